@@ -1,0 +1,92 @@
+// Shared conversions of the whole system: points, codes, dates, texts.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Codes of age class, discipline and gender.
+int akFromChar(char c);
+int disziFromChar(char c);
+int akFromText(const QString& text);
+int disziFromText(const QString& text);
+char akToChar(int ak);
+char disziToChar(int diszi);
+int sexFromChar(char c);
+int sexFromText(const QString& text);
+char sexToChar(int sex);
+int disziOfUebungNr(const char* number);
+int disziOfUebungNr(const QString& number);
+int makeCombinedID(int diszi, int sex, int ak);
+bool splitCombinedID(int& diszi, int& sex, int& ak, int combinedID);
+
+// Points are hundredths of a point.
+int parsePoints(const char* text);
+int pointsFromText(const QString& text);
+int pointsFromText(const char* text);
+// The returned text lives in a static buffer that the next call overwrites.
+const char* formatPoints(int hundredths);
+const char* formatPoints(double points);
+const char* formatTime(int seconds);
+int intFromText(const QString& text);
+
+// Rounds half to even, as rint() does in the default rounding mode.
+int roundHalfEven(double value);
+
+// Byte length of the longest prefix of utf8 that is at most maxBytes long and
+// does not end inside a multi-byte character.
+int utf8CutLength(const QByteArray& utf8, int maxBytes);
+
+// Texts.
+void toCharBuffer(char* dst, const QString& text, int size);
+char* toCString(char* dst, const QString& text, int size);
+QString fromText(const char* text, int length = -1);
+void sqlSafe(char* text);
+QString sqlSafe(const QString& text);
+QString sqlSafeFromText(const char* text);
+// A text for use between apostrophes in SQL: every apostrophe doubled.
+QString sqlQuoted(const QString& text);
+void ensureSuffix(QString& name, const QString& suffix);
+QString compressToBase64(const QByteArray& data);
+QByteArray uncompressFromBase64(const QString& text);
+// qUncompress of data, refusing data that is no qCompress output (empty result).
+QByteArray uncompressChecked(const QByteArray& data);
+bool isSimilar(const QString& a, const QString& b, double threshold, int n,
+               Qt::CaseSensitivity cs, double* percent = nullptr);
+int findMostSimilar(const QStringList& list, const QString& text, double* percent = nullptr);
+
+// Dates: seconds since 1970-01-01, a calendar day at 12:00; 0 = no date.
+extern const QDate epochDate;
+QDate dateFromText(const char* text);
+qint64 dateToSeconds(const QDate& date);
+QDate secondsToDate(qint64 seconds);
+
+// Broken-down time in the form of the C library's struct tm.
+struct JorvTm
+{
+    int tm_sec = 0;
+    int tm_min = 0;
+    int tm_hour = 0;
+    int tm_mday = 0;
+    int tm_mon = 0;   // 0..11
+    int tm_year = 0;  // years since 1900
+    int tm_yday = 0;  // day of the year, counted from 1
+};
+qint64 tmToSeconds(JorvTm& tm);
+qint64 dateTextToSeconds(const char* text);
+qint64 dateTextToSeconds(const QString& text);
+const JorvTm* secondsToTm(qint64 seconds);
+int setEnvironment(const char* name, const char* value);
+
+// Modal box titled "Kavo - Qt" with one OK button; icon as QMessageBox::Icon.
+void showMessage(const QString& text, int icon);
+
+// A display text with its database ID (0 = none).
+struct JorvDBString
+{
+    JorvDBString() = default;
+    JorvDBString(const QString& text, int id) : text(text), id(id) {}
+    QString text;
+    int id = 0;
+};

@@ -1,0 +1,421 @@
+#include "jorvdb.h"
+
+#include "helpers.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <crypt.h>
+#include <sqlite3.h>
+
+#include <cstring>
+
+JorvDB::JorvDB() = default;
+
+JorvDB::~JorvDB()
+{
+    close();
+}
+
+QString JorvDB::errorText(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("Ok");
+    case 1: return QCoreApplication::translate("JorvDB", "Keine Datenbank geöffnet.");
+    case 2: return QCoreApplication::translate("JorvDB", "Die Datenbank ist Zugriffgeschützt.");
+    case 3: return QCoreApplication::translate("JorvDB", "Die Datenbank ist lesegeschützt.");
+    case 4: return QCoreApplication::translate("JorvDB", "Die Datenbank ist schreibgeschützt.");
+    case 5: return QCoreApplication::translate("JorvDB", "Das Layout konnte nicht gelesen werden.");
+    case 7: return QCoreApplication::translate("JorvDB", "Die Ergebnisse konnten nicht gelesen werden.");
+    case 8: return QCoreApplication::translate("JorvDB", "Dies ist keine Datenbank vom erforderlichen Typ!");
+    case 9: return QCoreApplication::translate("JorvDB", "Der angegebene Index ist ungültig (<=0).");
+    default: return QStringLiteral("????");
+    }
+}
+
+QString JorvDB::sqliteVersion()
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QString JorvDB::sqliteMessage() const
+{
+    return fromText(sqlite3_errmsg(handle));
+}
+
+bool JorvDB::init()
+{
+    return true;
+}
+
+bool JorvDB::open(const QString& path, bool readOnly)
+{
+    const QByteArray utf8Path = path.toUtf8();
+    if (handle)
+        close();
+    lastError = errorText(0);
+    fileName = path;
+
+    const int flags = readOnly
+        ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE)
+        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError = db ? fromText(sqlite3_errmsg(db)) : fromText(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        handle = nullptr;
+        showMessage(path + QStringLiteral("<br>") + lastError, 3);
+        return false;
+    }
+    handle = db;
+    sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+
+    bool fileReadOnly = readOnly;
+    if (!fileReadOnly && !QFileInfo(path).isWritable())
+        fileReadOnly = true;
+
+    readLocked = false;
+    writeLocked = false;
+    readDescriptor();
+    readLocked = !rdPasswd.isEmpty();
+    writeLocked = !wrPasswd.isEmpty() || fileReadOnly;
+
+    const bool skipInit = fileReadOnly && !descriptorValid;
+    if (!skipInit && init()) {
+        emit newDB();
+        return true;
+    }
+
+    readDescriptor();
+    if (descriptorMagic == expectedMagic)
+        writeLocked = true;
+    else
+        close();
+    showMessage(path + QStringLiteral("<br>") + lastError, 3);
+    emit newDB();
+    return false;
+}
+
+void JorvDB::close()
+{
+    QMutexLocker locker(&mutex);
+    if (handle) {
+        sqlite3_close(handle);
+        handle = nullptr;
+    }
+    qDebug("JorvDB::close()");
+}
+
+bool JorvDB::exec(const char* sql, int* rowId)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        setErrorCode(1);
+        return false;
+    }
+    if (readLocked || writeLocked) {
+        setErrorCode(2);
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (message) {
+            lastError = fromText(message);
+            sqlite3_free(message);
+        } else {
+            lastError = sqliteMessage();
+        }
+        qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql)
+                                + QStringLiteral("': ") + lastError));
+        return false;
+    }
+    if (rowId)
+        *rowId = int(sqlite3_last_insert_rowid(handle));
+    return true;
+}
+
+bool JorvDB::exec(const QString& sql, int* rowId)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return exec(utf8.constData(), rowId);
+}
+
+int JorvDB::execInsert(const char* sql)
+{
+    int rowId = -1;
+    return exec(sql, &rowId) ? rowId : -1;
+}
+
+int JorvDB::execInsert(const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return execInsert(utf8.constData());
+}
+
+bool JorvDB::query(const char* sql, QueryResult& result)
+{
+    result.columnNames.clear();
+    result.columnTypes.clear();
+    result.rows.clear();
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        setErrorCode(1);
+        return false;
+    }
+    if (readLocked) {
+        setErrorCode(3);
+        return false;
+    }
+    setErrorCode(0);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
+        lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    if (!stmt) // empty statement text
+        return true;
+    const int columnCount = sqlite3_column_count(stmt);
+    for (int i = 0; i < columnCount; ++i) {
+        result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+        result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int n = sqlite3_data_count(stmt);
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row.append(text ? fromText(text) : QString(QLatin1String("")));
+        }
+        result.rows.append(row);
+    }
+    bool ok = true;
+    if (rc != SQLITE_DONE) {
+        // A failure while stepping (I/O error, busy or damaged file) must not
+        // look like a shorter result.
+        lastError = sqliteMessage();
+        ok = false;
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+bool JorvDB::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return query(utf8.constData(), result);
+}
+
+bool JorvDB::columns(const char* table, QueryResult& result)
+{
+    const QString sql = QString::asprintf("SELECT *  FROM %s  LIMIT 0;", table ? table : "");
+    return query(sql, result);
+}
+
+QStringList JorvDB::tables()
+{
+    QStringList names;
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        setErrorCode(1);
+        return names;
+    }
+    if (readLocked) {
+        setErrorCode(3);
+        return names;
+    }
+    setErrorCode(0);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare(handle, "SELECT name, sql FROM sqlite_master WHERE type='table';", -1, &stmt,
+                        nullptr) != SQLITE_OK) {
+        lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
+        return names;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.append(fromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+bool JorvDB::tableExists(const QString& name)
+{
+    return tables().contains(name, Qt::CaseSensitive);
+}
+
+int JorvDB::count(const char* table, const char* condition)
+{
+    QString sql = QString::asprintf("SELECT COUNT(*) FROM %s ", table ? table : "");
+    if (condition)
+        sql += QString::fromUtf8(condition);
+    sql += QLatin1Char(';');
+    QueryResult result;
+    if (!query(sql, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return 0;
+    return intFromText(result.rows.first().first());
+}
+
+bool JorvDB::vacuum()
+{
+    if (!handle || readLocked || writeLocked) {
+        setErrorCode(4);
+        return false;
+    }
+    return exec("VACUUM;");
+}
+
+bool JorvDB::readDescriptor()
+{
+    const QString keptError = lastError;
+    const bool keptReadLock = readLocked;
+    descriptorValid = false;
+    readLocked = false;
+    QueryResult result;
+    query("SELECT * FROM Descriptor;", result);
+    readLocked = keptReadLock;
+    lastError = keptError;
+    if (!result.rows.isEmpty() && result.rows.first().size() == 4) {
+        const QStringList& row = result.rows.first();
+        descriptorMagic = intFromText(row.at(0));
+        descriptorVersion = row.at(1);
+        rdPasswd = row.at(2);
+        wrPasswd = row.at(3);
+        descriptorValid = true;
+    } else {
+        descriptorMagic = -1;
+        descriptorVersion.clear();
+        rdPasswd.clear();
+        wrPasswd.clear();
+    }
+    return descriptorValid;
+}
+
+bool JorvDB::writeDescriptor()
+{
+    if (!handle || readLocked || writeLocked) {
+        setErrorCode(4);
+        return false;
+    }
+    if (descriptorValid)
+        return true;
+    exec("DROP TABLE Descriptor;");
+    exec("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) ); ");
+    const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , \"%2\", \"%3\" , \"%4\" ); ")
+                               .arg(descriptorMagic)
+                               .arg(sqlSafe(descriptorVersion), sqlSafe(rdPasswd), sqlSafe(wrPasswd));
+    return exec(insert);
+}
+
+int JorvDB::magic()
+{
+    readDescriptor();
+    return descriptorMagic;
+}
+
+QString JorvDB::version()
+{
+    readDescriptor();
+    return descriptorVersion;
+}
+
+bool JorvDB::setMagic(int magic)
+{
+    if (!writeDescriptor())
+        return false;
+    return exec(QString::asprintf("UPDATE Descriptor SET magic = %d;", magic));
+}
+
+bool JorvDB::setVersion(const char* text)
+{
+    if (!writeDescriptor())
+        return false;
+    QByteArray bytes(text ? text : "");
+    bytes.truncate(utf8CutLength(bytes, 128));
+    return exec(QStringLiteral("UPDATE Descriptor SET version = '%1';").arg(sqlQuoted(fromText(bytes.constData()))));
+}
+
+QString JorvDB::passwordHash(const char* password)
+{
+    if (!password)
+        return QString();
+    // DES crypt takes its salt from the password's first two characters;
+    // only letters, digits, '.' and '/' are valid salt characters.
+    const auto saltChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/';
+    };
+    if (strlen(password) < 2 || !saltChar(password[0]) || !saltChar(password[1]))
+        return QString();
+    const char salt[3] = {password[0], password[1], '\0'};
+    struct crypt_data data;
+    memset(&data, 0, sizeof(data));
+    const char* hashed = crypt_r(password, salt, &data);
+    if (!hashed || hashed[0] == '*' || strlen(hashed) != 13)
+        return QString();
+    return QString::fromLatin1(hashed);
+}
+
+bool JorvDB::setPassword(const char* column, const char* password)
+{
+    QString hashed;
+    if (password) {
+        hashed = passwordHash(password);
+        if (hashed.isEmpty()) {
+            lastError = QCoreApplication::translate(
+                "JorvDB", "Das Passwort ist nicht zulässig: es muss mit zwei Buchstaben, Ziffern, '.' oder '/' beginnen.");
+            return false;
+        }
+    }
+    if (!writeDescriptor())
+        return false;
+    QByteArray bytes = hashed.toLatin1().left(16);
+    return exec(QString::asprintf("UPDATE Descriptor SET %s = '%s';", column, bytes.constData()));
+}
+
+bool JorvDB::setReadPassword(const char* password)
+{
+    return setPassword("rdPasswd", password);
+}
+
+bool JorvDB::setWritePassword(const char* password)
+{
+    return setPassword("wrPasswd", password);
+}
+
+bool JorvDB::unlock(const char* password, const QString& stored, bool& lock)
+{
+    if (!password) {
+        lock = true;
+        return false;
+    }
+    const QString hashed = passwordHash(password);
+    // A stored text that is no valid hash (empty, or a failure token of
+    // crypt) never unlocks anything.
+    lock = hashed.isEmpty() || stored.size() != 13 || stored.startsWith(QLatin1Char('*')) || hashed != stored;
+    return !lock;
+}
+
+bool JorvDB::unlockRead(const char* password)
+{
+    if (!password) {
+        readLocked = true;
+        return false;
+    }
+    readDescriptor();
+    return unlock(password, rdPasswd, readLocked);
+}
+
+bool JorvDB::unlockWrite(const char* password)
+{
+    if (!password) {
+        writeLocked = true;
+        return false;
+    }
+    readDescriptor();
+    return unlock(password, wrPasswd, writeLocked);
+}

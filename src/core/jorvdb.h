@@ -1,0 +1,93 @@
+// Base of every database file of the system: one SQLite connection, SQL as
+// text, the file's identity record (table "Descriptor") and its locks.
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+enum {
+    REGLEMENT_DB_MAGIC = 640925,
+    ADDRESS_DB_MAGIC = 940829,
+    MELDELISTE_DB_MAGIC = 640111,
+    WERTUNGSLISTE_DB_MAGIC = 640112,
+    ROREZARIVIVEZE_DB_MAGIC = 640113
+};
+
+struct QueryResult
+{
+    QStringList columnNames;
+    QStringList columnTypes;
+    QList<QStringList> rows;
+};
+
+class JorvDB : public QObject
+{
+    Q_OBJECT
+public:
+    JorvDB();
+    ~JorvDB() override;
+
+    bool open(const QString& path, bool readOnly);
+    void close();
+    virtual bool init();
+
+    static QString errorText(int code);
+    static QString sqliteVersion();
+
+    bool exec(const char* sql, int* rowId = nullptr);
+    bool exec(const QString& sql, int* rowId = nullptr);
+    int execInsert(const char* sql);
+    int execInsert(const QString& sql);
+    bool query(const char* sql, QueryResult& result);
+    bool query(const QString& sql, QueryResult& result);
+    bool columns(const char* table, QueryResult& result);
+    QStringList tables();
+    bool tableExists(const QString& name);
+    int count(const char* table, const char* condition = nullptr);
+    bool vacuum();
+
+    bool readDescriptor();
+    bool writeDescriptor();
+    int magic();
+    QString version();
+    bool setMagic(int magic);
+    bool setVersion(const char* text);
+    bool setReadPassword(const char* password);
+    bool setWritePassword(const char* password);
+    bool unlockRead(const char* password);
+    bool unlockWrite(const char* password);
+
+    bool isOpen() const { return handle != nullptr; }
+
+    // crypt(3) DES text of a password, salted with its own first two
+    // characters; empty when the password cannot be hashed that way.
+    static QString passwordHash(const char* password);
+
+signals:
+    void newDB();
+
+public:
+    int expectedMagic = -1;
+    QString lastError;
+    sqlite3* handle = nullptr;
+    QString fileName;
+    bool readLocked = false;
+    bool writeLocked = false;
+    bool descriptorValid = false;
+    int descriptorMagic = -1;
+    QString descriptorVersion;
+    QString rdPasswd;
+    QString wrPasswd;
+    QMutex mutex;
+
+private:
+    bool setPassword(const char* column, const char* password);
+    bool unlock(const char* password, const QString& stored, bool& lock);
+    void setErrorCode(int code) { lastError = errorText(code); }
+    QString sqliteMessage() const;
+};

@@ -1,0 +1,268 @@
+#include "jorvprops.h"
+
+#include "helpers.h"
+#include "jorvdb.h"
+
+#include <QBuffer>
+#include <QDebug>
+
+bool lastNameFirst = false;
+
+namespace {
+const char* const tableName = "JorvProps";
+JorvProps* theInstance = nullptr;
+char numberedKey[64];
+
+bool hasApostrophe(const char* text)
+{
+    return text && strchr(text, '\'') != nullptr;
+}
+} // namespace
+
+JorvProps::JorvProps()
+{
+    theInstance = this;
+}
+
+JorvProps::~JorvProps()
+{
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+JorvProps* JorvProps::instance()
+{
+    if (!theInstance)
+        new JorvProps();
+    return theInstance;
+}
+
+void JorvProps::setDB(JorvDB* db)
+{
+    instance()->db = db;
+    createTable();
+}
+
+JorvDB* JorvProps::database()
+{
+    return instance()->db;
+}
+
+void JorvProps::createTable()
+{
+    JorvDB* db = database();
+    if (db && !db->tableExists(QString::fromLatin1(tableName)))
+        db->exec(QString::asprintf("CREATE TABLE %s ( key VARCHAR(64), value VARCHAR(1024));", tableName));
+}
+
+QString JorvProps::getString(const char* key, const char* defaultText, bool* found)
+{
+    JorvDB* db = database();
+    if (found)
+        *found = false;
+    const QString fallback = defaultText ? fromText(defaultText) : QString(QLatin1String(""));
+    if (!db || !key)
+        return fallback;
+    QueryResult result;
+    db->query(QStringLiteral("SELECT value FROM %1 WHERE key = '%2';")
+                  .arg(QLatin1String(tableName), sqlQuoted(QString::fromUtf8(key))),
+              result);
+    if (result.rows.isEmpty() || result.rows.first().isEmpty())
+        return fallback;
+    if (found)
+        *found = true;
+    return result.rows.first().first();
+}
+
+int JorvProps::getInt(const char* key, int defaultValue, bool* found)
+{
+    bool have = false;
+    const QString text = getString(key, nullptr, &have);
+    if (found)
+        *found = have;
+    if (have && !text.isEmpty())
+        return intFromText(text);
+    return defaultValue;
+}
+
+bool JorvProps::getBool(const char* key, bool defaultValue, bool* found)
+{
+    return getInt(key, defaultValue ? 1 : 0, found) == 1;
+}
+
+bool JorvProps::runTransaction(const QString& statement, bool logged)
+{
+    if (logged)
+        qDebug("%s", qPrintable(statement));
+    const bool ok = db->exec(statement);
+    const int n = transactionCounter++;
+    const QString end = ok ? QStringLiteral("COMMIT TRANSACTION props_%1;").arg(n)
+                           : QStringLiteral("ROLLBACK TRANSACTION props_%1;").arg(n);
+    if (logged)
+        qDebug("%s", qPrintable(end));
+    const bool ended = db->exec(end);
+    return ok && ended;
+}
+
+bool JorvProps::write(const char* key, const char* value)
+{
+    JorvProps* self = instance();
+    if (!self->db || !key)
+        return false;
+    // A key is a fixed text of the program; one holding an apostrophe is a
+    // programming error and refused. Values are stored whatever they hold.
+    if (hasApostrophe(key))
+        return false;
+    bool found = false;
+    getString(key, nullptr, &found);
+    const QString k = QString::fromUtf8(key);
+    const QString table = QLatin1String(tableName);
+    QString statement;
+    if (!value) {
+        if (!found)
+            return true;
+        statement = QStringLiteral("BEGIN TRANSACTION props_%1;DELETE FROM %2 WHERE key = '%3';")
+                        .arg(self->transactionCounter)
+                        .arg(table, k);
+    } else {
+        const QString v = sqlQuoted(QString::fromUtf8(value));
+        if (found)
+            statement = QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = '%3' WHERE key = '%4' ;")
+                            .arg(self->transactionCounter)
+                            .arg(table, v, k);
+        else
+            statement = QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( '%3', '%4' );")
+                            .arg(self->transactionCounter)
+                            .arg(table, k, v);
+    }
+    return self->runTransaction(statement, true);
+}
+
+bool JorvProps::setString(const char* key, const char* value)
+{
+    if (!database() || !key)
+        return false;
+    return write(key, value);
+}
+
+bool JorvProps::setString(const char* key, const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.truncate(utf8CutLength(bytes, 1023));
+    return setString(key, bytes.constData());
+}
+
+bool JorvProps::setInt(const char* key, int value)
+{
+    return setString(key, QByteArray::number(value).constData());
+}
+
+QImage JorvProps::getImage(const char* key, bool* found)
+{
+    bool have = false;
+    const QString text = getString(key, nullptr, &have);
+    if (found)
+        *found = have;
+    QImage image;
+    if (have)
+        image.loadFromData(QByteArray::fromBase64(text.toUtf8()));
+    return image;
+}
+
+bool JorvProps::setImage(const char* key, const QImage& image)
+{
+    JorvProps* self = instance();
+    if (!self->db || !key || hasApostrophe(key))
+        return false;
+    QByteArray png;
+    if (!image.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const QString base64 = QString::fromLatin1(png.toBase64());
+    bool found = false;
+    getImage(key, &found);
+    const QString k = QString::fromUtf8(key);
+    const QString table = QLatin1String(tableName);
+    const QString statement =
+        found ? QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = '%3' WHERE key = '%4' ;")
+                    .arg(self->transactionCounter)
+                    .arg(table, base64, k)
+              : QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( '%3', '%4' );")
+                    .arg(self->transactionCounter)
+                    .arg(table, k, base64);
+    return self->runTransaction(statement, false);
+}
+
+bool JorvProps::getNameFormat()
+{
+    lastNameFirst = getInt("NAMEFORMAT", 0) == 1;
+    return lastNameFirst;
+}
+
+bool JorvProps::setNameFormat(int format)
+{
+    lastNameFirst = format == 1;
+    return setInt("NAMEFORMAT", format);
+}
+
+bool JorvProps::getStartgemeinschaft(int n)
+{
+    snprintf(numberedKey, sizeof(numberedKey), "%s%d", "STARTGEMEINSCHAFT_", n);
+    return getInt(numberedKey, n > 1 ? 1 : 0) > 0;
+}
+
+bool JorvProps::setStartgemeinschaft(int n, bool on)
+{
+    snprintf(numberedKey, sizeof(numberedKey), "%s%d", "STARTGEMEINSCHAFT_", n);
+    return setInt(numberedKey, on ? 1 : 0);
+}
+
+int JorvProps::getDefaultClub() { return getInt("DEFAULT_CLUB", 0); }
+bool JorvProps::setDefaultClub(int id) { return setInt("DEFAULT_CLUB", id); }
+bool JorvProps::getHeaderLayout() { return getInt("HEADER_LAYOUT", 0) == 1; }
+bool JorvProps::setHeaderLayout(int layout) { return setInt("HEADER_LAYOUT", layout); }
+int JorvProps::getHeaderContent() { return getInt("HEADER_CONTENT", 7); }
+bool JorvProps::setHeaderContent(int content) { return setInt("HEADER_CONTENT", content); }
+bool JorvProps::getBannerLayout() { return getInt("BANNER_LAYOUT", 1) != 0; }
+bool JorvProps::setBannerLayout(int layout) { return setInt("BANNER_LAYOUT", layout); }
+int JorvProps::getHeaderMaxHeight() { return getInt("HEADER_MAX_HEIGHT", 64); }
+bool JorvProps::setHeaderMaxHeight(int height) { return setInt("HEADER_MAX_HEIGHT", height); }
+
+char JorvProps::getDezimalSeparation()
+{
+    const QString text = getString("DEZIMALSEPARATION", ",");
+    const QByteArray bytes = text.toLatin1();
+    return bytes.isEmpty() ? ',' : bytes.at(0);
+}
+
+bool JorvProps::setDezimalSeparation(char mark)
+{
+    if (!database())
+        return false;
+    const char text[2] = {mark, '\0'};
+    return setString("DEZIMALSEPARATION", text);
+}
+
+QImage JorvProps::getHeaderLogo(int n)
+{
+    const QByteArray key = QByteArray("HEADER_LOGO_") + QByteArray::number(n);
+    bool found = false;
+    QImage image = getImage(key.constData(), &found);
+    if (found)
+        return image;
+    qDebug("logo %s not present", key.constData());
+    if (n == 0)
+        image.load(QStringLiteral("logo_left.png"));
+    else if (n == 1)
+        image.load(QStringLiteral("logo_right.png"));
+    setHeaderLogo(n, image);
+    return image;
+}
+
+bool JorvProps::setHeaderLogo(int n, const QImage& image)
+{
+    const QByteArray key = QByteArray("HEADER_LOGO_") + QByteArray::number(n);
+    return setImage(key.constData(), image);
+}

@@ -1,0 +1,63 @@
+// Settings that belong to the open competition file, kept in its table
+// "JorvProps" as key/value texts.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class JorvDB;
+
+// Order of persons' names: true = last name first. Follows the stored
+// "NAMEFORMAT" whenever it is read or written.
+extern bool lastNameFirst;
+
+class JorvProps : public QObject
+{
+public:
+    JorvProps();
+    ~JorvProps() override;
+
+    static JorvProps* instance();
+
+    // Binds the store to an open database (an AddressDB or one of its
+    // descendants) and creates the table when it is missing.
+    static void setDB(JorvDB* db);
+    static JorvDB* database();
+    static void createTable();
+
+    static QString getString(const char* key, const char* defaultText = nullptr, bool* found = nullptr);
+    static int getInt(const char* key, int defaultValue, bool* found = nullptr);
+    static bool getBool(const char* key, bool defaultValue, bool* found = nullptr);
+    static bool write(const char* key, const char* value);
+    static bool setString(const char* key, const char* value);
+    static bool setString(const char* key, const QString& value);
+    static bool setInt(const char* key, int value);
+    static QImage getImage(const char* key, bool* found = nullptr);
+    static bool setImage(const char* key, const QImage& image);
+
+    static bool getNameFormat();
+    static bool setNameFormat(int format);
+    static bool getStartgemeinschaft(int n);
+    static bool setStartgemeinschaft(int n, bool on);
+    static int getDefaultClub();
+    static bool setDefaultClub(int id);
+    static bool getHeaderLayout();
+    static bool setHeaderLayout(int layout);
+    static int getHeaderContent();
+    static bool setHeaderContent(int content);
+    static bool getBannerLayout();
+    static bool setBannerLayout(int layout);
+    static int getHeaderMaxHeight();
+    static bool setHeaderMaxHeight(int height);
+    static char getDezimalSeparation();
+    static bool setDezimalSeparation(char mark);
+    static QImage getHeaderLogo(int n);
+    static bool setHeaderLogo(int n, const QImage& image);
+
+    JorvDB* db = nullptr;
+    int transactionCounter = 0;
+
+private:
+    bool runTransaction(const QString& statement, bool logged);
+};
