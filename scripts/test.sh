@@ -10,7 +10,10 @@ args=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   args=(-DJORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+  # Full stacks for the leak checker, so that the suppressions of Qt's own
+  # never-freed platform objects match exactly those.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 fi
 bash "$top/scripts/build.sh" "$dir" "${args[@]}"

@@ -195,15 +195,15 @@ bool JorvDB::query(const char* sql, QueryResult& result)
         }
         result.rows.append(row);
     }
-    bool ok = true;
+    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
-        // look like a shorter result.
+        // look like a shorter result. With the legacy prepare the detailed
+        // message is there only after finalize.
         lastError = sqliteMessage();
-        ok = false;
+        return false;
     }
-    sqlite3_finalize(stmt);
-    return ok;
+    return true;
 }
 
 bool JorvDB::query(const QString& sql, QueryResult& result)
@@ -302,7 +302,9 @@ bool JorvDB::writeDescriptor()
         setErrorCode(4);
         return false;
     }
-    if (descriptorValid)
+    // Look again before rebuilding: a Descriptor written since the last read
+    // (by setMagic, say) must not be dropped with its magic and passwords.
+    if (descriptorValid || readDescriptor())
         return true;
     exec("DROP TABLE Descriptor;");
     exec("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) ); ");

@@ -21,6 +21,7 @@
 
 namespace {
 QFile logFile;
+QString logPath;
 QElapsedTimer logFlushTimer;
 QMutex logMutex; // lines may come from the transport's worker thread too
 
@@ -38,7 +39,7 @@ const char* levelWord(QtMsgType type)
 
 QString logFilePath()
 {
-    return logFile.fileName();
+    return logPath;
 }
 
 void openLogFile()
@@ -52,6 +53,7 @@ void openLogFile()
     if (logFile.isOpen())
         logFile.close();
     logFile.setFileName(path);
+    logPath = path;
     printf("open debugfile: %s\n", path.toLatin1().constData());
     fflush(stdout);
 #ifdef Q_OS_WIN

@@ -3,6 +3,7 @@
 #include "core/jorvprops.h"
 #include "testsupport.h"
 
+#include <QMessageBox>
 #include <QtTest>
 
 class TestHelpers : public QObject
@@ -11,6 +12,35 @@ class TestHelpers : public QObject
 private slots:
     void parsePoints_data();
     void parsePoints();
+    void tooManyPointsAreLogged();
+    void formatPoints_data();
+    void formatPoints();
+    void formatPointsFollowsStoredMark();
+    void formatTime_data();
+    void formatTime();
+    void codes();
+    void sexFromText_data();
+    void sexFromText();
+    void combinedID_data();
+    void combinedID();
+    void disziOfUebungNr_data();
+    void disziOfUebungNr();
+    void dateFromText_data();
+    void dateFromText();
+    void dateSeconds_data();
+    void dateSeconds();
+    void tmRoundTrip();
+    void ensureSuffix_data();
+    void ensureSuffix();
+    void sqlSafe();
+    void fromTextFallsBackToLatin1();
+    void cutsKeepWholeCharacters_data();
+    void cutsKeepWholeCharacters();
+    void similarity_data();
+    void similarity();
+    void mostSimilarKeepsFirstOfTies();
+    void base64Compression();
+    void showMessageGoesThroughPromptHandler();
 };
 
 void TestHelpers::parsePoints_data()
@@ -18,6 +48,18 @@ void TestHelpers::parsePoints_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("points");
     QTest::newRow("whole") << QByteArray("12") << 1200;
+    QTest::newRow("one decimal") << QByteArray("12,5") << 1250;
+    QTest::newRow("point mark") << QByteArray("12.05") << 1205;
+    QTest::newRow("mark only") << QByteArray("12,") << 1200;
+    QTest::newRow("largest") << QByteArray("999,99") << 99999;
+    QTest::newRow("too large") << QByteArray("1000") << 0;
+    QTest::newRow("negative below one") << QByteArray("-0,50") << -50;
+    QTest::newRow("negative") << QByteArray("-1,50") << -150;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("tenths not a digit") << QByteArray("12,x5") << 1205;
+    QTest::newRow("comma before point") << QByteArray("1.2,3") << 130;
+    QTest::newRow("leading blank") << QByteArray("  7") << 700;
+    QTest::newRow("tenths") << QByteArray("12,3") << 1230;
 }
 
 void TestHelpers::parsePoints()
@@ -25,6 +67,325 @@ void TestHelpers::parsePoints()
     QFETCH(QByteArray, text);
     QFETCH(int, points);
     QCOMPARE(::parsePoints(text.constData()), points);
+    QCOMPARE(::pointsFromText(QString::fromLatin1(text)), points);
+}
+
+void TestHelpers::tooManyPointsAreLogged()
+{
+    QTest::ignoreMessage(QtDebugMsg, "invalid Punkte: 1000 -> 1000");
+    QCOMPARE(::parsePoints("1000"), 0);
+    QCOMPARE(::pointsFromText(static_cast<const char*>(nullptr)), 0);
+}
+
+void TestHelpers::formatPoints_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << 1234 << "12,34";
+    QTest::newRow("hundredths") << 5 << "0,05";
+    QTest::newRow("negative below one") << -50 << "-0,50";
+    QTest::newRow("tiny negative") << -5 << "-0,05";
+    QTest::newRow("negative") << -150 << "-1,50";
+    QTest::newRow("zero") << 0 << "0,00";
+    QTest::newRow("cut to eight") << 123456789 << "1234567,";
+}
+
+void TestHelpers::formatPoints()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromLatin1(::formatPoints(value)), text);
+}
+
+void TestHelpers::formatPointsFollowsStoredMark()
+{
+    JorvDB db;
+    QVERIFY(db.open(tempFilePath("props.ldb"), false));
+    JorvProps::setDB(&db);
+    QVERIFY(JorvProps::setDezimalSeparation('.'));
+    QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12.34"));
+    QCOMPARE(QString::fromLatin1(::formatPoints(12.345)), QStringLiteral("12.34")); // half to even
+    QCOMPARE(QString::fromLatin1(::formatPoints(0.125)), QStringLiteral("0.12"));
+    JorvProps::setDB(nullptr);
+    QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12,34"));
+}
+
+void TestHelpers::formatTime_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << "";
+    QTest::newRow("negative") << -3 << "";
+    QTest::newRow("seconds") << 59 << "0:59";
+    QTest::newRow("past an hour") << 3725 << "62:05";
+}
+
+void TestHelpers::formatTime()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromLatin1(::formatTime(seconds)), text);
+}
+
+void TestHelpers::codes()
+{
+    QCOMPARE(akFromChar('7'), 7);
+    QCOMPARE(akFromChar('8'), 0);
+    QCOMPARE(disziFromChar('0'), 0);
+    QCOMPARE(disziFromText(QStringLiteral("6")), 6);
+    QCOMPARE(akFromText(QStringLiteral("9")), 0);
+    QCOMPARE(akFromText(QStringLiteral("x")), 0);
+    QCOMPARE(akToChar(3), '3');
+    QCOMPARE(disziToChar(8), '0');
+    QCOMPARE(sexFromChar('W'), 2);
+    QCOMPARE(sexFromChar('m'), 1);
+    QCOMPARE(sexFromChar('x'), 0);
+    QCOMPARE(sexToChar(1), 'm');
+    QCOMPARE(sexToChar(2), 'w');
+    QCOMPARE(sexToChar(3), '?');
+}
+
+void TestHelpers::sexFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sex");
+    QTest::newRow("leading blank") << " Weiblich" << 2;
+    QTest::newRow("female") << "female" << 2;
+    QTest::newRow("Mann") << "Mann" << 1;
+    QTest::newRow("other") << "x" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestHelpers::sexFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, sex);
+    QCOMPARE(::sexFromText(text), sex);
+}
+
+void TestHelpers::combinedID_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("diszi");
+    QTest::addColumn<int>("sex");
+    QTest::addColumn<int>("ak");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("valid") << 93 << 3 << 2 << 5 << true;
+    QTest::newRow("discipline only") << 24 << 1 << 0 << 0 << false;
+    QTest::newRow("mixed gender lost") << makeCombinedID(2, 3, 4) << 3 << 0 << 4 << false;
+    QTest::newRow("largest") << 191 << 7 << 2 << 7 << true;
+}
+
+void TestHelpers::combinedID()
+{
+    QFETCH(int, id);
+    QFETCH(int, diszi);
+    QFETCH(int, sex);
+    QFETCH(int, ak);
+    QFETCH(bool, ok);
+    int d = -1, s = -1, a = -1;
+    QCOMPARE(splitCombinedID(d, s, a, id), ok);
+    QCOMPARE(d, diszi);
+    QCOMPARE(s, sex);
+    QCOMPARE(a, ak);
+    if (ok)
+        QCOMPARE(makeCombinedID(d, s, a), id);
+}
+
+void TestHelpers::disziOfUebungNr_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("diszi");
+    QTest::newRow("four") << "4123" << 4;
+    QTest::newRow("too high") << "8001" << 0;
+    QTest::newRow("negative") << "-3000" << 0;
+    QTest::newRow("with letters") << "2105ca" << 2;
+}
+
+void TestHelpers::disziOfUebungNr()
+{
+    QFETCH(QString, number);
+    QFETCH(int, diszi);
+    QCOMPARE(::disziOfUebungNr(number), diszi);
+    QCOMPARE(::disziOfUebungNr(number.toLatin1().constData()), diszi);
+}
+
+void TestHelpers::dateFromText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QDate>("date");
+    const QDate may17(2024, 5, 17);
+    QTest::newRow("dots") << QByteArray("17.5.2024") << may17;
+    QTest::newRow("slashes") << QByteArray("17/5/2024") << may17;
+    QTest::newRow("iso") << QByteArray("2024-05-17") << may17;
+    QTest::newRow("digits") << QByteArray("20240517") << may17;
+    QTest::newRow("two-digit year") << QByteArray("1.2.24") << QDate(24, 2, 1);
+    QTest::newRow("bad month") << QByteArray("2024.13.1") << QDate();
+    QTest::newRow("two numbers") << QByteArray("17.5") << QDate();
+}
+
+void TestHelpers::dateFromText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QDate, date);
+    QCOMPARE(::dateFromText(text.constData()), date);
+    QCOMPARE(::dateFromText(nullptr), QDate());
+}
+
+void TestHelpers::dateSeconds_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<qint64>("seconds");
+    QTest::newRow("second day") << QDate(1970, 1, 2) << qint64(129600);
+    QTest::newRow("epoch is no date") << QDate(1970, 1, 1) << qint64(0);
+    QTest::newRow("invalid") << QDate() << qint64(0);
+    QTest::newRow("before epoch") << QDate(1969, 12, 31) << qint64(-86400 + 43200);
+    QTest::newRow("2024") << QDate(2024, 5, 17) << qint64(19860) * 86400 + 43200;
+}
+
+void TestHelpers::dateSeconds()
+{
+    QFETCH(QDate, date);
+    QFETCH(qint64, seconds);
+    QCOMPARE(dateToSeconds(date), seconds);
+    if (seconds != 0)
+        QCOMPARE(secondsToDate(seconds), date);
+    else
+        QCOMPARE(secondsToDate(0), QDate());
+}
+
+void TestHelpers::tmRoundTrip()
+{
+    QCOMPARE(dateTextToSeconds("17.5.2024"), qint64(19860) * 86400 + 43200);
+    QCOMPARE(dateTextToSeconds(QStringLiteral("1.3.2024")), qint64(19783) * 86400 + 43200);
+    QCOMPARE(dateTextToSeconds("31.2.2024"), qint64(0));
+    const JorvTm* tm = secondsToTm(qint64(19783) * 86400 + 43200 + 61);
+    QCOMPARE(tm->tm_year, 124);
+    QCOMPARE(tm->tm_mon, 2);
+    QCOMPARE(tm->tm_mday, 1);
+    QCOMPARE(tm->tm_hour, 12);
+    QCOMPARE(tm->tm_min, 1);
+    QCOMPARE(tm->tm_sec, 1);
+    QCOMPARE(tm->tm_yday, 61);
+}
+
+void TestHelpers::ensureSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("added") << "liste" << "liste.ldb";
+    QTest::newRow("case-insensitive") << "liste.LDB" << "liste.LDB";
+    QTest::newRow("only after last dot") << "liste.ldb.bak" << "liste.ldb.bak.ldb";
+    QTest::newRow("name equal to suffix") << "ldb" << "ldb";
+}
+
+void TestHelpers::ensureSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, result);
+    ::ensureSuffix(name, QStringLiteral("ldb"));
+    QCOMPARE(name, result);
+}
+
+void TestHelpers::sqlSafe()
+{
+    QCOMPARE(::sqlSafe(QStringLiteral("a\"b\\c&d;e'f")), QStringLiteral("a'b/c+d,e'f"));
+    char text[] = "a\"b\\c&d;e'f";
+    ::sqlSafe(text);
+    QCOMPARE(QByteArray(text), QByteArray("a'b/c+d,e'f"));
+    ::sqlSafe(static_cast<char*>(nullptr));
+    QCOMPARE(::sqlSafe(::sqlSafe(QStringLiteral("x;\"y"))), ::sqlSafe(QStringLiteral("x;\"y")));
+    QCOMPARE(sqlSafeFromText("M\xc3\xbcller & Co"), QStringLiteral("Müller + Co"));
+    QCOMPARE(sqlQuoted(QStringLiteral("O'Neil")), QStringLiteral("O''Neil"));
+}
+
+void TestHelpers::fromTextFallsBackToLatin1()
+{
+    QCOMPARE(fromText("Gr\xfc\xdf" "e"), QStringLiteral("Grüße"));
+    QCOMPARE(fromText("Gr\xc3\xbc\xc3\x9f" "e"), QStringLiteral("Grüße"));
+    QCOMPARE(fromText("abcdef", 3), QStringLiteral("abc"));
+    QVERIFY(fromText(nullptr).isNull());
+    // an incomplete UTF-8 sequence at the end counts as not UTF-8
+    QCOMPARE(fromText("ab\xc3"), QString::fromLatin1("ab\xc3"));
+}
+
+void TestHelpers::cutsKeepWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut inside umlaut") << "Müller" << 3 << "M";
+    QTest::newRow("cut after umlaut") << "Müller" << 4 << "Mü";
+    QTest::newRow("fits") << "Müller" << 20 << "Müller";
+    QTest::newRow("inside three-byte char") << "a€b" << 4 << "a";
+    QTest::newRow("after three-byte char") << "a€b" << 5 << "a€";
+    QTest::newRow("size one") << "abc" << 1 << "";
+}
+
+void TestHelpers::cutsKeepWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    QByteArray buffer(size, 'x');
+    toCharBuffer(buffer.data(), text, size);
+    QCOMPARE(fromText(buffer.constData()), expected);
+    QVERIFY(int(qstrlen(buffer.constData())) < size);
+}
+
+void TestHelpers::similarity_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("similar");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("case") << "Halle" << "halle" << true << 100.0;
+    QTest::newRow("both empty") << "" << "" << true << 100.0;
+    QTest::newRow("first empty") << "" << "x" << false << 0.0;
+    QTest::newRow("second empty") << "x" << "" << false << 0.0;
+    // "abcd" padded: "  abcd  " has 6 trigrams; "  abxd  " shares "  a", " ab" and "d  "
+    QTest::newRow("partial") << "abcd" << "abxd" << false << 50.0;
+}
+
+void TestHelpers::similarity()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, similar);
+    QFETCH(double, percent);
+    double p = -1;
+    QCOMPARE(isSimilar(a, b, 75, 3, Qt::CaseInsensitive, &p), similar);
+    QCOMPARE(p, percent);
+}
+
+void TestHelpers::mostSimilarKeepsFirstOfTies()
+{
+    const QStringList list{QStringLiteral("Berlin"), QStringLiteral("Hamburg"), QStringLiteral("berlin")};
+    double percent = 0;
+    QCOMPARE(findMostSimilar(list, QStringLiteral("Berlin"), &percent), 0);
+    QCOMPARE(percent, 100.0);
+    percent = 100;
+    QCOMPARE(findMostSimilar(list, QStringLiteral("Berlin"), &percent), -1);
+    QCOMPARE(percent, 0.0);
+}
+
+void TestHelpers::base64Compression()
+{
+    const QByteArray data = QByteArray("Kunstradsport ").repeated(50);
+    QCOMPARE(uncompressFromBase64(compressToBase64(data)), data);
+    QVERIFY(uncompressFromBase64(QString()).isEmpty());
+    QVERIFY(uncompressFromBase64(QStringLiteral("bm90IGNvbXByZXNzZWQ=")).isEmpty());
+}
+
+void TestHelpers::showMessageGoesThroughPromptHandler()
+{
+    PromptRecorder recorder;
+    showMessage(QStringLiteral("Hallo"), 2);
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Kavo - Qt"));
+    QCOMPARE(recorder.prompts.first().text, QStringLiteral("Hallo"));
+    QCOMPARE(recorder.prompts.first().icon, 2);
+    QCOMPARE(recorder.prompts.first().buttons, int(QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestHelpers)

@@ -1,0 +1,395 @@
+#include "core/jorvdb.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A file kind of its own: sets its magic on a new file and refuses files of
+// another kind, as the real database classes do.
+class KindDB : public JorvDB
+{
+public:
+    explicit KindDB(int magic = 4711) { expectedMagic = magic; }
+    bool failInit = false;
+    int initCalls = 0;
+
+    bool init() override
+    {
+        ++initCalls;
+        if (failInit) {
+            lastError = errorText(5);
+            return false;
+        }
+        if (magic() == -1 && tables().isEmpty())
+            return setMagic(expectedMagic);
+        if (magic() != expectedMagic) {
+            lastError = errorText(8);
+            unlockRead(nullptr);
+            unlockWrite(nullptr);
+            return false;
+        }
+        return true;
+    }
+};
+
+QString createTextOf(JorvDB& db, const QString& table)
+{
+    QueryResult r;
+    db.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1';").arg(table), r);
+    return r.rows.isEmpty() ? QString() : r.rows.first().first();
+}
+
+void rawExec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestJorvDB : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newFileGetsMagicAndDescriptor();
+    void errorTexts_data();
+    void errorTexts();
+    void notOpen();
+    void writePasswordLocksExec();
+    void readPasswordLocksQuery();
+    void passwords_data();
+    void passwords();
+    void refusedPasswordsUnlockNothing();
+    void storedFailureTokenNeverUnlocks();
+    void failedInitKeepsFileOfRightKindWriteLocked();
+    void otherKindIsClosed();
+    void readOnlyFileWithoutDescriptorSkipsInit();
+    void openFailureShowsMessage();
+    void execRunsAllStatements();
+    void queryFailureWhileStepping();
+    void countAndColumns();
+    void versionText();
+};
+
+void TestJorvDB::newFileGetsMagicAndDescriptor()
+{
+    const QString path = tempFilePath("new.ldb");
+    KindDB db;
+    QSignalSpy spy(&db, &JorvDB::newDB);
+    QVERIFY(db.open(path, false));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(db.initCalls, 1);
+    QCOMPARE(db.magic(), 4711);
+    QCOMPARE(createTextOf(db, QStringLiteral("Descriptor")),
+             QStringLiteral("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) )"));
+    QVERIFY(!db.readLocked);
+    QVERIFY(!db.writeLocked);
+    QVERIFY(db.tableExists(QStringLiteral("Descriptor")));
+    QVERIFY(!db.tableExists(QStringLiteral("descriptor")));
+    QTest::ignoreMessage(QtDebugMsg, "JorvDB::close()");
+    db.close();
+    QVERIFY(!db.isOpen());
+    QTest::ignoreMessage(QtDebugMsg, "JorvDB::close()");
+    db.close();
+}
+
+void TestJorvDB::errorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "Ok";
+    QTest::newRow("1") << 1 << "Keine Datenbank geöffnet.";
+    QTest::newRow("2") << 2 << "Die Datenbank ist Zugriffgeschützt.";
+    QTest::newRow("3") << 3 << "Die Datenbank ist lesegeschützt.";
+    QTest::newRow("4") << 4 << "Die Datenbank ist schreibgeschützt.";
+    QTest::newRow("5") << 5 << "Das Layout konnte nicht gelesen werden.";
+    QTest::newRow("6") << 6 << "????";
+    QTest::newRow("7") << 7 << "Die Ergebnisse konnten nicht gelesen werden.";
+    QTest::newRow("8") << 8 << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("9") << 9 << "Der angegebene Index ist ungültig (<=0).";
+    QTest::newRow("-1") << -1 << "????";
+}
+
+void TestJorvDB::errorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(JorvDB::errorText(code), text);
+}
+
+void TestJorvDB::notOpen()
+{
+    JorvDB db;
+    QueryResult r;
+    QVERIFY(!db.exec("SELECT 1;"));
+    QCOMPARE(db.lastError, JorvDB::errorText(1));
+    QVERIFY(!db.query("SELECT 1;", r));
+    QCOMPARE(db.lastError, JorvDB::errorText(1));
+    QVERIFY(db.tables().isEmpty());
+    QVERIFY(!db.vacuum());
+    QCOMPARE(db.lastError, JorvDB::errorText(4));
+    QCOMPARE(db.execInsert("INSERT INTO x VALUES (1);"), -1);
+    QCOMPARE(db.count("x"), 0);
+}
+
+void TestJorvDB::writePasswordLocksExec()
+{
+    const QString path = tempFilePath("wr.ldb");
+    {
+        KindDB db;
+        QVERIFY(db.open(path, false));
+        QVERIFY(db.exec("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);"));
+        QVERIFY(db.setWritePassword("geheim12"));
+        QCOMPARE(db.wrPasswd.size(), 0); // members change only when read again
+    }
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.writeLocked);
+    QCOMPARE(db.wrPasswd.size(), 13);
+    QVERIFY(!db.exec("INSERT INTO t VALUES (2);"));
+    QCOMPARE(db.lastError, QStringLiteral("Die Datenbank ist Zugriffgeschützt."));
+    QueryResult r;
+    QVERIFY(db.query("SELECT a FROM t;", r));
+    QCOMPARE(r.rows.size(), 1);
+    QVERIFY(!db.vacuum());
+    QCOMPARE(db.lastError, JorvDB::errorText(4));
+    QVERIFY(!db.unlockWrite("falsch"));
+    QVERIFY(db.writeLocked);
+    QVERIFY(db.unlockWrite("geheim12"));
+    QVERIFY(!db.writeLocked);
+    QVERIFY(db.exec("INSERT INTO t VALUES (2);"));
+    QVERIFY(db.unlockWrite("geheim12XYZ")); // only the first eight characters count
+    QVERIFY(!db.unlockWrite(nullptr));
+    QVERIFY(db.writeLocked);
+}
+
+void TestJorvDB::readPasswordLocksQuery()
+{
+    const QString path = tempFilePath("rd.ldb");
+    {
+        KindDB db;
+        QVERIFY(db.open(path, false));
+        QVERIFY(db.setReadPassword("lesen1"));
+    }
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.readLocked);
+    QueryResult r;
+    QVERIFY(!db.query("SELECT 1;", r));
+    QCOMPARE(db.lastError, QStringLiteral("Die Datenbank ist lesegeschützt."));
+    QVERIFY(db.tables().isEmpty());
+    QCOMPARE(db.lastError, QStringLiteral("Die Datenbank ist lesegeschützt."));
+    QCOMPARE(db.magic(), 4711); // the Descriptor is always readable
+    QVERIFY(db.unlockRead("lesen1"));
+    QVERIFY(db.query("SELECT 1;", r));
+    QVERIFY(!db.unlockWrite("lesen1")); // no write password: a given password locks
+    QVERIFY(db.writeLocked);
+}
+
+void TestJorvDB::passwords_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("letters") << QByteArray("geheim") << true;
+    QTest::newRow("dot and slash") << QByteArray("./x") << true;
+    QTest::newRow("two characters") << QByteArray("ab") << true;
+    QTest::newRow("hash sign") << QByteArray("#abcdef") << false;
+    QTest::newRow("umlaut") << QByteArray("\xc3\xa4" "bc") << false;
+    QTest::newRow("one character") << QByteArray("a") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+}
+
+void TestJorvDB::passwords()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(bool, accepted);
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("pw.ldb"), false));
+    QCOMPARE(db.setWritePassword(password.constData()), accepted);
+    QCOMPARE(db.setReadPassword(password.constData()), accepted);
+    QCOMPARE(db.magic(), 4711); // setting a password keeps the file's kind
+    db.readDescriptor();
+    QCOMPARE(db.wrPasswd.size(), accepted ? 13 : 0);
+    QCOMPARE(db.rdPasswd.size(), accepted ? 13 : 0);
+    if (!accepted)
+        QVERIFY(!db.lastError.isEmpty());
+    QVERIFY(db.setWritePassword(nullptr));
+    db.readDescriptor();
+    QVERIFY(db.wrPasswd.isEmpty());
+}
+
+void TestJorvDB::refusedPasswordsUnlockNothing()
+{
+    const QString path = tempFilePath("refused.ldb");
+    {
+        KindDB db;
+        QVERIFY(db.open(path, false));
+        QVERIFY(!db.setWritePassword("#abcdef"));
+    }
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(!db.writeLocked);
+    QVERIFY(!db.unlockWrite("#zzzzzz"));
+    QVERIFY(db.writeLocked);
+}
+
+void TestJorvDB::storedFailureTokenNeverUnlocks()
+{
+    // A file written where crypt answered a failure token for a bad salt.
+    const QString path = tempFilePath("token.ldb");
+    {
+        KindDB db;
+        QVERIFY(db.open(path, false));
+    }
+    rawExec(path, "UPDATE Descriptor SET wrPasswd = '*0';");
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.writeLocked);
+    QVERIFY(!db.unlockWrite("#abcdef"));
+    QVERIFY(!db.unlockWrite("*0"));
+    QVERIFY(db.writeLocked);
+}
+
+void TestJorvDB::failedInitKeepsFileOfRightKindWriteLocked()
+{
+    const QString path = tempFilePath("kind.ldb");
+    {
+        KindDB db;
+        QVERIFY(db.open(path, false));
+    }
+    PromptRecorder prompts;
+    KindDB db;
+    db.failInit = true;
+    QSignalSpy spy(&db, &JorvDB::newDB);
+    QVERIFY(!db.open(path, false));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(db.isOpen());
+    QVERIFY(db.writeLocked);
+    QueryResult r;
+    QVERIFY(db.query("SELECT * FROM Descriptor;", r));
+    QVERIFY(!db.exec("DELETE FROM Descriptor;"));
+    QCOMPARE(db.lastError, JorvDB::errorText(2));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, path + QStringLiteral("<br>Das Layout konnte nicht gelesen werden."));
+    QCOMPARE(prompts.prompts.first().icon, 3);
+}
+
+void TestJorvDB::otherKindIsClosed()
+{
+    const QString path = tempFilePath("other.ldb");
+    {
+        KindDB db(1234);
+        QVERIFY(db.open(path, false));
+    }
+    PromptRecorder prompts;
+    KindDB db;
+    QVERIFY(!db.open(path, false));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, path + QStringLiteral("<br>") + JorvDB::errorText(8));
+}
+
+void TestJorvDB::readOnlyFileWithoutDescriptorSkipsInit()
+{
+    const QString path = tempFilePath("plain.ldb");
+    rawExec(path, "CREATE TABLE t (a INTEGER);");
+    PromptRecorder prompts;
+    KindDB db;
+    QSignalSpy spy(&db, &JorvDB::newDB);
+    QVERIFY(!db.open(path, true));
+    QCOMPARE(db.initCalls, 0);
+    QVERIFY(!db.isOpen());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, path + QStringLiteral("<br>Ok"));
+}
+
+void TestJorvDB::openFailureShowsMessage()
+{
+    const QString path = testWorkDir() + QStringLiteral("/missing/none.ldb");
+    PromptRecorder prompts;
+    KindDB db;
+    QSignalSpy spy(&db, &JorvDB::newDB);
+    QVERIFY(!db.open(path, true));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.startsWith(path + QStringLiteral("<br>")));
+    QVERIFY(!db.lastError.isEmpty());
+}
+
+void TestJorvDB::execRunsAllStatements()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("exec.ldb"), false));
+    int rowId = 0;
+    QVERIFY(db.exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, a TEXT); INSERT INTO t VALUES (NULL, 'x'); "
+                    "INSERT INTO t VALUES (NULL, 'y');",
+                    &rowId));
+    QCOMPARE(rowId, 2);
+    QCOMPARE(db.execInsert(QStringLiteral("INSERT INTO t VALUES (NULL, 'z');")), 3);
+    QCOMPARE(db.execInsert("UPDATE t SET a = 'q' WHERE ID = 1;"), 3);
+    QCOMPARE(db.execInsert("INSERT INTO nope VALUES (1);"), -1);
+    QVERIFY(db.lastError.contains(QStringLiteral("no such table")));
+    QueryResult r;
+    QVERIFY(db.query("SELECT a FROM t ORDER BY ID; SELECT 1;", r));
+    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.rows.at(0), QStringList{QStringLiteral("q")});
+    QVERIFY(!db.query("SELEKT 1;", r));
+    QVERIFY(r.rows.isEmpty());
+}
+
+void TestJorvDB::queryFailureWhileStepping()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("step.ldb"), false));
+    QueryResult r;
+    // abs() of the smallest integer overflows on the second row, while stepping
+    QVERIFY(!db.query("SELECT abs(x) FROM (SELECT 1 AS x UNION ALL SELECT -9223372036854775808);", r));
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows.first().first(), QStringLiteral("1"));
+    QVERIFY(db.lastError.contains(QStringLiteral("overflow")));
+}
+
+void TestJorvDB::countAndColumns()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("count.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, name VARCHAR(40), n INT);"
+                    "INSERT INTO t VALUES (1, 'a', NULL); INSERT INTO t VALUES (2, 'b', 5);"));
+    QCOMPARE(db.count("t"), 2);
+    QCOMPARE(db.count("t", "WHERE n = 5"), 1);
+    QCOMPARE(db.count("missing"), 0);
+    QueryResult r;
+    QVERIFY(db.columns("t", r));
+    QCOMPARE(r.columnNames, (QStringList{QStringLiteral("ID"), QStringLiteral("name"), QStringLiteral("n")}));
+    QCOMPARE(r.columnTypes, (QStringList{QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(40)"), QStringLiteral("INT")}));
+    QVERIFY(r.rows.isEmpty());
+    QVERIFY(db.query("SELECT n, COUNT(*) FROM t WHERE ID = 1;", r));
+    QCOMPARE(r.columnTypes.at(1), QString());
+    QCOMPARE(r.rows.first().first(), QString()); // NULL reads as an empty text
+    QVERIFY(db.vacuum());
+}
+
+void TestJorvDB::versionText()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("version.ldb"), false));
+    QVERIFY(db.setVersion("4.3.5"));
+    QCOMPARE(db.version(), QStringLiteral("4.3.5"));
+    QVERIFY(db.setVersion("it's \"mine\""));
+    QCOMPARE(db.version(), QStringLiteral("it's \"mine\""));
+    const QByteArray longText(200, 'v');
+    QVERIFY(db.setVersion(longText.constData()));
+    QCOMPARE(db.version().size(), 128);
+}
+
+QTEST_MAIN(TestJorvDB)
+#include "tst_jorvdb.moc"

@@ -1,0 +1,230 @@
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QtTest>
+
+class TestJorvProps : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unboundDefaults();
+    void createsTable();
+    void transactionNamesCount();
+    void namedDefaults_data();
+    void namedDefaults();
+    void intReadsOfTexts_data();
+    void intReadsOfTexts();
+    void nullValueRemoves();
+    void apostrophes();
+    void longValuesCutAtWholeCharacters();
+    void nameFormat();
+    void writeLockedFileRefusesAndKeepsValue();
+    void headerLogoFallsBackToFileOnce();
+    void images();
+
+private:
+    JorvDB* db = nullptr;
+    QString statements() const;
+};
+
+void TestJorvProps::init()
+{
+    db = new JorvDB;
+    QVERIFY(db->open(tempFilePath("props.ldb"), false));
+    JorvProps::setDB(db);
+}
+
+void TestJorvProps::cleanup()
+{
+    JorvProps::setDB(nullptr);
+    delete db;
+    db = nullptr;
+}
+
+void TestJorvProps::unboundDefaults()
+{
+    JorvProps::setDB(nullptr);
+    QCOMPARE(JorvProps::getHeaderContent(), 7);
+    QCOMPARE(JorvProps::getDezimalSeparation(), ',');
+    QVERIFY(!JorvProps::setInt("X", 1));
+    QVERIFY(!JorvProps::setDezimalSeparation('.'));
+    bool found = true;
+    QCOMPARE(JorvProps::getString("X", "dflt", &found), QStringLiteral("dflt"));
+    QVERIFY(!found);
+}
+
+void TestJorvProps::createsTable()
+{
+    QueryResult r;
+    QVERIFY(db->query("SELECT sql FROM sqlite_master WHERE name = 'JorvProps';", r));
+    QCOMPARE(r.rows.first().first(), QStringLiteral("CREATE TABLE JorvProps ( key VARCHAR(64), value VARCHAR(1024))"));
+}
+
+void TestJorvProps::transactionNamesCount()
+{
+    JorvProps* props = JorvProps::instance();
+    const int first = props->transactionCounter;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO JorvProps VALUES ( 'A', 'x' );").arg(first)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("COMMIT TRANSACTION props_%1;").arg(first)));
+    QVERIFY(JorvProps::setString("A", "x"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE JorvProps SET value = 'y' WHERE key = 'A' ;").arg(first + 1)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("COMMIT TRANSACTION props_%1;").arg(first + 1)));
+    QVERIFY(JorvProps::setString("A", "y"));
+    // a failing write uses up its number too
+    db->exec("DROP TABLE JorvProps; CREATE TABLE JorvProps ( key VARCHAR(64) );");
+    QVERIFY(!JorvProps::setString("B", "z"));
+    QCOMPARE(props->transactionCounter, first + 3);
+}
+
+void TestJorvProps::namedDefaults_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("value");
+    QTest::newRow("name format") << 0 << 0;
+    QTest::newRow("start community 1") << 1 << 0;
+    QTest::newRow("start community 2") << 2 << 1;
+    QTest::newRow("default club") << 3 << 0;
+    QTest::newRow("header layout") << 4 << 0;
+    QTest::newRow("header content") << 5 << 7;
+    QTest::newRow("banner layout") << 6 << 1;
+    QTest::newRow("header height") << 7 << 64;
+    QTest::newRow("decimal mark") << 8 << int(',');
+}
+
+void TestJorvProps::namedDefaults()
+{
+    QFETCH(int, which);
+    QFETCH(int, value);
+    int got = -1;
+    switch (which) {
+    case 0: got = JorvProps::getNameFormat(); break;
+    case 1: got = JorvProps::getStartgemeinschaft(1); break;
+    case 2: got = JorvProps::getStartgemeinschaft(2); break;
+    case 3: got = JorvProps::getDefaultClub(); break;
+    case 4: got = JorvProps::getHeaderLayout(); break;
+    case 5: got = JorvProps::getHeaderContent(); break;
+    case 6: got = JorvProps::getBannerLayout(); break;
+    case 7: got = JorvProps::getHeaderMaxHeight(); break;
+    case 8: got = JorvProps::getDezimalSeparation(); break;
+    }
+    QCOMPARE(got, value);
+}
+
+void TestJorvProps::intReadsOfTexts_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("value");
+    QTest::newRow("number") << QByteArray("42") << 42;
+    QTest::newRow("no number") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray("") << 17;
+}
+
+void TestJorvProps::intReadsOfTexts()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, value);
+    QVERIFY(JorvProps::setString("N", stored.constData()));
+    bool found = false;
+    QCOMPARE(JorvProps::getInt("N", 17, &found), value);
+    QVERIFY(found);
+    QVERIFY(JorvProps::setStartgemeinschaft(3, false));
+    QVERIFY(!JorvProps::getStartgemeinschaft(3));
+    QVERIFY(db->count("JorvProps", "WHERE key = 'STARTGEMEINSCHAFT_3'") == 1);
+}
+
+void TestJorvProps::nullValueRemoves()
+{
+    const int before = JorvProps::instance()->transactionCounter;
+    QVERIFY(JorvProps::write("MISSING", nullptr));
+    QCOMPARE(JorvProps::instance()->transactionCounter, before);
+    QVERIFY(JorvProps::setInt("GONE", 3));
+    const int n = JorvProps::instance()->transactionCounter;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("BEGIN TRANSACTION props_%1;DELETE FROM JorvProps WHERE key = 'GONE';").arg(n)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("COMMIT TRANSACTION props_%1;").arg(n)));
+    QVERIFY(JorvProps::write("GONE", nullptr));
+    bool found = true;
+    QCOMPARE(JorvProps::getInt("GONE", 9, &found), 9);
+    QVERIFY(!found);
+}
+
+void TestJorvProps::apostrophes()
+{
+    QVERIFY(JorvProps::setString("CLUB", "RV 'Adler'"));
+    QCOMPARE(JorvProps::getString("CLUB"), QStringLiteral("RV 'Adler'"));
+    QVERIFY(JorvProps::setString("CLUB", QStringLiteral("A'B")));
+    QCOMPARE(JorvProps::getString("CLUB"), QStringLiteral("A'B"));
+    QVERIFY(!JorvProps::setString("BAD'KEY", "x"));
+    QCOMPARE(db->count("JorvProps", "WHERE key LIKE 'BAD%'"), 0);
+}
+
+void TestJorvProps::longValuesCutAtWholeCharacters()
+{
+    const QString value = QString(1022, QLatin1Char('a')) + QStringLiteral("ü");
+    QVERIFY(JorvProps::setString("LONG", value));
+    const QString stored = JorvProps::getString("LONG");
+    QCOMPARE(stored, QString(1022, QLatin1Char('a')));
+}
+
+void TestJorvProps::nameFormat()
+{
+    QVERIFY(JorvProps::setNameFormat(1));
+    QVERIFY(lastNameFirst);
+    lastNameFirst = false;
+    QVERIFY(JorvProps::getNameFormat());
+    QVERIFY(lastNameFirst);
+    QVERIFY(JorvProps::setNameFormat(2));
+    QVERIFY(!JorvProps::getNameFormat());
+    QVERIFY(!lastNameFirst);
+}
+
+void TestJorvProps::writeLockedFileRefusesAndKeepsValue()
+{
+    QVERIFY(JorvProps::setString("KEEP", "old"));
+    db->unlockWrite(nullptr);
+    QVERIFY(!JorvProps::setString("KEEP", "new"));
+    QCOMPARE(JorvProps::getString("KEEP"), QStringLiteral("old"));
+}
+
+void TestJorvProps::headerLogoFallsBackToFileOnce()
+{
+    QImage left(4, 3, QImage::Format_RGB32);
+    left.fill(Qt::red);
+    QVERIFY(left.save(QStringLiteral("logo_left.png")));
+    QTest::ignoreMessage(QtDebugMsg, "logo HEADER_LOGO_0 not present");
+    const QImage first = JorvProps::getHeaderLogo(0);
+    QCOMPARE(first.size(), QSize(4, 3));
+    QFile::remove(QStringLiteral("logo_left.png"));
+    const QImage second = JorvProps::getHeaderLogo(0); // from the store now, no log line
+    QCOMPARE(second.size(), QSize(4, 3));
+    QCOMPARE(second.pixel(0, 0), left.pixel(0, 0));
+
+    QTest::ignoreMessage(QtDebugMsg, "logo HEADER_LOGO_2 not present");
+    QVERIFY(JorvProps::getHeaderLogo(2).isNull());
+    bool found = false;
+    JorvProps::getImage("HEADER_LOGO_2", &found);
+    QVERIFY(found);
+    QCOMPARE(JorvProps::getString("HEADER_LOGO_2"), QString());
+}
+
+void TestJorvProps::images()
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QVERIFY(JorvProps::setImage("PIC", image));
+    QVERIFY(JorvProps::setImage("PIC", image)); // second write updates
+    QCOMPARE(db->count("JorvProps", "WHERE key = 'PIC'"), 1);
+    bool found = false;
+    QCOMPARE(JorvProps::getImage("PIC", &found).pixel(1, 1), image.pixel(1, 1));
+    QVERIFY(found);
+    QVERIFY(JorvProps::setString("PIC", "kaputt"));
+    QVERIFY(JorvProps::getImage("PIC", &found).isNull());
+    QVERIFY(found);
+}
+
+QTEST_MAIN(TestJorvProps)
+#include "tst_jorvprops.moc"
