@@ -1,0 +1,68 @@
+#include "recordtable.h"
+
+#include "helpers.h"
+
+#include <QDebug>
+
+namespace RecordTable {
+
+void Conditions::add(const QString& condition)
+{
+    sql += sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    sql += condition;
+}
+
+QString Conditions::quoted(const QString& text)
+{
+    return QLatin1Char('"') + sqlSafe(text) + QLatin1Char('"');
+}
+
+bool createOrUpgrade(JorvDB* db, const QString& table, const QString& createStatement,
+                     bool (*upgrade)(JorvDB*))
+{
+    if (!db)
+        return false;
+    if (db->tableExists(table))
+        return upgrade(db);
+    return db->exec(createStatement);
+}
+
+QStringList columnNames(JorvDB* db, const char* table)
+{
+    QueryResult result;
+    if (!db || !db->columns(table, result))
+        return QStringList();
+    return result.columnNames;
+}
+
+bool addColumn(JorvDB* db, const char* logLine, const QString& statement)
+{
+    qDebug("%s", logLine);
+    qDebug("%s", qPrintable(statement));
+    return db && db->exec(statement);
+}
+
+bool deleteRow(JorvDB* db, const char* table, int id, const char* terminator)
+{
+    if (id == 0 || !db)
+        return false;
+    return db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2%3")
+                        .arg(QLatin1String(table))
+                        .arg(id)
+                        .arg(QLatin1String(terminator)));
+}
+
+bool deleteAllRows(JorvDB* db, const char* table, const char* transaction)
+{
+    if (!db)
+        return false;
+    const bool ok = db->exec(QStringLiteral("BEGIN TRANSACTION %1;DELETE FROM %2;")
+                                 .arg(QLatin1String(transaction), QLatin1String(table)));
+    if (ok)
+        db->exec(QStringLiteral("COMMIT TRANSACTION %1; VACUUM;").arg(QLatin1String(transaction)));
+    else
+        db->exec(QStringLiteral("ROLLBACK TRANSACTION %1;").arg(QLatin1String(transaction)));
+    return ok;
+}
+
+} // namespace RecordTable

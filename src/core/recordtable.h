@@ -1,0 +1,86 @@
+// What the record classes of the address tables (persons, clubs,
+// competitions, nations and federations) do alike with their tables:
+// creating or upgrading, storing, deleting one row or all rows, building the
+// conditions of a query and reading one row by its ID.
+#pragma once
+
+#include "core/jorvdb.h"
+#include "core/jorvdblist.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace RecordTable {
+
+// The conditions of a SELECT: the first is introduced by " WHERE ", every
+// further one by " AND "; each condition brings its own blanks.
+class Conditions
+{
+public:
+    void add(const QString& condition);
+    // A text for use between double quotes: what the record classes store
+    // there is SQL-safe, so a filter is compared in that form.
+    static QString quoted(const QString& text);
+    const QString& text() const { return sql; }
+
+private:
+    QString sql;
+};
+
+// The CREATE text when the table is missing, otherwise the upgrade.
+bool createOrUpgrade(JorvDB* db, const QString& table, const QString& createStatement,
+                     bool (*upgrade)(JorvDB*));
+
+// The column names of a table (empty when it cannot be read).
+QStringList columnNames(JorvDB* db, const char* table);
+
+// Adds a column missing from an older file: logs logLine and the statement,
+// then runs it.
+bool addColumn(JorvDB* db, const char* logLine, const QString& statement);
+
+// "DELETE FROM <table> WHERE ID = <id>" followed by terminator; ID 0 is
+// refused without a statement.
+bool deleteRow(JorvDB* db, const char* table, int id, const char* terminator);
+
+// "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and VACUUM, or
+// ROLLBACK. The result is that of the DELETE.
+bool deleteAllRows(JorvDB* db, const char* table, const char* transaction);
+
+// Storing a record that keeps its statement in `sql`, its row ID in `ID`
+// and its error code in `lastError`: insert writes the ID as NULL and keeps
+// the new row ID (-1 on failure); update needs a stored record.
+template <class Record>
+int insertRecord(JorvDB* db, Record& record)
+{
+    record.ID = 0;
+    record.sqlInsertUpdate();
+    record.ID = db ? db->execInsert(record.sql) : -1;
+    return record.ID;
+}
+
+template <class Record>
+bool updateRecord(JorvDB* db, Record& record)
+{
+    if (record.ID <= 0) {
+        record.lastError = 9;
+        return false;
+    }
+    record.sqlInsertUpdate();
+    return db && db->exec(record.sql);
+}
+
+// Reads the row of one ID through read(list, filter) with a filter record
+// that carries only that ID. Only exactly one row replaces out.
+template <class Record, class Read>
+bool readById(int id, Record& out, const Record& filter, Read read)
+{
+    if (id <= 0)
+        return false;
+    JorvDBList<Record> list;
+    if (!read(list, &filter) || list.size() != 1)
+        return false;
+    out = list.first();
+    return true;
+}
+
+} // namespace RecordTable
