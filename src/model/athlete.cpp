@@ -1,0 +1,281 @@
+#include "athlete.h"
+
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/recordtable.h"
+#include "core/usermessages.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace {
+const char* const table = "sportler";
+const char roleLetters[] = {'A', 'C', 'R', 'F'};
+
+void tellAboutRoles()
+{
+    UserPrompt prompt;
+    prompt.title = QStringLiteral("Sportler Daten");
+    prompt.text = QCoreApplication::translate(
+        "Athlete",
+        "Das Datenfeld <b>Sportler</b> wurde verallgemeinert und wird als <b>Personen</b> auch für Kommissäre und "
+        "Verantwortliche genutzt.<p>Alle bisher gespeicherten Personen werden jetzt als <b>Sportler</b> "
+        "gekennzeichnet.<p>Bitte ergänzen Sie selbständig die Kennzeichnung als Kommissär und/oder "
+        "Verantworlicher.<br>Weitere Hinweise finden Sie in der Hilfe.");
+    prompt.icon = QMessageBox::Information;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    askUser(prompt);
+}
+
+// Jahrgang holds seconds at noon; older rows hold a bare year.
+QDate birthDateFromColumn(const QString& text)
+{
+    const int value = intFromText(text);
+    if (value >= -2999 && value <= 2999)
+        return value == 0 ? QDate() : QDate(value, 1, 1);
+    return secondsToDate(value);
+}
+} // namespace
+
+Athlete::Athlete()
+{
+    Athlete::clear();
+}
+
+Athlete::~Athlete() = default;
+
+ExpandedAthlete::~ExpandedAthlete() = default;
+
+bool Athlete::check()
+{
+    Person::check();
+    if (Verein == 0)
+        checkFlags |= NoClub;
+    if (attributes & (AthleteRole | CommissaireRole)) {
+        if (!uciId.isValid())
+            checkFlags |= UciIdWrong;
+    } else {
+        checkFlags &= quint16(~(BirthDateWrong | GenderMissing));
+    }
+    if ((attributes & (ResponsibleRole | FachwartRole)) && Email.isEmpty())
+        checkFlags |= EmailMissing;
+    return checkFlags == 0;
+}
+
+void Athlete::clear()
+{
+    Person::clear();
+    Verein = 0;
+    ID = 0;
+    attributes = 0;
+    uciId = UciId();
+}
+
+bool Athlete::isSame(const Athlete& other) const
+{
+    return Verein == other.Verein && Person::isSame(other);
+}
+
+bool Athlete::isSimilar(const Athlete& other) const
+{
+    return Verein == other.Verein && Person::isSimilar(other);
+}
+
+bool Athlete::isEqual(const Athlete& other) const
+{
+    return ID == other.ID && Verein == other.Verein && uciId.text == other.uciId.text
+           && attributes == other.attributes && Person::isEqual(other);
+}
+
+bool Athlete::isDifferent(const Athlete& other) const
+{
+    return !isEqual(other);
+}
+
+bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
+{
+    if (!isSimilar(other))
+        return false;
+    bool taken = Person::merge(other, takeAll, report);
+    if (uciId.text != other.uciId.text) {
+        if (uciId.text.isEmpty() || takeAll) {
+            uciId = other.uciId;
+            taken = true;
+        } else if (report) {
+            *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n").arg(uciId.text, other.uciId.text);
+        }
+    }
+    if (attributes != other.attributes) {
+        if (attributes == 0 || takeAll) {
+            attributes |= other.attributes;
+            taken = true;
+        } else if (report) {
+            *report += QStringLiteral("<b>Eigenschaften:</b>  %1 --> %2<br>\n").arg(attributes).arg(other.attributes);
+        }
+    }
+    return taken;
+}
+
+QString Athlete::attributesToText(int bits)
+{
+    QString text;
+    for (int i = 0; i < 4; ++i) {
+        if (bits & (1 << i))
+            text += QLatin1Char(roleLetters[i]);
+    }
+    return text;
+}
+
+void Athlete::setAttributes(const QString& text)
+{
+    attributes = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (text.contains(QLatin1Char(roleLetters[i])))
+            attributes |= 1 << i;
+    }
+}
+
+const QString& Athlete::sqlInsertUpdate()
+{
+    const auto quoted = [](const QString& text) { return QStringLiteral(", \"") + text + QLatin1Char('"'); };
+    sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
+    sql += QString::number(Verein);
+    sql += QStringLiteral(", ") + (ID <= 0 ? QStringLiteral("NULL") : QString::number(ID));
+    sql += QStringLiteral(", ") + QString::number(dateToSeconds(birthDate));
+    sql += quoted(sqlSafe(uciId.text));
+    sql += quoted(sqlSafe(Vorname));
+    sql += quoted(sqlSafe(Nachname));
+    sql += quoted(QString(QLatin1Char(sexToChar(gender))));
+    for (const QString* text : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
+        sql += quoted(sqlSafe(*text));
+    sql += quoted(attributesText());
+    sql += QStringLiteral(" );");
+    return sql;
+}
+
+int Athlete::insertIntoDB(JorvDB* db)
+{
+    return RecordTable::insertRecord(db, *this);
+}
+
+bool Athlete::updateInDB(JorvDB* db)
+{
+    return RecordTable::updateRecord(db, *this);
+}
+
+bool Athlete::createTable(JorvDB* db)
+{
+    return RecordTable::createOrUpgrade(
+        db, QLatin1String(table),
+        QStringLiteral("CREATE TABLE %1 ( Verein INTEGER,ID INTEGER PRIMARY KEY,Jahrgang INTEGER,Lizense VARCHAR(12),"
+                       "Vorname VARCHAR(32),Nachname  VARCHAR(32),m_w CHAR,PLZ VARCHAR(10),Ort VARCHAR(32),Str VARCHAR(32),"
+                       "Tel VARCHAR(32),Email VARCHAR(64),Nation VARCHAR(4),Language VARCHAR(32),POC VARCHAR(32),"
+                       "EmergencyPhone VARCHAR(32),Attributes VARCHAR (32) ) ;")
+            .arg(QLatin1String(table)),
+        upgradeTable);
+}
+
+bool Athlete::upgradeTable(JorvDB* db)
+{
+    const QStringList columns = RecordTable::columnNames(db, table);
+    bool ok = true;
+    // Columns of later versions, in table order; each one is looked for on
+    // its own, so a table that has some of them is completed cleanly.
+    static const char* const later[][2] = {
+        {"Nation", "VARCHAR (4)"},
+        {"Language", "VARCHAR (32)"},
+        {"POC", "VARCHAR (32)"},
+        {"EmergencyPhone", "VARCHAR (32)"},
+    };
+    for (const auto& column : later) {
+        if (columns.contains(QLatin1String(column[0])))
+            continue;
+        ok &= RecordTable::addColumn(
+            db, "ALTER AdressDB",
+            QString::asprintf("ALTER TABLE %s ADD COLUMN %s %s;", table, column[0], column[1]));
+    }
+    if (!columns.contains(QLatin1String("Attributes"))) {
+        ok &= RecordTable::addColumn(db, "ALTER AdressDB",
+                                     QString::asprintf("ALTER TABLE %s ADD COLUMN Attributes VARCHAR (32);", table));
+        tellAboutRoles();
+        ok &= db && db->exec(QString::asprintf("UPDATE %s SET Attributes = '%s';", table, "A"));
+    }
+    return ok;
+}
+
+bool Athlete::deleteFromDB(JorvDB* db, int id)
+{
+    return RecordTable::deleteRow(db, table, id, "");
+}
+
+bool Athlete::deleteAll(JorvDB* db)
+{
+    return RecordTable::deleteAllRows(db, table, "delete_sportler");
+}
+
+bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* filter, int mask, int order)
+{
+    list.clear();
+    if (!db)
+        return false;
+    RecordTable::Conditions where;
+    if (mask != 0)
+        where.add(QStringLiteral("Attributes LIKE '%") + sqlQuoted(attributesToText(mask)) + QStringLiteral("%'"));
+    if (filter) {
+        if (filter->ID > 0)
+            where.add(QStringLiteral("ID = %1").arg(filter->ID));
+        if (filter->Verein > 0)
+            where.add(QStringLiteral("Verein = %1").arg(filter->Verein));
+        if (!filter->Vorname.isEmpty())
+            where.add(QStringLiteral("Vorname = ") + RecordTable::Conditions::quoted(filter->Vorname));
+        if (!filter->Nachname.isEmpty())
+            where.add(QStringLiteral("Nachname = ") + RecordTable::Conditions::quoted(filter->Nachname));
+        if (filter->gender != 0)
+            where.add(QStringLiteral("m_w = \"%1\"").arg(QLatin1Char(sexToChar(filter->gender))));
+    }
+    QString statement = QString::asprintf("SELECT * FROM %s", table) + where.text();
+    switch (order) {
+    case 1: statement += QStringLiteral(" ORDER BY Nachname"); break;
+    case 2: statement += QStringLiteral(" ORDER BY Verein"); break;
+    case 3: statement += QStringLiteral(" ORDER BY Jahrgang"); break;
+    default: break;
+    }
+    statement += QLatin1Char(';');
+    qDebug("getAthletes %s", qPrintable(statement));
+
+    QueryResult result;
+    if (!db->query(statement, result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        Athlete a;
+        a.Verein = intFromText(row.value(0));
+        a.ID = intFromText(row.value(1));
+        a.birthDate = birthDateFromColumn(row.value(2));
+        a.uciId = row.value(3);
+        a.setVorname(row.value(4));
+        a.setNachname(row.value(5));
+        a.gender = sexFromText(row.value(6));
+        a.setPLZ(row.value(7));
+        a.setOrt(row.value(8));
+        a.setStr(row.value(9));
+        a.setTel(row.value(10));
+        a.setEmail(row.value(11));
+        a.setNation(row.value(12));
+        a.setLanguage(row.value(13));
+        a.setPOC(row.value(14));
+        a.setEmergencyPhone(row.value(15));
+        a.setAttributes(row.value(16));
+        list.append(a);
+    }
+    return true;
+}
+
+bool Athlete::getById(JorvDB* db, Athlete& out, int id)
+{
+    Athlete filter;
+    filter.ID = id;
+    return RecordTable::readById(id, out, filter, [db](JorvDBList<Athlete>& list, const Athlete* f) {
+        return getAthletes(db, list, f, 0, 0);
+    });
+}

@@ -1,0 +1,88 @@
+// A person as table "sportler" stores it: athletes, commissaires,
+// responsible persons and club contacts, told apart by their role
+// attributes. The class owns the table's SQL.
+#pragma once
+
+#include "core/jorvdblist.h"
+#include "core/uciid.h"
+#include "model/person.h"
+
+#include <QString>
+
+class JorvDB;
+
+class Athlete : public Person
+{
+public:
+    // Role bits, stored as the letters A, C, R and F.
+    enum Role { AthleteRole = 1, CommissaireRole = 2, ResponsibleRole = 4, FachwartRole = 8 };
+
+    enum CheckFlag : quint16 { NoClub = 0x10, UciIdWrong = 0x20, EmailMissing = 0x40 };
+
+    Athlete();
+    Athlete(const Athlete& other) = default;
+    Athlete& operator=(const Athlete& other) = default;
+
+    // Adds the club, the UCI-ID of athletes and commissaires and the e-mail
+    // of responsible persons and contacts; birth date and gender are only
+    // needed for athletes and commissaires.
+    bool check() override;
+    void clear() override;
+
+    using Person::isSame;
+    using Person::isSimilar;
+    using Person::isEqual;
+    using Person::isDifferent;
+    using Person::merge;
+
+    virtual ~Athlete();
+    // The same club and the person rules.
+    virtual bool isSame(const Athlete& other) const;
+    virtual bool isSimilar(const Athlete& other) const;
+    virtual bool isEqual(const Athlete& other) const;
+    virtual bool isDifferent(const Athlete& other) const;
+    // The person merge, then the UCI-ID and the roles (which are combined,
+    // never removed). Club and ID stay.
+    virtual bool merge(const Athlete& other, bool takeAll, QString* report);
+
+    bool isAthlete() const { return attributes & AthleteRole; }
+    bool isCommissaire() const { return attributes & CommissaireRole; }
+    bool isResponsible() const { return attributes & (ResponsibleRole | FachwartRole); }
+    bool isFachwart() const { return attributes & FachwartRole; }
+
+    static QString attributesToText(int bits);
+    QString attributesText() const { return attributesToText(attributes); }
+    void setAttributes(const QString& text);
+
+    const QString& sqlInsertUpdate();
+    int insertIntoDB(JorvDB* db);
+    bool updateInDB(JorvDB* db);
+
+    static bool createTable(JorvDB* db);
+    static bool upgradeTable(JorvDB* db);
+    static bool deleteFromDB(JorvDB* db, int id);
+    static bool deleteAll(JorvDB* db);
+    // Persons with all roles of mask (0: every person) that match the set
+    // fields of filter (ID, Verein, Vorname, Nachname, gender). Orders:
+    // 1 last name, 2 club, 3 birth date.
+    static bool getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* filter, int mask, int order);
+    static bool getById(JorvDB* db, Athlete& out, int id);
+
+    int Verein = 0;
+    int lastError = 0;
+    int ID = 0;
+    UciId uciId;
+    int attributes = 0;
+    QString sql;
+};
+
+// A person with the name and federation of the club.
+class ExpandedAthlete : public Athlete
+{
+public:
+    ExpandedAthlete() = default;
+    ~ExpandedAthlete() override;
+
+    QString clubName;
+    QString clubVerband;
+};

@@ -1,0 +1,286 @@
+#include "club.h"
+
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/recordtable.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QPixmap>
+#include <QRegularExpression>
+
+namespace {
+const char* const table = "vereine";
+
+// Blank up to the digit 1 (a range: punctuation, parentheses, ampersand,
+// slash, 0 and 1 included), the other digits, dot and both quotes.
+const QRegularExpression& removedFromKey()
+{
+    static const QRegularExpression pattern(QStringLiteral("[ -1234567890.'\"]"));
+    return pattern;
+}
+} // namespace
+
+// ---------------------------------------------------------------- ClubLogo
+
+bool ClubLogo::setPixmap(const QPixmap& pixmap)
+{
+    if (pixmap.isNull()) {
+        png.clear();
+        return false;
+    }
+    QPixmap picture = pixmap;
+    if (maximumSize.width() >= 0 && maximumSize.height() >= 0
+        && (picture.width() > maximumSize.width() || picture.height() > maximumSize.height()))
+        picture = picture.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool written = picture.save(&buffer, "PNG");
+    png = written ? bytes : QByteArray();
+    return written;
+}
+
+bool ClubLogo::setPng(const QByteArray& bytes)
+{
+    QPixmap pixmap;
+    if (!bytes.isEmpty())
+        pixmap.loadFromData(bytes);
+    return setPixmap(pixmap);
+}
+
+bool ClubLogo::setMaximumSize(const QSize& size)
+{
+    maximumSize = size;
+    const QByteArray bytes = png;
+    return setPng(bytes);
+}
+
+// -------------------------------------------------------------------- Club
+
+Club::Club() : logo(maxLogoSize())
+{
+    clear();
+}
+
+void Club::clear()
+{
+    ID = 0;
+    lastError = 0;
+    Name.clear();
+    Verband.clear();
+    Nation.clear();
+    Nummer.clear();
+    nameKey.clear();
+    contact.clear();
+    contact.attributes |= Athlete::FachwartRole;
+    logo.png.clear();
+}
+
+void Club::setName(const QString& text)
+{
+    Name = text.simplified();
+    nameKey.clear();
+}
+
+const QString& Club::key() const
+{
+    if (nameKey.isEmpty()) {
+        QString text = Name.simplified();
+        text.remove(removedFromKey());
+        nameKey = sqlSafe(text);
+    }
+    return nameKey;
+}
+
+bool Club::operator==(const Club& other) const
+{
+    return ID == other.ID && Name == other.Name && Verband == other.Verband && Nation == other.Nation
+           && Nummer == other.Nummer && contact.isEqual(other.contact) && logo.png == other.logo.png;
+}
+
+bool Club::isSameName(const Club& other) const
+{
+    return key().compare(other.key(), Qt::CaseInsensitive) == 0;
+}
+
+bool Club::isSimilar(const Club& other) const
+{
+    if (isSameName(other))
+        return true;
+    const QString& own = key();
+    const QString& theirs = other.key();
+    if (own.contains(theirs, Qt::CaseInsensitive) || theirs.contains(own, Qt::CaseInsensitive))
+        return true;
+    return ::isSimilar(own, theirs, 75, 3, Qt::CaseInsensitive);
+}
+
+bool Club::merge(const Club& other, bool takeAll, QString* report)
+{
+    if (!isSimilar(other))
+        return false;
+    bool taken = false;
+    const auto mergeText = [&](QString& own, const QString& theirs, const char* label) {
+        if (theirs.isEmpty() || theirs == own)
+            return false;
+        if (own.isEmpty() || takeAll) {
+            own = theirs;
+            taken = true;
+            return true;
+        }
+        if (report)
+            *report += QLatin1String(label) + own + QStringLiteral(" --> ") + theirs + QStringLiteral("<br>\n");
+        return false;
+    };
+    if (mergeText(Name, other.Name, "<b>Name:</b>  "))
+        nameKey.clear();
+    mergeText(Verband, other.Verband, "<b>Verband:</b>  ");
+    mergeText(Nation, other.Nation, "<b>Nation:</b>  ");
+    mergeText(Nummer, other.Nummer, "<b>Nummer:</b>  ");
+
+    if (!other.logo.png.isEmpty() && other.logo.png != logo.png) {
+        if (logo.png.isEmpty() || takeAll) {
+            logo = other.logo;
+            taken = true;
+        } else if (report) {
+            *report += QStringLiteral("<b>Logo</b> ist geändert<br>\n");
+        }
+    }
+
+    QString contactReport;
+    if (contact.merge(other.contact, takeAll, &contactReport))
+        taken = true;
+    if (report) {
+        if (!contactReport.isEmpty())
+            *report += QStringLiteral("<p>Kontakt:<br>") + contactReport;
+        qDebug("Club.merge %s", qPrintable(*report));
+    }
+    return taken;
+}
+
+const QString& Club::sqlInsertUpdate()
+{
+    const auto quoted = [](const QString& text) { return QStringLiteral(", \"") + sqlSafe(text) + QLatin1Char('"'); };
+    sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
+    sql += ID <= 0 ? QStringLiteral("NULL") : QString::number(ID);
+    sql += quoted(Name);
+    sql += quoted(Verband);
+    sql += quoted(Nummer);
+    // Always "Nachname, Vorname": setName splits that form exactly, whatever
+    // the name order of the program.
+    sql += quoted(contact.displayName(true));
+    sql += quoted(contact.PLZ);
+    sql += quoted(contact.Ort);
+    sql += quoted(contact.Str);
+    sql += quoted(contact.Tel);
+    sql += quoted(contact.Email);
+    sql += quoted(contact.Fax);
+    sql += quoted(Nation);
+    sql += QStringLiteral(", \"") + compressToBase64(logo.png) + QLatin1Char('"');
+    sql += QStringLiteral(" );");
+    return sql;
+}
+
+int Club::insertIntoDB(JorvDB* db)
+{
+    return RecordTable::insertRecord(db, *this);
+}
+
+bool Club::updateInDB(JorvDB* db)
+{
+    return RecordTable::updateRecord(db, *this);
+}
+
+bool Club::createTable(JorvDB* db)
+{
+    return RecordTable::createOrUpgrade(
+        db, QLatin1String(table),
+        QStringLiteral("CREATE TABLE %1 ( ID       INTEGER PRIMARY KEY,Name     VARCHAR(32),Verband  VARCHAR(32),"
+                       "Nummer   VARCHAR(16),Fachwart VARCHAR(32),PLZ      VARCHAR(10),Ort      VARCHAR(32),"
+                       "Str      VARCHAR(32),Tel      VARCHAR(32),Email    VARCHAR(64),Fax      VARCHAR(32),"
+                       "Nation   VARCHAR (4),Logo     BLOB ) ;")
+            .arg(QLatin1String(table)),
+        upgradeTable);
+}
+
+bool Club::upgradeTable(JorvDB* db)
+{
+    const QStringList columns = RecordTable::columnNames(db, table);
+    bool ok = true;
+    if (!columns.contains(QLatin1String("Nation")))
+        ok = RecordTable::addColumn(db, "ALTER Club",
+                                    QString::asprintf("ALTER TABLE %s ADD COLUMN Nation VARCHAR (4);", table));
+    if (!columns.contains(QLatin1String("Logo")))
+        ok = RecordTable::addColumn(db, "ALTER Club", QString::asprintf("ALTER TABLE %s ADD COLUMN Logo BLOB;", table));
+    return ok;
+}
+
+bool Club::deleteFromDB(JorvDB* db, int id)
+{
+    return RecordTable::deleteRow(db, table, id, ";");
+}
+
+bool Club::deleteAll(JorvDB* db)
+{
+    return RecordTable::deleteAllRows(db, table, "delete_vereine");
+}
+
+bool Club::readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, int order, bool withLogo)
+{
+    list.clear();
+    if (!db)
+        return false;
+    QString statement = withLogo ? QStringLiteral("SELECT * FROM ")
+                                 : QStringLiteral("SELECT ID, Name, Verband, Nummer, Fachwart, PLZ, Ort,        Str, "
+                                                  "Tel, Email, Fax, Nation FROM ");
+    statement += QLatin1String(table);
+    if (filter) {
+        RecordTable::Conditions where;
+        if (filter->ID != 0)
+            where.add(QStringLiteral(" ID = %1").arg(filter->ID));
+        if (!filter->Name.isEmpty())
+            where.add(QStringLiteral(" Name = ") + RecordTable::Conditions::quoted(filter->Name));
+        if (!filter->Nummer.isEmpty())
+            where.add(QStringLiteral(" Nummer = ") + RecordTable::Conditions::quoted(filter->Nummer));
+        statement += where.text();
+    }
+    switch (order) {
+    case 1: statement += QStringLiteral(" ORDER BY Name"); break;
+    case 2: statement += QStringLiteral(" ORDER BY Verband"); break;
+    case 3: statement += QStringLiteral(" ORDER BY PLZ"); break;
+    default: break;
+    }
+    statement += QLatin1Char(';');
+
+    QueryResult result;
+    if (!db->query(statement, result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        Club c;
+        c.ID = intFromText(row.value(0));
+        c.Name = row.value(1);
+        c.Verband = row.value(2);
+        c.Nummer = row.value(3);
+        c.contact.setName(row.value(4));
+        c.contact.setPLZ(row.value(5));
+        c.contact.setOrt(row.value(6));
+        c.contact.setStr(row.value(7));
+        c.contact.setTel(row.value(8));
+        c.contact.setEmail(row.value(9));
+        c.contact.setFax(row.value(10));
+        c.Nation = row.value(11);
+        if (row.size() > 12)
+            c.logo.setPng(uncompressFromBase64(row.at(12)));
+        list.append(c);
+    }
+    return true;
+}
+
+bool Club::getById(JorvDB* db, Club& out, int id, bool withLogo)
+{
+    Club filter;
+    filter.ID = id;
+    return RecordTable::readById(id, out, filter, [db, withLogo](JorvDBList<Club>& list, const Club* f) {
+        return readFromDB(db, list, f, 0, withLogo);
+    });
+}

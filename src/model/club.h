@@ -1,0 +1,83 @@
+// A club as table "vereine" stores it: name, federation, number, nation,
+// the contact person and the logo. The class owns the table's SQL.
+#pragma once
+
+#include "core/jorvdblist.h"
+#include "model/athlete.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class JorvDB;
+class QPixmap;
+
+// A picture kept as PNG bytes no larger than its maximum size.
+class ClubLogo
+{
+public:
+    ClubLogo() = default;
+    explicit ClubLogo(const QSize& maximum) : maximumSize(maximum) {}
+
+    // Scales a larger picture down to fit (keeping its aspect ratio) and
+    // keeps it as PNG. A null pixmap empties the logo and gives false.
+    bool setPixmap(const QPixmap& pixmap);
+    // Any picture format Qt reads; bytes that are no picture empty the logo
+    // and give false.
+    bool setPng(const QByteArray& bytes);
+    bool setMaximumSize(const QSize& size);
+
+    QSize maximumSize;
+    QByteArray png;
+};
+
+class Club
+{
+public:
+    Club();
+
+    // Also gives the contact the role F.
+    void clear();
+    void setName(const QString& text);
+    static QSize maxLogoSize() { return QSize(300, 300); }
+
+    // Every stored value equal (the logos' maximum sizes are not compared).
+    bool operator==(const Club& other) const;
+    bool operator!=(const Club& other) const { return !(*this == other); }
+
+    // Equal name keys: case, blanks, digits and punctuation do not count.
+    bool isSameName(const Club& other) const;
+    bool isSimilar(const Club& other) const;
+    // Takes over the values of a similar club and merges the contacts;
+    // conflicts not taken are appended to report as HTML lines.
+    bool merge(const Club& other, bool takeAll, QString* report);
+
+    const QString& sqlInsertUpdate();
+    int insertIntoDB(JorvDB* db);
+    bool updateInDB(JorvDB* db);
+
+    static bool createTable(JorvDB* db);
+    static bool upgradeTable(JorvDB* db);
+    static bool deleteFromDB(JorvDB* db, int id);
+    static bool deleteAll(JorvDB* db);
+    // Clubs matching the set fields of filter (ID, Name, Nummer). Orders:
+    // 1 name, 2 federation, 3 postcode.
+    static bool readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, int order, bool withLogo);
+    static bool getById(JorvDB* db, Club& out, int id, bool withLogo);
+
+    QString Verband;
+    QString Nation;
+    QString Nummer;
+    Athlete contact;
+    int lastError = 0;
+    ClubLogo logo;
+    int ID = 0;
+    QString Name;
+    QString sql;
+    // Match key of Name, built when a comparison needs it and dropped
+    // whenever the name changes.
+    mutable QString nameKey;
+
+private:
+    const QString& key() const;
+};
