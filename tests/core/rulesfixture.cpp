@@ -88,9 +88,7 @@ QString createRulesFile(const QString& path, const QString& version)
 {
     QFile::remove(path);
     JorvDB db;
-    // Each Descriptor setter rebuilds the table until it is read again.
-    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.readDescriptor()
-        || !db.setVersion(version.toUtf8().constData()))
+    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion(version.toUtf8().constData()))
         return QString();
     for (const char* statement : rulesTables) {
         if (!db.exec(statement))
