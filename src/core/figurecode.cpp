@@ -1,0 +1,149 @@
+#include "figurecode.h"
+
+#include "helpers.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace {
+// Returned for places outside the list.
+const FigureCode emptyFigureCode;
+} // namespace
+
+FigureCode::FigureCode(const QString& text)
+{
+    *this = text;
+}
+
+FigureCode& FigureCode::operator=(const QString& text)
+{
+    if (isValidCode(text))
+        code = text;
+    else
+        code.clear();
+    return *this;
+}
+
+bool FigureCode::isValidCode(const QString& text)
+{
+    // Discipline digit, three digits, a lower-case letter and at most one
+    // more letter a. Compiled once for the whole run.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[124567][0-9]{3}[a-z]a?")));
+    return pattern.match(text).hasMatch();
+}
+
+int FigureCode::discipline() const
+{
+    if (code.isEmpty())
+        return 0;
+    const int d = code.at(0).digitValue();
+    switch (d) {
+    case 1: case 2: case 4: case 5: case 6: case 7:
+        return d;
+    default:
+        return 0;
+    }
+}
+
+int FigureCode::number() const
+{
+    return code.isEmpty() ? 0 : intFromText(code);
+}
+
+int disziOfFigureCode(const FigureCode& code)
+{
+    return code.discipline();
+}
+
+FigureCodeList::FigureCodeList() : codes(Places)
+{
+}
+
+void FigureCodeList::clear()
+{
+    codes = QVector<FigureCode>(Places);
+    discipline = 0;
+}
+
+const FigureCode& FigureCodeList::at(int index) const
+{
+    if (index >= 0 && index < codes.size())
+        return codes.at(index);
+    qDebug("return Null figure");
+    return emptyFigureCode;
+}
+
+bool FigureCodeList::setAt(int index, const FigureCode& code)
+{
+    if (index < 0 || index >= codes.size())
+        return false;
+    if (discipline != 0 && code.discipline() != discipline) {
+        codes[index] = FigureCode();
+        updateDiscipline();
+        return false;
+    }
+    codes[index] = code;
+    updateDiscipline();
+    return true;
+}
+
+bool FigureCodeList::setAt(int index, const QString& text)
+{
+    return setAt(index, FigureCode(text));
+}
+
+bool FigureCodeList::fitsDiscipline(const FigureCode& code) const
+{
+    return discipline == 0 || code.discipline() == discipline;
+}
+
+int FigureCodeList::updateDiscipline()
+{
+    discipline = 0;
+    for (const FigureCode& code : qAsConst(codes)) {
+        const int d = code.discipline();
+        if (d != 0) {
+            discipline = d;
+            break;
+        }
+    }
+    return discipline;
+}
+
+bool FigureCodeList::operator==(const FigureCodeList& other) const
+{
+    return codes == other.codes;
+}
+
+quint32 FigureCodeList::checkSum() const
+{
+    // Bitwise reflected CRC-32 over 16 bits per code, without the final
+    // inversion; only the order of the set codes counts.
+    quint32 hash = 0;
+    for (const FigureCode& code : codes) {
+        if (!code.isSet())
+            continue;
+        const QString text = code.text();
+        const quint32 n = quint32(code.number() % 1000);
+        const quint32 d = quint32(text.at(4).unicode() - 97);
+        quint32 g = n * 25 + d;
+        if (text.size() == 6)
+            g *= 25;
+        for (int bit = 0; bit < 16; ++bit) {
+            if ((hash ^ g) & 1u)
+                hash = (hash >> 1) ^ 0xEDB88320u;
+            else
+                hash = hash >> 1;
+            g >>= 1;
+        }
+    }
+    return hash;
+}
+
+bool FigureCodeList::sameCheckSum(const FigureCodeList& other) const
+{
+    if (discipline != other.discipline)
+        return false;
+    return checkSum() == other.checkSum();
+}

@@ -1,0 +1,203 @@
+#include "languageregistry.h"
+
+#include "helpers.h"
+#include "jorvprops.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+const char* const languageKey = "LANGUAGE";
+const char* const fbsLanguageKey = "FBS_LANGUAGE";
+const int maxNameBytes = 15;
+
+QString inFolder(const QString& folder, const QString& file)
+{
+    return folder + QLatin1Char('/') + file;
+}
+
+// The first line of lang.txt, at most 15 bytes. A cut inside a UTF-8
+// character is moved back to the character's start, so a long UTF-8 name is
+// not taken for ISO-8859-1.
+QString readLanguageName(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    char line[maxNameBytes + 1] = {};
+    const qint64 n = file.readLine(line, sizeof(line));
+    // The byte after a full-length line tells whether the cut split a character.
+    const QByteArray next = n == maxNameBytes ? file.peek(1) : QByteArray();
+    file.close();
+    if (n <= 0)
+        return QString();
+    const QByteArray bytes(line, int(n));
+    const int cut = utf8CutLength(bytes + next, bytes.size());
+    if (cut < bytes.size()) {
+        const QByteArray head = bytes.left(cut);
+        if (QString::fromUtf8(head).toUtf8() == head)
+            return QString::fromUtf8(head).simplified();
+    }
+    return fromText(bytes.constData(), bytes.size()).simplified();
+}
+
+QString languageOfNation(const QString& nation)
+{
+    static const struct
+    {
+        const char* nations;
+        const char* folder;
+    } table[] = {
+        { "GER SUI AUT ITA LIE LUX", "DE" },
+        { "FRA", "FR" },
+        { "HUN SVK UKR", "HU" },
+        { "CZE", "CZ" },
+        { "CAN GBR JPN MAC MAS", "GB" },
+        { "HKG", "HKG" },
+        { "ESP PER", "ES" },
+    };
+    const QString code = nation.toUpper();
+    if (code.size() != 3)
+        return QString();
+    for (const auto& row : table) {
+        if (QString::fromLatin1(row.nations).split(QLatin1Char(' ')).contains(code))
+            return QString::fromLatin1(row.folder);
+    }
+    return QString();
+}
+
+} // namespace
+
+LanguageRegistry* LanguageRegistry::instance()
+{
+    static LanguageRegistry* registry = new LanguageRegistry();
+    return registry;
+}
+
+LanguageRegistry::LanguageRegistry()
+{
+    scan();
+}
+
+void LanguageRegistry::scan()
+{
+    QDir work(QStringLiteral("."));
+    QStringList folders = work.entryList(QDir::Dirs, QDir::NoSort);
+    std::sort(folders.begin(), folders.end());
+    const bool haveGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    for (const QString& folder : folders) {
+        LanguageEntry entry;
+        entry.folder = folder;
+        entry.hasReglement = QFile::exists(inFolder(folder, QStringLiteral("Reglement.ldb")));
+        const QString langPath = inFolder(folder, QStringLiteral("lang.txt"));
+        const bool hasLangText = QFile::exists(langPath);
+        entry.name = hasLangText ? readLanguageName(langPath) : folder;
+        bool flagLoaded = false;
+        const QString flagPath = inFolder(folder, QStringLiteral("flag.png"));
+        if (QFile::exists(flagPath)) {
+            // Pixmaps need the GUI application; without one the flag stays
+            // null but still tells that the folder is a language.
+            const QImage image(flagPath);
+            flagLoaded = !image.isNull();
+            if (flagLoaded && haveGui)
+                entry.flag = QPixmap::fromImage(image);
+        }
+        entry.hasTranslation = folder == QLatin1String("DE")
+                               || QFile::exists(inFolder(folder, QStringLiteral("Kavo.qm")));
+        if (hasLangText || entry.hasReglement || flagLoaded)
+            entries.append(entry);
+    }
+}
+
+const LanguageEntry* LanguageRegistry::find(const QString& code)
+{
+    LanguageRegistry* self = instance();
+    if (code.isEmpty())
+        return &self->noLanguage;
+    const QString folder = code.toUpper();
+    for (const LanguageEntry& entry : qAsConst(self->entries)) {
+        if (entry.folder == folder)
+            return &entry;
+    }
+    return &self->noLanguage;
+}
+
+const LanguageEntry* LanguageRegistry::forNation(const QString& nation)
+{
+    return find(languageOfNation(nation));
+}
+
+QList<LanguageEntry> LanguageRegistry::languages(bool withReglementOnly)
+{
+    LanguageRegistry* self = instance();
+    if (!withReglementOnly)
+        return self->entries;
+    QList<LanguageEntry> result;
+    for (const LanguageEntry& entry : qAsConst(self->entries)) {
+        if (entry.hasReglement)
+            result.append(entry);
+    }
+    return result;
+}
+
+const LanguageEntry* LanguageRegistry::current()
+{
+    return &instance()->currentEntry;
+}
+
+const LanguageEntry* LanguageRegistry::setLanguage(const QString& code, const QString& fbsLanguage)
+{
+    LanguageRegistry* self = instance();
+    LanguageEntry entry = *find(code);
+    entry.fbsLanguage = fbsLanguage;
+
+    if (!code.isEmpty()) {
+        QSettings settings;
+        settings.setValue(QLatin1String(languageKey), code);
+        JorvProps::setString(languageKey, code);
+        JorvProps::setString(fbsLanguageKey, fbsLanguage);
+    } else {
+        bool found = false;
+        QString stored = JorvProps::getString(languageKey, nullptr, &found);
+        if (!found) {
+            QSettings settings;
+            stored = settings.value(QLatin1String(languageKey)).toString();
+        }
+        entry = stored.isEmpty() ? self->noLanguage : *find(stored);
+        entry.fbsLanguage = JorvProps::getString(fbsLanguageKey, "de");
+    }
+
+    const bool changed = entry.folder != self->currentEntry.folder
+                         || entry.fbsLanguage != self->currentEntry.fbsLanguage;
+    self->currentEntry = entry;
+    if (changed) {
+        QCoreApplication::removeTranslator(&self->qtTranslator);
+        QCoreApplication::removeTranslator(&self->programTranslator);
+        const QString& folder = entry.folder;
+        // Without a language folder nothing is installed: the texts stay German.
+        if (!folder.isEmpty()) {
+            if (self->qtTranslator.load(inFolder(folder, QStringLiteral("qtbase.qm"))))
+                QCoreApplication::installTranslator(&self->qtTranslator);
+            if (folder != QLatin1String("DE")) {
+                const QString file = entry.hasTranslation
+                    ? QStringLiteral("Kavo.qm")
+                    : QStringLiteral("Kavo_%1.qm").arg(entry.fbsLanguage.toLower());
+                // Installed even when the file is missing: the emptied
+                // translator then leaves the texts untranslated.
+                if (!self->programTranslator.load(inFolder(folder, file)))
+                    qDebug("LanguageRegistry::setLanguage() no translation %s", qPrintable(inFolder(folder, file)));
+                QCoreApplication::installTranslator(&self->programTranslator);
+            }
+        }
+    }
+    return &self->currentEntry;
+}

@@ -1,0 +1,52 @@
+// The installed languages: one folder per language beside the program, named
+// with the language code, holding the rules database, the flag and the
+// translation files of that language.
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QTranslator>
+
+struct LanguageEntry
+{
+    QString name;           // display name
+    QString folder;         // folder name = language code
+    QString fbsLanguage;    // lower-case code of the fallback text language
+    QPixmap flag;           // null when missing
+    bool hasReglement = false;
+    bool hasTranslation = false;
+};
+
+// One registry for the whole run, built on first use and never destroyed.
+// GUI thread only.
+class LanguageRegistry
+{
+public:
+    static LanguageRegistry* instance();
+
+    // The entry whose folder equals the code in capitals; the empty entry for
+    // an empty code or no match.
+    static const LanguageEntry* find(const QString& code);
+    // The language of a three-letter nation code (any case).
+    static const LanguageEntry* forNation(const QString& nation);
+    static QList<LanguageEntry> languages(bool withReglementOnly);
+    static const LanguageEntry* current();
+    // Switches the language and its translators; an empty code takes the
+    // stored choice. Returns the language in force afterwards.
+    static const LanguageEntry* setLanguage(const QString& code, const QString& fbsLanguage);
+
+    QList<LanguageEntry> entries;
+    LanguageEntry noLanguage;
+    LanguageEntry currentEntry;
+    QTranslator qtTranslator;
+    QTranslator programTranslator;
+
+private:
+    LanguageRegistry();
+    ~LanguageRegistry() = default;
+    LanguageRegistry(const LanguageRegistry&) = delete;
+    LanguageRegistry& operator=(const LanguageRegistry&) = delete;
+
+    void scan();
+};

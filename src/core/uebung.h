@@ -1,0 +1,25 @@
+// One exercise of the rules with its code, text and points, and the filter of
+// the rules' exercise list. Shared by the rules database and the score sheets.
+#pragma once
+
+#include "core/figurecode.h"
+
+#include <QString>
+
+struct Uebung
+{
+    FigureCode code;
+    QString text;
+    double points = 0; // in points
+};
+
+// Empty texts and 0 numbers mean "not set".
+struct UebungFilter
+{
+    QString numberPrefix;
+    int discipline = 0;
+    QString textPart;
+    double minPoints = 0; // in points
+    double maxPoints = 0;
+    double exactPoints = 0;
+};

@@ -1,0 +1,137 @@
+#include "model/acjudgementlist.h"
+
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+Wertung_t makeFilter(int ID, int WbID, int WettID)
+{
+    Wertung_t filter;
+    memset(&filter, 0, sizeof(filter));
+    filter.ID = ID;
+    filter.WbID = WbID;
+    filter.WettID = WettID;
+    return filter;
+}
+
+bool isAbsenceMark(int state)
+{
+    return state == JudgementAttest || state == JudgementAbsent;
+}
+
+} // namespace
+
+bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int WettID, int* state)
+{
+    list.clear();
+    if (state)
+        *state = 7;
+    if (WbID < 1 || WettID < 1)
+        return false;
+    ACJudgementList all;
+    const Wertung_t filter = makeFilter(0, WbID, WettID);
+    const bool ok = ACJudgementData::getJudgement(db, all, &filter);
+    for (int jury = 1; jury <= 3; ++jury) {
+        const ACJudgementData* candidate = nullptr;
+        for (const ACJudgementData& j : qAsConst(all)) {
+            if (j.Gericht != jury)
+                continue;
+            if (!candidate || candidate->timeStampSeconds() < j.timeStampSeconds()) {
+                candidate = &j;
+                if (state)
+                    *state = j.State;
+            }
+        }
+        if (candidate)
+            list.append(*candidate);
+    }
+    return ok;
+}
+
+bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
+{
+    if (ID == 0 || !db)
+        return false;
+    ACJudgementList found;
+    const Wertung_t filter = makeFilter(ID, 0, 0);
+    if (ACJudgementData::getJudgement(db, found, &filter) && !found.isEmpty()) {
+        const ACJudgementData& j = found.first();
+        if (j.WettID != 0 && !isAbsenceMark(j.State)) {
+            qDebug("Wettkampf Wertungen können nicht gelöscht werden!");
+            return false;
+        }
+    }
+    const bool ok = db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID));
+    if (ok)
+        ACJudgementData::deleteTimes(db, ID);
+    return ok;
+}
+
+bool ACJudgementList::deleteAbsent(JorvDB* db, int WbID, int WettID)
+{
+    ACJudgementList found;
+    const Wertung_t filter = makeFilter(0, WbID, WettID);
+    ACJudgementData::getJudgement(db, found, &filter);
+    for (const ACJudgementData& j : qAsConst(found)) {
+        if (isAbsenceMark(j.State) && !deleteJudgement(db, j.ID))
+            return false;
+    }
+    return true;
+}
+
+bool ACJudgementList::setAbsent(JorvDB* db, int WbID, int WettID, bool attest)
+{
+    ACJudgementList found;
+    const Wertung_t filter = makeFilter(0, WbID, WettID);
+    ACJudgementData::getJudgement(db, found, &filter);
+    for (const ACJudgementData& j : qAsConst(found)) {
+        if (!isAbsenceMark(j.State))
+            return false;
+    }
+    if (!deleteAbsent(db, WbID, WettID))
+        return false;
+    ACJudgementData mark;
+    mark.WbID = WbID;
+    mark.WettID = WettID;
+    mark.Gericht = 1;
+    mark.State = attest ? JudgementAttest : JudgementAbsent;
+    return mark.insertIntoDB(db) > 0;
+}
+
+bool ACJudgementList::hasRun() const
+{
+    for (const ACJudgementData& j : *this) {
+        if (!isAbsenceMark(j.State))
+            return true;
+    }
+    return false;
+}
+
+ACJudgementResult ACJudgementList::average() const
+{
+    ACJudgementResult result;
+    const int n = size();
+    if (n == 0)
+        return result;
+    double D = 0;
+    double E = 0;
+    double T = 0;
+    for (const ACJudgementData& j : *this) {
+        D += j.AbzugSchw;
+        E += j.AbzugAusf;
+        T += j.tacticalSum();
+    }
+    // The 0.05 turns an exact half of the averaged deduction toward the
+    // smaller total deduction.
+    const int base = roundHalfEven((T + 30000.0 * n - D - E) / n + 0.05);
+    result.totalDeduction = 30000 - base;
+    result.execution = roundHalfEven(E / n);
+    result.tactical = roundHalfEven(T / n);
+    result.difficulty = result.tactical + result.totalDeduction - result.execution;
+    return result;
+}

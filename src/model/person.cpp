@@ -1,0 +1,309 @@
+#include "person.h"
+
+#include "core/basetext.h"
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+
+#include <QLocale>
+
+namespace {
+
+// The SQL-safe name without blanks, dots and hyphens.
+QString matchKey(const QString& name)
+{
+    QString key = sqlSafe(name);
+    key.remove(QLatin1Char(' '));
+    key.remove(QLatin1Char('.'));
+    key.remove(QLatin1Char('-'));
+    return key;
+}
+
+// Case-insensitive containment in which an empty key is in every key.
+bool keyContains(const QString& key, const QString& part)
+{
+    return part.isEmpty() || key.contains(part, Qt::CaseInsensitive);
+}
+
+bool keysEqual(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int birthYear(const QDate& date)
+{
+    return date.isValid() ? date.year() : 0;
+}
+
+QString reportLine(const QString& label, const QString& own, const QString& other)
+{
+    return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n").arg(label, own, other);
+}
+
+QString genderText(int gender)
+{
+    return baseText(gender == 1 ? 58 : 59);
+}
+
+QString dateText(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+} // namespace
+
+Person& Person::operator=(const Person& other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    Vorname = other.Vorname;
+    Nachname = other.Nachname;
+    PLZ = other.PLZ;
+    Ort = other.Ort;
+    Str = other.Str;
+    Tel = other.Tel;
+    Fax = other.Fax;
+    Email = other.Email;
+    Nation = other.Nation;
+    Language = other.Language;
+    POC = other.POC;
+    EmergencyPhone = other.EmergencyPhone;
+    birthDate = other.birthDate;
+    gender = other.gender;
+    checkFlags = other.checkFlags;
+    firstNameKey = other.firstNameKey;
+    lastNameKey = other.lastNameKey;
+    return *this;
+}
+
+bool Person::check()
+{
+    // The reference year is taken once per run.
+    static const int referenceYear = QDate::currentDate().year();
+    checkFlags = 0;
+    if (Vorname.size() < 2 || Nachname.size() < 2)
+        checkFlags |= NameTooShort;
+    if (!birthDate.isValid() || referenceYear - birthDate.year() > 100 || referenceYear - birthDate.year() < 3)
+        checkFlags |= BirthDateWrong;
+    if (gender != 1 && gender != 2)
+        checkFlags |= GenderMissing;
+    if (Nation.size() != 3)
+        checkFlags |= NationWrong;
+    return checkFlags == 0;
+}
+
+void Person::clear()
+{
+    Vorname.clear();
+    Nachname.clear();
+    PLZ.clear();
+    Ort.clear();
+    Str.clear();
+    Tel.clear();
+    Fax.clear();
+    Email.clear();
+    Nation.clear();
+    Language.clear();
+    POC.clear();
+    EmergencyPhone.clear();
+    gender = 0;
+    birthDate = QDate();
+    firstNameKey.clear();
+    lastNameKey.clear();
+}
+
+const QString& Person::firstKey() const
+{
+    if (firstNameKey.isEmpty())
+        firstNameKey = matchKey(Vorname);
+    return firstNameKey;
+}
+
+const QString& Person::lastKey() const
+{
+    if (lastNameKey.isEmpty())
+        lastNameKey = matchKey(Nachname);
+    return lastNameKey;
+}
+
+bool Person::isSame(const Person& other) const
+{
+    if (birthYear(birthDate) != birthYear(other.birthDate))
+        return false;
+    return keysEqual(firstKey(), other.firstKey()) && keysEqual(lastKey(), other.lastKey());
+}
+
+bool Person::isSimilar(const Person& other) const
+{
+    if (birthDate.isValid() && other.birthDate.isValid() && birthDate.year() != other.birthDate.year())
+        return false;
+    if (isSame(other))
+        return true;
+    const QString& first = firstKey();
+    const QString& last = lastKey();
+    const QString& otherFirst = other.firstKey();
+    const QString& otherLast = other.lastKey();
+    if ((keyContains(first, otherFirst) || keyContains(otherFirst, first))
+        && (keyContains(last, otherLast) || keyContains(otherLast, last)))
+        return true;
+    if ((keyContains(last, otherFirst) || keyContains(otherLast, first))
+        && (keyContains(first, otherLast) || keyContains(otherFirst, last)))
+        return true;
+    return ::isSimilar(displayName(), other.displayName(), 75, 3, Qt::CaseInsensitive);
+}
+
+bool Person::isEqual(const Person& other) const
+{
+    return Vorname == other.Vorname && Nachname == other.Nachname && PLZ == other.PLZ && Ort == other.Ort
+           && Str == other.Str && Tel == other.Tel && Fax == other.Fax && Email == other.Email
+           && Nation == other.Nation && Language == other.Language && POC == other.POC
+           && EmergencyPhone == other.EmergencyPhone && birthDate == other.birthDate
+           && gender == other.gender;
+}
+
+bool Person::isDifferent(const Person& other) const
+{
+    return !isEqual(other);
+}
+
+bool Person::merge(const Person& other, bool takeAll, QString* report)
+{
+    if (!isSimilar(other))
+        return false;
+    bool taken = false;
+
+    // A text is offered when the other has one and it differs from the own.
+    auto mergeText = [&](QString& own, const QString& theirs, const QString& lineStart, bool labelled) {
+        if (theirs.isEmpty() || theirs == own)
+            return false;
+        if (own.isEmpty() || takeAll) {
+            own = theirs;
+            taken = true;
+            return true;
+        }
+        if (report) {
+            if (labelled)
+                *report += reportLine(lineStart, own, theirs);
+            else
+                *report += lineStart + own + QStringLiteral(" --> ") + theirs + QStringLiteral("<br>\n");
+        }
+        return false;
+    };
+
+    if (mergeText(Vorname, other.Vorname, baseText(56), true))
+        firstNameKey.clear();
+    if (mergeText(Nachname, other.Nachname, baseText(55), true))
+        lastNameKey.clear();
+    mergeText(PLZ, other.PLZ, baseText(49), true);
+    mergeText(Ort, other.Ort, baseText(50), true);
+    mergeText(Str, other.Str, baseText(48), true);
+    mergeText(Tel, other.Tel, baseText(51), true);
+    mergeText(Fax, other.Fax, baseText(52), true);
+    mergeText(Email, other.Email, baseText(53), true);
+    mergeText(Nation, other.Nation, baseText(63), true);
+
+    if (other.birthDate.isValid() && other.birthDate != birthDate) {
+        const bool yearOnly = birthDate.isValid() && birthDate.month() == 1 && birthDate.day() == 1
+                              && birthDate.year() == other.birthDate.year();
+        if (birthDate.isNull() || yearOnly || takeAll) {
+            birthDate = other.birthDate;
+            taken = true;
+        } else if (report) {
+            *report += reportLine(baseText(57), dateText(birthDate), dateText(other.birthDate));
+        }
+    }
+
+    if (gender != other.gender) {
+        if (gender == 0 || takeAll) {
+            gender = other.gender;
+            taken = true;
+        } else if (report) {
+            *report += reportLine(QStringLiteral("Geschlecht"), genderText(gender), genderText(other.gender));
+        }
+    }
+
+    mergeText(Language, other.Language, QStringLiteral("<b>Sprache:</b>  "), false);
+    mergeText(POC, other.POC, QStringLiteral("<b>Notfall:</b>  "), false);
+    mergeText(EmergencyPhone, other.EmergencyPhone, QStringLiteral("<b>Notfall Tel,:</b>  "), false);
+    return taken;
+}
+
+bool Person::setVorname(const QString& text)
+{
+    Vorname = text.simplified();
+    firstNameKey.clear();
+    return Vorname.size() > 2;
+}
+
+bool Person::setNachname(const QString& text)
+{
+    Nachname = text.simplified();
+    lastNameKey.clear();
+    return Nachname.size() > 2;
+}
+
+bool Person::setName(const QString& fullName)
+{
+    const QString text = fullName.simplified();
+    QString first;
+    QString last;
+    const int comma = text.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        last = text.left(comma);
+        first = text.mid(comma + 1);
+    } else {
+        const int blank = text.indexOf(QLatin1Char(' '));
+        first = blank >= 0 ? text.left(blank) : text;
+        last = blank >= 0 ? text.mid(blank + 1) : QString();
+    }
+    const bool lastOk = setNachname(last);
+    const bool firstOk = setVorname(first);
+    return lastOk && firstOk;
+}
+
+void Person::setPLZ(const QString& text) { PLZ = text.simplified(); }
+void Person::setOrt(const QString& text) { Ort = text.simplified(); }
+void Person::setStr(const QString& text) { Str = text.simplified(); }
+void Person::setTel(const QString& text) { Tel = text.simplified(); }
+void Person::setFax(const QString& text) { Fax = text.simplified(); }
+void Person::setEmail(const QString& text) { Email = text.simplified(); }
+void Person::setNation(const QString& text) { Nation = text.simplified(); }
+void Person::setLanguage(const QString& text) { Language = text.simplified(); }
+void Person::setPOC(const QString& text) { POC = text.simplified(); }
+void Person::setEmergencyPhone(const QString& text) { EmergencyPhone = text.simplified(); }
+
+void Person::setBirthDate(const QString& text)
+{
+    const QByteArray bytes = text.simplified().toUtf8().left(63);
+    birthDate = dateFromText(bytes.constData());
+}
+
+QString Person::displayName(bool lastFirst) const
+{
+    if (Vorname.isEmpty() && Nachname.isEmpty())
+        return QString();
+    if (lastFirst)
+        return Nachname + QStringLiteral(", ") + Vorname;
+    return Vorname + QLatin1Char(' ') + Nachname;
+}
+
+QString Person::displayName() const
+{
+    return displayName(::lastNameFirst);
+}
+
+QString Person::birthDateText(bool full) const
+{
+    if (!birthDate.isValid())
+        return QString();
+    return birthDate.toString(full ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy"));
+}
+
+int Person::age(QDate at) const
+{
+    if (!birthDate.isValid())
+        return -1;
+    if (!at.isValid())
+        at = QDate::currentDate();
+    return at.year() - birthDate.year();
+}

@@ -1,0 +1,34 @@
+// A small rules database built from code, in the table layouts the rules
+// database reads, and a recorder of the statements a database runs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class JorvDB;
+
+// Writes a new rules file at path with the given Descriptor version and the
+// tables Disziplinen, Figures, Standdrehungen, einzeln, Folgeuebungen,
+// taktisch, uebungen and Altersklassen filled with a few rows. Returns path,
+// or an empty text when the file could not be written.
+QString createRulesFile(const QString& path, const QString& version = QStringLiteral("15.03.2022"));
+
+// Runs the statements on the file through a plain database object (so the
+// write lock of the rules does not apply); false at the first failure.
+bool execOnFile(const QString& path, const QStringList& statements);
+
+// Records the text of every statement that the database runs while the
+// recorder lives. The database must stay open for that time.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(JorvDB& db);
+    ~StatementTrace();
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+
+    QStringList statements;
+
+private:
+    JorvDB& db;
+};
