@@ -1,0 +1,70 @@
+// One entry of a competition: the score sheet of one rider, pair or team with
+// its athletes, discipline, gender, age class, club, declared points, best
+// result and the 30 declared exercise codes. Row type of table "starter".
+#pragma once
+
+#include "core/figurecode.h"
+#include "model/acteamdata.h"
+#include "model/starter_t.h"
+
+#include <QString>
+
+class ACCompetitorData
+{
+public:
+    ACCompetitorData();
+    explicit ACCompetitorData(const Starter_t& starter);
+    virtual ~ACCompetitorData();
+    ACCompetitorData(const ACCompetitorData&) = default;
+    ACCompetitorData& operator=(const ACCompetitorData&) = default;
+
+    virtual bool check();
+    virtual int getClubId() const;
+    virtual bool setGender(int gender);
+    virtual bool setDisci(int discipline, bool force);
+    virtual bool setAgeClass(int ageClass);
+    virtual bool setAthlete(int index, int athleteId);
+    virtual bool setFigure(int index, const QString& code);
+    virtual void setGiven(int hundredths);
+    // Rounded to hundredths, halves to the even neighbour.
+    virtual void setGiven(double points);
+
+    // Everything back to an empty entry; the statement text stays.
+    void clear();
+
+    // Stores the SQL-safe form; an entry without stored team names its team
+    // record after it too.
+    void setName(const QString& name);
+    void setBestOrt(const QString& place);
+
+    int getGender() const { return team.gender; }
+    int getAgeClass() const { return team.ageClass; }
+    int getDisci() const;
+    int getAthleteId(int index) const;
+    QString figure(int index) const;
+    bool hasNoFigures() const;
+
+    bool operator==(const ACCompetitorData& other) const;
+    bool operator!=(const ACCompetitorData& other) const { return !(*this == other); }
+    bool isSameSheet(const ACCompetitorData& other) const;
+    bool isSimilar(const ACCompetitorData& other) const;
+
+    // Takes over the values set in the other entry; without force only where
+    // this entry has none, reporting each conflict as one HTML line.
+    bool merge(const ACCompetitorData& other, bool force, QString* report);
+    void dump() const;
+
+    // Conversions to and from the plain record.
+    Starter_t& toStarter(Starter_t& out) const;
+    bool isEqual(const Starter_t& starter) const;
+
+    qint32 StartNr = 0;
+    qint32 Verein = 0;
+    QString WbName;
+    FigureCodeList figures;
+    ACTeamData team;
+    qint32 aufgestellt = 0;
+    qint32 ID = 0;
+    qint32 error = 0;
+    QString sql;
+};

@@ -1,0 +1,279 @@
+#include "model/acteamdata.h"
+
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/reglementdb.h"
+#include "model/starter_t.h"
+
+#include <QDebug>
+
+namespace {
+
+const char* const teamsTable = "Teams";
+
+const char* const createTeamsText =
+    "CREATE TABLE %1 ( ID INTEGER PRIMARY KEY,s0 INTEGER,s1 INTEGER,s2 INTEGER,s3 INTEGER,"
+    "s4 INTEGER,s5 INTEGER,Diszi CHAR,Name VARCHAR(32),UCIName  VARCHAR(4),BestDatum INTEGER,"
+    "BestOrt VARCHAR(32),Best INTEGER,m_w CHAR,ak CHAR,r1 INTEGER,r2 INTEGER,Email VARCHAR(32) ) ;";
+
+QString quotedSafe(const QString& text)
+{
+    return QStringLiteral(", \"") + sqlSafe(text) + QLatin1Char('"');
+}
+
+QString column(const QStringList& row, int index)
+{
+    return index < row.size() ? row.at(index) : QString();
+}
+
+} // namespace
+
+ACTeamData::ACTeamData()
+{
+    ACTeamData::clear();
+}
+
+ACTeamData::ACTeamData(const TeamDataBase& base)
+{
+    UCIName = base.UCIName;
+    regulars = base.regulars;
+    substitutes = base.substitutes;
+    discipline = base.discipline;
+    gender = base.gender;
+    ageClass = base.ageClass;
+    lastError = base.lastError;
+    checkFlags = base.checkFlags;
+    Name = base.Name;
+    ID = base.ID;
+}
+
+ACTeamData::~ACTeamData() = default;
+
+void ACTeamData::clear()
+{
+    TeamDataBase::clear();
+    BestDatum = QDate();
+    BestOrt.clear();
+    Email.clear();
+    Best = 0;
+}
+
+int ACTeamData::minAthletes() const
+{
+    return ReglementDB::athletesPerDiszi(discipline);
+}
+
+int ACTeamData::maxAthletes() const
+{
+    return minAthletes();
+}
+
+int ACTeamData::maxSubstitutes() const
+{
+    const int max = maxAthletes();
+    return max <= 2 ? 0 : max / 2 - 1;
+}
+
+void ACTeamData::dump() const
+{
+    TeamDataBase::dump();
+    qDebug() << "ACTeamData: PbBest" << BestDatum << BestOrt << Best;
+    qDebug() << "ACTeamData: Email:" << Email;
+}
+
+bool ACTeamData::operator==(const ACTeamData& other) const
+{
+    return TeamDataBase::operator==(other) && Best == other.Best && BestDatum == other.BestDatum
+           && BestOrt == other.BestOrt && Email == other.Email;
+}
+
+void ACTeamData::toStarter(Starter_t& out) const
+{
+    for (int i = 0; i < 6; ++i)
+        out.s[i] = 0;
+    for (int i = 0; i < regulars.size() && i < 6; ++i)
+        out.s[i] = regulars.at(i);
+    out.Diszi = discipline;
+    toCharBuffer(out.WbName, Name, int(sizeof(out.WbName)));
+    out.PbDatum = BestDatum.isValid() ? qint32(dateToSeconds(BestDatum)) : 0;
+    toCharBuffer(out.PbOrt, BestOrt, int(sizeof(out.PbOrt)));
+    out.Bestleistung = Best;
+    out.m_w = gender;
+    out.AK = ageClass;
+}
+
+void ACTeamData::fromStarter(const Starter_t& in)
+{
+    clear();
+    for (int i = 0; i < 6; ++i) {
+        if (in.s[i] != 0)
+            addRegular(in.s[i]);
+    }
+    discipline = in.Diszi;
+    setName(fromText(in.WbName, int(sizeof(in.WbName))));
+    BestDatum = secondsToDate(in.PbDatum);
+    // A record from the network or an import carries raw bytes.
+    BestOrt = sqlSafe(fromText(in.PbOrt, int(sizeof(in.PbOrt))));
+    Best = in.Bestleistung;
+    gender = in.m_w;
+    ageClass = in.AK;
+}
+
+const QString& ACTeamData::sqlInsertUpdate()
+{
+    QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(teamsTable)
+                + QStringLiteral(" VALUES ( ");
+    s += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
+    for (int i = 0; i < 6; ++i)
+        s += QStringLiteral(", ") + QString::number(i < regulars.size() ? regulars.at(i) : 0);
+    s += QStringLiteral(", ") + QString::number(discipline);
+    s += quotedSafe(Name);
+    s += quotedSafe(UCIName);
+    s += QStringLiteral(", ") + QString::number(dateToSeconds(BestDatum));
+    s += quotedSafe(BestOrt);
+    s += QStringLiteral(", ") + QString::number(Best);
+    s += QStringLiteral(", \"") + QLatin1Char(sexToChar(gender)) + QLatin1Char('"');
+    s += QStringLiteral(", \"") + QLatin1Char(akToChar(ageClass)) + QLatin1Char('"');
+    for (int i = 0; i < 2; ++i)
+        s += QStringLiteral(", ") + QString::number(i < substitutes.size() ? substitutes.at(i) : 0);
+    s += quotedSafe(Email);
+    s += QStringLiteral(" );");
+    sql = s;
+    qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));
+    return sql;
+}
+
+int ACTeamData::insertIntoDB(JorvDB& db)
+{
+    ID = 0;
+    ID = db.execInsert(sqlInsertUpdate());
+    return ID;
+}
+
+bool ACTeamData::updateInDB(JorvDB& db)
+{
+    if (ID <= 0) {
+        lastError = 9;
+        return false;
+    }
+    return db.exec(sqlInsertUpdate());
+}
+
+bool ACTeamData::createTable(JorvDB& db)
+{
+    if (db.tableExists(QLatin1String(teamsTable)))
+        return upgradeTable(db);
+    return db.exec(QString::fromLatin1(createTeamsText).arg(QLatin1String(teamsTable)));
+}
+
+bool ACTeamData::upgradeTable(JorvDB& db)
+{
+    if (!db.tableExists(QLatin1String(teamsTable)))
+        return false;
+    QueryResult columns;
+    db.columns(teamsTable, columns);
+    const QStringList& names = columns.columnNames;
+    if (!names.contains(QLatin1String("m_w"), Qt::CaseSensitive)) {
+        qDebug("ALTE MELDELISTE update TEAMS");
+        db.exec(QString::asprintf("ALTER TABLE %s ADD COLUMN m_w CHAR;", teamsTable));
+        db.exec(QString::asprintf("ALTER TABLE %s ADD COLUMN ak CHAR;", teamsTable));
+        db.exec(QString::asprintf("ALTER TABLE %s ADD COLUMN r1 INTEGER;", teamsTable));
+        if (!db.exec(QString::asprintf("ALTER TABLE %s ADD COLUMN r2 INTEGER;", teamsTable)))
+            return false;
+    }
+    if (!names.contains(QLatin1String("Email"), Qt::CaseSensitive)) {
+        qDebug("ALTE MELDELISTE update TEAMS");
+        return db.exec(QString::asprintf("ALTER TABLE %s ADD COLUMN Email VARCHAR(32);", teamsTable));
+    }
+    return true;
+}
+
+bool ACTeamData::readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, const ACTeamData* filter)
+{
+    list.clear();
+    QString s = QString::asprintf("SELECT * FROM %s", teamsTable);
+    if (filter) {
+        bool first = true;
+        auto condition = [&s, &first](const QString& text) {
+            s += first ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+            s += text;
+            first = false;
+        };
+        if (filter->discipline != 0)
+            condition(QStringLiteral(" Diszi = %1").arg(filter->discipline));
+        for (int i = 0; i < filter->regulars.size(); ++i) {
+            if (filter->regulars.at(i) > 0)
+                condition(QStringLiteral(" s%1 = %2").arg(i).arg(filter->regulars.at(i)));
+        }
+        if (filter->ID > 0)
+            condition(QStringLiteral(" ID = %1").arg(filter->ID));
+    }
+    s += QLatin1Char(';');
+    qDebug("ACTeamData::readFromDB %s", qPrintable(s));
+
+    QueryResult result;
+    if (!db.query(s, result))
+        return false;
+    for (const QStringList& row : result.rows) {
+        ACTeamData team;
+        team.ID = intFromText(column(row, 0));
+        for (int i = 1; i <= 6; ++i)
+            team.addRegular(intFromText(column(row, i)));
+        team.discipline = intFromText(column(row, 7));
+        team.Name = column(row, 8);
+        team.UCIName = column(row, 9);
+        team.BestDatum = secondsToDate(intFromText(column(row, 10)));
+        team.BestOrt = column(row, 11);
+        team.Best = quint16(intFromText(column(row, 12)));
+        team.gender = sexFromText(column(row, 13));
+        team.ageClass = akFromText(column(row, 14));
+        team.makeSubstitute(intFromText(column(row, 15)));
+        team.makeSubstitute(intFromText(column(row, 16)));
+        team.Email = column(row, 17);
+        list.append(team);
+    }
+    return true;
+}
+
+bool ACTeamData::readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, int discipline)
+{
+    ACTeamData filter;
+    filter.discipline = discipline;
+    return readFromDB(db, list, &filter);
+}
+
+bool ACTeamData::getById(JorvDB& db, ACTeamData& out, int id)
+{
+    // A filter without a positive ID would match every team.
+    if (id <= 0) {
+        out.clear();
+        return false;
+    }
+    ACTeamData filter;
+    filter.ID = id;
+    JorvDBList<ACTeamData> list;
+    if (readFromDB(db, list, &filter) && list.size() == 1) {
+        out = list.first();
+        return true;
+    }
+    out.clear();
+    return false;
+}
+
+bool ACTeamData::deleteFromDB(JorvDB& db, int id)
+{
+    if (id == 0)
+        return false;
+    return db.exec(QString::asprintf("DELETE FROM %s WHERE ID = %d;", teamsTable, id));
+}
+
+bool ACTeamData::deleteAll(JorvDB& db)
+{
+    const bool ok =
+        db.exec(QString::asprintf("BEGIN TRANSACTION delete_teams;DELETE FROM %s;", teamsTable));
+    if (ok)
+        db.exec("COMMIT TRANSACTION delete_teams; VACUUM;");
+    else
+        db.exec("ROLLBACK TRANSACTION delete_teams;");
+    return ok;
+}

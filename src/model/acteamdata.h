@@ -1,0 +1,55 @@
+// A stored team: one row of table "Teams" of the entries database, with the
+// team's best result and contact e-mail. Every score-sheet entry embeds one
+// for its athletes.
+#pragma once
+
+#include "core/jorvdblist.h"
+#include "model/teamdatabase.h"
+
+#include <QDate>
+#include <QString>
+
+class JorvDB;
+struct Starter_t;
+
+class ACTeamData : public TeamDataBase
+{
+public:
+    ACTeamData();
+    explicit ACTeamData(const TeamDataBase& base);
+    ~ACTeamData() override;
+    ACTeamData(const ACTeamData&) = default;
+    ACTeamData& operator=(const ACTeamData&) = default;
+
+    void clear() override;
+    int minAthletes() const override;
+    int maxAthletes() const override;
+    int maxSubstitutes() const override;
+    void dump() const override;
+
+    bool operator==(const ACTeamData& other) const;
+    bool operator!=(const ACTeamData& other) const { return !(*this == other); }
+
+    // The athletes-and-team half of the conversions of an entry to and from
+    // its plain record.
+    void toStarter(Starter_t& out) const;
+    void fromStarter(const Starter_t& in);
+
+    const QString& sqlInsertUpdate();
+    int insertIntoDB(JorvDB& db);
+    bool updateInDB(JorvDB& db);
+
+    static bool createTable(JorvDB& db);
+    static bool upgradeTable(JorvDB& db);
+    static bool readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, const ACTeamData* filter);
+    static bool readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, int discipline);
+    static bool getById(JorvDB& db, ACTeamData& out, int id);
+    static bool deleteFromDB(JorvDB& db, int id);
+    static bool deleteAll(JorvDB& db);
+
+    QDate BestDatum;
+    QString BestOrt;
+    quint16 Best = 0;
+    QString Email;
+    QString sql;
+};
