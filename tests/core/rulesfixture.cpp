@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -72,16 +71,6 @@ const char* const rulesTables[] = {
     "INSERT INTO Altersklassen VALUES ('7', 19, 99, '', 0, 'Elite Männer', 'Elite Frauen', '0');",
 };
 
-int traceCallback(unsigned type, void* context, void* statement, void*)
-{
-    if (type == SQLITE_TRACE_STMT) {
-        const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (text)
-            static_cast<QStringList*>(context)->append(QString::fromUtf8(text));
-    }
-    return 0;
-}
-
 } // namespace
 
 QString createRulesFile(const QString& path, const QString& version)
@@ -108,15 +97,4 @@ bool execOnFile(const QString& path, const QStringList& statements)
             return false;
     }
     return true;
-}
-
-StatementTrace::StatementTrace(JorvDB& db) : db(db)
-{
-    sqlite3_trace_v2(db.handle, SQLITE_TRACE_STMT, traceCallback, &statements);
-}
-
-StatementTrace::~StatementTrace()
-{
-    if (db.handle)
-        sqlite3_trace_v2(db.handle, 0, nullptr, nullptr);
 }

@@ -17,18 +17,3 @@ QString createRulesFile(const QString& path, const QString& version = QStringLit
 // write lock of the rules does not apply); false at the first failure.
 bool execOnFile(const QString& path, const QStringList& statements);
 
-// Records the text of every statement that the database runs while the
-// recorder lives. The database must stay open for that time.
-class StatementTrace
-{
-public:
-    explicit StatementTrace(JorvDB& db);
-    ~StatementTrace();
-    StatementTrace(const StatementTrace&) = delete;
-    StatementTrace& operator=(const StatementTrace&) = delete;
-
-    QStringList statements;
-
-private:
-    JorvDB& db;
-};

@@ -1,5 +1,6 @@
 #include "core/reglementdb.h"
 #include "rulesfixture.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -279,13 +280,13 @@ void TestReglementDB::altersklassenStatement()
     ReglementDB rules;
     QVERIFY(rules.open(path, true));
     {
-        StatementTrace trace(rules);
+        SqlTrace trace(&rules);
         QList<Altersklasse> list;
         rules.getAltersklassen(list, diszi, ak);
         QCOMPARE(trace.statements, QStringList{statement});
     }
     {
-        StatementTrace trace(rules);
+        SqlTrace trace(&rules);
         PointerList<Altersklasse_t> list;
         rules.getAltersklassenList(list, diszi, ak);
         QCOMPARE(trace.statements, QStringList{statement});

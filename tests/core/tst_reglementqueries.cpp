@@ -1,5 +1,6 @@
 #include "core/reglementdb.h"
 #include "rulesfixture.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -234,7 +235,7 @@ void TestReglementQueries::uebungenStatement()
     QFETCH(QString, statement);
     ReglementDB rules;
     QVERIFY(rules.open(rulesPath, true));
-    StatementTrace trace(rules);
+    SqlTrace trace(&rules);
     QList<Uebung> list;
     QVERIFY(rules.getUebungen(list, withFilter ? &filter : nullptr));
     QCOMPARE(trace.statements, QStringList{statement});
