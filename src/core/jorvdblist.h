@@ -2,7 +2,22 @@
 // program.
 #pragma once
 
+#include "core/usermessages.h"
+
+#include <QCoreApplication>
 #include <QList>
+#include <QString>
+
+// What the duplicate checks of JorvDBList need to know of a record type. A
+// record type that takes part specialises it right beside its class with:
+//   static QString typeWord();                         word naming the kind of record
+//   static QString name(const T& r);                   name shown to the user
+//   static int id(const T& r);                         database ID
+//   static bool isSimilar(const T& element, const T& record);
+//   static bool isSame(const T& element, const T& record);
+// The checks of any other type do not compile.
+template <typename T>
+struct JorvDBListTraits;
 
 // A value list of records of one type.
 template <typename T>
@@ -12,7 +27,74 @@ public:
     JorvDBList() = default;
     JorvDBList(const QList<T>& other) : QList<T>(other) {}
     virtual ~JorvDBList() = default;
+
+    // The first element similar to record, skipping the record itself (and
+    // any element with its ID). With ask, the user is asked for each similar
+    // element whether it is the same; No goes on with the next one.
+    const T* findSimilar(const T& record, bool ask) const;
+    // The first element that is the same as record, skipping the record
+    // itself; with warn, the user is told that it exists already.
+    const T* findSame(const T& record, bool warn) const;
+    // ID of the same element, else (with ask) of a similar one the user
+    // confirms; 0 when none.
+    int findId(const T& record, bool ask) const;
 };
+
+template <typename T>
+const T* JorvDBList<T>::findSimilar(const T& record, bool ask) const
+{
+    using Traits = JorvDBListTraits<T>;
+    const int ownId = Traits::id(record);
+    for (const T& element : *this) {
+        if (Traits::id(element) == ownId)
+            continue;
+        if (!Traits::isSimilar(element, record))
+            continue;
+        if (!ask)
+            return &element;
+        const QString word = Traits::typeWord();
+        const QString text =
+            QCoreApplication::translate("JorvDBList",
+                                        "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
+                                        "Handelt es sich um den gleichen %1 ?")
+                .arg(word.toHtmlEscaped(), Traits::name(record).toHtmlEscaped(),
+                     Traits::name(element).toHtmlEscaped());
+        if (askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false))
+            return &element;
+    }
+    return nullptr;
+}
+
+template <typename T>
+const T* JorvDBList<T>::findSame(const T& record, bool warn) const
+{
+    using Traits = JorvDBListTraits<T>;
+    const int ownId = Traits::id(record);
+    for (const T& element : *this) {
+        if (Traits::id(element) == ownId || !Traits::isSame(element, record))
+            continue;
+        if (warn) {
+            UserPrompt prompt;
+            prompt.kind = UserPrompt::Message;
+            prompt.title = QStringLiteral("findSame");
+            prompt.icon = 3; // critical
+            prompt.text = QCoreApplication::translate("JorvDBList", "%1 '%2' existiert bereits!\n")
+                              .arg(Traits::typeWord(), Traits::name(element));
+            askUser(prompt);
+        }
+        return &element;
+    }
+    return nullptr;
+}
+
+template <typename T>
+int JorvDBList<T>::findId(const T& record, bool ask) const
+{
+    const T* found = findSame(record, false);
+    if (!found && ask)
+        found = findSimilar(record, true);
+    return found ? JorvDBListTraits<T>::id(*found) : 0;
+}
 
 // A list of record pointers; once autoDelete is set (as every database
 // function that fills it does) the list owns its elements.

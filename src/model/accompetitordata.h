@@ -68,3 +68,20 @@ public:
     qint32 error = 0;
     QString sql;
 };
+
+// Duplicate checks of entry lists: similar teams, or the same sheet.
+template <>
+struct JorvDBListTraits<ACCompetitorData>
+{
+    static QString typeWord() { return QStringLiteral("ACCompetitorData"); }
+    static QString name(const ACCompetitorData& r) { return r.WbName; }
+    static int id(const ACCompetitorData& r) { return r.ID; }
+    static bool isSimilar(const ACCompetitorData& element, const ACCompetitorData& record)
+    {
+        return element.isSimilar(record);
+    }
+    static bool isSame(const ACCompetitorData& element, const ACCompetitorData& record)
+    {
+        return element.isSameSheet(record);
+    }
+};

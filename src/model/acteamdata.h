@@ -53,3 +53,15 @@ public:
     QString Email;
     QString sql;
 };
+
+// Duplicate checks of team lists: similar means nearly the same athletes,
+// same means the same athletes.
+template <>
+struct JorvDBListTraits<ACTeamData>
+{
+    static QString typeWord() { return QStringLiteral("Team"); }
+    static QString name(const ACTeamData& r) { return r.Name; }
+    static int id(const ACTeamData& r) { return r.ID; }
+    static bool isSimilar(const ACTeamData& element, const ACTeamData& record) { return element.isSimilar(record); }
+    static bool isSame(const ACTeamData& element, const ACTeamData& record) { return element.sameAthletes(record); }
+};

@@ -86,3 +86,14 @@ public:
     QString clubName;
     QString clubVerband;
 };
+
+// Duplicate checks of person lists; names in the program-wide order.
+template <>
+struct JorvDBListTraits<Athlete>
+{
+    static QString typeWord() { return QStringLiteral("Sportler"); }
+    static QString name(const Athlete& r) { return r.displayName(); }
+    static int id(const Athlete& r) { return r.ID; }
+    static bool isSimilar(const Athlete& element, const Athlete& record) { return element.isSimilar(record); }
+    static bool isSame(const Athlete& element, const Athlete& record) { return element.isSame(record); }
+};

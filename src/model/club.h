@@ -81,3 +81,14 @@ public:
 private:
     const QString& key() const;
 };
+
+// Duplicate checks of club lists.
+template <>
+struct JorvDBListTraits<Club>
+{
+    static QString typeWord() { return QStringLiteral("Verein"); }
+    static QString name(const Club& r) { return r.Name; }
+    static int id(const Club& r) { return r.ID; }
+    static bool isSimilar(const Club& element, const Club& record) { return element.isSimilar(record); }
+    static bool isSame(const Club& element, const Club& record) { return element.isSameName(record); }
+};
