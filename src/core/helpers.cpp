@@ -500,3 +500,13 @@ void showMessage(const QString& text, int icon)
     prompt.defaultButton = QMessageBox::Ok;
     askUser(prompt);
 }
+
+JorvDBString::JorvDBString(const QString& text, int id, bool) : id(id < 0 ? 0 : id)
+{
+    setText(text);
+}
+
+void JorvDBString::setText(const QString& newText)
+{
+    text = sqlSafe(newText.simplified());
+}

@@ -87,6 +87,11 @@ struct JorvDBString
 {
     JorvDBString() = default;
     JorvDBString(const QString& text, int id) : text(text), id(id) {}
+    // A free name as the user typed it: the text through setText(), a
+    // negative ID stored as 0.
+    JorvDBString(const QString& text, int id, bool name);
+    // Stores the text simplified and SQL-safe.
+    void setText(const QString& newText);
     QString text;
     int id = 0;
 };

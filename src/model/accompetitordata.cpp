@@ -1,6 +1,8 @@
 #include "model/accompetitordata.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/recordtable.h"
 
 #include <QDebug>
 
@@ -12,6 +14,40 @@ namespace {
 QString codeText(const char* field)
 {
     return QString::fromLatin1(field, int(qstrnlen(field, 8)));
+}
+
+const char* const starterTable = "starter";
+
+const char* const createStarterText =
+    "CREATE TABLE %1 ( ID INTEGER PRIMARY KEY,Verein INTEGER,WbName VARCHAR(32),s0 INTEGER,s1 INTEGER,"
+    "s2 INTEGER,s3 INTEGER,s4 INTEGER,s5 INTEGER,Prufsumme INTEGER,PbDatum INTEGER,PbOrt VARCHAR(32),"
+    "m_w CHAR,Diszi CHAR,AK CHAR,Bestleistung INTEGER,aufgestellt INTEGER,u0 CHAR(8),u1 CHAR(8),"
+    "u2 CHAR(8),u3 CHAR(8),u4 CHAR(8),u5 CHAR(8),u6 CHAR(8),u7 CHAR(8),u8 CHAR(8),u9 CHAR(8),"
+    "u10 CHAR(8),u11 CHAR(8),u12 CHAR(8),u13 CHAR(8),u14 CHAR(8),u15 CHAR(8),u16 CHAR(8),u17 CHAR(8),"
+    "u18 CHAR(8),u19 CHAR(8),u20 CHAR(8),u21 CHAR(8),u22 CHAR(8),u23 CHAR(8),u24 CHAR(8),u25 CHAR(8),"
+    "u26 CHAR(8),u27 CHAR(8),u28 CHAR(8),u29 CHAR(8),teamID INTEGER ) ;";
+
+// The entry columns and the columns of its stored team, 62 in all.
+const char* const selectStarterText =
+    "SELECT starter.ID, starter.Verein, starter.WbName,starter.s0, starter.s1, starter.s2, starter.s3, "
+    "starter.s4, starter.s5,starter.Prufsumme, starter.PbDatum, starter.PbOrt, starter.m_w, "
+    "starter.Diszi, starter.AK ,starter.Bestleistung, starter.aufgestellt ,starter.u0, starter.u1, "
+    "starter.u2, starter.u3, starter.u4, starter.u5, starter.u6, starter.u7, starter.u8, starter.u9, "
+    "starter.u10 ,starter.u11, starter.u12, starter.u13, starter.u14, starter.u15, starter.u16, "
+    "starter.u17, starter.u18, starter.u19, starter.u20,starter.u21, starter.u22, starter.u23, "
+    "starter.u24, starter.u25, starter.u26, starter.u27 ,starter.u28 ,starter.u29, starter.teamID , "
+    "Teams.BestDatum, Teams.BestOrt, Teams.Best, Teams.Name, Teams.Diszi, Teams.Email , Teams.s0, "
+    "Teams.s1, Teams.s2, Teams.s3, Teams.s4, Teams.s5, Teams.r1, Teams.r2 FROM starter LEFT JOIN "
+    "Teams ON starter.teamID =  Teams.ID ";
+
+QString quotedChar(char c)
+{
+    return QStringLiteral(", \"") + QLatin1Char(c) + QLatin1Char('"');
+}
+
+QString quotedText(const QString& text)
+{
+    return QStringLiteral(", \"") + text + QLatin1Char('"');
 }
 
 QString dateText(const QDate& date)
@@ -328,4 +364,237 @@ bool ACCompetitorData::isEqual(const Starter_t& starter) const
     if (starter.Prufsumme != 0 && quint32(starter.Prufsumme) != figures.checkSum())
         return false;
     return ID == starter.ID;
+}
+
+const QString& ACCompetitorData::sqlInsertUpdate()
+{
+    QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(starterTable)
+                + QStringLiteral(" VALUES ( ");
+    s += ID > 0 ? QString::number(ID) : QStringLiteral("NULL");
+    s += QStringLiteral(", ") + QString::number(Verein);
+    // Both texts are kept SQL-safe by their setters; made so again here for
+    // values that were assigned directly.
+    s += quotedText(sqlSafe(WbName));
+    for (int i = 0; i < 6; ++i)
+        s += QStringLiteral(", ") + QString::number(getAthleteId(i));
+    s += QStringLiteral(", ") + QString::number(qint32(figures.checkSum()));
+    const QString bestDate = QString::number(dateToSeconds(team.BestDatum));
+    const QString bestPlace = sqlSafe(team.BestOrt);
+    s += QStringLiteral(", ") + bestDate;
+    s += quotedText(bestPlace);
+    s += quotedChar(sexToChar(getGender()));
+    s += quotedChar(disziToChar(getDisci()));
+    s += quotedChar(akToChar(getAgeClass()));
+    s += QStringLiteral(", ") + QString::number(team.Best);
+    s += QStringLiteral(", ") + QString::number(aufgestellt);
+    for (int i = 0; i < FigureCodeList::Places; ++i) {
+        const QString code = figures.at(i).text();
+        s += quotedText(FigureCode::isValidCode(code) ? code : QString());
+    }
+    s += QStringLiteral(",  ") + QString::number(team.ID);
+    s += QStringLiteral("  ); ");
+    if (team.ID > 0) {
+        s += QStringLiteral("UPDATE Teams SET BestDatum = ") + bestDate + QStringLiteral(", BestOrt = \"")
+             + bestPlace + QStringLiteral("\", Best = ") + QString::number(team.Best)
+             + QStringLiteral(" WHERE ID = ") + QString::number(team.ID) + QLatin1Char(';');
+    }
+    sql = s;
+    return sql;
+}
+
+namespace {
+
+// Runs the store statement of an entry. With the update of its team the two
+// statements run in one transaction: a failing update takes the entry's row
+// back with it.
+bool runStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)
+{
+    if (!db)
+        return false;
+    if (!withTeam)
+        return db->exec(sql, rowId);
+    if (!db->exec("SAVEPOINT store_starter;"))
+        return false;
+    if (db->exec(sql, rowId) && db->exec("RELEASE store_starter;"))
+        return true;
+    const QString reason = db->lastError;
+    db->exec("ROLLBACK TO store_starter; RELEASE store_starter;");
+    db->lastError = reason;
+    return false;
+}
+
+} // namespace
+
+int ACCompetitorData::insertIntoDB(JorvDB* db)
+{
+    ID = 0;
+    sqlInsertUpdate();
+    int rowId = -1;
+    ID = runStore(db, sql, team.ID > 0, &rowId) ? rowId : -1;
+    return ID;
+}
+
+bool ACCompetitorData::updateInDB(JorvDB* db)
+{
+    if (ID <= 0) {
+        error = 9;
+        return false;
+    }
+    sqlInsertUpdate();
+    return runStore(db, sql, team.ID > 0, nullptr);
+}
+
+bool ACCompetitorData::createTable(JorvDB* db)
+{
+    if (!db)
+        return false;
+    if (db->tableExists(QLatin1String(starterTable)))
+        return upgradeTable(db);
+    const bool created = db->exec(QString::fromLatin1(createStarterText).arg(QLatin1String(starterTable)));
+    const bool teams = ACTeamData::createTable(*db);
+    return created && teams;
+}
+
+bool ACCompetitorData::upgradeTable(JorvDB* db)
+{
+    if (!db || !db->isOpen() || db->readLocked || db->writeLocked)
+        return true;
+    if (!db->tableExists(QLatin1String(starterTable)))
+        return false;
+    const QStringList columns = RecordTable::columnNames(db, starterTable);
+    const auto alter = [db](const char* column) {
+        const QString statement = QString::asprintf("ALTER TABLE %s ADD COLUMN %s;", starterTable, column);
+        const bool ok = db->exec(statement);
+        qDebug("%s", qPrintable(statement));
+        return ok;
+    };
+    bool ok = true;
+    if (!columns.contains(QLatin1String("u28"))) {
+        qDebug("ALTE MELDELISTE");
+        alter("u28 CHAR(8)");
+        if (!alter("u29 CHAR(8)")) {
+            ACTeamData::upgradeTable(*db);
+            return false;
+        }
+    }
+    if (!columns.contains(QLatin1String("teamID")))
+        ok = alter("teamID INTEGER");
+    const bool teams = ACTeamData::upgradeTable(*db);
+    return ok && teams;
+}
+
+QList<int> ACCompetitorData::getIds(JorvDB* db)
+{
+    QList<int> ids;
+    QueryResult result;
+    if (!db || !db->query(QString::asprintf("SELECT ID FROM %s ORDER by ID;", starterTable), result))
+        return ids;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        if (row.size() == 1)
+            ids.append(intFromText(row.first()));
+    }
+    return ids;
+}
+
+bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>& list,
+                                        const ACCompetitorData* filter, int order)
+{
+    list.clear();
+    QString s = QLatin1String(selectStarterText);
+    RecordTable::Conditions where;
+    // Two or more athletes of the filter select the rows after reading.
+    ACTeamData filterTeam;
+    if (filter) {
+        if (filter->ID != 0) {
+            where.add(QString::asprintf("starter.ID = %d", filter->ID));
+        } else {
+            if (filter->team.ID > 0) {
+                where.add(QString::asprintf("starter.TeamID = %d", filter->team.ID));
+            } else {
+                if (filter->getDisci() != 0)
+                    where.add(QString::asprintf("starter.Diszi = \"%c\"", disziToChar(filter->getDisci())));
+                filterTeam.addRegulars(filter->team.regulars);
+                if (filterTeam.regulars.size() == 1) {
+                    where.add(QString::asprintf("starter.s0 = %d ", filterTeam.regulars.first()));
+                } else if (filterTeam.regulars.isEmpty()) {
+                    if (filter->Verein != 0)
+                        where.add(QString::asprintf("(starter.Verein = %d OR starter.Verein < 0)", filter->Verein));
+                    if (filter->getGender() != 0)
+                        where.add(QString::asprintf("starter.m_w = \"%c\"", sexToChar(filter->getGender())));
+                    if (filter->getAgeClass() != 0 && filter->aufgestellt == 0)
+                        where.add(QString::asprintf("starter.AK = \"%c\"", akToChar(filter->getAgeClass())));
+                }
+            }
+            const qint32 checkSum = qint32(filter->figures.checkSum());
+            if (checkSum != 0)
+                where.add(QString::asprintf("starter.Prufsumme = %d", checkSum));
+            if (!filter->WbName.isEmpty())
+                where.add(QStringLiteral("starter.WbName = \"") + sqlSafe(filter->WbName) + QLatin1Char('"'));
+        }
+    }
+    s += where.text();
+    // Diszi and AK are columns of "Teams" too: unqualified, SQLite refuses
+    // them as ambiguous.
+    switch (order) {
+    case 1: s += QStringLiteral(" ORDER BY starter.Diszi;"); break;
+    case 2: s += QStringLiteral(" ORDER BY starter.AK;"); break;
+    case 3: s += QStringLiteral(" ORDER BY aufgestellt;"); break;
+    case 4: s += QStringLiteral(" ORDER BY Bestleistung;"); break;
+    case 5: s += QStringLiteral(" ORDER BY starter.ID ASC;"); break;
+    case 6: s += QStringLiteral(" ORDER BY starter.ID DESC;"); break;
+    default: s += QStringLiteral(" ;"); break;
+    }
+
+    QueryResult result;
+    if (!db || !db->query(s, result)) {
+        qDebug("%s", qPrintable(QStringLiteral("getStarter failed: ") + (db ? db->lastError : QString())));
+        return false;
+    }
+    const bool teamFilter = filterTeam.regulars.size() >= 2;
+    ACCompetitorData entry;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        entry.clear();
+        entry.ID = intFromText(row.value(0));
+        entry.Verein = intFromText(row.value(1));
+        entry.setName(row.value(2));
+        for (int i = 3; i <= 8; ++i)
+            entry.team.addRegular(intFromText(row.value(i)));
+        // Column 9, the check sum, always follows from the codes.
+        entry.team.BestDatum = secondsToDate(intFromText(row.value(10)));
+        entry.setBestOrt(row.value(11));
+        entry.team.gender = sexFromText(row.value(12));
+        entry.team.discipline = disziFromText(row.value(13));
+        entry.team.ageClass = akFromText(row.value(14));
+        entry.team.Best = quint16(intFromText(row.value(15)));
+        entry.aufgestellt = intFromText(row.value(16));
+        for (int i = 0; i < FigureCodeList::Places; ++i)
+            entry.setFigure(i, row.value(17 + i));
+        entry.team.ID = intFromText(row.value(47));
+        if (entry.team.ID > 0) {
+            // A row of "Teams" has a discipline; without one the team row is
+            // missing and the entry keeps its own best result and name.
+            const int teamDiscipline = intFromText(row.value(52));
+            if (teamDiscipline > 0) {
+                entry.team.BestDatum = secondsToDate(intFromText(row.value(48)));
+                entry.setBestOrt(row.value(49));
+                entry.team.Best = quint16(intFromText(row.value(50)));
+                entry.team.setName(row.value(51));
+                entry.team.discipline = teamDiscipline;
+                entry.team.Email = row.value(53);
+                for (int i = 54; i <= 61; ++i)
+                    entry.team.addSubstitute(intFromText(row.value(i)));
+            } else {
+                entry.team.ID = 0;
+            }
+        }
+        if (teamFilter) {
+            if (!entry.team.sameRegulars(filterTeam))
+                continue;
+            if (entry.team.regulars != filterTeam.regulars)
+                qDebug() << "ACCompetitorData::getACCompetitors team filter:" << entry.WbName
+                         << filterTeam.regulars << entry.team.regulars;
+        }
+        list.append(entry);
+    }
+    return true;
 }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "core/figurecode.h"
+#include "core/jorvdblist.h"
 #include "model/acteamdata.h"
 #include "model/starter_t.h"
 
+#include <QList>
 #include <QString>
+
+class JorvDB;
 
 class ACCompetitorData
 {
@@ -57,6 +61,23 @@ public:
     // Conversions to and from the plain record.
     Starter_t& toStarter(Starter_t& out) const;
     bool isEqual(const Starter_t& starter) const;
+
+    // Table "starter". The store statement of an entry of a stored team
+    // also carries the team's best result into its row of table "Teams";
+    // both are stored together or not at all.
+    const QString& sqlInsertUpdate();
+    int insertIntoDB(JorvDB* db);
+    bool updateInDB(JorvDB* db);
+
+    static bool createTable(JorvDB* db);
+    static bool upgradeTable(JorvDB* db);
+    static QList<int> getIds(JorvDB* db);
+    // The entries that match the filter (null: all), read together with
+    // their stored team. Orders: 1 discipline, 2 age class, 3 declared
+    // points, 4 best result, 5 ID ascending, 6 ID descending. The start
+    // number is left 0.
+    static bool getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>& list,
+                                 const ACCompetitorData* filter, int order);
 
     qint32 StartNr = 0;
     qint32 Verein = 0;

@@ -1,0 +1,423 @@
+#include "model/addressdb.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <limits>
+
+namespace {
+
+const char* const namesTable = "namen";
+
+QString clubHasPersonsText()
+{
+    return QCoreApplication::translate("AddressDB", "Dem Verein sind noch Sportler zugeordnet!");
+}
+
+} // namespace
+
+AddressDB::AddressDB()
+{
+    expectedMagic = ADDRESS_DB_MAGIC;
+    qRegisterMetaType<NameIcon>("NameIcon");
+}
+
+AddressDB::~AddressDB() = default;
+
+bool AddressDB::init()
+{
+    if (magic() == -1 && tables().isEmpty()) {
+        qDebug("this is a new Database, setting up for usage ...");
+        setMagic(ADDRESS_DB_MAGIC);
+        // Both always run, clubs first.
+        const bool clubs = Club::createTable(this);
+        const bool persons = Athlete::createTable(this);
+        if (!clubs || !persons)
+            setMagic(-1);
+    }
+    if (magic() == ADDRESS_DB_MAGIC)
+        return AddressDB::createTables();
+
+    unlockRead(nullptr);
+    unlockWrite(nullptr);
+    lastError = errorText(8);
+    qDebug("%s", qPrintable(lastError));
+    return false;
+}
+
+bool AddressDB::createTables()
+{
+    if (!isOpen() || readLocked || writeLocked)
+        return true;
+    if (!tableExists(QLatin1String(namesTable))) {
+        qDebug("ADD TABLE namen");
+        if (!exec(QString::asprintf("CREATE TABLE %s ( ID INTEGER PRIMARY KEY,NAME VARCHAR );", namesTable)))
+            return false;
+    }
+    if (!tableExists(QStringLiteral("wettkampf"))) {
+        qDebug("ADD TABLE wettkampf");
+        if (!Competition::createTable(this) || !Competition::upgradeTable(this))
+            return false;
+    }
+    if (!Club::upgradeTable(this))
+        return false;
+    return Athlete::upgradeTable(this);
+}
+
+void AddressDB::setRecordError(const char* operation, int code)
+{
+    const QString reason = code != 0 ? errorText(code) : lastError;
+    lastError = QString::fromLatin1(operation) + QStringLiteral("(): ") + reason;
+}
+
+bool AddressDB::noPersonsLeft(const Athlete* filter)
+{
+    JorvDBList<Athlete> persons;
+    // A guard that cannot look must not let the delete through.
+    if (!Athlete::getAthletes(this, persons, filter, 0, 0))
+        return false;
+    if (!persons.isEmpty()) {
+        lastError = clubHasPersonsText();
+        return false;
+    }
+    return true;
+}
+
+// ---- names ----
+
+QString AddressDB::nameStatement(const JorvDBString& item)
+{
+    QString s = QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ( ").arg(QLatin1String(namesTable));
+    s += item.id < 1 ? QStringLiteral("NULL") : QString::number(item.id);
+    s += QStringLiteral(", \"") + sqlSafe(item.text) + QStringLiteral("\" );");
+    return s;
+}
+
+int AddressDB::insertName(JorvDBString& item)
+{
+    item.id = 0;
+    item.id = execInsert(nameStatement(item));
+    if (item.id != -1)
+        emit signalNameChanged(item.id);
+    return item.id;
+}
+
+bool AddressDB::updateName(const JorvDBString& item)
+{
+    if (item.id < 1) {
+        lastError = QStringLiteral("updateName(): ") + errorText(9);
+        return false;
+    }
+    if (!exec(nameStatement(item)))
+        return false;
+    emit signalNameChanged(item.id);
+    return true;
+}
+
+bool AddressDB::deleteName(int ID)
+{
+    if (!exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QLatin1String(namesTable)).arg(ID)))
+        return false;
+    emit signalNameRemoved(ID);
+    return true;
+}
+
+bool AddressDB::getNamen(QList<JorvDBString>& list)
+{
+    list.clear();
+    QueryResult result;
+    const bool ok = query(QStringLiteral("SELECT ID, NAME FROM %1  ORDER BY NAME;").arg(QLatin1String(namesTable)),
+                          result);
+    if (!ok) {
+        qDebug("%s", qPrintable(QStringLiteral("getNamen failed: ") + lastError));
+        return false;
+    }
+    for (const QStringList& row : qAsConst(result.rows)) {
+        JorvDBString item;
+        item.id = intFromText(row.value(0));
+        item.setText(row.value(1));
+        list.append(item);
+    }
+    return true;
+}
+
+// ---- clubs ----
+
+int AddressDB::insertVerein(Club& club)
+{
+    club.insertIntoDB(this);
+    if (club.ID != -1)
+        emit signalVereinChanged(club.ID);
+    return club.ID;
+}
+
+bool AddressDB::updateVerein(Club& club)
+{
+    if (!club.updateInDB(this)) {
+        setRecordError("updateVerein", club.lastError);
+        return false;
+    }
+    emit signalVereinChanged(club.ID);
+    return true;
+}
+
+bool AddressDB::getVereine(JorvDBList<Club>& list, const Club* filter, int order)
+{
+    return Club::readFromDB(this, list, filter, order, true);
+}
+
+bool AddressDB::getVereineWithoutLogo(JorvDBList<Club>& list, const Club* filter, int order)
+{
+    return Club::readFromDB(this, list, filter, order, false);
+}
+
+bool AddressDB::getVerein(Club& club, int ID, bool withLogo)
+{
+    return Club::getById(this, club, ID, withLogo);
+}
+
+bool AddressDB::deleteVerein(int ID)
+{
+    if (ID == 0) {
+        lastError = errorText(9);
+        return false;
+    }
+    Athlete filter;
+    filter.Verein = ID;
+    if (!noPersonsLeft(&filter))
+        return false;
+    if (!Club::deleteFromDB(this, ID))
+        return false;
+    emit signalVereinRemoved(ID);
+    return true;
+}
+
+bool AddressDB::deleteAllVereine()
+{
+    if (!noPersonsLeft(nullptr))
+        return false;
+    if (!Club::deleteAll(this))
+        return false;
+    emit signalVereinRemoved(0);
+    return true;
+}
+
+// ---- persons ----
+
+int AddressDB::insertSportler(Athlete& athlete)
+{
+    athlete.insertIntoDB(this);
+    if (athlete.ID != -1)
+        emit signalSportlerChanged(athlete.ID);
+    return athlete.ID;
+}
+
+bool AddressDB::updateAthlete(Athlete& athlete)
+{
+    if (!athlete.updateInDB(this)) {
+        setRecordError("updateAthlete", athlete.lastError);
+        return false;
+    }
+    emit signalSportlerChanged(athlete.ID);
+    return true;
+}
+
+bool AddressDB::getAthletes(JorvDBList<Athlete>& list, const Athlete* filter, int order)
+{
+    return Athlete::getAthletes(this, list, filter, Athlete::AthleteRole, order);
+}
+
+bool AddressDB::getCommissaires(JorvDBList<Athlete>& list, const Athlete* filter, int order)
+{
+    return Athlete::getAthletes(this, list, filter, Athlete::CommissaireRole, order);
+}
+
+bool AddressDB::getResponsibles(JorvDBList<Athlete>& list, const Athlete* filter, int order)
+{
+    return Athlete::getAthletes(this, list, filter, Athlete::ResponsibleRole, order);
+}
+
+bool AddressDB::getPersons(JorvDBList<Athlete>& list, const Athlete* filter, int order)
+{
+    return Athlete::getAthletes(this, list, filter, 0, order);
+}
+
+bool AddressDB::getAthlete(Athlete& athlete, int ID)
+{
+    return Athlete::getById(this, athlete, ID);
+}
+
+bool AddressDB::getExpandedAthlete(ExpandedAthlete& item, int ID)
+{
+    if (!Athlete::getById(this, item, ID))
+        return false;
+    Club club;
+    const bool found = Club::getById(this, club, item.Verein, false);
+    item.clubName = found ? club.Name : QString();
+    item.clubVerband = found ? club.Verband : QString();
+    return found;
+}
+
+bool AddressDB::getPerson(Athlete& item, int ID)
+{
+    if (ID > 0)
+        return Athlete::getById(this, item, ID);
+    // A club is named by -ID; the smallest int has no negative.
+    if (ID == 0 || ID == std::numeric_limits<int>::min())
+        return false;
+    Club club;
+    if (!Club::getById(this, club, -ID, true))
+        return false;
+    item = club.contact;
+    item.Verein = club.ID;
+    item.attributes |= Athlete::FachwartRole;
+    item.Nation = club.Nation;
+    return true;
+}
+
+bool AddressDB::deleteSportler(int ID)
+{
+    if (!Athlete::deleteFromDB(this, ID)) {
+        lastError = errorText(9);
+        return false;
+    }
+    emit signalSportlerRemoved(ID);
+    return true;
+}
+
+int AddressDB::joinSportler(int ID1, int ID2)
+{
+    lastJoinMerged = false;
+    int result;
+    if (ID1 == 0)
+        result = ID2 == 0 ? -1 : ID2;
+    else if (ID2 == 0 || ID1 == ID2)
+        result = ID1;
+    else {
+        lastJoinMerged = true;
+        // Compared as unsigned numbers: a negative ID counts as the larger.
+        const bool firstSmaller = quint32(ID1) < quint32(ID2);
+        const int removed = firstSmaller ? ID2 : ID1;
+        result = firstSmaller ? ID1 : ID2;
+        qDebug("doing joinSportler removing ID=%d", removed);
+        deleteSportler(removed);
+    }
+    qDebug("Sportler %d + %d joined to ID=%d", ID1, ID2, result);
+    return result;
+}
+
+// ---- competitions ----
+
+int AddressDB::insertWettkampf(Competition& competition)
+{
+    const int id = competition.insertIntoDB(this);
+    if (id > 0)
+        emit signalWettkampfChanged(id);
+    return id;
+}
+
+bool AddressDB::updateCompetition(Competition& competition)
+{
+    if (!competition.updateInDB(this)) {
+        setRecordError("updateCompetition", competition.lastError);
+        return false;
+    }
+    emit signalWettkampfChanged(competition.ID);
+    return true;
+}
+
+bool AddressDB::getWettkaempfe(JorvDBList<Competition>& list, const Competition* filter)
+{
+    return Competition::readFromDB(this, list, filter);
+}
+
+bool AddressDB::getWettkampf(Competition& competition, int ID)
+{
+    return Competition::getById(this, competition, ID);
+}
+
+bool AddressDB::deleteWettkampf(int ID)
+{
+    if (!Competition::deleteFromDB(this, ID)) {
+        lastError = errorText(9);
+        return false;
+    }
+    emit signalWettkampfRemoved(ID);
+    return true;
+}
+
+// ---- nations and federations ----
+
+int AddressDB::insertNameIcon(NameIcon& item)
+{
+    const int id = item.insert(this);
+    if (id != -1)
+        emit signalNameIconChanged(item);
+    return id;
+}
+
+bool AddressDB::updateNameIcon(NameIcon& item)
+{
+    if (!item.update(this)) {
+        lastError = QStringLiteral("updateNameIcon(): failed");
+        return false;
+    }
+    emit signalNameIconChanged(item);
+    return true;
+}
+
+bool AddressDB::deleteNameIcon(NameIcon& item)
+{
+    const NameIcon removed = item;
+    if (!item.deleteFromDB(this)) {
+        lastError = errorText(9);
+        return false;
+    }
+    emit signalNameIconRemoved(removed);
+    return true;
+}
+
+// ---- portable person ----
+
+QString AddressDB::portablePerson(int ID)
+{
+    QString text;
+    int clubId;
+    if (ID > 0) {
+        Athlete person;
+        Athlete::getById(this, person, ID);
+        text = person.displayName(true) + QLatin1Char('|');
+        clubId = person.Verein;
+    } else {
+        clubId = ID == std::numeric_limits<int>::min() ? 0 : -ID;
+    }
+    Club club;
+    if (Club::getById(this, club, clubId, true))
+        text += club.Name;
+    qDebug() << "portablePerson:" << ID << "-->" << text << "-->" << resolvePortablePerson(text);
+    return text;
+}
+
+int AddressDB::resolvePortablePerson(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    if (parts.size() != 1 && parts.size() != 2)
+        return 0;
+    Club clubFilter;
+    Athlete personFilter;
+    clubFilter.Name = parts.last();
+    if (parts.size() == 2)
+        personFilter.setName(parts.first());
+
+    JorvDBList<Club> clubs;
+    Club::readFromDB(this, clubs, &clubFilter, 0, true);
+    if (clubs.size() != 1)
+        return 0;
+    if (parts.size() == 1)
+        return -clubs.first().ID;
+
+    personFilter.Verein = clubs.first().ID;
+    JorvDBList<Athlete> persons;
+    Athlete::getAthletes(this, persons, &personFilter, 0, 0);
+    return persons.size() == 1 ? persons.first().ID : 0;
+}
