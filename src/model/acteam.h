@@ -1,0 +1,123 @@
+// The view of one team that score sheets, editors and documents need: its
+// athletes resolved to full records with their clubs, the lists built from
+// them, its display name, its checks with readable messages and the age
+// classes it may start in.
+#pragma once
+
+#include "core/helpers.h"
+#include "core/jorvdblist.h"
+#include "core/languageregistry.h"
+#include "core/reglementdb.h"
+#include "model/acteamdata.h"
+#include "model/athlete.h"
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class AddressDB;
+class ACCompetitorData;
+
+// Resolves the athlete IDs of one team record and answers the lists built
+// from them. The selection "which" of every list: 0 the regulars,
+// 1 the substitutes, 2 both (regulars first), anything else nobody.
+class ACTeamAthletes
+{
+public:
+    ACTeamAthletes(AddressDB* addressDb, ACTeamData* team);
+
+    // The IDs as the team lists them, zeros included; resolves nothing.
+    void athleteIds(QList<int>& out, int which) const;
+    // Forgets the resolved athletes; the next list resolves again.
+    void invalidate();
+    // Reads the athletes of the team unless they are resolved already for
+    // its ID.
+    void reload();
+
+    // One copy per listed ID that was found (an ID listed twice gives two).
+    void expandedAthletes(JorvDBList<ExpandedAthlete>& out, int which, bool upperSurname);
+    JorvDBList<Athlete> athletes(int which);
+    // Each of the following in order of first occurrence, without repeats.
+    QStringList clubNames(int which);
+    QList<int> clubIds(int which);
+    QStringList federations(int which);
+    QStringList nations(int which);
+    // Athletes of more than one club.
+    bool isStartgemeinschaft();
+    // The athletes' common gender, 3 when mixed, 0 without athletes.
+    int gender(int which);
+    // Display names; with which 2 the substitutes' in "( ... )".
+    QStringList athleteNames(int which);
+    QList<int> ages(int which, QDate date);
+    // 1 nations, 2 the one nation's long name, 3 clubs, 4 federations,
+    // otherwise the team name.
+    QString nationText(int kind);
+    // 1 the one club's logo, 2 the one federation's icon, 3 the one nation's
+    // flag; otherwise (or when there is not exactly one) a null image.
+    QImage emblem(int kind);
+    // The language shared by all athletes; an empty entry when they differ.
+    LanguageEntry preferredLanguage(int which);
+
+    AddressDB* addressDb;
+    ACTeamData* team;
+    int resolvedTeamId = 0;
+    JorvDBList<ExpandedAthlete> resolved;
+    QString resolveErrors;
+};
+
+// A team with its own copy of the team record, its checks and the age
+// classes it may start in. Every operation works on ownTeam.
+class ACTeam : public ACTeamAthletes
+{
+public:
+    // db is the entries database (read in its address role: athletes, clubs,
+    // teams); reglementDb may be null.
+    ACTeam(AddressDB* db, ReglementDB* reglementDb, int teamId);
+    ACTeam(AddressDB* db, ReglementDB* reglementDb, const ACTeamData& team);
+    ACTeam(AddressDB* db, ReglementDB* reglementDb, const ACCompetitorData& entry);
+    ACTeam(const ACTeam& other);
+    ACTeam& operator=(const ACTeam& other);
+    ~ACTeam();
+
+    // Takes a copy of the team and drops every cache; the team's check.
+    bool setTeam(const ACTeamData& t);
+    // The stored team with that ID (cleared when there is none); true when
+    // one was found.
+    bool loadTeam(int id);
+    // Takes over an entry's team and reconciles it with the stored team of
+    // the same ID; the check of the entry's team.
+    bool setCompetitor(const ACCompetitorData& entry);
+    void disciplineName(QString& out);
+
+    const QString& errorText() const { return checkMessages; }
+    const QString& ageClassErrors() const { return ageClassMessages; }
+    QString allMessages() const { return checkMessages + ageClassMessages; }
+
+    // Name for lists and sheet headers: the athlete of a single, the pair's
+    // surnames, else the clubs (with "SG: " for a start community) and the
+    // team's number taken from its name.
+    QString displayName(bool joinSameSurname, bool* hasNumber);
+    void checkTeam(int which);
+    bool isValidAt(QDate date, int which);
+    QList<Altersklasse> computeAgeClasses(QDate date);
+    // Computed once per date (an invalid date stands for today).
+    void ageClassesAt(QList<Altersklasse>& out, QDate date, int which);
+    int ageClassAt(QDate date, int which);
+    QString ageClassText(QDate date, int which);
+    void ageClassChoices(QList<JorvDBString>& out, QDate date, int which);
+    bool anyOlderThan(const Altersklasse& ageClass, QDate date, int which);
+
+    AddressDB* meldeDb;
+    ReglementDB* reglementDb;
+    ACTeamData ownTeam;
+    QList<Altersklasse> ageClassCache;
+    QDate ageClassDate;
+    QString ageClassMessages;
+    bool substituteOutside = false;
+    QString checkMessages;
+
+private:
+    ACTeam(AddressDB* db, ReglementDB* reglementDb);
+};
