@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/recordtable.h"
+#include "model/meldelistedb.h"
 
 #include <QDebug>
 
@@ -366,48 +367,65 @@ bool ACCompetitorData::isEqual(const Starter_t& starter) const
     return ID == starter.ID;
 }
 
-const QString& ACCompetitorData::sqlInsertUpdate()
+QString ACCompetitorData::storeStatement(const StoreValues& v)
 {
     QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(starterTable)
                 + QStringLiteral(" VALUES ( ");
-    s += ID > 0 ? QString::number(ID) : QStringLiteral("NULL");
-    s += QStringLiteral(", ") + QString::number(Verein);
-    // Both texts are kept SQL-safe by their setters; made so again here for
-    // values that were assigned directly.
-    s += quotedText(sqlSafe(WbName));
+    s += v.ID > 0 ? QString::number(v.ID) : QStringLiteral("NULL");
+    s += QStringLiteral(", ") + QString::number(v.Verein);
+    // The setters keep the texts SQL-safe; made so again here for values
+    // that were assigned directly or come from a plain record.
+    s += quotedText(sqlSafe(v.WbName));
     for (int i = 0; i < 6; ++i)
-        s += QStringLiteral(", ") + QString::number(getAthleteId(i));
-    s += QStringLiteral(", ") + QString::number(qint32(figures.checkSum()));
-    const QString bestDate = QString::number(dateToSeconds(team.BestDatum));
-    const QString bestPlace = sqlSafe(team.BestOrt);
+        s += QStringLiteral(", ") + QString::number(v.athletes[i]);
+    s += QStringLiteral(", ") + QString::number(v.checkSum);
+    const QString bestDate = QString::number(v.bestDate);
+    const QString bestPlace = sqlSafe(v.bestPlace);
     s += QStringLiteral(", ") + bestDate;
     s += quotedText(bestPlace);
-    s += quotedChar(sexToChar(getGender()));
-    s += quotedChar(disziToChar(getDisci()));
-    s += quotedChar(akToChar(getAgeClass()));
-    s += QStringLiteral(", ") + QString::number(team.Best);
-    s += QStringLiteral(", ") + QString::number(aufgestellt);
+    s += quotedChar(sexToChar(v.gender));
+    s += quotedChar(disziToChar(v.discipline));
+    s += quotedChar(akToChar(v.ageClass));
+    s += QStringLiteral(", ") + QString::number(v.best);
+    s += QStringLiteral(", ") + QString::number(v.given);
     for (int i = 0; i < FigureCodeList::Places; ++i) {
-        const QString code = figures.at(i).text();
+        const QString code = v.codes.value(i);
         s += quotedText(FigureCode::isValidCode(code) ? code : QString());
     }
-    s += QStringLiteral(",  ") + QString::number(team.ID);
+    s += QStringLiteral(",  ") + QString::number(v.teamID);
     s += QStringLiteral("  ); ");
-    if (team.ID > 0) {
+    if (v.teamID > 0) {
         s += QStringLiteral("UPDATE Teams SET BestDatum = ") + bestDate + QStringLiteral(", BestOrt = \"")
-             + bestPlace + QStringLiteral("\", Best = ") + QString::number(team.Best)
-             + QStringLiteral(" WHERE ID = ") + QString::number(team.ID) + QLatin1Char(';');
+             + bestPlace + QStringLiteral("\", Best = ") + QString::number(v.best)
+             + QStringLiteral(" WHERE ID = ") + QString::number(v.teamID) + QLatin1Char(';');
     }
-    sql = s;
+    return s;
+}
+
+const QString& ACCompetitorData::sqlInsertUpdate()
+{
+    StoreValues v;
+    v.ID = ID;
+    v.Verein = Verein;
+    v.WbName = WbName;
+    for (int i = 0; i < 6; ++i)
+        v.athletes[i] = getAthleteId(i);
+    v.checkSum = qint32(figures.checkSum());
+    v.bestDate = dateToSeconds(team.BestDatum);
+    v.bestPlace = team.BestOrt;
+    v.gender = getGender();
+    v.discipline = getDisci();
+    v.ageClass = getAgeClass();
+    v.best = team.Best;
+    v.given = aufgestellt;
+    for (int i = 0; i < FigureCodeList::Places; ++i)
+        v.codes.append(figures.at(i).text());
+    v.teamID = team.ID;
+    sql = storeStatement(v);
     return sql;
 }
 
-namespace {
-
-// Runs the store statement of an entry. With the update of its team the two
-// statements run in one transaction: a failing update takes the entry's row
-// back with it.
-bool runStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)
+bool ACCompetitorData::execStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)
 {
     if (!db)
         return false;
@@ -423,14 +441,27 @@ bool runStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)
     return false;
 }
 
-} // namespace
+QString ACCompetitorData::orderText(int order)
+{
+    // Diszi and AK are columns of "Teams" too: unqualified, SQLite refuses
+    // them as ambiguous in the join.
+    switch (order) {
+    case 1: return QStringLiteral(" ORDER BY starter.Diszi;");
+    case 2: return QStringLiteral(" ORDER BY starter.AK;");
+    case 3: return QStringLiteral(" ORDER BY aufgestellt;");
+    case 4: return QStringLiteral(" ORDER BY Bestleistung;");
+    case 5: return QStringLiteral(" ORDER BY starter.ID ASC;");
+    case 6: return QStringLiteral(" ORDER BY starter.ID DESC;");
+    default: return QStringLiteral(" ;");
+    }
+}
 
 int ACCompetitorData::insertIntoDB(JorvDB* db)
 {
     ID = 0;
     sqlInsertUpdate();
     int rowId = -1;
-    ID = runStore(db, sql, team.ID > 0, &rowId) ? rowId : -1;
+    ID = execStore(db, sql, team.ID > 0, &rowId) ? rowId : -1;
     return ID;
 }
 
@@ -441,7 +472,7 @@ bool ACCompetitorData::updateInDB(JorvDB* db)
         return false;
     }
     sqlInsertUpdate();
-    return runStore(db, sql, team.ID > 0, nullptr);
+    return execStore(db, sql, team.ID > 0, nullptr);
 }
 
 bool ACCompetitorData::createTable(JorvDB* db)
@@ -533,17 +564,7 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
         }
     }
     s += where.text();
-    // Diszi and AK are columns of "Teams" too: unqualified, SQLite refuses
-    // them as ambiguous.
-    switch (order) {
-    case 1: s += QStringLiteral(" ORDER BY starter.Diszi;"); break;
-    case 2: s += QStringLiteral(" ORDER BY starter.AK;"); break;
-    case 3: s += QStringLiteral(" ORDER BY aufgestellt;"); break;
-    case 4: s += QStringLiteral(" ORDER BY Bestleistung;"); break;
-    case 5: s += QStringLiteral(" ORDER BY starter.ID ASC;"); break;
-    case 6: s += QStringLiteral(" ORDER BY starter.ID DESC;"); break;
-    default: s += QStringLiteral(" ;"); break;
-    }
+    s += orderText(order);
 
     QueryResult result;
     if (!db || !db->query(s, result)) {
@@ -597,4 +618,30 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
         list.append(entry);
     }
     return true;
+}
+
+int ACCompetitorData::assignCompetitorsToTeam(MeldeListeDB* db, const ACTeamData& team)
+{
+    if (team.ID < 1 || !db)
+        return -1;
+    ACCompetitorData filter;
+    filter.team.addRegulars(team.regulars);
+    filter.setDisci(team.discipline, true);
+    JorvDBList<ACCompetitorData> list;
+    getACCompetitors(db, list, &filter, 0);
+    int withTeam = 0;
+    int assigned = 0;
+    for (ACCompetitorData& entry : list) {
+        if (entry.team.ID != 0) {
+            ++withTeam;
+            continue;
+        }
+        entry.team.ID = team.ID;
+        // Through the veto hook; only a stored entry counts.
+        if (db->updateStarter(entry))
+            ++assigned;
+    }
+    qDebug("ACCompetitorData::assignCompetitorsToTeam %d found, %d withTeam, %d assigned", int(list.size()),
+           withTeam, assigned);
+    return assigned;
 }

@@ -10,8 +10,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class JorvDB;
+class MeldeListeDB;
 
 class ACCompetitorData
 {
@@ -78,6 +80,40 @@ public:
     // number is left 0.
     static bool getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>& list,
                                  const ACCompetitorData* filter, int order);
+    // Attaches the entries of the team's athletes and discipline that have
+    // no stored team yet to the team, each through the database's veto hook.
+    // The number of entries stored with the team; -1 for a team without ID.
+    static int assignCompetitorsToTeam(MeldeListeDB* db, const ACTeamData& team);
+
+    // The values of one row of table "starter" as its store statement writes
+    // them; shared by the entry object and the plain record.
+    struct StoreValues
+    {
+        qint32 ID = 0;
+        qint32 Verein = 0;
+        QString WbName;
+        qint32 athletes[6] = {0, 0, 0, 0, 0, 0};
+        qint32 checkSum = 0;
+        qint64 bestDate = 0;
+        QString bestPlace;
+        int gender = 0;
+        int discipline = 0;
+        int ageClass = 0;
+        quint16 best = 0;
+        qint32 given = 0;
+        QStringList codes; // places 0..29
+        qint32 teamID = 0;
+    };
+    // The INSERT OR REPLACE text, followed by the update of the stored
+    // team's best result when there is a team. Texts are written SQL-safe
+    // and only valid codes are written.
+    static QString storeStatement(const StoreValues& values);
+    // Runs a store statement; with the update of a stored team both
+    // statements run in one transaction, so that a failing update takes the
+    // entry's row back with it.
+    static bool execStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId);
+    // The order suffix of the entry queries, with its closing semicolon.
+    static QString orderText(int order);
 
     qint32 StartNr = 0;
     qint32 Verein = 0;

@@ -1,0 +1,65 @@
+#include "entriesfixture.h"
+
+#include "core/helpers.h"
+
+#include <cstring>
+
+DebugLog* DebugLog::current = nullptr;
+
+DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
+{
+    current = this;
+}
+
+DebugLog::~DebugLog()
+{
+    qInstallMessageHandler(previous);
+    current = nullptr;
+}
+
+void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (current)
+        current->messages.append(message);
+}
+
+Club newClub(const QString& name)
+{
+    Club c;
+    c.setName(name);
+    c.Nation = QStringLiteral("GER");
+    return c;
+}
+
+Athlete newPerson(const QString& first, const QString& last, int club)
+{
+    Athlete a;
+    a.setVorname(first);
+    a.setNachname(last);
+    a.Verein = club;
+    a.gender = 2;
+    a.attributes = Athlete::AthleteRole;
+    return a;
+}
+
+Starter_t plainEntry(int club, const QString& name, int discipline, const QList<int>& athletes)
+{
+    Starter_t s;
+    memset(&s, 0, sizeof(s));
+    s.Verein = club;
+    toCharBuffer(s.WbName, name, int(sizeof(s.WbName)));
+    s.Diszi = discipline;
+    s.m_w = 1;
+    s.AK = 3;
+    for (int i = 0; i < athletes.size() && i < 6; ++i)
+        s.s[i] = athletes.at(i);
+    return s;
+}
+
+QList<int> spyIds(const QSignalSpy& spy)
+{
+    QList<int> out;
+    for (const QList<QVariant>& args : spy)
+        out.append(args.first().toInt());
+    return out;
+}
