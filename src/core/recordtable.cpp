@@ -58,11 +58,16 @@ bool deleteAllRows(JorvDB* db, const char* table, const char* transaction)
         return false;
     const bool ok = db->exec(QStringLiteral("BEGIN TRANSACTION %1;DELETE FROM %2;")
                                  .arg(QLatin1String(transaction), QLatin1String(table)));
-    if (ok)
-        db->exec(QStringLiteral("COMMIT TRANSACTION %1; VACUUM;").arg(QLatin1String(transaction)));
-    else
+    if (!ok) {
         db->exec(QStringLiteral("ROLLBACK TRANSACTION %1;").arg(QLatin1String(transaction)));
-    return ok;
+        return false;
+    }
+    if (!db->exec(QStringLiteral("COMMIT TRANSACTION %1; VACUUM;").arg(QLatin1String(transaction)))) {
+        // A COMMIT that failed leaves the transaction open.
+        db->exec(QStringLiteral("ROLLBACK TRANSACTION %1;").arg(QLatin1String(transaction)));
+        return false;
+    }
+    return true;
 }
 
 } // namespace RecordTable

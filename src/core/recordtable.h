@@ -43,7 +43,7 @@ bool addColumn(JorvDB* db, const char* logLine, const QString& statement);
 bool deleteRow(JorvDB* db, const char* table, int id, const char* terminator);
 
 // "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and VACUUM, or
-// ROLLBACK. The result is that of the DELETE.
+// ROLLBACK. False when any step failed.
 bool deleteAllRows(JorvDB* db, const char* table, const char* transaction);
 
 // Storing a record that keeps its statement in `sql`, its row ID in `ID`

@@ -464,12 +464,16 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
         if (withTimes)
             text += QStringLiteral(";DELETE FROM %1 ;").arg(QLatin1String(zeitenTable));
     }
-    const bool ok = db->exec(text);
-    if (ok)
-        db->exec("COMMIT TRANSACTION delete_wertung; VACUUM;");
-    else
+    if (!db->exec(text)) {
         db->exec("ROLLBACK TRANSACTION delete_wertung;");
-    return ok;
+        return false;
+    }
+    if (!db->exec("COMMIT TRANSACTION delete_wertung; VACUUM;")) {
+        // A COMMIT that failed leaves the transaction open.
+        db->exec("ROLLBACK TRANSACTION delete_wertung;");
+        return false;
+    }
+    return true;
 }
 
 QString ACJudgementData::createStatement(bool withTactical)

@@ -271,9 +271,14 @@ bool ACTeamData::deleteAll(JorvDB& db)
 {
     const bool ok =
         db.exec(QString::asprintf("BEGIN TRANSACTION delete_teams;DELETE FROM %s;", teamsTable));
-    if (ok)
-        db.exec("COMMIT TRANSACTION delete_teams; VACUUM;");
-    else
+    if (!ok) {
         db.exec("ROLLBACK TRANSACTION delete_teams;");
-    return ok;
+        return false;
+    }
+    if (!db.exec("COMMIT TRANSACTION delete_teams; VACUUM;")) {
+        // A COMMIT that failed leaves the transaction open.
+        db.exec("ROLLBACK TRANSACTION delete_teams;");
+        return false;
+    }
+    return true;
 }

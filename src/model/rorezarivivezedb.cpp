@@ -1,0 +1,164 @@
+#include "model/rorezarivivezedb.h"
+
+#include "core/helpers.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+const char* const startlistTable = "starterliste";
+const char* const templateTable = "vorlage";
+
+} // namespace
+
+RorezarivIvezeDB::RorezarivIvezeDB()
+{
+    expectedMagic = ROREZARIVIVEZE_DB_MAGIC;
+}
+
+RorezarivIvezeDB::~RorezarivIvezeDB() = default;
+
+bool RorezarivIvezeDB::init()
+{
+    if (magic() == -1) {
+        WertungListeDB::init();
+        if (magic() != -1) {
+            const bool ok =
+                setMagic(ROREZARIVIVEZE_DB_MAGIC)
+                && exec(QString::asprintf("CREATE TABLE %s ( ID INTEGER ,WbId INTEGER ,value INTEGER ,"
+                                          "count INTEGER  ) ;",
+                                          templateTable))
+                && exec(QString::asprintf("CREATE TABLE %s ( WbId INTEGER ,StartNr INTEGER  ) ;", startlistTable));
+            if (!ok)
+                setMagic(-1);
+        }
+    }
+    if (magic() == ROREZARIVIVEZE_DB_MAGIC)
+        return RorezarivIvezeDB::createTables();
+
+    unlockRead(nullptr);
+    unlockWrite(nullptr);
+    lastError = errorText(8);
+    qDebug("%s", qPrintable(lastError));
+    return false;
+}
+
+bool RorezarivIvezeDB::createTables()
+{
+    if (!isOpen() || readLocked || writeLocked)
+        return true;
+    const bool result = WertungListeDB::createTables();
+    // Every entry read looks its start number up by sheet, every received
+    // score sheet its sheet by start number.
+    if (tableExists(QLatin1String(startlistTable))) {
+        exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_WbId ON %s (WbId);", startlistTable));
+        exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_StartNr ON %s (StartNr);", startlistTable));
+    }
+    return result;
+}
+
+bool RorezarivIvezeDB::deleteStarter(int WbId)
+{
+    if (!WertungListeDB::deleteStarter(WbId))
+        return false;
+    deleteStartNr(WbId);
+    return true;
+}
+
+int RorezarivIvezeDB::lookUp(const QString& statement)
+{
+    QueryResult result;
+    if (!query(statement, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return 0;
+    return intFromText(result.rows.first().first());
+}
+
+int RorezarivIvezeDB::getStartNr(int WbId)
+{
+    return lookUp(QString::asprintf("SELECT StartNr FROM %s WHERE WbId = %d;", startlistTable, WbId));
+}
+
+int RorezarivIvezeDB::getWbIdByStartNr(int StartNr)
+{
+    return lookUp(QString::asprintf("SELECT WbId FROM %s WHERE StartNr = %d;", startlistTable, StartNr));
+}
+
+bool RorezarivIvezeDB::getStarterIds(QList<StarterIdPair>& list)
+{
+    list.clear();
+    QueryResult result;
+    if (!query(QStringLiteral("SELECT WbId, StartNr FROM %1;").arg(QLatin1String(startlistTable)), result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows))
+        list.append(StarterIdPair{intFromText(row.value(0)), intFromText(row.value(1))});
+    return true;
+}
+
+bool RorezarivIvezeDB::clearTable(const char* table, const char* transaction)
+{
+    const QString rollback = QString::asprintf("ROLLBACK TRANSACTION %s;", transaction);
+    if (!exec(QString::asprintf("BEGIN TRANSACTION %s;DELETE FROM %s;", transaction, table))) {
+        exec(rollback);
+        return false;
+    }
+    if (!exec(QString::asprintf("COMMIT TRANSACTION %s; VACUUM;", transaction))) {
+        // A COMMIT that failed leaves the transaction open.
+        exec(rollback);
+        return false;
+    }
+    return true;
+}
+
+bool RorezarivIvezeDB::clearStartlist()
+{
+    return clearTable(startlistTable, "clearStartlist");
+}
+
+bool RorezarivIvezeDB::setStartNr(const StarterIdPair& entry)
+{
+    return exec(QString::asprintf("INSERT INTO %s VALUES (  %d, %d ); ", startlistTable, entry.WbId, entry.StartNr));
+}
+
+int RorezarivIvezeDB::countStartlist()
+{
+    return count(startlistTable);
+}
+
+bool RorezarivIvezeDB::deleteStartNr(int WbId)
+{
+    return exec(QString::asprintf("DELETE FROM %s WHERE WbId = %d;", startlistTable, WbId));
+}
+
+bool RorezarivIvezeDB::clearTemplate()
+{
+    return clearTable(templateTable, "clearTemplate");
+}
+
+bool RorezarivIvezeDB::addTemplateEntry(const Vorlage_t& entry)
+{
+    return exec(QString::asprintf("INSERT INTO %s VALUES (  %d, %d, %d, %d ); ", templateTable, entry.ID, entry.WbId,
+                                  entry.value, entry.count));
+}
+
+bool RorezarivIvezeDB::getStartlistTemplate(PointerList<Vorlage_t>& list)
+{
+    list.clear();
+    list.autoDelete = true;
+    QueryResult result;
+    if (!query(QString::asprintf("SELECT * FROM %s;", templateTable), result)) {
+        qDebug("%s", qPrintable(QStringLiteral("getStartlistTemplate failed: ") + lastError));
+        return false;
+    }
+    for (const QStringList& row : qAsConst(result.rows)) {
+        Vorlage_t* entry = new Vorlage_t;
+        std::memset(entry, 0, sizeof(Vorlage_t));
+        entry->ID = intFromText(row.value(0));
+        entry->WbId = intFromText(row.value(1));
+        entry->value = intFromText(row.value(2));
+        entry->count = intFromText(row.value(3));
+        list.append(entry);
+    }
+    return true;
+}
