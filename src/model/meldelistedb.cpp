@@ -135,9 +135,13 @@ bool MeldeListeDB::createTables()
     if (!isOpen() || readLocked || writeLocked)
         return true;
     const bool address = AddressDB::createTables();
+    // Files older than the teams table get it first (their teams still wait
+    // in the old team table for the score layer's conversion); the entries'
+    // upgrade looks at it too.
+    const bool created = ACTeamData::createTable(*this);
     const bool entries = ACCompetitorData::upgradeTable(this);
     const bool teams = ACTeamData::upgradeTable(*this);
-    return address && entries && teams;
+    return address && created && entries && teams;
 }
 
 void MeldeListeDB::setWriteError(const char* operation, int code)

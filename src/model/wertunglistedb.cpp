@@ -261,6 +261,15 @@ bool WertungListeDB::deleteSheetJudgements(int WbID)
     return true;
 }
 
+void WertungListeDB::removeAbsenceMarks(int WbID)
+{
+    // Only the marks: the layers above show one judgement per jury, so a
+    // sheet that looks as if it held a sole mark may still hold final
+    // judgements of another competition.
+    if (ACJudgementList::deleteAbsent(this, WbID, -1))
+        emit signalWertungRemoved(0);
+}
+
 bool WertungListeDB::deleteWertungen(int WbID)
 {
     return deleteSheetJudgements(WbID);
@@ -431,7 +440,7 @@ bool WertungListeDB::updateStarter(Starter_t& starter)
         return false;
     // The absence mark goes only once the change is stored.
     if (onlyAbsenceMark)
-        deleteSheetJudgements(starter.ID);
+        removeAbsenceMarks(starter.ID);
     return true;
 }
 
@@ -467,7 +476,7 @@ bool WertungListeDB::updateACCompetitor(ACCompetitorData& competitor)
     if (!MeldeListeDB::updateACCompetitor(competitor))
         return false;
     if (onlyAbsenceMarks)
-        deleteSheetJudgements(competitor.ID);
+        removeAbsenceMarks(competitor.ID);
     return true;
 }
 

@@ -93,5 +93,6 @@ private:
     // The judgements of a sheet (WbID) or of a competition (WettID), read
     // through the getWertung slot; false when they cannot be read.
     bool judgementsOf(WertungList& list, int WbID, int WettID);
+    void removeAbsenceMarks(int WbID);
     void refuse(const char* text);
 };

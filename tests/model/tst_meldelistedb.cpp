@@ -179,10 +179,11 @@ void TestMeldeListeDB::createTables()
     QVERIFY(db->createTables());
     QVERIFY(db->tableExists(QStringLiteral("namen")));
 
-    // Without "Teams" the upgrade reports failure, after doing the rest.
+    // A file without "Teams" (older than the teams table) gets it back.
     QVERIFY(db->exec("DROP TABLE Teams; DROP TABLE namen;"));
-    QVERIFY(!db->createTables());
+    QVERIFY(db->createTables());
     QVERIFY(db->tableExists(QStringLiteral("namen")));
+    QVERIFY(db->tableExists(QStringLiteral("Teams")));
 }
 
 void TestMeldeListeDB::starterStatement()

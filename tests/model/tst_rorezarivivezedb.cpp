@@ -95,9 +95,11 @@ private slots:
     void wettkampfJudgements();
     void officeGuardsAcrossCompetitions();
     void officeAbsenceMarkGivesWay();
+    void officeAbsenceMarkKeepsOtherJudgements();
 
     void oldCompetitionFile();
     void oldTeamsKeptWhenNotStored();
+    void oldFileWithoutTeamsTable();
 
 private:
     RorezarivIvezeDB* db = nullptr;
@@ -460,6 +462,26 @@ void TestRorezarivIvezeDB::officeAbsenceMarkGivesWay()
     QCOMPARE(db->count("wertung"), 0);
 }
 
+void TestRorezarivIvezeDB::officeAbsenceMarkKeepsOtherJudgements()
+{
+    // A final judgement of one competition behind a newer absence mark of
+    // another: the office sees one judgement per jury, the mark, yet the
+    // change must remove only the mark.
+    QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
+    const int final = storeJudgement(*db, 12, 3, 1, JudgementFinal, 100);
+    QVERIFY(final > 0);
+    QVERIFY(storeJudgement(*db, 12, 4, 1, JudgementAbsent, 200) > 0);
+    ACCompetitorData entry;
+    QVERIFY(db->getACCompetitorById(entry, 12));
+    entry.setName(QStringLiteral("Anna Muster"));
+    QVERIFY(db->updateACCompetitor(entry));
+    Starter_t plain;
+    QVERIFY(db->getStarterById(plain, 12));
+    QVERIFY(db->updateStarter(plain));
+    QCOMPARE(db->count("wertung"), 1);
+    QCOMPARE(db->count("wertung", QString::asprintf("WHERE ID = %d", final).toLatin1().constData()), 1);
+}
+
 void TestRorezarivIvezeDB::oldCompetitionFile()
 {
     namespace Old = OldCompetitionFile;
@@ -610,5 +632,24 @@ void TestRorezarivIvezeDB::oldTeamsKeptWhenNotStored()
     QCOMPARE(teamEntry.team.ID, 0);
 }
 
+void TestRorezarivIvezeDB::oldFileWithoutTeamsTable()
+{
+    // Files from before the teams table kept their teams only in "mannschaft".
+    const QString path = tempFilePath(QStringLiteral("older.ldb"));
+    QString error;
+    QVERIFY2(OldCompetitionFile::create(path, &error), qPrintable(error));
+    {
+        JorvDB raw;
+        QVERIFY(raw.open(path, false));
+        QVERIFY(raw.exec("DROP TABLE Teams;"));
+    }
+    RorezarivIvezeDB office;
+    QVERIFY2(office.open(path, false), qPrintable(office.lastError));
+    QVERIFY(!office.writeLocked);
+    QCOMPARE(office.count("Teams"), 2);
+    QVERIFY(!office.tableExists(QStringLiteral("mannschaft")));
+}
+
 QTEST_MAIN(TestRorezarivIvezeDB)
 #include "tst_rorezarivivezedb.moc"
+
