@@ -10,6 +10,7 @@
 #include "model/acjudgementdata.h"
 #include "model/acjudgementlist.h"
 #include "model/meldelistedb.h"
+#include "model/startergebnislist.h"
 #include "model/startlist_t.h"
 #include "model/wertung.h"
 
@@ -70,6 +71,15 @@ public:
     void setOOC(int competition, int wb);
     void removeOOC(int competition, int wb);
     void getOOC(int competition, QList<int>& list);
+
+    // The results list of a competition: every starter with its points
+    // averaged over the latest final judgement of each jury, ranked within
+    // its discipline, each discipline headed by a header entry. A combined
+    // ID that is no valid one selects every discipline, an empty federation
+    // every federation.
+    bool getErgebnisListe(StartErgebnisList& list, int competition, int combinedID, const QString& federation);
+    bool getErgebnisListe(StartErgebnisList& list, int competition, int discipline, int ageClass, int gender,
+                          const QString& federation);
 
     // The names of the chief judges, announcers and scribes of a competition.
     bool getJury(QStringList& list, int WettID);
