@@ -101,6 +101,14 @@ bool JorvProps::runTransaction(const QString& statement, bool logged)
     if (logged)
         qDebug("%s", qPrintable(end));
     const bool ended = db->exec(end);
+    if (ok && !ended) {
+        // A COMMIT refused by a busy file leaves the transaction open; every
+        // later statement would run inside it and be lost with it.
+        const QString rollback = QStringLiteral("ROLLBACK TRANSACTION props_%1;").arg(n);
+        if (logged)
+            qDebug("%s", qPrintable(rollback));
+        db->exec(rollback);
+    }
     return ok && ended;
 }
 

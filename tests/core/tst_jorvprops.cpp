@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 class TestJorvProps : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private slots:
     void longValuesCutAtWholeCharacters();
     void nameFormat();
     void writeLockedFileRefusesAndKeepsValue();
+    void failedCommitLeavesNoTransactionOpen();
     void headerLogoFallsBackToFileOnce();
     void images();
 
@@ -188,6 +191,28 @@ void TestJorvProps::writeLockedFileRefusesAndKeepsValue()
     db->unlockWrite(nullptr);
     QVERIFY(!JorvProps::setString("KEEP", "new"));
     QCOMPARE(JorvProps::getString("KEEP"), QStringLiteral("old"));
+}
+
+void TestJorvProps::failedCommitLeavesNoTransactionOpen()
+{
+    QVERIFY(JorvProps::setString("KEY", "old"));
+    // Another program reads the file while the value is written: the COMMIT
+    // finds the file busy.
+    sqlite3* reader = nullptr;
+    QCOMPARE(sqlite3_open(db->fileName.toUtf8().constData(), &reader), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(reader, "SELECT * FROM JorvProps;", -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QVERIFY(!JorvProps::setString("KEY", "new"));
+    sqlite3_finalize(stmt);
+    sqlite3_close(reader);
+
+    QVERIFY(sqlite3_get_autocommit(db->handle) != 0); // no transaction left open
+    QCOMPARE(JorvProps::getString("KEY"), QStringLiteral("old"));
+    QVERIFY(JorvProps::setString("KEY", "newer"));
+    const QString path = db->fileName;
+    QVERIFY(db->open(path, false));
+    QCOMPARE(JorvProps::getString("KEY"), QStringLiteral("newer"));
 }
 
 void TestJorvProps::headerLogoFallsBackToFileOnce()
