@@ -59,7 +59,10 @@ bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
         return false;
     ACJudgementList found;
     const Wertung_t filter = makeFilter(ID, 0, 0);
-    if (ACJudgementData::getJudgement(db, found, &filter) && !found.isEmpty()) {
+    // A judgement that cannot be read may be a final one of a competition.
+    if (!ACJudgementData::getJudgement(db, found, &filter))
+        return false;
+    if (!found.isEmpty()) {
         const ACJudgementData& j = found.first();
         if (j.WettID != 0 && !isAbsenceMark(j.State)) {
             qDebug("Wettkampf Wertungen können nicht gelöscht werden!");
@@ -76,7 +79,8 @@ bool ACJudgementList::deleteAbsent(JorvDB* db, int WbID, int WettID)
 {
     ACJudgementList found;
     const Wertung_t filter = makeFilter(0, WbID, WettID);
-    ACJudgementData::getJudgement(db, found, &filter);
+    if (!ACJudgementData::getJudgement(db, found, &filter))
+        return false;
     for (const ACJudgementData& j : qAsConst(found)) {
         if (isAbsenceMark(j.State) && !deleteJudgement(db, j.ID))
             return false;
@@ -88,7 +92,9 @@ bool ACJudgementList::setAbsent(JorvDB* db, int WbID, int WettID, bool attest)
 {
     ACJudgementList found;
     const Wertung_t filter = makeFilter(0, WbID, WettID);
-    ACJudgementData::getJudgement(db, found, &filter);
+    // Unread judgements may be final ones: no mark goes beside them.
+    if (!ACJudgementData::getJudgement(db, found, &filter))
+        return false;
     for (const ACJudgementData& j : qAsConst(found)) {
         if (!isAbsenceMark(j.State))
             return false;

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -36,6 +38,24 @@ int store(JorvDB* db, int WbID, int WettID, int jury, int state, qint64 stamp = 
     return j.ID;
 }
 
+// While it lives, every SELECT on the database fails, as a read does when
+// another program holds the file; writes still go through.
+class FailingReads
+{
+public:
+    explicit FailingReads(JorvDB* db) : db(db) { sqlite3_set_authorizer(db->handle, denySelect, nullptr); }
+    ~FailingReads() { sqlite3_set_authorizer(db->handle, nullptr, nullptr); }
+    FailingReads(const FailingReads&) = delete;
+    FailingReads& operator=(const FailingReads&) = delete;
+
+private:
+    static int denySelect(void*, int action, const char*, const char*, const char*, const char*)
+    {
+        return action == SQLITE_SELECT ? SQLITE_DENY : SQLITE_OK;
+    }
+    JorvDB* db;
+};
+
 ACJudgementData withDeductions(int difficulty, int execution, int tactical)
 {
     ACJudgementData j;
@@ -65,6 +85,7 @@ private slots:
     void deleteAbsent();
     void setAbsentTwiceLeavesOneMark();
     void setAbsentRefusedOnJudgedSheet();
+    void unreadableJudgementsChangeNothing();
 };
 
 void TestACJudgementList::average_data()
@@ -244,6 +265,30 @@ void TestACJudgementList::setAbsentRefusedOnJudgedSheet()
     // The same sheet in another competition is not judged there.
     QVERIFY(ACJudgementList::setAbsent(db.get(), 5, 2, false));
     QCOMPARE(db->count("wertung"), 2);
+}
+
+// A sheet whose judgements cannot be read may hold final ones: no absence
+// mark is put beside them, no final judgement is deleted, and a failed
+// clean-up is not reported as done.
+void TestACJudgementList::unreadableJudgementsChangeNothing()
+{
+    auto db = openDB();
+    QVERIFY(db);
+    const int final = store(db.get(), 5, 1, 1, 4);
+    store(db.get(), 6, 1, 1, 6);
+    {
+        FailingReads failing(db.get());
+        QVERIFY(!ACJudgementList::setAbsent(db.get(), 5, 1, false));
+        QVERIFY(!ACJudgementList::deleteJudgement(db.get(), final));
+        QVERIFY(!ACJudgementList::deleteAbsent(db.get(), 6, 1));
+    }
+    QCOMPARE(db->count("wertung"), 2);
+    QCOMPARE(db->count("wertung", qPrintable(QStringLiteral("WHERE ID = %1").arg(final))), 1);
+    QCOMPARE(db->count("wertung", "WHERE State = 6 AND WbID = 6"), 1);
+    ACJudgementList list;
+    int state = 0;
+    QVERIFY(ACJudgementList::getLatest(db.get(), list, 5, 1, &state));
+    QCOMPARE(state, 4);
 }
 
 QTEST_MAIN(TestACJudgementList)
