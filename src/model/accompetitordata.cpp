@@ -628,7 +628,16 @@ int ACCompetitorData::assignCompetitorsToTeam(MeldeListeDB* db, const ACTeamData
     filter.team.addRegulars(team.regulars);
     filter.setDisci(team.discipline, true);
     JorvDBList<ACCompetitorData> list;
-    getACCompetitors(db, list, &filter, 0);
+    // A team without athletes names no entry: the query would return every
+    // entry of its discipline.
+    if (!filter.team.regulars.isEmpty())
+        getACCompetitors(db, list, &filter, 0);
+    // With one athlete the query matches every entry that starts with them;
+    // only the entries of exactly the team's athletes belong to it.
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (!list.at(i).team.sameRegulars(filter.team))
+            list.removeAt(i);
+    }
     int withTeam = 0;
     int assigned = 0;
     for (ACCompetitorData& entry : list) {

@@ -213,6 +213,9 @@ int MeldeListeDB::insertStarter(Starter_t& starter)
         lastError = QStringLiteral("insertStarter(): ") + QLatin1String(refusedByUser);
         return -1;
     }
+    // An insert stays an insert: an ID given by a receiver would replace
+    // that row.
+    starter.ID = 0;
     int rowId = -1;
     starter.ID = storeStarter(starter, "insertStarter differ", &rowId) ? rowId : -1;
     if (starter.ID == -1)

@@ -60,6 +60,7 @@ private slots:
     void hookChangesWhatIsStored_data();
     void hookChangesWhatIsStored();
     void insertReadBackFailure();
+    void insertKeepsRowsAReceiverNames();
     void updatePlain();
     void updateObject();
     void plainStoreWithTeamIsOneTransaction();
@@ -71,6 +72,8 @@ private slots:
     void joinSportler();
     void teams();
     void assignCompetitorsToTeam();
+    void assignTakesOnlyTheTeamsAthletes_data();
+    void assignTakesOnlyTheTeamsAthletes();
     void receiversMayReadTheDatabase();
 
 private:
@@ -350,6 +353,22 @@ void TestMeldeListeDB::hookChangesWhatIsStored()
     QVERIFY(db->getStarterById(stored, id));
     QCOMPARE(stored.Diszi, 2);
     QCOMPARE(db->slotWrites, (!plain && update) ? 1 : 0);
+}
+
+void TestMeldeListeDB::insertKeepsRowsAReceiverNames()
+{
+    Starter_t first = plainEntry(12, QStringLiteral("Anna"), 1, {3});
+    const int firstId = db->insertStarter(first);
+    QVERIFY(firstId > 0);
+    connect(db, &MeldeListeDB::starterHook, this, [firstId](Starter_t& s, bool&) { s.ID = firstId; });
+    Starter_t second = plainEntry(12, QStringLiteral("Berta"), 1, {4});
+    const int secondId = db->insertStarter(second);
+    QVERIFY(secondId > 0);
+    QVERIFY(secondId != firstId);
+    QCOMPARE(db->countStarters(), 2);
+    Starter_t stored;
+    QVERIFY(db->getStarterById(stored, firstId));
+    QCOMPARE(QString::fromUtf8(stored.WbName), QStringLiteral("Anna"));
 }
 
 void TestMeldeListeDB::insertReadBackFailure()
@@ -707,6 +726,37 @@ void TestMeldeListeDB::assignCompetitorsToTeam()
     QVERIFY(db->getACCompetitorById(read, taken.ID));
     QCOMPARE(read.team.ID, other.ID);
     QVERIFY(db->getACCompetitorById(read, foreign.ID));
+    QCOMPARE(read.team.ID, 0);
+}
+
+void TestMeldeListeDB::assignTakesOnlyTheTeamsAthletes_data()
+{
+    QTest::addColumn<QList<int>>("athletes");
+    QTest::addColumn<int>("assigned");
+    QTest::newRow("no athletes") << QList<int>{} << 0;
+    QTest::newRow("first athlete only") << QList<int>{21} << 0;
+    QTest::newRow("all four") << QList<int>{21, 22, 23, 24} << 1;
+}
+
+void TestMeldeListeDB::assignTakesOnlyTheTeamsAthletes()
+{
+    QFETCH(QList<int>, athletes);
+    QFETCH(int, assigned);
+    ACCompetitorData four = objectEntry(12, QStringLiteral("Nord"), {21, 22, 23, 24}, 4);
+    ACCompetitorData pair = objectEntry(12, QStringLiteral("Paar"), {31, 32}, 4);
+    QVERIFY(db->insertStarter(four) > 0);
+    QVERIFY(db->insertStarter(pair) > 0);
+
+    ACTeamData team;
+    team.discipline = 4;
+    team.addRegulars(athletes);
+    QVERIFY(db->insertTeam(team) > 0);
+    QCOMPARE(db->assignCompetitorsToTeam(team), assigned);
+
+    ACCompetitorData read;
+    QVERIFY(db->getACCompetitorById(read, four.ID));
+    QCOMPARE(read.team.ID, assigned ? team.ID : 0);
+    QVERIFY(db->getACCompetitorById(read, pair.ID));
     QCOMPARE(read.team.ID, 0);
 }
 
