@@ -261,6 +261,16 @@ bool WertungListeDB::deleteSheetJudgements(int WbID)
     return true;
 }
 
+bool WertungListeDB::holdsRuns(int WbID)
+{
+    // Looked up in the table itself: the competition layers show one
+    // judgement per jury, so a newer absence mark of one competition can
+    // hide the final judgements of another.
+    const QByteArray condition = QByteArray("WHERE WbID = ") + QByteArray::number(WbID)
+                                 + " AND State <> 5 AND State <> 6";
+    return count(wertungTable, condition.constData()) > 0;
+}
+
 void WertungListeDB::removeAbsenceMarks(int WbID)
 {
     // Only the marks: the layers above show one judgement per jury, so a
@@ -427,7 +437,8 @@ bool WertungListeDB::updateStarter(Starter_t& starter)
 {
     WertungList judgements;
     judgementsOf(judgements, starter.ID, -1);
-    const bool onlyAbsenceMark = judgements.count() == 1 && isAbsenceState(judgements.at(0)->State);
+    const bool onlyAbsenceMark =
+        judgements.count() == 1 && isAbsenceState(judgements.at(0)->State) && !holdsRuns(starter.ID);
     if (!onlyAbsenceMark && !judgements.isEmpty()) {
         Starter_t stored;
         if (getStarterById(stored, starter.ID) && std::memcmp(stored.u, starter.u, sizeof(starter.u)) != 0) {
@@ -462,7 +473,7 @@ bool WertungListeDB::updateACCompetitor(ACCompetitorData& competitor)
         codesOnly = !judgements.isEmpty();
     }
 
-    const bool onlyAbsenceMarks = !judgements.isEmpty() && !judgements.hasRun();
+    const bool onlyAbsenceMarks = !judgements.isEmpty() && !judgements.hasRun() && !holdsRuns(competitor.ID);
     if (!judgements.isEmpty() && !onlyAbsenceMarks) {
         ACCompetitorData stored;
         if (getACCompetitorById(stored, competitor.ID)) {

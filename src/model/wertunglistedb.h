@@ -103,6 +103,7 @@ private:
     // The judgements of a sheet (WbID) or of a competition (WettID), read
     // through the getWertung slot; false when they cannot be read.
     bool judgementsOf(WertungList& list, int WbID, int WettID);
+    bool holdsRuns(int WbID);
     void removeAbsenceMarks(int WbID);
     void refuse(const char* text);
 };

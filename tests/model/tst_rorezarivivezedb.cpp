@@ -473,12 +473,21 @@ void TestRorezarivIvezeDB::officeAbsenceMarkKeepsOtherJudgements()
     QVERIFY(storeJudgement(*db, 12, 4, 1, JudgementAbsent, 200) > 0);
     ACCompetitorData entry;
     QVERIFY(db->getACCompetitorById(entry, 12));
-    entry.setName(QStringLiteral("Anna Muster"));
-    QVERIFY(db->updateACCompetitor(entry));
+    // the sheet has been judged: its codes stay as they are
+    ACCompetitorData newCode = entry;
+    QVERIFY(newCode.setFigure(1, QStringLiteral("1002a")));
+    QVERIFY(!db->updateACCompetitor(newCode));
+    QCOMPARE(db->lastError, changeRefused);
     Starter_t plain;
     QVERIFY(db->getStarterById(plain, 12));
+    std::strcpy(plain.u1, "1002a");
+    QVERIFY(!db->updateStarter(plain));
+    QCOMPARE(db->count("wertung"), 2);
+
+    entry.setName(QStringLiteral("Anna Muster"));
+    QVERIFY(db->updateACCompetitor(entry));
+    QVERIFY(db->getStarterById(plain, 12));
     QVERIFY(db->updateStarter(plain));
-    QCOMPARE(db->count("wertung"), 1);
     QCOMPARE(db->count("wertung", QString::asprintf("WHERE ID = %d", final).toLatin1().constData()), 1);
 }
 
