@@ -4,25 +4,6 @@
 
 #include <cstring>
 
-DebugLog* DebugLog::current = nullptr;
-
-DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
-{
-    current = this;
-}
-
-DebugLog::~DebugLog()
-{
-    qInstallMessageHandler(previous);
-    current = nullptr;
-}
-
-void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (current)
-        current->messages.append(message);
-}
-
 Club newClub(const QString& name)
 {
     Club c;

@@ -5,32 +5,12 @@
 #include "model/athlete.h"
 #include "model/club.h"
 #include "model/starter_t.h"
+#include "testsupport.h"
 
 #include <QList>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
-
-// Collects the messages of the run while it lives (and keeps them out of
-// the test output).
-class DebugLog
-{
-public:
-    DebugLog();
-    ~DebugLog();
-    DebugLog(const DebugLog&) = delete;
-    DebugLog& operator=(const DebugLog&) = delete;
-
-    int count(const QString& message) const { return messages.count(message); }
-    bool has(const QString& message) const { return messages.contains(message); }
-
-    QStringList messages;
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& message);
-    static DebugLog* current;
-    QtMessageHandler previous;
-};
 
 Club newClub(const QString& name);
 Athlete newPerson(const QString& first, const QString& last, int club);

@@ -10,33 +10,6 @@ Q_DECLARE_METATYPE(ACCompetitorData)
 
 namespace {
 
-// Collects the messages of the run while it lives (and keeps them out of
-// the test output).
-class MessageLog
-{
-public:
-    MessageLog() : previous(qInstallMessageHandler(record)) { current = this; }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    QStringList messages;
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (current)
-            current->messages.append(message);
-    }
-    static MessageLog* current;
-    QtMessageHandler previous;
-};
-MessageLog* MessageLog::current = nullptr;
-
 const QString selectText = QStringLiteral(
     "SELECT starter.ID, starter.Verein, starter.WbName,starter.s0, starter.s1, starter.s2, starter.s3, "
     "starter.s4, starter.s5,starter.Prufsumme, starter.PbDatum, starter.PbOrt, starter.m_w, starter.Diszi, "
@@ -510,7 +483,7 @@ void TestACCompetitorTable::athleteSetFilter()
     filter.setAthlete(2, 4); // a repeat does not count
     JorvDBList<ACCompetitorData> list;
     {
-        MessageLog log;
+        DebugLog log;
         QVERIFY(ACCompetitorData::getACCompetitors(db, list, &filter, 5));
         const QStringList teamLines = log.messages.filter(QStringLiteral("getACCompetitors team filter:"));
         QCOMPARE(teamLines.size(), 1);
@@ -584,7 +557,7 @@ void TestACCompetitorTable::upgradeOldTable()
     QVERIFY(old.exec(QStringLiteral("INSERT INTO starter (ID, Verein, WbName, s0, Diszi, u0) VALUES "
                                     "(4, 12, 'Old', 7, '1', '1001a');")));
     {
-        MessageLog log;
+        DebugLog log;
         QVERIFY(ACCompetitorData::createTable(&old));
         QCOMPARE(log.messages.count(QStringLiteral("ALTE MELDELISTE")), 1);
         QVERIFY(log.messages.contains(QStringLiteral("ALTER TABLE starter ADD COLUMN teamID INTEGER;")));
@@ -605,7 +578,7 @@ void TestACCompetitorTable::upgradeOldTable()
     QCOMPARE(list.first().team.ID, 0);
 
     // A second run finds nothing to do.
-    MessageLog again;
+    DebugLog again;
     QVERIFY(ACCompetitorData::upgradeTable(&old));
     QCOMPARE(again.messages.count(QStringLiteral("ALTE MELDELISTE")), 0);
 }

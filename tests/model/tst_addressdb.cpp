@@ -24,31 +24,6 @@ public:
 
 namespace {
 
-class MessageLog
-{
-public:
-    MessageLog() : previous(qInstallMessageHandler(record)) { current = this; }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    QStringList messages;
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (current)
-            current->messages.append(message);
-    }
-    static MessageLog* current;
-    QtMessageHandler previous;
-};
-MessageLog* MessageLog::current = nullptr;
-
 Club makeClub(const QString& name, const QString& verband = QStringLiteral("NRW"))
 {
     Club c;
@@ -173,7 +148,7 @@ void TestAddressDB::otherKindOfFileRefused()
         QVERIFY(rules.exec("CREATE TABLE Disziplinen ( Diszi CHAR, Name VARCHAR );"));
     }
     AddressFile other;
-    MessageLog log;
+    DebugLog log;
     QVERIFY(!other.open(path, false));
     QCOMPARE(other.lastError, QStringLiteral("Dies ist keine Datenbank vom erforderlichen Typ!"));
     QVERIFY(other.readLocked);
@@ -190,7 +165,7 @@ void TestAddressDB::otherKindOfFileRefused()
 void TestAddressDB::createTablesAddsMissingTables()
 {
     QVERIFY(db->exec("DROP TABLE namen; DROP TABLE wettkampf;"));
-    MessageLog log;
+    DebugLog log;
     QVERIFY(db->createTables());
     QVERIFY(log.messages.contains(QStringLiteral("ADD TABLE namen")));
     QVERIFY(log.messages.contains(QStringLiteral("ADD TABLE wettkampf")));
@@ -456,7 +431,7 @@ void TestAddressDB::joinSportler()
         QVERIFY(db->insertSportler(a) > 0);
     }
     db->lastJoinMerged = !merged;
-    MessageLog log;
+    DebugLog log;
     QCOMPARE(db->joinSportler(id1, id2), result);
     QCOMPARE(db->deleted, deleted);
     QCOMPARE(db->lastJoinMerged, merged);

@@ -83,3 +83,22 @@ void PromptRecorder::queueAnswer(int button, const QString& path)
     answer.path = path;
     answers.append(answer);
 }
+
+DebugLog* DebugLog::current = nullptr;
+
+DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
+{
+    current = this;
+}
+
+DebugLog::~DebugLog()
+{
+    qInstallMessageHandler(previous);
+    current = nullptr;
+}
+
+void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (current)
+        current->messages.append(message);
+}

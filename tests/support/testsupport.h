@@ -5,6 +5,7 @@
 #include "core/usermessages.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,4 +35,25 @@ public:
 private:
     QList<UserAnswer> answers;
     UserPromptHandler previous;
+};
+
+// Collects the messages of the run while it lives (and keeps them out of
+// the test output).
+class DebugLog
+{
+public:
+    DebugLog();
+    ~DebugLog();
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+
+    int count(const QString& message) const { return messages.count(message); }
+    bool has(const QString& message) const { return messages.contains(message); }
+
+    QStringList messages;
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message);
+    static DebugLog* current;
+    QtMessageHandler previous;
 };
