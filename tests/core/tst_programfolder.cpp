@@ -4,28 +4,7 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QtTest>
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
-           && file.write(bytes) == bytes.size();
-}
-
-QStringList folders(const QList<LanguageEntry>& entries)
-{
-    QStringList result;
-    for (const LanguageEntry& entry : entries)
-        result << entry.folder;
-    return result;
-}
-
-} // namespace
 
 class TestProgramFolder : public QObject
 {
@@ -44,15 +23,12 @@ private:
 
 void TestProgramFolder::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testWorkDir() + QStringLiteral("/settings"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
-    QCoreApplication::setApplicationName(QStringLiteral("ProgramFolderTest"));
+    useTestSettings(QStringLiteral("ProgramFolderTest"));
 
     // A working folder with a language of its own, as a start from another
     // folder may find.
     work = testWorkDir() + QStringLiteral("/work");
-    QVERIFY(writeFile(work + QStringLiteral("/XX/lang.txt"), "Falsch\n"));
+    QVERIFY(writeTestFile(work + QStringLiteral("/XX/lang.txt"), "Falsch\n"));
     QVERIFY(QDir::setCurrent(work));
     QCOMPARE(programFolder(), QCoreApplication::applicationDirPath());
 }
@@ -82,7 +58,7 @@ void TestProgramFolder::baseFolder()
     const QString program = tempFilePath(QStringLiteral("program"));
     QVERIFY(QDir().mkpath(program));
     if (!file.isEmpty())
-        QVERIFY(writeFile(program + QLatin1Char('/') + file, "x"));
+        QVERIFY(writeTestFile(program + QLatin1Char('/') + file, "x"));
     setProgramFolder(program);
     QCOMPARE(programFolder(), program);
     QCOMPARE(languageBaseFolder(), beside ? program : work);
@@ -95,7 +71,7 @@ void TestProgramFolder::baseFolder()
 void TestProgramFolder::paths()
 {
     const QString program = tempFilePath(QStringLiteral("program"));
-    QVERIFY(writeFile(program + QStringLiteral("/DE/flag.png"), "x"));
+    QVERIFY(writeTestFile(program + QStringLiteral("/DE/flag.png"), "x"));
     setProgramFolder(program + QStringLiteral("/sub/.."));
     QCOMPARE(languagePath(QStringLiteral("DE/flag.png")), program + QStringLiteral("/DE/flag.png"));
     QCOMPARE(languagePath(QStringLiteral("GB")), program + QStringLiteral("/GB"));
@@ -109,9 +85,9 @@ void TestProgramFolder::registryFindsFoldersBesideProgram()
 {
     const QString program = testWorkDir() + QStringLiteral("/installed");
     const QString p = program + QLatin1Char('/');
-    QVERIFY(writeFile(p + "DE/lang.txt", "Deutsch\n"));
-    QVERIFY(writeFile(p + "GB/lang.txt", "English\n"));
-    QVERIFY(writeFile(p + "GB/Reglement.ldb", ""));
+    QVERIFY(writeTestFile(p + "DE/lang.txt", "Deutsch\n"));
+    QVERIFY(writeTestFile(p + "GB/lang.txt", "English\n"));
+    QVERIFY(writeTestFile(p + "GB/Reglement.ldb", ""));
     QImage flag(4, 3, QImage::Format_RGB32);
     flag.fill(Qt::blue);
     QVERIFY(flag.save(p + "GB/flag.png"));
@@ -119,7 +95,9 @@ void TestProgramFolder::registryFindsFoldersBesideProgram()
 
     // The registry is built on first use, here with the program's folders
     // and not those of the working folder.
-    QCOMPARE(folders(LanguageRegistry::languages(false)), QStringList({ "DE", "GB" }));
+    const QList<LanguageEntry> all = LanguageRegistry::languages(false);
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all[0].name, QStringLiteral("Deutsch"));
     const LanguageEntry* gb = LanguageRegistry::find(QStringLiteral("gb"));
     QCOMPARE(gb->name, QStringLiteral("English"));
     QVERIFY(gb->hasReglement);

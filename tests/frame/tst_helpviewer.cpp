@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
@@ -16,12 +15,6 @@
 namespace {
 
 const QString helpFile = QStringLiteral("RorezarivIvezeHelp.html");
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A help page: its title line, a text near the top, and anchors far below.
 QByteArray helpPage(const char* title)
@@ -95,10 +88,7 @@ private:
 
 void TestHelpViewer::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testWorkDir() + QStringLiteral("/settings"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
-    QCoreApplication::setApplicationName(QStringLiteral("HelpViewerTest"));
+    useTestSettings(QStringLiteral("HelpViewerTest"));
 
     // Language folders beside the "program"; the working folder holds a
     // German help of its own that must not be found.
@@ -106,15 +96,15 @@ void TestHelpViewer::initTestCase()
     const QString p = program + QLatin1Char('/');
     for (const char* folder : { "DE", "GB", "FR" })
         QVERIFY(QDir().mkpath(p + QLatin1String(folder)));
-    QVERIFY(writeFile(p + "DE/lang.txt", "Deutsch\n"));
-    QVERIFY(writeFile(p + "GB/lang.txt", "English\n"));
-    QVERIFY(writeFile(p + "FR/lang.txt", "Français\n"));
-    QVERIFY(writeFile(p + "DE/" + helpFile, helpPage("Deutsche Hilfe")));
-    QVERIFY(writeFile(p + "GB/" + helpFile, helpPage("English help")));
-    QVERIFY(writeFile(p + "Other.html", "<p>Hilfe neben den Sprachen</p>"));
+    QVERIFY(writeTestFile(p + "DE/lang.txt", "Deutsch\n"));
+    QVERIFY(writeTestFile(p + "GB/lang.txt", "English\n"));
+    QVERIFY(writeTestFile(p + "FR/lang.txt", "Français\n"));
+    QVERIFY(writeTestFile(p + "DE/" + helpFile, helpPage("Deutsche Hilfe")));
+    QVERIFY(writeTestFile(p + "GB/" + helpFile, helpPage("English help")));
+    QVERIFY(writeTestFile(p + "Other.html", "<p>Hilfe neben den Sprachen</p>"));
     QVERIFY(QDir().mkpath(testWorkDir() + QStringLiteral("/work/DE")));
-    QVERIFY(writeFile(testWorkDir() + QStringLiteral("/work/DE/lang.txt"), "Falsch\n"));
-    QVERIFY(writeFile(testWorkDir() + QStringLiteral("/work/DE/") + helpFile, helpPage("Falsche Hilfe")));
+    QVERIFY(writeTestFile(testWorkDir() + QStringLiteral("/work/DE/lang.txt"), "Falsch\n"));
+    QVERIFY(writeTestFile(testWorkDir() + QStringLiteral("/work/DE/") + helpFile, helpPage("Falsche Hilfe")));
     QVERIFY(QDir::setCurrent(testWorkDir() + QStringLiteral("/work")));
     setProgramFolder(program);
 
@@ -274,13 +264,13 @@ void TestHelpViewer::setlangLinkReadsPageAgain()
 {
     HelpViewer::showHelp(QStringLiteral("WettkampfEdit"));
     const QString path = program + QStringLiteral("/DE/") + helpFile;
-    QVERIFY(writeFile(path, helpPage("Neue Hilfe")));
+    QVERIFY(writeTestFile(path, helpPage("Neue Hilfe")));
     // The page is only reloaded under the current language.
     viewer()->checkAnchorClicked(QUrl(QStringLiteral("setlang:GB")));
     QTRY_COMPARE(title(), QStringLiteral("Neue Hilfe"));
     QTRY_COMPARE(browser()->source(), QUrl::fromLocalFile(helpFile));
     QCOMPARE(LanguageRegistry::current()->folder, QStringLiteral("DE"));
-    QVERIFY(writeFile(path, helpPage("Deutsche Hilfe")));
+    QVERIFY(writeTestFile(path, helpPage("Deutsche Hilfe")));
 
     // Other links are left to the browser.
     viewer()->checkAnchorClicked(QUrl(QStringLiteral("https://example.org/x")));

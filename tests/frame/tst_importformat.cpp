@@ -11,10 +11,7 @@ namespace {
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = tempFilePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return writeTestFile(path, bytes) ? path : QString();
 }
 
 } // namespace

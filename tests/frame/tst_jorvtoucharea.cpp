@@ -40,6 +40,15 @@ QSize available()
     return QGuiApplication::primaryScreen()->availableGeometry().size();
 }
 
+// An area in the parent window with this content, the window shown.
+JorvTouchArea* shownArea(QWidget& parent, QWidget* content)
+{
+    auto* area = new JorvTouchArea(&parent);
+    area->setWidget(content);
+    parent.show();
+    return QTest::qWaitForWindowExposed(&parent) ? area : nullptr;
+}
+
 QList<int> repeated(int count, int value)
 {
     QList<int> list;
@@ -222,10 +231,8 @@ void TestJorvTouchArea::zoomRefitsParent()
 void TestJorvTouchArea::wheelWithoutCtrlScrolls()
 {
     QWidget parent;
-    auto* area = new JorvTouchArea(&parent);
-    area->setWidget(new SizedWidget(available() * 3));
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    JorvTouchArea* area = shownArea(parent, new SizedWidget(available() * 3));
+    QVERIFY(area);
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
     bool accepted = false;
     sendWheel(area->viewport(), -120, Qt::NoModifier, &accepted);
@@ -236,10 +243,8 @@ void TestJorvTouchArea::wheelWithoutCtrlScrolls()
 void TestJorvTouchArea::arrowKeysWithoutScrollBarsReachParent()
 {
     KeyRecorder parent;
-    auto* area = new JorvTouchArea(&parent);
-    area->setWidget(new SizedWidget(QSize(100, 100)));
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    JorvTouchArea* area = shownArea(parent, new SizedWidget(QSize(100, 100)));
+    QVERIFY(area);
     QVERIFY(!area->verticalScrollBar()->isVisible());
     QVERIFY(!area->horizontalScrollBar()->isVisible());
     const QList<int> keys = { Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right };
@@ -251,10 +256,8 @@ void TestJorvTouchArea::arrowKeysWithoutScrollBarsReachParent()
 void TestJorvTouchArea::arrowKeysScrollWhenBarsShow()
 {
     KeyRecorder parent;
-    auto* area = new JorvTouchArea(&parent);
-    area->setWidget(new SizedWidget(available() * 2));
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    JorvTouchArea* area = shownArea(parent, new SizedWidget(available() * 2));
+    QVERIFY(area);
     QTRY_VERIFY(area->verticalScrollBar()->isVisible() && area->horizontalScrollBar()->isVisible());
     QTest::keyClick(area, Qt::Key_Down);
     QTest::keyClick(area, Qt::Key_Right);
@@ -266,10 +269,8 @@ void TestJorvTouchArea::arrowKeysScrollWhenBarsShow()
 void TestJorvTouchArea::gesturesConsumed()
 {
     QWidget parent;
-    auto* area = new JorvTouchArea(&parent);
-    area->setWidget(new SizedWidget(available() * 2));
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    JorvTouchArea* area = shownArea(parent, new SizedWidget(available() * 2));
+    QVERIFY(area);
     QPanGesture pan;
     pan.setOffset(QPointF(0, -200));
     QSwipeGesture swipe;
@@ -310,10 +311,8 @@ void TestJorvTouchArea::touchFilterIsIdle()
 void TestJorvTouchArea::touchFilterDragAndPinch()
 {
     QWidget parent;
-    auto* area = new JorvTouchArea(&parent);
-    area->setWidget(new SizedWidget(available() * 2));
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    JorvTouchArea* area = shownArea(parent, new SizedWidget(available() * 2));
+    QVERIFY(area);
     TouchFilter* filter = area->touchFilter();
 
     // Neither focus nor mouse on the area: touches are not looked at.

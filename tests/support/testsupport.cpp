@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <climits>
@@ -63,6 +65,23 @@ QString tempFilePath(const QString& name)
     if (!info.suffix().isEmpty())
         unique += QLatin1Char('.') + info.suffix();
     return testWorkDir() + QLatin1Char('/') + unique;
+}
+
+void useTestSettings(const QString& applicationName)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = testWorkDir() + QStringLiteral("/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
+    QCoreApplication::setApplicationName(applicationName);
+}
+
+bool writeTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+           && file.write(bytes) == bytes.size();
 }
 
 QString testDataPath(const QString& relative)

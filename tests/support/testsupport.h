@@ -17,6 +17,13 @@ QString testWorkDir();
 // A path for a new file in the working folder ("name" made unique per call).
 QString tempFilePath(const QString& name);
 
+// Per-user settings of this test only (organisation "Kavo_Velto"), kept in
+// the working folder, never the user's.
+void useTestSettings(const QString& applicationName);
+
+// Writes a file with these bytes, creating its folders; false on failure.
+bool writeTestFile(const QString& path, const QByteArray& bytes);
+
 // Path of a file below tests/data/.
 QString testDataPath(const QString& relative);
 
