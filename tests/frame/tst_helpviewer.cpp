@@ -136,6 +136,8 @@ void TestHelpViewer::firstUseCreatesOneWindow()
     HelpViewer::showHelp(QStringLiteral("WettkampfEdit"));
     HelpViewer* first = viewer();
     QVERIFY(first->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QTRY_VERIFY(scrollValue() > 0);
     HelpViewer::showHelp("ApplicationWindow");
     QCOMPARE(viewer(), first);
     QCOMPARE(helpWindows(), 1);
