@@ -152,7 +152,14 @@ void TestIfManager::interfaceTable()
     QFETCH(bool, usable);
 
     DebugLog log;
-    const ExtendedNetworkInterface entry(system);
+    auto owned = std::make_unique<ScriptedSource>();
+    owned->listed = {system};
+    IfManager manager(std::move(owned));
+    Reports reports(manager);
+    manager.rescan();
+    QCOMPARE(int(manager.interfaces().size()), 1);
+    const ExtendedNetworkInterface& entry = manager.interfaces().front();
+    QCOMPARE(reports.events.contains(QStringLiteral("up ") + system.name), up);
     QCOMPARE(entry.interfaceKindName(), kind);
     QCOMPARE(entry.medium(), medium);
     QCOMPARE(entry.tunnelFlag(), tunnelFlag);
