@@ -332,15 +332,29 @@ void JorvDocPrinter::image(const QTextImageFormat& format)
     }
 }
 
+// Where a table lies, from the blocks of its first and last row: unlike the
+// frame's rectangle this lays the document out only as far as the table.
+QRectF JorvDocPrinter::tablePlace(QTextTable* table) const
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal top = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
+    qreal bottom = top;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
+        bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
+    }
+    return QRectF(0, top, 0, bottom - top);
+}
+
 // Tables start on a new page rather than in the last tenth of one or with
-// fewer than three rows; a longer table breaks at the start of a row.
+// fewer than three rows on it; a longer table breaks at the start of a row.
 void JorvDocPrinter::placePageBreaks(QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
-    if (pageHeight <= 0)
+    if (pageHeight <= 0 || table->rows() == 0)
         return;
-    const QRectF box = layout->frameBoundingRect(table);
+    const QRectF box = tablePlace(table);
     const int topPage = int(box.top() / pageHeight);
     if (topPage == int((box.top() + box.height()) / pageHeight))
         return;
@@ -352,9 +366,11 @@ void JorvDocPrinter::placePageBreaks(QTextTable* table)
         movedWhole = true;
     }
 
-    // The page of the table's content so far; a child that starts on a later
-    // page or runs over a page end is where the boundary falls.
-    int page = int(layout->frameBoundingRect(table).top() / pageHeight);
+    // The page the table's content has reached. A child that runs over a page
+    // end is where the boundary falls; one that starts on a later page shows
+    // where the layout already moved a whole row, which needs a break only in
+    // the first three rows.
+    int page = int(tablePlace(table).top() / pageHeight);
     for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
         const QTextBlock block = it.currentBlock();
@@ -363,9 +379,13 @@ void JorvDocPrinter::placePageBreaks(QTextTable* table)
         const qreal rectBottom = rect.top() + rect.height();
         const int childTop = int(rect.top() / pageHeight);
         const int childBottom = int((rectBottom - 0.01) / pageHeight);
-        if (childTop <= page && childBottom <= page)
+        if (childBottom <= page)
             continue;
         const QTextTableCell cell = table->cellAt(position);
+        const bool rowMoved = childTop > page;
+        page = childTop;
+        if (rowMoved && (cell.row() > 2 || movedWhole))
+            continue;
         if (frame)
             qDebug("is a frame");
         qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d",
