@@ -17,6 +17,9 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 // Sees what the printer has made of its copies: the body copy as the
@@ -123,9 +126,12 @@ void addTable(QTextDocument& doc, int rows, int lines)
     cursor.insertText("after");
 }
 
-QString pdfPath()
+std::unique_ptr<QPrinter> pdfPrinter()
 {
-    return tempFilePath("print.pdf");
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(tempFilePath("print.pdf"));
+    return printer;
 }
 
 } // namespace
@@ -167,11 +173,9 @@ void TestJorvDocPrinter::onePage()
                                 QDate::currentDate().toString("dd.MM.yyyy"), QString("1 / 1")})
         QVERIFY2(recorder.shows(0, text), qPrintable(text + " missing in " + recorder.texts(0).join('|')));
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(pdfPath());
-    JorvDocPrinter().print(&pdf, &body, &header, "Footer text");
-    QCOMPARE(pdfPageCount(pdf.outputFileName()), 1);
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    JorvDocPrinter().print(pdf.get(), &body, &header, "Footer text");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), 1);
 }
 
 void TestJorvDocPrinter::footerText_data()
@@ -225,13 +229,11 @@ void TestJorvDocPrinter::pageRange()
     for (const char* other : {"Page 0", "Page 3", "Page 4"})
         QCOMPARE(recorder.pageOf(other), -1);
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(pdfPath());
-    pdf.setPrintRange(QPrinter::PageRange);
-    pdf.setFromTo(2, 3);
-    JorvDocPrinter().print(&pdf, &body, nullptr, "f");
-    QCOMPARE(pdfPageCount(pdf.outputFileName()), 2);
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPrintRange(QPrinter::PageRange);
+    pdf->setFromTo(2, 3);
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), 2);
 }
 
 void TestJorvDocPrinter::allPagesOfALongBody()
@@ -254,11 +256,9 @@ void TestJorvDocPrinter::allPagesOfALongBody()
     }
     QCOMPARE(next, 400);
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(pdfPath());
-    JorvDocPrinter().print(&pdf, &body, nullptr, "f");
-    QCOMPARE(pdfPageCount(pdf.outputFileName()), pages);
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), pages);
 }
 
 void TestJorvDocPrinter::nothingForSelectionOrCurrentPage_data()
@@ -278,12 +278,10 @@ void TestJorvDocPrinter::nothingForSelectionOrCurrentPage()
     JorvDocPrinter().print(&recorder, &body, nullptr, "f");
     QVERIFY(recorder.pages.isEmpty());
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(pdfPath());
-    pdf.setPrintRange(QPrinter::PrintRange(range));
-    JorvDocPrinter().print(&pdf, &body, nullptr, "f");
-    QVERIFY(!QFile::exists(pdf.outputFileName()));
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPrintRange(QPrinter::PrintRange(range));
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QVERIFY(!QFile::exists(pdf->outputFileName()));
 }
 
 void TestJorvDocPrinter::nullArguments()
@@ -415,6 +413,10 @@ void TestJorvDocPrinter::scalingPass()
     wide.setHeight(100);
     cursor.insertImage(wide);
     const QString before = body.toHtml();
+    QTextDocument header;
+    QTextCursor(&header).insertImage(sized);
+    header.setDefaultFont(font);
+    const QString headerBefore = header.toHtml();
 
     PageRecorder recorder;
     const qreal scale = measuredScale(recorder);
@@ -442,7 +444,7 @@ void TestJorvDocPrinter::scalingPass()
                 scaledFrame = frame->frameFormat();
         }
     };
-    printer.print(&recorder, &body, nullptr, "f");
+    printer.print(&recorder, &body, &header, "f");
 
     QCOMPARE(pointSize, 10 * scale);
     QCOMPARE(indent, 30 * scale);
@@ -469,9 +471,11 @@ void TestJorvDocPrinter::scalingPass()
     QCOMPARE(images.at(2).width(), contentWidth);
     QCOMPARE(images.at(2).height(), 100 * contentWidth / 5000);
 
-    // The caller's document is untouched.
+    // The caller's documents are untouched.
     QCOMPARE(body.toHtml(), before);
     QCOMPARE(body.defaultFont().pointSizeF(), 10.0);
+    QCOMPARE(header.toHtml(), headerBefore);
+    QCOMPARE(recorder.pages.size(), 1);
 }
 
 void TestJorvDocPrinter::pageBreaks_data()
