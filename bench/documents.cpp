@@ -29,7 +29,7 @@
 namespace {
 
 const int clubCount = 300;
-const int rounds = 3;  // each print is timed this often; the best time counts
+const int rounds = 5;  // each print is timed this often; the best time counts
 
 struct Entry
 {
