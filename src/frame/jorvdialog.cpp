@@ -215,8 +215,11 @@ void JorvDialog::print()
 void JorvDialog::preview()
 {
     const std::unique_ptr<QDialog> preview = createPrintPreview(nullptr, Qt::WindowFlags());
-    if (!connect(preview.get(), SIGNAL(paintRequested(QPrinter*)), this, SLOT(printPreview(QPrinter*))))
+    // Any installed preview names its signal so; without it nothing could be shown.
+    if (!connect(preview.get(), SIGNAL(paintRequested(QPrinter*)), this, SLOT(printPreview(QPrinter*)))) {
+        qWarning("JorvDialog::preview: %s has no paintRequested(QPrinter*)", preview->metaObject()->className());
         return;
+    }
     runDialog(*preview);
 }
 
