@@ -122,6 +122,17 @@ public:
     // The page painter of the printed forms.
     virtual void paint(QPainter* painter, const QRectF& pageRect, int form);
 
+protected:
+    // The portrait score sheet in the content rectangle of a page: header,
+    // exercise table and summary block. It removes the judgement it shows
+    // (the first of judgements).
+    void printPortrait(QPainter* painter, const QRectF& content);
+    void printPortraitHeader(QPainter* painter, const QRectF& block);
+    // The exercise table; entryColumns leaves out the jury's columns (and
+    // shows no judgement).
+    void printExercises(QPainter* painter, const QRectF& block, bool entryColumns);
+    void printPortraitSummary(QPainter* painter, const QRectF& block);
+
 signals:
     void ageClassChanged(AK ak);
     void clubChanged(int ID);
@@ -140,6 +151,8 @@ public:
     ACJudgementList judgements;
     bool mixedTeam = false;
     qint32 separatorRows = 0;
+    // Pen width of the frame lines of the page being drawn, at least 1.
+    qint32 lineWidth = 1;
 
 private:
     void addError(int check, const QString& message);
