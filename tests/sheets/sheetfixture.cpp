@@ -2,7 +2,9 @@
 
 #include "entriesfixture.h"
 #include "model/athlete.h"
+#include "core/helpers.h"
 #include "model/meldelistedb.h"
+#include "model/starter_t.h"
 #include "testsupport.h"
 
 const QDate competitionDay(2025, 6, 1);
@@ -37,6 +39,12 @@ QStringList codeRun(int first, int count)
     for (int n = first; n < first + count; ++n)
         codes << QStringLiteral("%1a").arg(n);
     return codes;
+}
+
+void setPlainCodes(Starter_t& entry, const QStringList& codes)
+{
+    for (int i = 0; i < 30; ++i)
+        toCharBuffer(entry.u[i], i < codes.size() ? codes.at(i) : QString(), int(sizeof(entry.u[i])));
 }
 
 SheetFixture::SheetFixture() : db(new MeldeListeDB)

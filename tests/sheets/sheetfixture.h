@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class MeldeListeDB;
+struct Starter_t;
 
 extern const QDate competitionDay;
 
@@ -23,6 +24,10 @@ ACCompetitorData sheetEntry(int discipline, const QList<int>& regulars, const QS
 
 // Codes 'first' to 'first + count - 1' with the letter a, one per place.
 QStringList codeRun(int first, int count);
+
+// Writes the codes into the code places of a plain entry from place 0; an
+// empty text leaves its place empty, the places after them are emptied.
+void setPlainCodes(Starter_t& entry, const QStringList& codes);
 
 class SheetFixture
 {
