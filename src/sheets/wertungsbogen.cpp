@@ -510,6 +510,8 @@ bool Wertungsbogen::testAthletesAndAge()
         addLine(1, tr("Altersklasse korrigiert auf '%1'").arg(fromText(name, int(sizeof(corrected->nameM)))));
         emit AkChanged(starter->AK);
     }
+    if (!passed(AgeClassFlag))
+        ageClassByException = false;
     return passed(AgeClassFlag);
 }
 
