@@ -301,6 +301,30 @@ void Wertungsbogen::addLine(int check, const QString& message)
     error += QString::asprintf("%02d: ", check) + message + QLatin1Char('\n');
 }
 
+bool Wertungsbogen::startCheck(int flag, bool tested)
+{
+    error.clear();
+    if (!starter)
+        return false;
+    starter->errorFlags &= ~flag;
+    if (tested)
+        starter->ruleFlags |= flag;
+    else
+        starter->ruleFlags &= ~flag;
+    return true;
+}
+
+bool Wertungsbogen::hasEntriesDatabase(int flag)
+{
+    if (meldeDB)
+        return true;
+    // A check that cannot run has not passed.
+    error = QStringLiteral("no Melde-Database");
+    starter->ruleFlags &= ~flag;
+    starter->errorFlags |= flag;
+    return false;
+}
+
 bool Wertungsbogen::passed(int flag) const
 {
     return (starter->errorFlags & flag) == 0;
@@ -349,17 +373,8 @@ bool Wertungsbogen::testAll(bool Handwertung)
 
 bool Wertungsbogen::testTeam()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(TeamFlag, true) || !hasEntriesDatabase(TeamFlag))
         return false;
-    starter->errorFlags &= ~TeamFlag;
-    if (!meldeDB) {
-        error = QStringLiteral("no Melde-Database");
-        starter->ruleFlags &= ~TeamFlag;
-        starter->errorFlags |= TeamFlag;
-        return false;
-    }
-    starter->ruleFlags |= TeamFlag;
 
     const int clubBefore = starter->Verein;
     const int mode = getGenderMode();
@@ -424,17 +439,8 @@ bool Wertungsbogen::testTeam()
 
 bool Wertungsbogen::testAthletesAndAge()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(AgeClassFlag, true) || !hasEntriesDatabase(AgeClassFlag))
         return false;
-    starter->errorFlags &= ~AgeClassFlag;
-    if (!meldeDB) {
-        error = QStringLiteral("no Melde-Database");
-        starter->ruleFlags &= ~AgeClassFlag;
-        starter->errorFlags |= AgeClassFlag;
-        return false;
-    }
-    starter->ruleFlags |= AgeClassFlag;
     ageClassByException = false;
     ageClasses.clear();
     ageClasses.autoDelete = true;
@@ -517,11 +523,8 @@ bool Wertungsbogen::testAthletesAndAge()
 
 bool Wertungsbogen::testUebungen()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(UebungenFlag, true))
         return false;
-    starter->errorFlags &= ~UebungenFlag;
-    starter->ruleFlags |= UebungenFlag;
 
     const int discipline = starter->Diszi;
     // 1: one cycle first, 2: two cycles first, 0: not known yet.
@@ -638,11 +641,8 @@ bool Wertungsbogen::testUebungen()
 
 bool Wertungsbogen::testFolgeuebungen()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(FolgeuebungenFlag, true))
         return false;
-    starter->errorFlags &= ~FolgeuebungenFlag;
-    starter->ruleFlags |= FolgeuebungenFlag;
     if (!reglement) {
         starter->ruleFlags &= ~FolgeuebungenFlag;
         addLine(3, tr("Übergänge nicht getestet --- no Reglement-Database"));
@@ -712,11 +712,8 @@ bool Wertungsbogen::countPrefixes(int check, int flag, int allowed, const Pointe
 
 bool Wertungsbogen::testStanddrehungen()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(StanddrehungenFlag, false))
         return false;
-    starter->errorFlags &= ~StanddrehungenFlag;
-    starter->ruleFlags &= ~StanddrehungenFlag;
     if (!reglement) {
         addLine(4, tr("Standdrehungen nicht getestet --- no Reglement-Database"));
         return true;
@@ -728,11 +725,8 @@ bool Wertungsbogen::testStanddrehungen()
 
 bool Wertungsbogen::testEinzeln()
 {
-    error.clear();
-    if (!starter)
+    if (!startCheck(EinzelnFlag, false))
         return false;
-    starter->errorFlags &= ~EinzelnFlag;
-    starter->ruleFlags &= ~EinzelnFlag;
     if (!reglement) {
         addLine(5, tr("Einzeln nicht getestet --- no Reglement-Database"));
         return true;

@@ -156,6 +156,12 @@ private:
     // The code of the place (0..29) as stored, empty for an empty place.
     QByteArray code(int place) const;
     void addLine(int check, const QString& message);
+    // The start of a check: empties error, clears the check's bit in
+    // errorFlags and sets (tested) or clears it in ruleFlags. False without
+    // entry.
+    bool startCheck(int flag, bool tested);
+    // False, with the check failed and not tested, without entries database.
+    bool hasEntriesDatabase(int flag);
     // The end of a check: true when its bit stayed clear.
     bool passed(int flag) const;
     // The end of the counted-exercise checks.

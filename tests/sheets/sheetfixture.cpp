@@ -41,6 +41,23 @@ QStringList codeRun(int first, int count)
     return codes;
 }
 
+QString lines(const QStringList& texts)
+{
+    QString out;
+    for (const QString& text : texts)
+        out += text + QLatin1Char('\n');
+    return out;
+}
+
+QStringList atPlace(int place, const QString& code)
+{
+    QStringList codes;
+    for (int i = 1; i < place; ++i)
+        codes << QString();
+    codes << code;
+    return codes;
+}
+
 void setPlainCodes(Starter_t& entry, const QStringList& codes)
 {
     for (int i = 0; i < 30; ++i)

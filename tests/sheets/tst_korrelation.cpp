@@ -35,6 +35,21 @@ QList<double> values(const Korrelation& k)
 
 } // namespace
 
+// The correlations of a sheet with these codes and two judgements; the
+// list handed in holds a stale record, which must go.
+QList<Korrelation> correlate(const QStringList& codes, Wertung_t first, Wertung_t second)
+{
+    Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
+    setPlainCodes(entry, codes);
+    Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
+    sheet.wertungen.append(&first);
+    sheet.wertungen.append(&second);
+    QList<Korrelation> list;
+    list.append(Korrelation());
+    sheet.getKorrelation(list);
+    return list;
+}
+
 class TestKorrelation : public QObject
 {
     Q_OBJECT
@@ -109,21 +124,13 @@ void TestKorrelation::pairsInOrder()
 
 void TestKorrelation::identicalJudgements()
 {
-    Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
-    setPlainCodes(entry, codeRun(1101, 5));
-    Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
     Wertung_t first;
     memset(&first, 0, sizeof(first));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         first.Uebung[i] = WertungMark_t{quint8(i), quint8(5 - i), quint8(i % 2), quint8(i / 3), quint8(100 - 10 * i)};
-    }
     first.A.X = 2;
     first.E.O = 1;
-    Wertung_t second = first;
-    sheet.wertungen.append(&first);
-    sheet.wertungen.append(&second);
-    QList<Korrelation> list;
-    sheet.getKorrelation(list);
+    const QList<Korrelation> list = correlate(codeRun(1101, 5), first, first);
     QCOMPARE(list.size(), 1);
     QCOMPARE(values(list.first()), QList<double>({1, 1, 1, 1, 1}));
 }
@@ -131,20 +138,14 @@ void TestKorrelation::identicalJudgements()
 void TestKorrelation::startAndEndMarks()
 {
     // The start mark's X fault and the end mark's W fault count with the
-    // first exercise; the start mark's difficulty byte does not count.
-    Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
-    setPlainCodes(entry, codeRun(1101, 4));
-    Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
-    Wertung_t first = marked(4, {100, 100, 100, 100});
-    Wertung_t second = marked(4, {100, 100, 100, 100});
+    // first exercise; the difficulty bytes of start and end do not count.
+    const Wertung_t first = marked(4, {100, 100, 100, 100});
+    Wertung_t second = first;
     second.A.X = 1;
     second.E.W = 1;
     second.A.P = 50;
     second.E.P = 50;
-    sheet.wertungen.append(&first);
-    sheet.wertungen.append(&second);
-    QList<Korrelation> list;
-    sheet.getKorrelation(list);
+    const QList<Korrelation> list = correlate(codeRun(1101, 4), first, second);
     QCOMPARE(list.size(), 1);
     QCOMPARE(values(list.first()), QList<double>({0.75, 0.75, 1, 1, 1}));
 }
@@ -152,32 +153,15 @@ void TestKorrelation::startAndEndMarks()
 void TestKorrelation::onlyFilledPlaces()
 {
     // Places 0 and 2 hold exercises; marks of the empty place 1 do not count.
-    Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
-    setPlainCodes(entry, {"1101a", "", "1102a"});
-    Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
-    Wertung_t first = marked(2, {1, 0, 2});
-    Wertung_t second = marked(2, {1, 7, 2});
-    sheet.wertungen.append(&first);
-    sheet.wertungen.append(&second);
-    QList<Korrelation> list;
-    sheet.getKorrelation(list);
+    const QList<Korrelation> list = correlate({"1101a", "", "1102a"}, marked(2, {1, 0, 2}), marked(2, {1, 7, 2}));
     QCOMPARE(list.size(), 1);
     QCOMPARE(values(list.first()), QList<double>({1, 1, 1, 1, 1}));
 }
 
 void TestKorrelation::withoutExercises()
 {
-    Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
-    Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
-    Wertung_t first = marked(0, {1, 2, 3});
-    Wertung_t second = marked(0, {3, 2, 1});
-    sheet.wertungen.append(&first);
-    sheet.wertungen.append(&second);
-    QList<Korrelation> list;
-    list.append(Korrelation());
     DebugLog log;
-    sheet.getKorrelation(list);
-    QVERIFY(list.isEmpty());
+    QVERIFY(correlate({}, marked(0, {1, 2, 3}), marked(0, {3, 2, 1})).isEmpty());
     QVERIFY(log.has(QStringLiteral("keine Uebungen --> keine Korrelation")));
 }
 

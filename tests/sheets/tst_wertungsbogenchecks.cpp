@@ -14,24 +14,6 @@
 
 namespace {
 
-QString lines(const QStringList& texts)
-{
-    QString out;
-    for (const QString& text : texts)
-        out += text + QLatin1Char('\n');
-    return out;
-}
-
-// Empty places in front of the code at the (1-based) place.
-QStringList atPlace(int place, const QString& code)
-{
-    QStringList codes;
-    for (int i = 1; i < place; ++i)
-        codes << QString();
-    codes << code;
-    return codes;
-}
-
 // Exercises the fixture rules add to the small rules file, one point each.
 QStringList extraRules()
 {
@@ -64,10 +46,10 @@ private slots:
 
     void team_data();
     void team();
-    void teamWithoutDatabase();
     void age_data();
     void age();
-    void ageWithoutDatabase();
+    void withoutEntriesDatabase_data();
+    void withoutEntriesDatabase();
 
     void uebungen_data();
     void uebungen();
@@ -296,16 +278,26 @@ void TestWertungsbogenChecks::team()
     QCOMPARE(spyIds(clubs), clubSignal.isEmpty() ? QList<int>() : QList<int>{club(clubSignal)});
 }
 
-void TestWertungsbogenChecks::teamWithoutDatabase()
+void TestWertungsbogenChecks::withoutEntriesDatabase_data()
 {
+    QTest::addColumn<int>("check");
+    QTest::newRow("00") << 0;
+    QTest::newRow("01") << 1;
+}
+
+void TestWertungsbogenChecks::withoutEntriesDatabase()
+{
+    QFETCH(int, check);
+
     Starter_t entry = plainEntry(fixture->clubA, QStringLiteral("Bogen"), 1, {1});
     entry.ruleFlags = 0x3f;
     Wertungsbogen sheet(nullptr, &entry, newRules, &competition);
-    QVERIFY(!sheet.testTeam());
+    QVERIFY(check == 0 ? !sheet.testTeam() : !sheet.testAthletesAndAge());
     QCOMPARE(sheet.error, QStringLiteral("no Melde-Database"));
-    QCOMPARE(entry.ruleFlags, 0x3f & ~Wertungsbogen::TeamFlag);
+    const int flag = 1 << check;
+    QCOMPARE(entry.ruleFlags, 0x3f & ~flag);
     // A check that could not run has not passed.
-    QCOMPARE(entry.errorFlags, int(Wertungsbogen::TeamFlag));
+    QCOMPARE(entry.errorFlags, flag);
 }
 
 void TestWertungsbogenChecks::age_data()
@@ -395,17 +387,6 @@ void TestWertungsbogenChecks::age()
         got << row->ak;
     QCOMPARE(got, common);
     QCOMPARE(sheet.ageClassByException, byException);
-}
-
-void TestWertungsbogenChecks::ageWithoutDatabase()
-{
-    Starter_t entry = plainEntry(fixture->clubA, QStringLiteral("Bogen"), 1, {1});
-    entry.ruleFlags = 0x3f;
-    Wertungsbogen sheet(nullptr, &entry, newRules, &competition);
-    QVERIFY(!sheet.testAthletesAndAge());
-    QCOMPARE(sheet.error, QStringLiteral("no Melde-Database"));
-    QCOMPARE(entry.ruleFlags, 0x3f & ~Wertungsbogen::AgeClassFlag);
-    QCOMPARE(entry.errorFlags, int(Wertungsbogen::AgeClassFlag));
 }
 
 // ---------------------------------------------------------------------------
