@@ -212,6 +212,57 @@ bool JorvDB::query(const QString& sql, QueryResult& result)
     return query(utf8.constData(), result);
 }
 
+bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        setErrorCode(1);
+        return false;
+    }
+    if (readLocked) {
+        setErrorCode(3);
+        return false;
+    }
+    setErrorCode(0);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
+        lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    if (!stmt)
+        return true;
+    const JorvDBRow current(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(current);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        lastError = sqliteMessage();
+        return false;
+    }
+    return true;
+}
+
+int JorvDBRow::integer(int column) const
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(statement, column));
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!value)
+        return 0;
+    // As intFromText: the number at the start of the text (its first 255 bytes).
+    char buffer[256];
+    qstrncpy(buffer, value, sizeof(buffer));
+    return atoi(buffer);
+}
+
+QString JorvDBRow::text(int column) const
+{
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return value ? fromText(value) : QString(QLatin1String(""));
+}
+
 bool JorvDB::columns(const char* table, QueryResult& result)
 {
     const QString sql = QString::asprintf("SELECT *  FROM %s  LIMIT 0;", table ? table : "");
