@@ -111,18 +111,14 @@ QString disciplineCode(int combinedId)
     return QString::asprintf("%s%c%c%s", word, category, sex, letter);
 }
 
-QString points(int hundredths)
-{
-    return QString::fromLatin1(formatPoints(hundredths));
-}
-
 class HtmlWriter
 {
 public:
     HtmlWriter(ACStartResultlist& list, QString& out, int listType, int flags)
         : list(list), out(out), listType(listType), flags(flags), widths(columnWidths(listType, flags)),
           disciplineColumn(flags & ACStartResultlist::DisciplineColumn),
-          earlierTable(out.contains(QLatin1String("<table"))), dayReference(list.dayReference())
+          earlierTable(out.contains(QLatin1String("<table"))), dayReference(list.dayReference()),
+          mark(JorvProps::getDezimalSeparation())
     {
         if (flags & ACStartResultlist::AthleteNames)
             surnameFirst = JorvProps::getNameFormat();
@@ -167,6 +163,9 @@ public:
 
 private:
     void columnHead() { ACStartResultlist::htmlColumnHead(out, listType, widths); }
+
+    // Points with the decimal separator read once for the whole list.
+    QString points(int hundredths) const { return QString::fromLatin1(formatPoints(hundredths, mark)); }
 
     void openTable(const ACStartResult& first)
     {
@@ -406,7 +405,7 @@ private:
             case Best: cell(c, points(entry.best)); break;
             case Factor: {
                 const double factor = list.factors.value(entry.combinedId, 0.0);
-                cell(c, factor > 0 ? QString::fromLatin1(formatPoints(entry.declared * factor / 100.0)) : QString());
+                cell(c, factor > 0 ? points(roundHalfEven(entry.declared * factor / 100.0 * 100.0)) : QString());
                 break;
             }
             case Result:
@@ -441,6 +440,7 @@ private:
     const bool disciplineColumn;
     bool earlierTable;
     const QDateTime dayReference;
+    const char mark;
     bool surnameFirst = false;
     bool tableOpen = false;
 };

@@ -6,11 +6,11 @@
 #include "model/acjudgementlist.h"
 #include "model/acteam.h"
 #include "model/athlete.h"
-#include "model/club.h"
 #include "model/competition.h"
 #include "model/wertunglistedb.h"
 
 #include <QDebug>
+#include <QPair>
 #include <QSet>
 
 #include <algorithm>
@@ -77,19 +77,6 @@ void rankDiscipline(QList<ACStartResult>& part)
     }
 }
 
-// The lists of the team view that an entry of the list keeps.
-void takeTeamView(ACStartResult& result, ACTeam& team)
-{
-    result.clubs = team.clubNames(0);
-    result.federations = team.federations(0);
-    result.nations = team.nations(0);
-    JorvDBList<ExpandedAthlete> regulars;
-    team.expandedAthletes(regulars, 0, false);
-    result.names.clear();
-    for (const ExpandedAthlete& athlete : qAsConst(regulars))
-        result.names.append(athlete.Nachname + QLatin1Char('|') + athlete.Vorname);
-}
-
 QString titleOf(ACTeam& team, const QDate& date)
 {
     QString name;
@@ -110,159 +97,272 @@ ACStartResult fromEntry(const ACCompetitorData& entry)
     return result;
 }
 
-// What one build reads in bulk: the out-of-competition sheets, the
-// competition's judgements and the athletes with their clubs. Each answer is
-// the one the per-sheet and per-athlete operations of the database give.
-class BuildReader
+// One listed sheet as read for the list: the entry's values, the latest
+// judgement of each jury with their state, and whether it runs out of
+// competition.
+struct SheetReading
+{
+    ACStartResult base;
+    ACJudgementList judgements;
+    int state = 7;
+    bool outOfCompetition = false;
+};
+
+// The sheets of the start list through the database's operations, sheet by
+// sheet and athlete by athlete.
+void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId, const QDate& date,
+                  const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+{
+    JorvDBList<ACCompetitorData> competitors;
+    db->getACCompetitors(competitors, combinedId, 0);
+    for (const ACCompetitorData& entry : qAsConst(competitors)) {
+        if (!startNumbers.contains(entry.ID))
+            continue;
+        SheetReading sheet;
+        sheet.base = ACStartResult(entry, db, reglement, date);
+        sheet.outOfCompetition = db->isOOC(competition, entry.ID);
+        db->getLatestJudgements(sheet.judgements, entry.ID, competition, &sheet.state);
+        out.append(sheet);
+    }
+}
+
+// An athlete with the name and federation of the club, as the team view
+// resolves it.
+struct ListAthlete
+{
+    int club = 0;
+    QString first;
+    QString last;
+    QString nation;
+    QDate birthDate;
+    QString clubName;
+    QString federation;
+};
+
+// Birth dates are stored as seconds at noon; older rows hold a bare year.
+QDate birthDateOf(int value)
+{
+    if (value >= -2999 && value <= 2999)
+        return value == 0 ? QDate() : QDate(value, 1, 1);
+    return secondsToDate(value);
+}
+
+// The same sheets read with one query per table. Every value comes out as
+// the per-sheet operations give it; false when a table cannot be read so
+// (an old file opened read-only lacks later columns).
+class BulkReader
 {
 public:
-    BuildReader(WertungListeDB* db, int competition) : db(db), competition(competition) {}
-
-    void readOutOfCompetition()
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, const QDate& date)
+        : db(db), reglement(reglement), competition(competition), date(date)
     {
-        QList<int> sheets;
-        db->getOOC(competition, sheets);
-        ooc = QSet<int>(sheets.begin(), sheets.end());
     }
 
-    bool isOOC(int sheet) const { return ooc.contains(sheet); }
+    bool read(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+    {
+        QList<ACCompetitorData> entries;
+        if (!readEntries(combinedId, startNumbers, entries) || !readAthletes() || !readJudgements())
+            return false;
+        QList<int> ooc;
+        db->getOOC(competition, ooc);
+        const QSet<int> outside(ooc.begin(), ooc.end());
+        for (const ACCompetitorData& entry : qAsConst(entries)) {
+            SheetReading sheet;
+            sheet.base = fromEntry(entry);
+            takeAthletes(sheet.base, entry);
+            sheet.outOfCompetition = outside.contains(entry.ID);
+            ACJudgementList::selectLatest(judgements.value(entry.ID), sheet.judgements, &sheet.state);
+            out.append(sheet);
+        }
+        return true;
+    }
 
-    // The judgements of the sheets (all of the competition when sheets is
-    // empty) in the order the per-sheet query reads them.
-    void readJudgements(const QList<int>& sheets)
+private:
+    // The entries of the combined ID with their stored team's best result,
+    // as the entries database selects and reads them.
+    bool readEntries(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<ACCompetitorData>& entries)
+    {
+        QString text = QStringLiteral("SELECT starter.ID, starter.WbName, starter.s0, starter.s1, starter.s2, "
+                                      "starter.s3, starter.s4, starter.s5, starter.m_w, starter.Diszi, starter.AK, "
+                                      "starter.Bestleistung, starter.aufgestellt, starter.teamID, Teams.Best, "
+                                      "Teams.Diszi");
+        for (int i = 0; i < FigureCodeList::Places; ++i)
+            text += QStringLiteral(", starter.u%1").arg(i);
+        text += QStringLiteral(" FROM starter LEFT JOIN Teams ON starter.teamID = Teams.ID");
+        int discipline = 0, gender = 0, ageClass = 0;
+        splitCombinedID(discipline, gender, ageClass, combinedId);
+        QStringList where;
+        if (discipline)
+            where << QStringLiteral("starter.Diszi = '%1'").arg(QLatin1Char(disziToChar(discipline)));
+        if (gender)
+            where << QStringLiteral("starter.m_w = '%1'").arg(QLatin1Char(sexToChar(gender)));
+        if (ageClass)
+            where << QStringLiteral("starter.AK = '%1'").arg(QLatin1Char(akToChar(ageClass)));
+        if (!where.isEmpty())
+            text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        text += QLatin1Char(';');
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+            const int id = row.integer(0);
+            if (!startNumbers.contains(id))
+                return;
+            ACCompetitorData entry;
+            entry.ID = id;
+            entry.setName(row.text(1));
+            for (int i = 2; i <= 7; ++i)
+                entry.team.addRegular(row.integer(i));
+            entry.team.gender = sexFromText(row.text(8));
+            entry.team.discipline = disziFromText(row.text(9));
+            entry.team.ageClass = akFromText(row.text(10));
+            entry.team.Best = quint16(row.integer(11));
+            entry.aufgestellt = row.integer(12);
+            for (int i = 0; i < FigureCodeList::Places; ++i)
+                entry.setFigure(i, row.text(16 + i));
+            entry.team.ID = row.integer(13);
+            if (entry.team.ID > 0) {
+                // Without a discipline the team row is missing.
+                const int teamDiscipline = row.integer(15);
+                if (teamDiscipline > 0) {
+                    entry.team.Best = quint16(row.integer(14));
+                    entry.team.discipline = teamDiscipline;
+                } else {
+                    entry.team.ID = 0;
+                }
+            }
+            entries.append(entry);
+            for (int athlete : qAsConst(entry.team.regulars))
+                wanted.insert(athlete);
+        });
+    }
+
+    // The athletes of the entries that belong to a stored club.
+    bool readAthletes()
+    {
+        QHash<int, QPair<QString, QString>> clubs;
+        if (!db->queryRows("SELECT ID, Name, Verband FROM vereine;", [&](const JorvDBRow& row) {
+                clubs.insert(row.integer(0), qMakePair(row.text(1), row.text(2)));
+            }))
+            return false;
+        return db->queryRows(
+            "SELECT ID, Verein, Vorname, Nachname, Nation, Jahrgang FROM sportler;", [&](const JorvDBRow& row) {
+                const int id = row.integer(0);
+                if (id <= 0 || !wanted.contains(id))
+                    return;
+                ListAthlete a;
+                a.club = row.integer(1);
+                auto club = clubs.constFind(a.club);
+                if (a.club <= 0 || club == clubs.constEnd())
+                    return;
+                Person names;
+                names.setVorname(row.text(2));
+                names.setNachname(row.text(3));
+                names.setNation(row.text(4));
+                a.first = names.Vorname;
+                a.last = names.Nachname;
+                a.nation = names.Nation;
+                a.birthDate = birthDateOf(row.integer(5));
+                a.clubName = club->first;
+                a.federation = club->second;
+                athletes.insert(id, a);
+            });
+    }
+
+    bool readJudgements()
     {
         if (competition < 1)
-            return;
+            return true;
         QString text = QStringLiteral("SELECT ID, WbID, timeStamp, State, Gericht, Ansager, Schreiber, Obmann, "
                                       "AbzugSchw, AbzugAusf");
         for (int t = 1; t <= ACJudgementData::MaxTactical; ++t)
             text += QStringLiteral(", T%1_LFD, T%1_PKT").arg(t);
-        text += QStringLiteral(" FROM wertung WHERE WettID = %1").arg(competition);
-        if (!sheets.isEmpty()) {
-            QStringList ids;
-            for (int id : sheets)
-                ids << QString::number(id);
-            text += QStringLiteral(" AND WbID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        text += QStringLiteral(" ORDER BY WbID, ID;");
-        QueryResult result;
-        // An old file without every column is read sheet by sheet.
-        bulkJudgements = db->query(text, result);
-        if (!bulkJudgements)
-            return;
-        for (const QStringList& row : qAsConst(result.rows)) {
+        // In the order the per-sheet query reads them.
+        text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
             ACJudgementData j;
-            j.ID = intFromText(row.value(0));
-            j.WbID = intFromText(row.value(1));
+            j.ID = row.integer(0);
+            j.WbID = row.integer(1);
             j.WettID = competition;
-            j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(intFromText(row.value(2))));
-            j.State = intFromText(row.value(3));
-            j.Gericht = intFromText(row.value(4));
-            j.Ansager = row.value(5);
-            j.Schreiber = row.value(6);
-            j.Obmann = row.value(7);
-            j.AbzugSchw = intFromText(row.value(8));
-            j.AbzugAusf = intFromText(row.value(9));
+            // Compared as seconds; the list shows its time in local time.
+            j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(row.integer(2)), Qt::UTC);
+            j.State = row.integer(3);
+            j.Gericht = row.integer(4);
+            j.Ansager = row.text(5);
+            j.Schreiber = row.text(6);
+            j.Obmann = row.text(7);
+            j.AbzugSchw = row.integer(8);
+            j.AbzugAusf = row.integer(9);
             for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
-                const int number = intFromText(row.value(10 + 2 * t));
+                const int number = row.integer(10 + 2 * t);
                 if (number >= 1 && number <= 30)
-                    j.marks[number].tacticalPoints = quint16(intFromText(row.value(11 + 2 * t)));
+                    j.marks[number].tacticalPoints = quint16(row.integer(11 + 2 * t));
             }
             judgements[j.WbID].append(j);
-        }
+        });
     }
 
-    void latestJudgements(int sheet, ACJudgementList& list, int* state)
+    // Clubs, federations, nations and names of the regular athletes as the
+    // team view lists them; the title through the team view, once per
+    // combination of discipline, gender, age class and ages.
+    void takeAthletes(ACStartResult& result, const ACCompetitorData& entry)
     {
-        if (!bulkJudgements) {
-            db->getLatestJudgements(list, sheet, competition, state);
-            return;
-        }
-        ACJudgementList::selectLatest(judgements.value(sheet), list, state);
-    }
-
-    // Reads every person and club at once when many athletes are asked for.
-    void readAthletes(int wanted)
-    {
-        if (wanted <= 64)
-            return;
-        JorvDBList<Athlete> persons;
-        JorvDBList<Club> clubs;
-        if (!db->getPersons(persons, nullptr, 0) || !db->getVereineWithoutLogo(clubs, nullptr, 0))
-            return;
-        QHash<int, const Club*> clubById;
-        for (const Club& club : qAsConst(clubs))
-            clubById.insert(club.ID, &club);
-        for (const Athlete& person : qAsConst(persons)) {
-            const Club* club = person.Verein > 0 ? clubById.value(person.Verein) : nullptr;
-            if (!club)
+        QList<int> clubIds;
+        for (int id : entry.team.regulars) {
+            auto found = athletes.constFind(id);
+            if (id <= 0 || found == athletes.constEnd())
                 continue;
-            ExpandedAthlete athlete;
-            static_cast<Athlete&>(athlete) = person;
-            athlete.clubName = club->Name;
-            athlete.clubVerband = club->Verband;
-            athletes.insert(person.ID, athlete);
+            const ListAthlete& a = found.value();
+            if (!clubIds.contains(a.club)) {
+                clubIds << a.club;
+                result.clubs << a.clubName;
+            }
+            if (!result.federations.contains(a.federation))
+                result.federations << a.federation;
+            if (!result.nations.contains(a.nation))
+                result.nations << a.nation;
+            result.names << a.last + QLatin1Char('|') + a.first;
         }
-        allAthletesRead = true;
+        if (reglement)
+            result.disciplineTitle = title(entry);
     }
 
-    // The athlete with the name and federation of the club; null when the
-    // athlete or the club is missing.
-    const ExpandedAthlete* athlete(int id)
-    {
-        auto found = athletes.constFind(id);
-        if (found != athletes.constEnd())
-            return &found.value();
-        if (allAthletesRead || missing.contains(id))
-            return nullptr;
-        ExpandedAthlete athlete;
-        if (!db->getExpandedAthlete(athlete, id)) {
-            missing.insert(id);
-            return nullptr;
-        }
-        return &athletes.insert(id, athlete).value();
-    }
-
-    // The team view of an entry with its athletes taken from the cache.
-    void resolve(ACTeam& team)
-    {
-        team.resolvedTeamId = team.ownTeam.ID;
-        team.resolved.clear();
-        const QList<int> ids = team.ownTeam.regulars + team.ownTeam.substitutes;
-        for (int id : ids) {
-            if (id <= 0)
-                continue;
-            if (const ExpandedAthlete* found = athlete(id))
-                team.resolved.append(*found);
-        }
-    }
-
-    // The title depends on the discipline, gender, age class and the
-    // regulars' ages only; the rules are asked once per combination.
-    QString title(ACTeam& team, const QDate& date)
+    QString title(const ACCompetitorData& entry)
     {
         const QDate day = date.isValid() ? date : QDate::currentDate();
-        QString key = QStringLiteral("%1/%2/%3").arg(team.ownTeam.discipline).arg(team.ownTeam.gender)
-                          .arg(team.ownTeam.ageClass);
-        JorvDBList<ExpandedAthlete> regulars;
-        team.expandedAthletes(regulars, 0, false);
-        for (const ExpandedAthlete& a : qAsConst(regulars))
-            key += QLatin1Char('/') + QString::number(day.year() - (a.birthDate.isValid() ? a.birthDate.year() : 0));
-        auto found = titles.constFind(key);
-        if (found != titles.constEnd())
-            return found.value();
+        QString key
+            = QStringLiteral("%1/%2/%3").arg(entry.team.discipline).arg(entry.team.gender).arg(entry.team.ageClass);
+        JorvDBList<ExpandedAthlete> resolved;
+        for (int id : entry.team.regulars) {
+            auto found = athletes.constFind(id);
+            if (id <= 0 || found == athletes.constEnd())
+                continue;
+            ExpandedAthlete athlete;
+            athlete.ID = id;
+            athlete.Verein = found->club;
+            athlete.Vorname = found->first;
+            athlete.Nachname = found->last;
+            athlete.Nation = found->nation;
+            athlete.birthDate = found->birthDate;
+            athlete.clubName = found->clubName;
+            athlete.clubVerband = found->federation;
+            resolved.append(athlete);
+            key += QLatin1Char('/')
+                + QString::number(day.year() - (athlete.birthDate.isValid() ? athlete.birthDate.year() : 0));
+        }
+        auto known = titles.constFind(key);
+        if (known != titles.constEnd())
+            return known.value();
+        ACTeam team(db, reglement, entry.team);
+        team.resolvedTeamId = team.ownTeam.ID;
+        team.resolved = resolved;
         return titles.insert(key, titleOf(team, date)).value();
     }
 
-private:
     WertungListeDB* db;
+    ReglementDB* reglement;
     int competition;
-    QSet<int> ooc;
-    bool bulkJudgements = false;
+    QDate date;
+    QSet<int> wanted;
+    QHash<int, ListAthlete> athletes;
     QHash<int, QList<ACJudgementData>> judgements;
-    QHash<int, ExpandedAthlete> athletes;
-    QSet<int> missing;
-    bool allAthletesRead = false;
     QHash<QString, QString> titles;
 };
 
@@ -276,7 +376,13 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
     : ACStartResult(fromEntry(entry))
 {
     ACTeam team(db, reglement, entry);
-    takeTeamView(*this, team);
+    clubs = team.clubNames(0);
+    federations = team.federations(0);
+    nations = team.nations(0);
+    JorvDBList<ExpandedAthlete> regulars;
+    team.expandedAthletes(regulars, 0, false);
+    for (const ExpandedAthlete& athlete : qAsConst(regulars))
+        names.append(athlete.Nachname + QLatin1Char('|') + athlete.Vorname);
     if (reglement)
         disciplineTitle = titleOf(team, date);
 }
@@ -290,9 +396,11 @@ void ACStartResult::dump() const
                        << "state:" << state << "title:" << disciplineTitle;
     qDebug().noquote() << "  Vereine:" << clubs.join(QStringLiteral(", "))
                        << "Verbaende:" << federations.join(QStringLiteral(", "))
-                       << "Nationen:" << nations.join(QStringLiteral(", ")) << "Namen:" << names.join(QStringLiteral(", "));
-    qDebug().noquote() << "  Takt:" << avgTactical << "Schwierigkeit:" << avgDifficulty << "Ausfuehrung:" << avgExecution
-                       << "Zeit:" << time.toString(Qt::ISODate) << "Platz:" << place << "Ergebnis:" << result;
+                       << "Nationen:" << nations.join(QStringLiteral(", "))
+                       << "Namen:" << names.join(QStringLiteral(", "));
+    qDebug().noquote() << "  Takt:" << avgTactical << "Schwierigkeit:" << avgDifficulty
+                       << "Ausfuehrung:" << avgExecution << "Zeit:" << time.toString(Qt::ISODate) << "Platz:" << place
+                       << "Ergebnis:" << result;
 }
 
 // ---------------------------------------------------------------------------
@@ -338,55 +446,27 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     db->getWettkampf(competition, competitionId);
     const QDate date = competition.date;
 
-    // The entries of the combined ID, as the entries database selects them.
-    ACCompetitorData filter;
-    int discipline = 0, gender = 0, ageClass = 0;
-    splitCombinedID(discipline, gender, ageClass, combinedId);
-    filter.team.discipline = discipline;
-    filter.team.gender = gender;
-    filter.team.ageClass = ageClass;
-    JorvDBList<ACCompetitorData> competitors;
-    ACCompetitorData::getACCompetitors(db, competitors, &filter, 0);
-    for (int i = competitors.size() - 1; i >= 0; --i) {
-        if (!startNumbers.contains(competitors.at(i).ID))
-            competitors.removeAt(i);
+    QList<SheetReading> sheets;
+    BulkReader bulk(db, reglement, competitionId, date);
+    if (!bulk.read(combinedId, startNumbers, sheets)) {
+        sheets.clear();
+        readPerSheet(db, reglement, competitionId, combinedId, date, startNumbers, sheets);
     }
 
-    BuildReader reader(db, competitionId);
-    reader.readOutOfCompetition();
-    QList<int> sheets;
-    int athletes = 0;
-    for (const ACCompetitorData& entry : qAsConst(competitors)) {
-        sheets << entry.ID;
-        athletes += entry.team.regulars.size() + entry.team.substitutes.size();
-    }
-    reader.readJudgements(combinedId == -1 ? QList<int>() : sheets);
-    reader.readAthletes(athletes);
-
-    for (const ACCompetitorData& entry : qAsConst(competitors)) {
-        ACStartResult made = fromEntry(entry);
-        {
-            ACTeam team(db, reglement, entry.team);
-            reader.resolve(team);
-            takeTeamView(made, team);
-            if (reglement)
-                made.disciplineTitle = reader.title(team, date);
-        }
-        ACJudgementList judgements;
-        int state = 7;
-        reader.latestJudgements(entry.ID, judgements, &state);
-        for (int startNumber : startNumbers.value(entry.ID)) {
+    for (const SheetReading& sheet : qAsConst(sheets)) {
+        const ACJudgementList& judgements = sheet.judgements;
+        for (int startNumber : startNumbers.value(sheet.base.sheetId)) {
             if (startNumber == 999)
                 continue;
-            ACStartResult result = made;
+            ACStartResult result = sheet.base;
             result.startNumber = startNumber;
-            result.outOfCompetition = reader.isOOC(entry.ID);
-            result.state = state;
+            result.outOfCompetition = sheet.outOfCompetition;
+            result.state = sheet.state;
             if (!judgements.isEmpty()) {
                 qDebug("ReadFromDB: %d judgements for : %s state: %d", int(judgements.size()),
-                       qPrintable(entry.WbName), judgements.first().State);
-                if (state == JudgementFinal) {
-                    for (const ACJudgementData& j : qAsConst(judgements)) {
+                       qPrintable(result.sheetName), judgements.first().State);
+                if (sheet.state == JudgementFinal) {
+                    for (const ACJudgementData& j : judgements) {
                         for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
                             if (!name->isEmpty() && !juryNames.contains(*name, Qt::CaseInsensitive))
                                 juryNames.append(*name);
@@ -397,9 +477,9 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
                     result.avgExecution = average.execution;
                     result.avgTactical = average.tactical;
                     result.result = result.declared - average.totalDeduction;
-                    result.time = judgements.first().timeStamp;
+                    result.time = judgements.first().timeStamp.toLocalTime();
                 } else {
-                    result.result = state == JudgementAttest ? -99998 : -99999;
+                    result.result = sheet.state == JudgementAttest ? -99998 : -99999;
                 }
             }
             entries.append(result);

@@ -1,4 +1,6 @@
 #include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 
@@ -100,6 +102,7 @@ private slots:
     void resultList();
     void startList();
     void columnHead();
+    void otherColumns();
     void disciplineCodes_data();
     void disciplineCodes();
     void cells_data();
@@ -189,6 +192,40 @@ void TestACStartResultHtml::columnHead()
                                  "<th align=\"right\" width=\"4%\"></th></tr>\n"));
 }
 
+void TestACStartResultHtml::otherColumns()
+{
+    L list;
+    list.entries << entry(101, QStringLiteral("A"), 4, 9000, 10000, 0, pair)
+                 << entry(102, QStringLiteral("B"), 4, 9500, 8000);
+    list.entries[0].checkSum = 0xABCD;
+    list.entries[0].nations = QStringList{QStringLiteral("GER"), QStringLiteral("AUT")};
+    list.entries[0].federations = QStringList{QStringLiteral("Hessen")};
+    list.factors.insert(pair, 1.25);
+    JorvDB props;
+    QVERIFY(props.open(tempFilePath(QStringLiteral("props.ldb")), false));
+    JorvProps::setDB(&props);
+    QVERIFY(JorvProps::setDezimalSeparation('.'));
+    QString html;
+    list.toHtml(html, L::StartList, L::FactorColumn | L::CheckSumColumn | L::NationColumn | L::FederationColumn
+                                        | L::BestColumn | L::NoDeclaredColumn);
+    JorvProps::setDB(nullptr);
+    QVERIFY2(html.startsWith(QStringLiteral("<table width=\"100%\">\n<tr><td align=\"center\" >101</td>"
+                                            "<td align=\"left\" >A</td><td align=\"center\" >GER / AUT</td>"
+                                            "<td align=\"center\" ><small>0000ABCD</small></td>"
+                                            "<td align=\"right\" >125.00</td>"
+                                            "<td align=\"right\" >&nbsp;_____,___</td></tr>\n")),
+             qPrintable(html));
+    // No factor for the discipline: an empty cell.
+    QVERIFY(html.contains(QStringLiteral("<small>00000000</small></td><td align=\"right\" ></td>")));
+    // Without factors the best result shows instead.
+    L plain = list;
+    plain.factors.clear();
+    QString best;
+    plain.toHtml(best, L::ResultList, L::BestColumn | L::ColumnHead);
+    QVERIFY(best.contains(QStringLiteral("<th align=\"right\" width=\"8%\">Bestl.</th>")));
+    QVERIFY(!best.contains(QStringLiteral("x Multi")));
+}
+
 void TestACStartResultHtml::disciplineCodes_data()
 {
     QTest::addColumn<int>("discipline");
@@ -215,7 +252,8 @@ void TestACStartResultHtml::disciplineCodes()
     list.entries << entry(101, QStringLiteral("X"), 7, 0, 100, 0, makeCombinedID(discipline, gender, ageClass));
     QString html;
     list.toHtml(html, L::StartList, L::DisciplineColumn);
-    QVERIFY2(html.contains(QStringLiteral("<td align=\"center\" >") + code + QStringLiteral("</td>")), qPrintable(html));
+    QVERIFY2(
+        html.contains(QStringLiteral("<td align=\"center\" >") + code + QStringLiteral("</td>")), qPrintable(html));
 }
 
 void TestACStartResultHtml::cells_data()
@@ -378,7 +416,8 @@ void TestACStartResultHtml::groupHead()
     // Marks: B for a new best, Q for reaching the qualification points.
     L marks;
     marks.qualiPoints.insert(single, 15000);
-    marks.entries << entry(101, QStringLiteral("A"), 4, 15000, 100, 14000) << entry(102, QStringLiteral("B"), 4, 14999, 100, 15000)
+    marks.entries << entry(101, QStringLiteral("A"), 4, 15000, 100, 14000)
+                  << entry(102, QStringLiteral("B"), 4, 14999, 100, 15000)
                   << entry(103, QStringLiteral("C"), 4, 16000, 100, 16000, pair);
     QString withMarks;
     marks.toHtml(withMarks, L::ResultList, L::QualiPoints);
@@ -424,7 +463,8 @@ void TestACStartResultHtml::tablesBalanced()
         for (int i = 0; i < 4; ++i) {
             list.entries << entry(number, QStringLiteral("S%1").arg(number), i % 3 == 2 ? 7 : 4, 9000 + i, 100, 0,
                                   i < 2 ? single : pair);
-            list.times.insert(number, ACPlannedStart{i % 2 ? 15 : 0, QDateTime(day1, QTime(8, 0)).addSecs(600 * number)});
+            list.times.insert(
+                number, ACPlannedStart { i % 2 ? 15 : 0, QDateTime(day1, QTime(8, 0)).addSecs(600 * number) });
             ++number;
         }
         number = (area + 1) * 100 + 1;

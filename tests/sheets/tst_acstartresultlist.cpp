@@ -198,6 +198,7 @@ void compareEntries(const ACStartResult& a, const ACStartResult& b)
     QCOMPARE(a.avgDifficulty, b.avgDifficulty);
     QCOMPARE(a.avgExecution, b.avgExecution);
     QCOMPARE(a.time, b.time);
+    QCOMPARE(a.time.timeSpec(), b.time.timeSpec());
     QCOMPARE(a.place, b.place);
     QCOMPARE(a.result, b.result);
 }
@@ -482,6 +483,29 @@ void TestACStartResultlist::bulkReadingMatchesPerSheetReading()
                 o.db.setOOC(o.competition, sheet);
         }
     }
+    // A stored team carries its own best result; a lost team row leaves the
+    // entry's own.
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.ageClass = 7;
+    team.setName(QStringLiteral("Vierer"));
+    for (int a = 0; a < 4; ++a)
+        team.addRegular(people.at(10 + a));
+    const int teamId = o.db.insertTeam(team);
+    QVERIFY(teamId > 0);
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET teamID = %1 WHERE ID = %2;").arg(teamId).arg(sheets.at(2))));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE Teams SET Best = 777 WHERE ID = %1;").arg(teamId)));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET teamID = 4711 WHERE ID = %1;").arg(sheets.at(5))));
+    // Codes of two disciplines, an invalid code; names to simplify, a bare
+    // birth year, letters beyond ASCII.
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = '2105ca', u1 = '1001a', u2 = 'x', u3 = '1002b' "
+                                     "WHERE ID = %1;").arg(sheets.at(9))));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE sportler SET Vorname = '  Jürgen  Paul ', Nachname = 'Müller ', "
+                                     "Nation = ' AUT', Jahrgang = 2010 WHERE ID = %1;").arg(people.at(0))));
+    // A running jury beside a final one: the names of both count.
+    QVERIFY(o.judge(sheets.at(24), 1, JudgementRunning, 10, 10, 0, "Laufend|Lauf|L") > 0);
+    QVERIFY(o.judge(sheets.at(24), 2, JudgementFinal, 10, 10, 0, "Fertig|F|") > 0);
     o.judge(sheets.at(6), 1, JudgementFinal, 1, 1, 0, "X|Y|Z"); // another competition
     QVERIFY(o.db.exec(QStringLiteral("UPDATE wertung SET WettID = %1 WHERE Ansager = 'X';").arg(o.competition + 1)));
 
@@ -565,7 +589,9 @@ void TestACStartResultlist::ranking_data()
     QTest::addColumn<QList<int>>("places");
     const QString A = QString::number(makeCombinedID(1, 2, 7));
     const QString B = QString::number(makeCombinedID(2, 2, 7));
-    const auto e = [](const QString& c, const QString& rest) { return rest.section(':', 0, 0) + ':' + c + ':' + rest.section(':', 1); };
+    const auto e = [](const QString& c, const QString& rest) {
+        return rest.section(':', 0, 0) + ':' + c + ':' + rest.section(':', 1);
+    };
     QTest::newRow("tie shares a place")
         << QStringList{e(A, "101:4:8000:50"), e(A, "102:4:9000:50"), e(A, "103:4:9000:50"), e(A, "104:4:7000:10")}
         << QList<int>{102, 103, 101, 104} << QList<int>{1, 1, 3, 4};
@@ -692,8 +718,10 @@ void TestACStartResultlist::subLists()
         e.startNumber = n;
         e.combinedId = n < 250 ? 24 : 48;
         e.disciplineTitle = n < 250 ? QStringLiteral("Einer") : QStringLiteral("Zweier");
-        e.clubs = n % 2 ? QStringList{QStringLiteral("b Club"), QStringLiteral("Adler")} : QStringList{QStringLiteral("Blitz")};
-        e.federations = n % 2 ? QStringList{QStringLiteral("Hessen")} : QStringList{QString(), QStringLiteral("Bayern")};
+        e.clubs = n % 2 ? QStringList { QStringLiteral("b Club"), QStringLiteral("Adler") }
+                        : QStringList { QStringLiteral("Blitz") };
+        e.federations
+            = n % 2 ? QStringList { QStringLiteral("Hessen") } : QStringList { QString(), QStringLiteral("Bayern") };
         list.entries << e;
         list.times.insert(n, ACPlannedStart{0, QDateTime(competitionDate, QTime(8, 0)).addSecs(60 * (n - 101))});
     }
