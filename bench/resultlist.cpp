@@ -390,11 +390,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 5000};
+    const QList<int> sizes = sizesFromArguments(argc, argv);
 
     QList<Figures> all;
     printf("%6s %6s | %9s %9s %6s | %10s %10s %10s %10s | %9s %5s %9s %9s %5s %9s %6s\n", "N", "starts",

@@ -312,11 +312,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 5000};
+    const QList<int> sizes = sizesFromArguments(argc, argv);
 
     QList<Figures> all;
     printf("%7s  %-22s %10s %10s %7s\n", "N", "operation", "ms", "raw ms", "ratio");

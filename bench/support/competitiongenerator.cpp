@@ -30,6 +30,16 @@ bool check(bool ok, const char* what)
     return ok;
 }
 
+QList<int> sizesFromArguments(int argc, char** argv)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << atoi(argv[i]);
+    if (sizes.isEmpty())
+        sizes = {100, 1000, 5000};
+    return sizes;
+}
+
 int athleteCount(int discipline)
 {
     return discipline == 1 ? 1 : discipline == 2 ? 2 : discipline <= 5 ? 4 : 6;

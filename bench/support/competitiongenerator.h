@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -39,6 +40,8 @@ double ms(const QElapsedTimer& t);
 // Keeps debug lines out of the figures; warnings still show.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
 bool check(bool ok, const char* what);
+// The competition sizes named on the command line, else 100, 1000, 5000.
+QList<int> sizesFromArguments(int argc, char** argv);
 
 int athleteCount(int discipline);
 int athleteCount(const std::vector<Entry>& entries);

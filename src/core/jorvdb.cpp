@@ -161,6 +161,38 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     result.columnNames.clear();
     result.columnTypes.clear();
     result.rows.clear();
+    const auto start = [&result](sqlite3_stmt* stmt) {
+        const int columnCount = sqlite3_column_count(stmt);
+        for (int i = 0; i < columnCount; ++i) {
+            result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+            result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        }
+    };
+    return runQuery(sql, start, [&result](sqlite3_stmt* stmt) {
+        const JorvDBRow current(stmt);
+        const int n = sqlite3_data_count(stmt);
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(current.text(i));
+        result.rows.append(row);
+    });
+}
+
+bool JorvDB::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return query(utf8.constData(), result);
+}
+
+bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
+{
+    return runQuery(sql, nullptr, [&row](sqlite3_stmt* stmt) { row(JorvDBRow(stmt)); });
+}
+
+bool JorvDB::runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                      const std::function<void(sqlite3_stmt*)>& row)
+{
     QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
@@ -179,65 +211,16 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     }
     if (!stmt) // empty statement text
         return true;
-    const int columnCount = sqlite3_column_count(stmt);
-    for (int i = 0; i < columnCount; ++i) {
-        result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-        result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
-    }
+    if (start)
+        start(stmt);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int n = sqlite3_data_count(stmt);
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.append(text ? fromText(text) : QString(QLatin1String("")));
-        }
-        result.rows.append(row);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
         // look like a shorter result. With the legacy prepare the detailed
         // message is there only after finalize.
-        lastError = sqliteMessage();
-        return false;
-    }
-    return true;
-}
-
-bool JorvDB::query(const QString& sql, QueryResult& result)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    return query(utf8.constData(), result);
-}
-
-bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
-{
-    QMutexLocker locker(&mutex);
-    if (!handle) {
-        setErrorCode(1);
-        return false;
-    }
-    if (readLocked) {
-        setErrorCode(3);
-        return false;
-    }
-    setErrorCode(0);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
-        lastError = sqliteMessage();
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    if (!stmt)
-        return true;
-    const JorvDBRow current(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        row(current);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
         lastError = sqliteMessage();
         return false;
     }

@@ -109,5 +109,9 @@ private:
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
+    // Prepares and steps a query under the lock: start() once before the
+    // first step, row() on every row.
+    bool runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                  const std::function<void(sqlite3_stmt*)>& row);
     QString sqliteMessage() const;
 };

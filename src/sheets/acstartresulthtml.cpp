@@ -316,7 +316,9 @@ private:
     {
         QString text;
         if (flags & ACStartResultlist::AthleteNames) {
-            text = athleteNames(entry).toHtmlEscaped();
+            // The name order read once for the whole list.
+            text = ACStartResultlist::athleteNames(entry, flags & ACStartResultlist::UpperCaseSurnames, surnameFirst)
+                       .toHtmlEscaped();
             if (entry.names.size() > 1)
                 text = QLatin1String("<small>") + text + QLatin1String("</small>");
         } else {
@@ -324,24 +326,6 @@ private:
         }
         if (entry.state == JudgementAttest || entry.state == JudgementAbsent)
             text = QLatin1String("<s>") + text + QLatin1String("</s>");
-        return text;
-    }
-
-    // The names in the name order read once for the whole list.
-    QString athleteNames(const ACStartResult& entry) const
-    {
-        const bool upper = flags & ACStartResultlist::UpperCaseSurnames;
-        QString text;
-        for (int i = 0; i < entry.names.size(); ++i) {
-            QStringList parts = entry.names.at(i).split(QLatin1Char('|'));
-            QString surname = parts.takeFirst();
-            if (upper)
-                surname = surname.toUpper();
-            const QString firstNames = parts.join(QLatin1Char(' '));
-            if (i > 0)
-                text += QLatin1String(" / ");
-            text += surnameFirst ? surname + QLatin1String(", ") + firstNames : firstNames + QLatin1Char(' ') + surname;
-        }
         return text;
     }
 

@@ -490,12 +490,7 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
 
 ACStartResultlist ACStartResultlist::finishedOnly(const ACStartResultlist& other)
 {
-    ACStartResultlist list = other.emptyLike();
-    for (const ACStartResult& entry : other.entries) {
-        if (isRankable(entry))
-            list.entries.append(entry);
-    }
-    return list;
+    return other.subList(isRankable);
 }
 
 // ---------------------------------------------------------------------------
@@ -516,7 +511,7 @@ QDateTime ACStartResultlist::dayReference() const
     return earliest;
 }
 
-ACStartResultlist ACStartResultlist::emptyLike() const
+ACStartResultlist ACStartResultlist::subList(const std::function<bool(const ACStartResult&)>& keep) const
 {
     ACStartResultlist list;
     list.qualiPoints = qualiPoints;
@@ -524,6 +519,10 @@ ACStartResultlist ACStartResultlist::emptyLike() const
     list.times = times;
     list.juryNames = juryNames;
     list.keptDayReference = dayReference();
+    for (const ACStartResult& entry : entries) {
+        if (keep(entry))
+            list.entries.append(entry);
+    }
     return list;
 }
 
@@ -531,47 +530,28 @@ ACStartResultlist ACStartResultlist::getDisziplin(int combinedId) const
 {
     if (combinedId == -1)
         return *this;
-    ACStartResultlist list = emptyLike();
-    for (const ACStartResult& entry : entries) {
-        if (entry.combinedId == combinedId)
-            list.entries.append(entry);
-    }
-    return list;
+    return subList([combinedId](const ACStartResult& entry) { return entry.combinedId == combinedId; });
 }
 
 ACStartResultlist ACStartResultlist::getVerband(const QString& federation) const
 {
     if (federation.isEmpty())
         return *this;
-    ACStartResultlist list = emptyLike();
-    for (const ACStartResult& entry : entries) {
-        if (entry.federations.contains(federation))
-            list.entries.append(entry);
-    }
-    return list;
+    return subList([&federation](const ACStartResult& entry) { return entry.federations.contains(federation); });
 }
 
 ACStartResultlist ACStartResultlist::getVerein(const QString& club) const
 {
     if (club.isEmpty())
         return *this;
-    ACStartResultlist list = emptyLike();
-    for (const ACStartResult& entry : entries) {
-        if (entry.clubs.contains(club))
-            list.entries.append(entry);
-    }
-    return list;
+    return subList([&club](const ACStartResult& entry) { return entry.clubs.contains(club); });
 }
 
 ACStartResultlist ACStartResultlist::getFlaeche(int area) const
 {
     if (area == 0)
         return *this;
-    ACStartResultlist list = emptyLike();
-    for (const ACStartResult& entry : entries) {
-        if (entry.startNumber / 100 == area)
-            list.entries.append(entry);
-    }
+    ACStartResultlist list = subList([area](const ACStartResult& entry) { return entry.startNumber / 100 == area; });
     for (auto it = list.times.begin(); it != list.times.end();) {
         if (it.key() / 100 == area)
             ++it;
@@ -639,7 +619,11 @@ void ACStartResultlist::getVerbaende(QStringList& out) const
 
 QString ACStartResultlist::getAthleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool switchNameOrder)
 {
-    const bool surnameFirst = JorvProps::getNameFormat() != switchNameOrder;
+    return athleteNames(entry, upperCaseSurnames, JorvProps::getNameFormat() != switchNameOrder);
+}
+
+QString ACStartResultlist::athleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool surnameFirst)
+{
     QString text;
     for (int i = 0; i < entry.names.size(); ++i) {
         QStringList parts = entry.names.at(i).split(QLatin1Char('|'));

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class ACCompetitorData;
 class ACTeam;
 class MeldeListeDB;
@@ -119,6 +121,8 @@ public:
     // The regular athletes' names joined with " / ", in the configured name
     // order (switched when asked).
     static QString getAthleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool switchNameOrder);
+    // The same in the given name order.
+    static QString athleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool surnameFirst);
 
     void sortByStartNr();
     // Ranks each discipline and puts the disciplines one after the other.
@@ -145,8 +149,8 @@ public:
     QDateTime dayReference() const;
 
 private:
-    // An empty list with the other's hashes, jury names and day reference.
-    ACStartResultlist emptyLike() const;
+    // The entries kept, with the hashes, jury names and day reference.
+    ACStartResultlist subList(const std::function<bool(const ACStartResult&)>& keep) const;
     void build(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId);
 
     QDateTime keptDayReference;
