@@ -65,6 +65,7 @@ public:
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.
+    // row() runs under the database's lock: it must not use the database.
     bool queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row);
     QStringList tables();
     bool tableExists(const QString& name);

@@ -390,17 +390,14 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
 void ACStartResult::dump() const
 {
     qDebug().noquote() << "ACStartResult: StartNr:" << startNumber << "WbId:" << sheetId << "WbName:" << sheetName
-                       << "aufgestellt:" << declared
-                       << "Pruefsumme:" << QString::asprintf("%08X", checkSum) << "Bestleistung:" << best
-                       << "OOC:" << (outOfCompetition ? "true" : "false") << "combinedId:" << combinedId
-                       << "state:" << state << "title:" << disciplineTitle;
-    qDebug().noquote() << "  Vereine:" << clubs.join(QStringLiteral(", "))
+                       << "aufgestellt:" << declared << "Pruefsumme:" << QString::asprintf("%08X", checkSum)
+                       << "Bestleistung:" << best << "OOC:" << (outOfCompetition ? "true" : "false")
+                       << "combinedId:" << combinedId << "state:" << state << "title:" << disciplineTitle
+                       << "Vereine:" << clubs.join(QStringLiteral(", "))
                        << "Verbaende:" << federations.join(QStringLiteral(", "))
-                       << "Nationen:" << nations.join(QStringLiteral(", "))
-                       << "Namen:" << names.join(QStringLiteral(", "));
-    qDebug().noquote() << "  Takt:" << avgTactical << "Schwierigkeit:" << avgDifficulty
-                       << "Ausfuehrung:" << avgExecution << "Zeit:" << time.toString(Qt::ISODate) << "Platz:" << place
-                       << "Ergebnis:" << result;
+                       << "Nationen:" << nations.join(QStringLiteral(", ")) << "Namen:" << names.join(QStringLiteral(", "))
+                       << "Takt:" << avgTactical << "Schwierigkeit:" << avgDifficulty << "Ausfuehrung:" << avgExecution
+                       << "Zeit:" << time.toString(Qt::ISODate) << "Platz:" << place << "Ergebnis:" << result;
 }
 
 // ---------------------------------------------------------------------------

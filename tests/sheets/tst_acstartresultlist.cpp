@@ -212,6 +212,7 @@ class TestACStartResultlist : public QObject
     Q_OBJECT
 private slots:
     void defaultEntry();
+    void dumpWritesOneRecord();
     void buildFromDatabase();
     void titlesFromRules();
     void noScoreDatabase();
@@ -242,6 +243,21 @@ void TestACStartResultlist::defaultEntry()
     QCOMPARE(e.checkSum, 0u);
     QVERIFY(!e.time.isValid());
     QVERIFY(e.sheetName.isEmpty() && e.names.isEmpty() && !e.outOfCompetition);
+}
+
+void TestACStartResultlist::dumpWritesOneRecord()
+{
+    ACStartResult e = made(QStringLiteral("205:43:4:12345:60:ooc"));
+    e.sheetName = QStringLiteral("Anna");
+    e.checkSum = 0xBEEF;
+    e.clubs << QStringLiteral("RV Adler") << QStringLiteral("RSV Blitz");
+    DebugLog log;
+    e.dump();
+    QCOMPARE(log.messages.size(), 1);
+    const QString line = log.messages.first();
+    for (const char* part : {"StartNr: 205", "WbName: Anna", "Pruefsumme: 0000BEEF", "OOC: true", "combinedId: 43",
+                             "state: 4", "Vereine: RV Adler, RSV Blitz", "Ergebnis: 12345"})
+        QVERIFY2(line.contains(QLatin1String(part)), qPrintable(line));
 }
 
 void TestACStartResultlist::buildFromDatabase()
