@@ -156,9 +156,9 @@ QList<int> places(const ACStartResultlist& list)
 }
 
 // An entry made directly: "start:combined:state:result:execution[:ooc]".
-ACStartResult made(const QString& spec)
+ACStartResult made(const QString& fields)
 {
-    const QStringList p = spec.split(QLatin1Char(':'));
+    const QStringList p = fields.split(QLatin1Char(':'));
     ACStartResult e;
     e.startNumber = p.value(0).toInt();
     e.combinedId = p.value(1).toInt();
@@ -170,11 +170,11 @@ ACStartResult made(const QString& spec)
     return e;
 }
 
-ACStartResultlist madeList(const QStringList& specs)
+ACStartResultlist madeList(const QStringList& rows)
 {
     ACStartResultlist list;
-    for (const QString& spec : specs)
-        list.entries << made(spec);
+    for (const QString& row : rows)
+        list.entries << made(row);
     return list;
 }
 
