@@ -167,12 +167,12 @@ public:
         db->getOOC(competition, ooc);
         const QSet<int> outside(ooc.begin(), ooc.end());
         for (const ACCompetitorData& entry : qAsConst(entries)) {
-            SheetReading sheet;
+            out.append(SheetReading());
+            SheetReading& sheet = out.last();
             sheet.base = fromEntry(entry);
             takeAthletes(sheet.base, entry);
             sheet.outOfCompetition = outside.contains(entry.ID);
             ACJudgementList::selectLatest(judgements.value(entry.ID), sheet.judgements, &sheet.state);
-            out.append(sheet);
         }
         return true;
     }
@@ -205,9 +205,10 @@ private:
             const int id = row.integer(0);
             if (!startNumbers.contains(id))
                 return;
-            ACCompetitorData entry;
+            entries.append(ACCompetitorData());
+            ACCompetitorData& entry = entries.last();
             entry.ID = id;
-            entry.setName(row.text(1));
+            entry.WbName = sqlSafe(row.text(1));
             for (int i = 2; i <= 7; ++i)
                 entry.team.addRegular(row.integer(i));
             entry.team.gender = sexFromText(row.text(8));
@@ -215,8 +216,12 @@ private:
             entry.team.ageClass = akFromText(row.text(10));
             entry.team.Best = quint16(row.integer(11));
             entry.aufgestellt = row.integer(12);
-            for (int i = 0; i < FigureCodeList::Places; ++i)
-                entry.setFigure(i, row.text(16 + i));
+            // An empty place stays as it is.
+            for (int i = 0; i < FigureCodeList::Places; ++i) {
+                const QString code = row.text(16 + i);
+                if (!code.isEmpty())
+                    entry.setFigure(i, code);
+            }
             entry.team.ID = row.integer(13);
             if (entry.team.ID > 0) {
                 // Without a discipline the team row is missing.
@@ -228,7 +233,6 @@ private:
                     entry.team.ID = 0;
                 }
             }
-            entries.append(entry);
             for (int athlete : qAsConst(entry.team.regulars))
                 wanted.insert(athlete);
         });
@@ -277,7 +281,9 @@ private:
         // In the order the per-sheet query reads them.
         text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
         return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
-            ACJudgementData j;
+            QList<ACJudgementData>& ofSheet = judgements[row.integer(1)];
+            ofSheet.append(ACJudgementData());
+            ACJudgementData& j = ofSheet.last();
             j.ID = row.integer(0);
             j.WbID = row.integer(1);
             j.WettID = competition;
@@ -295,7 +301,6 @@ private:
                 if (number >= 1 && number <= 30)
                     j.marks[number].tacticalPoints = quint16(row.integer(11 + 2 * t));
             }
-            judgements[j.WbID].append(j);
         });
     }
 
@@ -455,7 +460,8 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         for (int startNumber : startNumbers.value(sheet.base.sheetId)) {
             if (startNumber == 999)
                 continue;
-            ACStartResult result = sheet.base;
+            entries.append(sheet.base);
+            ACStartResult& result = entries.last();
             result.startNumber = startNumber;
             result.outOfCompetition = sheet.outOfCompetition;
             result.state = sheet.state;
@@ -479,7 +485,6 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
                     result.result = sheet.state == JudgementAttest ? -99998 : -99999;
                 }
             }
-            entries.append(result);
         }
     }
     sortByStartNr();
