@@ -307,7 +307,7 @@ private:
         if (entry.outOfCompetition) {
             if (listType != L::StartList && entry.state == JudgementFinal)
                 text.clear();
-            text += QLatin1String(" AK");
+            text += QLatin1Char(' ') + tr("AK");
         }
         return text;
     }
