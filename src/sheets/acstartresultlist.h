@@ -91,7 +91,7 @@ public:
     ACStartResultlist() = default;
     // The list of a competition built from the office database; combinedId
     // -1 takes every discipline. reglement may be null (no titles then). A
-    // database that holds no judgements gives an empty list.
+    // database that is no score database has no start list: an empty list.
     ACStartResultlist(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId);
     ACStartResultlist(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int discipline, int ageClass,
                       int gender);
