@@ -1,0 +1,42 @@
+// Shared pieces of the score-sheet tests: an entries file with two clubs,
+// athletes of a given age on the competition day, and entries built from
+// athletes and exercise codes.
+#pragma once
+
+#include "model/accompetitordata.h"
+#include "model/competition.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class MeldeListeDB;
+
+extern const QDate competitionDay;
+
+Competition competitionOn(const QDate& date);
+
+// The codes by place; an empty text leaves its place empty.
+ACCompetitorData sheetEntry(int discipline, const QList<int>& regulars, const QStringList& codes,
+                            int ageClass = 7, int gender = 1);
+
+// Codes 'first' to 'first + count - 1' with the letter a, one per place.
+QStringList codeRun(int first, int count);
+
+class SheetFixture
+{
+public:
+    SheetFixture();
+    ~SheetFixture();
+    SheetFixture(const SheetFixture&) = delete;
+    SheetFixture& operator=(const SheetFixture&) = delete;
+
+    // An athlete who is age years old on the day.
+    int athlete(const QString& first, const QString& last, int age, int gender, int club,
+                const QDate& day = competitionDay);
+
+    MeldeListeDB* db;
+    int clubA = 0; // "RV Adler", federation "BDR"
+    int clubB = 0; // "RSV Blitz", federation "SRB"
+};
