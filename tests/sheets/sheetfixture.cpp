@@ -5,13 +5,6 @@
 #include "model/meldelistedb.h"
 #include "testsupport.h"
 
-#include <QFile>
-#include <QFontMetricsF>
-#include <QLocale>
-#include <QPainter>
-
-#include <cctype>
-
 const QDate competitionDay(2025, 6, 1);
 
 Competition competitionOn(const QDate& date)
@@ -44,60 +37,6 @@ QStringList codeRun(int first, int count)
     for (int n = first; n < first + count; ++n)
         codes << QStringLiteral("%1a").arg(n);
     return codes;
-}
-
-double lineHeightAt(const QPainter& painter, int pointSize)
-{
-    QFont font = painter.font();
-    font.setPointSize(pointSize);
-    return QFontMetricsF(font, painter.device()).height();
-}
-
-int titleHeight(const QPainter& painter)
-{
-    return int(1.5 * lineHeightAt(painter, 18));
-}
-
-QString footerDate()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-}
-
-double footerHeight(QPainter& painter)
-{
-    const QFont before = painter.font();
-    QFont font = before;
-    font.setPointSize(8);
-    painter.setFont(font);
-    const double height =
-        painter.boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignRight | Qt::AlignBottom, footerDate()).height();
-    painter.setFont(before);
-    return height;
-}
-
-QRectF pageAround(QPaintDevice& device, const QRectF& content)
-{
-    QPainter painter(&device);
-    return QRectF(content.x(), content.y(), content.width(), content.height() + footerHeight(painter));
-}
-
-int pdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray content = file.readAll();
-    if (!content.startsWith("%PDF") || !content.contains("%%EOF"))
-        return -1;
-    // "/Type /Page", not "/Pages".
-    const QByteArray page("/Type /Page");
-    int count = 0;
-    for (int at = content.indexOf(page); at >= 0; at = content.indexOf(page, at + page.size())) {
-        const char next = content.size() > at + page.size() ? content.at(at + page.size()) : '\n';
-        if (!isalpha(static_cast<unsigned char>(next)))
-            ++count;
-    }
-    return count;
 }
 
 SheetFixture::SheetFixture() : db(new MeldeListeDB)

@@ -8,13 +8,10 @@
 
 #include <QDate>
 #include <QList>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 class MeldeListeDB;
-class QPaintDevice;
-class QPainter;
 
 extern const QDate competitionDay;
 
@@ -26,19 +23,6 @@ ACCompetitorData sheetEntry(int discipline, const QList<int>& regulars, const QS
 
 // Codes 'first' to 'first + count - 1' with the letter a, one per place.
 QStringList codeRun(int first, int count);
-
-// Page geometry as the sheet's painters measure it: line heights of the
-// painter's font at a point size on its device, the title height of the
-// landscape pages, and the footer line with today's date.
-double lineHeightAt(const QPainter& painter, int pointSize);
-int titleHeight(const QPainter& painter);
-QString footerDate();
-double footerHeight(QPainter& painter);
-// The page whose content rectangle (above the footer line) is content.
-QRectF pageAround(QPaintDevice& device, const QRectF& content);
-
-// The page objects of a written PDF file; -1 when it is no complete PDF.
-int pdfPageCount(const QString& path);
 
 class SheetFixture
 {

@@ -1,6 +1,6 @@
 #include "printdialogstandin.h"
 #include "recordingdevice.h"
-#include "sheetfixture.h"
+#include "sheetpages.h"
 #include "sheets/jorvprint.h"
 #include "testsupport.h"
 

@@ -4,6 +4,7 @@
 #include "recordingdevice.h"
 #include "rulesfixture.h"
 #include "sheetfixture.h"
+#include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
@@ -11,8 +12,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -32,63 +31,10 @@ QRectF exerciseRow(int n)
     return QRectF(content.x(), tableBlock.y() + 1.5 * v + n * v, content.width(), v);
 }
 
-// The trimmed texts of the list, in reading order of the rows of height
-// rowHeight below top.
-QStringList readingOrder(QList<RecordedText> texts, double top, double rowHeight)
-{
-    const auto rowOf = [top, rowHeight](const RecordedText& t) { return int((t.position.y() - top) / rowHeight); };
-    std::stable_sort(texts.begin(), texts.end(), [&rowOf](const RecordedText& a, const RecordedText& b) {
-        return rowOf(a) != rowOf(b) ? rowOf(a) < rowOf(b) : a.position.x() < b.position.x();
-    });
-    QStringList out;
-    for (const RecordedText& t : texts)
-        out << t.text.trimmed();
-    return out;
-}
-
 QStringList rowTexts(const RecordingDevice& device, int n)
 {
     const QRectF row = exerciseRow(n);
     return readingOrder(device.textsIn(row), row.y(), row.height());
-}
-
-QList<RecordedText> withSize(const QList<RecordedText>& texts, qreal pointSize, int bold = -1)
-{
-    QList<RecordedText> out;
-    for (const RecordedText& t : texts) {
-        if (qFuzzyCompare(t.pointSize, pointSize) && (bold < 0 || t.isBold() == bool(bold)))
-            out << t;
-    }
-    return out;
-}
-
-const RecordedText* trimmedText(const RecordingDevice& device, const QString& text)
-{
-    for (const RecordedText& t : device.texts) {
-        if (t.text.trimmed() == text)
-            return &t;
-    }
-    return nullptr;
-}
-
-ACJudgementData judgementOf(int jury)
-{
-    ACJudgementData j;
-    j.Gericht = jury;
-    j.marks.resize(ACJudgementData::MarkCount);
-    return j;
-}
-
-ACJudgementMark mark(int x, int w, int s, int o, int percent = 0, int tacticalPoints = 0)
-{
-    ACJudgementMark m;
-    m.X = quint8(x);
-    m.W = quint8(w);
-    m.S = quint8(s);
-    m.O = quint8(o);
-    m.P = quint8(percent);
-    m.tacticalPoints = quint16(tacticalPoints);
-    return m;
 }
 
 } // namespace
