@@ -65,7 +65,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     const double y = content.y();
     const double w = content.width();
     const double h = content.height();
-    const int th = int(1.5 * lineHeight(painter, fonts.large));
+    const int th = titleHeight(painter, fonts);
     const double h10 = lineHeight(painter, fonts.normal);
     const double bottomTop = y + h - 6 * h10;
 

@@ -55,7 +55,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     const double y = content.y();
     const double w = content.width();
     const double h = content.height();
-    const int th = int(1.5 * lineHeight(painter, fonts.large));
+    const int th = titleHeight(painter, fonts);
     const double v = (h - th) / 37.5;
 
     // Title strip.

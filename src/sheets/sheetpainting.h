@@ -51,6 +51,13 @@ inline double lineHeight(const QPainter* painter, const QFont& font)
     return QFontMetricsF(font, painter->device()).height();
 }
 
+// The title strip of the landscape pages: one and a half 18-pt lines,
+// whole device units.
+inline int titleHeight(const QPainter* painter, const SheetFonts& fonts)
+{
+    return int(1.5 * lineHeight(painter, fonts.large));
+}
+
 inline QString points(int hundredths)
 {
     return QString::fromLatin1(formatPoints(hundredths));

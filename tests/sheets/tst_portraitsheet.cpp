@@ -1,4 +1,3 @@
-#include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "model/meldelistedb.h"
 #include "recordingdevice.h"
@@ -68,42 +67,31 @@ private:
     ACCompetitorSheet* sheetOf(const ACCompetitorData& entry, const Competition& competition);
     void drawPortrait(ACCompetitorSheet& sheet, const QPen& pen = QPen());
 
-    QString rulesPath;
-    SheetFixture* fixture = nullptr;
-    ReglementDB* rules = nullptr;
+    SheetTestBed bed;
     RecordingDevice* device = nullptr;
     QRectF page;
-    QList<ACCompetitorSheet*> sheets;
 };
 
 void TestPortraitSheet::initTestCase()
 {
-    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
-    QVERIFY(!rulesPath.isEmpty());
+    QVERIFY(bed.createRules());
     const QString longText = QStringLiteral("Sehr langer Übungstext ").repeated(12).trimmed();
-    QVERIFY(execOnFile(rulesPath, { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText) }));
+    QVERIFY(execOnFile(bed.rulesPath,
+                       { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText) }));
 }
 
 void TestPortraitSheet::init()
 {
-    fixture = new SheetFixture;
-    QVERIFY(fixture->clubA > 0 && fixture->clubB > 0);
-    rules = new ReglementDB;
-    QVERIFY(rules->open(rulesPath, true));
+    QVERIFY(bed.setUp());
     device = new RecordingDevice;
     page = pageAround(*device, content);
 }
 
 void TestPortraitSheet::cleanup()
 {
-    qDeleteAll(sheets);
-    sheets.clear();
     delete device;
     device = nullptr;
-    delete rules;
-    rules = nullptr;
-    delete fixture;
-    fixture = nullptr;
+    bed.tearDown();
 }
 
 int TestPortraitSheet::athlete(const QString& first, const QString& last, const QString& uci, int birthYear,
@@ -112,13 +100,14 @@ int TestPortraitSheet::athlete(const QString& first, const QString& last, const 
     Athlete a = newPerson(first, last, club);
     a.birthDate = QDate(birthYear, 3, 1);
     a.uciId.setText(uci);
-    return fixture->db->insertSportler(a);
+    return bed.fixture->db->insertSportler(a);
 }
 
 ACCompetitorSheet* TestPortraitSheet::sheetOf(const ACCompetitorData& entry, const Competition& competition)
 {
-    sheets << new ACCompetitorSheet(fixture->db, entry, rules, competition);
-    return sheets.last();
+    ACCompetitorSheet* sheet = bed.sheet(entry);
+    sheet->setWettkampf(competition);
+    return sheet;
 }
 
 void TestPortraitSheet::drawPortrait(ACCompetitorSheet& sheet, const QPen& pen)
@@ -143,8 +132,8 @@ void TestPortraitSheet::header()
 {
     QFETCH(int, startNumber);
     QFETCH(bool, dated);
-    const int anna = athlete("Anna", "Berger", "10012345678", 2001, fixture->clubA);
-    const int berta = athlete("Berta", "Meier", "10087654321", 2003, fixture->clubB);
+    const int anna = athlete("Anna", "Berger", "10012345678", 2001, bed.fixture->clubA);
+    const int berta = athlete("Berta", "Meier", "10087654321", 2003, bed.fixture->clubB);
     ACCompetitorData entry = sheetEntry(2, { anna, berta }, { "2001a" }, 7, 2);
     entry.StartNr = startNumber;
     entry.team.Best = 1234;
@@ -210,7 +199,7 @@ void TestPortraitSheet::sixAthletesAtMost()
     QList<int> team;
     for (int i = 1; i <= 7; ++i)
         team << athlete(QStringLiteral("Vorname%1").arg(i), QStringLiteral("Name%1").arg(i), QString(), 2000,
-                        fixture->clubA);
+                        bed.fixture->clubA);
     ACCompetitorSheet& sheet = *sheetOf(sheetEntry(4, team, {}), competitionOn(competitionDay));
     JorvDBList<ExpandedAthlete> regulars;
     sheet.getAthletes(regulars, 0, false);

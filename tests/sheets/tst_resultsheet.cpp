@@ -1,7 +1,4 @@
-#include "core/reglementdb.h"
-#include "model/meldelistedb.h"
 #include "recordingdevice.h"
-#include "rulesfixture.h"
 #include "sheetfixture.h"
 #include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
@@ -103,49 +100,29 @@ private slots:
     void scoredOnStoredPoints();
 
 private:
-    ACCompetitorSheet* sheetOf(const ACCompetitorData& entry, const QList<ACJudgementData>& judgements);
     ResultPage draw(ACCompetitorSheet& sheet, const QRectF& page = landscape);
     QString portraitResult(const ACCompetitorData& entry, const ACJudgementData& judgement);
 
-    QString rulesPath;
-    SheetFixture* fixture = nullptr;
-    ReglementDB* rules = nullptr;
+    SheetTestBed bed;
     RecordingDevice* device = nullptr;
-    QList<ACCompetitorSheet*> sheets;
 };
 
 void TestResultSheet::initTestCase()
 {
-    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
-    QVERIFY(!rulesPath.isEmpty());
+    QVERIFY(bed.createRules());
 }
 
 void TestResultSheet::init()
 {
-    fixture = new SheetFixture;
-    QVERIFY(fixture->clubA > 0);
-    rules = new ReglementDB;
-    QVERIFY(rules->open(rulesPath, true));
+    QVERIFY(bed.setUp());
     device = new RecordingDevice(QSize(2970, 2100));
 }
 
 void TestResultSheet::cleanup()
 {
-    qDeleteAll(sheets);
-    sheets.clear();
     delete device;
     device = nullptr;
-    delete rules;
-    rules = nullptr;
-    delete fixture;
-    fixture = nullptr;
-}
-
-ACCompetitorSheet* TestResultSheet::sheetOf(const ACCompetitorData& entry, const QList<ACJudgementData>& judgements)
-{
-    sheets << new ACCompetitorSheet(fixture->db, entry, rules, competitionOn(competitionDay));
-    sheets.last()->judgements << judgements;
-    return sheets.last();
+    bed.tearDown();
 }
 
 ResultPage TestResultSheet::draw(ACCompetitorSheet& sheet, const QRectF& page)
@@ -163,7 +140,7 @@ QString TestResultSheet::portraitResult(const ACCompetitorData& entry, const ACJ
 {
     RecordingDevice portrait;
     const QRectF content(90, 90, 1920, 2740);
-    ACCompetitorSheet& sheet = *sheetOf(entry, { judgement });
+    ACCompetitorSheet& sheet = *bed.sheet(entry, { judgement });
     const QRectF page = pageAround(portrait, content);
     {
         QPainter painter(&portrait);
@@ -185,11 +162,11 @@ void TestResultSheet::title_data()
 void TestResultSheet::title()
 {
     QFETCH(int, startNumber);
-    ACCompetitorData entry = sheetEntry(1, { fixture->athlete("Anna", "Berger", 25, 2, fixture->clubA) }, {});
+    ACCompetitorData entry = sheetEntry(1, { bed.fixture->athlete("Anna", "Berger", 25, 2, bed.fixture->clubA) }, {});
     entry.StartNr = startNumber;
     Competition competition = competitionOn(competitionDay);
     competition.Veranstalter = QStringLiteral("RV Veranstalter");
-    ACCompetitorSheet& sheet = *sheetOf(entry, { judged(1, 0, 0, 0) });
+    ACCompetitorSheet& sheet = *bed.sheet(entry, { judged(1, 0, 0, 0) });
     sheet.setWettkampf(competition);
     ACSheetHeader header;
     sheet.getHeader(header);
@@ -240,7 +217,7 @@ void TestResultSheet::finalScore()
     QFETCH(QString, result);
     ACCompetitorData entry = sheetEntry(1, {}, {});
     entry.aufgestellt = 9000;
-    ACCompetitorSheet& sheet = *sheetOf(entry, judgements);
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     const ResultPage page = draw(sheet);
     QVERIFY(sheet.judgements.isEmpty());
 
@@ -270,7 +247,7 @@ void TestResultSheet::finalScore()
 // Title and an empty symbol grid only.
 void TestResultSheet::withoutJudgements()
 {
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), {});
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), {});
     const ResultPage page = draw(sheet);
     QVERIFY(trimmedText(*device, QStringLiteral("WERTUNGSBLATT")));
     QStringList captions;
@@ -300,7 +277,7 @@ void TestResultSheet::markForm()
 {
     QFETCH(QList<ACJudgementData>, judgements);
     QFETCH(bool, percent);
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), judgements);
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), judgements);
     draw(sheet);
     QCOMPARE(bool(device->findText(QStringLiteral("Jury 1"))), percent);
     QCOMPARE(bool(device->findText(QStringLiteral("Jury 2"))), percent);
@@ -321,7 +298,7 @@ void TestResultSheet::symbolMarks()
     ACJudgementData second = judged(2, 0, 0, 0);
     second.marks[1] = ACJudgementMark();
     second.marks[31] = mark(0, 3, 0, 1);
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), { first, second });
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), { first, second });
     const ResultPage page = draw(sheet);
 
     const double d = page.markHeight / 34.5;
@@ -360,7 +337,7 @@ void TestResultSheet::percentEntries()
     for (int i = 1; i <= 7; ++i)
         entries << qMakePair(10, double(i));
     entries << qMakePair(50, 0.5);
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, {}), { percentForm(1, entries) });
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, {}), { percentForm(1, entries) });
     const ResultPage page = draw(sheet);
     const double t = 1.1 * page.h10;
 
@@ -392,7 +369,7 @@ void TestResultSheet::percentEntries()
 // the bottom block above it.
 void TestResultSheet::markAreaPlace()
 {
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), { judged(1, 0, 0, 0) });
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), { judged(1, 0, 0, 0) });
     const ResultPage page = draw(sheet, QRectF(100, 300, 2700, 1950));
 
     double top = 1e9;
@@ -414,7 +391,7 @@ void TestResultSheet::scoredOnStoredPoints()
     ACCompetitorData entry = sheetEntry(1, {}, { "1001a", "1002b" });
     entry.aufgestellt = 8000;
     const QList<ACJudgementData> judgements = { judged(1, 40, 150, 230), judged(2, 0, 100, 300) };
-    ACCompetitorSheet& sheet = *sheetOf(entry, judgements);
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     QCOMPARE(sheet.getAufgestellt(), 750);
     const ResultPage page = draw(sheet);
 

@@ -1,8 +1,6 @@
-#include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "model/meldelistedb.h"
 #include "recordingdevice.h"
-#include "rulesfixture.h"
 #include "sheetfixture.h"
 #include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
@@ -57,8 +55,6 @@ private slots:
     void print();
     void noPrinter();
     void activePainter();
-    void pageCounts_data();
-    void pageCounts();
     void sharedCounter();
     void pagesOnlyOnPrinters();
 
@@ -73,53 +69,38 @@ private slots:
     void mailAddresses();
 
 private:
-    ACCompetitorSheet* sheetWith(const Juries& juries, ReglementDB* reglement = nullptr);
+    ACCompetitorSheet* sheetWith(const Juries& juries, bool withRules = true);
     int club(const QString& name, const QString& contactEmail);
     int rider(int club, const QString& email);
 
-    QString rulesPath;
-    SheetFixture* fixture = nullptr;
-    ReglementDB* rules = nullptr;
-    QList<ACCompetitorSheet*> sheets;
+    SheetTestBed bed;
 };
 
 void TestSheetPrinting::initTestCase()
 {
-    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
-    QVERIFY(!rulesPath.isEmpty());
+    QVERIFY(bed.createRules());
 }
 
 void TestSheetPrinting::init()
 {
-    fixture = new SheetFixture;
-    QVERIFY(fixture->clubA > 0);
-    rules = new ReglementDB;
-    QVERIFY(rules->open(rulesPath, true));
+    QVERIFY(bed.setUp());
 }
 
 void TestSheetPrinting::cleanup()
 {
-    qDeleteAll(sheets);
-    sheets.clear();
-    delete rules;
-    rules = nullptr;
-    delete fixture;
-    fixture = nullptr;
+    bed.tearDown();
 }
 
-ACCompetitorSheet* TestSheetPrinting::sheetWith(const Juries& juries, ReglementDB* reglement)
+ACCompetitorSheet* TestSheetPrinting::sheetWith(const Juries& juries, bool withRules)
 {
-    sheets << new ACCompetitorSheet(fixture->db, sheetEntry(1, {}, { "1001a", "1002b" }), reglement,
-                                    competitionOn(competitionDay));
-    sheets.last()->judgements << judgementsOf(juries);
-    return sheets.last();
+    return bed.sheet(sheetEntry(1, {}, { "1001a", "1002b" }), judgementsOf(juries), withRules);
 }
 
 int TestSheetPrinting::club(const QString& name, const QString& contactEmail)
 {
     Club c = newClub(name);
     c.contact.setEmail(contactEmail);
-    return fixture->db->insertVerein(c);
+    return bed.fixture->db->insertVerein(c);
 }
 
 int TestSheetPrinting::rider(int club, const QString& email)
@@ -127,7 +108,7 @@ int TestSheetPrinting::rider(int club, const QString& email)
     Athlete a = newPerson(QStringLiteral("Rita"), QStringLiteral("Rad"), club);
     a.birthDate = QDate(1995, 1, 1);
     a.setEmail(email);
-    return fixture->db->insertSportler(a);
+    return bed.fixture->db->insertSportler(a);
 }
 
 // ---------------------------------------------------------------------------
@@ -143,6 +124,7 @@ void TestSheetPrinting::print_data()
 
     const auto P = QPageLayout::Portrait;
     const auto L = QPageLayout::Landscape;
+    // Orientation by form.
     QTest::newRow("0 keeps portrait") << 0 << P << P << Juries{ 1, 2 } << 2;
     QTest::newRow("0 keeps landscape") << 0 << L << L << Juries{ 1, 2 } << 1;
     QTest::newRow("1 turns to portrait") << 1 << L << P << Juries{ 1, 2 } << 2;
@@ -150,6 +132,18 @@ void TestSheetPrinting::print_data()
     QTest::newRow("3 turns to landscape") << 3 << P << L << Juries{ 1, 2, 3 } << 1;
     QTest::newRow("3 stays landscape") << 3 << L << L << Juries{ 1 } << 1;
     QTest::newRow("other form turns to landscape") << 7 << P << L << Juries{ 0, 0, 0, 0, 0 } << 2;
+    // Pages until the judgements are used up, at least one.
+    QTest::newRow("portrait, no judgements") << 1 << P << P << Juries() << 1;
+    QTest::newRow("landscape result, no judgements") << 3 << L << L << Juries() << 1;
+    QTest::newRow("landscape training, no judgements") << 2 << L << L << Juries() << 1;
+    QTest::newRow("portrait, one page per judgement") << 1 << P << P << Juries{ 1, 2, 3 } << 3;
+    QTest::newRow("training, eight judgements") << 2 << L << L << Juries{ 1, 2, 3, 4, 5, 6, 7, 8 } << 2;
+    QTest::newRow("form 0 landscape, juries 1 2 3") << 0 << L << L << Juries{ 1, 2, 3 } << 1;
+    QTest::newRow("form 0 landscape, a jury 0") << 0 << L << L << Juries{ 1, 0, 3 } << 1;
+    // The training page takes four; the fifth, of a jury, gets the result
+    // page.
+    QTest::newRow("form 0 landscape, jury 0 then juries") << 0 << L << L << Juries{ 0, 1, 2, 3, 4 } << 2;
+    QTest::newRow("result, five judgements") << 3 << L << L << Juries{ 1, 2, 3, 4, 5 } << 1;
 }
 
 void TestSheetPrinting::print()
@@ -160,7 +154,7 @@ void TestSheetPrinting::print()
     QFETCH(Juries, juries);
     QFETCH(int, pages);
     const std::unique_ptr<QPrinter> printer = pdfPrinter(before);
-    ACCompetitorSheet& sheet = *sheetWith(juries, rules);
+    ACCompetitorSheet& sheet = *sheetWith(juries);
     sheet.print(printer.get(), form);
     QCOMPARE(printer->pageLayout().orientation(), after);
     QVERIFY(sheet.judgements.isEmpty());
@@ -187,43 +181,6 @@ void TestSheetPrinting::activePainter()
     QVERIFY(log.has(QStringLiteral("ACCompetitorSheet::print: Page orientation does not match formular ( 1, 1)")));
     QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
     running.end();
-}
-
-void TestSheetPrinting::pageCounts_data()
-{
-    QTest::addColumn<int>("form");
-    QTest::addColumn<QPageLayout::Orientation>("orientation");
-    QTest::addColumn<Juries>("juries");
-    QTest::addColumn<int>("pages");
-
-    const auto P = QPageLayout::Portrait;
-    const auto L = QPageLayout::Landscape;
-    QTest::newRow("portrait, no judgements") << 1 << P << Juries() << 1;
-    QTest::newRow("landscape result, no judgements") << 3 << L << Juries() << 1;
-    QTest::newRow("landscape training, no judgements") << 2 << L << Juries() << 1;
-    QTest::newRow("portrait, one page per judgement") << 1 << P << Juries{ 1, 2, 3 } << 3;
-    QTest::newRow("training, five judgements") << 2 << L << Juries{ 0, 0, 0, 0, 0 } << 2;
-    QTest::newRow("training, eight judgements") << 2 << L << Juries{ 1, 2, 3, 4, 5, 6, 7, 8 } << 2;
-    QTest::newRow("form 0 landscape, juries 1 2 3") << 0 << L << Juries{ 1, 2, 3 } << 1;
-    QTest::newRow("form 0 landscape, a jury 0") << 0 << L << Juries{ 1, 0, 3 } << 1;
-    // The training page takes four; the fifth, of a jury, gets the result
-    // page.
-    QTest::newRow("form 0 landscape, jury 0 then juries") << 0 << L << Juries{ 0, 1, 2, 3, 4 } << 2;
-    QTest::newRow("result, five judgements") << 3 << L << Juries{ 1, 2, 3, 4, 5 } << 1;
-}
-
-void TestSheetPrinting::pageCounts()
-{
-    QFETCH(int, form);
-    QFETCH(QPageLayout::Orientation, orientation);
-    QFETCH(Juries, juries);
-    QFETCH(int, pages);
-    const std::unique_ptr<QPrinter> printer = pdfPrinter(orientation);
-    ACCompetitorSheet& sheet = *sheetWith(juries, rules);
-    sheet.print(printer.get(), form);
-    QCOMPARE(printer->pageLayout().orientation(), orientation);
-    QCOMPARE(pdfPageCount(printer->outputFileName()), pages);
-    QVERIFY(sheet.judgements.isEmpty());
 }
 
 // Sheets printed one after the other on one painter share the counter:
@@ -272,7 +229,7 @@ void TestSheetPrinting::footer()
 {
     QFETCH(bool, withRules);
     QFETCH(QString, version);
-    ACCompetitorSheet& sheet = *sheetWith({}, withRules ? rules : nullptr);
+    ACCompetitorSheet& sheet = *sheetWith({}, withRules);
     RecordingDevice device;
     const QRectF page(90, 90, 1920, 2780);
     double lineHeight = 0;
@@ -336,16 +293,19 @@ void TestSheetPrinting::pageKind_data()
     const QRectF portrait(90, 90, 1920, 2780);
     const QRectF square(90, 90, 1900, 1900);
     const QRectF landscape(100, 100, 2700, 1950);
-    QTest::newRow("portrait, form 3") << portrait << 3 << Juries{ 1, 2 } << QStringLiteral("WERTUNGSBOGEN") << 1 << -1;
-    QTest::newRow("square, form 2") << square << 2 << Juries{ 0 } << QStringLiteral("WERTUNGSBOGEN") << 0 << -1;
-    QTest::newRow("form 0, juries 1 2 3") << landscape << 0 << Juries{ 1, 2, 3 } << QStringLiteral("WERTUNGSBLATT") << 0 << -1;
-    QTest::newRow("form 1, juries 1 2 3") << landscape << 1 << Juries{ 1, 2, 3 } << QStringLiteral("WERTUNGSBLATT") << 0 << -1;
-    QTest::newRow("form 0, a jury 0") << landscape << 0 << Juries{ 1, 0, 3 } << QStringLiteral("TRAININGSBOGEN") << 0 << 1;
-    QTest::newRow("form 1, a jury 0") << landscape << 1 << Juries{ 0, 2 } << QStringLiteral("TRAININGSBOGEN") << 0 << 2;
-    QTest::newRow("form 0, no judgements") << landscape << 0 << Juries() << QStringLiteral("TRAININGSBOGEN") << 0 << 4;
-    QTest::newRow("form 2, juries") << landscape << 2 << Juries{ 1, 2, 3, 4, 5, 6 } << QStringLiteral("TRAININGSBOGEN") << 2 << 0;
-    QTest::newRow("form 3, jury 0") << landscape << 3 << Juries{ 0, 0 } << QStringLiteral("WERTUNGSBLATT") << 0 << -1;
-    QTest::newRow("other form") << landscape << 4 << Juries{ 1 } << QStringLiteral("TRAININGSBOGEN") << 0 << 3;
+    const QString scoreSheet = QStringLiteral("WERTUNGSBOGEN");
+    const QString result = QStringLiteral("WERTUNGSBLATT");
+    const QString training = QStringLiteral("TRAININGSBOGEN");
+    QTest::newRow("portrait, form 3") << portrait << 3 << Juries{ 1, 2 } << scoreSheet << 1 << -1;
+    QTest::newRow("square, form 2") << square << 2 << Juries{ 0 } << scoreSheet << 0 << -1;
+    QTest::newRow("form 0, juries 1 2 3") << landscape << 0 << Juries{ 1, 2, 3 } << result << 0 << -1;
+    QTest::newRow("form 1, juries 1 2 3") << landscape << 1 << Juries{ 1, 2, 3 } << result << 0 << -1;
+    QTest::newRow("form 0, a jury 0") << landscape << 0 << Juries{ 1, 0, 3 } << training << 0 << 1;
+    QTest::newRow("form 1, a jury 0") << landscape << 1 << Juries{ 0, 2 } << training << 0 << 2;
+    QTest::newRow("form 0, no judgements") << landscape << 0 << Juries() << training << 0 << 4;
+    QTest::newRow("form 2, juries") << landscape << 2 << Juries{ 1, 2, 3, 4, 5, 6 } << training << 2 << 0;
+    QTest::newRow("form 3, jury 0") << landscape << 3 << Juries{ 0, 0 } << result << 0 << -1;
+    QTest::newRow("other form") << landscape << 4 << Juries{ 1 } << training << 0 << 3;
 }
 
 void TestSheetPrinting::pageKind()
@@ -356,7 +316,7 @@ void TestSheetPrinting::pageKind()
     QFETCH(QString, title);
     QFETCH(int, left);
     QFETCH(int, emptyGroups);
-    ACCompetitorSheet& sheet = *sheetWith(juries, rules);
+    ACCompetitorSheet& sheet = *sheetWith(juries);
     RecordingDevice device;
     {
         QPainter painter(&device);
@@ -395,17 +355,19 @@ void TestSheetPrinting::mailAddresses_data()
     QTest::addColumn<bool>("twoClubs");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("stored team") << 4 << 7 << QStringLiteral("team@a.de,,coach@b.de") << QStringLiteral("rider@x.de") << true
+    const QString rider = QStringLiteral("rider@x.de");
+    QTest::newRow("stored team") << 4 << 7 << QStringLiteral("team@a.de,,coach@b.de") << rider << true
                                  << QStringList{ "team@a.de", "coach@b.de", "adler@club.de", "blitz@club.de" };
-    QTest::newRow("single rider of an older class") << 1 << 7 << QString() << QStringLiteral("rider@x.de") << false
+    QTest::newRow("single rider of an older class") << 1 << 7 << QString() << rider << false
                                                     << QStringList{ "rider@x.de", "adler@club.de" };
-    QTest::newRow("untrimmed, duplicates kept") << 1 << 6 << QString() << QStringLiteral("adler@club.de, rider@x.de") << false
+    QTest::newRow("untrimmed, duplicates kept") << 1 << 6 << QString() << QStringLiteral("adler@club.de, rider@x.de")
+                                                << false
                                                 << QStringList{ "adler@club.de", " rider@x.de", "adler@club.de" };
-    QTest::newRow("single rider of a young class") << 1 << 5 << QString() << QStringLiteral("rider@x.de") << false
+    QTest::newRow("single rider of a young class") << 1 << 5 << QString() << rider << false
                                                    << QStringList{ "adler@club.de" };
-    QTest::newRow("pair without team") << 2 << 7 << QString() << QStringLiteral("rider@x.de") << true
+    QTest::newRow("pair without team") << 2 << 7 << QString() << rider << true
                                        << QStringList{ "adler@club.de", "blitz@club.de" };
-    QTest::newRow("stored team without e-mail") << 2 << 7 << QStringLiteral("") << QStringLiteral("rider@x.de") << false
+    QTest::newRow("stored team without e-mail") << 2 << 7 << QStringLiteral("") << rider << false
                                                 << QStringList{ "adler@club.de" };
 }
 
@@ -427,10 +389,9 @@ void TestSheetPrinting::mailAddresses()
     ACCompetitorData entry = sheetEntry(discipline, athletes, {}, ageClass);
     if (!teamEmail.isNull()) {
         entry.team.Email = teamEmail;
-        QVERIFY(fixture->db->insertTeam(entry.team) > 0);
+        QVERIFY(bed.fixture->db->insertTeam(entry.team) > 0);
     }
-    ACCompetitorSheet sheet(fixture->db, entry, rules, competitionOn(competitionDay));
-    QCOMPARE(sheet.mailAddresses(), expected);
+    QCOMPARE(bed.sheet(entry)->mailAddresses(), expected);
 }
 
 QTEST_MAIN(TestSheetPrinting)

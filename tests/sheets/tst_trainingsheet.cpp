@@ -1,7 +1,4 @@
-#include "core/reglementdb.h"
-#include "model/meldelistedb.h"
 #include "recordingdevice.h"
-#include "rulesfixture.h"
 #include "sheetfixture.h"
 #include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
@@ -85,49 +82,28 @@ private slots:
     void fourRunsAPage();
 
 private:
-    ACCompetitorSheet* sheetOf(const ACCompetitorData& entry, const QList<ACJudgementData>& judgements);
     TrainingPage draw(ACCompetitorSheet& sheet);
 
-    QString rulesPath;
-    SheetFixture* fixture = nullptr;
-    ReglementDB* rules = nullptr;
+    SheetTestBed bed;
     RecordingDevice* device = nullptr;
-    QList<ACCompetitorSheet*> sheets;
 };
 
 void TestTrainingSheet::initTestCase()
 {
-    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
-    QVERIFY(!rulesPath.isEmpty());
+    QVERIFY(bed.createRules());
 }
 
 void TestTrainingSheet::init()
 {
-    fixture = new SheetFixture;
-    QVERIFY(fixture->clubA > 0);
-    rules = new ReglementDB;
-    QVERIFY(rules->open(rulesPath, true));
+    QVERIFY(bed.setUp());
     device = new RecordingDevice(QSize(2970, 2100));
 }
 
 void TestTrainingSheet::cleanup()
 {
-    qDeleteAll(sheets);
-    sheets.clear();
     delete device;
     device = nullptr;
-    delete rules;
-    rules = nullptr;
-    delete fixture;
-    fixture = nullptr;
-}
-
-ACCompetitorSheet* TestTrainingSheet::sheetOf(const ACCompetitorData& entry,
-                                              const QList<ACJudgementData>& judgements)
-{
-    sheets << new ACCompetitorSheet(fixture->db, entry, rules, competitionOn(competitionDay));
-    sheets.last()->judgements << judgements;
-    return sheets.last();
+    bed.tearDown();
 }
 
 TrainingPage TestTrainingSheet::draw(ACCompetitorSheet& sheet)
@@ -150,7 +126,7 @@ void TestTrainingSheet::workedExample()
     entry.aufgestellt = 8000;
     ACJudgementData j = run(5, 40, 100, 350);
     j.times.total = 125;
-    ACCompetitorSheet& sheet = *sheetOf(entry, { j });
+    ACCompetitorSheet& sheet = *bed.sheet(entry, { j });
     const TrainingPage page = draw(sheet);
     QVERIFY(sheet.judgements.isEmpty());
 
@@ -159,7 +135,8 @@ void TestTrainingSheet::workedExample()
     QCOMPARE(withSize(device->textsIn(strip), 18).size(), 1);
 
     // The marks beside their exercise.
-    QCOMPARE(texts(*device, page.markRow(2)), QStringList({ "2", "1002b", "Lenkerstand", "4,0", "+1", "10", "2", "1" }));
+    QCOMPARE(texts(*device, page.markRow(2)),
+             QStringList({ "2", "1002b", "Lenkerstand", "4,0", "+1", "10", "2", "1" }));
     QCOMPARE(texts(*device, page.markRow(0)), QStringList());
     QCOMPARE(texts(*device, page.markRow(31)), QStringList());
 
@@ -167,9 +144,11 @@ void TestTrainingSheet::workedExample()
     QCOMPARE(texts(*device, page.sumRow(1)), QStringList({ "Abzug Ausführung:", "3,50" }));
     QCOMPARE(texts(*device, page.sumRow(2)), QStringList({ "Abzug Schwierigkeit:", "0,40", "1,00" }));
     QCOMPARE(texts(*device, page.sumRow(3)), QStringList({ "ausgefahren:", "2:05", "75,90" }));
+    // The labels and sums in 8 pt, the points ridden and the time in 10 pt.
+    const double runsLeft = page.content.x() + 0.45 * page.content.width();
     for (int k = 0; k < 4; ++k) {
         for (const RecordedText& t : device->textsIn(page.sumRow(k)))
-            QCOMPARE(t.pointSize, k == 3 && t.position.x() > page.content.x() + 0.45 * page.content.width() ? 10.0 : 8.0);
+            QCOMPARE(t.pointSize, k == 3 && t.position.x() > runsLeft ? 10.0 : 8.0);
     }
     // One run: three empty groups.
     QCOMPARE(device->textsEqual(QStringLiteral("Schwierigkeit")).size(), 3);
@@ -208,7 +187,7 @@ void TestTrainingSheet::times()
     ACJudgementData second = run(2, 0, 0, 0);
     second.times.total = 200;
     second.times.u1 = 3;
-    ACCompetitorSheet& sheet = *sheetOf(entry, { first, second });
+    ACCompetitorSheet& sheet = *bed.sheet(entry, { first, second });
     const TrainingPage page = draw(sheet);
 
     QStringList lastRow = { "3,50" };
@@ -231,7 +210,8 @@ void TestTrainingSheet::times()
     QCOMPARE(grey.size(), 6 * regions.size());
     for (const QRectF& region : qAsConst(regions)) {
         const QRectF around = region.adjusted(-1, -1, 1, 1);
-        const auto inside = std::count_if(grey.begin(), grey.end(), [&](const QRectF& r) { return around.contains(r); });
+        const auto inside =
+            std::count_if(grey.begin(), grey.end(), [&](const QRectF& r) { return around.contains(r); });
         QCOMPARE(int(inside), 6);
     }
 }
@@ -249,7 +229,7 @@ void TestTrainingSheet::timedCellsGrey()
     ACJudgementData untimed = run(2, 0, 0, 0);
     untimed.marks[7] = mark(1, 0, 0, 0);
     untimed.marks[15] = mark(0, 1, 0, 0);
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, codeRun(1001, 3)), { timed, untimed });
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, codeRun(1001, 3)), { timed, untimed });
 
     QImage image(2970, 2100, QImage::Format_RGB32);
     image.setDotsPerMeterX(10000);
@@ -301,7 +281,7 @@ void TestTrainingSheet::fourRunsAPage()
         j.Gericht = i;
         runs << j;
     }
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), runs);
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), runs);
 
     const TrainingPage page = draw(sheet);
     QCOMPARE(sheet.judgements.size(), 1);
@@ -317,8 +297,8 @@ void TestTrainingSheet::fourRunsAPage()
 
     draw(sheet);
     QVERIFY(sheet.judgements.isEmpty());
-    QCOMPARE(texts(*device, captions), QStringList({ stampOf(runs.at(4)), "Schwierigkeit", "Ausführung", "Schwierigkeit",
-                                          "Ausführung", "Schwierigkeit", "Ausführung" }));
+    QCOMPARE(texts(*device, captions), QStringList({ stampOf(runs.at(4)), "Schwierigkeit", "Ausführung",
+                                                     "Schwierigkeit", "Ausführung", "Schwierigkeit", "Ausführung" }));
     QCOMPARE(device->textsEqual(QStringLiteral("Zeichen")).size(), 3);
     QCOMPARE(texts(*device, page.sumRow(1)), QStringList({ "Abzug Ausführung:", "5,00" }));
     const QRectF secondCaptions = captions.translated(0, 0.75 * page.v);
