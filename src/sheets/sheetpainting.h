@@ -1,5 +1,5 @@
-// Small pieces shared by the page painters of the score sheet: its fonts,
-// alignments, frames and text helpers.
+// Small helpers shared by the page painters of the score sheet: fonts,
+// alignments, frames and text formatting.
 #pragma once
 
 #include "core/helpers.h"
