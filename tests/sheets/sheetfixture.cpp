@@ -1,9 +1,11 @@
 #include "sheetfixture.h"
 
+#include "core/helpers.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "model/athlete.h"
 #include "model/meldelistedb.h"
+#include "model/starter_t.h"
 #include "rulesfixture.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
@@ -40,6 +42,29 @@ QStringList codeRun(int first, int count)
     for (int n = first; n < first + count; ++n)
         codes << QStringLiteral("%1a").arg(n);
     return codes;
+}
+
+QString lines(const QStringList& texts)
+{
+    QString out;
+    for (const QString& text : texts)
+        out += text + QLatin1Char('\n');
+    return out;
+}
+
+QStringList atPlace(int place, const QString& code)
+{
+    QStringList codes;
+    for (int i = 1; i < place; ++i)
+        codes << QString();
+    codes << code;
+    return codes;
+}
+
+void setPlainCodes(Starter_t& entry, const QStringList& codes)
+{
+    for (int i = 0; i < 30; ++i)
+        toCharBuffer(entry.u[i], i < codes.size() ? codes.at(i) : QString(), int(sizeof(entry.u[i])));
 }
 
 SheetFixture::SheetFixture() : db(new MeldeListeDB)

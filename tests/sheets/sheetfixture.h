@@ -15,6 +15,7 @@
 class ACCompetitorSheet;
 class MeldeListeDB;
 class ReglementDB;
+struct Starter_t;
 
 extern const QDate competitionDay;
 
@@ -26,6 +27,16 @@ ACCompetitorData sheetEntry(int discipline, const QList<int>& regulars, const QS
 
 // Codes 'first' to 'first + count - 1' with the letter a, one per place.
 QStringList codeRun(int first, int count);
+
+// The texts as report lines, each ended by a line break.
+QString lines(const QStringList& texts);
+
+// Empty places in front of the code at the (1-based) place.
+QStringList atPlace(int place, const QString& code);
+
+// Writes the codes into the code places of a plain entry from place 0; an
+// empty text leaves its place empty, the places after them are emptied.
+void setPlainCodes(Starter_t& entry, const QStringList& codes);
 
 class SheetFixture
 {
