@@ -183,13 +183,14 @@ void TestHttpCompetitionReader::answerGroups()
     Collector collector(reader);
     DebugLog log;
     reader.query(day.addDays(-1), day.addDays(1));
-    QTRY_VERIFY(log.messages.contains(QStringLiteral("HttpEngine::httpResponse finished error=0")));
+    QTRY_VERIFY(log.has(QStringLiteral("HttpEngine::httpResponse finished error=0")));
 
     QCOMPARE(collector.groups, groups);
     if (!debugLine.isEmpty()) {
-        const bool logged = std::any_of(log.messages.cbegin(), log.messages.cend(),
+        const QStringList lines = log.lines();
+        const bool logged = std::any_of(lines.cbegin(), lines.cend(),
                                         [&](const QString& line) { return line.contains(debugLine); });
-        QVERIFY2(logged, qPrintable(log.messages.join('\n')));
+        QVERIFY2(logged, qPrintable(lines.join('\n')));
     }
 }
 
@@ -255,7 +256,7 @@ void TestHttpCompetitionReader::errorWithoutJsonDeliversNothing()
     PromptRecorder recorder;
     DebugLog log;
     reader.query(day, day);
-    QTRY_VERIFY(log.messages.contains(QStringLiteral("HttpEngine::httpResponse finished error=203")));
+    QTRY_VERIFY(log.has(QStringLiteral("HttpEngine::httpResponse finished error=203")));
 
     QVERIFY(collector.groups.isEmpty());
     QVERIFY(recorder.prompts.isEmpty());
