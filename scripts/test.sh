@@ -4,7 +4,7 @@
 #   scripts/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
+bash "$top/scripts/setup.sh" --test-oracles
 dir=build
 args=()
 if [ "${1:-}" = "--sanitize" ]; then
