@@ -31,6 +31,10 @@ const QString officeDocumentType =
 const QString stylesType = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
 const QString sharedStringsType =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings");
+const QString stylesContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+const QString sharedStringsContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
 const QString calcChainType =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain");
 
@@ -117,17 +121,11 @@ std::unique_ptr<XlsxPackage> XlsxPackage::createNew()
     package->addRelationship(QString(), officeDocumentType, workbook);
     package->setContentType(workbook,
                             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
-    package->stylesPart = QStringLiteral("xl/styles.xml");
+    package->addMissingPart(package->stylesPart, QStringLiteral("xl/styles.xml"), stylesType, stylesContentType);
     package->setPartData(package->stylesPart, XlsxStyles::skeleton());
-    package->addRelationship(workbook, stylesType, package->stylesPart);
-    package->setContentType(package->stylesPart,
-                            QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
-    package->stringsPart = QStringLiteral("xl/sharedStrings.xml");
+    package->addMissingPart(package->stringsPart, QStringLiteral("xl/sharedStrings.xml"), sharedStringsType,
+                            sharedStringsContentType);
     package->setPartData(package->stringsPart, XlsxSharedStrings::skeleton());
-    package->addRelationship(workbook, sharedStringsType, package->stringsPart);
-    package->setContentType(
-        package->stringsPart,
-        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"));
     return package;
 }
 
@@ -479,22 +477,19 @@ XlsxWorksheet* XlsxPackage::worksheet(int index)
     return sheet.get();
 }
 
+// Styles and strings are read from their parts; a workbook without such a
+// part gets one when it is saved with something in it.
 XlsxStyles* XlsxPackage::styles()
 {
     if (!styleSheet) {
-        if (stylesPart.isEmpty())
-            stylesPart = partFor(workbookPartName(), stylesType);
+        stylesPart = partFor(workbookPartName(), stylesType);
         std::unique_ptr<XmlTree> tree;
         if (!stylesPart.isEmpty() && readTree(stylesPart)) {
             Part* part = findPart(stylesPart);
             tree = std::move(part->tree);
             part->treeRead = false;
         } else {
-            stylesPart = QStringLiteral("xl/styles.xml");
-            addPart(stylesPart);
-            addRelationship(workbookPartName(), stylesType, stylesPart);
-            setContentType(stylesPart,
-                           QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
+            stylesPart.clear();
         }
         styleSheet = std::make_unique<XlsxStyles>(std::move(tree));
     }
@@ -504,24 +499,31 @@ XlsxStyles* XlsxPackage::styles()
 XlsxSharedStrings* XlsxPackage::sharedStrings()
 {
     if (!strings) {
-        if (stringsPart.isEmpty())
-            stringsPart = partFor(workbookPartName(), sharedStringsType);
+        stringsPart = partFor(workbookPartName(), sharedStringsType);
         std::unique_ptr<XmlTree> tree;
         if (!stringsPart.isEmpty() && readTree(stringsPart)) {
             Part* part = findPart(stringsPart);
             tree = std::move(part->tree);
             part->treeRead = false;
         } else {
-            stringsPart = QStringLiteral("xl/sharedStrings.xml");
-            addPart(stringsPart);
-            addRelationship(workbookPartName(), sharedStringsType, stringsPart);
-            setContentType(
-                stringsPart,
-                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"));
+            stringsPart.clear();
         }
         strings = std::make_unique<XlsxSharedStrings>(std::move(tree));
     }
     return strings.get();
+}
+
+void XlsxPackage::addMissingPart(QString& name, const QString& wanted, const QString& type,
+                                 const QString& contentTypeName)
+{
+    if (!name.isEmpty())
+        return;
+    name = wanted;
+    for (int n = 2; hasPart(name); ++n)
+        name = wanted.left(wanted.size() - 4) + QString::number(n) + QStringLiteral(".xml");
+    addPart(name);
+    addRelationship(workbookPartName(), type, name);
+    setContentType(name, contentTypeName);
 }
 
 // ---- reading and writing the zip file ---------------------------------------------------------
@@ -597,6 +599,11 @@ bool XlsxPackage::prepareSave()
     }
     if (sheetCount() == 0)
         addSheet(QStringLiteral("Sheet1"));
+    if (styleSheet && styleSheet->isModified())
+        addMissingPart(stylesPart, QStringLiteral("xl/styles.xml"), stylesType, stylesContentType);
+    if (strings && strings->isModified())
+        addMissingPart(stringsPart, QStringLiteral("xl/sharedStrings.xml"), sharedStringsType,
+                       sharedStringsContentType);
 
     bool sheetsChanged = false;
     bool formulas = false;

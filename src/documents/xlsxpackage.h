@@ -98,6 +98,7 @@ private:
     XmlNode* sheetsNode(bool edit);
     QVector<XmlNode*> sheetNodes(bool edit);
     QString partFor(const QString& source, const QString& type);
+    void addMissingPart(QString& name, const QString& wanted, const QString& type, const QString& contentTypeName);
     bool prepareSave();
     bool writePart(const Part& part, QIODevice* device);
 

@@ -91,7 +91,6 @@ XlsxStyles::XlsxStyles(std::unique_ptr<XmlTree> xmlTree)
     if (!tree || !tree->root) {
         tree = std::make_unique<XmlTree>();
         tree->parse(skeleton());
-        modified = true;
     }
     fonts->name = QStringLiteral("fonts");
     fonts->entryName = QStringLiteral("font");

@@ -203,7 +203,13 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     prolog.clear();
     epilog.clear();
     documentType.clear();
-    standalone = false;
+    standalone = StandaloneUnstated;
+    if (data.startsWith("<?xml")) {
+        const QByteArray declaration = data.left(data.indexOf("?>"));
+        const int at = declaration.indexOf("standalone");
+        if (at >= 0)
+            standalone = declaration.indexOf("yes", at) >= 0 ? StandaloneYes : StandaloneNo;
+    }
 
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
@@ -211,9 +217,6 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            standalone = reader.isStandaloneDocument();
-            break;
         case QXmlStreamReader::DTD:
             documentType = reader.text().toString();
             break;
@@ -340,7 +343,10 @@ bool XmlTree::write(QIODevice* device, const WriteHook& hook) const
         return false;
     QXmlStreamWriter writer(device);
     writer.setAutoFormatting(false);
-    writer.writeStartDocument(QStringLiteral("1.0"), standalone);
+    if (standalone == StandaloneUnstated)
+        writer.writeStartDocument(QStringLiteral("1.0"));
+    else
+        writer.writeStartDocument(QStringLiteral("1.0"), standalone == StandaloneYes);
     if (!documentType.isEmpty())
         writer.writeDTD(documentType);
     for (const auto& node : prolog)

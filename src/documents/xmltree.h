@@ -89,14 +89,15 @@ public:
     using WriteHook = std::function<bool(const XmlNode&, QXmlStreamWriter&)>;
 
     // The document with an XML declaration (version 1.0, UTF-8, standalone as
-    // read or as set).
+    // read or as set; new documents say yes).
     QByteArray toByteArray(const WriteHook& hook = WriteHook()) const;
     bool write(QIODevice* device, const WriteHook& hook = WriteHook()) const;
     // One element and everything below it.
     static void writeNode(const XmlNode& node, QXmlStreamWriter& writer, const WriteHook& hook = WriteHook());
 
     std::unique_ptr<XmlNode> root;
-    bool standalone = true;
+    enum Standalone { StandaloneUnstated, StandaloneYes, StandaloneNo };
+    Standalone standalone = StandaloneYes;
     // Comments and instructions before and after the root element, and the
     // document type declaration as written.
     std::vector<std::unique_ptr<XmlNode>> prolog;
