@@ -160,7 +160,7 @@ bool XlsxPackage::hasPart(const QString& name) const
     return findPart(name) != nullptr;
 }
 
-QByteArray XlsxPackage::partData(const QString& name) const
+QByteArray XlsxPackage::partData(const QString& name)
 {
     const Part* part = findPart(name);
     if (!part)
@@ -168,7 +168,7 @@ QByteArray XlsxPackage::partData(const QString& name) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const_cast<XlsxPackage*>(this)->writePart(*part, &buffer);
+    writePart(*part, &buffer);
     return bytes;
 }
 
@@ -464,17 +464,24 @@ XlsxWorksheet* XlsxPackage::worksheet(int index)
     const Part* p = findPart(part);
     if (!p)
         return nullptr;
+    const auto existing = worksheets.find(p->name);
+    if (existing != worksheets.end())
+        return existing->second.get();
+    std::unique_ptr<XmlTree> tree = takeTree(p->name);
+    if (!tree)
+        return nullptr;
     auto& sheet = worksheets[p->name];
-    if (!sheet) {
-        if (!readTree(p->name)) {
-            worksheets.erase(p->name);
-            return nullptr;
-        }
-        Part* mutablePart = findPart(part);
-        mutablePart->treeRead = false;
-        sheet = std::make_unique<XlsxWorksheet>(std::move(mutablePart->tree), sharedStrings());
-    }
+    sheet = std::make_unique<XlsxWorksheet>(std::move(tree), sharedStrings());
     return sheet.get();
+}
+
+std::unique_ptr<XmlTree> XlsxPackage::takeTree(const QString& name)
+{
+    if (name.isEmpty() || !readTree(name))
+        return nullptr;
+    Part* part = findPart(name);
+    part->treeRead = false;
+    return std::move(part->tree);
 }
 
 // Styles and strings are read from their parts; a workbook without such a
@@ -483,14 +490,9 @@ XlsxStyles* XlsxPackage::styles()
 {
     if (!styleSheet) {
         stylesPart = partFor(workbookPartName(), stylesType);
-        std::unique_ptr<XmlTree> tree;
-        if (!stylesPart.isEmpty() && readTree(stylesPart)) {
-            Part* part = findPart(stylesPart);
-            tree = std::move(part->tree);
-            part->treeRead = false;
-        } else {
+        std::unique_ptr<XmlTree> tree = takeTree(stylesPart);
+        if (!tree)
             stylesPart.clear();
-        }
         styleSheet = std::make_unique<XlsxStyles>(std::move(tree));
     }
     return styleSheet.get();
@@ -500,14 +502,9 @@ XlsxSharedStrings* XlsxPackage::sharedStrings()
 {
     if (!strings) {
         stringsPart = partFor(workbookPartName(), sharedStringsType);
-        std::unique_ptr<XmlTree> tree;
-        if (!stringsPart.isEmpty() && readTree(stringsPart)) {
-            Part* part = findPart(stringsPart);
-            tree = std::move(part->tree);
-            part->treeRead = false;
-        } else {
+        std::unique_ptr<XmlTree> tree = takeTree(stringsPart);
+        if (!tree)
             stringsPart.clear();
-        }
         strings = std::make_unique<XlsxSharedStrings>(std::move(tree));
     }
     return strings.get();

@@ -51,7 +51,7 @@ public:
     QStringList partNames() const;
     bool hasPart(const QString& name) const;
     // The bytes the part would be saved with.
-    QByteArray partData(const QString& name) const;
+    QByteArray partData(const QString& name);
     void setPartData(const QString& name, const QByteArray& data);
     void removePart(const QString& name);
     // The part as XML, read on first use; null when it is missing or no XML.
@@ -98,6 +98,8 @@ private:
     XmlNode* sheetsNode(bool edit);
     QVector<XmlNode*> sheetNodes(bool edit);
     QString partFor(const QString& source, const QString& type);
+    // The part's tree, handed to the object that edits the part from now on.
+    std::unique_ptr<XmlTree> takeTree(const QString& name);
     void addMissingPart(QString& name, const QString& wanted, const QString& type, const QString& contentTypeName);
     bool prepareSave();
     bool writePart(const Part& part, QIODevice* device);

@@ -188,3 +188,18 @@ QString Oracle::xpath(const QString& xmlPath, const QString& expression)
 {
     return QString::fromUtf8(run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, xmlPath})).trimmed();
 }
+
+QJsonObject Oracle::sheet(const QJsonObject& book, int index)
+{
+    return book.value(QStringLiteral("sheets")).toArray().at(index).toObject();
+}
+
+QJsonObject Oracle::xlsxCell(const QJsonObject& book, const QString& reference, int index)
+{
+    return sheet(book, index).value(QStringLiteral("cells")).toObject().value(reference).toObject();
+}
+
+QJsonObject Oracle::xlsCell(const QJsonObject& book, int row, int column, int index)
+{
+    return xlsxCell(book, QStringLiteral("%1,%2").arg(row).arg(column), index);
+}

@@ -32,6 +32,10 @@ QStringList libreOfficeConvert(const QStringList& paths, const QString& target);
 // The first sheet of each workbook (or a ";"-separated CSV file read as
 // UTF-8) as LibreOffice converts it: rows of fields.
 QVector<QVector<QStringList>> libreOfficeRows(const QStringList& paths);
+// Parts of what readXlsx and readXls return.
+QJsonObject sheet(const QJsonObject& book, int index = 0);
+QJsonObject xlsxCell(const QJsonObject& book, const QString& reference, int sheet = 0);
+QJsonObject xlsCell(const QJsonObject& book, int row, int column, int sheet = 0);
 // The values of an XPath over a file, one per line, as xmllint prints them.
 QString xpath(const QString& xmlPath, const QString& expression);
 

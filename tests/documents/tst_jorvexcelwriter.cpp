@@ -15,16 +15,6 @@
 
 namespace {
 
-QJsonObject sheetOf(const QJsonObject& book, int index = 0)
-{
-    return book.value("sheets").toArray().at(index).toObject();
-}
-
-QJsonObject cellOf(const QJsonObject& book, const QString& reference, int sheet = 0)
-{
-    return sheetOf(book, sheet).value("cells").toObject().value(reference).toObject();
-}
-
 // A document as the creators make it for a spreadsheet: 10 points, the
 // page in inches.
 void prepare(QTextDocument& doc, const QString& html)
@@ -94,28 +84,28 @@ void TestJorvExcelWriter::resultsTable()
     QVERIFY(!path.isEmpty());
     const QJsonObject book = Oracle::readXlsx(path);
     for (const char* header : {"A1", "B1", "C1", "D1", "E1"}) {
-        const QJsonObject cell = cellOf(book, header);
+        const QJsonObject cell = Oracle::xlsxCell(book, header);
         QVERIFY2(cell.value("bold").toBool(), header);
         QCOMPARE(cell.value("border").toArray(), QJsonArray({"medium", "medium", "medium", "medium"}));
         QCOMPARE(cell.value("type").toString(), QString("s"));
     }
-    QCOMPARE(cellOf(book, "A1").value("value").toString(), QString("Platz"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("value").toString(), QString("Platz"));
     // Start numbers and places stay texts; a decimal comma makes a float,
     // a plain integer from the fourth column on an integer.
-    QCOMPARE(cellOf(book, "A2").value("value").toString(), QString("1"));
-    QCOMPARE(cellOf(book, "A2").value("type").toString(), QString("s"));
-    QCOMPARE(cellOf(book, "B2").value("value").toString(), QString("101"));
-    QCOMPARE(cellOf(book, "B2").value("type").toString(), QString("s"));
-    QCOMPARE(cellOf(book, "C2").value("value").toString(), QString("Anna Berg"));
-    QCOMPARE(cellOf(book, "E2").value("value").toVariant(), QVariant(123.45));
-    QCOMPARE(cellOf(book, "E2").value("format").toString(), QString("0.00 "));
-    QCOMPARE(cellOf(book, "E3").value("value").toVariant(), QVariant(12));
-    QCOMPARE(cellOf(book, "E3").value("format").toString(), QString("0 "));
-    QVERIFY(!cellOf(book, "E3").value("bold").toBool());
-    QCOMPARE(cellOf(book, "E3").value("border").toArray().at(0).toString(), QString("thin"));
-    QCOMPARE(sheetOf(book).value("name").toString(), QString("sheet 1"));
-    QCOMPARE(sheetOf(book).value("paperSize").toInt(), 9);
-    QCOMPARE(sheetOf(book).value("margins").toObject().value("left").toDouble(), 0.5);
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("value").toString(), QString("1"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("type").toString(), QString("s"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("value").toString(), QString("101"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("type").toString(), QString("s"));
+    QCOMPARE(Oracle::xlsxCell(book, "C2").value("value").toString(), QString("Anna Berg"));
+    QCOMPARE(Oracle::xlsxCell(book, "E2").value("value").toVariant(), QVariant(123.45));
+    QCOMPARE(Oracle::xlsxCell(book, "E2").value("format").toString(), QString("0.00 "));
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("value").toVariant(), QVariant(12));
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("format").toString(), QString("0 "));
+    QVERIFY(!Oracle::xlsxCell(book, "E3").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("border").toArray().at(0).toString(), QString("thin"));
+    QCOMPARE(Oracle::sheet(book).value("name").toString(), QString("sheet 1"));
+    QCOMPARE(Oracle::sheet(book).value("paperSize").toInt(), 9);
+    QCOMPARE(Oracle::sheet(book).value("margins").toObject().value("left").toDouble(), 0.5);
 }
 
 void TestJorvExcelWriter::spanningCell()
@@ -124,12 +114,12 @@ void TestJorvExcelWriter::spanningCell()
     const QString path = exported("<table><tr><td colspan=\"2\" align=\"center\">Gruppe</td><td>x</td></tr>"
                                   "<tr><td>a</td><td>b</td><td>c</td></tr></table>");
     const QJsonObject book = Oracle::readXlsx(path);
-    QCOMPARE(sheetOf(book).value("merged").toArray(), QJsonArray({"A1:B1"}));
-    QCOMPARE(cellOf(book, "A1").value("value").toString(), QString("Gruppe"));
-    QCOMPARE(cellOf(book, "A1").value("horizontal").toString(), QString("center"));
-    QVERIFY(cellOf(book, "B1").value("value").isNull());
-    QCOMPARE(cellOf(book, "C1").value("value").toString(), QString("x"));
-    QCOMPARE(cellOf(book, "B2").value("value").toString(), QString("b"));
+    QCOMPARE(Oracle::sheet(book).value("merged").toArray(), QJsonArray({"A1:B1"}));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("value").toString(), QString("Gruppe"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("horizontal").toString(), QString("center"));
+    QVERIFY(Oracle::xlsxCell(book, "B1").value("value").isNull());
+    QCOMPARE(Oracle::xlsxCell(book, "C1").value("value").toString(), QString("x"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("value").toString(), QString("b"));
 }
 
 void TestJorvExcelWriter::titleParagraphAndEmptyRowAfterTable()
@@ -137,7 +127,7 @@ void TestJorvExcelWriter::titleParagraphAndEmptyRowAfterTable()
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     const QString path = exported("<p>Ergebnisliste</p><table><tr><td>a</td><td>b</td></tr>"
                                   "<tr><td>c</td><td>d</td></tr></table><p>Jury</p>");
-    const QJsonObject cells = sheetOf(Oracle::readXlsx(path)).value("cells").toObject();
+    const QJsonObject cells = Oracle::sheet(Oracle::readXlsx(path)).value("cells").toObject();
     QCOMPARE(cells.value("B1").toObject().value("value").toString(), QString("Ergebnisliste"));
     QVERIFY(cells.value("B1").toObject().value("border").toArray().at(0).isNull());
     QVERIFY(!cells.value("B1").toObject().value("wrap").toBool());
@@ -170,9 +160,9 @@ void TestJorvExcelWriter::sheetPerSection()
     for (const QJsonValue& sheet : book.value("sheets").toArray())
         sheets << sheet.toObject().value("name").toString();
     QTEST(sheets, "sheets");
-    QCOMPARE(cellOf(book, "A1", 0).value("value").toString(), QString("erste"));
-    QCOMPARE(cellOf(book, "B1", 1).value("value").toString(), QString("Zweite Tabelle"));
-    QCOMPARE(cellOf(book, "A2", 1).value("value").toString(), QString("zweite"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1", 0).value("value").toString(), QString("erste"));
+    QCOMPARE(Oracle::xlsxCell(book, "B1", 1).value("value").toString(), QString("Zweite Tabelle"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2", 1).value("value").toString(), QString("zweite"));
 }
 
 void TestJorvExcelWriter::columnWidths_data()
@@ -209,7 +199,7 @@ void TestJorvExcelWriter::columnWidths()
     JorvExcelWriter writer;
     QVERIFY(writer.write(path, &doc));
 
-    const QJsonObject widths = sheetOf(Oracle::readXlsx(path)).value("widths").toObject();
+    const QJsonObject widths = Oracle::sheet(Oracle::readXlsx(path)).value("widths").toObject();
     for (int c = 0; c < inches.size(); ++c) {
         const double width = widths.value(QString(QChar('A' + c))).toDouble();
         QVERIFY2(qAbs(width - 10.27 * inches[c]) < 1e-5, qPrintable(QStringLiteral("%1: %2").arg(c).arg(width)));
@@ -223,13 +213,13 @@ void TestJorvExcelWriter::paragraphStyles()
                                   "<table><tr><td bgcolor=\"#eaf61d\">spät</td><td><b>x</b></td>"
                                   "<td align=\"right\">r</td></tr></table>");
     const QJsonObject book = Oracle::readXlsx(path);
-    QVERIFY(cellOf(book, "B1").value("bold").toBool());
-    QCOMPARE(cellOf(book, "B2").value("size").toDouble(), 16.0);
-    QVERIFY(!cellOf(book, "B2").value("bold").toBool());
-    QCOMPARE(cellOf(book, "B3").value("size").toDouble(), 10.0);
-    QCOMPARE(cellOf(book, "A4").value("fill").toString(), QString("FFEAF61D"));
-    QCOMPARE(cellOf(book, "C4").value("horizontal").toString(), QString("right"));
-    QCOMPARE(cellOf(book, "C4").value("vertical").toString(), QString("center"));
+    QVERIFY(Oracle::xlsxCell(book, "B1").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("size").toDouble(), 16.0);
+    QVERIFY(!Oracle::xlsxCell(book, "B2").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "B3").value("size").toDouble(), 10.0);
+    QCOMPARE(Oracle::xlsxCell(book, "A4").value("fill").toString(), QString("FFEAF61D"));
+    QCOMPARE(Oracle::xlsxCell(book, "C4").value("horizontal").toString(), QString("right"));
+    QCOMPARE(Oracle::xlsxCell(book, "C4").value("vertical").toString(), QString("center"));
 }
 
 void TestJorvExcelWriter::textsThroughBothPaths_data()
@@ -288,7 +278,7 @@ void TestJorvExcelWriter::textsThroughBothPaths()
         lines = file.readAll().split('\n');
     }
     QFETCH(int, index);
-    const QJsonObject cell = cellOf(book, QStringLiteral("D%1").arg(index + 1));
+    const QJsonObject cell = Oracle::xlsxCell(book, QStringLiteral("D%1").arg(index + 1));
     QTEST(cell.value("type").toString(), "type");
     QTEST(cell.value("value").toVariant(), "value");
     // The empty block before the table, then a line break before each row.

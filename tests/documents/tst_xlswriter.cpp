@@ -11,16 +11,6 @@
 
 namespace {
 
-QJsonObject sheetOf(const QJsonObject& book, int index = 0)
-{
-    return book.value("sheets").toArray().at(index).toObject();
-}
-
-QJsonObject cellOf(const QJsonObject& book, int row, int column, int sheet = 0)
-{
-    return sheetOf(book, sheet).value("cells").toObject().value(QStringLiteral("%1,%2").arg(row).arg(column)).toObject();
-}
-
 const int textCell = 1;    // xlrd's cell types
 const int numberCell = 2;
 
@@ -85,7 +75,7 @@ void TestXlsWriter::cells()
         QVERIFY(writer.addSheet("Zellen"));
         QVERIFY(writer.write(10, 3, value));
     }
-    const QJsonObject cell = cellOf(Oracle::readXls(path), 10, 3);
+    const QJsonObject cell = Oracle::xlsCell(Oracle::readXls(path), 10, 3);
     QTEST(cell.value("type").toInt(), "type");
     QTEST(cell.value("value").toVariant(), "read");
     QTEST(cell.value("format").toString(), "format");
@@ -105,7 +95,7 @@ void TestXlsWriter::sumFormula()
         QVERIFY(writer.write(3, 1, "Text"));
         QVERIFY(writer.write(4, 1, 4));
     }
-    const QJsonObject cell = cellOf(Oracle::readXls(path), 5, 1);
+    const QJsonObject cell = Oracle::xlsCell(Oracle::readXls(path), 5, 1);
     QCOMPARE(cell.value("type").toInt(), numberCell);
     QCOMPARE(cell.value("value").toDouble(), 7.5);
 
@@ -114,15 +104,7 @@ void TestXlsWriter::sumFormula()
     QCOMPARE(rows.value(5).value(1), QString("7.5"));
     // LibreOffice sees a formula, not a number.
     const QString converted = Oracle::libreOfficeConvert({path}, "xlsx").value(0);
-    const QJsonObject formula = Oracle::readXlsx(converted)
-                                    .value("sheets")
-                                    .toArray()
-                                    .at(0)
-                                    .toObject()
-                                    .value("cells")
-                                    .toObject()
-                                    .value("B6")
-                                    .toObject();
+    const QJsonObject formula = Oracle::xlsxCell(Oracle::readXlsx(converted), "B6");
     QCOMPARE(formula.value("value").toString(), QString("=SUM(B2:B5)"));
 }
 
@@ -138,12 +120,12 @@ void TestXlsWriter::sumCornersAreCreated()
     }
     const QJsonObject book = Oracle::readXls(path);
     for (const auto& corner : {qMakePair(1, 2), qMakePair(3, 3)}) {
-        const QJsonObject zero = cellOf(book, corner.first, corner.second);
+        const QJsonObject zero = Oracle::xlsCell(book, corner.first, corner.second);
         QCOMPARE(zero.value("type").toInt(), numberCell);
         QCOMPARE(zero.value("value").toDouble(), 0.0);
         QCOMPARE(zero.value("format").toString(), QString("0.00"));
     }
-    QCOMPARE(cellOf(book, 0, 5).value("value").toDouble(), 3.0);
+    QCOMPARE(Oracle::xlsCell(book, 0, 5).value("value").toDouble(), 3.0);
 }
 
 void TestXlsWriter::styles_data()
@@ -190,7 +172,7 @@ void TestXlsWriter::styles()
         style.background = QBrush(Qt::yellow);  // not carried over
         QVERIFY(writer.write(0, 0, "Zelle", style));
     }
-    const QJsonObject cell = cellOf(Oracle::readXls(path), 0, 0);
+    const QJsonObject cell = Oracle::xlsCell(Oracle::readXls(path), 0, 0);
     QTEST(cell.value("horizontal").toInt(), "horizontal");
     QTEST(cell.value("vertical").toInt(), "vertical");
     QFETCH(int, lineStyle);
@@ -217,14 +199,14 @@ void TestXlsWriter::mergesWidthsAndSheets()
         QVERIFY(!writer.merge(0, 0, 0, 2));
     }
     const QJsonObject book = Oracle::readXls(path);
-    QCOMPARE(sheetOf(book, 0).value("name").toString(), QString("Start_ Liste"));
-    QCOMPARE(sheetOf(book, 1).value("name").toString(), QString("start_ liste (2)"));
-    QCOMPARE(sheetOf(book, 0).value("merged").toArray(), QJsonArray({QJsonArray({1, 3, 1, 4})}));
-    const QJsonObject widths = sheetOf(book, 0).value("widths").toObject();
+    QCOMPARE(Oracle::sheet(book, 0).value("name").toString(), QString("Start_ Liste"));
+    QCOMPARE(Oracle::sheet(book, 1).value("name").toString(), QString("start_ liste (2)"));
+    QCOMPARE(Oracle::sheet(book, 0).value("merged").toArray(), QJsonArray({QJsonArray({1, 3, 1, 4})}));
+    const QJsonObject widths = Oracle::sheet(book, 0).value("widths").toObject();
     QCOMPARE(widths.value("0").toInt(), 2877);
     QCOMPARE(widths.value("2").toInt(), 1438);
     QCOMPARE(widths.value("3").toInt(), int(0.1 * 6.75 * 2877));
-    QCOMPARE(cellOf(book, 0, 0, 1).value("value").toDouble(), 1.0);
+    QCOMPARE(Oracle::xlsCell(book, 0, 0, 1).value("value").toDouble(), 1.0);
 }
 
 void TestXlsWriter::nothingWithoutSheet()
@@ -255,7 +237,7 @@ void TestXlsWriter::pathWithLettersOutsideLatin1()
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("Výsledky.xls")}));
     REQUIRE_ORACLE(Oracle::haveXlrd(), "xlrd");
-    QCOMPARE(cellOf(Oracle::readXls(path), 0, 0).value("value").toString(), QString("x"));
+    QCOMPARE(Oracle::xlsCell(Oracle::readXls(path), 0, 0).value("value").toString(), QString("x"));
 }
 
 void TestXlsWriter::saveIntoMissingFolderFails()
@@ -277,7 +259,7 @@ void TestXlsWriter::savesOnDestruction()
         XlsWriter writer(path);
     }
     // Even without sheets the workbook can be opened.
-    QCOMPARE(sheetOf(Oracle::readXls(path)).value("name").toString(), QString("Sheet1"));
+    QCOMPARE(Oracle::sheet(Oracle::readXls(path)).value("name").toString(), QString("Sheet1"));
 }
 
 void TestXlsWriter::largeWorkbook()
@@ -296,8 +278,8 @@ void TestXlsWriter::largeWorkbook()
     }
     QVERIFY(QFileInfo(path).size() > 109 * 128 * 512);
     const QJsonObject book = Oracle::readXls(path);
-    QCOMPARE(cellOf(book, 39999, 0).value("value").toString(), text + "39999");
-    QCOMPARE(cellOf(book, 0, 0).value("value").toString(), text + "0");
+    QCOMPARE(Oracle::xlsCell(book, 39999, 0).value("value").toString(), text + "39999");
+    QCOMPARE(Oracle::xlsCell(book, 0, 0).value("value").toString(), text + "0");
 }
 
 QTEST_MAIN(TestXlsWriter)

@@ -13,16 +13,6 @@
 
 namespace {
 
-QJsonObject sheetOf(const QJsonObject& book, int index = 0)
-{
-    return book.value("sheets").toArray().at(index).toObject();
-}
-
-QJsonObject cellOf(const QJsonObject& book, const QString& reference, int sheet = 0)
-{
-    return sheetOf(book, sheet).value("cells").toObject().value(reference).toObject();
-}
-
 CellStyle plainStyle()
 {
     CellStyle style;
@@ -114,7 +104,7 @@ void TestXlsxWriter::pageSetup()
              qPrintable(text));
 
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    const QJsonObject sheet = sheetOf(Oracle::readXlsx(path));
+    const QJsonObject sheet = Oracle::sheet(Oracle::readXlsx(path));
     QCOMPARE(sheet.value("paperSize").toInt(), paperSize);
     QCOMPARE(sheet.value("orientation").toString(), orientation);
     const QJsonObject read = sheet.value("margins").toObject();
@@ -185,7 +175,7 @@ void TestXlsxWriter::numberFormats()
     }
     const QJsonObject book = Oracle::readXlsx(path);
     for (const QString& reference : {QStringLiteral("A1"), QStringLiteral("A2")}) {
-        const QJsonObject cell = cellOf(book, reference);
+        const QJsonObject cell = Oracle::xlsxCell(book, reference);
         QTEST(cell.value("type").toString(), "type");
         QTEST(cell.value("format").toString(), "format");
         QTEST(cell.value("value").toVariant(), "read");
@@ -208,7 +198,7 @@ void TestXlsxWriter::defaultFormatKeepsExistingCellFormat()
         QVERIFY(writer.write(1, 0, "neu"));
     }
     const QJsonObject book = Oracle::readXlsx(path);
-    const QJsonObject kept = cellOf(book, "A1");
+    const QJsonObject kept = Oracle::xlsxCell(book, "A1");
     QCOMPARE(kept.value("value").toDouble(), 7.5);
     QVERIFY(kept.value("bold").toBool());
     QCOMPARE(kept.value("size").toDouble(), 14.0);
@@ -216,7 +206,7 @@ void TestXlsxWriter::defaultFormatKeepsExistingCellFormat()
     QCOMPARE(kept.value("format").toString(), QString("General"));
     // A new cell gets the writer's default: 10 points, thin borders, wrapped,
     // centred vertically.
-    const QJsonObject fresh = cellOf(book, "A2");
+    const QJsonObject fresh = Oracle::xlsxCell(book, "A2");
     QCOMPARE(fresh.value("value").toString(), QString("neu"));
     QVERIFY(!fresh.value("bold").toBool());
     QCOMPARE(fresh.value("size").toDouble(), 10.0);
@@ -254,23 +244,23 @@ void TestXlsxWriter::styles()
         QVERIFY(writer.setRowStyle(3, 4, centred));
     }
     const QJsonObject book = Oracle::readXlsx(path);
-    const QJsonObject a1 = cellOf(book, "A1");
+    const QJsonObject a1 = Oracle::xlsxCell(book, "A1");
     QVERIFY(a1.value("bold").toBool());
     QCOMPARE(a1.value("border").toArray(), QJsonArray({"medium", "medium", "medium", "medium"}));
     QCOMPARE(a1.value("horizontal").toString(), QString("center"));
     QCOMPARE(a1.value("vertical").toString(), QString("center"));
     QCOMPARE(a1.value("fill").toString(), QString("FFEAF61D"));
     QCOMPARE(a1.value("color").toString(), QString("FFFF0000"));
-    const QJsonObject b1 = cellOf(book, "B1");
+    const QJsonObject b1 = Oracle::xlsxCell(book, "B1");
     QCOMPARE(b1.value("value").toString(), QString("rechts"));
     QCOMPARE(b1.value("horizontal").toString(), QString("center"));
     QVERIFY(b1.value("bold").toBool());
-    const QJsonObject c1 = cellOf(book, "C1");
+    const QJsonObject c1 = Oracle::xlsxCell(book, "C1");
     QVERIFY(c1.value("horizontal").isNull());
     QVERIFY(!c1.value("wrap").toBool());
     QCOMPARE(c1.value("vertical").toString(), QString("bottom"));
     QCOMPARE(c1.value("border").toArray().at(0).toString(), QString("thin"));
-    const QJsonObject d1 = cellOf(book, "D1");
+    const QJsonObject d1 = Oracle::xlsxCell(book, "D1");
     QVERIFY(d1.value("fill").isNull());
     QVERIFY(!d1.value("bold").toBool());
     QVERIFY(d1.value("border").toArray().at(0).isNull());
@@ -295,11 +285,11 @@ void TestXlsxWriter::mergesAndWidths()
         QVERIFY(writer.setScaledColumnWidth(4, 0.5));
     }
     const QJsonObject book = Oracle::readXlsx(path);
-    const QJsonObject sheet = sheetOf(book);
+    const QJsonObject sheet = Oracle::sheet(book);
     QCOMPARE(sheet.value("merged").toArray(), QJsonArray({"A1:B1", "B3:C5"}));
-    QCOMPARE(cellOf(book, "A1").value("value").toString(), QString("über zwei"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("value").toString(), QString("über zwei"));
     // Every covered cell carries the range's format.
-    QCOMPARE(cellOf(book, "C5").value("border").toArray().at(3).toString(), QString("medium"));
+    QCOMPARE(Oracle::xlsxCell(book, "C5").value("border").toArray().at(3).toString(), QString("medium"));
     const QJsonObject widths = sheet.value("widths").toObject();
     QCOMPARE(widths.value("A").toDouble(), 10.27);
     QCOMPARE(widths.value("D").toDouble(), 25.675);
@@ -328,12 +318,12 @@ void TestXlsxWriter::sheetsAndNames()
         QVERIFY(!writer.selectSheet(3));
     }
     const QJsonObject book = Oracle::readXlsx(path);
-    QCOMPARE(sheetOf(book, 0).value("name").toString(), QString("Start_Liste"));
-    QCOMPARE(sheetOf(book, 1).value("name").toString(), QString("start_liste (2)"));
-    QCOMPARE(sheetOf(book, 2).value("name").toString(), QString("Ergebnisse der Disziplin 1er Ku"));
-    QCOMPARE(cellOf(book, "A2", 0).value("value").toString(), QString("wieder eins"));
-    QCOMPARE(cellOf(book, "A1", 1).value("value").toString(), QString("zwei"));
-    QCOMPARE(cellOf(book, "A2", 1).value("value").toString(), QString("wieder zwei"));
+    QCOMPARE(Oracle::sheet(book, 0).value("name").toString(), QString("Start_Liste"));
+    QCOMPARE(Oracle::sheet(book, 1).value("name").toString(), QString("start_liste (2)"));
+    QCOMPARE(Oracle::sheet(book, 2).value("name").toString(), QString("Ergebnisse der Disziplin 1er Ku"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2", 0).value("value").toString(), QString("wieder eins"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1", 1).value("value").toString(), QString("zwei"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2", 1).value("value").toString(), QString("wieder zwei"));
     QCOMPARE(book.value("active").toString(), QString("start_liste (2)"));
 }
 
@@ -367,7 +357,7 @@ void TestXlsxWriter::formulasOnlyInTheCreatorsShape()
         QVERIFY(writer.addSheet("Formeln"));
         QVERIFY(writer.write(0, 0, text, plainStyle()));
     }
-    const QJsonObject cell = cellOf(Oracle::readXlsx(path), "A1");
+    const QJsonObject cell = Oracle::xlsxCell(Oracle::readXlsx(path), "A1");
     QTEST(cell.value("type").toString(), "type");
     QTEST(cell.value("value").toString(), "value");
 }
@@ -386,7 +376,7 @@ void TestXlsxWriter::textsWithControlsAndBlanks()
     }
     const QJsonObject book = Oracle::readXlsx(path);
     QVERIFY(!book.isEmpty());  // the file is readable XML
-    QCOMPARE(cellOf(book, "A2").value("value").toString(), QString("  eingerückt "));
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("value").toString(), QString("  eingerückt "));
     // The package reads back exactly what was written.
     XlsxPackage package;
     QVERIFY(package.open(path));
@@ -416,7 +406,7 @@ void TestXlsxWriter::nothingWithoutSheet()
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     const QJsonObject book = Oracle::readXlsx(path);
     QCOMPARE(book.value("sheets").toArray().size(), 1);
-    QVERIFY(sheetOf(book).value("cells").toObject().isEmpty());
+    QVERIFY(Oracle::sheet(book).value("cells").toObject().isEmpty());
 }
 
 void TestXlsxWriter::savesAgainOnDestruction()
