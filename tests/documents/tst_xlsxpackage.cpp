@@ -111,6 +111,7 @@ private slots:
     void foreignWorkbookIsRead();
     void untouchedPartsStayByteForByte();
     void editedSheetKeepsWhatItDoesNotKnow();
+    void columnRangesAreSplit();
     void notAWorkbook();
 };
 
@@ -339,6 +340,28 @@ void TestXlsxPackage::editedSheetKeepsWhatItDoesNotKnow()
                          "footer=\"0.3\"/>\n<x:pageSetup paperSize=\"9\" orientation=\"landscape\"/>"));
     QVERIFY(package.partData("xl/book.xml").contains("<x:calcPr fullCalcOnLoad=\"1\"/>"));
     QCOMPARE(package.worksheet(0)->read(4, 1), QVariant("=SUM(C2:C3)"));
+}
+
+void TestXlsxPackage::columnRangesAreSplit()
+{
+    XmlTree tree;
+    QVERIFY(tree.parse("<worksheet><cols><col min=\"1\" max=\"5\" width=\"9\" style=\"2\"/>"
+                       "<col min=\"8\" max=\"8\" width=\"4\"/></cols><sheetData/></worksheet>"));
+    auto colsOf = [](XlsxWorksheet& s) {
+        QStringList found;
+        for (const XmlNode* col : s.xml().root->child("cols")->childElements())
+            found << QStringLiteral("%1-%2:%3").arg(col->attribute("min"), col->attribute("max"), col->attribute("width"));
+        return found;
+    };
+    auto loaded = std::make_unique<XmlTree>();
+    QVERIFY(loaded->parse(tree.toByteArray()));
+    XlsxWorksheet worksheet(std::move(loaded), nullptr);
+    worksheet.setColumnWidth(2, 2, 20);  // inside the first range
+    worksheet.setColumnWidth(7, 7, 5);   // the same range exactly
+    worksheet.setColumnWidth(5, 5, 6);   // between the two
+    worksheet.setColumnWidth(0, 0, 1);   // at the start of a range
+    QCOMPARE(colsOf(worksheet), QStringList({"1-1:1", "2-2:9", "3-3:20", "4-5:9", "6-6:6", "8-8:5"}));
+    QCOMPARE(worksheet.xml().root->child("cols")->childElements()[3]->attribute("style"), QString("2"));
 }
 
 void TestXlsxPackage::notAWorkbook()

@@ -260,6 +260,12 @@ void TestXlsxWriter::styles()
     QVERIFY(!c1.value("wrap").toBool());
     QCOMPARE(c1.value("vertical").toString(), QString("bottom"));
     QCOMPARE(c1.value("border").toArray().at(0).toString(), QString("thin"));
+    // Rows with a format of their own, and no cells.
+    QFile xml(sheetXml(path));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    const QByteArray sheetText = xml.readAll();
+    QVERIFY(sheetText.contains("<row r=\"4\" s=\"") && sheetText.contains("<row r=\"5\" s=\""));
+    QVERIFY(sheetText.contains("customFormat=\"1\"/>"));
     const QJsonObject d1 = Oracle::xlsxCell(book, "D1");
     QVERIFY(d1.value("fill").isNull());
     QVERIFY(!d1.value("bold").toBool());
