@@ -204,7 +204,8 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     epilog.clear();
     documentType.clear();
     standalone = StandaloneUnstated;
-    if (data.startsWith("<?xml")) {
+    const int start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
+    if (data.mid(start, 5) == "<?xml") {
         const QByteArray declaration = data.left(data.indexOf("?>"));
         const int at = declaration.indexOf("standalone");
         if (at >= 0)

@@ -101,6 +101,8 @@ class TestXlsxPackage : public QObject
 
 private slots:
     void treeKeepsWhatItReads();
+    void declarationAsRead_data();
+    void declarationAsRead();
     void treeRefusesBadXml();
     void childrenInSchemaOrder();
     void spreadsheetText_data();
@@ -141,6 +143,28 @@ void TestXlsxPackage::treeKeepsWhatItReads()
     QCOMPARE(tree.root->attributes[0].name, QString("xmlns:x"));
     QCOMPARE(tree.root->attributes[1].value, QString("2"));
     QCOMPARE(tree.root->attributes[3].name, QString("new"));
+}
+
+void TestXlsxPackage::declarationAsRead_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::newRow("standalone") << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?><a/>")
+                                << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    QTest::newRow("not standalone") << QByteArray("<?xml version='1.0' standalone='no'?><a/>")
+                                    << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>");
+    QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" standalone=\"yes\"?><a/>")
+                                             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    QTest::newRow("no declaration") << QByteArray("<a/>") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+void TestXlsxPackage::declarationAsRead()
+{
+    QFETCH(QByteArray, xml);
+    XmlTree tree;
+    QVERIFY(tree.parse(xml));
+    QFETCH(QByteArray, declaration);
+    QCOMPARE(tree.toByteArray(), declaration + "<a/>\n");
 }
 
 void TestXlsxPackage::treeRefusesBadXml()
