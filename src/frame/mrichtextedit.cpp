@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QVector>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -369,22 +370,33 @@ void MRichTextEdit::applyBrush(int property, const QColor& color)
             format.clearProperty(property);
         return format;
     };
-    cursor.beginEditBlock();
+    // The pieces of one format are gathered first: changing a format merges
+    // and splits the fragments being walked.
+    struct Piece
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QVector<Piece> pieces;
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
-    QTextCursor piece(m_textEdit->document());
     for (QTextBlock block = m_textEdit->document()->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = qMax(start, fragment.position());
             const int to = qMin(end, fragment.position() + fragment.length());
-            if (from >= to)
-                continue;
-            piece.setPosition(from);
-            piece.setPosition(to, QTextCursor::KeepAnchor);
-            piece.setCharFormat(changed(fragment.charFormat()));
+            if (from < to)
+                pieces.append({ from, to, changed(fragment.charFormat()) });
         }
+    }
+    cursor.beginEditBlock();
+    QTextCursor piece(m_textEdit->document());
+    for (const Piece& each : qAsConst(pieces)) {
+        piece.setPosition(each.from);
+        piece.setPosition(each.to, QTextCursor::KeepAnchor);
+        piece.setCharFormat(each.format);
     }
     cursor.endEditBlock();
     // With a selection the text edit would apply a whole format to it; the
