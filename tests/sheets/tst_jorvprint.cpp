@@ -1,15 +1,14 @@
 #include "printdialogstandin.h"
 #include "recordingdevice.h"
+#include "sheetpages.h"
 #include "sheets/jorvprint.h"
 #include "testsupport.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QtTest>
 
-#include <cctype>
 
 namespace {
 
@@ -30,25 +29,6 @@ public:
 
     QList<QRect> viewports;
 };
-
-// The page objects of a written PDF ("/Type /Page", not "/Pages").
-int pdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray content = file.readAll();
-    if (!content.startsWith("%PDF") || !content.contains("%%EOF"))
-        return -1;
-    const QByteArray page("/Type /Page");
-    int count = 0;
-    for (int at = content.indexOf(page); at >= 0; at = content.indexOf(page, at + page.size())) {
-        const char next = content.size() > at + page.size() ? content.at(at + page.size()) : '\n';
-        if (!isalpha(static_cast<unsigned char>(next)))
-            ++count;
-    }
-    return count;
-}
 
 void pdfPrinter(QPrinter& printer, const QString& path)
 {

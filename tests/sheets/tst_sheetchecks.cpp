@@ -11,28 +11,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-
-QString lines(const QStringList& texts)
-{
-    QString out;
-    for (const QString& text : texts)
-        out += text + QLatin1Char('\n');
-    return out;
-}
-
-// Empty places in front of the code at the place.
-QStringList atPlace(int place, const QString& code)
-{
-    QStringList codes;
-    for (int i = 1; i < place; ++i)
-        codes << QString();
-    codes << code;
-    return codes;
-}
-
-} // namespace
-
 class TestSheetChecks : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <mutex>
 
 #include <sys/resource.h>
 
@@ -175,21 +176,47 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, previousHandler);
 }
 
+namespace {
+std::mutex debugLogMutex;   // guards DebugLog::current and its messages
+}
+
 DebugLog* DebugLog::current = nullptr;
 
-DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
+DebugLog::DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    previous = qInstallMessageHandler(record);
     current = this;
 }
 
 DebugLog::~DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     qInstallMessageHandler(previous);
     current = nullptr;
 }
 
+int DebugLog::count(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.count(message);
+}
+
+bool DebugLog::has(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.contains(message);
+}
+
+QStringList DebugLog::lines() const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages;
+}
+
 void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current)
         current->messages.append(message);
 }

@@ -87,7 +87,8 @@ private:
 };
 
 // Collects the messages of the run while it lives (and keeps them out of
-// the test output).
+// the test output). Messages may come from any thread; while another thread
+// may still log, read them through count, has and lines, not messages.
 class DebugLog
 {
 public:
@@ -96,8 +97,9 @@ public:
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
 
-    int count(const QString& message) const { return messages.count(message); }
-    bool has(const QString& message) const { return messages.contains(message); }
+    int count(const QString& message) const;
+    bool has(const QString& message) const;
+    QStringList lines() const;
 
     QStringList messages;
 
