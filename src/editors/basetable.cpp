@@ -84,34 +84,36 @@ QTableWidgetItem* BaseTable::setCellIcon(int row, int column, const QIcon& icon)
 
 QSize BaseTable::sizeHint() const
 {
+    int rowsHeight = 0;
+    for (int row = 0; row < rowCount(); ++row)
+        rowsHeight += rowHeight(row);
+    int columnsWidth = 0;
+    for (int column = 0; column < columnCount(); ++column)
+        columnsWidth += columnWidth(column);
+
+    const QScrollBar* across = horizontalScrollBar();
+    const QScrollBar* down = verticalScrollBar();
+    const int height = hintExtent(headerExtent(horizontalHeader(), Qt::Vertical), rowsHeight,
+                                  across->isVisible() ? across->height() : 0, maxHeightHint);
+    const int width = hintExtent(headerExtent(verticalHeader(), Qt::Horizontal), columnsWidth,
+                                 down->isVisible() ? down->width() : 0, maxWidthHint);
+    return QSize(width, height);
+}
+
+int BaseTable::headerExtent(const QHeaderView* header, Qt::Orientation direction) const
+{
     // A header of a table not shown yet has no laid-out size: its hint
     // stands for it.
-    const QHeaderView* top = horizontalHeader();
-    const QHeaderView* left = verticalHeader();
-    int height = 0;
-    if (top->isVisible())
-        height = top->height();
+    QSize size(0, 0);
+    if (header->isVisible())
+        size = header->size();
     else if (!isVisible())
-        height = top->sizeHint().height();
-    for (int row = 0; row < rowCount(); ++row)
-        height += rowHeight(row);
-    height += frameExtent;
-    if (horizontalScrollBar()->isVisible())
-        height += horizontalScrollBar()->height();
-    if (maxHeightHint > 0 && maxHeightHint < height)
-        height = maxHeightHint;
+        size = header->sizeHint();
+    return direction == Qt::Vertical ? size.height() : size.width();
+}
 
-    int width = 0;
-    if (left->isVisible())
-        width = left->width();
-    else if (!isVisible())
-        width = left->sizeHint().width();
-    for (int column = 0; column < columnCount(); ++column)
-        width += columnWidth(column);
-    width += frameExtent;
-    if (verticalScrollBar()->isVisible())
-        width += verticalScrollBar()->width();
-    if (maxWidthHint > 0 && maxWidthHint < width)
-        width = maxWidthHint;
-    return QSize(width, height);
+int BaseTable::hintExtent(int header, int cells, int scrollBar, int cap)
+{
+    const int total = header + cells + frameExtent + scrollBar;
+    return cap > 0 && cap < total ? cap : total;
 }

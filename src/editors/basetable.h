@@ -6,6 +6,7 @@
 
 #include <QTableWidget>
 
+class QHeaderView;
 class QIcon;
 
 class BaseTable : public QTableWidget
@@ -36,5 +37,11 @@ public:
     int maxWidthHint = 640;
 
 private:
+    // The header's height (direction vertical) or width where it shows, or
+    // its hint while the table is not shown; 0 for a header hidden on a
+    // table that shows.
+    int headerExtent(const QHeaderView* header, Qt::Orientation direction) const;
+    static int hintExtent(int header, int cells, int scrollBar, int cap);
+
     int m_rowHeight = -1;
 };

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QStringList names{ QString(), QStringLiteral("Anna"), QStringLiteral("Anna"), QStringLiteral("Bob") };
+
 // Draws every cell of a row as the row's id and records the redrawn rows
 // and the positions chosen.
 class RecordingTable : public ComboBoxDelegateTable
@@ -23,6 +25,14 @@ public:
     RecordingTable(int rows, int columns, bool rowHeightFromFont = false)
         : ComboBoxDelegateTable(rows, columns, rowHeightFromFont, nullptr)
     {
+    }
+
+    // The names as choices of one column, then the ids (all rows drawn).
+    RecordingTable(int rows, int columns, int choiceColumn, const QList<int>& rowIds = {})
+        : RecordingTable(rows, columns)
+    {
+        setChoices(choiceColumn, names);
+        setIds(rowIds);
     }
 
     void setChoices(int column, const QStringList& list) { columnChoices[column] = list; }
@@ -44,6 +54,12 @@ protected:
             setCellText(row, column, QString::number(idAt(row)), Qt::AlignLeft);
     }
 };
+
+bool shown(QWidget& widget)
+{
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget);
+}
 
 QList<int> ids(const ComboBoxDelegateTable& table)
 {
@@ -75,8 +91,6 @@ bool commit(ComboBoxDelegateTable& table, QComboBox* editor)
     QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
     return QTest::qWaitFor([&table] { return !table.findChild<QComboBox*>(); });
 }
-
-const QStringList names{ QString(), QStringLiteral("Anna"), QStringLiteral("Anna"), QStringLiteral("Bob") };
 
 } // namespace
 
@@ -244,8 +258,7 @@ void TestComboBoxDelegateTable::sizeHintHiddenHeader()
     BaseTable table(3, 2, true, nullptr);
     table.horizontalHeader()->hide();
     table.resize(400, 300);
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(shown(table));
     int height = 2;
     for (int row = 0; row < 3; ++row)
         height += table.rowHeight(row);
@@ -411,11 +424,8 @@ void TestComboBoxDelegateTable::deleteAndInsertKeys()
 
 void TestComboBoxDelegateTable::typedKeyOpensEditor()
 {
-    RecordingTable table(3, 2);
-    table.setChoices(0, names);
-    table.updateAll();
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    RecordingTable table(3, 2, 0);
+    QVERIFY(shown(table));
     table.setCurrentCell(1, 0);
 
     QTest::keyClicks(&table, QStringLiteral("B"));
@@ -433,11 +443,8 @@ void TestComboBoxDelegateTable::typedKeyOpensEditor()
 
 void TestComboBoxDelegateTable::typedTextMatchingNothing()
 {
-    RecordingTable table(3, 2);
-    table.setChoices(0, names);
-    table.setIds({ 7, 8, 9 });
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    RecordingTable table(3, 2, 0, { 7, 8, 9 });
+    QVERIFY(shown(table));
     table.setCurrentCell(2, 0);
 
     QTest::keyClicks(&table, QStringLiteral("Z"));
@@ -452,12 +459,9 @@ void TestComboBoxDelegateTable::typedTextMatchingNothing()
 
 void TestComboBoxDelegateTable::exactTextSelectsItem()
 {
-    RecordingTable table(3, 2);
-    table.setChoices(1, names);
-    table.updateAll();
+    RecordingTable table(3, 2, 1);
     table.item(0, 1)->setText(QStringLiteral("Bob"));
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(shown(table));
 
     QComboBox* editor = openEditor(table, 0, 1);
     QVERIFY(editor);
@@ -468,11 +472,8 @@ void TestComboBoxDelegateTable::exactTextSelectsItem()
 
 void TestComboBoxDelegateTable::doubleClickKeepsText()
 {
-    RecordingTable table(3, 2);
-    table.setChoices(0, names);
-    table.setIds({ 5, 6, 7 });
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    RecordingTable table(3, 2, 0, { 5, 6, 7 });
+    QVERIFY(shown(table));
 
     doubleClick(table, table.item(1, 0));
     QComboBox* editor = table.findChild<QComboBox*>();
@@ -483,11 +484,8 @@ void TestComboBoxDelegateTable::doubleClickKeepsText()
 
 void TestComboBoxDelegateTable::noEditorWithoutChoices()
 {
-    RecordingTable table(3, 2);
-    table.setChoices(0, names);
-    table.setIds({ 5, 6, 7 });
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    RecordingTable table(3, 2, 0, { 5, 6, 7 });
+    QVERIFY(shown(table));
 
     // Column 1 has no choices: neither a double click nor a key opens an
     // editor, and the key leaves the cell's text alone.
@@ -512,11 +510,8 @@ void TestComboBoxDelegateTable::noEditorWithoutChoices()
 
 void TestComboBoxDelegateTable::editorReadsChoicesWhenOpened()
 {
-    RecordingTable table(2, 1);
-    table.setChoices(0, names);
-    table.updateAll();
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    RecordingTable table(2, 1, 0);
+    QVERIFY(shown(table));
     QComboBox* editor = openEditor(table, 0, 0);
     QVERIFY(editor);
     QCOMPARE(editor->count(), 4);
@@ -554,9 +549,7 @@ void TestComboBoxDelegateTable::sameTexts()
     QFETCH(int, chosen);
     QFETCH(QString, text);
 
-    RecordingTable table(2, 2);
-    table.setChoices(1, names);
-    table.updateAll();
+    RecordingTable table(2, 2, 1);
     table.item(0, 1)->setText(shown);
 
     QComboBox* editor = openEditor(table, 0, 1);

@@ -54,6 +54,15 @@ protected:
     }
 };
 
+// The three exercises in a list on screen.
+bool shownWithThree(UebungViewer& viewer)
+{
+    viewer.resize(500, 300);
+    viewer.ListChanged(three);
+    viewer.show();
+    return QTest::qWaitForWindowExposed(&viewer);
+}
+
 void moveMouse(QWidget* viewport, QPoint at, Qt::MouseButtons buttons)
 {
     QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
@@ -127,10 +136,7 @@ void TestUebungViewer::replacedList()
 void TestUebungViewer::pressingRows()
 {
     UebungViewer viewer(nullptr, true);
-    viewer.resize(500, 300);
-    viewer.ListChanged(three);
-    viewer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(shownWithThree(viewer));
     QSignalSpy spy(&viewer, &UebungViewer::uebungSelected);
 
     for (int col = 0; col < 3; ++col) {
@@ -151,10 +157,7 @@ void TestUebungViewer::pressingRows()
 void TestUebungViewer::dragDataAndPicture()
 {
     UebungViewer viewer(nullptr, true);
-    viewer.resize(500, 300);
-    viewer.ListChanged(three);
-    viewer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(shownWithThree(viewer));
     viewer.setCurrentItem(nullptr);
     QVERIFY(!viewer.dragData());
     QVERIFY(viewer.dragPixmap().isNull());
@@ -198,10 +201,7 @@ void TestUebungViewer::mouseButtonsStartingDrag()
     QFETCH(bool, drag);
 
     RecordingViewer viewer(nullptr, true);
-    viewer.resize(500, 300);
-    viewer.ListChanged(three);
-    viewer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(shownWithThree(viewer));
     viewer.setCurrentItem(current ? viewer.topLevelItem(0) : nullptr);
     const int itemCount = viewer.topLevelItemCount();
 
