@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <climits>
+#include <csignal>
 #include <mutex>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -149,6 +152,28 @@ void PromptRecorder::queueDialog(int result)
 void PromptRecorder::queueDialog(DialogAction action)
 {
     dialogActions.append(std::move(action));
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    // Without this the first write beyond the limit ends the process.
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    previousLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    if (active && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previousLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 namespace {
