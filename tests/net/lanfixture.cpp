@@ -1,5 +1,7 @@
 #include "lanfixture.h"
 
+#include "net/veltonetstatistic.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkInterface>
@@ -298,6 +300,20 @@ const AppLocation* stationOf(const VeltoNetIo& io, const QByteArray& hostName)
             return &app;
     }
     return nullptr;
+}
+
+NetStatisticEntry reportedCounts(VeltoNetIo& io, const VeltoAddress& station)
+{
+    NetStatisticEntry found;
+    QObject guard;
+    QObject::connect(io.netStatistic(), &VeltoNetStatistic::sendStatistic, &guard, [&](NetStatisticList list) {
+        for (const NetStatisticEntry& entry : qAsConst(list)) {
+            if (entry.key == station.stationCode())
+                found = entry;
+        }
+    });
+    io.netStatistic()->timeout();
+    return found;
 }
 
 bool settle(VeltoNetIo& io, RawStation& station)

@@ -215,6 +215,10 @@ int linesStartingWith(const QStringList& lines, const QString& start);
 // The station of the table with this host name, or null.
 const AppLocation* stationOf(const VeltoNetIo& io, const QByteArray& hostName);
 
+// The transport's counters of one station as its next report hands them out
+// (all 0 when it has none); the report also starts them again.
+NetStatisticEntry reportedCounts(VeltoNetIo& io, const VeltoAddress& station);
+
 // Sends a ping from a new marker station ("MARKER-<n>") through station and
 // waits until io has added it: every datagram the station sent before has
 // been handled then.

@@ -5,7 +5,6 @@
 // network in both directions.
 #include "fakepeer.h"
 #include "lanfixture.h"
-#include "net/veltonetstatistic.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -16,6 +15,7 @@ namespace {
 
 const VeltoAddress office(AppDuvuv, 0, 0);
 const VeltoAddress chief1(AppChief, 1, 0);
+const VeltoAddress chief2(AppChief, 2, 0);
 const QByteArray officeHost = "OFFICE";
 
 // An office transport that holds its address and knows itself under it.
@@ -47,6 +47,25 @@ bool meet(VeltoNetIo& io, FakePeer& peer)
     return QTest::qWaitFor([&] { return stationOf(io, peer.hostName()) && peer.knows(office); });
 }
 
+// An office with a Chief of area 1 that never acknowledges and a Chief of
+// area 2 that does, all known to each other.
+struct SilentChief
+{
+    explicit SilentChief(const TransportOptions& options = TransportOptions())
+        : io(makeOffice(options)), silent(peerOptions("SILENT", chief1)), other(peerOptions("OTHER", chief2))
+    {
+        silent.setAckWithheld(true);
+        if (io)
+            events = std::make_unique<TransportEvents>(*io);
+    }
+    bool ready() { return io && meet(*io, silent) && meet(*io, other); }
+
+    std::unique_ptr<VeltoNetIo> io;
+    std::unique_ptr<TransportEvents> events;
+    FakePeer silent;
+    FakePeer other;
+};
+
 int send(VeltoNetIo& io, const QByteArray& payload, const VeltoAddress& to)
 {
     return io.sendData(payload.constData(), payload.size(), &to);
@@ -59,21 +78,6 @@ QList<Heard> withId(const QList<Heard>& log, quint32 id)
         if (heard.header().packetId == id)
             found.append(heard);
     }
-    return found;
-}
-
-// The office's counters of one station, as its next report hands them out.
-NetStatisticEntry reportedFor(VeltoNetIo& io, const VeltoAddress& station)
-{
-    NetStatisticEntry found;
-    QObject guard;
-    QObject::connect(io.netStatistic(), &VeltoNetStatistic::sendStatistic, &guard, [&](NetStatisticList list) {
-        for (const NetStatisticEntry& entry : qAsConst(list)) {
-            if (entry.key == station.stationCode())
-                found = entry;
-        }
-    });
-    io.netStatistic()->timeout();
     return found;
 }
 
@@ -172,7 +176,7 @@ void TestNetIoDelivery::deliveredOnceEachWay()
     QCOMPARE(events.ended.size(), 1);
     QCOMPARE(io->rxDelayMs(), 0);
 
-    const NetStatisticEntry counts = reportedFor(*io, chief1);
+    const NetStatisticEntry counts = reportedCounts(*io, chief1);
     QCOMPARE(int(counts.sent), 1);
     QCOMPARE(int(counts.resent), 0);
     QCOMPARE(int(counts.failed), 0);
@@ -230,15 +234,12 @@ void TestNetIoDelivery::receiverSeesTheDelayOfItsPacket()
 void TestNetIoDelivery::neverAcknowledged()
 {
     DebugLog log;
-    auto io = makeOffice();
-    QVERIFY(io);
-    TransportEvents events(*io);
-    FakePeer silent(peerOptions("SILENT", chief1));
-    silent.setAckWithheld(true);
-    const VeltoAddress chief2(AppChief, 2, 0);
-    FakePeer other(peerOptions("OTHER", chief2));
-    QVERIFY(meet(*io, silent));
-    QVERIFY(meet(*io, other));
+    SilentChief stations;
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
+    const FakePeer& silent = stations.silent;
+    const FakePeer& other = stations.other;
 
     const int first = send(*io, "never acknowledged", chief1);
     const int second = send(*io, "next in the queue", chief2);
@@ -272,11 +273,11 @@ void TestNetIoDelivery::neverAcknowledged()
     QCOMPARE(next.size(), 1);
     QVERIFY2(next.first().atMs - lastAt < 100, qPrintable(QString::number(next.first().atMs - lastAt)));
 
-    const NetStatisticEntry silentCounts = reportedFor(*io, chief1);
+    const NetStatisticEntry silentCounts = reportedCounts(*io, chief1);
     QCOMPARE(int(silentCounts.sent), 1);
     QCOMPARE(int(silentCounts.resent), 10);
     QCOMPARE(int(silentCounts.failed), 1);
-    QCOMPARE(int(reportedFor(*io, chief2).failed), 0);
+    QCOMPARE(int(reportedCounts(*io, chief2).failed), 0);
 }
 
 void TestNetIoDelivery::destinations_data()
@@ -570,15 +571,12 @@ void TestNetIoDelivery::delayHoldsItsLargestValue()
     FakeClock clock;
     TransportOptions options;
     options.clock = clock.function();
-    auto io = makeOffice(options);
-    QVERIFY(io);
-    TransportEvents events(*io);
-    FakePeer silent(peerOptions("SILENT", chief1));
-    silent.setAckWithheld(true);
-    const VeltoAddress chief2(AppChief, 2, 0);
-    FakePeer other(peerOptions("OTHER", chief2));
-    QVERIFY(meet(*io, silent));
-    QVERIFY(meet(*io, other));
+    SilentChief stations(options);
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
+    const FakePeer& silent = stations.silent;
+    const FakePeer& other = stations.other;
 
     const int first = send(*io, "waits", chief1);
     const int second = send(*io, "waits longer", chief2);
@@ -598,12 +596,10 @@ void TestNetIoDelivery::delayHoldsItsLargestValue()
 void TestNetIoDelivery::sendQueueStaysBusy()
 {
     DebugLog log;
-    auto io = makeOffice();
-    QVERIFY(io);
-    TransportEvents events(*io);
-    FakePeer silent(peerOptions("SILENT", chief1));
-    silent.setAckWithheld(true);
-    QVERIFY(meet(*io, silent));
+    SilentChief stations;
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
     auto ticks = [&](int count) {
         for (int i = 0; i < count; ++i)
             io->checkAlive();
@@ -730,7 +726,7 @@ void TestNetIoDelivery::lossyNetworkBothWays()
     QCOMPARE(payloads(peer.deliveries), toPeer);
     QCOMPARE(payloads(events.received), toOffice);
     // The faults did happen.
-    QVERIFY(reportedFor(*io, chief1).resent > 10);
+    QVERIFY(reportedCounts(*io, chief1).resent > 10);
     QVERIFY(log.lines().filter(QStringLiteral("checksum differ")).size() > 0);
 }
 

@@ -2,7 +2,6 @@
 // acknowledges, which it drops as outdated or repeated, and what it keeps of
 // their senders; written datagram by datagram by a raw station.
 #include "lanfixture.h"
-#include "net/veltonetstatistic.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -225,15 +224,7 @@ void TestNetIoReceive::receiverRules()
     QCOMPARE(sender->packetId, quint32(storedId));
     QCOMPARE(io->rxDelayMs(), 0);
 
-    NetStatisticEntry counts;
-    QObject guard;
-    connect(io->netStatistic(), &VeltoNetStatistic::sendStatistic, &guard, [&](NetStatisticList list) {
-        for (const NetStatisticEntry& entry : qAsConst(list)) {
-            if (entry.key == steps.last().sender.stationCode())
-                counts = entry;
-        }
-    });
-    io->netStatistic()->timeout();
+    const NetStatisticEntry counts = reportedCounts(*io, steps.last().sender);
     QCOMPARE(int(counts.received), delivered.size());
     QCOMPARE(int(counts.duplicates), duplicates);
 }
