@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -769,16 +770,21 @@ void TestNetIoDelivery::queueLockTrace()
     mutex.lock(30);
     QVERIFY(log.has(QStringLiteral("VeltoNetIo 30 LOCK_MUTEX: new thread is: ") + self));
 
-    // Held here, wanted there: the other thread says so and waits.
+    // Held here, wanted there: the other thread says so and waits. (The log
+    // is read once the thread has ended.)
+    std::atomic<bool> locking{false};
     QThread* waiting = QThread::create([&] {
+        locking = true;
         mutex.lock(40);
         mutex.unlock(41);
     });
     waiting->start();
-    QTRY_VERIFY(linesStartingWith(log.lines(), QStringLiteral("!!!!  VeltoNetIo 40 LOCK_MUTEX: thread ") + self) == 1);
+    QVERIFY(QTest::qWaitFor([&] { return locking.load(); }));
+    QThread::msleep(200);
     mutex.unlock(31);
     QVERIFY(waiting->wait(5000));
     delete waiting;
+    QVERIFY(linesStartingWith(log.lines(), QStringLiteral("!!!!  VeltoNetIo 40 LOCK_MUTEX: thread ") + self) == 1);
     QVERIFY(linesStartingWith(log.lines(), QStringLiteral("VeltoNetIo 40 LOCK_MUTEX: thread ")) == 1);
     QVERIFY(log.lines().filter(QStringLiteral(" maybe blocked")).size() == 1);
 
