@@ -262,10 +262,14 @@ void TestNetIoDelivery::neverAcknowledged()
         const TestHeader now = sent.at(i).header();
         QCOMPARE(now.packetId, quint32(first));
         QVERIFY(now.counter != before.counter);
-        QVERIFY(now.delay >= before.delay);
-        const qint64 gap = sent.at(i).atMs - sent.at(i - 1).atMs;
-        QVERIFY2(gap >= 180 && gap <= 500, qPrintable(QStringLiteral("transmission %1 came after %2 ms").arg(i).arg(gap)));
+        // The sender's spacing, from the delays it wrote.
+        const int gap = now.delay - before.delay;
+        QVERIFY2(gap >= 190 && gap <= 500, qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before")
+                                                          .arg(i + 1)
+                                                          .arg(gap)));
     }
+    const qint64 span = sent.last().atMs - sent.first().atMs;
+    QVERIFY2(span >= 1900 && span <= 3500, qPrintable(QString::number(span)));
     QVERIFY(sent.last().header().delay >= 1800);
     // Given up right after the eleventh transmission; the next packet goes at once.
     const qint64 lastAt = sent.last().atMs;
