@@ -9,8 +9,6 @@
 
 #include <cstring>
 
-Q_DECLARE_METATYPE(Starter_t)
-
 // A database with start numbers, as the layers above give them.
 class NumberedEntries : public MeldeListeDB
 {
