@@ -9,8 +9,6 @@
 #include <QPrinter>
 #include <QtTest>
 
-#include <cctype>
-
 namespace {
 
 // A print base whose state the tests can see and whose pages are recorded.
@@ -30,25 +28,6 @@ public:
 
     QList<QRect> viewports;
 };
-
-// The page objects of a written PDF ("/Type /Page", not "/Pages").
-int pdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray content = file.readAll();
-    if (!content.startsWith("%PDF") || !content.contains("%%EOF"))
-        return -1;
-    const QByteArray page("/Type /Page");
-    int count = 0;
-    for (int at = content.indexOf(page); at >= 0; at = content.indexOf(page, at + page.size())) {
-        const char next = content.size() > at + page.size() ? content.at(at + page.size()) : '\n';
-        if (!isalpha(static_cast<unsigned char>(next)))
-            ++count;
-    }
-    return count;
-}
 
 void pdfPrinter(QPrinter& printer, const QString& path)
 {
@@ -89,6 +68,7 @@ private slots:
     void destroyedWhileOwningPrinter();
     void printPainterForm();
     void printPainterFormCancelled();
+    void printPainterFormAgain();
     void printDeviceForm_data();
     void printDeviceForm();
 };
@@ -442,6 +422,22 @@ void TestJorvPrint::printPainterFormCancelled()
     QCOMPARE(counter, 1);
     QVERIFY(print.viewports.isEmpty());
     QVERIFY(!print.printer);
+}
+
+// A painter whose own print has ended paints on nothing again: the next
+// print asks for a printer of its own.
+void TestJorvPrint::printPainterFormAgain()
+{
+    PrintDialogStandIn dialog;
+    QPainter unbound;
+    TestPrint print;
+    int counter = 0;
+    print.print(&unbound, &counter);
+    print.print(&unbound, &counter);
+    QCOMPARE(dialog.calls, 2);
+    QCOMPARE(print.viewports.size(), 2);
+    QCOMPARE(dialog.files.size(), 2);
+    QCOMPARE(pdfPageCount(dialog.files.value(1)), 1);
 }
 
 // One page on the printer per call; a new page first for counters above 0
