@@ -47,13 +47,20 @@ QString plainText(const char* field, int size)
     return fromText(field, size);
 }
 
-// Heights of n rows sharing height; the first takes what the division
-// leaves over.
-QVector<int> rowHeights(int height, int n)
+// The edges of n rows sharing the area's height, from its top to its
+// bottom (n + 1 values); the first row takes what the division leaves over.
+QVector<int> rowEdges(const QRect& area, int n)
 {
-    QVector<int> heights(n, height / n);
-    heights[0] += height % n;
-    return heights;
+    QVector<int> edges(n + 1);
+    edges[0] = area.top();
+    for (int row = 0; row < n; ++row)
+        edges[row + 1] = edges[row] + area.height() / n + (row == 0 ? area.height() % n : 0);
+    return edges;
+}
+
+QRect cellOf(const QVector<int>& edges, int row, int left, int right)
+{
+    return QRect(left, edges[row], right - left, edges[row + 1] - edges[row]);
 }
 
 // The sum of the tactical entries; of one exercise (1 to 30) when given.
@@ -243,7 +250,7 @@ void LegacyPage::portrait(const QRect& body)
 
 void LegacyPage::athletesBox(const QRect& area)
 {
-    const QVector<int> heights = rowHeights(area.height(), 7);
+    const QVector<int> edges = rowEdges(area, 7);
     const int c1 = area.width() * 29 / 100;
     const int c2 = area.width() * 53 / 100;
     const int x1 = area.left() + c1;
@@ -255,25 +262,22 @@ void LegacyPage::athletesBox(const QRect& area)
     sheet.getAthletes(athletes, false, false);
 
     painter->setPen(thin);
-    int y = area.top();
-    for (int row = 0; row < heights.size(); ++row) {
-        const int h = heights.at(row);
+    for (int row = 0; row < 7; ++row) {
         if (row == 0) {
             const QFont small = font(8);
-            text(QRect(area.left(), y, c1, h), alignCentre, baseText(4), small);
-            text(QRect(x1, y, c2, h), alignCentre, baseText(5), small);
-            text(QRect(x2, y, right - x2, h), alignCentre, baseText(61), small);
+            text(cellOf(edges, row, area.left(), x1), alignCentre, baseText(4), small);
+            text(cellOf(edges, row, x1, x2), alignCentre, baseText(5), small);
+            text(cellOf(edges, row, x2, right), alignCentre, baseText(61), small);
         } else if (row - 1 < athletes.size()) {
             const ExpandedAthlete& a = athletes.at(row - 1);
             const QFont normal = font(10);
-            text(QRect(area.left(), y, c1, h), alignCentre, a.uciId.text, normal);
-            text(QRect(x1 + inset, y, c2 - inset, h), alignLeft, a.displayName(), normal);
+            text(cellOf(edges, row, area.left(), x1), alignCentre, a.uciId.text, normal);
+            text(cellOf(edges, row, x1 + inset, x2), alignLeft, a.displayName(), normal);
             if (a.birthDate.isValid())
-                text(QRect(x2, y, right - x2, h), alignCentre, a.birthDate.toString(QStringLiteral("yyyy")), normal);
+                text(cellOf(edges, row, x2, right), alignCentre, a.birthDate.toString(QStringLiteral("yyyy")), normal);
         }
-        y += h;
-        if (row + 1 < heights.size())
-            line(area.left(), y, right, y, thin);
+        if (row < 6)
+            line(area.left(), edges[row + 1], right, edges[row + 1], thin);
     }
     line(x1, area.top(), x1, area.top() + area.height(), thin);
     line(x2, area.top(), x2, area.top() + area.height(), thin);
@@ -284,13 +288,7 @@ void LegacyPage::headerBox(const QRect& area, const Wertung_t* first)
     WertungsbogenHeader header;
     sheet.getHeader(header, first);
     const bool newRules = sheet.newReglement;
-    const QVector<int> heights = rowHeights(area.height(), 7);
-    QVector<int> tops(7);
-    int y = area.top();
-    for (int row = 0; row < 7; ++row) {
-        tops[row] = y;
-        y += heights.at(row);
-    }
+    const QVector<int> edges = rowEdges(area, 7);
     const int w = area.width();
     const int x1 = area.left() + w * 19 / 100;
     const int x2 = x1 + w * 18 / 100;
@@ -298,7 +296,7 @@ void LegacyPage::headerBox(const QRect& area, const Wertung_t* first)
     const int box = x3 + w * 25 / 100; // the start-number box
     const int right = area.left() + w;
     const int inset = mmX(1.5);
-    const auto rowRect = [&](int row, int left, int end) { return QRect(left, tops[row], end - left, heights[row]); };
+    const auto rowRect = [&](int row, int left, int end) { return cellOf(edges, row, left, end); };
     // Values of the first three rows end at the start-number box.
     const auto valueRect = [&](int row) { return rowRect(row, x1 + inset, row < 3 ? box : right); };
 
@@ -332,15 +330,13 @@ void LegacyPage::headerBox(const QRect& area, const Wertung_t* first)
     text(valueRect(organiser), alignLeft, competition.Veranstalter, normal);
 
     // The start-number box over the first three rows.
-    const int boxBottom = tops[3];
-    text(QRect(box, tops[0], right - box, heights[0]), alignCentre, baseText(16), small);
+    const int boxBottom = edges[3];
+    text(rowRect(0, box, right), alignCentre, baseText(16), small);
     const int number = sheet.getStartNr();
     if (number != 0)
-        text(QRect(box, tops[0], right - box, boxBottom - tops[0]), alignCentre, QString::number(number), font(18));
-    for (int row = 0; row < 6; ++row) {
-        const int under = tops[row] + heights[row];
-        line(area.left(), under, row < 2 ? box : right, under, thin);
-    }
+        text(QRect(box, edges[0], right - box, boxBottom - edges[0]), alignCentre, QString::number(number), font(18));
+    for (int row = 0; row < 6; ++row)
+        line(area.left(), edges[row + 1], row < 2 ? box : right, edges[row + 1], thin);
     line(box, area.top(), box, boxBottom, thick);
     line(box, boxBottom, right, boxBottom, thick);
 }
@@ -352,13 +348,7 @@ int LegacyPage::result(const Wertung_t* judgement, bool withTactical) const
 
 void LegacyPage::totals(const QRect& area, const Wertung_t* first)
 {
-    const QVector<int> heights = rowHeights(area.height(), 8);
-    QVector<int> tops(8);
-    int y = area.top();
-    for (int row = 0; row < 8; ++row) {
-        tops[row] = y;
-        y += heights.at(row);
-    }
+    const QVector<int> edges = rowEdges(area, 8);
     const int w = area.width();
     const int x0 = area.left();
     const int x1 = x0 + w * 34 / 100;
@@ -369,7 +359,7 @@ void LegacyPage::totals(const QRect& area, const Wertung_t* first)
     const QFont small = font(8);
     const QFont normal = font(10);
     const QFont bold = font(10, true);
-    const auto rowRect = [&](int row, int left, int end) { return QRect(left, tops[row], end - left, heights[row]); };
+    const auto rowRect = [&](int row, int left, int end) { return cellOf(edges, row, left, end); };
     line(x1, area.top(), x1, bottom, thick);
     line(x2, area.top(), x2, bottom, thick);
 
@@ -389,8 +379,7 @@ void LegacyPage::totals(const QRect& area, const Wertung_t* first)
         painter->setPen(thin);
         text(rowRect(row, x0 + inset, labelEnd), alignLeft, baseText(27 + i), small);
         text(rowRect(row, labelEnd, signature), alignLeft, people[i], normal);
-        const int under = tops[row] + heights[row];
-        line(signature + inset, under, x1 - inset, under, thin);
+        line(signature + inset, edges[row + 1], x1 - inset, edges[row + 1], thin);
     }
 
     // Points and results: caption, value and unit; the last row splits

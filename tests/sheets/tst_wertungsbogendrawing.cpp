@@ -56,15 +56,6 @@ QRect paintOn(Wertungsbogen& sheet, QPaintDevice& device)
     return viewport;
 }
 
-const RecordedText* textTrimmed(const RecordingDevice& device, const QString& text)
-{
-    for (const RecordedText& t : device.texts) {
-        if (t.text.trimmed() == text)
-            return &t;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestWertungsbogenDrawing : public QObject
@@ -306,11 +297,11 @@ void TestWertungsbogenDrawing::juryTotals()
     paintOn(sheet, device);
     QVERIFY(device.findText(QStringLiteral(" ERGEBNIS:")));
     QVERIFY(device.findText(QStringLiteral("97,00")));
-    QCOMPARE(textTrimmed(device, QStringLiteral("+ Ergebnis Jury 2")) != nullptr, jury2);
-    QCOMPARE(textTrimmed(device, QStringLiteral("+ Ergebnis Jury 3")) != nullptr, jury3);
+    QCOMPARE(device.findTrimmed(QStringLiteral("+ Ergebnis Jury 2")) != nullptr, jury2);
+    QCOMPARE(device.findTrimmed(QStringLiteral("+ Ergebnis Jury 3")) != nullptr, jury3);
     QCOMPARE(device.findText(QStringLiteral("97,05")) != nullptr, jury2);
     QCOMPARE(device.findText(QStringLiteral("97,21")) != nullptr, jury3);
-    QCOMPARE(textTrimmed(device, QStringLiteral("Jury 1 + 2 (+ 3)")) != nullptr, !sum.isEmpty());
+    QCOMPARE(device.findTrimmed(QStringLiteral("Jury 1 + 2 (+ 3)")) != nullptr, !sum.isEmpty());
     if (!sum.isEmpty()) {
         QVERIFY(device.findText(sum));
         const RecordedText* mean = device.findText(average);
