@@ -3,7 +3,6 @@
 #include "helpers.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace {
 // Returned for places outside the list.
@@ -27,10 +26,23 @@ FigureCode& FigureCode::operator=(const QString& text)
 bool FigureCode::isValidCode(const QString& text)
 {
     // Discipline digit, three digits, a lower-case letter and at most one
-    // more letter a. Compiled once for the whole run.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[124567][0-9]{3}[a-z]a?")));
-    return pattern.match(text).hasMatch();
+    // more letter a ("[124567][0-9]{3}[a-z]a?"), checked by hand: lists
+    // of hundreds of score sheets check thousands of codes.
+    const int size = text.size();
+    if (size != 5 && size != 6)
+        return false;
+    const ushort first = text.at(0).unicode();
+    if (first != '1' && first != '2' && (first < '4' || first > '7'))
+        return false;
+    for (int i = 1; i <= 3; ++i) {
+        const ushort digit = text.at(i).unicode();
+        if (digit < '0' || digit > '9')
+            return false;
+    }
+    const ushort letter = text.at(4).unicode();
+    if (letter < 'a' || letter > 'z')
+        return false;
+    return size == 5 || text.at(5).unicode() == 'a';
 }
 
 int FigureCode::discipline() const

@@ -155,7 +155,11 @@ int pointsFromText(const char* text)
 
 const char* formatPoints(int hundredths)
 {
-    const char mark = JorvProps::getDezimalSeparation();
+    return formatPoints(hundredths, JorvProps::getDezimalSeparation());
+}
+
+const char* formatPoints(int hundredths, char mark)
+{
     char text[64];
     if (hundredths >= -99 && hundredths <= -1)
         snprintf(text, sizeof(text), "-%d%c%02d", 0, mark, -hundredths);
@@ -191,6 +195,17 @@ const char* formatTime(int seconds)
 
 int intFromText(const QString& text)
 {
+    // The number at the start of the text's first 255 UTF-8 bytes; plain
+    // ASCII needs no conversion.
+    char ascii[256];
+    const int n = qMin(text.size(), 255);
+    int i = 0;
+    for (; i < n && text.at(i).unicode() < 0x80; ++i)
+        ascii[i] = char(text.at(i).unicode());
+    if (i == n) {
+        ascii[n] = '\0';
+        return atoi(ascii);
+    }
     const QByteArray bytes = text.toUtf8().left(255);
     return atoi(bytes.constData());
 }
@@ -230,8 +245,14 @@ QString fromText(const char* text, int length)
     if (!text)
         return QString();
     int n = 0;
-    while ((length < 0 || n < length) && text[n] != '\0')
+    bool ascii = true;
+    while ((length < 0 || n < length) && text[n] != '\0') {
+        ascii = ascii && uchar(text[n]) < 0x80;
         ++n;
+    }
+    // Plain ASCII reads the same in both encodings.
+    if (ascii)
+        return QString::fromLatin1(text, n);
     if (!utf8Codec) {
         utf8Codec = QTextCodec::codecForName("UTF-8");
         latin1Codec = QTextCodec::codecForName("ISO-8859-1");

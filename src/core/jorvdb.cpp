@@ -161,6 +161,38 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     result.columnNames.clear();
     result.columnTypes.clear();
     result.rows.clear();
+    const auto start = [&result](sqlite3_stmt* stmt) {
+        const int columnCount = sqlite3_column_count(stmt);
+        for (int i = 0; i < columnCount; ++i) {
+            result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+            result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        }
+    };
+    return runQuery(sql, start, [&result](sqlite3_stmt* stmt) {
+        const JorvDBRow current(stmt);
+        const int n = sqlite3_data_count(stmt);
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(current.text(i));
+        result.rows.append(row);
+    });
+}
+
+bool JorvDB::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return query(utf8.constData(), result);
+}
+
+bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
+{
+    return runQuery(sql, nullptr, [&row](sqlite3_stmt* stmt) { row(JorvDBRow(stmt)); });
+}
+
+bool JorvDB::runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                      const std::function<void(sqlite3_stmt*)>& row)
+{
     QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
@@ -179,22 +211,11 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     }
     if (!stmt) // empty statement text
         return true;
-    const int columnCount = sqlite3_column_count(stmt);
-    for (int i = 0; i < columnCount; ++i) {
-        result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-        result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
-    }
+    if (start)
+        start(stmt);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int n = sqlite3_data_count(stmt);
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.append(text ? fromText(text) : QString(QLatin1String("")));
-        }
-        result.rows.append(row);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
@@ -206,10 +227,23 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     return true;
 }
 
-bool JorvDB::query(const QString& sql, QueryResult& result)
+int JorvDBRow::integer(int column) const
 {
-    const QByteArray utf8 = sql.toUtf8();
-    return query(utf8.constData(), result);
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(statement, column));
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!value)
+        return 0;
+    // As intFromText: the number at the start of the text (its first 255 bytes).
+    char buffer[256];
+    qstrncpy(buffer, value, sizeof(buffer));
+    return atoi(buffer);
+}
+
+QString JorvDBRow::text(int column) const
+{
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return value ? fromText(value) : QString(QLatin1String(""));
 }
 
 bool JorvDB::columns(const char* table, QueryResult& result)

@@ -36,9 +36,18 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
     ACJudgementList all;
     const Wertung_t filter = makeFilter(0, WbID, WettID);
     const bool ok = ACJudgementData::getJudgement(db, all, &filter);
+    selectLatest(all, list, state);
+    return ok;
+}
+
+void ACJudgementList::selectLatest(const QList<ACJudgementData>& all, ACJudgementList& list, int* state)
+{
+    list.clear();
+    if (state)
+        *state = 7;
     for (int jury = 1; jury <= 3; ++jury) {
         const ACJudgementData* candidate = nullptr;
-        for (const ACJudgementData& j : qAsConst(all)) {
+        for (const ACJudgementData& j : all) {
             if (j.Gericht != jury)
                 continue;
             if (!candidate || candidate->timeStampSeconds() < j.timeStampSeconds()) {
@@ -50,7 +59,6 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
         if (candidate)
             list.append(*candidate);
     }
-    return ok;
 }
 
 bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)

@@ -273,10 +273,6 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     return true;
 }
 
-void ACCompetitorSheet::paint(QPainter*, const QRectF&, int)
-{
-}
-
 // ---------------------------------------------------------------------------
 // Checks
 

@@ -19,9 +19,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class MeldeListeDB;
 class QPainter;
+class QPrinter;
 class QRectF;
 class ReglementDB;
 
@@ -119,19 +121,26 @@ public:
     // veto hook.
     bool testAndSave();
 
-    // The page painter of the printed forms.
+    // Printing. The form chooses the page kind of a landscape page: 0 and 1
+    // the result sheet when every judgement has a jury number, else the
+    // training sheet; 2 (and any other value) the training sheet; 3 the
+    // result sheet. A page not wider than high is the portrait score sheet.
+    // Each page removes the judgements it printed.
+    //
+    // Turns the printer as the form needs (1 portrait, others but 0
+    // landscape) and prints until the judgements are used up.
+    void print(QPrinter* printer, int form);
+    // The page loop on a painter that paints on a valid printer: a new
+    // printer page before every page but the first of the counter, pages
+    // until the judgements are used up, at least one.
+    void printPages(QPainter* painter, int* pageCounter, int form);
+    // Draws one page: footer, line width and the page kind.
     virtual void paint(QPainter* painter, const QRectF& pageRect, int form);
 
-protected:
-    // The portrait score sheet in the content rectangle of a page: header,
-    // exercise table and summary block. It removes the judgement it shows
-    // (the first of judgements).
-    void printPortrait(QPainter* painter, const QRectF& content);
-    void printPortraitHeader(QPainter* painter, const QRectF& block);
-    // The exercise table; entryColumns leaves out the jury's columns (and
-    // shows no judgement).
-    void printExercises(QPainter* painter, const QRectF& block, bool entryColumns);
-    void printPortraitSummary(QPainter* painter, const QRectF& block);
+    // The e-mail addresses the sheet may be sent to: the stored team's, or
+    // a single rider's of an older age class, then those of the athletes'
+    // clubs; as written, duplicates kept.
+    QStringList mailAddresses();
 
 signals:
     void ageClassChanged(AK ak);
@@ -155,6 +164,28 @@ public:
     qint32 lineWidth = 1;
 
 private:
+    // The page painters, each in the content rectangle of its page or the
+    // rectangle of its block.
+    //
+    // The portrait score sheet: header, exercise table and summary block.
+    // It removes the judgement it shows (the first of judgements).
+    void printPortrait(QPainter* painter, const QRectF& content);
+    void printPortraitHeader(QPainter* painter, const QRectF& block);
+    // The exercise table; entryColumns leaves out the jury's columns (and
+    // shows no judgement).
+    void printExercises(QPainter* painter, const QRectF& block, bool entryColumns);
+    void printPortraitSummary(QPainter* painter, const QRectF& block);
+    // The result sheet: every judgement on one page with the final score;
+    // it empties judgements.
+    void printResult(QPainter* painter, const QRectF& content);
+    // The marks of the first three judgements as fault counts per exercise.
+    void printMarkColumns(QPainter* painter, const QRectF& area);
+    // The marks of the first three judgements as percentage deductions.
+    void printJuryMarks(QPainter* painter, const QRectF& area);
+    // The training sheet: up to four judgements side by side; it removes
+    // them.
+    void printTraining(QPainter* painter, const QRectF& content);
+
     void addError(int check, const QString& message);
     // The checks of counted exercises: the start empties the error text and
     // clears the bit in both words; without rules it writes notTested and

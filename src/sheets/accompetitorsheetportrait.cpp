@@ -3,12 +3,11 @@
 #include "accompetitorsheet.h"
 
 #include "core/basetext.h"
-#include "printtable.h"
+#include "sheetpainting.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QLocale>
-#include <QPainter>
+
+using namespace sheetpaint;
 
 namespace {
 
@@ -21,51 +20,6 @@ const QVector<double> entryColumns = { 5, 9, 3, 41, 8, 8, 10, 9, 0, 7, 0, 0, 0, 
 // Shares of the content height: header, exercise table, summary.
 const double headerShare = 0.176;
 const double exercisesShare = 0.634;
-
-const int alignLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int alignRight = Qt::AlignRight | Qt::AlignVCenter;
-const int alignCentre = Qt::AlignCenter;
-const int alignLeftTop = Qt::AlignLeft | Qt::AlignTop;
-
-const CellFrame noLines(0, 0, 0, 0);
-const CellFrame byDefault;
-
-// The fonts of the sheet: copies of the painter's font.
-struct SheetFonts
-{
-    explicit SheetFonts(const QFont& base)
-        : small(sized(base, 8, false)), normal(sized(base, 10, false)), large(sized(base, 18, false)),
-          smallBold(sized(base, 8, true)), normalBold(sized(base, 10, true))
-    {
-    }
-    static QFont sized(const QFont& base, int points, bool bold)
-    {
-        QFont font(base);
-        font.setPointSize(points);
-        font.setBold(bold);
-        return font;
-    }
-    QFont small;
-    QFont normal;
-    QFont large;
-    QFont smallBold;
-    QFont normalBold;
-};
-
-QString points(int hundredths)
-{
-    return QString::fromLatin1(formatPoints(hundredths));
-}
-
-QString blankBefore(const QString& text)
-{
-    return QLatin1Char(' ') + text;
-}
-
-ACJudgementMark markOf(const ACJudgementData& judgement, int index)
-{
-    return judgement.marks.value(index);
-}
 
 // The four fault counts of a row share one box: a bottom line under each
 // and a right line after the last.
@@ -287,11 +241,11 @@ void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& bl
     const int execution = shown ? shown->AbzugAusf : 0;
     const auto value = [shown](int hundredths) { return shown ? points(hundredths) : QString(); };
     const auto count = [shown, sums](int field) {
-        const int n = int((sums >> (8 * field)) & 0xff);
+        const int n = faultCount(sums, field);
         return shown && n != 0 ? QString::number(n) : QString();
     };
     const auto product = [shown, sums](int field, int weight) {
-        const int n = int((sums >> (8 * field)) & 0xff);
+        const int n = faultCount(sums, field);
         return shown && n != 0 ? points(n * weight) : QString();
     };
 

@@ -1,10 +1,13 @@
 #include "sheetfixture.h"
 
+#include "core/helpers.h"
+#include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "model/athlete.h"
-#include "core/helpers.h"
 #include "model/meldelistedb.h"
 #include "model/starter_t.h"
+#include "rulesfixture.h"
+#include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
 const QDate competitionDay(2025, 6, 1);
@@ -88,4 +91,40 @@ int SheetFixture::athlete(const QString& first, const QString& last, int age, in
     a.birthDate = QDate(day.year() - age, 3, 1);
     a.gender = gender;
     return db->insertSportler(a);
+}
+
+SheetTestBed::~SheetTestBed()
+{
+    tearDown();
+}
+
+bool SheetTestBed::createRules()
+{
+    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    return !rulesPath.isEmpty();
+}
+
+bool SheetTestBed::setUp()
+{
+    fixture = new SheetFixture;
+    rules = new ReglementDB;
+    return fixture->clubA > 0 && fixture->clubB > 0 && rules->open(rulesPath, true);
+}
+
+void SheetTestBed::tearDown()
+{
+    qDeleteAll(sheets);
+    sheets.clear();
+    delete rules;
+    rules = nullptr;
+    delete fixture;
+    fixture = nullptr;
+}
+
+ACCompetitorSheet* SheetTestBed::sheet(const ACCompetitorData& entry, const QList<ACJudgementData>& judgements,
+                                       bool withRules)
+{
+    sheets << new ACCompetitorSheet(fixture->db, entry, withRules ? rules : nullptr, competitionOn(competitionDay));
+    sheets.last()->judgements << judgements;
+    return sheets.last();
 }

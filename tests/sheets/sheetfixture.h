@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
 #include "model/competition.h"
 
 #include <QDate>
@@ -11,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+class ACCompetitorSheet;
 class MeldeListeDB;
+class ReglementDB;
 struct Starter_t;
 
 extern const QDate competitionDay;
@@ -50,4 +53,32 @@ public:
     MeldeListeDB* db;
     int clubA = 0; // "RV Adler", federation "BDR"
     int clubB = 0; // "RSV Blitz", federation "SRB"
+};
+
+// What the score-sheet drawing tests stand on: a rules file made once per
+// test program, and per test function the entries, the rules opened
+// read-only and the sheets made, all dropped by tearDown().
+class SheetTestBed
+{
+public:
+    SheetTestBed() = default;
+    ~SheetTestBed();
+    SheetTestBed(const SheetTestBed&) = delete;
+    SheetTestBed& operator=(const SheetTestBed&) = delete;
+
+    // In initTestCase(); false when the rules file could not be written.
+    bool createRules();
+    // In init(); false when the entries or the rules could not be opened.
+    bool setUp();
+    void tearDown();
+
+    // A sheet of the entry for the competition on competitionDay, with
+    // these judgements to print; owned by the bed.
+    ACCompetitorSheet* sheet(const ACCompetitorData& entry, const QList<ACJudgementData>& judgements = {},
+                             bool withRules = true);
+
+    QString rulesPath;
+    SheetFixture* fixture = nullptr;
+    ReglementDB* rules = nullptr;
+    QList<ACCompetitorSheet*> sheets;
 };

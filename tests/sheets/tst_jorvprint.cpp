@@ -3,7 +3,6 @@
 #include "sheets/jorvprint.h"
 #include "testsupport.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>

@@ -1,9 +1,9 @@
-#include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "model/meldelistedb.h"
 #include "recordingdevice.h"
 #include "rulesfixture.h"
 #include "sheetfixture.h"
+#include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
@@ -12,22 +12,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <algorithm>
-
 namespace {
 
-// The page painters of the sheet, reachable for the tests.
-class PortraitSheet : public ACCompetitorSheet
-{
-public:
-    using ACCompetitorSheet::ACCompetitorSheet;
-    using ACCompetitorSheet::printExercises;
-    using ACCompetitorSheet::printPortrait;
-    using ACCompetitorSheet::printPortraitHeader;
-    using ACCompetitorSheet::printPortraitSummary;
-};
-
 // The content rectangle of an A4 page at 254 dpi, and its three blocks.
+// The page around it is higher by the line of the footer's date.
 const QRectF content(90, 90, 1920, 2740);
 const double headerHeight = 2740 * 0.176;
 const double tableHeight = 2740 * 0.634;
@@ -42,63 +30,10 @@ QRectF exerciseRow(int n)
     return QRectF(content.x(), tableBlock.y() + 1.5 * v + n * v, content.width(), v);
 }
 
-// The trimmed texts of the list, in reading order of the rows of height
-// rowHeight below top.
-QStringList readingOrder(QList<RecordedText> texts, double top, double rowHeight)
-{
-    const auto rowOf = [top, rowHeight](const RecordedText& t) { return int((t.position.y() - top) / rowHeight); };
-    std::stable_sort(texts.begin(), texts.end(), [&rowOf](const RecordedText& a, const RecordedText& b) {
-        return rowOf(a) != rowOf(b) ? rowOf(a) < rowOf(b) : a.position.x() < b.position.x();
-    });
-    QStringList out;
-    for (const RecordedText& t : texts)
-        out << t.text.trimmed();
-    return out;
-}
-
 QStringList rowTexts(const RecordingDevice& device, int n)
 {
     const QRectF row = exerciseRow(n);
     return readingOrder(device.textsIn(row), row.y(), row.height());
-}
-
-QList<RecordedText> withSize(const QList<RecordedText>& texts, qreal pointSize, int bold = -1)
-{
-    QList<RecordedText> out;
-    for (const RecordedText& t : texts) {
-        if (qFuzzyCompare(t.pointSize, pointSize) && (bold < 0 || t.isBold() == bool(bold)))
-            out << t;
-    }
-    return out;
-}
-
-const RecordedText* trimmedText(const RecordingDevice& device, const QString& text)
-{
-    for (const RecordedText& t : device.texts) {
-        if (t.text.trimmed() == text)
-            return &t;
-    }
-    return nullptr;
-}
-
-ACJudgementData judgementOf(int jury)
-{
-    ACJudgementData j;
-    j.Gericht = jury;
-    j.marks.resize(ACJudgementData::MarkCount);
-    return j;
-}
-
-ACJudgementMark mark(int x, int w, int s, int o, int percent = 0, int tacticalPoints = 0)
-{
-    ACJudgementMark m;
-    m.X = quint8(x);
-    m.W = quint8(w);
-    m.S = quint8(s);
-    m.O = quint8(o);
-    m.P = quint8(percent);
-    m.tacticalPoints = quint16(tacticalPoints);
-    return m;
 }
 
 } // namespace
@@ -129,43 +64,34 @@ private slots:
 
 private:
     int athlete(const QString& first, const QString& last, const QString& uci, int birthYear, int club);
-    PortraitSheet* sheetOf(const ACCompetitorData& entry, const Competition& competition);
-    void drawPortrait(PortraitSheet& sheet);
+    ACCompetitorSheet* sheetOf(const ACCompetitorData& entry, const Competition& competition);
+    void drawPortrait(ACCompetitorSheet& sheet, const QPen& pen = QPen());
 
-    QString rulesPath;
-    SheetFixture* fixture = nullptr;
-    ReglementDB* rules = nullptr;
+    SheetTestBed bed;
     RecordingDevice* device = nullptr;
-    QList<PortraitSheet*> sheets;
+    QRectF page;
 };
 
 void TestPortraitSheet::initTestCase()
 {
-    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
-    QVERIFY(!rulesPath.isEmpty());
+    QVERIFY(bed.createRules());
     const QString longText = QStringLiteral("Sehr langer Übungstext ").repeated(12).trimmed();
-    QVERIFY(execOnFile(rulesPath, { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText) }));
+    QVERIFY(execOnFile(bed.rulesPath,
+                       { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText) }));
 }
 
 void TestPortraitSheet::init()
 {
-    fixture = new SheetFixture;
-    QVERIFY(fixture->clubA > 0 && fixture->clubB > 0);
-    rules = new ReglementDB;
-    QVERIFY(rules->open(rulesPath, true));
+    QVERIFY(bed.setUp());
     device = new RecordingDevice;
+    page = pageAround(*device, content);
 }
 
 void TestPortraitSheet::cleanup()
 {
-    qDeleteAll(sheets);
-    sheets.clear();
     delete device;
     device = nullptr;
-    delete rules;
-    rules = nullptr;
-    delete fixture;
-    fixture = nullptr;
+    bed.tearDown();
 }
 
 int TestPortraitSheet::athlete(const QString& first, const QString& last, const QString& uci, int birthYear,
@@ -174,19 +100,21 @@ int TestPortraitSheet::athlete(const QString& first, const QString& last, const 
     Athlete a = newPerson(first, last, club);
     a.birthDate = QDate(birthYear, 3, 1);
     a.uciId.setText(uci);
-    return fixture->db->insertSportler(a);
+    return bed.fixture->db->insertSportler(a);
 }
 
-PortraitSheet* TestPortraitSheet::sheetOf(const ACCompetitorData& entry, const Competition& competition)
+ACCompetitorSheet* TestPortraitSheet::sheetOf(const ACCompetitorData& entry, const Competition& competition)
 {
-    sheets << new PortraitSheet(fixture->db, entry, rules, competition);
-    return sheets.last();
+    ACCompetitorSheet* sheet = bed.sheet(entry);
+    sheet->setWettkampf(competition);
+    return sheet;
 }
 
-void TestPortraitSheet::drawPortrait(PortraitSheet& sheet)
+void TestPortraitSheet::drawPortrait(ACCompetitorSheet& sheet, const QPen& pen)
 {
     QPainter painter(device);
-    sheet.printPortrait(&painter, content);
+    painter.setPen(pen);
+    sheet.paint(&painter, page, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,15 +132,15 @@ void TestPortraitSheet::header()
 {
     QFETCH(int, startNumber);
     QFETCH(bool, dated);
-    const int anna = athlete("Anna", "Berger", "10012345678", 2001, fixture->clubA);
-    const int berta = athlete("Berta", "Meier", "10087654321", 2003, fixture->clubB);
+    const int anna = athlete("Anna", "Berger", "10012345678", 2001, bed.fixture->clubA);
+    const int berta = athlete("Berta", "Meier", "10087654321", 2003, bed.fixture->clubB);
     ACCompetitorData entry = sheetEntry(2, { anna, berta }, { "2001a" }, 7, 2);
     entry.StartNr = startNumber;
     entry.team.Best = 1234;
     entry.team.BestDatum = QDate(2024, 4, 5);
     Competition competition = competitionOn(dated ? competitionDay : QDate());
     competition.Veranstalter = QStringLiteral("RV Veranstalter");
-    PortraitSheet& sheet = *sheetOf(entry, competition);
+    ACCompetitorSheet& sheet = *sheetOf(entry, competition);
     ACSheetHeader header;
     sheet.getHeader(header);
     drawPortrait(sheet);
@@ -271,8 +199,8 @@ void TestPortraitSheet::sixAthletesAtMost()
     QList<int> team;
     for (int i = 1; i <= 7; ++i)
         team << athlete(QStringLiteral("Vorname%1").arg(i), QStringLiteral("Name%1").arg(i), QString(), 2000,
-                        fixture->clubA);
-    PortraitSheet& sheet = *sheetOf(sheetEntry(4, team, {}), competitionOn(competitionDay));
+                        bed.fixture->clubA);
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(4, team, {}), competitionOn(competitionDay));
     JorvDBList<ExpandedAthlete> regulars;
     sheet.getAthletes(regulars, 0, false);
     QCOMPARE(regulars.size(), 7);
@@ -287,7 +215,7 @@ void TestPortraitSheet::sixAthletesAtMost()
 
 void TestPortraitSheet::exerciseRows()
 {
-    PortraitSheet& sheet =
+    ACCompetitorSheet& sheet =
         *sheetOf(sheetEntry(1, {}, { "1001a", "1009a", QString(), "1002b" }), competitionOn(competitionDay));
     drawPortrait(sheet);
     QCOMPARE(rowTexts(*device, 0), QStringList());
@@ -318,7 +246,7 @@ void TestPortraitSheet::checkSum()
     const ACCompetitorData entry = sheetEntry(1, {}, codes);
     const quint32 sum = entry.figures.checkSum();
     QCOMPARE(sum != 0, !codes.isEmpty());
-    PortraitSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
     drawPortrait(sheet);
 
     const QRegularExpression hex(QStringLiteral("^[0-9A-F]{8}$"));
@@ -345,7 +273,7 @@ void TestPortraitSheet::checkSum()
 
 void TestPortraitSheet::overWideText()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1007a", "1001a" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1007a", "1001a" }), competitionOn(competitionDay));
     drawPortrait(sheet);
     const QStringList first = rowTexts(*device, 1);
     QCOMPARE(first.size(), 4);
@@ -360,7 +288,7 @@ void TestPortraitSheet::overWideText()
 
 void TestPortraitSheet::marks()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a", "1002b" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a", "1002b" }), competitionOn(competitionDay));
     ACJudgementData j = judgementOf(1);
     j.marks[0] = mark(1, 0, 0, 0);
     j.marks[1] = mark(1, 2, 0, 0, 10, 50);
@@ -402,7 +330,7 @@ void TestPortraitSheet::marks()
 
 void TestPortraitSheet::withoutJudgement()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
     drawPortrait(sheet);
     for (int n = 0; n <= 31; ++n) {
         for (const RecordedText& t : device->textsIn(exerciseRow(n)))
@@ -442,7 +370,7 @@ void TestPortraitSheet::summary()
     QFETCH(QStringList, boldValues);
     ACCompetitorData entry = sheetEntry(1, {}, codes);
     entry.aufgestellt = given;
-    PortraitSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
     ACJudgementData j = judgementOf(1);
     j.AbzugSchw = 150;
     j.AbzugAusf = 230;
@@ -473,7 +401,7 @@ void TestPortraitSheet::summaryWithoutJudgement()
 {
     ACCompetitorData entry = sheetEntry(1, {}, { "1001a", "1002b" });
     entry.aufgestellt = 8000;
-    PortraitSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(entry, competitionOn(competitionDay));
     drawPortrait(sheet);
     const QList<RecordedText> values = withSize(device->textsIn(summaryBlock), 10);
     QCOMPARE(values.size(), 1);
@@ -483,7 +411,7 @@ void TestPortraitSheet::summaryWithoutJudgement()
 
 void TestPortraitSheet::shownJudgementRemoved()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
     ACJudgementData first = judgementOf(1);
     first.Ansager = QStringLiteral("Erste");
     ACJudgementData second = judgementOf(2);
@@ -511,9 +439,9 @@ void TestPortraitSheet::shownJudgementRemoved()
 // summary below the table with double top lines.
 void TestPortraitSheet::blocks()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
-    sheet.lineWidth = 3;
-    drawPortrait(sheet);
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
+    drawPortrait(sheet, QPen(Qt::black, 5));
+    QCOMPARE(sheet.lineWidth, 1);
 
     const auto horizontalAt = [this](int y, qreal width) {
         double from = 1e9;
@@ -527,15 +455,15 @@ void TestPortraitSheet::blocks()
         return QPair<double, double>(from, to);
     };
     const QPair<double, double> full(90, 2010);
-    QCOMPARE(horizontalAt(90, 1), full); // outline with the painter's pen
-    QCOMPARE(horizontalAt(2830, 1), full);
+    QCOMPARE(horizontalAt(90, 5), full); // outline with the painter's pen
+    QCOMPARE(horizontalAt(2830, 5), full);
     const int headerBottom = int(90 + headerHeight);
-    QCOMPARE(horizontalAt(headerBottom, 6).first, 90.0); // athletes' double line
-    QCOMPARE(horizontalAt(headerBottom, 3), full);       // the table's top
+    QCOMPARE(horizontalAt(headerBottom, 2).first, 90.0); // athletes' double line
+    QCOMPARE(horizontalAt(headerBottom, 1), full);       // the table's top
     const int summaryTop = int(90 + headerHeight + tableHeight);
-    QCOMPARE(horizontalAt(summaryTop, 6), full);
+    QCOMPARE(horizontalAt(summaryTop, 2), full);
     // The exercise rows end where their summed column widths end.
-    const QPair<double, double> row = horizontalAt(int(exerciseRow(1).y()), 3);
+    const QPair<double, double> row = horizontalAt(int(exerciseRow(1).y()), 1);
     QCOMPARE(row.first, 90.0);
     QVERIFY(row.second >= 2009 && row.second <= 2010);
 
@@ -548,36 +476,45 @@ void TestPortraitSheet::blocks()
     }
 }
 
-// The entry form: number, code, text and points at 5, 9, 79 and 7 per cent,
-// also with a judgement present, which stays in the list.
+// The entry form, as the result sheet draws it in the left half of its
+// mark area: number, code, text and points at 5, 9, 79 and 7 per cent, also
+// with a judgement present.
 void TestPortraitSheet::entryColumns()
 {
-    PortraitSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a" }), competitionOn(competitionDay));
     ACJudgementData j = judgementOf(1);
     j.marks[1] = mark(1, 1, 1, 1, 10, 50);
     sheet.judgements << j;
-    const QRectF block(100, 200, 1000, 1742);
+    const QString checkSum = QString::asprintf("%08X", sheet.competitor.figures.checkSum());
+    const QRectF landscape(100, 100, 2700, 1950);
     {
         QPainter painter(device);
-        sheet.printExercises(&painter, block, true);
+        sheet.paint(&painter, landscape, 3);
     }
-    QCOMPARE(sheet.judgements.size(), 1);
+
+    // The mark area of the result sheet; the table has 33.5 of its 34.5
+    // row units d.
+    QPainter measure(device);
+    const double h10 = lineHeightAt(measure, 10);
+    const double markTop = landscape.y() + 1.2 * titleHeight(measure);
+    const double bottomTop = landscape.y() + landscape.height() - footerHeight(measure) - 6 * h10;
+    const double d = (bottomTop - 0.6 * h10 - markTop) / 34.5;
+    measure.end();
 
     QSet<int> edges;
     for (const RecordedLine& l : qAsConst(device->lines)) {
-        if (l.line.x1() == l.line.x2())
+        if (l.line.x1() == l.line.x2() && l.line.x1() <= 1450 && l.line.y1() >= markTop
+            && l.line.y2() <= markTop + 33.5 * d + 1)
             edges << int(l.line.x1());
     }
-    QCOMPARE(edges, QSet<int>({ 100, 150, 240, 1030, 1100 }));
+    QCOMPARE(edges, QSet<int>({ 100, 167, 289, 1355, 1450 }));
 
-    const double v = 1742 / 33.5;
-    const QRectF row1(100, 200 + 2.5 * v, 1000, v);
-    QCOMPARE(readingOrder(device->textsIn(row1), row1.y(), v), QStringList({ "1", "1001a", "Reitsitz Rad", "3,5" }));
+    const QRectF row1(100, markTop + 2.5 * d, 1350, d);
+    QCOMPARE(readingOrder(device->textsIn(row1), row1.y(), d), QStringList({ "1", "1001a", "Reitsitz Rad", "3,5" }));
     // The captions of the shown columns only (the centred ones may reach
     // beyond their narrow columns).
-    QStringList captions = readingOrder(device->textsIn(QRectF(0, 200, 1200, 1.5 * v)), 200, 1.5 * v);
+    QStringList captions = readingOrder(device->textsIn(QRectF(0, markTop, 1450, 1.5 * d)), markTop, 1.5 * d);
     captions.sort();
-    const QString checkSum = QString::asprintf("%08X", sheet.competitor.figures.checkSum());
     QStringList expected = { "Lfd.", "Nr.", "Übungs", "Nr.", "Übungstext", checkSum, "Punkt-", "Wert" };
     expected.sort();
     QCOMPARE(captions, expected);

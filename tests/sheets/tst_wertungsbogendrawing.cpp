@@ -6,6 +6,7 @@
 #include "recordingdevice.h"
 #include "rulesfixture.h"
 #include "sheetfixture.h"
+#include "sheetpages.h"
 #include "sheets/wertungsbogen.h"
 #include "testsupport.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-Wertung_t judgementOf(int jury, int sheet = 1, int competition = 2)
+Wertung_t plainJudgement(int jury, int sheet = 1, int competition = 2)
 {
     Wertung_t w;
     memset(&w, 0, sizeof(w));
@@ -102,10 +103,10 @@ void TestWertungsbogenDrawing::printPages()
 
     Starter_t entry = entryWithCodes();
     Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
-    std::vector<Wertung_t> shared(size_t(judgements), judgementOf(1));
+    std::vector<Wertung_t> shared(size_t(judgements), plainJudgement(1));
     sheet.wertungen.autoDelete = owned;
     for (int i = 0; i < judgements; ++i)
-        sheet.wertungen.append(owned ? new Wertung_t(judgementOf(1)) : &shared[size_t(i)]);
+        sheet.wertungen.append(owned ? new Wertung_t(plainJudgement(1)) : &shared[size_t(i)]);
 
     const QString path = tempFilePath(QStringLiteral("sheet.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -141,7 +142,7 @@ void TestWertungsbogenDrawing::ownPrinters()
     Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
     sheet.wertungen.autoDelete = true;
     for (int jury = 1; jury <= 3; ++jury)
-        sheet.wertungen.append(new Wertung_t(judgementOf(jury)));
+        sheet.wertungen.append(new Wertung_t(plainJudgement(jury)));
 
     PrintDialogStandIn dialog(accept);
     QPainter unbound;
@@ -212,7 +213,7 @@ void TestWertungsbogenDrawing::rulesGenerations()
     QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb")), version), true));
     Starter_t entry = entryWithCodes();
     Wertungsbogen sheet(nullptr, &entry, &rules, nullptr);
-    Wertung_t judgement = judgementOf(1);
+    Wertung_t judgement = plainJudgement(1);
     judgement.A.X = 7;                  // start mark
     judgement.E.O = 9;                  // end mark
     judgement.Uebung[0].P = 50;         // half of 1001a (3.5)
@@ -284,9 +285,9 @@ void TestWertungsbogenDrawing::juryTotals()
     // Results 97,00 (jury 1), 97,05 (jury 2) and 97,21 (jury 3).
     const int execution[] = { 200, 195, 179 };
     std::vector<Wertung_t> judgements;
-    judgements.push_back(judgementOf(1));
+    judgements.push_back(plainJudgement(1));
     for (int i = 0; i + 2 < others.size(); i += 3)
-        judgements.push_back(judgementOf(others.at(i), others.at(i + 1), others.at(i + 2)));
+        judgements.push_back(plainJudgement(others.at(i), others.at(i + 1), others.at(i + 2)));
     for (Wertung_t& j : judgements) {
         j.AbzugSchw = 100;
         j.AbzugAusf = execution[qBound(0, j.Gericht - 1, 2)];
@@ -297,11 +298,11 @@ void TestWertungsbogenDrawing::juryTotals()
     paintOn(sheet, device);
     QVERIFY(device.findText(QStringLiteral(" ERGEBNIS:")));
     QVERIFY(device.findText(QStringLiteral("97,00")));
-    QCOMPARE(device.findTrimmed(QStringLiteral("+ Ergebnis Jury 2")) != nullptr, jury2);
-    QCOMPARE(device.findTrimmed(QStringLiteral("+ Ergebnis Jury 3")) != nullptr, jury3);
+    QCOMPARE(trimmedText(device, QStringLiteral("+ Ergebnis Jury 2")) != nullptr, jury2);
+    QCOMPARE(trimmedText(device, QStringLiteral("+ Ergebnis Jury 3")) != nullptr, jury3);
     QCOMPARE(device.findText(QStringLiteral("97,05")) != nullptr, jury2);
     QCOMPARE(device.findText(QStringLiteral("97,21")) != nullptr, jury3);
-    QCOMPARE(device.findTrimmed(QStringLiteral("Jury 1 + 2 (+ 3)")) != nullptr, !sum.isEmpty());
+    QCOMPARE(trimmedText(device, QStringLiteral("Jury 1 + 2 (+ 3)")) != nullptr, !sum.isEmpty());
     if (!sum.isEmpty()) {
         QVERIFY(device.findText(sum));
         const RecordedText* mean = device.findText(average);
@@ -324,9 +325,9 @@ void TestWertungsbogenDrawing::landscapeHeadings()
     Starter_t entry = entryWithCodes();
     toCharBuffer(entry.WbName, QStringLiteral("Anna & Berta"), int(sizeof(entry.WbName)));
     Wertungsbogen sheet(&scores, &entry, nullptr, nullptr);
-    Wertung_t training = judgementOf(1, 1, stored + 50);
+    Wertung_t training = plainJudgement(1, 1, stored + 50);
     training.timeStamp = qint32(QDateTime(QDate(2024, 5, 4), QTime(14, 35, 20)).toSecsSinceEpoch());
-    Wertung_t contest = judgementOf(2, 1, stored);
+    Wertung_t contest = plainJudgement(2, 1, stored);
     sheet.wertungen.append(&training);
     sheet.wertungen.append(&contest);
 
@@ -365,7 +366,7 @@ void TestWertungsbogenDrawing::timeMarkRows()
     QFETCH(bool, grey);
     Starter_t entry = entryWithCodes();
     Wertungsbogen sheet(nullptr, &entry, nullptr, nullptr);
-    Wertung_t judgement = judgementOf(1);
+    Wertung_t judgement = plainJudgement(1);
     judgement.total = quint16(ridingTime);
     judgement.u1 = 3;
     judgement.u2 = 7;

@@ -128,15 +128,6 @@ const RecordedText* RecordingDevice::findText(const QString& text) const
     return nullptr;
 }
 
-const RecordedText* RecordingDevice::findTrimmed(const QString& text) const
-{
-    for (const RecordedText& t : texts) {
-        if (t.text.trimmed() == text)
-            return &t;
-    }
-    return nullptr;
-}
-
 QList<RecordedText> RecordingDevice::textsEqual(const QString& text) const
 {
     QList<RecordedText> out;

@@ -57,9 +57,6 @@ public:
     QStringList textStrings() const;
     // The first recorded text equal to text; null when there is none.
     const RecordedText* findText(const QString& text) const;
-    // The first recorded text equal to text once its blanks at both ends
-    // are dropped; null when there is none.
-    const RecordedText* findTrimmed(const QString& text) const;
     // Every recorded text equal to text.
     QList<RecordedText> textsEqual(const QString& text) const;
     // The texts whose position lies inside the rectangle, in drawing order.

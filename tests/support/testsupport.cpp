@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <csignal>
+#include <mutex>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -170,21 +174,69 @@ void PromptRecorder::queueDialog(DialogAction action)
     dialogActions.append(std::move(action));
 }
 
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    // Without this the first write beyond the limit ends the process.
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    previousLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    if (active && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previousLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+namespace {
+std::mutex debugLogMutex;   // guards DebugLog::current and its messages
+}
+
 DebugLog* DebugLog::current = nullptr;
 
-DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
+DebugLog::DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    previous = qInstallMessageHandler(record);
     current = this;
 }
 
 DebugLog::~DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     qInstallMessageHandler(previous);
     current = nullptr;
 }
 
+int DebugLog::count(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.count(message);
+}
+
+bool DebugLog::has(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.contains(message);
+}
+
+QStringList DebugLog::lines() const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages;
+}
+
 void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current)
         current->messages.append(message);
 }

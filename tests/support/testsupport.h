@@ -72,8 +72,27 @@ private:
     DialogRunner previousRunner;
 };
 
+// While it lives, writes that would make a file of this process larger than
+// the limit fail ("File too large"), also for root, who ignores file
+// permissions. active tells whether the limit could be set.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active = false;
+
+private:
+    quint64 previousLimit = 0;
+    void (*previousHandler)(int) = nullptr;
+};
+
 // Collects the messages of the run while it lives (and keeps them out of
-// the test output).
+// the test output). Messages may come from any thread; while another thread
+// may still log, read them through count, has and lines, not messages.
 class DebugLog
 {
 public:
@@ -82,8 +101,9 @@ public:
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
 
-    int count(const QString& message) const { return messages.count(message); }
-    bool has(const QString& message) const { return messages.contains(message); }
+    int count(const QString& message) const;
+    bool has(const QString& message) const;
+    QStringList lines() const;
 
     QStringList messages;
 
