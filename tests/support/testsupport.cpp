@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -51,6 +52,10 @@ void prepareTestProcess()
         qWarning("unexpected dialog: %s %s", dialog.metaObject()->className(),
                  qPrintable(dialog.windowTitle()));
         return closeDialog(dialog, QDialog::Rejected);
+    });
+    setDesktopOpener([](const QUrl& url) {
+        qWarning("unexpected desktop open: %s", qPrintable(url.toString()));
+        return false;
     });
 }
 
@@ -239,4 +244,17 @@ void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& messa
     std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current)
         current->messages.append(message);
+}
+
+DesktopRecorder::DesktopRecorder(bool answer)
+{
+    previous = setDesktopOpener([this, answer](const QUrl& url) {
+        urls.append(url);
+        return answer;
+    });
+}
+
+DesktopRecorder::~DesktopRecorder()
+{
+    setDesktopOpener(previous);
 }

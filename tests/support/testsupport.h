@@ -4,6 +4,8 @@
 // with Rejected, without being shown).
 #pragma once
 
+#include <QUrl>
+
 #include "core/usermessages.h"
 
 #include <QList>
@@ -70,6 +72,22 @@ private:
     QList<DialogAction> dialogActions;
     UserPromptHandler previous;
     DialogRunner previousRunner;
+};
+
+// While it lives, every file or address handed to the desktop's default
+// programs is recorded instead of opened; the opener answers with answer.
+class DesktopRecorder
+{
+public:
+    explicit DesktopRecorder(bool answer = true);
+    ~DesktopRecorder();
+    DesktopRecorder(const DesktopRecorder&) = delete;
+    DesktopRecorder& operator=(const DesktopRecorder&) = delete;
+
+    QList<QUrl> urls;
+
+private:
+    DesktopOpener previous;
 };
 
 // While it lives, writes that would make a file of this process larger than
