@@ -13,7 +13,7 @@ packages=(
 )
 # The spreadsheet oracles of the tests: only the test command asks for them.
 if [ "${1:-}" = "--test-oracles" ]; then
-  packages+=(libreoffice-calc-nogui python3-openpyxl python3-xlrd libxml2-utils)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils python3-openpyxl python3-xlrd libxml2-utils)
 fi
 
 missing=()
