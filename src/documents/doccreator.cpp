@@ -46,19 +46,6 @@ QStringList suffixesOf(const QString& filter)
     return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// Selects the first filter that begins with the text (the dialog keeps its
-// filters with single blanks).
-void preselectFilter(QFileDialog& dialog, const QString& start)
-{
-    const QString wanted = start.simplified();
-    for (const QString& filter : dialog.nameFilters()) {
-        if (filter.simplified().startsWith(wanted)) {
-            dialog.selectNameFilter(filter);
-            return;
-        }
-    }
-}
-
 QPageLayout::Orientation pageOrientation(int orientation)
 {
     return orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -213,11 +200,11 @@ void DocCreator::excel()
 {
     QFileDialog dialog(nullptr, tr("Export Excel"));
     const QString xlsx = QStringLiteral("Excel 2007  - xslx(");
-    dialog.setNameFilters({xlsx + QStringLiteral(" *.xlsx ") + QStringLiteral(")"),
+    if (!chooseExportFile(dialog,
+                          {xlsx + QStringLiteral(" *.xlsx ") + QStringLiteral(")"),
                            QStringLiteral("Excel 2003   - xls(") + QStringLiteral(" *.xls ") + QStringLiteral(" )"),
-                           QStringLiteral("CSV Text document (") + QStringLiteral(" *.csv ") + QStringLiteral(" )")});
-    preselectFilter(dialog, QStringLiteral("Excel 2007  - xslx"));
-    if (!getFileName(&dialog))
+                           QStringLiteral("CSV Text document (") + QStringLiteral(" *.csv ") + QStringLiteral(" )")},
+                          QStringLiteral("Excel 2007  - xslx")))
         return;
     const QString suffix = QFileInfo(fileName).suffix();
     outputMode = 1;
@@ -238,11 +225,11 @@ void DocCreator::excel()
 void DocCreator::word()
 {
     QFileDialog dialog(nullptr, tr("Export Word"));
-    dialog.setNameFilters({QStringLiteral("RichText  - rtf(") + QStringLiteral(" *.rtf ") + QStringLiteral(")"),
+    if (!chooseExportFile(dialog,
+                          {QStringLiteral("RichText  - rtf(") + QStringLiteral(" *.rtf ") + QStringLiteral(")"),
                            QStringLiteral("Office 2003  - odt(") + QStringLiteral(" *.odt ") + QStringLiteral(" )"),
-                           QStringLiteral("HTML document (") + QStringLiteral(" *.html ") + QStringLiteral(" )")});
-    preselectFilter(dialog, QStringLiteral("RichText  - rtf"));
-    if (!getFileName(&dialog))
+                           QStringLiteral("HTML document (") + QStringLiteral(" *.html ") + QStringLiteral(" )")},
+                          QStringLiteral("RichText  - rtf")))
         return;
     const QString suffix = QFileInfo(fileName).suffix();
     outputMode = 2;
@@ -250,6 +237,20 @@ void DocCreator::word()
     qDebug() << "document size:" << body.size() << "pageSize:" << body.pageSize();
     body.setPageSize(textPageSize());
     finishExport(writeWordFile(suffix));
+}
+
+bool DocCreator::chooseExportFile(QFileDialog& dialog, const QStringList& filters, const QString& preselected)
+{
+    dialog.setNameFilters(filters);
+    // The dialog keeps its filters with single blanks.
+    const QString wanted = preselected.simplified();
+    for (const QString& filter : dialog.nameFilters()) {
+        if (filter.simplified().startsWith(wanted)) {
+            dialog.selectNameFilter(filter);
+            break;
+        }
+    }
+    return getFileName(&dialog);
 }
 
 bool DocCreator::writeWordFile(const QString& suffix)

@@ -102,6 +102,9 @@ protected:
     QPointer<QWidget> options;
 
 private:
+    // getFileName() with these filters, the one beginning with preselected
+    // chosen.
+    bool chooseExportFile(QFileDialog& dialog, const QStringList& filters, const QString& preselected);
     // Writes the word-processor file of the chosen suffix; false on failure.
     bool writeWordFile(const QString& suffix);
     bool writeHtml();

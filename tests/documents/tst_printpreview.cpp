@@ -93,6 +93,14 @@ void chooseFile(PromptRecorder& recorder, const QString& path, const QString& fi
     });
 }
 
+// Exports the painter's pages as pictures into the file, under the PNG filter.
+void exportPictures(PromptRecorder& recorder, PagePainter& pages, const QString& path)
+{
+    auto preview = previewOf(pages);
+    chooseFile(recorder, path, QStringLiteral("PNG"));
+    action(*preview, "picture")->trigger();
+}
+
 bool isBlack(const QImage& image, const QPoint& at)
 {
     return image.pixel(at) == qRgb(0, 0, 0);
@@ -301,10 +309,8 @@ void TestPrintPreview::pictureOfAllPages()
 {
     PromptRecorder recorder;
     PagePainter pages(3);
-    auto preview = previewOf(pages);
     const QString path = tempFilePath(QStringLiteral("pages.png"));
-    chooseFile(recorder, path, QStringLiteral("PNG"));
-    action(*preview, "picture")->trigger();
+    exportPictures(recorder, pages, path);
     QCOMPARE(recorder.dialogs.size(), 1);
     QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Export to pixmap"));
     QVERIFY(recorder.prompts.isEmpty());
@@ -326,10 +332,8 @@ void TestPrintPreview::pictureSuffixFromFilter()
 {
     PromptRecorder recorder;
     PagePainter pages(1);
-    auto preview = previewOf(pages);
     const QString path = QDir(testWorkDir()).filePath(QStringLiteral("bare"));
-    chooseFile(recorder, path, QStringLiteral("PNG"));
-    action(*preview, "picture")->trigger();
+    exportPictures(recorder, pages, path);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QImageReader(path + QStringLiteral(".png")).format(), QByteArray("png"));
 }
@@ -344,11 +348,8 @@ void TestPrintPreview::longDocumentInSeveralPictures()
     PromptRecorder recorder;
     const int count = perPicture + 2;
     PagePainter pages(count);
-    PrintPreview preview;
-    connect(&preview, &PrintPreview::paintRequested, &pages, &PagePainter::paint);
     const QString path = QDir(testWorkDir()).filePath(QStringLiteral("long.png"));
-    chooseFile(recorder, path, QStringLiteral("PNG"));
-    preview.picture();
+    exportPictures(recorder, pages, path);
     QVERIFY(recorder.prompts.isEmpty());
 
     const QImage first(path);
@@ -367,10 +368,8 @@ void TestPrintPreview::pictureNotSaved()
 {
     PromptRecorder recorder;
     PagePainter pages(1);
-    auto preview = previewOf(pages);
     const QString path = QDir(testWorkDir()).filePath(QStringLiteral("missing/picture.png"));
-    chooseFile(recorder, path, QStringLiteral("PNG"));
-    action(*preview, "picture")->trigger();
+    exportPictures(recorder, pages, path);
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts[0].icon, int(QMessageBox::Critical));
     QCOMPARE(recorder.prompts[0].text, QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path));
