@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -260,8 +261,15 @@ bool DocCreator::writeWordFile(const QString& suffix)
         return writer.write(fileName, &body, &header, footer);
     }
     if (QStringLiteral(" *.odt ").contains(suffix, Qt::CaseInsensitive)) {
-        QTextDocumentWriter writer(fileName, QByteArrayLiteral("ODF"));
-        return writer.write(&body);
+        // Opened here: the toolkit's writer loses memory on a file it
+        // cannot open, and reports no failed write.
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        QTextDocumentWriter writer(&file, QByteArrayLiteral("ODF"));
+        const bool written = writer.write(&body);
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
     }
     return writeHtml();
 }

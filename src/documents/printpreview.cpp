@@ -86,8 +86,9 @@ PrintPreview::PrintPreview(QPrinter* printer, QWidget* parent, Qt::WindowFlags f
 
 PrintPreview::~PrintPreview()
 {
-    // The view paints from the printer until it is gone.
+    // The view and the print dialog refer to the printer until they are gone.
     delete m_preview;
+    delete m_printerDialog;
     if (m_ownsPrinter)
         delete m_printer;
 }
