@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -129,17 +128,6 @@ bool answerPopup(const std::function<void()>& trigger, const QList<Qt::Key>& key
     QCoreApplication::processEvents();
     return popped;
 }
-
-class SmallTranslator : public QTranslator
-{
-public:
-    QHash<QString, QString> texts;
-    bool isEmpty() const override { return texts.isEmpty(); }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        return texts.value(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source));
-    }
-};
 
 } // namespace
 
@@ -493,7 +481,7 @@ void TestJorvDBListing::languageChangeRefills()
 {
     PersonList list;
     QCOMPARE(list.fills, 1);
-    SmallTranslator english;
+    TestTranslator english;
     english.texts = {
         { QStringLiteral("JorvDBListing|alle"), QStringLiteral("all") },
         { QStringLiteral("JorvDBListing|ausgewählt"), QStringLiteral("selected") },

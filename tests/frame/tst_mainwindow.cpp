@@ -21,7 +21,6 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTranslator>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -98,17 +97,6 @@ protected:
         if (event->type() == QEvent::ToolTip)
             ++tips;
         return QWidget::event(event);
-    }
-};
-
-class SmallTranslator : public QTranslator
-{
-public:
-    QHash<QString, QString> texts;
-    bool isEmpty() const override { return texts.isEmpty(); }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        return texts.value(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source));
     }
 };
 
@@ -191,10 +179,8 @@ private slots:
     void storedStyleRestored();
     void tooltips_data();
     void tooltips();
-    void nameFormat_data();
-    void nameFormat();
-    void decimalSeparator_data();
-    void decimalSeparator();
+    void menuGroups_data();
+    void menuGroups();
     void globalFont_data();
     void globalFont();
     void chooseFont_data();
@@ -403,7 +389,7 @@ void TestMainWindow::recaptionedOnLanguageChange()
     QCOMPARE(exports->title(), QStringLiteral("Export..."));
     QCOMPARE(entry(exports, 1)->text(), QStringLiteral("New list"));
 
-    SmallTranslator english;
+    TestTranslator english;
     english.texts = {
         { QStringLiteral("QPlatformTheme|Open"), QStringLiteral("Öffnen") },
         { QStringLiteral("ApplicationWindow|Einstellungen"), QStringLiteral("Settings") },
@@ -574,62 +560,46 @@ void TestMainWindow::tooltips()
     QCOMPARE(counter.tips, on ? 3 : 2);
 }
 
-void TestMainWindow::nameFormat_data()
+void TestMainWindow::menuGroups_data()
 {
+    QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("value");   // empty: not stored
     QTest::addColumn<int>("checked");
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("storedAfter");
-    QTest::newRow("not stored") << "" << 141 << 142 << "1";
-    QTest::newRow("0") << "0" << 141 << 142 << "1";
-    QTest::newRow("1, last name first") << "1" << 142 << 141 << "0";
-    QTest::newRow("2") << "2" << 141 << 141 << "0";
+    const QByteArray names("NAMEFORMAT");
+    const QByteArray marks("DEZIMALSEPARATION");
+    QTest::newRow("name format not stored") << names << "" << 141 << 142 << "1";
+    QTest::newRow("name format 0") << names << "0" << 141 << 142 << "1";
+    QTest::newRow("name format 1, last name first") << names << "1" << 142 << 141 << "0";
+    QTest::newRow("name format 2") << names << "2" << 141 << 141 << "0";
+    QTest::newRow("separator not stored") << marks << "" << 146 << 147 << ".";
+    QTest::newRow("separator point") << marks << "." << 147 << 146 << ",";
+    QTest::newRow("separator comma") << marks << "," << 146 << 147 << ".";
 }
 
-void TestMainWindow::nameFormat()
+void TestMainWindow::menuGroups()
 {
+    QFETCH(QByteArray, key);
     QFETCH(QString, value);
     QFETCH(int, checked);
     QFETCH(int, choice);
     QFETCH(QString, storedAfter);
+    const bool names = key == "NAMEFORMAT";
     if (!value.isEmpty())
-        QVERIFY(JorvProps::setString("NAMEFORMAT", value));
+        QVERIFY(JorvProps::setString(key.constData(), value));
     PromptRecorder recorder;
     DebugLog log;
     MainWindow window;
-    QVERIFY(log.has(QStringLiteral("NameFormat=%1").arg(checked == 142 ? 1 : 0)));
-    QCOMPARE(window.nameFormatGroup->checkedAction(), entry(window.nameFormatGroup->actions(), checked));
-    QCOMPARE(lastNameFirst, checked == 142);
-    entry(window.nameFormatGroup->actions(), choice)->trigger();
-    QCOMPARE(stored("NAMEFORMAT"), storedAfter);
-    QCOMPARE(lastNameFirst, choice == 142);
-    QVERIFY(log.has(QStringLiteral("nameFormatSelected: %1").arg(choice)));
-}
-
-void TestMainWindow::decimalSeparator_data()
-{
-    QTest::addColumn<QString>("value");   // empty: not stored
-    QTest::addColumn<int>("checked");
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("storedAfter");
-    QTest::newRow("not stored") << "" << 146 << 147 << ".";
-    QTest::newRow("point") << "." << 147 << 146 << ",";
-    QTest::newRow("comma") << "," << 146 << 147 << ".";
-}
-
-void TestMainWindow::decimalSeparator()
-{
-    QFETCH(QString, value);
-    QFETCH(int, checked);
-    QFETCH(int, choice);
-    QFETCH(QString, storedAfter);
-    if (!value.isEmpty())
-        QVERIFY(JorvProps::setString("DEZIMALSEPARATION", value));
-    PromptRecorder recorder;
-    MainWindow window;
-    QCOMPARE(window.dezimalTrennerGroup->checkedAction(), entry(window.dezimalTrennerGroup->actions(), checked));
-    entry(window.dezimalTrennerGroup->actions(), choice)->trigger();
-    QCOMPARE(stored("DEZIMALSEPARATION"), storedAfter);
+    QActionGroup* group = names ? window.nameFormatGroup : window.dezimalTrennerGroup;
+    QCOMPARE(group->checkedAction(), entry(group->actions(), checked));
+    entry(group->actions(), choice)->trigger();
+    QCOMPARE(stored(key.constData()), storedAfter);
+    if (names) {
+        QVERIFY(log.has(QStringLiteral("NameFormat=%1").arg(checked == 142 ? 1 : 0)));
+        QVERIFY(log.has(QStringLiteral("nameFormatSelected: %1").arg(choice)));
+        QCOMPARE(lastNameFirst, choice == 142);
+    }
 }
 
 void TestMainWindow::globalFont_data()
