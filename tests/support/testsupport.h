@@ -31,6 +31,10 @@ bool writeTestFile(const QString& path, const QByteArray& bytes);
 // Path of a file below tests/data/.
 QString testDataPath(const QString& relative);
 
+// The pages of a PDF file written by a QPrinter ("/Type /Page" objects, not
+// "/Pages"); -1 when the file is missing or no complete PDF.
+int pdfPageCount(const QString& path);
+
 // A modal dialog that ran through runDialog() while a PromptRecorder lived.
 struct RecordedDialog
 {
