@@ -7,4 +7,4 @@ bash "$top/scripts/build.sh" build
 if [ -x "$top/build/src/RorezarivIveze" ]; then
   exec "$top/build/src/RorezarivIveze" "$@"
 fi
-echo "Built. The office program itself is not there yet: only its libraries and tests are."
+echo "Built. The office program itself is not there yet: only its libraries (the application frame with its main window base among them) and its tests are."

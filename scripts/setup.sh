@@ -11,9 +11,10 @@ packages=(
   fonts-dejavu-core
   util-linux iproute2
 )
-# The spreadsheet oracles of the tests: only the test command asks for them.
+# The oracles of the tests (spreadsheet and word-processor files read back):
+# only the test command asks for them.
 if [ "${1:-}" = "--test-oracles" ]; then
-  packages+=(libreoffice-calc-nogui python3-openpyxl python3-xlrd libxml2-utils)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils python3-openpyxl python3-xlrd libxml2-utils)
 fi
 
 missing=()

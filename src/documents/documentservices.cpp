@@ -2,6 +2,9 @@
 
 #include "frame/documentseam.h"
 #include "jorvhtmlwriter.h"
+#include "printpreview.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -19,4 +22,7 @@ bool writeHtml(QIODevice* device, QTextDocument* document, const HtmlWriteOption
 void installDocumentServices()
 {
     setHtmlDocumentWriter(writeHtml);
+    setPrintPreviewFactory([](QWidget* parent, Qt::WindowFlags flags) -> std::unique_ptr<QDialog> {
+        return std::make_unique<PrintPreview>(parent, flags);
+    });
 }

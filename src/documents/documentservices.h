@@ -1,7 +1,8 @@
 // Installs the document services of this library into the seams the windows
 // below it call (see frame/documentseam.h): the HTML writer JorvHtmlWriter
-// for rich-text documents. The program calls it once at start; tests call it
-// when they need the real services. Calling it again changes nothing.
+// for rich-text documents and the print preview PrintPreview. The program
+// calls it once at start; tests call it when they need the real services.
+// Calling it again changes nothing.
 #pragma once
 
 void installDocumentServices();

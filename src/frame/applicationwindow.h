@@ -1,4 +1,28 @@
-// The main-window base of the program.
+// The main-window base of every program of the suite.
+//
+// The constructor sets the application's identity (organisation
+// "Kavo_Velto", application name and version, which settle where the
+// per-user settings live), names the window "<application> - Qt" (also its
+// title, the about boxes' title and its help anchor) and builds the menu bar
+// with five menus of numbered entries: file (0), settings (100), tools (200),
+// application (300, also the window's context menu) and help (900). A
+// derived window then, in this order: stores its database file name and
+// opens its database, binds the property store, calls setLanguage(), adds
+// its own entries (JorvAction files them by id) and calls restoreSettings().
+//
+// Every language change (a QEvent::LanguageChange) runs languageChanged():
+// it reopens the rules database read-only from the current language folder
+// (found beside the program first, then in the working folder) and checks
+// its date, re-captions the entries of the menu bar, of the five menus and
+// of the two exclusive groups from actionText() (deeper sub-menu entries keep
+// their text), and drops an empty tools or application menu from the bar.
+// The rules-date messages go through showMessage(), every other message,
+// question and dialog through askUser() and runDialog(), web pages through
+// openDesktopUrl().
+//
+// Closing the window first closes every editor dialog (JorvDialog) without
+// unsaved changes; while one holds changes the close is refused and the user
+// is told 500 ms later. Otherwise all windows close 100 ms later.
 //
 // actionText() is the one table of numbered captions: the main window
 // captions its menu entries with it and re-captions them after a language
@@ -18,16 +42,52 @@
 // through askUser(), the file choices through runDialog().
 #pragma once
 
+#include "core/reglementdb.h"
+
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class JorvDB;
+class LanguageDialog;
+class QActionGroup;
+class QMenu;
+class QPushButton;
+class TooltipEater;
 
 class ApplicationWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // appName and version become the application's; helpFile (UTF-8) null
+    // means "<appName>Help.html". With needsReglement the rules database is
+    // checked on every language change and the language dialog offers only
+    // languages that have one.
+    ApplicationWindow(const QString& appName, const QString& version, const char* helpFile,
+                      bool needsReglement);
+    ~ApplicationWindow() override;
+
+    // Re-reads the settings: runs languageChanged(), then applies the stored
+    // tool tips ("TOOLTIP"), name format, decimal separator, style ("STYLE")
+    // and the per-user "GlobalFont", and sizes the window to its size hint
+    // within the available screen (100 pixels less in height).
+    virtual void restoreSettings();
+
+    // The about box of a program: name, version, platform, extraText and the
+    // maker's addresses.
+    static void showAbout(QWidget* parent, const QString& extraText);
+
+    // Whether a long touch opens a context menu; always false.
+    static bool contextMenuOnHold();
+
+    // The date the rules check takes for today. setToday() replaces it for
+    // tests; an invalid date restores the system's.
+    static QDate today();
+    static void setToday(const QDate& date);
+
     // The translated caption of a menu id; "unknown id" for any id not in
     // the table.
     static QString actionText(int id);
@@ -64,13 +124,83 @@ public:
     static QString contactAddress();
 
 public slots:
+    // Points the help at the help file and applies the stored language;
+    // without one the language dialog is shown.
+    void setLanguage();
+    virtual void languageChanged();
+    // The help at the anchor named after the window.
+    void help();
+    virtual void about();
+    void aboutQt();
+    // The maker's tutorials page in the desktop's browser.
+    void tutorials();
+    // The fixed palette of the suite as the application's palette.
+    void setupColors();
     // Backup copy of the database file to a file the user chooses. True
     // when copied or cancelled; false without a database file name or when
     // the copy failed (told to the user, an existing target kept).
     bool saveAs();
+    void toggleFullScreen();
+    // Font dialog; a chosen font becomes the application font at once and,
+    // when the user wants it, the per-user "GlobalFont".
+    virtual void chooseFont();
+    // The style named by the action's text, stored as "STYLE"; a name that
+    // makes no style changes nothing.
+    void styleSelected(QAction* action);
+    // Tells the user that windows with changed data are still open, or,
+    // when none is, closes the window again.
+    void tellCloseFailed();
+    // Id 142: last name first; any other: first name first.
+    void nameFormatSelected(QAction* action);
+    // Id 147: '.'; any other: ','.
+    void dezimalTrennerSelected(QAction* action);
+    // Reads one byte from fd and closes all windows. Nothing in the program
+    // connects it; a handler of the operating system's signals may.
+    void signal_handler(int fd);
+    void chooseLang();
+    // Asks whether to switch the per-user "EMULATE_VIRTUAL_STORE"; needs a
+    // virtual-store action.
+    void toggleVirtualStore();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    QMenu* helpMenu = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* settingsMenu = nullptr;
+    QMenu* toolsMenu = nullptr;
+    QMenu* applicationMenu = nullptr;
+    QMenu* nameFormatMenu = nullptr;
+    QMenu* dezimalTrennerMenu = nullptr;
+    // Open read-only while the current language has usable rules.
+    ReglementDB reglement;
+    QString helpFile;
+    QAction* tooltipAction = nullptr;
+    QAction* aboutAction = nullptr;
     // Full path of the program's database file; empty until the derived
     // window stores getFullDBName() in it.
     QString dbFileName;
+    QActionGroup* nameFormatGroup = nullptr;
+    QActionGroup* dezimalTrennerGroup = nullptr;
+    LanguageDialog* languageDialog = nullptr;
+    QPushButton* languageButton = nullptr;
+    bool needsReglement = false;
+    // Optional checkable entry mirroring "EMULATE_VIRTUAL_STORE"; a derived
+    // window that wants it creates it.
+    QAction* virtualStoreAction = nullptr;
+
+private:
+    void buildFileMenu();
+    void buildSettingsMenu();
+    void buildHelpMenu();
+    QMenu* addMenu(QMenu* parent, int id);
+    QAction* addGroupEntry(QMenu* menu, QActionGroup* group, int id);
+    void checkReglement(const QString& folder);
+    void recaption();
+    void dropIfEmpty(QMenu* menu);
+    void sizeToScreen();
+
+    std::unique_ptr<TooltipEater> tooltipEater;
 };

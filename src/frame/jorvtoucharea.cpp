@@ -1,5 +1,7 @@
 #include "jorvtoucharea.h"
 
+#include "applicationwindow.h"
+
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -158,11 +160,6 @@ QSize JorvTouchArea::sizeHint() const
     return QScrollArea::sizeHint();
 }
 
-bool JorvTouchArea::contextMenuOnHold()
-{
-    return false;
-}
-
 bool JorvTouchArea::event(QEvent* event)
 {
     return takeEvent(event) || QScrollArea::event(event);
@@ -235,7 +232,7 @@ void JorvTouchArea::contextMenuOnTapAndHold(const QTapAndHoldGesture* gesture)
     const QPoint global(int(gesture->position().x()), int(gesture->position().y()));
     const QPoint local = mapFromGlobal(global);
     QWidget* child = childAt(local);
-    if (child && contextMenuOnHold()) {
+    if (child && ApplicationWindow::contextMenuOnHold()) {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
         QApplication::sendEvent(child, &menu);
     }

@@ -63,10 +63,6 @@ public:
     // The content's size hint plus 30 pixels each way.
     QSize sizeHint() const override;
 
-    // Whether a finished tap-and-hold opens a context menu; always false.
-    // The main window's switch takes this over.
-    static bool contextMenuOnHold();
-
     TouchFilter* touchFilter() const { return m_touchFilter.get(); }
 
 protected:
@@ -76,6 +72,8 @@ protected:
 
 private:
     bool takeEvent(QEvent* event);
+    // Opens the context menu of the widget held, when the main window's
+    // switch (ApplicationWindow::contextMenuOnHold) allows it.
     void contextMenuOnTapAndHold(const QTapAndHoldGesture* gesture);
 
     std::unique_ptr<TouchFilter> m_touchFilter;

@@ -90,7 +90,9 @@ bool JorvPrint::newPage(QPainter* painter, int* pageCounter, QRect* viewport)
 bool JorvPrint::newPage(int* pageCounter, QRect* viewport)
 {
     painter = outputPainter;
-    QPaintDevice* device = painter ? painter->device() : nullptr;
+    // An ended painter still names its last device, which may be gone (the
+    // printer of an earlier print of its own): it paints on nothing.
+    QPaintDevice* device = painter && painter->isActive() ? painter->device() : nullptr;
     QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;
     qDebug("JorvPrint::newPage( page=%d device=%p PaintEngine=%p type=%d)", *pageCounter,
            static_cast<void*>(device), static_cast<void*>(engine), engine ? int(engine->type()) : -1);

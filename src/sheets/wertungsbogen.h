@@ -132,6 +132,16 @@ public:
     // (1, 2), (1, 3) ... (n - 1, n). Empty when the entry has no exercises.
     void getKorrelation(QList<Korrelation>& out);
 
+    // Prints pages until the judgements are spent: each page draws the
+    // first judgement (four of them on a landscape printer) and removes
+    // them, also when the page was not printed. A sheet without judgements
+    // prints one empty sheet.
+    using JorvPrint::print;
+    void print(QPainter* painter, int* pageCounter) override;
+    // A portrait viewport gets the score sheet of the first judgement, a
+    // landscape one the training sheet of the first four.
+    void paintPage(const QRect& viewport) override;
+
 signals:
     void AkChanged(AK ak);
     void VereinChanged(int ID);

@@ -1,6 +1,5 @@
 #include "pagerecorder.h"
 
-#include <QFile>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -76,17 +75,3 @@ int PageRecorder::pageOf(const QString& text) const
     return -1;
 }
 
-int pdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = file.readAll();
-    const QByteArray page = "/Type /Page";
-    int count = 0;
-    for (int at = pdf.indexOf(page); at >= 0; at = pdf.indexOf(page, at + 1)) {
-        if (pdf.mid(at + page.size(), 1) != "s")
-            ++count;
-    }
-    return count;
-}

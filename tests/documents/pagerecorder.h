@@ -39,6 +39,3 @@ private:
     class Engine;
     std::unique_ptr<Engine> engine;
 };
-
-// Pages of a PDF file written by a QPrinter.
-int pdfPageCount(const QString& path);

@@ -91,19 +91,6 @@ const Caption captionTable[] = {
 
 const QString unknown = QStringLiteral("unknown id");
 
-// A language whose few texts are known by context and source.
-class SmallTranslator : public QTranslator
-{
-public:
-    QHash<QString, QString> texts;   // "context|source" -> translation
-
-    bool isEmpty() const override { return texts.isEmpty(); }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        return texts.value(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source));
-    }
-};
-
 } // namespace
 
 class TestApplicationWindow : public QObject
@@ -179,7 +166,7 @@ void TestApplicationWindow::equalPairs()
 
 void TestApplicationWindow::translatedWhenAsked()
 {
-    SmallTranslator english;
+    TestTranslator english;
     english.texts = {
         { QStringLiteral("ApplicationWindow|Neu"), QStringLiteral("New") },
         { QStringLiteral("ApplicationWindow|Sprache"), QStringLiteral("Language") },

@@ -95,10 +95,9 @@ class MainWindow : public ApplicationWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const QString& database)
+    explicit MainWindow(const QString& database) : ApplicationWindow(QLatin1String(office), QString(), nullptr, false)
     {
         dbFileName = database;
-        setWindowTitle(QStringLiteral("VeltoRorezariviveze - Qt"));
     }
 };
 

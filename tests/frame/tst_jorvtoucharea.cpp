@@ -1,3 +1,4 @@
+#include "frame/applicationwindow.h"
 #include "frame/jorvtoucharea.h"
 #include "testsupport.h"
 
@@ -290,7 +291,7 @@ void TestJorvTouchArea::gesturesConsumed()
     }
     QCOMPARE(area->verticalScrollBar()->value(), 0);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
-    QVERIFY(!JorvTouchArea::contextMenuOnHold());
+    QVERIFY(!ApplicationWindow::contextMenuOnHold());
 }
 
 void TestJorvTouchArea::touchFilterIsIdle()

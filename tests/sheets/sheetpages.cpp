@@ -1,13 +1,11 @@
 #include "sheetpages.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
-#include <cctype>
 
 QStringList readingOrder(QList<RecordedText> texts, double top, double rowHeight)
 {
@@ -93,23 +91,4 @@ QRectF pageAround(QPaintDevice& device, const QRectF& content)
 {
     QPainter painter(&device);
     return QRectF(content.x(), content.y(), content.width(), content.height() + footerHeight(painter));
-}
-
-int pdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray content = file.readAll();
-    if (!content.startsWith("%PDF") || !content.contains("%%EOF"))
-        return -1;
-    // "/Type /Page", not "/Pages".
-    const QByteArray page("/Type /Page");
-    int count = 0;
-    for (int at = content.indexOf(page); at >= 0; at = content.indexOf(page, at + page.size())) {
-        const char next = content.size() > at + page.size() ? content.at(at + page.size()) : '\n';
-        if (!isalpha(static_cast<unsigned char>(next)))
-            ++count;
-    }
-    return count;
 }

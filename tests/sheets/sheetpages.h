@@ -1,6 +1,6 @@
 // Reading printed score-sheet pages in the tests: texts of a recorded page
 // in reading order, judgements and marks to print, the page geometry as
-// the sheet's painters measure it, and the pages of a PDF file.
+// the sheet's painters measure it.
 #pragma once
 
 #include "model/acjudgementdata.h"
@@ -35,6 +35,3 @@ QString footerDate();
 double footerHeight(QPainter& painter);
 // The page whose content rectangle (above the footer line) is content.
 QRectF pageAround(QPaintDevice& device, const QRectF& content);
-
-// The page objects of a written PDF file; -1 when it is no complete PDF.
-int pdfPageCount(const QString& path);

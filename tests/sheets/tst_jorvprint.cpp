@@ -1,6 +1,5 @@
 #include "printdialogstandin.h"
 #include "recordingdevice.h"
-#include "sheetpages.h"
 #include "sheets/jorvprint.h"
 #include "testsupport.h"
 
@@ -8,7 +7,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QtTest>
-
 
 namespace {
 
@@ -69,6 +67,7 @@ private slots:
     void destroyedWhileOwningPrinter();
     void printPainterForm();
     void printPainterFormCancelled();
+    void printPainterFormAgain();
     void printDeviceForm_data();
     void printDeviceForm();
 };
@@ -422,6 +421,22 @@ void TestJorvPrint::printPainterFormCancelled()
     QCOMPARE(counter, 1);
     QVERIFY(print.viewports.isEmpty());
     QVERIFY(!print.printer);
+}
+
+// A painter whose own print has ended paints on nothing again: the next
+// print asks for a printer of its own.
+void TestJorvPrint::printPainterFormAgain()
+{
+    PrintDialogStandIn dialog;
+    QPainter unbound;
+    TestPrint print;
+    int counter = 0;
+    print.print(&unbound, &counter);
+    print.print(&unbound, &counter);
+    QCOMPARE(dialog.calls, 2);
+    QCOMPARE(print.viewports.size(), 2);
+    QCOMPARE(dialog.files.size(), 2);
+    QCOMPARE(pdfPageCount(dialog.files.value(1)), 1);
 }
 
 // One page on the printer per call; a new page first for counters above 0

@@ -4,12 +4,14 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <mutex>
@@ -97,6 +99,24 @@ QString testDataPath(const QString& relative)
 {
     const QByteArray base = qgetenv("JORV_TEST_DATA");
     return QString::fromLocal8Bit(base) + QLatin1Char('/') + relative;
+}
+
+int pdfPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray content = file.readAll();
+    if (!content.startsWith("%PDF") || !content.contains("%%EOF"))
+        return -1;
+    const QByteArray page("/Type /Page");
+    int count = 0;
+    for (int at = content.indexOf(page); at >= 0; at = content.indexOf(page, at + page.size())) {
+        const char next = content.size() > at + page.size() ? content.at(at + page.size()) : '\n';
+        if (!isalpha(static_cast<unsigned char>(next)))
+            ++count;
+    }
+    return count;
 }
 
 PromptRecorder::PromptRecorder()

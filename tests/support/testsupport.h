@@ -11,7 +11,9 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 // The temporary working folder this test program was started in.
 QString testWorkDir();
@@ -28,6 +30,10 @@ bool writeTestFile(const QString& path, const QByteArray& bytes);
 
 // Path of a file below tests/data/.
 QString testDataPath(const QString& relative);
+
+// The pages of a PDF file written by a QPrinter ("/Type /Page" objects, not
+// "/Pages"); -1 when the file is missing or no complete PDF.
+int pdfPageCount(const QString& path);
 
 // A modal dialog that ran through runDialog() while a PromptRecorder lived.
 struct RecordedDialog
@@ -125,4 +131,18 @@ private:
     static void record(QtMsgType, const QMessageLogContext&, const QString& message);
     static DebugLog* current;
     QtMessageHandler previous;
+};
+
+// A translator of a few texts, for language changes in tests: texts maps
+// "context|source" to the translation; other texts stay untranslated.
+class TestTranslator : public QTranslator
+{
+public:
+    QHash<QString, QString> texts;
+
+    bool isEmpty() const override { return texts.isEmpty(); }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return texts.value(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source));
+    }
 };

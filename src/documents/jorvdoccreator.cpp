@@ -1,0 +1,35 @@
+#include "jorvdoccreator.h"
+
+#include "frame/dateidialog.h"
+#include "model/competition.h"
+#include "model/meldelistedb.h"
+
+#include <QRegularExpression>
+
+JorvDocCreator::JorvDocCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
+    : DocCreator(competitionId), db(db), reglement(reglement)
+{
+}
+
+QString JorvDocCreator::defaultFileName()
+{
+    QString name = documentTitle() + QLatin1Char('_');
+    Competition competition;
+    if (db && db->getWettkampf(competition, competitionId)) {
+        name += competition.Name;
+        const QString year = competition.date.toString(QStringLiteral("yyyy"));
+        if (!name.contains(year))
+            name += QLatin1Char('_') + year;
+    }
+    name = DateiDialog::correctFilename(name, false);
+    static const QRegularExpression underscores(QStringLiteral("_{2,}"));
+    name.replace(underscores, QStringLiteral("_"));
+    return name;
+}
+
+void JorvDocCreator::createHeader()
+{
+    Competition competition;
+    if (db && db->getWettkampf(competition, competitionId))
+        setHeader(competition);
+}

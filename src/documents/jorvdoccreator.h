@@ -1,0 +1,31 @@
+// The base of the office's document creators: a document creator on the
+// competition database and the rules database (neither owned), with the page
+// header built from the competition and the default export file name
+// "<document title>_<competition>_<year>".
+#pragma once
+
+#include "doccreator.h"
+
+class MeldeListeDB;
+class ReglementDB;
+
+class JorvDocCreator : public DocCreator
+{
+    Q_OBJECT
+
+public:
+    JorvDocCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId);
+
+    // The document title, the competition's name and its year unless the
+    // name holds it already, made into one safe file-name component with
+    // runs of "_" collapsed; without the competition the title alone.
+    QString defaultFileName() override;
+
+    // Builds the page header from the competition of the stored id; without
+    // that competition the header stays as it is.
+    void createHeader();
+
+protected:
+    MeldeListeDB* db;
+    ReglementDB* reglement;
+};

@@ -1,0 +1,100 @@
+// The base of every list of database entries (persons, clubs, score
+// sheets): a sortable tree of rows that the user can tick, search, open,
+// duplicate and delete, with a label counting the ticked rows.
+//
+// Row convention of every subclass: each entry is one top-level item of type
+// QTreeWidgetItem::UserType whose column 0 carries the entry's database id
+// as an int under Qt::UserRole and a check box. The subclass builds the
+// header and rows in fill() and then calls the base part; it opens and
+// deletes single entries in openEditor() and deleteEntry() and reports their
+// failures itself. The commands on "the selected entries" act on the ticked
+// rows, or, when none is ticked, on the current row. Deleting asks first
+// through askUser(). A language change rebuilds the list through fill().
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+#include <QList>
+#include <QMenu>
+
+class AddressDB;
+class JorvDialog;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class JorvDBListing : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Builds the frame and runs the base part of fill(); the subclass's
+    // constructor then runs its own fill().
+    JorvDBListing(QWidget* parent, AddressDB* database);
+    ~JorvDBListing() override;
+
+    // The plural name of the listed entries; "???" by default.
+    virtual QString title();
+    // The list's symbol; empty by default.
+    virtual QIcon icon();
+    // The word for counted child rows.
+    virtual QString unitName();
+
+    // Wide enough for every header section.
+    QSize sizeHint() const override;
+
+    // The ids of the ticked rows (all levels, tree order); when none is
+    // ticked and tickedOnly is false, the current row's id alone.
+    QList<int> selectedIds(bool tickedOnly);
+    // The current row's id; 0 without a current row.
+    int currentId();
+    // The top-level row of entry id; null when there is none.
+    QTreeWidgetItem* findItem(int id);
+
+public slots:
+    // Opens the row's entry.
+    virtual void itemDoubleClicked(QTreeWidgetItem* item, int col);
+    void itemDoubleClicked(QTreeWidgetItem* item);
+    void openSelected(bool copy);
+    void openSelected();
+    void dupSelected();
+    // Asks, then deletes the selected entries.
+    void delSelected();
+    // A new entry; nothing by default.
+    virtual void neu();
+    void resetAll();
+    // Recounts the ticked rows into the count label.
+    void itemClicked();
+    void selectAll(bool state);
+    void selectAll();
+    // Makes the previous or next row containing the search text (any
+    // column, any case) the current row; never wraps around.
+    void searchUp();
+    void searchDown();
+
+protected:
+    // (Re)builds the list. The base part rebuilds the context menu and the
+    // labels; subclasses build header and rows first, then call it.
+    virtual void fill();
+    // Opens the editor of entry id (0: a new entry; copy: as a copy);
+    // null by default.
+    virtual JorvDialog* openEditor(int id, bool copy);
+    // Deletes one entry; nothing by default.
+    virtual void deleteEntry(int id);
+
+    // The context menu acts on the current row, not the row under the mouse.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    AddressDB* db;
+    QTreeWidget* tree;
+    QMenu contextMenu;
+    QLabel* countLabel;
+    QLabel* allLabel;
+    QLineEdit* searchField;
+
+private:
+    void search(bool up);
+    bool confirmDeletion(const QString& question);
+};

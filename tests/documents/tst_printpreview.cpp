@@ -1,0 +1,492 @@
+// The print preview dialog with its tool bar, zoom and picture export, and
+// the printer that records pages as pictures.
+#include "documents/documentservices.h"
+#include "documents/previewprinter.h"
+#include "documents/printpreview.h"
+#include "frame/documentseam.h"
+#include "frame/jorvdialog.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <QtTest>
+
+namespace {
+
+// Paints pages on every printer it is asked to: page i (from 0) gets a black
+// square of 10 pixels at (10 + 20 i, 10), its mark.
+class PagePainter : public QObject
+{
+public:
+    explicit PagePainter(int pages) : pages(pages) {}
+
+    void paint(QPrinter* printer)
+    {
+        printers << printer;
+        creators << printer->creator();
+        QPainter painter(printer);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                printer->newPage();
+            painter.fillRect(markOf(i), Qt::black);
+        }
+    }
+
+    // Thirty marks fit across a page; then they start again on the left.
+    static QRect markOf(int page) { return QRect(10 + 20 * (page % 30), 10, 10, 10); }
+
+    int pages;
+    QList<QPrinter*> printers;
+    QStringList creators;
+};
+
+QAction* action(PrintPreview& preview, const char* name)
+{
+    return preview.findChild<QAction*>(QLatin1String(name));
+}
+
+QComboBox* zoomBox(PrintPreview& preview)
+{
+    return preview.findChild<QComboBox*>(QStringLiteral("zoomFactor"));
+}
+
+bool fitting(PrintPreview& preview)
+{
+    return action(preview, "fitWidth")->isChecked() || action(preview, "fitPage")->isChecked();
+}
+
+// A preview showing the painter's pages.
+std::unique_ptr<PrintPreview> previewOf(PagePainter& pages)
+{
+    auto preview = std::make_unique<PrintPreview>();
+    QObject::connect(preview.get(), &PrintPreview::paintRequested, &pages, &PagePainter::paint);
+    preview->previewWidget()->updatePreview();
+    return preview;
+}
+
+// Answers the next file dialog with this file under the filter that begins
+// with filterStart.
+void chooseFile(PromptRecorder& recorder, const QString& path, const QString& filterStart)
+{
+    recorder.queueDialog([path, filterStart](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        for (const QString& filter : files.nameFilters()) {
+            if (filter.startsWith(filterStart))
+                files.selectNameFilter(filter);
+        }
+        files.selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+// Exports the painter's pages as pictures into the file, under the PNG filter.
+void exportPictures(PromptRecorder& recorder, PagePainter& pages, const QString& path)
+{
+    auto preview = previewOf(pages);
+    chooseFile(recorder, path, QStringLiteral("PNG"));
+    action(*preview, "picture")->trigger();
+}
+
+bool isBlack(const QImage& image, const QPoint& at)
+{
+    return image.pixel(at) == qRgb(0, 0, 0);
+}
+
+bool isWhite(const QImage& image, const QPoint& at)
+{
+    return image.pixel(at) == qRgb(255, 255, 255);
+}
+
+// An editor dialog whose contents are one line of text.
+class TextDialog : public JorvDialog
+{
+public:
+    TextDialog() : JorvDialog(nullptr, nullptr, nullptr, QPixmap()) {}
+    void printContents(QPainter* painter, int* page, int) override
+    {
+        ++*page;
+        painter->drawText(QPointF(100, 100), QStringLiteral("Editor"));
+    }
+};
+
+} // namespace
+
+class TestPrintPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toolBarInOrder();
+    void opensFittedToWidth();
+    void zoomValidator_data();
+    void zoomValidator();
+    void typedZoom_data();
+    void typedZoom();
+    void zoomItem();
+    void navigation_data();
+    void navigation();
+    void pictureOfAllPages();
+    void pictureSuffixFromFilter();
+    void longDocumentInSeveralPictures();
+    void pictureNotSaved();
+    void pdfAction();
+    void printSetsCreator();
+    void printerChoice();
+    void recorderStartsAfresh();
+    void editorPreview();
+};
+
+void TestPrintPreview::toolBarInOrder()
+{
+    PrintPreview preview;
+    auto* bar = preview.findChild<QToolBar*>();
+    QVERIFY(bar);
+    QVERIFY(!bar->isFloatable());
+    QVERIFY(!bar->isMovable());
+    QStringList items;
+    for (QAction* item : bar->actions()) {
+        if (item->isSeparator())
+            items << QStringLiteral("|");
+        else if (auto* widgetAction = qobject_cast<QWidgetAction*>(item))
+            items << widgetAction->defaultWidget()->objectName();
+        else
+            items << item->text();
+    }
+    QCOMPARE(items, QStringList({"Print", "PDF", "Picture", "|", "Previous page", "Next page", "pageNumber",
+                                 "pageCount", "|", "Zoom out", "Zoom in", "zoomFactor", "|", "Fit width",
+                                 "Fit page"}));
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Print Preview"));
+    QStringList zoomItems;
+    for (int i = 0; i < zoomBox(preview)->count(); ++i)
+        zoomItems << zoomBox(preview)->itemText(i);
+    QCOMPARE(zoomItems, QStringList({"50%", "75%", "90%", "100%", "110%", "125%", "150%"}));
+    QVERIFY(preview.width() <= 800);
+}
+
+void TestPrintPreview::opensFittedToWidth()
+{
+    PagePainter pages(1);
+    auto preview = previewOf(pages);
+    QVERIFY(action(*preview, "fitWidth")->isChecked());
+    QVERIFY(!action(*preview, "fitPage")->isChecked());
+    QCOMPARE(preview->previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+
+    const qreal before = preview->previewWidget()->zoomFactor();
+    action(*preview, "zoomIn")->trigger();
+    QVERIFY(!fitting(*preview));
+    QVERIFY(qAbs(preview->previewWidget()->zoomFactor() - before * 1.1) < 1e-6);
+    QCOMPARE(zoomBox(*preview)->lineEdit()->text(),
+             QString::asprintf("%.1f%%", preview->previewWidget()->zoomFactor() * 100));
+
+    action(*preview, "fitPage")->trigger();
+    QVERIFY(action(*preview, "fitPage")->isChecked());
+    QCOMPARE(preview->previewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
+    action(*preview, "zoomOut")->trigger();
+    QVERIFY(!fitting(*preview));
+    action(*preview, "fitWidth")->trigger();
+    QVERIFY(action(*preview, "fitWidth")->isChecked());
+    QCOMPARE(preview->previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+}
+
+void TestPrintPreview::zoomValidator_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("whole") << "C" << "250" << int(QValidator::Acceptable);
+    QTest::newRow("percent") << "C" << "250%" << int(QValidator::Acceptable);
+    QTest::newRow("decimal point") << "C" << "12.5%" << int(QValidator::Acceptable);
+    QTest::newRow("decimal comma") << "de_DE" << "12,5" << int(QValidator::Acceptable);
+    QTest::newRow("four digits, too large") << "C" << "1234" << int(QValidator::Intermediate);
+    QTest::newRow("five digits") << "C" << "12345" << int(QValidator::Invalid);
+    QTest::newRow("five digits and percent") << "C" << "12345%" << int(QValidator::Invalid);
+    QTest::newRow("four digits before the comma") << "de_DE" << "1234,5" << int(QValidator::Intermediate);
+    QTest::newRow("five digits before the comma") << "de_DE" << "12345,5" << int(QValidator::Invalid);
+    QTest::newRow("letters") << "C" << "x" << int(QValidator::Invalid);
+}
+
+void TestPrintPreview::zoomValidator()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, input);
+    QFETCH(int, state);
+    ZoomFactorValidator validator(1, 1000, 1, nullptr);
+    validator.setLocale(QLocale(locale));
+    int pos = input.size();
+    QString text = input;
+    QCOMPARE(int(validator.validate(text, pos)), state);
+    QCOMPARE(text, input);
+}
+
+void TestPrintPreview::typedZoom_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("factor");
+
+    QTest::newRow("250") << "250" << "250" << 2.5;
+    QTest::newRow("250%") << "250%" << "250%" << 2.5;
+    // Above 1000 the text is not taken; the preview stays fitted.
+    QTest::newRow("fifth digit refused") << "12345" << "1234" << 0.0;
+}
+
+void TestPrintPreview::typedZoom()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, factor);
+    PagePainter pages(1);
+    auto preview = previewOf(pages);
+    QLineEdit* edit = zoomBox(*preview)->lineEdit();
+    const_cast<QValidator*>(edit->validator())->setLocale(QLocale::c());
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    const qreal fitted = preview->previewWidget()->zoomFactor();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(preview->previewWidget()->zoomFactor(), factor > 0 ? factor : fitted);
+    QCOMPARE(fitting(*preview), factor == 0);
+}
+
+void TestPrintPreview::zoomItem()
+{
+    PagePainter pages(1);
+    auto preview = previewOf(pages);
+    zoomBox(*preview)->setCurrentIndex(1);
+    QCOMPARE(preview->previewWidget()->zoomFactor(), 0.75);
+    QVERIFY(!fitting(*preview));
+}
+
+void TestPrintPreview::navigation_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<bool>("nextEnabled");
+
+    QTest::newRow("page 1 of 1") << 1 << false;
+    QTest::newRow("page 1 of 3") << 3 << true;
+}
+
+void TestPrintPreview::navigation()
+{
+    QFETCH(int, pageCount);
+    QFETCH(bool, nextEnabled);
+    PagePainter pages(pageCount);
+    auto preview = previewOf(pages);
+    QCOMPARE(preview->previewWidget()->pageCount(), pageCount);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("pageCount"))->text(), QStringLiteral("/ %1").arg(pageCount));
+    QLineEdit* pageNumber = preview->findChild<QLineEdit*>(QStringLiteral("pageNumber"));
+    QCOMPARE(pageNumber->text(), QStringLiteral("1"));
+    QVERIFY(!action(*preview, "previousPage")->isEnabled());
+    QCOMPARE(action(*preview, "nextPage")->isEnabled(), nextEnabled);
+    if (pageCount < 3)
+        return;
+
+    action(*preview, "nextPage")->trigger();
+    QCOMPARE(preview->previewWidget()->currentPage(), 2);
+    QVERIFY(action(*preview, "previousPage")->isEnabled());
+    pageNumber->setText(QStringLiteral("3"));
+    emit pageNumber->editingFinished();
+    QCOMPARE(preview->previewWidget()->currentPage(), 3);
+    action(*preview, "previousPage")->trigger();
+    QCOMPARE(pageNumber->text(), QStringLiteral("2"));
+}
+
+void TestPrintPreview::pictureOfAllPages()
+{
+    PromptRecorder recorder;
+    PagePainter pages(3);
+    const QString path = tempFilePath(QStringLiteral("pages.png"));
+    exportPictures(recorder, pages, path);
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Export to pixmap"));
+    QVERIFY(recorder.prompts.isEmpty());
+
+    PreviewPrinter reference;
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(reference.width(), 3 * reference.height()));
+    for (int page = 0; page < 3; ++page) {
+        const int top = page * reference.height();
+        for (int mark = 0; mark < 3; ++mark) {
+            const QPoint at = PagePainter::markOf(mark).center() + QPoint(0, top);
+            QVERIFY2(mark == page ? isBlack(image, at) : isWhite(image, at), qPrintable(QString::number(page)));
+        }
+        QVERIFY(isWhite(image, QPoint(reference.width() / 2, top + reference.height() / 2)));
+    }
+}
+
+void TestPrintPreview::pictureSuffixFromFilter()
+{
+    PromptRecorder recorder;
+    PagePainter pages(1);
+    const QString path = QDir(testWorkDir()).filePath(QStringLiteral("bare"));
+    exportPictures(recorder, pages, path);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QImageReader(path + QStringLiteral(".png")).format(), QByteArray("png"));
+}
+
+void TestPrintPreview::longDocumentInSeveralPictures()
+{
+    PreviewPrinter reference;
+    const int perPicture = PrintPreview::pagesPerPicture(reference.height());
+    QCOMPARE(perPicture, 32767 / reference.height());
+    QCOMPARE(PrintPreview::pictureFileName(QStringLiteral("/a.b/x.png"), 2), QStringLiteral("/a.b/x-3.png"));
+
+    PromptRecorder recorder;
+    const int count = perPicture + 2;
+    PagePainter pages(count);
+    const QString path = QDir(testWorkDir()).filePath(QStringLiteral("long.png"));
+    exportPictures(recorder, pages, path);
+    QVERIFY(recorder.prompts.isEmpty());
+
+    const QImage first(path);
+    const QImage second(QDir(testWorkDir()).filePath(QStringLiteral("long-2.png")));
+    QCOMPARE(first.size(), QSize(reference.width(), perPicture * reference.height()));
+    QCOMPARE(second.size(), QSize(reference.width(), 2 * reference.height()));
+    QVERIFY(!QFile::exists(QDir(testWorkDir()).filePath(QStringLiteral("long-3.png"))));
+    for (int page = 0; page < count; ++page) {
+        const QImage& image = page < perPicture ? first : second;
+        const int top = (page % perPicture) * reference.height();
+        QVERIFY2(isBlack(image, PagePainter::markOf(page).center() + QPoint(0, top)), qPrintable(QString::number(page)));
+    }
+}
+
+void TestPrintPreview::pictureNotSaved()
+{
+    PromptRecorder recorder;
+    PagePainter pages(1);
+    const QString path = QDir(testWorkDir()).filePath(QStringLiteral("missing/picture.png"));
+    exportPictures(recorder, pages, path);
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts[0].icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts[0].text, QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path));
+}
+
+void TestPrintPreview::pdfAction()
+{
+    PromptRecorder recorder;
+    PagePainter pages(2);
+    auto preview = previewOf(pages);
+    const QString path = QDir(testWorkDir()).filePath(QStringLiteral("preview"));
+    recorder.queueAnswer(QMessageBox::Ok, path);
+    action(*preview, "pdf")->trigger();
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts[0].kind, UserPrompt::SaveFile);
+    QCOMPARE(recorder.prompts[0].title, QStringLiteral("Export to PDF"));
+    QCOMPARE(recorder.prompts[0].filter, QStringLiteral("*.pdf"));
+    QFile pdf(path + QStringLiteral(".pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QCOMPARE(pages.printers.last(), preview->printer());
+
+    // Cancelled: nothing printed.
+    const int painted = pages.printers.size();
+    action(*preview, "pdf")->trigger();
+    QCOMPARE(pages.printers.size(), painted);
+}
+
+void TestPrintPreview::printSetsCreator()
+{
+    PagePainter pages(1);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tempFilePath(QStringLiteral("printed.pdf")));
+    PrintPreview preview(&printer);
+    connect(&preview, &PrintPreview::paintRequested, &pages, &PagePainter::paint);
+    preview.print();
+    QCOMPARE(pages.printers, QList<QPrinter*>({&printer}));
+    QCOMPARE(pages.creators.last(), QStringLiteral("Kavo"));
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+}
+
+void TestPrintPreview::printerChoice()
+{
+    PromptRecorder recorder;
+    PagePainter pages(1);
+    PrintPreview preview;
+    connect(&preview, &PrintPreview::paintRequested, &pages, &PagePainter::paint);
+    // The print dialog prints into a file, whose name is then confirmed.
+    const QString path = QDir(testWorkDir()).filePath(QStringLiteral("chosen.pdf"));
+    recorder.queueDialog([path](QDialog& dialog) {
+        static_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(path);
+        return int(QDialog::Accepted);
+    });
+    recorder.queueAnswer(QMessageBox::Ok, path);
+    action(preview, "selectPrinter")->trigger();
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(pages.printers, QList<QPrinter*>({preview.printer()}));
+    QCOMPARE(pages.creators, QStringList({"Kavo"}));
+    QVERIFY(QFileInfo(path).size() > 0);
+
+    // Cancelled: nothing printed.
+    recorder.queueDialog(int(QDialog::Rejected));
+    action(preview, "selectPrinter")->trigger();
+    QCOMPARE(pages.printers.size(), 1);
+}
+
+void TestPrintPreview::recorderStartsAfresh()
+{
+    PreviewPrinter printer;
+    QCOMPARE(printer.resolution(), printer.logicalDpiX());
+    QPainter painter;
+    QVERIFY(painter.begin(&printer));
+    painter.drawText(QPointF(20, 20), QStringLiteral("one"));
+    QVERIFY(printer.newPage());
+    painter.drawText(QPointF(20, 20), QStringLiteral("two"));
+    QVERIFY(painter.end());
+    QCOMPARE(printer.pages().size(), 2);
+    // The text of the second page is on its picture.
+    QImage second(200, 100, QImage::Format_RGB32);
+    second.fill(Qt::white);
+    QPainter onImage(&second);
+    onImage.drawPicture(0, 0, *printer.pages().at(1));
+    onImage.end();
+    bool inked = false;
+    for (int x = 20; x < 60 && !inked; ++x) {
+        for (int y = 5; y < 25 && !inked; ++y)
+            inked = second.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    QVERIFY(inked);
+
+    QVERIFY(painter.begin(&printer));
+    QCOMPARE(printer.pages().size(), 1);
+    painter.end();
+    QCOMPARE(printer.pages().size(), 1);
+}
+
+void TestPrintPreview::editorPreview()
+{
+    installDocumentServices();
+    PromptRecorder recorder;
+    int shownPages = -1;
+    recorder.queueDialog([&shownPages](QDialog& dialog) {
+        auto* preview = qobject_cast<PrintPreview*>(&dialog);
+        if (preview) {
+            preview->previewWidget()->updatePreview();
+            shownPages = preview->previewWidget()->pageCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    TextDialog editor;
+    editor.preview();
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(recorder.dialogs[0].className, QStringLiteral("PrintPreview"));
+    QCOMPARE(shownPages, 1);
+    setPrintPreviewFactory(PrintPreviewFactory());
+}
+
+QTEST_MAIN(TestPrintPreview)
+#include "tst_printpreview.moc"

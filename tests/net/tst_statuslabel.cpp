@@ -1,0 +1,164 @@
+// The lamp of the status bar: its three colours, its frame and its blinking
+// between its own colour and yellow.
+#include "net/statuslabel.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+const QColor green(QStringLiteral("#00E900"));
+const QColor yellow(QStringLiteral("yellow"));
+const QColor red(QStringLiteral("#Ff4040"));
+
+void setColor(StatusLabel& label, const QString& name)
+{
+    if (name == QLatin1String("green"))
+        label.setGreen();
+    else if (name == QLatin1String("yellow"))
+        label.setYellow();
+    else
+        label.setRed();
+}
+
+QColor colorOf(const QString& name)
+{
+    return name == QLatin1String("green") ? green : name == QLatin1String("yellow") ? yellow : red;
+}
+
+} // namespace
+
+class TestStatusLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newLabel();
+    void colors_data();
+    void colors();
+    void blinkSteps_data();
+    void blinkSteps();
+    void blinkTimer();
+    void colorChangeWhileBlinking_data();
+    void colorChangeWhileBlinking();
+};
+
+void TestStatusLabel::newLabel()
+{
+    StatusLabel label;
+    QVERIFY(label.alignment() & Qt::AlignLeft);
+    QVERIFY(label.autoFillBackground());
+    QVERIFY(!label.isBlinking());
+}
+
+void TestStatusLabel::colors_data()
+{
+    QTest::addColumn<QString>("color");
+    QTest::newRow("green") << "green";
+    QTest::newRow("yellow") << "yellow";
+    QTest::newRow("red") << "red";
+}
+
+void TestStatusLabel::colors()
+{
+    QFETCH(QString, color);
+    StatusLabel label;
+    setColor(label, color);
+
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QBrush brush = label.palette().brush(group, label.backgroundRole());
+        QCOMPARE(brush.color(), colorOf(color));
+        QCOMPARE(brush.style(), Qt::SolidPattern);
+    }
+    QCOMPARE(label.frameStyle(), 38);
+    QVERIFY(!label.isBlinking());
+}
+
+void TestStatusLabel::blinkSteps_data()
+{
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QColor>("second");   // what the first blink step shows
+    QTest::newRow("green alternates with yellow") << "green" << yellow;
+    QTest::newRow("red alternates with yellow") << "red" << yellow;
+    QTest::newRow("yellow shows no change") << "yellow" << yellow;
+}
+
+void TestStatusLabel::blinkSteps()
+{
+    QFETCH(QString, color);
+    QFETCH(QColor, second);
+    StatusLabel label;
+    setColor(label, color);
+
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), second);
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), colorOf(color));
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), second);
+}
+
+void TestStatusLabel::blinkTimer()
+{
+    StatusLabel label;
+    label.setGreen();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    label.startBlink();
+    QVERIFY(label.isBlinking());
+
+    QTRY_COMPARE(label.backgroundColor(), yellow);
+    const qint64 first = elapsed.elapsed();
+    QTRY_COMPARE(label.backgroundColor(), green);
+    const qint64 second = elapsed.elapsed();
+    QVERIFY2(first >= 450, qPrintable(QString::number(first)));
+    QVERIFY2(second - first >= 450, qPrintable(QString::number(second - first)));
+
+    // Starting again while it blinks keeps the running period.
+    label.startBlink();
+    QVERIFY(label.isBlinking());
+
+    label.stopBlink();
+    QVERIFY(!label.isBlinking());
+    QCOMPARE(label.backgroundColor(), green);
+    QTest::qWait(600);
+    QCOMPARE(label.backgroundColor(), green);
+}
+
+void TestStatusLabel::colorChangeWhileBlinking_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("red, then green") << "red" << "green";
+    QTest::newRow("green, then red") << "green" << "red";
+    QTest::newRow("green, then yellow") << "green" << "yellow";
+}
+
+void TestStatusLabel::colorChangeWhileBlinking()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    StatusLabel label;
+    setColor(label, before);
+    label.startBlink();
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), yellow);
+
+    setColor(label, after);
+    QCOMPARE(label.backgroundColor(), colorOf(after));
+    QVERIFY(label.isBlinking());
+    // It now alternates between the new colour and yellow.
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), yellow);
+    label.slotBlink();
+    QCOMPARE(label.backgroundColor(), colorOf(after));
+    label.slotBlink();
+
+    label.stopBlink();
+    QVERIFY(!label.isBlinking());
+    QCOMPARE(label.backgroundColor(), colorOf(after));
+}
+
+QTEST_MAIN(TestStatusLabel)
+#include "tst_statuslabel.moc"
