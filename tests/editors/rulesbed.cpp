@@ -23,11 +23,15 @@ QString createExerciseRules(const QString& path)
     int n = 0;
     for (const QString& code : singlesCodes()) {
         ++n;
-        statements << QStringLiteral("INSERT INTO uebungen VALUES ('%1', 'Übung %2', %3);").arg(code).arg(n).arg(n * 1.1, 0, 'f', 2);
+        statements << QStringLiteral("INSERT INTO uebungen VALUES ('%1', 'Übung %2', %3);")
+                          .arg(code)
+                          .arg(n)
+                          .arg(n * 1.1, 0, 'f', 2);
     }
+    const auto twoDigits = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
     for (int i = 2; i <= 12; ++i)
-        statements << QStringLiteral("INSERT INTO uebungen VALUES ('20%1a', 'Paar %1', 2.0);").arg(i, 2, 10, QLatin1Char('0'));
+        statements << QStringLiteral("INSERT INTO uebungen VALUES ('20%1a', 'Paar %1', 2.0);").arg(twoDigits(i));
     for (int i = 1; i <= 18; ++i)
-        statements << QStringLiteral("INSERT INTO uebungen VALUES ('23%1a', 'Einrad %1', 3.0);").arg(i, 2, 10, QLatin1Char('0'));
+        statements << QStringLiteral("INSERT INTO uebungen VALUES ('23%1a', 'Einrad %1', 3.0);").arg(twoDigits(i));
     return execOnFile(path, statements) ? path : QString();
 }

@@ -37,7 +37,7 @@ const QString I = QStringLiteral("1109a");
 const QString J = QStringLiteral("1110a");
 const QString Z = QStringLiteral("1101b");
 
-// 30 places: the codes given, then empty ones; "29=" sets the last place.
+// 30 places: the codes given, then empty ones; last, when given, fills place 29.
 QStringList places(const QStringList& leading, const QString& last = QString())
 {
     QStringList out = leading;
