@@ -1,6 +1,7 @@
 #include "rulesbed.h"
 
 #include "rulesfixture.h"
+#include "testsupport.h"
 
 QStringList singlesCodes()
 {
@@ -34,4 +35,20 @@ QString createExerciseRules(const QString& path)
     for (int i = 1; i <= 18; ++i)
         statements << QStringLiteral("INSERT INTO uebungen VALUES ('23%1a', 'Einrad %1', 3.0);").arg(twoDigits(i));
     return execOnFile(path, statements) ? path : QString();
+}
+
+SheetBed::SheetBed(const QString& rulesPath)
+{
+    ok = entries.ok && rules.open(rulesPath, true);
+}
+
+ACCompetitorData SheetBed::entry(int discipline, int ageClass, const QStringList& codes)
+{
+    ACCompetitorData record;
+    record.team.discipline = discipline;
+    record.team.ageClass = ageClass;
+    record.team.gender = 1;
+    for (int i = 0; i < codes.size(); ++i)
+        record.setFigure(i, codes.at(i));
+    return record;
 }

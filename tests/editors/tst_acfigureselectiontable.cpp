@@ -4,10 +4,9 @@
 // and Paste through the context menu, and drags within the table, from
 // another sheet's table and from outside.
 #include "editors/acfigureselectiontable.h"
-#include "core/reglementdb.h"
-#include "entriesbed.h"
 #include "rulesbed.h"
 #include "sheets/accompetitorsheet.h"
+#include "tablecells.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -52,14 +51,6 @@ QStringList sheetCodes(const ACCompetitorSheet& sheet)
     QStringList out;
     for (int i = 0; i < FigureCodeList::Places; ++i)
         out << sheet.competitor.figure(i);
-    return out;
-}
-
-QStringList rowTexts(const QTableWidget& table, int row)
-{
-    QStringList out;
-    for (int column = 0; column < table.columnCount(); ++column)
-        out << (table.item(row, column) ? table.item(row, column)->text() : QStringLiteral("<none>"));
     return out;
 }
 
@@ -171,8 +162,7 @@ private:
     ACCompetitorSheet* makeSheet(int discipline, int ageClass, const QStringList& codes);
 
     QString rulesPath;
-    std::unique_ptr<EntriesBed> bed;
-    std::unique_ptr<ReglementDB> rules;
+    std::unique_ptr<SheetBed> bed;
     QList<ACCompetitorSheet*> sheets;
 };
 
@@ -184,30 +174,21 @@ void TestACFigureSelectionTable::initTestCase()
 
 void TestACFigureSelectionTable::init()
 {
-    bed.reset(new EntriesBed);
+    bed.reset(new SheetBed(rulesPath));
     QVERIFY(bed->ok);
-    rules.reset(new ReglementDB);
-    QVERIFY(rules->open(rulesPath, true));
 }
 
 void TestACFigureSelectionTable::cleanup()
 {
     qDeleteAll(sheets);
     sheets.clear();
-    rules.reset();
     bed.reset();
 }
 
 ACCompetitorSheet* TestACFigureSelectionTable::makeSheet(int discipline, int ageClass, const QStringList& codes)
 {
-    ACCompetitorData entry;
-    entry.team.discipline = discipline;
-    entry.team.ageClass = ageClass;
-    entry.team.gender = 1;
-    for (int i = 0; i < codes.size(); ++i)
-        entry.setFigure(i, codes.at(i));
-    auto* sheet = new ACCompetitorSheet(&bed->db, rules.get(), Competition());
-    sheet->setCompetitor(entry);
+    auto* sheet = new ACCompetitorSheet(&bed->entries.db, SheetBed::entry(discipline, ageClass, codes), &bed->rules,
+                                        Competition());
     sheets.append(sheet);
     return sheet;
 }

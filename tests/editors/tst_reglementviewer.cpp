@@ -5,11 +5,9 @@
 // query.
 #include "editors/reglementviewer.h"
 #include "core/programfolder.h"
-#include "core/reglementdb.h"
 #include "editors/disziplinartselector.h"
 #include "editors/reglementbrowser.h"
 #include "editors/uebungviewer.h"
-#include "entriesbed.h"
 #include "rulesbed.h"
 #include "rulesfixture.h"
 #include "sheets/accompetitorsheet.h"
@@ -81,8 +79,7 @@ private slots:
 
 private:
     QString rulesPath;
-    std::unique_ptr<EntriesBed> bed;
-    std::unique_ptr<ReglementDB> rules;
+    std::unique_ptr<SheetBed> bed;
 };
 
 void TestReglementViewer::initTestCase()
@@ -101,21 +98,18 @@ void TestReglementViewer::initTestCase()
 
 void TestReglementViewer::init()
 {
-    bed.reset(new EntriesBed);
+    bed.reset(new SheetBed(rulesPath));
     QVERIFY(bed->ok);
-    rules.reset(new ReglementDB);
-    QVERIFY(rules->open(rulesPath, true));
 }
 
 void TestReglementViewer::cleanup()
 {
-    rules.reset();
     bed.reset();
 }
 
 void TestReglementViewer::standAloneWindow()
 {
-    ReglementViewer viewer(nullptr, rules.get());
+    ReglementViewer viewer(nullptr, &bed->rules);
     QVERIFY(viewer.isWindow());
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Kavoline-Qt (Reglement - Suche)"));
     QVERIFY(!viewer.windowIcon().isNull());
@@ -168,7 +162,7 @@ void TestReglementViewer::standAloneSearch()
     QFETCH(QString, text);
     QFETCH(QStringList, codes);
 
-    ReglementViewer viewer(nullptr, rules.get());
+    ReglementViewer viewer(nullptr, &bed->rules);
     viewer.findChild<DisziplinArtSelector*>()->setDiszi(discipline);
     QTest::keyClicks(edit(viewer, "numberEdit"), number);
     QTest::keyClicks(edit(viewer, "textEdit"), text);
@@ -179,7 +173,7 @@ void TestReglementViewer::standAloneSearch()
 
 void TestReglementViewer::explanation()
 {
-    ReglementViewer viewer(nullptr, rules.get());
+    ReglementViewer viewer(nullptr, &bed->rules);
     viewer.resize(700, 600);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
@@ -199,9 +193,9 @@ void TestReglementViewer::explanation()
 
 void TestReglementViewer::embeddedForm()
 {
-    ACCompetitorSheet sheet(&bed->db, rules.get(), Competition());
+    ACCompetitorSheet sheet(&bed->entries.db, &bed->rules, Competition());
     QWidget editor;
-    DisziplinArtSelector chooser(&editor, rules->getDisziplinen(), 1, true);
+    DisziplinArtSelector chooser(&editor, bed->rules.getDisziplinen(), 1, true);
     ReglementViewer viewer(&editor, &sheet, &chooser);
     QVERIFY(!viewer.isWindow());
     QCOMPARE(viewer.frameShape(), QFrame::Box);
@@ -247,8 +241,8 @@ void TestReglementViewer::pointsRange()
     QFETCH(QString, maximum);
     QFETCH(QStringList, codes);
 
-    ACCompetitorSheet sheet(&bed->db, rules.get(), Competition());
-    DisziplinArtSelector chooser(nullptr, rules->getDisziplinen(), 1, true);
+    ACCompetitorSheet sheet(&bed->entries.db, &bed->rules, Competition());
+    DisziplinArtSelector chooser(nullptr, bed->rules.getDisziplinen(), 1, true);
     ReglementViewer viewer(nullptr, &sheet, &chooser);
     QTest::keyClicks(edit(viewer, "minimumEdit"), minimum);
     QTest::keyClicks(edit(viewer, "maximumEdit"), maximum);
@@ -280,12 +274,8 @@ void TestReglementViewer::thinning()
     QFETCH(bool, group);
     QFETCH(QStringList, codes);
 
-    ACCompetitorData entry;
-    entry.team.discipline = 1;
-    for (int i = 0; i < sheetCodes.size(); ++i)
-        entry.setFigure(i, sheetCodes.at(i));
-    ACCompetitorSheet sheet(&bed->db, entry, rules.get(), Competition());
-    DisziplinArtSelector chooser(nullptr, rules->getDisziplinen(), 1, true);
+    ACCompetitorSheet sheet(&bed->entries.db, SheetBed::entry(1, 3, sheetCodes), &bed->rules, Competition());
+    DisziplinArtSelector chooser(nullptr, bed->rules.getDisziplinen(), 1, true);
     ReglementViewer viewer(nullptr, &sheet, &chooser);
     viewer.findChild<QCheckBox*>(QStringLiteral("notOnSheet"))->setChecked(exercise);
     viewer.findChild<QCheckBox*>(QStringLiteral("groupNotOnSheet"))->setChecked(group);
@@ -300,7 +290,7 @@ void TestReglementViewer::thinning()
 void TestReglementViewer::withoutRules()
 {
     // No rules database and no chooser: the search leaves the list alone.
-    ACCompetitorSheet sheet(&bed->db, nullptr, Competition());
+    ACCompetitorSheet sheet(&bed->entries.db, nullptr, Competition());
     ReglementViewer viewer(nullptr, &sheet, nullptr);
     ACFigureList one;
     Uebung u;
