@@ -52,6 +52,36 @@ QString codesOfDisziStatement(const char* table, int diszi)
     return QString::asprintf("SELECT * FROM %s WHERE Nr LIKE '%c%%'; ", table, disziToChar(diszi));
 }
 
+// A typed text inside a LIKE pattern: the wildcards % and _ and the escape
+// character itself are escaped, so the text matches only itself; the
+// apostrophes are doubled for the literal. The clause that names the escape
+// character follows the pattern only where something was escaped.
+const QChar likeEscape = QLatin1Char('!');
+
+QString likeLiteral(const QString& text, bool* escaped)
+{
+    QString pattern;
+    pattern.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == likeEscape) {
+            pattern += likeEscape;
+            *escaped = true;
+        }
+        pattern += c;
+    }
+    return sqlQuoted(pattern);
+}
+
+QString likeClause(const QString& column, const QString& before, const QString& text, const QString& after)
+{
+    bool escaped = false;
+    QString clause = column + QStringLiteral(" LIKE '") + before + likeLiteral(text, &escaped) + after
+                     + QLatin1Char('\'');
+    if (escaped)
+        clause += QStringLiteral(" ESCAPE '") + likeEscape + QLatin1Char('\'');
+    return clause + QLatin1Char(' ');
+}
+
 void logFailure(const char* caller, const QString& error)
 {
     qDebug("%s failed: %s", caller, qPrintable(error));
@@ -414,10 +444,11 @@ bool ReglementDB::getUebungen(QList<Uebung>& list, const UebungFilter* filter)
             const int d = filter->discipline;
             prefix = QString::number((d >= 1 && d <= 7) ? d : 0);
         }
-        // Typed texts go between apostrophes: each apostrophe is doubled.
-        sql += QStringLiteral(" WHERE Nr LIKE ") + QLatin1Char('\'') + sqlQuoted(prefix) + QStringLiteral("%' ");
+        // Typed texts go between apostrophes and match only themselves.
+        sql += QStringLiteral(" WHERE ") + likeClause(QStringLiteral("Nr"), QString(), prefix, QStringLiteral("%"));
         if (!filter->textPart.isEmpty()) {
-            sql += QStringLiteral("AND Text LIKE '%") + sqlQuoted(filter->textPart) + QStringLiteral("%' ");
+            sql += QStringLiteral("AND ")
+                   + likeClause(QStringLiteral("Text"), QStringLiteral("%"), filter->textPart, QStringLiteral("%"));
             qDebug("Querytext=%s->%s", qPrintable(filter->textPart), qPrintable(sql));
         }
         if (filter->exactPoints != 0)
