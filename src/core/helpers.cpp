@@ -284,6 +284,25 @@ QString sqlQuoted(const QString& text)
     return s.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
+QString sqlLiteral(const QString& text)
+{
+    QString s;
+    s.reserve(text.size() + 2);
+    s += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            s += QLatin1Char('\'');
+        s += c;
+    }
+    s += QLatin1Char('\'');
+    return s;
+}
+
+QString sqlSafeLiteral(const QString& text)
+{
+    return sqlLiteral(sqlSafe(text));
+}
+
 void ensureSuffix(QString& name, const QString& suffix)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -35,6 +35,11 @@ QString JorvDB::errorText(int code)
     }
 }
 
+QString JorvDB::embeddedNulText()
+{
+    return QCoreApplication::translate("JorvDB", "Der Text enthält ein Nullzeichen und wird nicht gespeichert.");
+}
+
 QString JorvDB::sqliteVersion()
 {
     return QString::fromLatin1(sqlite3_libversion());
@@ -60,7 +65,8 @@ bool JorvDB::open(const QString& path, bool readOnly)
 
     const int flags = readOnly
         ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE)
-        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE);
+        : (SQLITE_OPEN_READWRITE | (createsMissingFile ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX
+           | SQLITE_OPEN_PRIVATECACHE);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -308,9 +314,10 @@ bool JorvDB::writeDescriptor()
         return true;
     exec("DROP TABLE Descriptor;");
     exec("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) ); ");
-    const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , \"%2\", \"%3\" , \"%4\" ); ")
+    const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , %2, %3 , %4 ); ")
                                .arg(descriptorMagic)
-                               .arg(sqlSafe(descriptorVersion), sqlSafe(rdPasswd), sqlSafe(wrPasswd));
+                               .arg(sqlSafeLiteral(descriptorVersion), sqlSafeLiteral(rdPasswd),
+                                    sqlSafeLiteral(wrPasswd));
     return exec(insert);
 }
 
@@ -339,7 +346,16 @@ bool JorvDB::setVersion(const char* text)
         return false;
     QByteArray bytes(text ? text : "");
     bytes.truncate(utf8CutLength(bytes, 128));
-    return exec(QStringLiteral("UPDATE Descriptor SET version = '%1';").arg(sqlQuoted(fromText(bytes.constData()))));
+    return exec(QStringLiteral("UPDATE Descriptor SET version = %1;").arg(sqlLiteral(fromText(bytes.constData()))));
+}
+
+bool JorvDB::setVersion(const QByteArray& text)
+{
+    if (text.contains('\0')) {
+        lastError = embeddedNulText();
+        return false;
+    }
+    return setVersion(text.constData());
 }
 
 QString JorvDB::passwordHash(const char* password)

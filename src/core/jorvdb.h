@@ -37,6 +37,8 @@ public:
     virtual bool init();
 
     static QString errorText(int code);
+    // Error text of a value refused because it holds a NUL character.
+    static QString embeddedNulText();
     static QString sqliteVersion();
 
     bool exec(const char* sql, int* rowId = nullptr);
@@ -57,6 +59,9 @@ public:
     QString version();
     bool setMagic(int magic);
     bool setVersion(const char* text);
+    // The same for a text that may hold a NUL byte: such a text is refused
+    // (it would be stored cut at the NUL).
+    bool setVersion(const QByteArray& text);
     bool setReadPassword(const char* password);
     bool setWritePassword(const char* password);
     bool unlockRead(const char* password);
@@ -84,6 +89,11 @@ public:
     QString rdPasswd;
     QString wrPasswd;
     QMutex mutex;
+
+protected:
+    // False for files the program only reads (the rules database): opening
+    // a missing file then fails instead of creating an empty one.
+    bool createsMissingFile = true;
 
 private:
     bool setPassword(const char* column, const char* password);

@@ -333,7 +333,7 @@ QString ACJudgementData::sqlInsertUpdate()
     for (qint64 n : numbers)
         s += QLatin1String(", ") + QString::number(n);
     for (const QString* name : {&Ansager, &Schreiber, &Obmann})
-        s += QLatin1String(", \"") + sqlSafe(*name) + QLatin1Char('"');
+        s += QLatin1String(", ") + sqlSafeLiteral(*name);
     s += QLatin1String(", ") + QString::number(AbzugSchw);
     s += QLatin1String(", ") + QString::number(AbzugAusf);
 
@@ -547,11 +547,11 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
         } else {
             QString joiner = QStringLiteral(" WHERE ");
             if (filter->WbID > 0) {
-                text += joiner + QStringLiteral("WbID = \"%1\"").arg(filter->WbID);
+                text += joiner + QStringLiteral("WbID = '%1'").arg(filter->WbID);
                 joiner = QStringLiteral(" AND ");
             }
             if (filter->WettID >= 0)
-                text += joiner + QStringLiteral("WettID = \"%1\"").arg(filter->WettID);
+                text += joiner + QStringLiteral("WettID = '%1'").arg(filter->WettID);
         }
     }
     text += QLatin1Char(';');

@@ -28,6 +28,25 @@ private:
     size_t used = 0;
 };
 
+// The SQL literal of a text of at most 31 bytes: between apostrophes, every
+// apostrophe doubled.
+struct Literal
+{
+    explicit Literal(const char* text)
+    {
+        size_t n = 0;
+        value[n++] = '\'';
+        for (const char* p = text; *p; ++p) {
+            if (*p == '\'')
+                value[n++] = '\'';
+            value[n++] = *p;
+        }
+        value[n++] = '\'';
+        value[n] = '\0';
+    }
+    char value[2 * 31 + 3];
+};
+
 } // namespace
 
 void sqlWertung(char* buffer, Wertung_t* record)
@@ -46,9 +65,12 @@ void sqlWertung(char* buffer, Wertung_t* record)
         snprintf(id, sizeof(id), "%d", record->ID);
 
     BufferWriter out(buffer, WERTUNG_SQL_BUFFER_SIZE);
-    out.add("INSERT OR REPLACE INTO %s VALUES (  %s, %d, %d, %d, %d, %d, %d,   \"%s\", \"%s\", \"%s\", %d, %d",
+    const Literal ansager(record->Ansager);
+    const Literal schreiber(record->Schreiber);
+    const Literal obmann(record->Obmann);
+    out.add("INSERT OR REPLACE INTO %s VALUES (  %s, %d, %d, %d, %d, %d, %d,   %s, %s, %s, %d, %d",
             "wertung", id, record->WbID, record->WettID, record->Startnummer, record->timeStamp, record->State,
-            record->Gericht, record->Ansager, record->Schreiber, record->Obmann, record->AbzugSchw,
+            record->Gericht, ansager.value, schreiber.value, obmann.value, record->AbzugSchw,
             record->AbzugAusf);
     for (const WertungMark_t& m : record->Uebung)
         out.add(", %d, %d, %d, %d, %d ", m.X, m.W, m.S, m.O, m.P);

@@ -1,4 +1,5 @@
 #include "core/jorvdb.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -76,6 +77,7 @@ private slots:
     void queryFailureWhileStepping();
     void countAndColumns();
     void versionText();
+    void rebuiltDescriptorStatements();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -389,6 +391,31 @@ void TestJorvDB::versionText()
     const QByteArray longText(200, 'v');
     QVERIFY(db.setVersion(longText.constData()));
     QCOMPARE(db.version().size(), 128);
+
+    // Stored as far as the NUL and reported as success, a cut version would
+    // pass unnoticed: refused, the old text stays.
+    QVERIFY(db.setVersion(QByteArray("4.3.5")));
+    QVERIFY(!db.setVersion(QByteArray("4.3\0.6", 6)));
+    QCOMPARE(db.lastError, JorvDB::embeddedNulText());
+    QCOMPARE(db.version(), QStringLiteral("4.3.5"));
+}
+
+void TestJorvDB::rebuiltDescriptorStatements()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("rebuilt.ldb"), false));
+    QVERIFY(db.exec("DROP TABLE Descriptor;"));
+    db.readDescriptor();
+    SqlTrace trace(&db);
+    QVERIFY(db.setVersion("it's \"4\""));
+    // Values are string literals: a double-quoted value naming a column
+    // would be read as that column.
+    QCOMPARE(trace.recordStatements(),
+             (QStringList{QStringLiteral("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd "
+                                         "VARCHAR(16), wrPasswd VARCHAR(16) );"),
+                          QStringLiteral("INSERT INTO Descriptor VALUES (  -1 , '', '' , '' );"),
+                          QStringLiteral("UPDATE Descriptor SET version = 'it''s \"4\"';")}));
+    QCOMPARE(db.version(), QStringLiteral("it's \"4\""));
 }
 
 QTEST_MAIN(TestJorvDB)

@@ -282,7 +282,7 @@ void TestACJudgementData::sqlInsertUpdateText()
     const QString sql = j.sqlInsertUpdate();
     QCOMPARE(j.sql, sql);
     QVERIFY(sql.startsWith(QStringLiteral(
-        "INSERT OR REPLACE INTO wertung VALUES ( NULL, 4, 2, 17, 1700000000, 4, 2, \"A\", \"B\", \"C\", 1100, 250"
+        "INSERT OR REPLACE INTO wertung VALUES ( NULL, 4, 2, 17, 1700000000, 4, 2, 'A', 'B', 'C', 1100, 250"
         ", 1, 0, 0, 0, 9 , 0, 0, 0, 0, 0 ")));
     // Mark 30, start mark, end mark, then nine empty tactical entries.
     QVERIFY(sql.endsWith(QStringLiteral(", 0, 0, 0, 0, 0 , 0, 0, 0, 0 , 0, 0, 0, 2 ")
