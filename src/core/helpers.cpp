@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QTextCodec>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 const QDate epochDate(1970, 1, 1);
 
@@ -191,8 +193,37 @@ const char* formatTime(int seconds)
 
 int intFromText(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8().left(255);
-    return atoi(bytes.constData());
+    // atoi of the first 255 bytes of the UTF-8 form, read in place: white
+    // space, a sign and digits are single bytes, and any other character
+    // ends the number.
+    const int n = qMin(text.size(), 255);
+    const QChar* p = text.constData();
+    int i = 0;
+    while (i < n && (p[i] == QLatin1Char(' ') || (p[i].unicode() >= '\t' && p[i].unicode() <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < n && (p[i] == QLatin1Char('-') || p[i] == QLatin1Char('+'))) {
+        negative = p[i] == QLatin1Char('-');
+        ++i;
+    }
+    // atoi is strtol cast to int: the magnitude saturates at the range of
+    // long, then the cast keeps the low 32 bits.
+    const quint64 limit = negative ? quint64(std::numeric_limits<long>::max()) + 1u
+                                   : quint64(std::numeric_limits<long>::max());
+    quint64 value = 0;
+    for (; i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9'; ++i) {
+        const quint64 digit = p[i].unicode() - '0';
+        value = value > (limit - digit) / 10u ? limit : value * 10u + digit;
+    }
+    const long result = negative ? (value == limit ? std::numeric_limits<long>::min() : -long(value)) : long(value);
+    return int(result);
+}
+
+void appendNumber(QString& text, qint64 value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+    text.append(QLatin1String(digits, int(end.ptr - digits)));
 }
 
 int utf8CutLength(const QByteArray& utf8, int maxBytes)
@@ -230,8 +261,14 @@ QString fromText(const char* text, int length)
     if (!text)
         return QString();
     int n = 0;
-    while ((length < 0 || n < length) && text[n] != '\0')
+    bool ascii = true;
+    while ((length < 0 || n < length) && text[n] != '\0') {
+        ascii = ascii && uchar(text[n]) < 0x80;
         ++n;
+    }
+    // Plain ASCII reads the same in every one of these encodings.
+    if (ascii)
+        return QString::fromLatin1(text, n);
     if (!utf8Codec) {
         utf8Codec = QTextCodec::codecForName("UTF-8");
         latin1Codec = QTextCodec::codecForName("ISO-8859-1");

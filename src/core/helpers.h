@@ -30,6 +30,9 @@ const char* formatPoints(int hundredths);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
 int intFromText(const QString& text);
+// Appends the decimal form of value (as QString::number gives it) without a
+// string of its own: statement builders append hundreds of numbers.
+void appendNumber(QString& text, qint64 value);
 
 // Rounds half to even, as rint() does in the default rounding mode.
 int roundHalfEven(double value);

@@ -6,13 +6,53 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QVector>
 
 #include <crypt.h>
 #include <sqlite3.h>
 
 #include <cstring>
 
-JorvDB::JorvDB() = default;
+namespace {
+
+// SQLite counts every allocation under a global lock unless told otherwise
+// before its first use; nothing here reads those counts, and statements
+// built as text allocate a lot while they are parsed.
+void configureSqlite()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured)
+}
+
+// The text of a result column as sqlite3_column_text gives it. Integers
+// (most of the values read) are written here: their decimal form is exactly
+// SQLite's text of them, and the small ones are shared.
+QString columnValue(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
+        static const QVector<QString> small = [] {
+            QVector<QString> texts;
+            texts.reserve(1000);
+            for (int v = 0; v < 1000; ++v)
+                texts.append(QString::number(v));
+            return texts;
+        }();
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
+        return value >= 0 && value < small.size() ? small.at(int(value)) : QString::number(value);
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? fromText(text, sqlite3_column_bytes(stmt, column)) : QString(QLatin1String(""));
+}
+
+} // namespace
+
+JorvDB::JorvDB()
+{
+    configureSqlite();
+}
 
 JorvDB::~JorvDB()
 {
@@ -164,10 +204,21 @@ int JorvDB::execInsert(const QString& sql)
 
 bool JorvDB::query(const char* sql, QueryResult& result)
 {
+    QMutexLocker locker(&mutex);
+    return queryUnlocked(sql, result);
+}
+
+bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return db->queryUnlocked(utf8.constData(), result);
+}
+
+bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
+{
     result.columnNames.clear();
     result.columnTypes.clear();
     result.rows.clear();
-    QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
         return false;
@@ -187,18 +238,16 @@ bool JorvDB::query(const char* sql, QueryResult& result)
         return true;
     const int columnCount = sqlite3_column_count(stmt);
     for (int i = 0; i < columnCount; ++i) {
-        result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-        result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        result.columnNames.append(columnText(columnNameTexts, i, sqlite3_column_name(stmt, i)));
+        result.columnTypes.append(columnText(columnTypeTexts, i, sqlite3_column_decltype(stmt, i)));
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const int n = sqlite3_data_count(stmt);
         QStringList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.append(text ? fromText(text) : QString(QLatin1String("")));
-        }
+        for (int i = 0; i < n; ++i)
+            row.append(columnValue(stmt, i));
         result.rows.append(row);
     }
     sqlite3_finalize(stmt);
@@ -222,6 +271,35 @@ bool JorvDB::columns(const char* table, QueryResult& result)
 {
     const QString sql = QString::asprintf("SELECT *  FROM %s  LIMIT 0;", table ? table : "");
     return query(sql, result);
+}
+
+QString JorvDB::columnText(ColumnTexts& known, int column, const char* utf8)
+{
+    if (!utf8)
+        return QString();
+    if (size_t(column) >= known.size())
+        known.resize(size_t(column) + 1);
+    std::pair<std::string, QString>& entry = known[size_t(column)];
+    if (entry.second.isNull() || entry.first != utf8) {
+        entry.first = utf8;
+        entry.second = QString::fromUtf8(utf8);
+    }
+    return entry.second;
+}
+
+bool JorvDB::beginSavepoint(const char* name)
+{
+    return exec((QByteArray("SAVEPOINT ") + name + ';').constData());
+}
+
+bool JorvDB::endSavepoint(const char* name, bool ok)
+{
+    if (ok && exec((QByteArray("RELEASE ") + name + ';').constData()))
+        return true;
+    const QString reason = lastError;
+    exec((QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ';').constData());
+    lastError = reason;
+    return false;
 }
 
 QStringList JorvDB::tables()

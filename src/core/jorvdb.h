@@ -4,9 +4,14 @@
 
 #include <QList>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -47,6 +52,31 @@ public:
     int execInsert(const QString& sql);
     bool query(const char* sql, QueryResult& result);
     bool query(const QString& sql, QueryResult& result);
+
+    // Several queries under one hold of the object's lock (a read that
+    // needs a query per row takes the lock once). While it lives, no other
+    // operation of the object may be called: the lock is not recursive.
+    class QueryBatch
+    {
+    public:
+        explicit QueryBatch(JorvDB* db) : db(db), locker(&db->mutex) {}
+        bool query(const QString& sql, QueryResult& result);
+
+    private:
+        JorvDB* db;
+        QMutexLocker locker;
+    };
+
+    // Runs steps inside the savepoint name: all or nothing. When a step or
+    // the release fails, everything since the savepoint is rolled back and
+    // lastError keeps the reason of the failure.
+    template <class Steps>
+    bool inSavepoint(const char* name, Steps steps)
+    {
+        if (!beginSavepoint(name))
+            return false;
+        return endSavepoint(name, steps());
+    }
     bool columns(const char* table, QueryResult& result);
     QStringList tables();
     bool tableExists(const QString& name);
@@ -96,6 +126,16 @@ protected:
     bool createsMissingFile = true;
 
 private:
+    bool queryUnlocked(const char* sql, QueryResult& result);
+    // Column names and declared types by column position, as the last query
+    // gave them: a query of the same table reuses them instead of decoding
+    // them again.
+    using ColumnTexts = std::vector<std::pair<std::string, QString>>;
+    static QString columnText(ColumnTexts& known, int column, const char* utf8);
+    ColumnTexts columnNameTexts;
+    ColumnTexts columnTypeTexts;
+    bool beginSavepoint(const char* name);
+    bool endSavepoint(const char* name, bool ok);
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }

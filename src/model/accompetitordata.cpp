@@ -431,14 +431,7 @@ bool ACCompetitorData::execStore(JorvDB* db, const QString& sql, bool withTeam, 
         return false;
     if (!withTeam)
         return db->exec(sql, rowId);
-    if (!db->exec("SAVEPOINT store_starter;"))
-        return false;
-    if (db->exec(sql, rowId) && db->exec("RELEASE store_starter;"))
-        return true;
-    const QString reason = db->lastError;
-    db->exec("ROLLBACK TO store_starter; RELEASE store_starter;");
-    db->lastError = reason;
-    return false;
+    return db->inSavepoint("store_starter", [&] { return db->exec(sql, rowId); });
 }
 
 QString ACCompetitorData::orderText(int order)

@@ -4,6 +4,7 @@
 #include "core/jorvdb.h"
 
 #include <QDebug>
+#include <QVector>
 
 #include <cstring>
 
@@ -36,13 +37,21 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
     ACJudgementList all;
     const Wertung_t filter = makeFilter(0, WbID, WettID);
     const bool ok = ACJudgementData::getJudgement(db, all, &filter);
+    // Each stamp once: the conversion asks the system's time zone.
+    QVector<qint64> stamps;
+    stamps.reserve(all.size());
+    for (const ACJudgementData& j : qAsConst(all))
+        stamps.append(j.timeStampSeconds());
     for (int jury = 1; jury <= 3; ++jury) {
         const ACJudgementData* candidate = nullptr;
-        for (const ACJudgementData& j : qAsConst(all)) {
+        qint64 candidateStamp = 0;
+        for (int k = 0; k < all.size(); ++k) {
+            const ACJudgementData& j = all.at(k);
             if (j.Gericht != jury)
                 continue;
-            if (!candidate || candidate->timeStampSeconds() < j.timeStampSeconds()) {
+            if (!candidate || candidateStamp < stamps.at(k)) {
                 candidate = &j;
+                candidateStamp = stamps.at(k);
                 if (state)
                     *state = j.State;
             }
@@ -69,10 +78,11 @@ bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
             return false;
         }
     }
-    const bool ok = db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID));
-    if (ok)
-        ACJudgementData::deleteTimes(db, ID);
-    return ok;
+    // The judgement goes only together with its times.
+    return db->inSavepoint("delete_judgement", [&] {
+        return db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID))
+               && ACJudgementData::deleteTimes(db, ID);
+    });
 }
 
 bool ACJudgementList::deleteAbsent(JorvDB* db, int WbID, int WettID)
