@@ -16,6 +16,7 @@
 #include "model/startergebnislist.h"
 #include "testsupport.h"
 
+#include <QHash>
 #include <QMap>
 #include <QtTest>
 
@@ -62,6 +63,36 @@ public:
         return out;
     }
 
+    // Every row of a table by rowid, as a hash of its values' types and
+    // bytes (cheap enough to take before and after every write).
+    QHash<qint64, quint64> rowHashes(const QString& table) const
+    {
+        QHash<qint64, quint64> out;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\";").arg(table).toUtf8();
+        if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                quint64 hash = 14695981039346656037u;
+                const auto add = [&hash](const void* data, int size) {
+                    for (int i = 0; i < size; ++i)
+                        hash = (hash ^ static_cast<const uchar*>(data)[i]) * 1099511628211u;
+                };
+                for (int i = 1; i < sqlite3_data_count(stmt); ++i) {
+                    const int type = sqlite3_column_type(stmt, i);
+                    add(&type, sizeof(type));
+                    const void* bytes = sqlite3_column_blob(stmt, i);
+                    const int size = sqlite3_column_bytes(stmt, i);
+                    add(&size, sizeof(size));
+                    if (bytes)
+                        add(bytes, size);
+                }
+                out.insert(sqlite3_column_int64(stmt, 0), hash);
+            }
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
     bool exec(const QString& sql) const
     {
         return db && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -74,7 +105,7 @@ private:
 struct Snapshot
 {
     QStringList schema;
-    QMap<QString, QMap<qint64, QStringList>> rows; // table -> rowid -> values
+    QMap<QString, QHash<qint64, quint64>> rows; // table -> rowid -> hash of the row's values
 };
 
 Snapshot snapshot(const RawFile& file)
@@ -82,11 +113,8 @@ Snapshot snapshot(const RawFile& file)
     Snapshot s;
     for (const QStringList& row : file.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;")))
         s.schema << row.join(QLatin1Char('|'));
-    for (const QStringList& table : file.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';"))) {
-        QMap<qint64, QStringList>& rows = s.rows[table.first()];
-        for (QStringList row : file.rows(QStringLiteral("SELECT rowid, * FROM \"%1\";").arg(table.first())))
-            rows.insert(row.takeFirst().toLongLong(), row);
-    }
+    for (const QStringList& table : file.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';")))
+        s.rows.insert(table.first(), file.rowHashes(table.first()));
     return s;
 }
 
@@ -97,13 +125,13 @@ QStringList changedRows(const Snapshot& before, const Snapshot& after)
     QStringList tables = before.rows.keys() + after.rows.keys();
     tables.removeDuplicates();
     for (const QString& table : tables) {
-        const QMap<qint64, QStringList> a = before.rows.value(table);
-        const QMap<qint64, QStringList> b = after.rows.value(table);
+        const QHash<qint64, quint64> a = before.rows.value(table);
+        const QHash<qint64, quint64> b = after.rows.value(table);
         QList<qint64> ids = a.keys() + b.keys();
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         for (qint64 id : ids) {
-            if (a.value(id, {QStringLiteral("<none>")}) != b.value(id, {QStringLiteral("<none>")}))
+            if (!a.contains(id) || !b.contains(id) || a.value(id) != b.value(id))
                 changed << QStringLiteral("%1:%2").arg(table).arg(id);
         }
     }
@@ -536,7 +564,7 @@ void TestHostileTexts::filters()
     QString path;
     auto db = openFile(Kind(kind), path);
     QVERIFY(db);
-    auto* office = static_cast<RorezarivIvezeDB*>(db.get());
+    auto* office = kind == OfficeFile ? static_cast<RorezarivIvezeDB*>(db.get()) : nullptr;
 
     // Which table and column the filter reads, how a row holding a text is
     // stored, and how the filter is asked (the IDs it gives).
