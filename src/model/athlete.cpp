@@ -221,7 +221,8 @@ bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* 
         return false;
     RecordTable::Conditions where;
     if (mask != 0)
-        where.add(QStringLiteral("Attributes LIKE '%") + sqlQuoted(attributesToText(mask)) + QStringLiteral("%'"));
+        where.add(QStringLiteral("Attributes LIKE ")
+                  + sqlLiteral(QLatin1Char('%') + attributesToText(mask) + QLatin1Char('%')));
     if (filter) {
         if (filter->ID > 0)
             where.add(QStringLiteral("ID = %1").arg(filter->ID));
