@@ -226,6 +226,19 @@ struct WriteCase
     Write write; // row 0: insert, else update that row
 };
 
+// A judgement of entry 1 in competition 1 (row 0: a new one).
+ACJudgementData judgementOfEntry(qint64 row, int jury, int state)
+{
+    ACJudgementData j;
+    j.ID = int(row);
+    j.WbID = 1;
+    j.WettID = 1;
+    j.Gericht = jury;
+    j.State = state;
+    j.times.total = 300;
+    return j;
+}
+
 QMap<QString, QString> sameForAll(const QStringList& columns, const QString& text)
 {
     QMap<QString, QString> m;
@@ -327,40 +340,29 @@ QMap<QString, WriteCase> TestHostileTexts::writeCases()
             return w;
         }});
     }
-    cases.insert(QStringLiteral("entries"), {QStringLiteral("starter"), [](MeldeListeDB& db, const QString& text, qint64 row) {
-        Written w;
-        ACCompetitorData c;
-        c.ID = int(row);
-        c.Verein = 1;
-        c.setDisci(1, true);
-        c.setGender(1);
-        c.setAgeClass(3);
-        c.WbName = text;
-        c.team.BestOrt = text;
-        w.ok = row == 0 ? db.insertStarter(c) > 0 : db.updateStarter(c);
-        w.table = QStringLiteral("starter");
-        w.row = c.ID;
-        w.expected = sameForAll({"WbName", "PbOrt"}, sqlSafe(text));
-        return w;
-    }});
-    cases.insert(QStringLiteral("entries of a team"), {QStringLiteral("starter"), [](MeldeListeDB& db, const QString& text, qint64 row) {
-        Written w;
-        ACCompetitorData c;
-        c.ID = int(row);
-        c.Verein = 1;
-        c.setDisci(4, true);
-        c.setGender(1);
-        c.setAgeClass(3);
-        c.team.ID = 1; // the team every file of this test starts with
-        c.WbName = text;
-        c.team.BestOrt = text;
-        w.ok = row == 0 ? db.insertStarter(c) > 0 : db.updateStarter(c);
-        w.table = QStringLiteral("starter");
-        w.row = c.ID;
-        w.expected = sameForAll({"WbName", "PbOrt"}, sqlSafe(text));
-        w.alsoChanged << QStringLiteral("Teams:1");
-        return w;
-    }});
+    for (const bool withTeam : {false, true}) {
+        const QString name = withTeam ? QStringLiteral("entries of a team") : QStringLiteral("entries");
+        cases.insert(name, {QStringLiteral("starter"), [withTeam](MeldeListeDB& db, const QString& text, qint64 row) {
+            Written w;
+            ACCompetitorData c;
+            c.ID = int(row);
+            c.Verein = 1;
+            c.setDisci(withTeam ? 4 : 1, true);
+            c.setGender(1);
+            c.setAgeClass(3);
+            if (withTeam) {
+                c.team.ID = 1; // the team every file of this test starts with
+                w.alsoChanged << QStringLiteral("Teams:1");
+            }
+            c.WbName = text;
+            c.team.BestOrt = text;
+            w.ok = row == 0 ? db.insertStarter(c) > 0 : db.updateStarter(c);
+            w.table = QStringLiteral("starter");
+            w.row = c.ID;
+            w.expected = sameForAll({"WbName", "PbOrt"}, sqlSafe(text));
+            return w;
+        }});
+    }
     cases.insert(QStringLiteral("plain entries"), {QStringLiteral("starter"), [](MeldeListeDB& db, const QString& text, qint64 row) {
         Written w;
         Starter_t s = plainEntry(1, text, 1);
@@ -403,14 +405,7 @@ QMap<QString, WriteCase> TestHostileTexts::writeCases()
     cases.insert(QStringLiteral("judgements"), {QStringLiteral("wertung"), [](MeldeListeDB& db, const QString& text, qint64 row) {
         Written w;
         auto& scores = static_cast<WertungListeDB&>(db);
-        ACJudgementData j;
-        j.ID = int(row);
-        j.WbID = 1;
-        j.WettID = 1;
-        j.Gericht = 1;
-        j.State = JudgementFinal;
-        j.timeStamp = QDateTime::fromSecsSinceEpoch(1700000000);
-        j.times.total = 300;
+        ACJudgementData j = judgementOfEntry(row, 1, JudgementFinal);
         j.Ansager = j.Schreiber = j.Obmann = text;
         w.ok = row == 0 ? scores.insertJudgement(j) > 0 : scores.updateJudgement(j);
         w.table = QStringLiteral("wertung");
@@ -422,13 +417,7 @@ QMap<QString, WriteCase> TestHostileTexts::writeCases()
     cases.insert(QStringLiteral("plain judgements"), {QStringLiteral("wertung"), [](MeldeListeDB& db, const QString& text, qint64 row) {
         Written w;
         auto& scores = static_cast<WertungListeDB&>(db);
-        ACJudgementData j;
-        j.ID = int(row);
-        j.WbID = 1;
-        j.WettID = 1;
-        j.Gericht = 2;
-        j.State = JudgementAbsent;
-        Wertung_t plain = j.toWertung();
+        Wertung_t plain = judgementOfEntry(row, 2, JudgementAbsent).toWertung();
         for (char* name : {plain.Ansager, plain.Schreiber, plain.Obmann})
             toCharBuffer(name, text, 32);
         if (row == 0) {
