@@ -7,6 +7,16 @@ option(JORV_CCACHE "Compile through ccache when it is installed" ON)
 option(JORV_PCH "Precompile the Qt and standard headers once for all targets" ON)
 option(JORV_LLD "Link with lld when it is installed" ON)
 
+# Qt's test module gives every test the absolute build folder as a
+# definition (for QFINDTESTDATA, which the tests do not use: they find their
+# data through JORV_TEST_DATA). It would make each clone's compilations
+# differ, so that no other clone could use their cached results.
+get_target_property(_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(_test_definitions)
+  list(FILTER _test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${_test_definitions})
+endif()
+
 if(JORV_LLD)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-fuse-ld=lld" JORV_HAVE_LLD)
