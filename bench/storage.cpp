@@ -507,10 +507,14 @@ int main(int argc, char** argv)
             {"store entries", f.entries, f.entriesRecord, f.entriesRaw, n},
             {"store 3N judgements", f.judgements, f.judgementsRecord, f.judgementsRaw, 3 * n},
             {"score every sheet", f.scoring, 0, f.scoringRaw, n},
-            {"results list", f.results, 0, f.resultsRaw, 1},
+            {"results list", f.results, 0, f.resultsRaw, 0},
         };
         for (const auto& r : rows) {
-            printf("%7d  %-20s %9.1f %9.1f", n, r.name, r.t, 1000.0 * r.t / r.count);
+            printf("%7d  %-20s %9.1f", n, r.name, r.t);
+            if (r.count > 0)
+                printf(" %9.1f", 1000.0 * r.t / r.count);
+            else
+                printf(" %9s", "-");
             if (r.record > 0)
                 printf(" %9.1f %7.2f", r.record, r.t / r.record);
             else
