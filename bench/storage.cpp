@@ -9,6 +9,7 @@
 //
 // Usage: bench_storage [N ...]   (default: 1000 5000 20000)
 
+#include "competitiongenerator.h"
 #include "core/helpers.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
@@ -31,27 +32,9 @@
 
 namespace {
 
+using namespace bench;
+
 const int competition = 1;
-const int clubCount = 300;
-
-struct Entry
-{
-    int club;
-    int discipline;
-    int gender;
-    int ageClass;
-    int athletes[6];
-    int given;
-    int id = 0;
-    int startNr = 0;
-};
-
-struct Juror
-{
-    int difficulty;
-    int execution;
-    int marks[30];
-};
 
 struct Figures
 {
@@ -61,68 +44,6 @@ struct Figures
     double results = 0, resultsRaw = 0;
     int listSize = 0;
 };
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-int athleteCount(int discipline)
-{
-    return discipline == 1 ? 1 : discipline == 2 ? 2 : discipline <= 5 ? 4 : 6;
-}
-
-// Singles half of the field, pairs 30 %, teams of four 15 %, of six 5 %,
-// grouped by discipline as a start list is.
-std::vector<Entry> makeEntries(int n, int firstAthlete, std::mt19937& rng)
-{
-    std::vector<Entry> entries;
-    int athlete = firstAthlete;
-    for (int i = 0; i < n; ++i) {
-        const int r = int(rng() % 100);
-        Entry e{};
-        e.discipline = r < 50 ? 1 : r < 80 ? 2 : r < 95 ? (r % 2 ? 4 : 5) : (r % 2 ? 6 : 7);
-        e.gender = 1 + int(rng() % 2);
-        e.ageClass = 1 + int(rng() % 7);
-        e.club = 1 + int(rng() % clubCount);
-        for (int a = 0; a < athleteCount(e.discipline); ++a)
-            e.athletes[a] = athlete++;
-        e.given = 8000 + int(rng() % 15000);
-        entries.push_back(e);
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return makeCombinedID(a.discipline, a.gender, a.ageClass) < makeCombinedID(b.discipline, b.gender, b.ageClass);
-    });
-    return entries;
-}
-
-Juror makeJuror(std::mt19937& rng)
-{
-    Juror j{};
-    j.difficulty = int(rng() % 500);
-    j.execution = int(rng() % 400);
-    for (int& m : j.marks)
-        m = int(rng() % 3);
-    return j;
-}
-
-QString code(int discipline, int place)
-{
-    return QStringLiteral("%1%2a").arg(discipline).arg(place + 1, 3, 10, QLatin1Char('0'));
-}
-
-bool check(bool ok, const char* what)
-{
-    if (!ok)
-        fprintf(stderr, "failed: %s\n", what);
-    return ok;
-}
 
 // ---- raw SQLite baseline ----
 
@@ -304,36 +225,12 @@ QByteArray resultsStatement()
 
 // ---- the office database ----
 
-bool fillAddresses(RorezarivIvezeDB& db, int athletes, std::mt19937& rng)
-{
-    db.exec("BEGIN;");
-    for (int c = 1; c <= clubCount; ++c) {
-        Club club;
-        club.setName(QStringLiteral("RV Verein %1").arg(c));
-        club.Verband = QStringLiteral("Verband %1").arg(c % 17);
-        club.Nation = QStringLiteral("GER");
-        if (db.insertVerein(club) != c)
-            return check(false, "club");
-    }
-    for (int a = 1; a <= athletes; ++a) {
-        Athlete athlete;
-        athlete.Verein = 1 + int(rng() % clubCount);
-        athlete.setVorname(QStringLiteral("Vorname%1").arg(a));
-        athlete.setNachname(QStringLiteral("Nachname%1").arg(a));
-        if (db.insertSportler(athlete) != a)
-            return check(false, "athlete");
-    }
-    return db.exec("COMMIT;");
-}
-
 bool run(int n, Figures& f)
 {
     QTemporaryDir dir;
     std::mt19937 rng(4711u + unsigned(n));
     std::vector<Entry> entries = makeEntries(n, 1, rng);
-    int athletes = 0;
-    for (const Entry& e : entries)
-        athletes += athleteCount(e.discipline);
+    const int athletes = athleteCount(entries);
     std::vector<Juror> jurors;
     for (int i = 0; i < 3 * n; ++i)
         jurors.push_back(makeJuror(rng));
@@ -361,22 +258,12 @@ bool run(int n, Figures& f)
     qint64 recordNs = 0;
     int k = 0;
     for (Entry& e : entries) {
-        ACCompetitorData c;
-        c.Verein = e.club;
-        c.setName(QStringLiteral("Starter %1").arg(++k));
-        c.setDisci(e.discipline, true);
-        c.setGender(e.gender);
-        c.setAgeClass(e.ageClass);
-        for (int a = 0; a < athleteCount(e.discipline); ++a)
-            c.setAthlete(a, e.athletes[a]);
-        for (int u = 0; u < 30; ++u)
-            c.setFigure(u, code(e.discipline, u));
-        c.setGiven(e.given);
+        ++k;
         t.start();
-        e.id = db.insertStarter(c);
+        const bool stored = storeEntry(db, e, k);
         layerNs += t.nsecsElapsed();
-        if (e.id < 1)
-            return check(false, "insertStarter");
+        if (!stored)
+            return false;
         r.start();
         record.exec("BEGIN;");
         recordWriter.storeEntry(e, k);
@@ -385,10 +272,7 @@ bool run(int n, Figures& f)
     }
     f.entries = double(layerNs) / 1e6;
     f.entriesRecord = double(recordNs) / 1e6;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].startNr = 101 + int(i);
-        db.setStartNr(StarterIdPair{entries[i].id, entries[i].startNr});
-    }
+    storeStartList(db, entries);
     rawStartList(record, entries);
     Raw raw(rawPath);
     {
@@ -410,25 +294,11 @@ bool run(int n, Figures& f)
     for (const Entry& e : entries) {
         for (int jury = 1; jury <= 3; ++jury) {
             const Juror& j = jurors[jr++];
-            ACJudgementData judgement;
-            judgement.WbID = e.id;
-            judgement.WettID = competition;
-            judgement.Startnummer = e.startNr;
-            judgement.Gericht = jury;
-            judgement.State = JudgementFinal;
-            judgement.Ansager = QStringLiteral("Ansager");
-            judgement.Schreiber = QStringLiteral("Schreiber");
-            judgement.Obmann = QStringLiteral("Obmann");
-            judgement.AbzugSchw = j.difficulty;
-            judgement.AbzugAusf = j.execution;
-            for (int m = 0; m < 30; ++m)
-                judgement.marks[m + 1].X = quint8(j.marks[m]);
-            judgement.times.total = 300;
             t.start();
-            const int id = db.insertJudgement(judgement);
+            const bool stored = storeJudgement(db, e, competition, jury, j);
             layerNs += t.nsecsElapsed();
-            if (id < 1)
-                return check(false, "insertJudgement");
+            if (!stored)
+                return false;
             r.start();
             record.exec("BEGIN;");
             recordWriter.storeJudgement(e, jury, j);
@@ -489,11 +359,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {1000, 5000, 20000};
+    const QList<int> sizes = argc > 1 ? sizesFromArguments(argc, argv) : QList<int>{1000, 5000, 20000};
 
     QList<Figures> all;
     printf("%7s  %-20s %9s %9s %9s %7s %9s %7s\n", "N", "operation", "ms", "us each", "record ms", "ratio",

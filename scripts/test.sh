@@ -2,11 +2,14 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --tsan      ThreadSanitizer build in build-tsan/ of the
+#                               network tests only (CTest label net)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 dir=build
 args=()
+ctest_args=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   # Only the tests run here: the benchmarks are built by the normal build.
@@ -17,8 +20,14 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+elif [ "${1:-}" = "--tsan" ]; then
+  dir=build-tsan
+  args=(-DJORV_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)
+  export JORV_BUILD_TARGET=tests_net
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$top/tests/tsan.supp:second_deadlock_stack=1}
+  ctest_args=(-L '^net$')
 fi
 bash "$top/scripts/build.sh" "$dir" "${args[@]}"
 cd "$top/$dir"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}"

@@ -3,7 +3,6 @@
 #include "helpers.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace {
 // Returned for places outside the list.
@@ -27,10 +26,23 @@ FigureCode& FigureCode::operator=(const QString& text)
 bool FigureCode::isValidCode(const QString& text)
 {
     // Discipline digit, three digits, a lower-case letter and at most one
-    // more letter a. Compiled once for the whole run.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[124567][0-9]{3}[a-z]a?")));
-    return pattern.match(text).hasMatch();
+    // more letter a ("[124567][0-9]{3}[a-z]a?"), checked by hand: lists
+    // of hundreds of score sheets check thousands of codes.
+    const int size = text.size();
+    if (size != 5 && size != 6)
+        return false;
+    const ushort first = text.at(0).unicode();
+    if (first != '1' && first != '2' && (first < '4' || first > '7'))
+        return false;
+    for (int i = 1; i <= 3; ++i) {
+        const ushort digit = text.at(i).unicode();
+        if (digit < '0' || digit > '9')
+            return false;
+    }
+    const ushort letter = text.at(4).unicode();
+    if (letter < 'a' || letter > 'z')
+        return false;
+    return size == 5 || text.at(5).unicode() == 'a';
 }
 
 int FigureCode::discipline() const
@@ -54,6 +66,29 @@ int FigureCode::number() const
 int disziOfFigureCode(const FigureCode& code)
 {
     return code.discipline();
+}
+
+quint32 addToCheckSum(quint32 sum, const QByteArray& code)
+{
+    if (code.isEmpty())
+        return sum;
+    // Bitwise reflected CRC-32 over 16 bits per code, without the final
+    // inversion: the group number (modulo 1000) and the letters.
+    int number = 0;
+    for (int i = 0; i < code.size() && code.at(i) >= '0' && code.at(i) <= '9' && number < 100000000; ++i)
+        number = number * 10 + (code.at(i) - '0');
+    const int letter = (code.size() > 4 ? int(static_cast<signed char>(code.at(4))) : 0) - 'a';
+    quint32 value = quint32((number % 1000) * 25 + letter);
+    if (code.size() > 5)
+        value *= 25;
+    for (int bit = 0; bit < 16; ++bit) {
+        if ((sum ^ value) & 1u)
+            sum = (sum >> 1) ^ 0xEDB88320u;
+        else
+            sum = sum >> 1;
+        value >>= 1;
+    }
+    return sum;
 }
 
 FigureCodeList::FigureCodeList() : codes(Places)
@@ -118,27 +153,10 @@ bool FigureCodeList::operator==(const FigureCodeList& other) const
 
 quint32 FigureCodeList::checkSum() const
 {
-    // Bitwise reflected CRC-32 over 16 bits per code, without the final
-    // inversion; only the order of the set codes counts.
-    quint32 hash = 0;
-    for (const FigureCode& code : codes) {
-        if (!code.isSet())
-            continue;
-        const QString text = code.text();
-        const quint32 n = quint32(code.number() % 1000);
-        const quint32 d = quint32(text.at(4).unicode() - 97);
-        quint32 g = n * 25 + d;
-        if (text.size() == 6)
-            g *= 25;
-        for (int bit = 0; bit < 16; ++bit) {
-            if ((hash ^ g) & 1u)
-                hash = (hash >> 1) ^ 0xEDB88320u;
-            else
-                hash = hash >> 1;
-            g >>= 1;
-        }
-    }
-    return hash;
+    quint32 sum = 0;
+    for (const FigureCode& code : codes)
+        sum = addToCheckSum(sum, code.text().toLatin1());
+    return sum;
 }
 
 bool FigureCodeList::sameCheckSum(const FigureCodeList& other) const

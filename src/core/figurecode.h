@@ -5,6 +5,7 @@
 // them out; the score-sheet records of the competition data build on them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -34,6 +35,11 @@ private:
 };
 
 int disziOfFigureCode(const FigureCode& code);
+
+// Adds one exercise code (its bytes, as a score sheet stores them) to the
+// check sum of a score sheet's codes and returns the new sum. The sum starts
+// at 0 and takes the codes in place order; an empty code leaves it as it is.
+quint32 addToCheckSum(quint32 sum, const QByteArray& code);
 
 // The 30 code places of one score sheet; every set code belongs to the
 // list's discipline.

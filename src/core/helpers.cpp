@@ -157,7 +157,11 @@ int pointsFromText(const char* text)
 
 const char* formatPoints(int hundredths)
 {
-    const char mark = JorvProps::getDezimalSeparation();
+    return formatPoints(hundredths, JorvProps::getDezimalSeparation());
+}
+
+const char* formatPoints(int hundredths, char mark)
+{
     char text[64];
     if (hundredths >= -99 && hundredths <= -1)
         snprintf(text, sizeof(text), "-%d%c%02d", 0, mark, -hundredths);

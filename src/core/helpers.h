@@ -27,6 +27,8 @@ int pointsFromText(const QString& text);
 int pointsFromText(const char* text);
 // The returned text lives in a static buffer that the next call overwrites.
 const char* formatPoints(int hundredths);
+// The same with the given decimal separator instead of the stored one.
+const char* formatPoints(int hundredths, char mark);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
 int intFromText(const QString& text);

@@ -27,26 +27,6 @@ void configureSqlite()
     Q_UNUSED(configured)
 }
 
-// The text of a result column as sqlite3_column_text gives it. Integers
-// (most of the values read) are written here: their decimal form is exactly
-// SQLite's text of them, and the small ones are shared.
-QString columnValue(sqlite3_stmt* stmt, int column)
-{
-    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
-        static const QVector<QString> small = [] {
-            QVector<QString> texts;
-            texts.reserve(1000);
-            for (int v = 0; v < 1000; ++v)
-                texts.append(QString::number(v));
-            return texts;
-        }();
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
-        return value >= 0 && value < small.size() ? small.at(int(value)) : QString::number(value);
-    }
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? fromText(text, sqlite3_column_bytes(stmt, column)) : QString(QLatin1String(""));
-}
-
 } // namespace
 
 JorvDB::JorvDB()
@@ -208,6 +188,12 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     return queryUnlocked(sql, result);
 }
 
+bool JorvDB::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return query(utf8.constData(), result);
+}
+
 bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -219,6 +205,33 @@ bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
     result.columnNames.clear();
     result.columnTypes.clear();
     result.rows.clear();
+    const auto start = [this, &result](sqlite3_stmt* stmt) {
+        const int columnCount = sqlite3_column_count(stmt);
+        for (int i = 0; i < columnCount; ++i) {
+            result.columnNames.append(columnText(columnNameTexts, i, sqlite3_column_name(stmt, i)));
+            result.columnTypes.append(columnText(columnTypeTexts, i, sqlite3_column_decltype(stmt, i)));
+        }
+    };
+    return runQueryUnlocked(sql, start, [&result](sqlite3_stmt* stmt) {
+        const JorvDBRow current(stmt);
+        const int n = sqlite3_data_count(stmt);
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(current.text(i));
+        result.rows.append(row);
+    });
+}
+
+bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
+{
+    QMutexLocker locker(&mutex);
+    return runQueryUnlocked(sql, nullptr, [&row](sqlite3_stmt* stmt) { row(JorvDBRow(stmt)); });
+}
+
+bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                              const std::function<void(sqlite3_stmt*)>& row)
+{
     if (!handle) {
         setErrorCode(1);
         return false;
@@ -236,20 +249,11 @@ bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
     }
     if (!stmt) // empty statement text
         return true;
-    const int columnCount = sqlite3_column_count(stmt);
-    for (int i = 0; i < columnCount; ++i) {
-        result.columnNames.append(columnText(columnNameTexts, i, sqlite3_column_name(stmt, i)));
-        result.columnTypes.append(columnText(columnTypeTexts, i, sqlite3_column_decltype(stmt, i)));
-    }
+    if (start)
+        start(stmt);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int n = sqlite3_data_count(stmt);
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(columnValue(stmt, i));
-        result.rows.append(row);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
@@ -261,10 +265,36 @@ bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
     return true;
 }
 
-bool JorvDB::query(const QString& sql, QueryResult& result)
+int JorvDBRow::integer(int column) const
 {
-    const QByteArray utf8 = sql.toUtf8();
-    return query(utf8.constData(), result);
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(statement, column));
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!value)
+        return 0;
+    // As intFromText: the number at the start of the text (its first 255 bytes).
+    char buffer[256];
+    qstrncpy(buffer, value, sizeof(buffer));
+    return atoi(buffer);
+}
+
+QString JorvDBRow::text(int column) const
+{
+    // Integers (most of the values read) are written here: their decimal
+    // form is exactly SQLite's text of them, and the small ones are shared.
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        static const QVector<QString> small = [] {
+            QVector<QString> texts;
+            texts.reserve(1000);
+            for (int v = 0; v < 1000; ++v)
+                texts.append(QString::number(v));
+            return texts;
+        }();
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        return value >= 0 && value < small.size() ? small.at(int(value)) : QString::number(value);
+    }
+    const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return value ? fromText(value, sqlite3_column_bytes(statement, column)) : QString(QLatin1String(""));
 }
 
 bool JorvDB::columns(const char* table, QueryResult& result)

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 enum {
     REGLEMENT_DB_MAGIC = 640925,
@@ -28,6 +30,20 @@ struct QueryResult
     QStringList columnNames;
     QStringList columnTypes;
     QList<QStringList> rows;
+};
+
+// The current row of JorvDB::queryRows, read column by column without the
+// text copy of every value: numbers as intFromText reads a value's text,
+// texts as query() gives them.
+class JorvDBRow
+{
+public:
+    explicit JorvDBRow(sqlite3_stmt* statement) : statement(statement) {}
+    int integer(int column) const;
+    QString text(int column) const;
+
+private:
+    sqlite3_stmt* statement;
 };
 
 class JorvDB : public QObject
@@ -78,6 +94,10 @@ public:
         return endSavepoint(name, steps());
     }
     bool columns(const char* table, QueryResult& result);
+    // Runs a query and hands every result row to row() as it is read; the
+    // same locks and errors as query(). For large results read in bulk.
+    // row() runs under the database's lock: it must not use the database.
+    bool queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row);
     QStringList tables();
     bool tableExists(const QString& name);
     int count(const char* table, const char* condition = nullptr);
@@ -139,5 +159,9 @@ private:
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
+    // Prepares and steps a query (the caller holds the lock): start() once
+    // before the first step, row() on every row.
+    bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                          const std::function<void(sqlite3_stmt*)>& row);
     QString sqliteMessage() const;
 };

@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 #include "jorvprops.h"
+#include "programfolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,9 +21,16 @@ const char* const languageKey = "LANGUAGE";
 const char* const fbsLanguageKey = "FBS_LANGUAGE";
 const int maxNameBytes = 15;
 
+// A file of a language folder, found beside the program or in the working
+// folder (see programfolder.h).
 QString inFolder(const QString& folder, const QString& file)
 {
-    return folder + QLatin1Char('/') + file;
+    return languagePath(folder + QLatin1Char('/') + file);
+}
+
+QString inFolder(const QDir& base, const QString& folder, const QString& file)
+{
+    return base.filePath(folder + QLatin1Char('/') + file);
 }
 
 // The first line of lang.txt, at most 15 bytes. A cut inside a UTF-8
@@ -90,19 +98,19 @@ LanguageRegistry::LanguageRegistry()
 
 void LanguageRegistry::scan()
 {
-    QDir work(QStringLiteral("."));
-    QStringList folders = work.entryList(QDir::Dirs, QDir::NoSort);
+    QDir base(languageBaseFolder());
+    QStringList folders = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(folders.begin(), folders.end());
     const bool haveGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     for (const QString& folder : folders) {
         LanguageEntry entry;
         entry.folder = folder;
-        entry.hasReglement = QFile::exists(inFolder(folder, QStringLiteral("Reglement.ldb")));
-        const QString langPath = inFolder(folder, QStringLiteral("lang.txt"));
+        entry.hasReglement = QFile::exists(inFolder(base, folder, QStringLiteral("Reglement.ldb")));
+        const QString langPath = inFolder(base, folder, QStringLiteral("lang.txt"));
         const bool hasLangText = QFile::exists(langPath);
         entry.name = hasLangText ? readLanguageName(langPath) : folder;
         bool flagLoaded = false;
-        const QString flagPath = inFolder(folder, QStringLiteral("flag.png"));
+        const QString flagPath = inFolder(base, folder, QStringLiteral("flag.png"));
         if (QFile::exists(flagPath)) {
             // Pixmaps need the GUI application; without one the flag stays
             // null but still tells that the folder is a language.
@@ -112,7 +120,7 @@ void LanguageRegistry::scan()
                 entry.flag = QPixmap::fromImage(image);
         }
         entry.hasTranslation = folder == QLatin1String("DE")
-                               || QFile::exists(inFolder(folder, QStringLiteral("Kavo.qm")));
+                               || QFile::exists(inFolder(base, folder, QStringLiteral("Kavo.qm")));
         if (hasLangText || entry.hasReglement || flagLoaded)
             entries.append(entry);
     }

@@ -1,6 +1,7 @@
-// The installed languages: one folder per language beside the program, named
-// with the language code, holding the rules database, the flag and the
-// translation files of that language.
+// The installed languages: one folder per language beside the program (or in
+// the working folder, see programfolder.h), named with the language code,
+// holding the rules database, the flag and the translation files of that
+// language.
 #pragma once
 
 #include <QList>

@@ -8,6 +8,17 @@
 
 struct Uebung
 {
+    void clear()
+    {
+        code = FigureCode();
+        text.clear();
+        points = 0;
+    }
+    bool isValid() const { return code.isSet() && !text.isEmpty(); }
+    // Two records of one code are the same exercise, whatever their texts.
+    bool operator==(const Uebung& other) const { return code == other.code; }
+    bool operator!=(const Uebung& other) const { return !(*this == other); }
+
     FigureCode code;
     QString text;
     double points = 0; // in points

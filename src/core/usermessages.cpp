@@ -1,10 +1,13 @@
 #include "usermessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -15,6 +18,12 @@ UserPromptHandler& currentHandler()
     return handler;
 }
 
+DialogRunner& currentRunner()
+{
+    static DialogRunner runner;
+    return runner;
+}
+
 bool haveDesktop()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
@@ -23,10 +32,17 @@ bool haveDesktop()
 
 } // namespace
 
-UserAnswer standardUserPrompt(const UserPrompt& prompt)
+UserAnswer defaultAnswer(const UserPrompt& prompt)
 {
     UserAnswer answer;
     answer.button = prompt.defaultButton;
+    answer.checked = prompt.checkBoxChecked;
+    return answer;
+}
+
+UserAnswer standardUserPrompt(const UserPrompt& prompt)
+{
+    UserAnswer answer = defaultAnswer(prompt);
     if (!haveDesktop()) {
         qDebug("%s", qPrintable(prompt.text));
         return answer;
@@ -37,11 +53,30 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt)
     case UserPrompt::Question: {
         QMessageBox box(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, prompt.text,
                         static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
+        QList<QAbstractButton*> actions;
+        for (const PromptButton& action : prompt.actions) {
+            QPushButton* button = box.addButton(action.text, QMessageBox::ActionRole);
+            if (!action.icon.isNull())
+                button->setIcon(action.icon);
+            actions.append(button);
+        }
         box.setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
+        QCheckBox* checkBox = nullptr;
+        if (!prompt.checkBoxText.isEmpty()) {
+            checkBox = new QCheckBox(prompt.checkBoxText);
+            checkBox->setChecked(prompt.checkBoxChecked);
+            box.setCheckBox(checkBox);
+        }
+        if (!prompt.detailedText.isEmpty())
+            box.setDetailedText(prompt.detailedText);
         box.exec();
-        answer.button = box.standardButton(box.clickedButton());
-        if (answer.button == QMessageBox::NoButton)
+        answer.action = actions.indexOf(box.clickedButton());
+        answer.button = answer.action >= 0 ? int(QMessageBox::NoButton)
+                                           : int(box.standardButton(box.clickedButton()));
+        if (answer.action < 0 && answer.button == QMessageBox::NoButton)
             answer.button = prompt.defaultButton;
+        if (checkBox)
+            answer.checked = checkBox->isChecked();
         break;
     }
     case UserPrompt::OpenFile:
@@ -81,4 +116,22 @@ bool askYesNo(const QString& title, const QString& text, int icon, bool defaultY
     prompt.defaultButton = defaultYes ? QMessageBox::Yes : QMessageBox::No;
     prompt.parent = parent;
     return askUser(prompt).button == QMessageBox::Yes;
+}
+
+int standardDialogRunner(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+int runDialog(QDialog& dialog)
+{
+    const DialogRunner runner = currentRunner();
+    return runner ? runner(dialog) : standardDialogRunner(dialog);
+}
+
+DialogRunner setDialogRunner(DialogRunner runner)
+{
+    DialogRunner previous = currentRunner();
+    currentRunner() = std::move(runner);
+    return previous;
 }

@@ -3,13 +3,27 @@
 // Every message box, question and file dialog of the program is described as a
 // UserPrompt and handed to askUser(). The installed handler shows it; tests
 // install their own handler so that no test ever waits for a modal window.
+//
+// Modal dialogs that a prompt cannot describe (print, font and colour dialogs,
+// file dialogs with special options, previews, the language dialog) run
+// through runDialog(), whose runner tests replace in the same way.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
+
+// A button of a message box beyond the standard ones (action role).
+struct PromptButton
+{
+    QString text;
+    QIcon icon;                   // null: text only
+};
 
 struct UserPrompt
 {
@@ -24,12 +38,20 @@ struct UserPrompt
     QString directory;            // file dialogs: start folder or file
     QString filter;               // file dialogs: name filter
     QWidget* parent = nullptr;    // null: the active window
+
+    // Message boxes only.
+    QList<PromptButton> actions;  // shown after the standard buttons
+    QString checkBoxText;         // empty: no check box
+    bool checkBoxChecked = false; // the check box's state when the box opens
+    QString detailedText;         // empty: no details
 };
 
 struct UserAnswer
 {
-    int button = 0;               // QMessageBox::StandardButton pressed
+    int button = 0;               // QMessageBox::StandardButton pressed; NoButton when an action was clicked
     QString path;                 // file dialogs: the chosen path, empty when cancelled
+    int action = -1;              // index into UserPrompt::actions of the button clicked; -1 none
+    bool checked = false;         // the check box's state when the box closed
 };
 
 using UserPromptHandler = std::function<UserAnswer(const UserPrompt&)>;
@@ -43,10 +65,28 @@ UserPromptHandler setUserPromptHandler(UserPromptHandler handler);
 
 // The standard handler: Qt's modal boxes and file dialogs. Without a widget
 // application (or without a screen) messages go to the debug log and every
-// prompt is answered with its default button.
+// prompt is answered with its default button and the check box unchanged.
 UserAnswer standardUserPrompt(const UserPrompt& prompt);
+
+// The answer a prompt gets when nobody answers it: its default button, no
+// path, no action, the check box as it opened.
+UserAnswer defaultAnswer(const UserPrompt& prompt);
 
 // Yes/No question with the given default (QMessageBox::Yes or ::No);
 // true when the user answered Yes.
 bool askYesNo(const QString& title, const QString& text, int icon, bool defaultYes,
               QWidget* parent = nullptr);
+
+// Runs a modal dialog and returns its result (QDialog::Accepted, Rejected or
+// the code given to done()). The dialog stays the caller's: it must not be
+// deleted on close.
+using DialogRunner = std::function<int(QDialog&)>;
+
+int runDialog(QDialog& dialog);
+
+// Replaces the runner; returns the one installed before. An empty runner
+// restores the standard one.
+DialogRunner setDialogRunner(DialogRunner runner);
+
+// The standard runner: QDialog::exec().
+int standardDialogRunner(QDialog& dialog);

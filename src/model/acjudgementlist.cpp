@@ -4,7 +4,6 @@
 #include "core/jorvdb.h"
 
 #include <QDebug>
-#include <QVector>
 
 #include <cstring>
 
@@ -37,21 +36,22 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
     ACJudgementList all;
     const Wertung_t filter = makeFilter(0, WbID, WettID);
     const bool ok = ACJudgementData::getJudgement(db, all, &filter);
-    // Each stamp once: the conversion asks the system's time zone.
-    QVector<qint64> stamps;
-    stamps.reserve(all.size());
-    for (const ACJudgementData& j : qAsConst(all))
-        stamps.append(j.timeStampSeconds());
+    selectLatest(all, list, state);
+    return ok;
+}
+
+void ACJudgementList::selectLatest(const QList<ACJudgementData>& all, ACJudgementList& list, int* state)
+{
+    list.clear();
+    if (state)
+        *state = 7;
     for (int jury = 1; jury <= 3; ++jury) {
         const ACJudgementData* candidate = nullptr;
-        qint64 candidateStamp = 0;
-        for (int k = 0; k < all.size(); ++k) {
-            const ACJudgementData& j = all.at(k);
+        for (const ACJudgementData& j : all) {
             if (j.Gericht != jury)
                 continue;
-            if (!candidate || candidateStamp < stamps.at(k)) {
+            if (!candidate || candidate->timeStampSeconds() < j.timeStampSeconds()) {
                 candidate = &j;
-                candidateStamp = stamps.at(k);
                 if (state)
                     *state = j.State;
             }
@@ -59,7 +59,6 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
         if (candidate)
             list.append(*candidate);
     }
-    return ok;
 }
 
 bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)

@@ -23,6 +23,10 @@ public:
     ~ACJudgementList() override = default;
 
     static bool getLatest(JorvDB* db, ACJudgementList& list, int WbID, int WettID, int* state);
+    // Of judgements read (in the order read), the newest of each jury 1 to
+    // 3 into list, the first read of equal time stamps; state (when given)
+    // becomes that of the highest jury's, 7 without any.
+    static void selectLatest(const QList<ACJudgementData>& all, ACJudgementList& list, int* state);
     static bool deleteJudgement(JorvDB* db, int ID);
     static bool deleteAbsent(JorvDB* db, int WbID, int WettID);
     static bool setAbsent(JorvDB* db, int WbID, int WettID, bool attest);

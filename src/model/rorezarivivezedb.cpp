@@ -88,12 +88,12 @@ int RorezarivIvezeDB::getWbIdByStartNr(int StartNr)
 bool RorezarivIvezeDB::getStarterIds(QList<StarterIdPair>& list)
 {
     list.clear();
-    QueryResult result;
-    if (!query(QStringLiteral("SELECT WbId, StartNr FROM %1;").arg(QLatin1String(startlistTable)), result))
-        return false;
-    for (const QStringList& row : qAsConst(result.rows))
-        list.append(StarterIdPair{intFromText(row.value(0)), intFromText(row.value(1))});
-    return true;
+    // Read row by row: the results list reads the whole start list for
+    // every build.
+    const QByteArray sql = QString::asprintf("SELECT WbId, StartNr FROM %s;", startlistTable).toUtf8();
+    return queryRows(sql.constData(), [&list](const JorvDBRow& row) {
+        list.append(StarterIdPair{row.integer(0), row.integer(1)});
+    });
 }
 
 bool RorezarivIvezeDB::clearTable(const char* table, const char* transaction)

@@ -7,13 +7,17 @@
 
 #include <QList>
 
-bool sheetClubText(AddressDB* db, const Starter_t& entry, QString& text, QString& message)
+bool sheetClubText(AddressDB* db, const Starter_t& entry, QString& text, QString& message,
+                   QString* federation)
 {
     text.clear();
+    if (federation)
+        federation->clear();
     if (!db) {
         message = QStringLiteral("no Melde-Database");
         return false;
     }
+    bool firstClub = true;
     const auto clubName = [&](int id, QString& name) {
         Club club;
         if (!db->getVerein(club, id, false)) {
@@ -21,6 +25,9 @@ bool sheetClubText(AddressDB* db, const Starter_t& entry, QString& text, QString
             return false;
         }
         name = club.Name;
+        if (federation && firstClub)
+            *federation = club.Verband;
+        firstClub = false;
         return true;
     };
     if (entry.Verein >= 1)

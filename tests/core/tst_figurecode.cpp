@@ -44,6 +44,10 @@ void TestFigureCode::validation_data()
     QTest::newRow("1001aaa") << "1001aaa" << false;
     QTest::newRow("literal brace") << "1001a{,1}" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("other digit") << QStringLiteral("10\u06601a") << false;
+    QTest::newRow("other letter") << QStringLiteral("1001\u00e4") << false;
+    QTest::newRow("letter z") << "1001z" << true;
+    QTest::newRow("discipline 4") << "4123q" << true;
 }
 
 void TestFigureCode::validation()

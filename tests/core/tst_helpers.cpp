@@ -34,6 +34,8 @@ private slots:
     void ensureSuffix();
     void sqlSafe();
     void fromTextFallsBackToLatin1();
+    void intFromText_data();
+    void intFromText();
     void fromTextOfAscii_data();
     void fromTextOfAscii();
     void intFromTextReadsAsAtoi_data();
@@ -112,8 +114,10 @@ void TestHelpers::formatPointsFollowsStoredMark()
     QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12.34"));
     QCOMPARE(QString::fromLatin1(::formatPoints(12.345)), QStringLiteral("12.34")); // half to even
     QCOMPARE(QString::fromLatin1(::formatPoints(0.125)), QStringLiteral("0.12"));
+    QCOMPARE(QString::fromLatin1(::formatPoints(-5, ';')), QStringLiteral("-0;05"));
     JorvProps::setDB(nullptr);
     QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12,34"));
+    QCOMPARE(QString::fromLatin1(::formatPoints(1234, '.')), QStringLiteral("12.34"));
 }
 
 void TestHelpers::formatTime_data()
@@ -305,6 +309,26 @@ void TestHelpers::sqlSafe()
     QCOMPARE(sqlQuoted(QStringLiteral("O'Neil")), QStringLiteral("O''Neil"));
 }
 
+void TestHelpers::intFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("number") << "42" << 42;
+    QTest::newRow("blanks, sign, unit") << " -7kg" << -7;
+    QTest::newRow("letter beyond ASCII after") << QStringLiteral("12ä") << 12;
+    QTest::newRow("letter beyond ASCII before") << QStringLiteral("ä12") << 0;
+    QTest::newRow("other digits") << QStringLiteral("\uff11\uff12") << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("long text") << QStringLiteral("314") + QString(300, QLatin1Char('x')) << 314;
+}
+
+void TestHelpers::intFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(::intFromText(text), value);
+}
+
 void TestHelpers::fromTextFallsBackToLatin1()
 {
     QCOMPARE(fromText("Gr\xfc\xdf" "e"), QStringLiteral("Grüße"));
@@ -362,7 +386,7 @@ void TestHelpers::intFromTextReadsAsAtoi_data()
 void TestHelpers::intFromTextReadsAsAtoi()
 {
     QFETCH(QString, text);
-    QCOMPARE(intFromText(text), atoi(text.toUtf8().left(255).constData()));
+    QCOMPARE(::intFromText(text), atoi(text.toUtf8().left(255).constData()));
 }
 
 void TestHelpers::sqlLiterals_data()

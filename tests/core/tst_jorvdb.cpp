@@ -1,4 +1,5 @@
 #include "core/jorvdb.h"
+#include "core/helpers.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 
@@ -79,6 +80,8 @@ private slots:
     void execRunsAllStatements();
     void queryFailureWhileStepping();
     void countAndColumns();
+    void rowsReadAsQueryReadsThem();
+    void rowsRefusedAndFailing();
     void versionText();
     void rebuiltDescriptorStatements();
     void valuesReadAsSqliteWritesThem();
@@ -363,6 +366,57 @@ void TestJorvDB::queryFailureWhileStepping()
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows.first().first(), QStringLiteral("1"));
     QVERIFY(db.lastError.contains(QStringLiteral("overflow")));
+}
+
+// Every value read row by row equals what query() and intFromText give.
+void TestJorvDB::rowsReadAsQueryReadsThem()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("rows.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, v);"
+                    "INSERT INTO t VALUES (1, 42); INSERT INTO t VALUES (2, NULL); INSERT INTO t VALUES (3, '17abc');"
+                    "INSERT INTO t VALUES (4, 2.75); INSERT INTO t VALUES (5, ' -8');"
+                    "INSERT INTO t VALUES (6, 'Müller'); INSERT INTO t VALUES (7, 'text');"
+                    "INSERT INTO t VALUES (8, 9876543210); INSERT INTO t VALUES (9, '');"));
+    QVERIFY(db.exec(QByteArray("INSERT INTO t VALUES (10, '\xe9t\xe9');").constData())); // Latin-1 bytes
+    QueryResult expected;
+    QVERIFY(db.query("SELECT ID, v FROM t ORDER BY ID;", expected));
+    QList<int> numbers;
+    QStringList texts;
+    QVERIFY(db.queryRows("SELECT ID, v FROM t ORDER BY ID;", [&](const JorvDBRow& row) {
+        numbers << row.integer(0) << row.integer(1);
+        texts << row.text(1);
+    }));
+    QCOMPARE(texts.size(), expected.rows.size());
+    for (int i = 0; i < expected.rows.size(); ++i) {
+        QCOMPARE(numbers.at(2 * i), intFromText(expected.rows.at(i).at(0)));
+        QCOMPARE(numbers.at(2 * i + 1), intFromText(expected.rows.at(i).at(1)));
+        QCOMPARE(texts.at(i), expected.rows.at(i).at(1));
+    }
+    QCOMPARE(texts.at(5), QStringLiteral("Müller"));
+    QCOMPARE(texts.at(9), QStringLiteral("été"));
+    QCOMPARE(numbers.at(5), 17);
+    QVERIFY(!texts.at(1).isNull());
+}
+
+void TestJorvDB::rowsRefusedAndFailing()
+{
+    KindDB db;
+    int rows = 0;
+    const auto count = [&rows](const JorvDBRow&) { ++rows; };
+    QVERIFY(!db.queryRows("SELECT 1;", count));
+    QCOMPARE(db.lastError, JorvDB::errorText(1));
+    QVERIFY(db.open(tempFilePath("rowsfail.ldb"), false));
+    QVERIFY(!db.queryRows("SELECT x FROM missing;", count));
+    QVERIFY(db.lastError.contains(QStringLiteral("missing")));
+    QVERIFY(!db.queryRows("SELECT abs(x) FROM (SELECT 1 AS x UNION ALL SELECT -9223372036854775808);", count));
+    QCOMPARE(rows, 1);
+    QVERIFY(db.lastError.contains(QStringLiteral("overflow")));
+    QVERIFY(db.queryRows("", count));
+    db.readLocked = true;
+    QVERIFY(!db.queryRows("SELECT 1;", count));
+    QCOMPARE(db.lastError, JorvDB::errorText(3));
+    QCOMPARE(rows, 1);
 }
 
 void TestJorvDB::countAndColumns()

@@ -38,7 +38,9 @@ void TestSheetClubText::initTestCase()
     QVERIFY(db.open(tempFilePath("clubs.ldb"), false));
     Club a, b;
     a.Name = QStringLiteral("RV Adler");
+    a.Verband = QStringLiteral("BDR");
     b.Name = QStringLiteral("RSV Blitz");
+    b.Verband = QStringLiteral("SRB");
     clubA = db.insertVerein(a);
     clubB = db.insertVerein(b);
     QVERIFY(clubA > 0 && clubB > 0);
@@ -53,12 +55,15 @@ void TestSheetClubText::clubTexts_data()
     QTest::addColumn<int>("club");
     QTest::addColumn<QList<int>>("athletes"); // indexes: 1 a1, 2 a2, 3 a3, 4 orphan
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("federation");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("own club") << 1 << QList<int>{1} << "RV Adler" << true;
-    QTest::newRow("single start community") << -1 << QList<int>{1} << "RV Adler" << true;
-    QTest::newRow("pair of two clubs") << -1 << QList<int>{2, 1} << "RSV Blitz / RV Adler" << true;
-    QTest::newRow("team, each club once") << 0 << QList<int>{1, 2, 3, 0} << "RV Adler / RSV Blitz" << true;
-    QTest::newRow("missing club") << -1 << QList<int>{1, 4} << "RV Adler" << false;
+    QTest::newRow("own club") << 1 << QList<int>{2} << "RV Adler" << "BDR" << true;
+    QTest::newRow("single start community") << -1 << QList<int>{1} << "RV Adler" << "BDR" << true;
+    QTest::newRow("pair of two clubs") << -1 << QList<int>{2, 1} << "RSV Blitz / RV Adler" << "SRB" << true;
+    QTest::newRow("team, each club once") << 0 << QList<int>{1, 2, 3, 0} << "RV Adler / RSV Blitz" << "BDR"
+                                          << true;
+    QTest::newRow("missing club") << -1 << QList<int>{1, 4} << "RV Adler" << "BDR" << false;
+    QTest::newRow("first club missing") << -1 << QList<int>{4, 1} << "" << "" << false;
 }
 
 void TestSheetClubText::clubTexts()
@@ -66,6 +71,7 @@ void TestSheetClubText::clubTexts()
     QFETCH(int, club);
     QFETCH(QList<int>, athletes);
     QFETCH(QString, text);
+    QFETCH(QString, federation);
     QFETCH(bool, ok);
     Starter_t entry;
     memset(&entry, 0, sizeof(entry));
@@ -76,6 +82,10 @@ void TestSheetClubText::clubTexts()
     QString got, message;
     QCOMPARE(sheetClubText(&db, entry, got, message), ok);
     QCOMPARE(got, text);
+    QString gotFederation = QStringLiteral("old");
+    QCOMPARE(sheetClubText(&db, entry, got, message, &gotFederation), ok);
+    QCOMPARE(got, text);
+    QCOMPARE(gotFederation, federation);
     if (!ok)
         QCOMPARE(message, QStringLiteral("Verein ID=999 not found in Melde-Database"));
 }

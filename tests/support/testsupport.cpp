@@ -2,12 +2,24 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <atomic>
+#include <climits>
+#include <mutex>
 
 namespace {
+
+// Closes a dialog that a test runner did not close itself.
+int closeDialog(QDialog& dialog, int result)
+{
+    dialog.done(result);
+    return result;
+}
 
 QTemporaryDir* workDir = nullptr;
 
@@ -28,9 +40,12 @@ void prepareTestProcess()
     qAddPostRoutine(leaveWorkDir);
     setUserPromptHandler([](const UserPrompt& prompt) {
         qWarning("unexpected prompt: %s", qPrintable(prompt.text));
-        UserAnswer answer;
-        answer.button = prompt.defaultButton;
-        return answer;
+        return defaultAnswer(prompt);
+    });
+    setDialogRunner([](QDialog& dialog) {
+        qWarning("unexpected dialog: %s %s", dialog.metaObject()->className(),
+                 qPrintable(dialog.windowTitle()));
+        return closeDialog(dialog, QDialog::Rejected);
     });
 }
 
@@ -53,6 +68,23 @@ QString tempFilePath(const QString& name)
     return testWorkDir() + QLatin1Char('/') + unique;
 }
 
+void useTestSettings(const QString& applicationName)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = testWorkDir() + QStringLiteral("/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
+    QCoreApplication::setApplicationName(applicationName);
+}
+
+bool writeTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+           && file.write(bytes) == bytes.size();
+}
+
 QString testDataPath(const QString& relative)
 {
     const QByteArray base = qgetenv("JORV_TEST_DATA");
@@ -65,15 +97,27 @@ PromptRecorder::PromptRecorder()
         prompts.append(prompt);
         if (!answers.isEmpty())
             return answers.takeFirst();
-        UserAnswer answer;
-        answer.button = prompt.defaultButton;
-        return answer;
+        return defaultAnswer(prompt);
+    });
+    previousRunner = setDialogRunner([this](QDialog& dialog) {
+        dialogs.append({ QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle() });
+        if (dialogActions.isEmpty())
+            return closeDialog(dialog, QDialog::Rejected);
+        const DialogAction action = dialogActions.takeFirst();
+        // A result no dialog ends with tells whether the action closed it.
+        const int open = INT_MIN;
+        dialog.setResult(open);
+        const int result = action(dialog);
+        if (dialog.result() != open)
+            return dialog.result();
+        return closeDialog(dialog, result);
     });
 }
 
 PromptRecorder::~PromptRecorder()
 {
     setUserPromptHandler(previous);
+    setDialogRunner(previousRunner);
 }
 
 void PromptRecorder::queueAnswer(int button, const QString& path)
@@ -84,21 +128,70 @@ void PromptRecorder::queueAnswer(int button, const QString& path)
     answers.append(answer);
 }
 
+void PromptRecorder::queueAnswer(const UserAnswer& answer)
+{
+    answers.append(answer);
+}
+
+void PromptRecorder::queueAction(int index, bool checked)
+{
+    UserAnswer answer;
+    answer.action = index;
+    answer.checked = checked;
+    answers.append(answer);
+}
+
+void PromptRecorder::queueDialog(int result)
+{
+    dialogActions.append([result](QDialog&) { return result; });
+}
+
+void PromptRecorder::queueDialog(DialogAction action)
+{
+    dialogActions.append(std::move(action));
+}
+
+namespace {
+std::mutex debugLogMutex;   // guards DebugLog::current and its messages
+}
+
 DebugLog* DebugLog::current = nullptr;
 
-DebugLog::DebugLog() : previous(qInstallMessageHandler(record))
+DebugLog::DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    previous = qInstallMessageHandler(record);
     current = this;
 }
 
 DebugLog::~DebugLog()
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     qInstallMessageHandler(previous);
     current = nullptr;
 }
 
+int DebugLog::count(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.count(message);
+}
+
+bool DebugLog::has(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages.contains(message);
+}
+
+QStringList DebugLog::lines() const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    return messages;
+}
+
 void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current)
         current->messages.append(message);
 }

@@ -1,5 +1,7 @@
 // Test support: every test program runs in a fresh temporary working folder,
-// and no message box, question or file dialog ever waits for a user.
+// and no message box, question, file dialog or modal dialog ever waits for a
+// user (an unexpected one is logged and answered with its default, a dialog
+// with Rejected, without being shown).
 #pragma once
 
 #include "core/usermessages.h"
@@ -15,30 +17,60 @@ QString testWorkDir();
 // A path for a new file in the working folder ("name" made unique per call).
 QString tempFilePath(const QString& name);
 
+// Per-user settings of this test only (organisation "Kavo_Velto"), kept in
+// the working folder, never the user's.
+void useTestSettings(const QString& applicationName);
+
+// Writes a file with these bytes, creating its folders; false on failure.
+bool writeTestFile(const QString& path, const QByteArray& bytes);
+
 // Path of a file below tests/data/.
 QString testDataPath(const QString& relative);
 
-// Records every prompt shown while it lives and answers them: first from the
-// queued answers, then with each prompt's default button.
+// A modal dialog that ran through runDialog() while a PromptRecorder lived.
+struct RecordedDialog
+{
+    QString className;            // the dialog's meta-object class name
+    QString title;                // its window title when it ran
+};
+
+// Records every prompt shown and every dialog run while it lives and answers
+// them: first from the queued answers, then prompts with their default
+// button (check box unchanged) and dialogs with Rejected. Dialogs are never
+// shown: a queued action may act on the dialog (fill fields, change the
+// printer, wait) and returns the result; the dialog is then closed with
+// done(result) unless the action closed it itself.
 class PromptRecorder
 {
 public:
+    using DialogAction = std::function<int(QDialog&)>;
+
     PromptRecorder();
     ~PromptRecorder();
     PromptRecorder(const PromptRecorder&) = delete;
     PromptRecorder& operator=(const PromptRecorder&) = delete;
 
     void queueAnswer(int button, const QString& path = QString());
+    void queueAnswer(const UserAnswer& answer);
+    // Clicks the action button with this index; the check box ends as given.
+    void queueAction(int index, bool checked = false);
+    // Ends the next dialog with this result.
+    void queueDialog(int result);
+    void queueDialog(DialogAction action);
 
     QList<UserPrompt> prompts;
+    QList<RecordedDialog> dialogs;
 
 private:
     QList<UserAnswer> answers;
+    QList<DialogAction> dialogActions;
     UserPromptHandler previous;
+    DialogRunner previousRunner;
 };
 
 // Collects the messages of the run while it lives (and keeps them out of
-// the test output).
+// the test output). Messages may come from any thread; while another thread
+// may still log, read them through count, has and lines, not messages.
 class DebugLog
 {
 public:
@@ -47,8 +79,9 @@ public:
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
 
-    int count(const QString& message) const { return messages.count(message); }
-    bool has(const QString& message) const { return messages.contains(message); }
+    int count(const QString& message) const;
+    bool has(const QString& message) const;
+    QStringList lines() const;
 
     QStringList messages;
 

@@ -1,0 +1,425 @@
+// The start and results list at competition size: a temporary office
+// database with N starters (the generator of the storage benchmark), three
+// juries' final judgements per sheet, a few absent, medical-certificate,
+// unjudged and out-of-competition sheets. Timed for each N:
+//   - building the list of every discipline, beside the cheapest baseline:
+//     a raw SQLite read of the same rows with prepared statements in one
+//     transaction into plain structs, scored there; the results must agree;
+//   - sortByResult and toHtml with all columns, each on its own, and the
+//     exchange sort by start number;
+//   - the results list printed to a high-resolution PDF, in milliseconds per
+//     page, beside a plain HTML table of the same cell texts.
+//
+// Start numbers run from 101 in start order; beyond 297 starters their
+// hundreds go past area 3, as no start list of three areas could hold them.
+//
+// Usage: bench_resultlist [N ...]   (default: 100 1000 5000)
+
+#include "competitiongenerator.h"
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "model/competition.h"
+#include "model/rorezarivivezedb.h"
+#include "sheets/acstartresultlist.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+struct Figures
+{
+    int n = 0;
+    int entries = 0;
+    double build = 0, raw = 0;
+    double sortStartNr = 0, sortResult = 0, html = 0, sortFactors = 0;
+    double pdf = 0, pdfPlain = 0;
+    int pages = 0, plainPages = 0;
+};
+
+// ---- raw SQLite baseline ----
+
+struct RawEntry
+{
+    int id, club, athletes[6], checkSum, given, best;
+    QString name;
+    char gender, discipline, ageClass;
+};
+
+struct RawAthlete
+{
+    int club;
+    QString first, last, nation;
+};
+
+struct RawClub
+{
+    QString name, federation;
+};
+
+struct RawJudgement
+{
+    int sheet, jury, state, difficulty, execution, tactical;
+    qint64 stamp;
+    QString announcer, scribe, chief;
+};
+
+struct RawRead
+{
+    std::vector<std::pair<int, int>> starts;
+    std::vector<RawEntry> entries;
+    QHash<int, RawAthlete> athletes;
+    QHash<int, RawClub> clubs;
+    std::vector<RawJudgement> judgements;
+    QSet<int> ooc;
+    std::map<int, int> results; // start number -> result
+};
+
+QString text(sqlite3_stmt* s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+}
+
+void each(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row, int bind = 0)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        fprintf(stderr, "raw prepare failed: %s\n", sqlite3_errmsg(db));
+        return;
+    }
+    if (bind)
+        sqlite3_bind_int(s, 1, bind);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        row(s);
+    sqlite3_finalize(s);
+}
+
+// Reads the rows of the list and scores every start from them.
+void rawRead(sqlite3* db, int competition, RawRead& r)
+{
+    r = RawRead();
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    each(db, "SELECT WbId, StartNr FROM starterliste;",
+         [&](sqlite3_stmt* s) { r.starts.emplace_back(sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)); });
+    each(db,
+         "SELECT ID, Verein, WbName, s0, s1, s2, s3, s4, s5, Prufsumme, m_w, Diszi, AK, Bestleistung, "
+         "aufgestellt FROM starter;",
+         [&](sqlite3_stmt* s) {
+             RawEntry e;
+             e.id = sqlite3_column_int(s, 0);
+             e.club = sqlite3_column_int(s, 1);
+             e.name = text(s, 2);
+             for (int a = 0; a < 6; ++a)
+                 e.athletes[a] = sqlite3_column_int(s, 3 + a);
+             e.checkSum = sqlite3_column_int(s, 9);
+             e.gender = char(sqlite3_column_text(s, 10)[0]);
+             e.discipline = char(sqlite3_column_text(s, 11)[0]);
+             e.ageClass = char(sqlite3_column_text(s, 12)[0]);
+             e.best = sqlite3_column_int(s, 13);
+             e.given = sqlite3_column_int(s, 14);
+             r.entries.push_back(e);
+         });
+    each(db, "SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler;", [&](sqlite3_stmt* s) {
+        r.athletes.insert(sqlite3_column_int(s, 0),
+                          RawAthlete{sqlite3_column_int(s, 1), text(s, 2), text(s, 3), text(s, 4)});
+    });
+    each(db, "SELECT ID, Name, Verband FROM vereine;",
+         [&](sqlite3_stmt* s) { r.clubs.insert(sqlite3_column_int(s, 0), RawClub{text(s, 1), text(s, 2)}); });
+    QByteArray judgements = "SELECT WbID, Gericht, State, timeStamp, Ansager, Schreiber, Obmann, AbzugSchw, AbzugAusf";
+    for (int t = 1; t <= 9; ++t)
+        judgements += QStringLiteral(", T%1_LFD, T%1_PKT").arg(t).toLatin1();
+    judgements += " FROM wertung WHERE WettID = ? ORDER BY WbID, ID;";
+    each(
+        db, judgements.constData(),
+        [&](sqlite3_stmt* s) {
+            RawJudgement j;
+            j.sheet = sqlite3_column_int(s, 0);
+            j.jury = sqlite3_column_int(s, 1);
+            j.state = sqlite3_column_int(s, 2);
+            j.stamp = sqlite3_column_int64(s, 3);
+            j.announcer = text(s, 4);
+            j.scribe = text(s, 5);
+            j.chief = text(s, 6);
+            j.difficulty = sqlite3_column_int(s, 7);
+            j.execution = sqlite3_column_int(s, 8);
+            int byNumber[31] = {};
+            for (int t = 0; t < 9; ++t) {
+                const int number = sqlite3_column_int(s, 9 + 2 * t);
+                if (number >= 1 && number <= 30)
+                    byNumber[number] = sqlite3_column_int(s, 10 + 2 * t);
+            }
+            j.tactical = 0;
+            for (int v : byNumber)
+                j.tactical = quint16(j.tactical + v);
+            r.judgements.push_back(j);
+        },
+        competition);
+    each(
+        db, "SELECT wb FROM OOC WHERE competition = ?;",
+        [&](sqlite3_stmt* s) { r.ooc.insert(sqlite3_column_int(s, 0)); }, competition);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+
+    // Newest judgement of each jury per sheet; the score of final sheets.
+    QHash<int, const RawJudgement*> latest[3];
+    QHash<int, int> state;
+    for (const RawJudgement& j : r.judgements) {
+        if (j.jury < 1 || j.jury > 3)
+            continue;
+        const RawJudgement*& kept = latest[j.jury - 1][j.sheet];
+        if (!kept || kept->stamp < j.stamp)
+            kept = &j;
+    }
+    for (int jury = 0; jury < 3; ++jury) {
+        for (auto it = latest[jury].constBegin(); it != latest[jury].constEnd(); ++it)
+            state[it.key()] = it.value()->state;
+    }
+    QHash<int, int> given;
+    for (const RawEntry& e : r.entries)
+        given.insert(e.id, e.given);
+    for (const auto& start : r.starts) {
+        const int sheet = start.first;
+        int result = 0;
+        if (state.contains(sheet)) {
+            const int s = state.value(sheet);
+            if (s == 4) {
+                double D = 0, E = 0, T = 0;
+                int n = 0;
+                for (const auto& jury : latest) {
+                    if (const RawJudgement* j = jury.value(sheet)) {
+                        D += j->difficulty;
+                        E += j->execution;
+                        T += j->tactical;
+                        ++n;
+                    }
+                }
+                const int base = int(std::nearbyint((T + 30000.0 * n - D - E) / n + 0.05));
+                result = given.value(sheet) - 30000 + base;
+            } else {
+                result = s == 5 ? -99998 : -99999;
+            }
+        }
+        if (start.second != 999 && given.contains(sheet))
+            r.results[start.second] = result;
+    }
+}
+
+// ---- PDF ----
+
+int pdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("/Type /Pages.*?/Count (\\d+)"), QRegularExpression::DotMatchesEverythingOption)
+                                          .match(QString::fromLatin1(bytes.constData(), bytes.size()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Sets the HTML into a document and prints it; milliseconds, pages.
+double printPdf(const QString& html, const QString& path, int& pages)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&printer);
+    }
+    const double elapsed = ms(t);
+    pages = pdfPages(path);
+    return elapsed;
+}
+
+// One plain table of the cell texts of every data row of the list's HTML.
+QString plainTable(const QString& html)
+{
+    static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString out = QStringLiteral("<table width=\"100%\">\n");
+    for (auto r = row.globalMatch(html); r.hasNext();) {
+        const QString cells = r.next().captured(1);
+        if (!cells.startsWith(QLatin1String("<td align")))
+            continue;
+        out += QLatin1String("<tr>");
+        for (auto c = cell.globalMatch(cells); c.hasNext();)
+            out += QLatin1String("<td>") + c.next().captured(1).remove(tag) + QLatin1String("</td>");
+        out += QLatin1String("</tr>\n");
+    }
+    return out + QLatin1String("</table>\n");
+}
+
+template <typename F>
+double best(int repeats, F f)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        fastest = std::min(fastest, ms(t));
+    }
+    return fastest;
+}
+
+bool run(int n, Figures& f)
+{
+    f.n = n;
+    QTemporaryDir dir;
+    std::mt19937 rng(4242u + unsigned(n));
+    std::vector<Entry> entries = makeEntries(n, 1, rng);
+    RorezarivIvezeDB db;
+    const QString path = dir.filePath(QStringLiteral("Velto.ldb"));
+    if (!check(db.open(path, false), "open") || !fillAddresses(db, athleteCount(entries), rng))
+        return false;
+    Competition competition;
+    competition.date = QDate(2024, 5, 4);
+    competition.Ort = QStringLiteral("Halle");
+    competition.Name = QStringLiteral("Pokal");
+    const int wettId = db.insertWettkampf(competition);
+    if (!check(wettId > 0, "competition") || !storeEntries(db, entries))
+        return false;
+    storeStartList(db, entries);
+    JorvProps::setDB(&db);
+
+    // 2 % absent, 2 % medical certificate, 4 % unjudged, about 1 % out of
+    // competition, the rest judged by three juries.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        switch (i % 50) {
+        case 0: db.setAbsent(e.id, wettId, false); break;
+        case 1: db.setAbsent(e.id, wettId, true); break;
+        case 2:
+        case 3: break;
+        default:
+            for (int jury = 1; jury <= 3; ++jury) {
+                if (!storeJudgement(db, e, wettId, jury, makeJuror(rng)))
+                    return false;
+            }
+        }
+        if (i % 97 == 5)
+            db.setOOC(wettId, e.id);
+    }
+
+    const int repeats = n <= 1000 ? 5 : 2;
+    ACStartResultlist list;
+    f.build = best(repeats, [&] { list = ACStartResultlist(&db, nullptr, wettId, -1); });
+    f.entries = list.entries.size();
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    RawRead read;
+    f.raw = best(repeats, [&] { rawRead(raw, wettId, read); });
+    sqlite3_close(raw);
+    if (!check(int(read.results.size()) == f.entries, "baseline entry count"))
+        return false;
+    for (const ACStartResult& e : qAsConst(list.entries)) {
+        auto found = read.results.find(e.startNumber);
+        if (found == read.results.end() || found->second != e.result) {
+            fprintf(stderr, "start %d: list %d, baseline %d\n", e.startNumber, e.result,
+                    found == read.results.end() ? 0 : found->second);
+            return check(false, "results differ from the baseline");
+        }
+    }
+
+    f.sortStartNr = best(repeats, [&] {
+        ACStartResultlist copy = list;
+        copy.sortByStartNr();
+    });
+    f.sortResult = best(repeats, [&] {
+        ACStartResultlist copy = list;
+        copy.sortByResult();
+    });
+    f.sortFactors = best(repeats, [&] {
+        ACStartResultlist copy = list;
+        copy.sortWithFactors();
+    });
+    QList<JorvDBString> disciplines;
+    list.getDisziplinen(disciplines);
+    for (const JorvDBString& d : qAsConst(disciplines))
+        list.qualiPoints.insert(d.id, 15000);
+    const int allColumns = ACStartResultlist::GroupHead | ACStartResultlist::ColumnHead
+                           | ACStartResultlist::ClubColumn | ACStartResultlist::BestColumn
+                           | ACStartResultlist::QualiPoints | ACStartResultlist::JuryNames
+                           | ACStartResultlist::CheckSumColumn | ACStartResultlist::DisciplineColumn
+                           | ACStartResultlist::NationColumn;
+    QString html;
+    f.html = best(repeats, [&] {
+        ACStartResultlist copy = list;
+        html.clear();
+        copy.toHtml(html, ACStartResultlist::ResultList, allColumns);
+    });
+
+    // Layout caches warm up on the first document.
+    int pages = 0;
+    printPdf(plainTable(html), dir.filePath(QStringLiteral("warm.pdf")), pages);
+    f.pdf = printPdf(html, dir.filePath(QStringLiteral("list.pdf")), f.pages);
+    f.pdfPlain = printPdf(plainTable(html), dir.filePath(QStringLiteral("plain.pdf")), f.plainPages);
+    JorvProps::setDB(nullptr);
+    return f.pages > 0 && f.plainPages > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quietMessages);
+    const QList<int> sizes = sizesFromArguments(argc, argv);
+
+    QList<Figures> all;
+    printf("%6s %6s | %9s %9s %6s | %10s %10s %10s %10s | %9s %5s %9s %9s %5s %9s %6s\n", "N", "starts",
+           "build ms", "raw ms", "ratio", "byStartNr", "byResult", "toHtml", "byFactors", "pdf ms", "pages",
+           "ms/page", "plain ms", "pages", "ms/page", "ratio");
+    for (int n : sizes) {
+        Figures f;
+        if (!run(n, f))
+            return 1;
+        all << f;
+        const double perPage = f.pdf / f.pages;
+        const double plainPerPage = f.pdfPlain / f.plainPages;
+        printf("%6d %6d | %9.1f %9.1f %6.2f | %10.1f %10.1f %10.1f %10.1f | %9.0f %5d %9.1f %9.0f %5d %9.1f %6.2f\n",
+               f.n, f.entries, f.build, f.raw, f.build / f.raw, f.sortStartNr, f.sortResult, f.html, f.sortFactors,
+               f.pdf, f.pages, perPage, f.pdfPlain, f.plainPages, plainPerPage, perPage / plainPerPage);
+        fflush(stdout);
+    }
+    if (all.size() > 1) {
+        printf("\ngrowth against %d starters (time ratio):\n", all.first().n);
+        const Figures& a = all.first();
+        for (int i = 1; i < all.size(); ++i) {
+            const Figures& b = all.at(i);
+            printf("  x%-4.0f build %.1f, raw %.1f, byResult %.1f, toHtml %.1f, pdf %.1f, byStartNr %.1f\n",
+                   double(b.n) / a.n, b.build / a.build, b.raw / a.raw, b.sortResult / a.sortResult, b.html / a.html,
+                   b.pdf / a.pdf, b.sortStartNr / a.sortStartNr);
+        }
+        const Figures& last = all.last();
+        printf("\nexchange sort by start number: %.1f ms of the %.1f ms build at %d starters (%.0f %%)\n",
+               last.sortStartNr, last.build, last.n, 100.0 * last.sortStartNr / last.build);
+    }
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "competitiongenerator.h"
+
+#include "core/helpers.h"
+#include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
+#include "model/athlete.h"
+#include "model/club.h"
+#include "model/rorezarivivezedb.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg)
+        fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+bool check(bool ok, const char* what)
+{
+    if (!ok)
+        fprintf(stderr, "failed: %s\n", what);
+    return ok;
+}
+
+QList<int> sizesFromArguments(int argc, char** argv)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << atoi(argv[i]);
+    if (sizes.isEmpty())
+        sizes = {100, 1000, 5000};
+    return sizes;
+}
+
+int athleteCount(int discipline)
+{
+    return discipline == 1 ? 1 : discipline == 2 ? 2 : discipline <= 5 ? 4 : 6;
+}
+
+int athleteCount(const std::vector<Entry>& entries)
+{
+    int athletes = 0;
+    for (const Entry& e : entries)
+        athletes += athleteCount(e.discipline);
+    return athletes;
+}
+
+std::vector<Entry> makeEntries(int n, int firstAthlete, std::mt19937& rng)
+{
+    std::vector<Entry> entries;
+    int athlete = firstAthlete;
+    for (int i = 0; i < n; ++i) {
+        const int r = int(rng() % 100);
+        Entry e{};
+        e.discipline = r < 50 ? 1 : r < 80 ? 2 : r < 95 ? (r % 2 ? 4 : 5) : (r % 2 ? 6 : 7);
+        e.gender = 1 + int(rng() % 2);
+        e.ageClass = 1 + int(rng() % 7);
+        e.club = 1 + int(rng() % clubCount);
+        for (int a = 0; a < athleteCount(e.discipline); ++a)
+            e.athletes[a] = athlete++;
+        e.given = 8000 + int(rng() % 15000);
+        entries.push_back(e);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return makeCombinedID(a.discipline, a.gender, a.ageClass) < makeCombinedID(b.discipline, b.gender, b.ageClass);
+    });
+    return entries;
+}
+
+Juror makeJuror(std::mt19937& rng)
+{
+    Juror j{};
+    j.difficulty = int(rng() % 500);
+    j.execution = int(rng() % 400);
+    for (int& m : j.marks)
+        m = int(rng() % 3);
+    return j;
+}
+
+QString code(int discipline, int place)
+{
+    return QStringLiteral("%1%2a").arg(discipline).arg(place + 1, 3, 10, QLatin1Char('0'));
+}
+
+bool fillAddresses(RorezarivIvezeDB& db, int athletes, std::mt19937& rng)
+{
+    db.exec("BEGIN;");
+    for (int c = 1; c <= clubCount; ++c) {
+        Club club;
+        club.setName(QStringLiteral("RV Verein %1").arg(c));
+        club.Verband = QStringLiteral("Verband %1").arg(c % 17);
+        club.Nation = QStringLiteral("GER");
+        if (db.insertVerein(club) != c)
+            return check(false, "club");
+    }
+    for (int a = 1; a <= athletes; ++a) {
+        Athlete athlete;
+        athlete.Verein = 1 + int(rng() % clubCount);
+        athlete.setVorname(QStringLiteral("Vorname%1").arg(a));
+        athlete.setNachname(QStringLiteral("Nachname%1").arg(a));
+        if (db.insertSportler(athlete) != a)
+            return check(false, "athlete");
+    }
+    return db.exec("COMMIT;");
+}
+
+bool storeEntries(RorezarivIvezeDB& db, std::vector<Entry>& entries)
+{
+    int k = 0;
+    for (Entry& e : entries) {
+        if (!storeEntry(db, e, ++k))
+            return false;
+    }
+    return true;
+}
+
+bool storeEntry(RorezarivIvezeDB& db, Entry& e, int k)
+{
+    ACCompetitorData c;
+    c.Verein = e.club;
+    c.setName(QStringLiteral("Starter %1").arg(k));
+    c.setDisci(e.discipline, true);
+    c.setGender(e.gender);
+    c.setAgeClass(e.ageClass);
+    for (int a = 0; a < athleteCount(e.discipline); ++a)
+        c.setAthlete(a, e.athletes[a]);
+    for (int u = 0; u < 30; ++u)
+        c.setFigure(u, code(e.discipline, u));
+    c.setGiven(e.given);
+    e.id = db.insertStarter(c);
+    return e.id >= 1 || check(false, "insertStarter");
+}
+
+void storeStartList(RorezarivIvezeDB& db, std::vector<Entry>& entries)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].startNr = 101 + int(i);
+        db.setStartNr(StarterIdPair{entries[i].id, entries[i].startNr});
+    }
+}
+
+bool storeJudgement(RorezarivIvezeDB& db, const Entry& entry, int competition, int jury, const Juror& juror)
+{
+    ACJudgementData judgement;
+    judgement.WbID = entry.id;
+    judgement.WettID = competition;
+    judgement.Startnummer = entry.startNr;
+    judgement.Gericht = jury;
+    judgement.State = JudgementFinal;
+    judgement.Ansager = QStringLiteral("Ansager");
+    judgement.Schreiber = QStringLiteral("Schreiber");
+    judgement.Obmann = QStringLiteral("Obmann");
+    judgement.AbzugSchw = juror.difficulty;
+    judgement.AbzugAusf = juror.execution;
+    for (int m = 0; m < 30; ++m)
+        judgement.marks[m + 1].X = quint8(juror.marks[m]);
+    judgement.times.total = 300;
+    return check(db.insertJudgement(judgement) >= 1, "insertJudgement");
+}
+
+} // namespace bench

@@ -1,0 +1,24 @@
+// The dialog that sets the program's language: one button with flag and name
+// per installed language (only those with a rules database when asked), or
+// a notice that the installation lacks its languages. Choosing a language
+// whose program texts are not translated first asks, through askUser(),
+// whether the untranslated texts are to be shown in German or English. The
+// choice goes to LanguageRegistry::setLanguage, which makes every window
+// re-caption itself; then the dialog closes. The owner runs it modally
+// through runDialog() as often as needed; it is built once.
+#pragma once
+
+#include <QDialog>
+
+class QAbstractButton;
+
+class LanguageDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LanguageDialog(bool onlyWithRules, QWidget* parent);
+
+public slots:
+    void languageSelected(QAbstractButton* button);
+};

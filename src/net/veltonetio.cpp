@@ -1,0 +1,886 @@
+#include "veltonetio.h"
+
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "veltonetstatistic.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostInfo>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QThread>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int aliveIntervalMs = 1000;
+constexpr int silenceSeconds = 25;        // stations, loopback echo and external traffic
+constexpr int conflictWindowTicks = 10;
+constexpr int busyTickLimit = 19;         // the 20th busy tick in a row reports
+constexpr int rejoinPauseSeconds = 179;
+constexpr int failedWriteLimit = 10;      // every twelfth failed write asks for a reconnect
+constexpr int tickToleranceMs = 10;
+constexpr int slowDeliveryMs = 50;
+
+quint16 packAddress(const VeltoAddress& addr)
+{
+    return quint16(addr.typeAreaByte() << 8 | addr.sub);
+}
+
+int heartbeatFor(int type, int area)
+{
+    return type * 500 + area * 100 + 5000;
+}
+
+QNetworkInterface systemInterface(const ExtendedNetworkInterface* iface)
+{
+    return QNetworkInterface::interfaceFromIndex(iface->index());
+}
+
+// Counts the nesting of dispatches for as long as it lives.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth) : depth(depth) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth;
+};
+
+} // namespace
+
+VeltoNetIo::VeltoNetIo(int type, int area, int sub) : VeltoNetIo(type, area, sub, Seams())
+{
+}
+
+VeltoNetIo::VeltoNetIo(int type, int area, int sub, Seams seams)
+    : clock(std::move(seams.clockMs)),
+      filter(std::move(seams.filter)),
+      heartbeatDivisor(qMax(1, seams.heartbeatDivisor)),
+      ownWire(packAddress(VeltoAddress(type, area, sub))),
+      defaultDest(AppChief, area, 0),
+      ifManager(seams.interfaces ? std::move(seams.interfaces) : std::make_unique<QtInterfaceSource>())
+{
+    qRegisterMetaType<QUdpSocket*>("QUdpSocket*");
+
+    statistics = new VeltoNetStatistic;
+    connect(statistics, &VeltoNetStatistic::sendStatistic, this, &VeltoNetIo::sendStatistic);
+
+    connect(&ifManager, &IfManager::ifUp, this, &VeltoNetIo::ifUp);
+    connect(&ifManager, &IfManager::ifDown, this, &VeltoNetIo::ifDown);
+
+    heartbeatThread = new QThread(this);
+    heartbeatTimer = new QTimer;
+    heartbeatTimer->setTimerType(Qt::PreciseTimer);
+    heartbeatTimer->moveToThread(heartbeatThread);
+    connect(heartbeatTimer, &QTimer::timeout, this, &VeltoNetIo::sendPong, Qt::DirectConnection);
+    heartbeatInterval = heartbeatFor(type, area);
+
+    connect(&aliveTimer, &QTimer::timeout, this, &VeltoNetIo::checkAlive);
+    aliveTimer.setInterval(aliveIntervalMs);
+    if (seams.aliveTimer)
+        aliveTimer.start();
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &VeltoNetIo::sendShutdown);
+
+    toCharBuffer(hostName, seams.hostName.isEmpty() ? QHostInfo::localHostName() : seams.hostName,
+                 VeltoNet::hostNameSize);
+    heartbeatTimer->setInterval(heartbeatInterval / heartbeatDivisor);
+    connect(heartbeatThread, &QThread::started, heartbeatTimer, qOverload<>(&QTimer::start));
+    connect(heartbeatThread, &QThread::finished, heartbeatTimer, [this] {
+        heartbeatTimer->stop();
+        heartbeatStopped.store(true, std::memory_order_release);
+    }, Qt::DirectConnection);
+    heartbeatThread->start();
+
+    ifManager.rescan();
+    sendPing();
+}
+
+VeltoNetIo::~VeltoNetIo()
+{
+    sendShutdown();
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        for (SocketEntry& entry : sockets) {
+            entry.socket->flush();
+            entry.socket->close();
+            delete entry.socket;
+        }
+        sockets.clear();
+        delete statistics;
+        statistics = nullptr;
+    }
+    // The timer stops on its own thread when the thread finishes (Qt refuses
+    // it from any other); after the wait it is only memory to free.
+    heartbeatThread->quit();
+    heartbeatThread->wait();
+    heartbeatStopped.load(std::memory_order_acquire);
+    delete heartbeatTimer;
+}
+
+int VeltoNetIo::protocolVersion()
+{
+    return VeltoNet::protocolVersion;
+}
+
+QString VeltoNetIo::appTypeName(int type)
+{
+    static const char* const words[AppTypeCount] = {
+        "NetMon", "Chief", "Jury", "Duvuv", "Anzeige", "InfoTerm", "Ausbilder", "RadedizorAdorev", "Timekeeper"};
+    if (type < 0 || type >= AppTypeCount)
+        return QStringLiteral("UNKNOWN");
+    return QLatin1String(words[type]);
+}
+
+quint32 VeltoNetIo::checksum(const uchar* datagram)
+{
+    return datagramChecksum(datagram);
+}
+
+qint64 VeltoNetIo::nowMs() const
+{
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 VeltoNetIo::nowSeconds() const
+{
+    return nowMs() / 1000;
+}
+
+VeltoAddress VeltoNetIo::ownAddress() const
+{
+    const quint16 wire = ownWire.load();
+    return VeltoAddress::fromWire(quint8(wire >> 8), quint8(wire));
+}
+
+bool VeltoNetIo::ownHostName(const char* field) const
+{
+    return std::strncmp(field, hostName, VeltoNet::hostNameSize) == 0;
+}
+
+void VeltoNetIo::getOwnAddress(VeltoAddress* addr) const
+{
+    if (addr)
+        *addr = ownAddress();
+}
+
+bool VeltoNetIo::hasStation(const VeltoAddress* addr) const
+{
+    if (!addr)
+        return false;
+    return std::any_of(stations.cbegin(), stations.cend(), [addr](const AppLocation& app) {
+        return app.addr.type == addr->type && app.addr.area == addr->area;
+    });
+}
+
+QList<VeltoNetIo::InterfaceSocket> VeltoNetIo::interfaceSockets() const
+{
+    QList<InterfaceSocket> list;
+    for (const SocketEntry& entry : sockets)
+        list.append(InterfaceSocket{entry.socket, entry.iface});
+    return list;
+}
+
+// --- Sending ---------------------------------------------------------------
+
+bool VeltoNetIo::sendPacket(NetHeader& header, uchar* buffer)
+{
+    std::lock_guard<std::mutex> lock(sendMutex);
+    return sendLocked(header, buffer);
+}
+
+bool VeltoNetIo::sendLocked(NetHeader& header, uchar* buffer)
+{
+    const int size = prepareDatagram(header, hostName, datagramCounter.fetch_add(1), buffer);
+    bool taken = false;
+    for (const SocketEntry& entry : sockets) {
+        if (!entry.up || entry.socket->state() != QAbstractSocket::BoundState)
+            continue;
+        if (writeLocked(entry, buffer, size)) {
+            taken = true;
+            continue;
+        }
+        qDebug("sendPacket failed: %s size= %d %s", qPrintable(entry.socket->localAddress().toString()), size,
+               qPrintable(entry.socket->errorString()));
+        QMetaObject::invokeMethod(&ifManager, "rescan", Qt::QueuedConnection);
+        if (failedWrites > failedWriteLimit) {
+            failedWrites = 0;
+            QMetaObject::invokeMethod(this, "reconnect", Qt::QueuedConnection);
+        } else {
+            ++failedWrites;
+        }
+    }
+    return taken;
+}
+
+bool VeltoNetIo::writeLocked(const SocketEntry& entry, const uchar* data, int size)
+{
+    const QHostAddress& to = entry.loopback ? veltoLoopbackBroadcast : veltoMulticastGroup;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+    if (!filter)
+        return writeOnSocket(entry.socket, bytes, to);
+
+    DatagramFilter::Datagram datagram;
+    datagram.direction = DatagramFilter::Outgoing;
+    datagram.bytes = QByteArray(bytes.constData(), bytes.size());
+    datagram.iface = entry.iface;
+    datagram.peer = to;
+    const DatagramFilter::Verdict verdict = filter->filter(datagram);
+    if (verdict.refused)
+        return false;
+    bool written = true;
+    for (const auto& pass : verdict.pass) {
+        if (pass.first > 0)
+            writeLater(entry.socket, pass.second, to, pass.first);
+        else
+            written = writeOnSocket(entry.socket, pass.second, to) && written;
+    }
+    return written;
+}
+
+bool VeltoNetIo::writeOnSocket(QUdpSocket* socket, const QByteArray& bytes, const QHostAddress& to)
+{
+    return socket->writeDatagram(bytes, to, VeltoNet::port) == bytes.size();
+}
+
+void VeltoNetIo::writeLater(QUdpSocket* socket, const QByteArray& bytes, const QHostAddress& to, int delayMs)
+{
+    // May come from the heartbeat thread: the timer starts on this object's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket, bytes, to, delayMs] {
+            QTimer::singleShot(delayMs, this, [this, socket, bytes, to] {
+                std::lock_guard<std::mutex> lock(sendMutex);
+                for (const SocketEntry& entry : sockets) {
+                    if (entry.socket == socket && entry.up && socket->state() == QAbstractSocket::BoundState)
+                        writeOnSocket(socket, bytes, to);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+bool VeltoNetIo::ping()
+{
+    sendPing();
+    return true;
+}
+
+void VeltoNetIo::sendPing()
+{
+    const qint64 now = nowMs();
+    PingPayload ping;
+    ping.seconds = quint32(now / 1000);
+    ping.milliseconds = quint32(now % 1000);
+    ping.setHostName(hostName);
+    ping.toWire(scratch + VeltoNet::headerSize);
+
+    NetHeader header;
+    header.kind = PacketPing;
+    header.length = PingPayload::size;
+    header.setSender(ownAddress());
+    qDebug("PING: time: 0x%08lX %06ld", ulong(ping.seconds), long(ping.milliseconds) * 1000);
+    sendPacket(header, scratch);
+}
+
+void VeltoNetIo::sendPong()
+{
+    if (QThread::currentThread() == heartbeatThread) {
+        const int period = heartbeatTimer->interval();
+        if (previousTick.isValid()) {
+            const qint64 elapsed = previousTick.restart();
+            if (elapsed != 0 && qAbs(elapsed - period) > tickToleranceMs)
+                qDebug("VeltoNetIo::sendPong: timeout was %d instead of %d", int(elapsed), period);
+        } else {
+            previousTick.start();
+        }
+        const int wanted = heartbeatInterval.load() / heartbeatDivisor;
+        if (wanted != period) {
+            qDebug("heartbeat interval changed: %d --> %d", period, wanted);
+            heartbeatTimer->setInterval(wanted);
+        }
+    }
+
+    // Its own buffer: the GUI thread sends from scratch at the same time.
+    uchar buffer[VeltoNet::maxDatagram] = {};
+    const qint64 now = nowMs();
+    PongPayload pong;
+    pong.ping.seconds = quint32(now / 1000);
+    pong.ping.milliseconds = quint32(now % 1000);
+    pong.ping.setHostName(hostName);
+    pong.toWire(buffer + VeltoNet::headerSize);
+    sendPongPayload(buffer);
+}
+
+void VeltoNetIo::sendPongPayload(uchar* buffer)
+{
+    NetHeader header;
+    header.kind = PacketPong;
+    header.length = PongPayload::size;
+    header.setSender(ownAddress());
+    std::lock_guard<std::mutex> lock(sendMutex);
+    sendLocked(header, buffer);
+    if (statistics)
+        statistics->countPongSent();
+}
+
+void VeltoNetIo::sendShutdown()
+{
+    uchar buffer[VeltoNet::headerSize] = {};
+    NetHeader header;
+    header.kind = PacketShutdown;
+    header.length = 0;
+    header.setSender(ownAddress());
+    qDebug("SHUZTDOWN send");
+    sendPacket(header, buffer);
+}
+
+void VeltoNetIo::sendStatistic(NetStatisticList list)
+{
+    const QByteArray payload = statisticListToWire(list.mid(0, maxStatisticEntries));
+    std::memcpy(scratch + VeltoNet::headerSize, payload.constData(), size_t(payload.size()));
+    NetHeader header;
+    header.kind = PacketStatistic;
+    header.length = quint16(payload.size());
+    header.setSender(ownAddress());
+    sendPacket(header, scratch);
+}
+
+// --- Address and warnings ----------------------------------------------------
+
+bool VeltoNetIo::setApp(int type, int area, int sub)
+{
+    const VeltoAddress wanted(type, area, sub);
+    if (packAddress(wanted) != ownWire.load()) {
+        if (type != AppNetMon) {
+            const auto holder = std::find_if(stations.cbegin(), stations.cend(),
+                                             [&wanted](const AppLocation& app) { return app.addr == wanted; });
+            if (holder != stations.cend()) {
+                warn(duplicateText(holder->hostNameText()));
+                return false;
+            }
+        }
+        sendShutdown();
+        ownWire = packAddress(wanted);
+        heartbeatInterval = heartbeatFor(type, area);
+        sendPing();
+    }
+    defaultDest.area = quint8(area);
+    VeltoAddress own = ownAddress();
+    emit ownAddrChanged(own);
+    return true;
+}
+
+QString VeltoNetIo::duplicateText(const QString& host) const
+{
+    return tr("<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens "
+              "'<b>%1</b>'!")
+        .arg(host.toHtmlEscaped());
+}
+
+void VeltoNetIo::warn(const QString& text)
+{
+    if (shownWarnings.contains(text))
+        return;
+    shownWarnings.insert(text);
+    emit Warning(text);
+}
+
+void VeltoNetIo::warningClosed(QString text)
+{
+    shownWarnings.remove(text);
+}
+
+// --- Receiving ---------------------------------------------------------------
+
+void VeltoNetIo::recvMoniPort()
+{
+    // After a readyRead Qt keeps a socket's read notification off until the
+    // socket is read; when another socket's pass has emptied it already, it
+    // would stay deaf. So the socket that signalled is read once in any case.
+    QUdpSocket* signalled = qobject_cast<QUdpSocket*>(sender());
+    int handled = 0;
+    int socketCount = 0;
+    bool found = true;
+    while (found) {
+        found = false;
+        QVector<SocketEntry> pass(sockets.cbegin(), sockets.cend());
+        socketCount = pass.size();
+        for (const SocketEntry& entry : qAsConst(pass)) {
+            // Local to this read: a receiver may run an event loop in which
+            // this slot reads the next datagrams.
+            uchar buffer[VeltoNet::maxDatagram];
+            QHostAddress from;
+            qint64 size = -1;
+            {
+                std::lock_guard<std::mutex> lock(sendMutex);
+                QUdpSocket* socket = entry.socket;
+                if (socket->state() != QAbstractSocket::BoundState)
+                    continue;
+                if (socket == signalled)
+                    signalled = nullptr;
+                else if (!socket->hasPendingDatagrams())
+                    continue;
+                size = socket->readDatagram(reinterpret_cast<char*>(buffer), sizeof buffer, &from);
+            }
+            if (size < 0)
+                continue;
+            found = true;
+            ++handled;
+            if (!filter) {
+                receive(buffer, size, from);
+                continue;
+            }
+            DatagramFilter::Datagram datagram;
+            datagram.direction = DatagramFilter::Incoming;
+            datagram.bytes = QByteArray(reinterpret_cast<const char*>(buffer), int(size));
+            datagram.iface = entry.iface;
+            datagram.peer = from;
+            const DatagramFilter::Verdict verdict = filter->filter(datagram);
+            for (const auto& passed : verdict.pass) {
+                if (passed.first > 0) {
+                    const QByteArray bytes = passed.second;
+                    QTimer::singleShot(passed.first, this, [this, bytes, from] { receiveCopy(bytes, from); });
+                } else {
+                    receiveCopy(passed.second, from);
+                }
+            }
+        }
+    }
+    if (handled > socketCount)
+        qDebug("recvMoniPort: called with %d messages!", handled);
+    else if (handled == 0)
+        qDebug("recvMoniPort: called without messages!");
+}
+
+void VeltoNetIo::receiveCopy(const QByteArray& bytes, const QHostAddress& from)
+{
+    uchar buffer[VeltoNet::maxDatagram];
+    const int size = qMin(bytes.size(), VeltoNet::maxDatagram);
+    std::memcpy(buffer, bytes.constData(), size_t(size));
+    receive(buffer, size, from);
+}
+
+void VeltoNetIo::receive(const uchar* data, qint64 size, const QHostAddress& from)
+{
+    const ReceivedDatagram received = acceptDatagram(data, size);
+    if (!received.accepted) {
+        if (conflictCountdown > 0)
+            addConflictLine(conflictText, received.conflictLine);
+        return;
+    }
+    dispatch(received.header, data + VeltoNet::headerSize, from);
+}
+
+void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const QHostAddress& from)
+{
+    const bool nested = dispatchDepth > 0;
+    if (nested || header.delay > slowDeliveryMs) {
+        const VeltoAddress sender = header.senderAddress();
+        const VeltoAddress dest = header.destAddress();
+        qDebug("VeltoNetIo::recvMsg %s (%d bytes) type=%d seq=%d %d.%d.%d -> %d.%d.%d  delay=%d [ms]  from=%s/%s  "
+               "thread=%p",
+               nested ? "TWICE" : "", int(header.length), int(header.kind), int(header.packetId), sender.type,
+               int(sender.area), int(sender.sub), dest.type, int(dest.area), int(dest.sub), int(header.delay),
+               qPrintable(from.toString()), qPrintable(header.hostNameText()),
+               static_cast<void*>(QThread::currentThread()));
+    }
+    DepthGuard depth(dispatchDepth);
+    const AppLocation candidate = AppLocation::fromHeader(header, nowSeconds());
+    switch (header.kind) {
+    case PacketPing:
+        // A ping too short to hold its payload is heard but not answered.
+        if (header.length >= PingPayload::size)
+            answerPing(payload, from);
+        stationHeard(candidate, true);
+        break;
+    case PacketPong:
+        if (header.length >= PongPayload::size)
+            receivePong(header, payload, from);
+        stationHeard(candidate, true);
+        break;
+    case PacketShutdown:
+        receiveShutdown(header);
+        break;
+    case PacketAck:
+        receiveAck(header, candidate);
+        stationHeard(candidate, false);
+        break;
+    case PacketData:
+        receiveData(header, payload, candidate);
+        break;
+    case PacketStatistic: {
+        const NetStatisticList list = statisticListFromWire(payload, header.length);
+        VeltoAddress sender = header.senderAddress();
+        emit StatisticReceived(list, sender);
+        break;
+    }
+    default:
+        qDebug("VeltoNetIo::recvMsg: got INVALID/UNKNOWN message type=%d", int(header.kind));
+        stationHeard(candidate, true);
+        break;
+    }
+}
+
+void VeltoNetIo::answerPing(const uchar* ping, const QHostAddress& from)
+{
+    bool isIPv4 = false;
+    quint32 ipv4 = from.toIPv4Address(&isIPv4);
+    if (!isIPv4)
+        ipv4 = 0;
+    std::memcpy(scratch + VeltoNet::headerSize, ping, PingPayload::size);
+    qToLittleEndian<quint32>(ipv4, scratch + VeltoNet::headerSize + PingPayload::size);
+    sendPongPayload(scratch);
+}
+
+void VeltoNetIo::receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from)
+{
+    const PongPayload payload = PongPayload::fromWire(pong);
+    const quint32 code = header.senderAddress().stationCode();
+    const qint64 now = nowSeconds();
+    if (ownHostName(payload.ping.hostName)) {
+        if (from.isLoopback()) {
+            lastLoopEcho = now;
+        } else {
+            lastExternal = now;
+            statistics->countPong(code);
+            if (payload.ipv4 == 0) {
+                const qint64 sent = qint64(payload.ping.seconds) * 1000 + payload.ping.milliseconds;
+                statistics->addEchoDelay(int(qBound<qint64>(0, nowMs() - sent, INT_MAX)));
+            }
+        }
+    } else {
+        lastExternal = now;
+        statistics->countPong(code);
+    }
+
+    const VeltoAddress own = ownAddress();
+    if (own.type == AppNetMon || own.type == AppInfoTerm)
+        return;
+    if (header.sender == own.typeAreaByte() && header.senderSub == own.sub && !ownHostName(header.hostName)) {
+        const QString host = header.hostNameText();
+        qDebug("duplicated Application at host '%s'", qPrintable(host));
+        warn(duplicateText(host));
+    }
+}
+
+void VeltoNetIo::receiveShutdown(const NetHeader& header)
+{
+    qDebug("GOT SHUTDOWN!!!");
+    const int index = findStation(AppLocation::fromHeader(header, 0));
+    if (index < 0)
+        return;
+    const AppLocation gone = stations.takeAt(index);
+    emit appLost(gone);
+}
+
+// Acknowledgements and data packets belong to the reliable delivery of data
+// packets; until it is built they change nothing.
+void VeltoNetIo::receiveAck(const NetHeader&, const AppLocation&)
+{
+}
+
+void VeltoNetIo::receiveData(const NetHeader&, const uchar*, const AppLocation&)
+{
+}
+
+int VeltoNetIo::findStation(const AppLocation& app) const
+{
+    for (int i = 0; i < stations.size(); ++i) {
+        if (stations.at(i).isSameStation(app))
+            return i;
+    }
+    return -1;
+}
+
+void VeltoNetIo::stationHeard(const AppLocation& candidate, bool add)
+{
+    const int index = findStation(candidate);
+    if (index >= 0) {
+        stations[index].heardTime = nowSeconds();
+        return;
+    }
+    if (add)
+        updateStation(candidate);
+}
+
+void VeltoNetIo::updateStation(const AppLocation& candidate)
+{
+    const int index = findStation(candidate);
+    if (index < 0) {
+        stations.append(candidate);
+        emit newApp(candidate);
+        return;
+    }
+    AppLocation& stored = stations[index];
+    const quint32 packetId = candidate.packetId != 0 ? candidate.packetId : stored.packetId;
+    const VeltoAddress addr = stored.addr;
+    stored = candidate;
+    stored.addr = addr;
+    stored.packetId = packetId;
+}
+
+// --- The 1000 ms tick --------------------------------------------------------
+
+void VeltoNetIo::checkAlive()
+{
+    if (rejoinEnabled)
+        rejoin();
+    sweepStations();
+    checkFirewall();
+    checkConflictWindow();
+    checkReceiveQueue();
+}
+
+void VeltoNetIo::sweepStations()
+{
+    const qint64 now = nowSeconds();
+    QList<AppLocation> lost;
+    for (auto it = stations.begin(); it != stations.end();) {
+        if (now - it->updateTime > silenceSeconds && now - it->heardTime > silenceSeconds) {
+            lost.append(*it);
+            it = stations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const AppLocation& app : qAsConst(lost))
+        emit appLost(app);
+}
+
+bool VeltoNetIo::hasOtherExternal(const ExtendedNetworkInterface* except) const
+{
+    for (const ExtendedNetworkInterface& iface : ifManager.interfaces()) {
+        if (&iface != except && iface.isUsable() && iface.interfaceKind() != ExtendedNetworkInterface::KindLoopback)
+            return true;
+    }
+    return false;
+}
+
+void VeltoNetIo::checkFirewall()
+{
+    if (!hasOtherExternal(nullptr))
+        return;
+    const qint64 now = nowSeconds();
+    const bool onlyLoopback = lastExternal != 0 && lastLoopEcho - lastExternal > silenceSeconds;
+    const bool noEcho = lastLoopEcho != 0 && now - lastLoopEcho > silenceSeconds;
+    if (!onlyLoopback && !noEcho)
+        return;
+    lastExternal = 0;
+    lastLoopEcho = 0;
+    warn(tr("Keine Daten über das externe Netzwerk!<br> Entweder ist ein <b>FIREWALL AKTIV</b> oder die "
+            "<b>Netzwerkverbindung ist unterbrochen</b>! <br><br>Bitte deaktivieren sie den Firewall bzw. prüfen "
+            "das Netzwerk!<br><br>Die Netzwerkverbindung wird jetzt neu initialisiert...<br><b>Sollte das Problem "
+            "bestehen bleiben, starten Sie dieses Program neu!</b>"));
+    reconnect();
+}
+
+void VeltoNetIo::checkConflictWindow()
+{
+    if (conflictCountdown <= 0)
+        return;
+    if (--conflictCountdown == 0 && !conflictText.isEmpty())
+        warn(tr("<b>Versions Konflikt!</b><br><br>Folgende Rechner verwenden eine andere, inkompatible "
+                "Softwareversion:<br><br>")
+             + conflictText);
+}
+
+void VeltoNetIo::checkReceiveQueue()
+{
+    QString line;
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        for (const SocketEntry& entry : sockets) {
+            QUdpSocket* socket = entry.socket;
+            if (socket->state() != QAbstractSocket::BoundState || !socket->hasPendingDatagrams())
+                continue;
+            line = QString::asprintf("checkMoniSocket: %s %p  State=%d bytes pending: %d / %lld, forceing readyRead()",
+                                     qPrintable(socket->localAddress().toString()),
+                                     reinterpret_cast<void*>(quintptr(socket->socketDescriptor())),
+                                     int(socket->state()), 1, socket->pendingDatagramSize());
+            break;
+        }
+    }
+    if (line.isEmpty()) {
+        pendingTicks = 0;
+        return;
+    }
+    qWarning("%s", qPrintable(line));
+    QMetaObject::invokeMethod(this, "recvMoniPort", Qt::QueuedConnection);
+    if (++pendingTicks > busyTickLimit) {
+        pendingTicks = 0;
+        qDebug("VeltoNetIo::checkAlive: receive queue stays full");
+        emit sendTextMessage(
+            tr("Es scheint Probleme mit dem Netzwerk zu geben.<br><b>Die Empfangsqueue ist permanent voll!</b>"));
+    }
+}
+
+// --- Sockets -----------------------------------------------------------------
+
+void VeltoNetIo::bindLocked(SocketEntry& entry)
+{
+    QUdpSocket* socket = entry.socket;
+#ifdef Q_OS_LINUX
+    // A socket bound to the interface's own address hears neither the
+    // loopback broadcast nor the group here.
+    const QHostAddress local = entry.loopback ? veltoLoopbackBroadcast : veltoMulticastGroup;
+#else
+    const QHostAddress local = entry.iface->ipv4Address();
+#endif
+    if (!socket->bind(local, VeltoNet::port, QAbstractSocket::ReuseAddressHint))
+        qWarning("VeltoNetIo::newIface: bind %s failed: %s", qPrintable(local.toString()),
+                 qPrintable(socket->errorString()));
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, VeltoNet::multicastTtl);
+    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, VeltoNet::multicastLoopback ? 1 : 0);
+    entry.up = true;
+    if (entry.loopback)
+        return;
+    qDebug("setting up for Multicast ...");
+    const QNetworkInterface iface = systemInterface(entry.iface);
+    if (!socket->joinMulticastGroup(veltoMulticastGroup, iface))
+        qWarning("VeltoNetIo::newIface: %s join failed: %s", qPrintable(entry.iface->name()),
+                 qPrintable(socket->errorString()));
+    socket->setMulticastInterface(iface);
+}
+
+void VeltoNetIo::newIface(const ExtendedNetworkInterface* iface)
+{
+    if (!iface || !iface->isUsable())
+        return;
+    qDebug(" VeltoNetIo::newIface: %s %s", qPrintable(iface->name()), qPrintable(iface->ipv4Address().toString()));
+    lastLoopEcho = 0;
+    conflictCountdown = conflictWindowTicks;
+    lastExternal = nowSeconds();
+
+    std::lock_guard<std::mutex> lock(sendMutex);
+    const auto known = std::find_if(sockets.begin(), sockets.end(),
+                                    [iface](const SocketEntry& entry) { return entry.iface == iface; });
+    if (known != sockets.end()) {
+        qDebug("Interface come up again: %s", qPrintable(iface->name()));
+        known->socket->close();
+        bindLocked(*known);
+        return;
+    }
+    SocketEntry entry;
+    entry.socket = new QUdpSocket;
+    entry.iface = iface;
+    entry.loopback = iface->interfaceKind() == ExtendedNetworkInterface::KindLoopback;
+    connect(entry.socket, &QUdpSocket::readyRead, this, &VeltoNetIo::recvMoniPort);
+    bindLocked(entry);
+    sockets.push_back(entry);
+    qDebug("socket descriptor %lld  ifaceptr %p", qlonglong(entry.socket->socketDescriptor()),
+           static_cast<const void*>(iface));
+}
+
+void VeltoNetIo::ifUp(const ExtendedNetworkInterface* iface)
+{
+    if (iface->isUsable() && iface->interfaceKind() != ExtendedNetworkInterface::KindLoopback
+        && !hasOtherExternal(iface))
+        emit networkAlert(false, tr("Netzwerkverbindung verfügbar"));
+    newIface(iface);
+}
+
+void VeltoNetIo::ifDown(const ExtendedNetworkInterface* ifDown)
+{
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        for (SocketEntry& entry : sockets) {
+            if (entry.iface == ifDown) {
+                entry.socket->close();
+                entry.up = false;
+            }
+        }
+    }
+    qDebug("VeltoNetIo::ifDown went down: %s", qPrintable(ifDown->name()));
+    if (hasOtherExternal(ifDown))
+        return;
+    lastExternal = 0;
+    qWarning("no more external interfaces!");
+    emit networkAlert(true, tr("Wahrscheinlich ist die Netzwerkverbindung unterbrochen"));
+}
+
+void VeltoNetIo::closeSocket(QUdpSocket* socket)
+{
+    std::lock_guard<std::mutex> lock(sendMutex);
+    qDebug("VeltoNetIo::closeSocket %s", qPrintable(socket->localAddress().toString()));
+    socket->close();
+}
+
+void VeltoNetIo::enableRejoin(bool rejoin)
+{
+    rejoinEnabled = rejoin;
+    if (!rejoin)
+        return;
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.title = tr("Netzwerk Bugfix");
+    prompt.text = tr("Unter <b>Windows 10 und neuer</b> gibt es Probleme mit einigen <b>WLAN Karten</b>. Dabei "
+                     "kommt es nach ca. 4-5 Minuten zur Verbindungsunterbrechung.<p>Verwenden Sie diese "
+                     "Möglichkeit nur, wenn das genannte Problem auftritt. Es kommt sonst zu unnötiger "
+                     "Netzwerkbelastung!<p>Sollte nicht <b>innerhalb der nächsten Minute</b> die Verbindung wieder "
+                     "hergestellt sein, liegt wahrscheinlich ein anderes Problem vor.");
+    prompt.icon = QMessageBox::Information;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    askUser(prompt);
+}
+
+void VeltoNetIo::rejoin()
+{
+    const qint64 now = nowSeconds();
+    if (lastRejoin != 0 && now - lastRejoin <= rejoinPauseSeconds)
+        return;
+    lastRejoin = now;
+    qWarning("VeltoNetIo::rejoin()");
+    std::lock_guard<std::mutex> lock(sendMutex);
+    for (const SocketEntry& entry : sockets) {
+        if (entry.loopback)
+            continue;
+        qDebug("%s rejoin Multicast ...", qPrintable(entry.iface->name()));
+        const QNetworkInterface iface = systemInterface(entry.iface);
+        entry.socket->leaveMulticastGroup(veltoMulticastGroup, iface);
+        if (!entry.socket->joinMulticastGroup(veltoMulticastGroup, iface))
+            qWarning("%s rejoin failed. %lld %s", qPrintable(entry.iface->name()),
+                     qlonglong(entry.socket->socketDescriptor()), qPrintable(entry.socket->errorString()));
+    }
+}
+
+void VeltoNetIo::reconnect()
+{
+    if (!rejoinEnabled)
+        return;
+    qWarning("VeltoNetIo::reconnect()");
+    QVector<const ExtendedNetworkInterface*> ifaces;
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        for (const SocketEntry& entry : sockets) {
+            entry.socket->close();
+            ifaces.append(entry.iface);
+        }
+    }
+    for (const ExtendedNetworkInterface* iface : qAsConst(ifaces))
+        newIface(iface);
+}
+
+void VeltoNetIo::slotReconnect(QWidget* parent)
+{
+    if (askYesNo(tr("Netzwerk rücksetzen"), tr("Wollen Sie die Netzwerkverbidung wirklich neu initialisieren?"),
+                 QMessageBox::Question, false, parent)
+        && rejoinEnabled)
+        reconnect();
+}
+
+void VeltoNetIo::slotReconnect()
+{
+    slotReconnect(nullptr);
+}

@@ -1,0 +1,221 @@
+// The UDP transport of a station: one socket per usable network interface,
+// the station table kept by pings, pongs, heartbeats and shutdowns, and the
+// warnings about a second station with the own address, a blocking firewall
+// and stations of another protocol version.
+#pragma once
+
+#include "applocation.h"
+#include "datagramfilter.h"
+#include "ifmanager.h"
+#include "netheader.h"
+#include "netpayloads.h"
+#include "veltoaddress.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QThread;
+class QUdpSocket;
+class QWidget;
+class VeltoNetStatistic;
+
+// Threads: everything runs on the thread that created the transport, except
+// the heartbeat (sendPong), which runs on the transport's own thread. Both
+// write on the sockets through sendPacket, which holds the send lock for the
+// whole datagram; sockets are created, closed, bound and deleted only under
+// that lock, and every other socket access takes it too.
+class VeltoNetIo : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Replaceable parts for tests; the program uses the defaults.
+    struct Seams
+    {
+        QString hostName;                             // empty: the computer's name
+        std::function<qint64()> clockMs;              // ms since 1970, read by both threads; empty: the system clock
+        std::shared_ptr<DatagramFilter> filter;       // none: datagrams go straight to the sockets
+        std::unique_ptr<InterfaceSource> interfaces;  // none: the interfaces Qt lists
+        int heartbeatDivisor = 1;                     // the heartbeat timer runs this many times faster
+        bool aliveTimer = true;                       // false: checkAlive runs only when called
+    };
+
+    // The starting own address; the office passes 0, 0, 0.
+    VeltoNetIo(int type, int area, int sub);
+    VeltoNetIo(int type, int area, int sub, Seams seams);
+    ~VeltoNetIo() override;
+
+    // The protocol version every datagram carries.
+    static int protocolVersion();
+    // The role word of a station type; "UNKNOWN" for any other number.
+    static QString appTypeName(int type);
+    // The checksum of a datagram in network order with its payload behind it.
+    static quint32 checksum(const uchar* datagram);
+
+    // Takes a new own address; false (with a warning) when another station
+    // of the table holds it.
+    bool setApp(int type, int area, int sub);
+    // Sends a ping now; always true.
+    bool ping();
+    void getOwnAddress(VeltoAddress* addr) const;
+    // A station with the type and area of addr is in the table.
+    bool hasStation(const VeltoAddress* addr) const;
+
+    // Writes one datagram on every bound socket whose interface is up: the
+    // header in host form, its payload already at offset 80 of buffer (which
+    // holds maxDatagram bytes). Host name and counter are filled in. True when
+    // at least one socket took it. Safe from any thread.
+    bool sendPacket(NetHeader& header, uchar* buffer);
+    // Sets up (or binds again) the socket of a usable interface.
+    void newIface(const ExtendedNetworkInterface* iface);
+
+    // Every station heard and not yet lost, the station itself included.
+    const QList<AppLocation>& stationTable() const { return stations; }
+    // The wanted heartbeat period of the own address in ms.
+    int heartbeatIntervalMs() const { return heartbeatInterval.load(); }
+    // The delay of the data packet being delivered, in ms.
+    int rxDelayMs() const { return rxDelay; }
+    bool isRejoinEnabled() const { return rejoinEnabled; }
+    IfManager& interfaceManager() { return ifManager; }
+
+    struct InterfaceSocket
+    {
+        QUdpSocket* socket = nullptr;
+        const ExtendedNetworkInterface* iface = nullptr;
+    };
+    // One socket per interface that was ever usable, in the order set up.
+    QList<InterfaceSocket> interfaceSockets() const;
+
+signals:
+    void dataReceived(const void* data, int size, VeltoAddress& from);
+    void TxSuccess(int sequence);
+    void TxFailure(int sequence, QString reason);
+    void newApp(AppLocation app);
+    void appLost(AppLocation app);
+    void Warning(QString msg);
+    void networkAlert(bool alert, QString text);
+    void ownAddrChanged(VeltoAddress& addr);
+    void StatisticReceived(NetStatisticList liste, VeltoAddress& from);
+    void sendTextMessage(QString text);
+
+public slots:
+    void sendPing();
+    // The heartbeat: a pong answering the station's own time.
+    void sendPong();
+    void sendShutdown();
+    // The 1000 ms tick: rejoin, station sweep, firewall check, version
+    // conflicts, receive queue.
+    void checkAlive();
+    void sendStatistic(NetStatisticList list);
+
+    void recvMoniPort();
+    void ifUp(const ExtendedNetworkInterface* iface);
+    void ifDown(const ExtendedNetworkInterface* ifDown);
+    void closeSocket(QUdpSocket* socket);
+    // Re-creates every socket while the network bugfix option is on.
+    void reconnect();
+    void enableRejoin(bool rejoin);
+    // Asks the user, then re-creates every socket while the option is on.
+    void slotReconnect(QWidget* parent);
+    void slotReconnect();
+
+    // The box showing a warning was closed: the same text may warn again.
+    void warningClosed(QString text);
+
+private:
+    struct SocketEntry
+    {
+        QUdpSocket* socket = nullptr;
+        const ExtendedNetworkInterface* iface = nullptr;
+        bool loopback = false;
+        bool up = false;   // the interface was up at its last report
+    };
+
+    qint64 nowMs() const;
+    qint64 nowSeconds() const;
+    VeltoAddress ownAddress() const;
+    bool ownHostName(const char* field) const;
+
+    // The send path; the caller holds sendMutex.
+    bool sendLocked(NetHeader& header, uchar* buffer);
+    bool writeLocked(const SocketEntry& entry, const uchar* data, int size);
+    bool writeOnSocket(QUdpSocket* socket, const QByteArray& bytes, const QHostAddress& to);
+    // Sends a pong whose 72-byte payload buffer holds at offset 80; counted
+    // as sent under the station itself.
+    void sendPongPayload(uchar* buffer);
+    void writeLater(QUdpSocket* socket, const QByteArray& bytes, const QHostAddress& to, int delayMs);
+    void bindLocked(SocketEntry& entry);
+
+    // A received datagram of size bytes (at most maxDatagram), read from from.
+    void receive(const uchar* data, qint64 size, const QHostAddress& from);
+    void receiveCopy(const QByteArray& bytes, const QHostAddress& from);
+    void dispatch(const NetHeader& header, const uchar* payload, const QHostAddress& from);
+    void answerPing(const uchar* ping, const QHostAddress& from);
+    void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
+    void receiveShutdown(const NetHeader& header);
+    void receiveAck(const NetHeader& header, const AppLocation& candidate);
+    void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
+    // Marks a known station heard, or adds a new one (unless add is false).
+    void stationHeard(const AppLocation& candidate, bool add);
+    // Takes every field but the address from the candidate (a packet id of 0
+    // keeps the stored one), or adds the candidate as a new station.
+    void updateStation(const AppLocation& candidate);
+    int findStation(const AppLocation& app) const;
+
+    // Emits Warning unless the same text is still shown.
+    void warn(const QString& text);
+    QString duplicateText(const QString& host) const;
+    bool hasOtherExternal(const ExtendedNetworkInterface* except) const;
+
+    void rejoin();
+    void sweepStations();
+    void checkFirewall();
+    void checkConflictWindow();
+    void checkReceiveQueue();
+
+    const std::function<qint64()> clock;
+    const std::shared_ptr<DatagramFilter> filter;
+    const int heartbeatDivisor;
+
+    std::atomic<quint16> ownWire;   // sender byte << 8 | sub
+    VeltoAddress defaultDest;
+    char hostName[VeltoNet::hostNameSize] = {};   // written before the heartbeat starts, then only read
+    QList<AppLocation> stations;
+    uchar scratch[VeltoNet::maxDatagram] = {};   // GUI thread only
+    std::atomic<quint32> datagramCounter{0};
+    qint64 lastExternal = 0;
+    qint64 lastLoopEcho = 0;
+    int conflictCountdown = 0;
+    QString conflictText;
+    std::atomic<int> heartbeatInterval{5000};
+    int rxDelay = 0;
+    int dispatchDepth = 0;
+    QSet<QString> shownWarnings;
+
+    std::mutex sendMutex;   // the send path and every socket access
+    std::vector<SocketEntry> sockets;
+    VeltoNetStatistic* statistics = nullptr;   // deleted under sendMutex
+    int failedWrites = 0;   // under sendMutex
+    int pendingTicks = 0;
+    qint64 lastRejoin = 0;
+    bool rejoinEnabled = false;
+
+    QThread* heartbeatThread = nullptr;
+    QTimer* heartbeatTimer = nullptr;  // lives in heartbeatThread
+    // Set by the heartbeat thread as its last act: what it wrote is visible
+    // to whoever reads this after waiting for the thread.
+    std::atomic<bool> heartbeatStopped{false};
+    QElapsedTimer previousTick;        // heartbeat thread only
+    QTimer aliveTimer;
+    IfManager ifManager;
+};

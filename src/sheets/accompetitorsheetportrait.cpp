@@ -1,0 +1,330 @@
+// The portrait score sheet: one starter for one jury on one page.
+
+#include "accompetitorsheet.h"
+
+#include "core/basetext.h"
+#include "sheetpainting.h"
+
+#include <QLocale>
+
+using namespace sheetpaint;
+
+namespace {
+
+// Column widths in per cent. The header, the exercise table and the summary
+// share the jury set so that their column edges line up; the entry set
+// hides the jury's columns.
+const QVector<double> juryColumns = { 4, 7, 3, 20, 8, 8, 10, 9, 5, 5, 4, 5, 3, 3, 3, 3 };
+const QVector<double> entryColumns = { 5, 9, 3, 41, 8, 8, 10, 9, 0, 7, 0, 0, 0, 0, 0, 0 };
+
+// Shares of the content height: header, exercise table, summary.
+const double headerShare = 0.176;
+const double exercisesShare = 0.634;
+
+// The four fault counts of a row share one box: a bottom line under each
+// and a right line after the last.
+void faultCells(PrintTable& table, const QStringList& texts, int lineWidth)
+{
+    for (int i = 0; i < 4; ++i)
+        table.cell(texts.value(i), alignCentre, 1, 1, CellFrame(0, 0, i == 3 ? lineWidth : 0, lineWidth));
+}
+
+QStringList faultTexts(const ACJudgementData* judgement, int markIndex)
+{
+    QStringList texts;
+    if (!judgement)
+        return texts;
+    const ACJudgementMark mark = markOf(*judgement, markIndex);
+    for (int field = 0; field < 4; ++field)
+        texts << mark.fieldText(field, true);
+    return texts;
+}
+
+} // namespace
+
+void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
+{
+    painter->drawRect(content);
+    const double x = content.x();
+    const double w = content.width();
+    const double h = content.height();
+    const double headerHeight = h * headerShare;
+    const double exercisesHeight = h * exercisesShare;
+    printPortraitHeader(painter, QRectF(x, content.y(), w, headerHeight));
+    printExercises(painter, QRectF(x, content.y() + headerHeight, w, exercisesHeight), false);
+    printPortraitSummary(painter, QRectF(x, content.y() + headerHeight + exercisesHeight, w,
+                                         h - headerHeight - exercisesHeight));
+    if (!judgements.isEmpty())
+        judgements.removeFirst();
+}
+
+void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& block)
+{
+    const int lw = lineWidth;
+    const SheetFonts fonts(painter->font());
+    ACSheetHeader header;
+    getHeader(header);
+    JorvDBList<ExpandedAthlete> athletes;
+    getAthletes(athletes, 0, false);
+
+    const double u = block.height() / 8.5;
+    const CellFrame box(lw, lw, lw, lw);
+    PrintTable table(painter, block, juryColumns, CellFrame(0, lw, 0, 0));
+
+    table.newRow(1.5 * u);
+    painter->setFont(fonts.large);
+    table.cell(baseText(0).toUpper() + QLatin1Char(' '), alignRight, 6, 1, CellFrame(lw, lw, 0, lw));
+    painter->setFont(fonts.normal);
+    table.cell(blankBefore(baseText(3)), alignLeft, 10, 1, CellFrame(0, lw, lw, lw));
+
+    table.newRow(u);
+    painter->setFont(fonts.small);
+    table.cell(baseText(4), alignCentre, 3, 1, box);
+    table.cell(baseText(5), alignCentre, 2, 1, box);
+    table.cell(baseText(61), alignCentre, 1, 1, box);
+    table.cell(baseText(15), alignRight);
+    table.cell(blankBefore(header.disciplineTitle), alignLeft, 5);
+    table.cell(baseText(16), Qt::AlignHCenter | Qt::AlignTop, 4, 1, CellFrame(lw, lw, lw, 0));
+
+    const Competition& competition = header.competition;
+    const int labels[6] = { 6, 10, 11, 12, 13, 14 };
+    for (int row = 0; row < 6; ++row) {
+        table.newRow(u);
+        const bool last = row == 5;
+        painter->setFont(fonts.normal);
+        const ExpandedAthlete* athlete = row < athletes.size() ? &athletes.at(row) : nullptr;
+        const CellFrame athleteBox(lw, lw, lw, last ? 2 * lw : lw);
+        table.cell(athlete ? athlete->uciId.text : QString(), alignCentre, 3, 1, athleteBox);
+        table.cell(athlete ? blankBefore(athlete->displayName()) : QString(), alignLeft, 2, 1, athleteBox);
+        table.cell(athlete ? athlete->birthDateText(false) : QString(), alignCentre, 1, 1, athleteBox);
+
+        painter->setFont(fonts.small);
+        table.cell(baseText(labels[row]), alignRight, 1, 1, last ? CellFrame(0, lw, 0, 2 * lw) : byDefault);
+        painter->setFont(fonts.normal);
+        const CellFrame toRightEdge(0, lw, lw, last ? 2 * lw : 0);
+        switch (row) {
+        case 0:
+            table.cell(header.bestPoints, alignCentre);
+            table.cell(baseText(7) + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ') + header.bestDate, alignLeft, 4);
+            if (!header.startNumber.isEmpty())
+                painter->setFont(fonts.large);
+            table.cell(header.startNumber, alignCentre, 4, 2, CellFrame(lw, 0, lw, lw));
+            break;
+        case 1:
+            table.cell(blankBefore(header.federations), alignLeft, 5);
+            table.cell(QString(), 0, 4, 1, noLines);
+            break;
+        case 2:
+            table.cell(blankBefore(header.clubs), alignLeft, 9, 1, toRightEdge);
+            break;
+        case 3:
+            table.cell(blankBefore(competition.Name), alignLeft, 9, 1, toRightEdge);
+            break;
+        case 4: {
+            QString dateAndPlace;
+            if (competition.date.isValid())
+                dateAndPlace = blankBefore(QLocale::system().toString(competition.date, QLocale::ShortFormat))
+                               + QStringLiteral(" / ") + competition.Ort;
+            table.cell(dateAndPlace, alignLeft, 9, 1, toRightEdge);
+            break;
+        }
+        default:
+            table.cell(competition.Veranstalter, alignLeft, 9, 1, toRightEdge);
+            break;
+        }
+    }
+}
+
+void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, bool entryForm)
+{
+    const int lw = lineWidth;
+    const SheetFonts fonts(painter->font());
+    const ACJudgementData* shown = !entryForm && !judgements.isEmpty() ? &judgements.first() : nullptr;
+    QList<Uebung> places;
+    getUebungen(places);
+
+    const double v = block.height() / 33.5;
+    PrintTable table(painter, block, entryForm ? entryColumns : juryColumns, CellFrame(lw, lw, lw, lw));
+
+    // Captions; the one-line captions span both rows.
+    painter->setFont(fonts.small);
+    table.newRow(0.75 * v);
+    table.cell(baseText(17), alignCentre, 1, 2);
+    table.cell(baseText(18), alignCentre, 1, 2);
+    QRectF textCaption;
+    table.cell(baseText(19), alignCentre, 6, 2, byDefault, QBrush(), &textCaption);
+    const quint32 checkSum = competitor.figures.checkSum();
+    if (checkSum != 0 && !textCaption.isNull())
+        painter->drawText(textCaption, Qt::AlignRight | Qt::AlignTop, QString::asprintf("%08X  ", checkSum));
+    table.cell(baseText(21), alignCentre, 1, 2);
+    table.cell(baseText(20), alignCentre, 1, 2);
+    table.cell(baseText(22), alignCentre, 2, 1, CellFrame(lw, 0, lw, 0));
+    if (shown)
+        table.cell(baseText(24), alignCentre, 4);
+    else
+        table.cell(baseText(23), alignCentre, 4, 2);
+
+    table.newRow(0.75 * v);
+    table.cell(QString(), 0, 10, 1, noLines);
+    table.cell(QStringLiteral("%"), alignCentre);
+    table.cell(baseText(7), alignCentre);
+    if (shown)
+        faultCells(table, { QStringLiteral("X"), QStringLiteral("~"), QStringLiteral("|"), QStringLiteral("O") }, lw);
+    else
+        table.cell(QString(), 0, 4, 1, noLines);
+
+    // Start row, the exercises and the end row.
+    painter->setFont(fonts.normal);
+    QRectF textCell;
+    const auto emptyRow = [&](int markIndex) {
+        table.newRow(v);
+        table.cell(QString(), 0);
+        table.cell(QString(), 0);
+        table.cell(QString(), 0, 6, 1, byDefault, QBrush(), &textCell);
+        for (int column = 9; column <= 12; ++column)
+            table.cell(QString(), 0);
+        faultCells(table, faultTexts(shown, markIndex), lw);
+    };
+    emptyRow(ACJudgementData::StartMark);
+
+    const QFontMetricsF metrics(fonts.normal, painter->device());
+    for (int n = 1; n <= places.size(); ++n) {
+        const Uebung& uebung = places.at(n - 1);
+        const ACJudgementMark mark = shown ? markOf(*shown, n) : ACJudgementMark();
+        table.newRow(v);
+        table.cell(QString::number(n), alignCentre);
+        if (uebung.isValid()) {
+            table.cell(uebung.code.text(), alignCentre);
+            const QString text = blankBefore(uebung.text);
+            const bool tooWide = metrics.horizontalAdvance(text) > textCell.width();
+            if (tooWide)
+                painter->setFont(fonts.small);
+            table.cell(text, alignLeft, 6);
+            if (tooWide)
+                painter->setFont(fonts.normal);
+            table.cell(shown ? mark.fieldText(6, true) : QString(), alignCentre);
+            QString pointsText = QString::fromLatin1(formatPoints(uebung.points));
+            pointsText.chop(1);
+            table.cell(pointsText, alignCentre);
+        } else {
+            table.cell(QString(), 0);
+            table.cell(QString(), 0, 6);
+            table.cell(QString(), 0);
+            table.cell(QString(), 0);
+        }
+        if (shown && mark.P >= 1) {
+            const double deduction = mark.P / 100.0 * (uebung.points + mark.tacticalPoints / 100.0);
+            table.cell(mark.fieldText(4, true), alignCentre);
+            table.cell(QString::fromLatin1(formatPoints(deduction)), alignCentre);
+        } else {
+            table.cell(QString(), 0);
+            table.cell(QString(), 0);
+        }
+        faultCells(table, faultTexts(shown, n), lw);
+    }
+
+    emptyRow(ACJudgementData::EndMark);
+}
+
+void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& block)
+{
+    const int lw = lineWidth;
+    const SheetFonts fonts(painter->font());
+    const ACJudgementData* shown = judgements.isEmpty() ? nullptr : &judgements.first();
+
+    // Judgement values stay empty without a judgement; the total and the
+    // result build on the stored declared points.
+    const int given = competitor.aufgestellt;
+    const quint64 sums = shown ? shown->sumMarks() : 0;
+    const int tactical = shown ? shown->tacticalSum() : 0;
+    const int difficulty = shown ? shown->AbzugSchw : 0;
+    const int execution = shown ? shown->AbzugAusf : 0;
+    const auto value = [shown](int hundredths) { return shown ? points(hundredths) : QString(); };
+    const auto count = [shown, sums](int field) {
+        const int n = faultCount(sums, field);
+        return shown && n != 0 ? QString::number(n) : QString();
+    };
+    const auto product = [shown, sums](int field, int weight) {
+        const int n = faultCount(sums, field);
+        return shown && n != 0 ? points(n * weight) : QString();
+    };
+
+    const double rowHeight = block.height() / 8;
+    PrintTable table(painter, block, juryColumns, CellFrame(lw, 0, lw, 0));
+    const CellFrame box(lw, lw, lw, lw);
+    const CellFrame firstBox(lw, 2 * lw, lw, lw);
+
+    const auto label = [&](const QString& text, int columns, const CellFrame& frame, bool bold, int align) {
+        painter->setFont(bold ? fonts.smallBold : fonts.small);
+        table.cell(text, align, columns, 1, frame);
+    };
+    const auto number = [&](const QString& text, int columns, const CellFrame& frame, bool bold) {
+        painter->setFont(bold ? fonts.normalBold : fonts.normal);
+        table.cell(text, alignRight, columns, 1, frame);
+    };
+    const auto name = [&](const QString& text, const CellFrame& frame) {
+        painter->setFont(fonts.normal);
+        table.cell(text, alignCentre, 4, 1, frame);
+    };
+    const auto faultRow = [&](int field, const char* factor, int weight) {
+        number(count(field), 1, byDefault, false);
+        painter->setFont(fonts.small);
+        table.cell(QString::fromLatin1(factor), alignCentre, 3);
+        number(product(field, weight), 2, box, false);
+    };
+
+    // 1
+    table.newRow(rowHeight);
+    painter->setFont(fonts.small);
+    table.cell(blankBefore(baseText(25)), alignLeftTop, 4, 2, CellFrame(lw, 2 * lw, lw, 0));
+    label(blankBefore(baseText(30)), 4, firstBox, true, alignLeft);
+    number(points(getAufgestellt()), 2, firstBox, true);
+    label(blankBefore(baseText(38)), 4, CellFrame(lw, 2 * lw, lw, 0), false, alignLeft);
+    number(value(difficulty), 2, firstBox, false);
+    // 2
+    table.newRow(rowHeight);
+    table.cell(QString(), 0, 4, 1, noLines);
+    label(blankBefore(baseText(31)), 4, box, false, alignLeft);
+    number(value(tactical), 2, box, false);
+    faultRow(0, "X x 0,2 =", 20);
+    // 3
+    table.newRow(rowHeight);
+    label(blankBefore(baseText(27)), 4, byDefault, false, alignLeftTop);
+    label(blankBefore(baseText(32)), 4, box, true, alignLeft);
+    number(value(given + tactical), 2, box, true);
+    faultRow(1, "~ x 0,5 =", 50);
+    // 4
+    table.newRow(rowHeight);
+    name(shown ? shown->Ansager : QString(), byDefault);
+    label(QStringLiteral(" - ") + baseText(40), 4, box, false, alignLeft);
+    number(value(difficulty + execution), 2, box, false);
+    faultRow(2, "| x 1,0 =", 100);
+    // 5
+    table.newRow(rowHeight);
+    label(blankBefore(baseText(28)), 4, byDefault, false, alignLeftTop);
+    label(blankBefore(baseText(33)), 4, box, true, alignLeft);
+    number(value(given + tactical - (difficulty + execution)), 2, box, true);
+    faultRow(3, "O x 2,0 =", 200);
+    // 6
+    table.newRow(rowHeight);
+    name(shown ? shown->Schreiber : QString(), byDefault);
+    label(blankBefore(baseText(34)), 4, box, false, alignLeft);
+    number(QString(), 2, box, false);
+    label(blankBefore(baseText(37)), 4, byDefault, false, alignLeft);
+    number(value(execution), 2, box, false);
+    // 7
+    table.newRow(rowHeight);
+    label(blankBefore(baseText(29)), 4, byDefault, false, alignLeftTop);
+    label(blankBefore(baseText(35)), 4, box, false, alignLeft);
+    number(QString(), 2, box, false);
+    label(blankBefore(baseText(40)), 3, byDefault, true, alignLeft);
+    number(value(difficulty + execution), 3, box, true);
+    // 8
+    table.newRow(rowHeight);
+    name(shown ? shown->Obmann : QString(), CellFrame(lw, 0, lw, lw));
+    label(blankBefore(baseText(36)), 4, box, true, alignLeft);
+    number(QString(), 2, box, false);
+    label(blankBefore(baseText(41)), 2, byDefault, true, alignLeft);
+    table.cell(QString(), 0, 2, 1, CellFrame(0, 0, 0, lw));
+    label(blankBefore(baseText(42)), 2, byDefault, false, alignLeft);
+}

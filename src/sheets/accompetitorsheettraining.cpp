@@ -1,0 +1,179 @@
+// The training sheet: up to four runs of one starter side by side on a
+// landscape page, beside the declared exercises.
+
+#include "accompetitorsheet.h"
+
+#include "core/basetext.h"
+#include "sheetpainting.h"
+
+#include <QLocale>
+
+#include <functional>
+
+using namespace sheetpaint;
+
+namespace {
+
+// Runs on one page.
+const int runsPerPage = 4;
+
+// One group per run: T, %, X, ~, |, O.
+const double groupColumns[6] = { 4, 5, 4, 4, 4, 4 };
+
+QVector<double> runColumns()
+{
+    QVector<double> columns;
+    for (int run = 0; run < runsPerPage; ++run) {
+        for (double width : groupColumns)
+            columns << width;
+    }
+    return columns;
+}
+
+// The exercise places the timekeeper marked in the run's times.
+bool isTimed(const ACJudgementTimes& times, int markIndex)
+{
+    if (markIndex == 0 || !times.isSet())
+        return false;
+    for (int marked : { times.u1, times.u2, times.u3, times.u4, times.u5, times.u6 }) {
+        if (marked == markIndex)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
+{
+    const int lw = lineWidth;
+    const SheetFonts fonts(painter->font());
+    ACSheetHeader header;
+    getHeader(header);
+
+    const double x = content.x();
+    const double y = content.y();
+    const double w = content.width();
+    const double h = content.height();
+    const int th = titleHeight(painter, fonts);
+    const double v = (h - th) / 37.5;
+
+    // Title strip.
+    painter->setFont(fonts.large);
+    painter->drawText(QRectF(x, y, w, th), alignLeft, baseText(1).toUpper());
+    painter->setFont(fonts.normal);
+    const QRectF rightHalf(x + w / 2, y, w / 2, th);
+    painter->drawText(rightHalf, alignLeft, header.sheetName);
+    painter->drawText(rightHalf, alignRight, header.declaredPoints);
+
+    // The declared exercises and the labels of the sums below them.
+    const double leftWidth = 0.45 * w;
+    printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
+    painter->setFont(fonts.small);
+    PrintTable labels(painter, QRectF(x, y + th + 33.5 * v, leftWidth, 4 * v), QVector<double>{ 100 }, noLines);
+    for (const QString& label : { QString(), baseText(37), baseText(38), baseText(39) }) {
+        labels.newRow(v);
+        labels.cell(label, alignRight);
+    }
+
+    // The runs.
+    QList<const ACJudgementData*> runs;
+    for (int k = 0; k < qMin(runsPerPage, judgements.size()); ++k)
+        runs << &judgements.at(k);
+    const auto runOf = [&runs](int k) { return k < runs.size() ? runs.at(k) : nullptr; };
+
+    PrintTable grid(painter, QRectF(x + leftWidth, y + th, w - leftWidth, h - th), runColumns(),
+                    CellFrame(lw, 0, 0, lw));
+    const CellFrame groupStart(2 * lw, 0, 0, lw);
+
+    painter->setFont(fonts.small);
+    grid.newRow(0.75 * v);
+    for (int k = 0; k < runsPerPage; ++k) {
+        if (const ACJudgementData* run = runOf(k)) {
+            grid.cell(QLocale::system().toString(run->timeStamp, QLocale::ShortFormat), alignCentreTop, 6, 1,
+                      groupStart);
+        } else {
+            grid.cell(baseText(22), alignCentreTop, 2, 1, groupStart);
+            grid.cell(baseText(23), alignCentre, 4, 2);
+        }
+    }
+    grid.newRow(0.75 * v);
+    for (int k = 0; k < runsPerPage; ++k) {
+        grid.cell(QStringLiteral("T"), alignCentre, 1, 1, groupStart);
+        grid.cell(QStringLiteral("%"), alignCentre);
+        if (runOf(k)) {
+            for (const char* symbol : { "X", "~", "|", "O" })
+                grid.cell(QString::fromLatin1(symbol), alignCentre);
+        } else {
+            grid.cell(QString(), 0, 4, 1, noLines);
+        }
+    }
+
+    const QBrush timedBrush(QColor(208, 208, 208), Qt::SolidPattern);
+    const int fields[6] = { 5, 4, 0, 1, 2, 3 };
+    for (int markIndex = 0; markIndex < ACJudgementData::MarkCount; ++markIndex) {
+        grid.newRow(v);
+        for (int k = 0; k < runsPerPage; ++k) {
+            const ACJudgementData* run = runOf(k);
+            if (!run) {
+                grid.cell(QString(), 0, 2, 1, groupStart);
+                grid.cell(QString(), 0, 4);
+                continue;
+            }
+            const ACJudgementMark mark = markOf(*run, markIndex);
+            const QBrush brush = isTimed(run->times, markIndex) ? timedBrush : QBrush();
+            for (int i = 0; i < 6; ++i)
+                grid.cell(mark.fieldText(fields[i], true), alignCentre, 1, 1, i == 0 ? groupStart : byDefault,
+                          brush);
+        }
+    }
+
+    // Sums beside their labels: only the first row keeps the groups'
+    // double left line.
+    grid.newRow(v);
+    for (int k = 0; k < runsPerPage; ++k) {
+        const CellFrame doubleLeft(2 * lw, 0, 0, 0);
+        const ACJudgementData* run = runOf(k);
+        if (!run) {
+            grid.cell(QString(), 0, 6, 1, doubleLeft);
+            continue;
+        }
+        grid.cell(QString(), 0, 2, 1, doubleLeft);
+        const quint64 sums = run->sumMarks();
+        for (int field = 0; field < 4; ++field) {
+            const int count = faultCount(sums, field);
+            grid.cell(count ? QString::number(count) : QString(), alignCentre, 1, 1, noLines);
+        }
+    }
+    const auto sumRow = [&](const std::function<QString(const ACJudgementData&)>& first,
+                            const std::function<QString(const ACJudgementData&)>& second) {
+        grid.newRow(v);
+        for (int k = 0; k < runsPerPage; ++k) {
+            const ACJudgementData* run = runOf(k);
+            if (!run) {
+                grid.cell(QString(), 0, 6, 1, noLines);
+                continue;
+            }
+            grid.cell(first(*run), alignRight, 2, 1, noLines);
+            grid.cell(second(*run), alignRight, 3, 1, noLines);
+            grid.cell(QString(), 0, 1, 1, noLines);
+        }
+    };
+    sumRow([](const ACJudgementData&) { return QString(); },
+           [](const ACJudgementData& run) { return points(run.AbzugAusf); });
+    sumRow([](const ACJudgementData& run) { return points(run.tacticalSum()); },
+           [](const ACJudgementData& run) { return points(run.AbzugSchw); });
+    // The points ridden build on the stored declared points.
+    const int given = competitor.aufgestellt;
+    painter->setFont(fonts.normal);
+    sumRow(
+        [](const ACJudgementData& run) {
+            return run.times.isSet() ? QString::fromLatin1(formatTime(run.times.total)) : QString();
+        },
+        [given](const ACJudgementData& run) {
+            return points(given + run.tacticalSum() - run.AbzugSchw - run.AbzugAusf);
+        });
+
+    for (int k = 0; k < runs.size(); ++k)
+        judgements.removeFirst();
+}

@@ -1,0 +1,715 @@
+#include "sheets/acstartresultlist.h"
+
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "model/accompetitordata.h"
+#include "model/acjudgementlist.h"
+#include "model/acteam.h"
+#include "model/athlete.h"
+#include "model/competition.h"
+#include "model/wertunglistedb.h"
+
+#include <QDebug>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool isAbortedOrAbsent(int state)
+{
+    return state == JudgementAborted || state == JudgementAttest || state == JudgementAbsent;
+}
+
+bool isRankable(const ACStartResult& entry)
+{
+    return entry.state == JudgementFinal && !entry.outOfCompetition;
+}
+
+// Whether the exchange sort of the ranking swaps position k with the later
+// position i (i goes first).
+bool rankSwap(const ACStartResult& k, const ACStartResult& i)
+{
+    if (k.state == 7 && i.state == 7)
+        return i.startNumber < k.startNumber;
+    const bool kOut = isAbortedOrAbsent(k.state);
+    const bool iOut = isAbortedOrAbsent(i.state);
+    if (kOut) {
+        if (!iOut || i.state < k.state)
+            return true;
+        if (i.state > k.state)
+            return false;
+    } else if (iOut) {
+        return false;
+    } else if (k.state == 7) {
+        return true;
+    }
+    if (k.outOfCompetition != i.outOfCompetition)
+        return k.outOfCompetition;
+    if (i.result != k.result)
+        return i.result > k.result;
+    if (k.state == JudgementFinal)
+        return i.avgExecution < k.avgExecution;
+    return i.declared > k.declared;
+}
+
+// Ranks the entries of one discipline in place.
+void rankDiscipline(QList<ACStartResult>& part)
+{
+    const int n = part.size();
+    for (int k = 0; k + 1 < n; ++k) {
+        for (int i = k + 1; i < n; ++i) {
+            if (rankSwap(part.at(k), part.at(i)))
+                part.swapItemsAt(k, i);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        ACStartResult& entry = part[j];
+        if (!isRankable(entry))
+            break;
+        const ACStartResult* previous = j > 0 ? &part.at(j - 1) : nullptr;
+        if (previous && previous->result == entry.result && previous->avgExecution == entry.avgExecution)
+            entry.place = previous->place;
+        else
+            entry.place = j + 1;
+    }
+}
+
+QString titleOf(ACTeam& team, const QDate& date)
+{
+    QString name;
+    team.disciplineName(name);
+    return name + QLatin1Char(' ') + team.ageClassText(date, 0);
+}
+
+ACStartResult fromEntry(const ACCompetitorData& entry)
+{
+    ACStartResult result;
+    result.startNumber = entry.StartNr;
+    result.declared = entry.aufgestellt;
+    result.best = entry.team.Best;
+    result.combinedId = makeCombinedID(entry.getDisci(), entry.getGender(), entry.getAgeClass());
+    result.sheetId = entry.ID;
+    result.checkSum = entry.figures.checkSum();
+    result.sheetName = entry.WbName;
+    return result;
+}
+
+// One listed sheet as read for the list: the entry's values, the latest
+// judgement of each jury with their state, and whether it runs out of
+// competition.
+struct SheetReading
+{
+    ACStartResult base;
+    ACJudgementList judgements;
+    int state = 7;
+    bool outOfCompetition = false;
+};
+
+// The sheets of the start list through the database's operations, sheet by
+// sheet and athlete by athlete.
+void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId, const QDate& date,
+                  const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+{
+    JorvDBList<ACCompetitorData> competitors;
+    db->getACCompetitors(competitors, combinedId, 0);
+    for (const ACCompetitorData& entry : qAsConst(competitors)) {
+        if (!startNumbers.contains(entry.ID))
+            continue;
+        SheetReading sheet;
+        sheet.base = ACStartResult(entry, db, reglement, date);
+        sheet.outOfCompetition = db->isOOC(competition, entry.ID);
+        db->getLatestJudgements(sheet.judgements, entry.ID, competition, &sheet.state);
+        out.append(sheet);
+    }
+}
+
+// An athlete with the name and federation of the club, as the team view
+// resolves it.
+struct ListAthlete
+{
+    int club = 0;
+    QString first;
+    QString last;
+    QString nation;
+    QDate birthDate;
+    QString clubName;
+    QString federation;
+};
+
+// Birth dates are stored as seconds at noon; older rows hold a bare year.
+QDate birthDateOf(int value)
+{
+    if (value >= -2999 && value <= 2999)
+        return value == 0 ? QDate() : QDate(value, 1, 1);
+    return secondsToDate(value);
+}
+
+// The same sheets read with one query per table. Every value comes out as
+// the per-sheet operations give it; false when a table cannot be read so
+// (an old file opened read-only lacks later columns).
+class BulkReader
+{
+public:
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, const QDate& date)
+        : db(db), reglement(reglement), competition(competition), date(date)
+    {
+    }
+
+    bool read(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+    {
+        QList<ACCompetitorData> entries;
+        if (!readEntries(combinedId, startNumbers, entries) || !readAthletes() || !readJudgements())
+            return false;
+        QList<int> ooc;
+        db->getOOC(competition, ooc);
+        const QSet<int> outside(ooc.begin(), ooc.end());
+        for (const ACCompetitorData& entry : qAsConst(entries)) {
+            out.append(SheetReading());
+            SheetReading& sheet = out.last();
+            sheet.base = fromEntry(entry);
+            takeAthletes(sheet.base, entry);
+            sheet.outOfCompetition = outside.contains(entry.ID);
+            ACJudgementList::selectLatest(judgements.value(entry.ID), sheet.judgements, &sheet.state);
+        }
+        return true;
+    }
+
+private:
+    // The entries of the combined ID with their stored team's best result,
+    // as the entries database selects and reads them.
+    bool readEntries(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<ACCompetitorData>& entries)
+    {
+        QString text = QStringLiteral("SELECT starter.ID, starter.WbName, starter.s0, starter.s1, starter.s2, "
+                                      "starter.s3, starter.s4, starter.s5, starter.m_w, starter.Diszi, starter.AK, "
+                                      "starter.Bestleistung, starter.aufgestellt, starter.teamID, Teams.Best, "
+                                      "Teams.Diszi");
+        for (int i = 0; i < FigureCodeList::Places; ++i)
+            text += QStringLiteral(", starter.u%1").arg(i);
+        text += QStringLiteral(" FROM starter LEFT JOIN Teams ON starter.teamID = Teams.ID");
+        int discipline = 0, gender = 0, ageClass = 0;
+        splitCombinedID(discipline, gender, ageClass, combinedId);
+        QStringList where;
+        if (discipline)
+            where << QStringLiteral("starter.Diszi = '%1'").arg(QLatin1Char(disziToChar(discipline)));
+        if (gender)
+            where << QStringLiteral("starter.m_w = '%1'").arg(QLatin1Char(sexToChar(gender)));
+        if (ageClass)
+            where << QStringLiteral("starter.AK = '%1'").arg(QLatin1Char(akToChar(ageClass)));
+        if (!where.isEmpty())
+            text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        text += QLatin1Char(';');
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+            const int id = row.integer(0);
+            if (!startNumbers.contains(id))
+                return;
+            entries.append(ACCompetitorData());
+            ACCompetitorData& entry = entries.last();
+            entry.ID = id;
+            entry.WbName = sqlSafe(row.text(1));
+            for (int i = 2; i <= 7; ++i)
+                entry.team.addRegular(row.integer(i));
+            entry.team.gender = sexFromText(row.text(8));
+            entry.team.discipline = disziFromText(row.text(9));
+            entry.team.ageClass = akFromText(row.text(10));
+            entry.team.Best = quint16(row.integer(11));
+            entry.aufgestellt = row.integer(12);
+            // An empty place stays as it is.
+            for (int i = 0; i < FigureCodeList::Places; ++i) {
+                const QString code = row.text(16 + i);
+                if (!code.isEmpty())
+                    entry.setFigure(i, code);
+            }
+            entry.team.ID = row.integer(13);
+            if (entry.team.ID > 0) {
+                // Without a discipline the team row is missing.
+                const int teamDiscipline = row.integer(15);
+                if (teamDiscipline > 0) {
+                    entry.team.Best = quint16(row.integer(14));
+                    entry.team.discipline = teamDiscipline;
+                } else {
+                    entry.team.ID = 0;
+                }
+            }
+            for (int athlete : qAsConst(entry.team.regulars))
+                wanted.insert(athlete);
+        });
+    }
+
+    // The athletes of the entries that belong to a stored club.
+    bool readAthletes()
+    {
+        QHash<int, QPair<QString, QString>> clubs;
+        if (!db->queryRows("SELECT ID, Name, Verband FROM vereine;", [&](const JorvDBRow& row) {
+                clubs.insert(row.integer(0), qMakePair(row.text(1), row.text(2)));
+            }))
+            return false;
+        return db->queryRows(
+            "SELECT ID, Verein, Vorname, Nachname, Nation, Jahrgang FROM sportler;", [&](const JorvDBRow& row) {
+                const int id = row.integer(0);
+                if (id <= 0 || !wanted.contains(id))
+                    return;
+                ListAthlete a;
+                a.club = row.integer(1);
+                auto club = clubs.constFind(a.club);
+                if (a.club <= 0 || club == clubs.constEnd())
+                    return;
+                Person names;
+                names.setVorname(row.text(2));
+                names.setNachname(row.text(3));
+                names.setNation(row.text(4));
+                a.first = names.Vorname;
+                a.last = names.Nachname;
+                a.nation = names.Nation;
+                a.birthDate = birthDateOf(row.integer(5));
+                a.clubName = club->first;
+                a.federation = club->second;
+                athletes.insert(id, a);
+            });
+    }
+
+    bool readJudgements()
+    {
+        if (competition < 1)
+            return true;
+        QString text = QStringLiteral("SELECT ID, WbID, timeStamp, State, Gericht, Ansager, Schreiber, Obmann, "
+                                      "AbzugSchw, AbzugAusf");
+        for (int t = 1; t <= ACJudgementData::MaxTactical; ++t)
+            text += QStringLiteral(", T%1_LFD, T%1_PKT").arg(t);
+        // In the order the per-sheet query reads them.
+        text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+            QList<ACJudgementData>& ofSheet = judgements[row.integer(1)];
+            ofSheet.append(ACJudgementData());
+            ACJudgementData& j = ofSheet.last();
+            j.ID = row.integer(0);
+            j.WbID = row.integer(1);
+            j.WettID = competition;
+            // Compared as seconds; the list shows its time in local time.
+            j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(row.integer(2)), Qt::UTC);
+            j.State = row.integer(3);
+            j.Gericht = row.integer(4);
+            j.Ansager = row.text(5);
+            j.Schreiber = row.text(6);
+            j.Obmann = row.text(7);
+            j.AbzugSchw = row.integer(8);
+            j.AbzugAusf = row.integer(9);
+            for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
+                const int number = row.integer(10 + 2 * t);
+                if (number >= 1 && number <= 30)
+                    j.marks[number].tacticalPoints = quint16(row.integer(11 + 2 * t));
+            }
+        });
+    }
+
+    // Clubs, federations, nations and names of the regular athletes as the
+    // team view lists them; the title through the team view, once per
+    // combination of discipline, gender, age class and ages.
+    void takeAthletes(ACStartResult& result, const ACCompetitorData& entry)
+    {
+        QList<int> clubIds;
+        for (int id : entry.team.regulars) {
+            auto found = athletes.constFind(id);
+            if (id <= 0 || found == athletes.constEnd())
+                continue;
+            const ListAthlete& a = found.value();
+            if (!clubIds.contains(a.club)) {
+                clubIds << a.club;
+                result.clubs << a.clubName;
+            }
+            if (!result.federations.contains(a.federation))
+                result.federations << a.federation;
+            if (!result.nations.contains(a.nation))
+                result.nations << a.nation;
+            result.names << a.last + QLatin1Char('|') + a.first;
+        }
+        if (reglement)
+            result.disciplineTitle = title(entry);
+    }
+
+    QString title(const ACCompetitorData& entry)
+    {
+        const QDate day = date.isValid() ? date : QDate::currentDate();
+        QString key
+            = QStringLiteral("%1/%2/%3").arg(entry.team.discipline).arg(entry.team.gender).arg(entry.team.ageClass);
+        JorvDBList<ExpandedAthlete> resolved;
+        for (int id : entry.team.regulars) {
+            auto found = athletes.constFind(id);
+            if (id <= 0 || found == athletes.constEnd())
+                continue;
+            ExpandedAthlete athlete;
+            athlete.ID = id;
+            athlete.Verein = found->club;
+            athlete.Vorname = found->first;
+            athlete.Nachname = found->last;
+            athlete.Nation = found->nation;
+            athlete.birthDate = found->birthDate;
+            athlete.clubName = found->clubName;
+            athlete.clubVerband = found->federation;
+            resolved.append(athlete);
+            key += QLatin1Char('/')
+                + QString::number(day.year() - (athlete.birthDate.isValid() ? athlete.birthDate.year() : 0));
+        }
+        auto known = titles.constFind(key);
+        if (known != titles.constEnd())
+            return known.value();
+        ACTeam team(db, reglement, entry.team);
+        team.resolvedTeamId = team.ownTeam.ID;
+        team.resolved = resolved;
+        return titles.insert(key, titleOf(team, date)).value();
+    }
+
+    WertungListeDB* db;
+    ReglementDB* reglement;
+    int competition;
+    QDate date;
+    QSet<int> wanted;
+    QHash<int, ListAthlete> athletes;
+    QHash<int, QList<ACJudgementData>> judgements;
+    QHash<QString, QString> titles;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// ACStartResult
+
+ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, ReglementDB* reglement,
+                             const QDate& date)
+    : ACStartResult(fromEntry(entry))
+{
+    ACTeam team(db, reglement, entry);
+    clubs = team.clubNames(0);
+    federations = team.federations(0);
+    nations = team.nations(0);
+    JorvDBList<ExpandedAthlete> regulars;
+    team.expandedAthletes(regulars, 0, false);
+    for (const ExpandedAthlete& athlete : qAsConst(regulars))
+        names.append(athlete.Nachname + QLatin1Char('|') + athlete.Vorname);
+    if (reglement)
+        disciplineTitle = titleOf(team, date);
+}
+
+void ACStartResult::dump() const
+{
+    qDebug().noquote() << "ACStartResult: StartNr:" << startNumber << "WbId:" << sheetId << "WbName:" << sheetName
+                       << "aufgestellt:" << declared << "Pruefsumme:" << QString::asprintf("%08X", checkSum)
+                       << "Bestleistung:" << best << "OOC:" << (outOfCompetition ? "true" : "false")
+                       << "combinedId:" << combinedId << "state:" << state << "title:" << disciplineTitle
+                       << "Vereine:" << clubs.join(QStringLiteral(", "))
+                       << "Verbaende:" << federations.join(QStringLiteral(", "))
+                       << "Nationen:" << nations.join(QStringLiteral(", ")) << "Namen:" << names.join(QStringLiteral(", "))
+                       << "Takt:" << avgTactical << "Schwierigkeit:" << avgDifficulty << "Ausfuehrung:" << avgExecution
+                       << "Zeit:" << time.toString(Qt::ISODate) << "Platz:" << place << "Ergebnis:" << result;
+}
+
+// ---------------------------------------------------------------------------
+// ACStartResultlist: construction
+
+ACStartResultlist::ACStartResultlist(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId)
+{
+    build(db, reglement, competitionId, combinedId);
+}
+
+ACStartResultlist::ACStartResultlist(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int discipline,
+                                     int ageClass, int gender)
+{
+    build(db, reglement, competitionId, makeCombinedID(discipline, gender, ageClass));
+}
+
+ACStartResultlist& ACStartResultlist::operator=(ACStartResultlist&& other) noexcept
+{
+    entries.swap(other.entries);
+    qualiPoints.swap(other.qualiPoints);
+    factors.swap(other.factors);
+    times.swap(other.times);
+    juryNames.swap(other.juryNames);
+    std::swap(keptDayReference, other.keptDayReference);
+    return *this;
+}
+
+void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int competitionId, int combinedId)
+{
+    // Only a score database has a start list and judgements.
+    WertungListeDB* db = qobject_cast<WertungListeDB*>(meldeDb);
+    if (!db)
+        return;
+    QList<StarterIdPair> pairs;
+    db->getStarterIds(pairs);
+    if (pairs.isEmpty())
+        return;
+    QHash<int, QList<int>> startNumbers;
+    for (const StarterIdPair& pair : qAsConst(pairs))
+        startNumbers[pair.WbId].append(pair.StartNr);
+
+    Competition competition;
+    db->getWettkampf(competition, competitionId);
+    const QDate date = competition.date;
+
+    QList<SheetReading> sheets;
+    BulkReader bulk(db, reglement, competitionId, date);
+    if (!bulk.read(combinedId, startNumbers, sheets)) {
+        sheets.clear();
+        readPerSheet(db, reglement, competitionId, combinedId, date, startNumbers, sheets);
+    }
+
+    for (const SheetReading& sheet : qAsConst(sheets)) {
+        const ACJudgementList& judgements = sheet.judgements;
+        for (int startNumber : startNumbers.value(sheet.base.sheetId)) {
+            if (startNumber == 999)
+                continue;
+            entries.append(sheet.base);
+            ACStartResult& result = entries.last();
+            result.startNumber = startNumber;
+            result.outOfCompetition = sheet.outOfCompetition;
+            result.state = sheet.state;
+            if (!judgements.isEmpty()) {
+                qDebug("ReadFromDB: %d judgements for : %s state: %d", int(judgements.size()),
+                       qPrintable(result.sheetName), judgements.first().State);
+                if (sheet.state == JudgementFinal) {
+                    for (const ACJudgementData& j : judgements) {
+                        for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
+                            if (!name->isEmpty() && !juryNames.contains(*name, Qt::CaseInsensitive))
+                                juryNames.append(*name);
+                        }
+                    }
+                    const ACJudgementResult average = judgements.average();
+                    result.avgDifficulty = average.difficulty;
+                    result.avgExecution = average.execution;
+                    result.avgTactical = average.tactical;
+                    result.result = result.declared - average.totalDeduction;
+                    result.time = judgements.first().timeStamp.toLocalTime();
+                } else {
+                    result.result = sheet.state == JudgementAttest ? -99998 : -99999;
+                }
+            }
+        }
+    }
+    sortByStartNr();
+}
+
+ACStartResultlist ACStartResultlist::finishedOnly(const ACStartResultlist& other)
+{
+    return other.subList(isRankable);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-lists and queries
+
+QDateTime ACStartResultlist::dayReference() const
+{
+    if (keptDayReference.isValid())
+        return keptDayReference;
+    const QDateTime first = times.value(101).start;
+    if (first.isValid())
+        return first;
+    QDateTime earliest;
+    for (const ACPlannedStart& planned : times) {
+        if (planned.start.isValid() && (!earliest.isValid() || planned.start < earliest))
+            earliest = planned.start;
+    }
+    return earliest;
+}
+
+ACStartResultlist ACStartResultlist::subList(const std::function<bool(const ACStartResult&)>& keep) const
+{
+    ACStartResultlist list;
+    list.qualiPoints = qualiPoints;
+    list.factors = factors;
+    list.times = times;
+    list.juryNames = juryNames;
+    list.keptDayReference = dayReference();
+    for (const ACStartResult& entry : entries) {
+        if (keep(entry))
+            list.entries.append(entry);
+    }
+    return list;
+}
+
+ACStartResultlist ACStartResultlist::getDisziplin(int combinedId) const
+{
+    if (combinedId == -1)
+        return *this;
+    return subList([combinedId](const ACStartResult& entry) { return entry.combinedId == combinedId; });
+}
+
+ACStartResultlist ACStartResultlist::getVerband(const QString& federation) const
+{
+    if (federation.isEmpty())
+        return *this;
+    return subList([&federation](const ACStartResult& entry) { return entry.federations.contains(federation); });
+}
+
+ACStartResultlist ACStartResultlist::getVerein(const QString& club) const
+{
+    if (club.isEmpty())
+        return *this;
+    return subList([&club](const ACStartResult& entry) { return entry.clubs.contains(club); });
+}
+
+ACStartResultlist ACStartResultlist::getFlaeche(int area) const
+{
+    if (area == 0)
+        return *this;
+    ACStartResultlist list = subList([area](const ACStartResult& entry) { return entry.startNumber / 100 == area; });
+    for (auto it = list.times.begin(); it != list.times.end();) {
+        if (it.key() / 100 == area)
+            ++it;
+        else
+            it = list.times.erase(it);
+    }
+    return list;
+}
+
+void ACStartResultlist::getDisziplinen(QList<JorvDBString>& out) const
+{
+    out.clear();
+    QSet<int> seen;
+    for (const ACStartResult& entry : entries) {
+        if (seen.contains(entry.combinedId))
+            continue;
+        seen.insert(entry.combinedId);
+        out.append(JorvDBString(entry.disciplineTitle, entry.combinedId));
+    }
+}
+
+bool ACStartResultlist::isMixed() const
+{
+    QHash<int, int> blocks;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i == 0 || entries.at(i).combinedId != entries.at(i - 1).combinedId)
+            ++blocks[entries.at(i).combinedId];
+    }
+    int withThree = 0;
+    int withMore = 0;
+    for (int count : qAsConst(blocks)) {
+        if (count > 3)
+            return true;
+        if (count == 3)
+            ++withThree;
+        if (count > 1)
+            ++withMore;
+    }
+    return withThree > 1 || withMore > blocks.size() / 2;
+}
+
+void ACStartResultlist::getVereine(QStringList& out) const
+{
+    QSet<QString> names;
+    for (const ACStartResult& entry : entries) {
+        for (const QString& club : entry.clubs)
+            names.insert(club);
+    }
+    out = QStringList(names.begin(), names.end());
+    std::sort(out.begin(), out.end());
+}
+
+void ACStartResultlist::getVerbaende(QStringList& out) const
+{
+    QSet<QString> names;
+    for (const ACStartResult& entry : entries) {
+        for (const QString& federation : entry.federations) {
+            if (!federation.isEmpty())
+                names.insert(federation);
+        }
+    }
+    out = QStringList(names.begin(), names.end());
+    std::sort(out.begin(), out.end());
+}
+
+QString ACStartResultlist::getAthleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool switchNameOrder)
+{
+    return athleteNames(entry, upperCaseSurnames, JorvProps::getNameFormat() != switchNameOrder);
+}
+
+QString ACStartResultlist::athleteNames(const ACStartResult& entry, bool upperCaseSurnames, bool surnameFirst)
+{
+    QString text;
+    for (int i = 0; i < entry.names.size(); ++i) {
+        QStringList parts = entry.names.at(i).split(QLatin1Char('|'));
+        QString surname = parts.takeFirst();
+        if (upperCaseSurnames)
+            surname = surname.toUpper();
+        const QString firstNames = parts.join(QLatin1Char(' '));
+        if (i > 0)
+            text += QStringLiteral(" / ");
+        text += surnameFirst ? surname + QStringLiteral(", ") + firstNames : firstNames + QLatin1Char(' ') + surname;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and ranking
+
+void ACStartResultlist::sortByStartNr()
+{
+    const int n = entries.size();
+    for (int k = 0; k + 1 < n; ++k) {
+        for (int i = k + 1; i < n; ++i) {
+            if (entries.at(i).startNumber < entries.at(k).startNumber)
+                entries.swapItemsAt(k, i);
+        }
+    }
+}
+
+void ACStartResultlist::sortByResult()
+{
+    QList<JorvDBString> disciplines;
+    getDisziplinen(disciplines);
+    QHash<int, QList<ACStartResult>> parts;
+    for (const ACStartResult& entry : qAsConst(entries))
+        parts[entry.combinedId].append(entry);
+    QList<ACStartResult> ranked;
+    ranked.reserve(entries.size());
+    for (const JorvDBString& discipline : qAsConst(disciplines)) {
+        QList<ACStartResult>& part = parts[discipline.id];
+        rankDiscipline(part);
+        ranked += part;
+    }
+    entries = ranked;
+}
+
+void ACStartResultlist::sortFinishedFirst()
+{
+    ACStartResultlist finished;
+    ACStartResultlist others;
+    for (const ACStartResult& entry : qAsConst(entries)) {
+        if (entry.state == JudgementFinal)
+            finished.entries.append(entry);
+        else
+            others.entries.append(entry);
+    }
+    finished.sortByResult();
+    others.sortByStartNr();
+    entries = finished.entries + others.entries;
+}
+
+void ACStartResultlist::sortWithFactors()
+{
+    const auto factored = [this](const ACStartResult& entry) {
+        auto found = factors.constFind(entry.combinedId);
+        return found != factors.constEnd() ? entry.result * found.value() : double(entry.result);
+    };
+    const int n = entries.size();
+    for (int k = 0; k + 1 < n; ++k) {
+        for (int i = k + 1; i < n; ++i) {
+            if (factored(entries.at(i)) > factored(entries.at(k)))
+                entries.swapItemsAt(k, i);
+        }
+    }
+    // Each entry is visited once; those without a place go to the end.
+    int place = 0;
+    int index = 0;
+    for (int visit = 0; visit < n; ++visit) {
+        if (isRankable(entries.at(index))) {
+            entries[index].place = ++place;
+            ++index;
+        } else {
+            ACStartResult entry = entries.takeAt(index);
+            entry.place = 0;
+            entries.append(entry);
+        }
+    }
+}

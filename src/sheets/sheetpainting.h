@@ -1,0 +1,84 @@
+// Small helpers shared by the page painters of the score sheet: fonts,
+// alignments, frames and text formatting.
+#pragma once
+
+#include "core/helpers.h"
+#include "model/acjudgementdata.h"
+#include "printtable.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QString>
+
+namespace sheetpaint {
+
+const int alignLeft = Qt::AlignLeft | Qt::AlignVCenter;
+const int alignRight = Qt::AlignRight | Qt::AlignVCenter;
+const int alignCentre = Qt::AlignCenter;
+const int alignLeftTop = Qt::AlignLeft | Qt::AlignTop;
+const int alignCentreTop = Qt::AlignHCenter | Qt::AlignTop;
+
+const CellFrame noLines(0, 0, 0, 0);
+const CellFrame byDefault;
+
+// The fonts of the sheet: copies of the painter's font.
+struct SheetFonts
+{
+    explicit SheetFonts(const QFont& base)
+        : small(sized(base, 8, false)), normal(sized(base, 10, false)), large(sized(base, 18, false)),
+          smallBold(sized(base, 8, true)), normalBold(sized(base, 10, true))
+    {
+    }
+    static QFont sized(const QFont& base, int points, bool bold)
+    {
+        QFont font(base);
+        font.setPointSize(points);
+        font.setBold(bold);
+        return font;
+    }
+    QFont small;
+    QFont normal;
+    QFont large;
+    QFont smallBold;
+    QFont normalBold;
+};
+
+// The line height of the font on the painter's device; every height of a
+// page that follows the text size is a multiple of it.
+inline double lineHeight(const QPainter* painter, const QFont& font)
+{
+    return QFontMetricsF(font, painter->device()).height();
+}
+
+// The title strip of the landscape pages: one and a half 18-pt lines,
+// whole device units.
+inline int titleHeight(const QPainter* painter, const SheetFonts& fonts)
+{
+    return int(1.5 * lineHeight(painter, fonts.large));
+}
+
+inline QString points(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
+inline QString blankBefore(const QString& text)
+{
+    return QLatin1Char(' ') + text;
+}
+
+// A mark of the judgement; an empty one beyond its marks.
+inline ACJudgementMark markOf(const ACJudgementData& judgement, int index)
+{
+    return judgement.marks.value(index);
+}
+
+// The count of one fault kind (0 X, 1 W, 2 S, 3 O) in the sums of a
+// judgement's marks.
+inline int faultCount(quint64 sums, int field)
+{
+    return int((sums >> (8 * field)) & 0xff);
+}
+
+} // namespace sheetpaint

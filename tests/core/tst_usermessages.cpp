@@ -1,0 +1,238 @@
+#include "core/usermessages.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+UserPrompt questionWithActions()
+{
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Question;
+    prompt.title = QStringLiteral("Datenbank");
+    prompt.text = QStringLiteral("Wie wollen Sie die Datenbank verwenden?");
+    prompt.icon = QMessageBox::Question;
+    prompt.buttons = QMessageBox::Cancel;
+    prompt.defaultButton = QMessageBox::Cancel;
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    prompt.actions = { { QStringLiteral("alternativ"), QIcon() }, { QStringLiteral("Standard"), QIcon(red) } };
+    return prompt;
+}
+
+// Runs the standard handler and, once the box is up, lets user act on it.
+UserAnswer answerBox(const UserPrompt& prompt, const std::function<void(QMessageBox*)>& user)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box)
+            user(box);
+        acted = box != nullptr;
+        if (box && box->isVisible())
+            box->done(0);                 // never leave the test waiting
+    });
+    const UserAnswer answer = standardUserPrompt(prompt);
+    if (!acted)
+        qWarning("no message box came up");
+    return answer;
+}
+
+QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestUserMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void standardBoxActions_data();
+    void standardBoxActions();
+    void standardBoxCheckBoxAndDetails();
+    void defaultAnswerWithoutDesktopUser();
+    void recorderQueues();
+    void recorderRunsDialogs();
+    void unexpectedDialogIsRejected();
+    void standardRunnerExecs();
+};
+
+void TestUserMessages::standardBoxActions_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("action");
+    QTest::newRow("first action") << "alternativ" << int(QMessageBox::NoButton) << 0;
+    QTest::newRow("second action") << "Standard" << int(QMessageBox::NoButton) << 1;
+    QTest::newRow("standard button") << "Cancel" << int(QMessageBox::Cancel) << -1;
+    QTest::newRow("escape") << "" << int(QMessageBox::Cancel) << -1;
+}
+
+void TestUserMessages::standardBoxActions()
+{
+    QFETCH(QString, click);
+    QFETCH(int, button);
+    QFETCH(int, action);
+    const UserPrompt prompt = questionWithActions();
+    bool iconShown = false;
+    const UserAnswer answer = answerBox(prompt, [&](QMessageBox* box) {
+        QCOMPARE(box->buttons().size(), 3);
+        QAbstractButton* standard = buttonWithText(box, QStringLiteral("Standard"));
+        iconShown = standard && !standard->icon().isNull()
+                    && buttonWithText(box, QStringLiteral("alternativ"))->icon().isNull();
+        QCOMPARE(box->buttonRole(standard), QMessageBox::ActionRole);
+        QVERIFY(!box->checkBox());
+        if (click.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonWithText(box, click == QLatin1String("Cancel") ? box->button(QMessageBox::Cancel)->text() : click)->click();
+    });
+    QVERIFY(iconShown);
+    QCOMPARE(answer.button, button);
+    QCOMPARE(answer.action, action);
+    QVERIFY(answer.path.isEmpty());
+}
+
+void TestUserMessages::standardBoxCheckBoxAndDetails()
+{
+    UserPrompt prompt;
+    prompt.text = QStringLiteral("Es konnten nicht alle Daten gelesen werden.");
+    prompt.checkBoxText = QStringLiteral("nicht erneut informieren.");
+    prompt.detailedText = QStringLiteral("Zeile 3: kein Datum");
+    for (bool initially : { false, true }) {
+        prompt.checkBoxChecked = initially;
+        QString details;
+        const UserAnswer answer = answerBox(prompt, [&](QMessageBox* box) {
+            QVERIFY(box->checkBox());
+            QCOMPARE(box->checkBox()->text(), prompt.checkBoxText);
+            QCOMPARE(box->checkBox()->isChecked(), initially);
+            details = box->detailedText();
+            box->checkBox()->click();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(details, prompt.detailedText);
+        QCOMPARE(answer.button, int(QMessageBox::Ok));
+        QCOMPARE(answer.action, -1);
+        QCOMPARE(answer.checked, !initially);
+    }
+}
+
+void TestUserMessages::defaultAnswerWithoutDesktopUser()
+{
+    // The test process's own handler answers what nobody expected with the
+    // defaults: the default button, the check box as it was.
+    UserPrompt prompt = questionWithActions();
+    prompt.checkBoxText = QStringLiteral("merken");
+    prompt.checkBoxChecked = true;
+    DebugLog log;
+    const UserAnswer answer = askUser(prompt);
+    QCOMPARE(answer.button, int(QMessageBox::Cancel));
+    QCOMPARE(answer.action, -1);
+    QVERIFY(answer.checked);
+    QVERIFY(log.has(QStringLiteral("unexpected prompt: Wie wollen Sie die Datenbank verwenden?")));
+}
+
+void TestUserMessages::recorderQueues()
+{
+    PromptRecorder recorder;
+    UserPrompt prompt = questionWithActions();
+    prompt.checkBoxText = QStringLiteral("merken");
+    recorder.queueAction(1, true);
+    UserAnswer queued;
+    queued.button = QMessageBox::Cancel;
+    queued.checked = true;
+    recorder.queueAnswer(queued);
+    recorder.queueAnswer(QMessageBox::Ok, QStringLiteral("/tmp/x"));
+
+    UserAnswer answer = askUser(prompt);
+    QCOMPARE(answer.action, 1);
+    QCOMPARE(answer.button, int(QMessageBox::NoButton));
+    QVERIFY(answer.checked);
+    answer = askUser(prompt);
+    QCOMPARE(answer.button, int(QMessageBox::Cancel));
+    QCOMPARE(answer.action, -1);
+    QVERIFY(answer.checked);
+    QCOMPARE(askUser(prompt).path, QStringLiteral("/tmp/x"));
+    answer = askUser(prompt);                 // nothing queued: the defaults
+    QCOMPARE(answer.button, int(QMessageBox::Cancel));
+    QVERIFY(!answer.checked);
+    QCOMPARE(recorder.prompts.size(), 4);
+    QCOMPARE(recorder.prompts[0].actions.size(), 2);
+    QCOMPARE(recorder.prompts[0].actions[1].text, QStringLiteral("Standard"));
+}
+
+void TestUserMessages::recorderRunsDialogs()
+{
+    PromptRecorder recorder;
+    QFontDialog fonts;
+    fonts.setWindowTitle(QStringLiteral("Schrift"));
+    QSignalSpy finished(&fonts, &QDialog::finished);
+    QFont chosen(QStringLiteral("Serif"), 17);
+
+    // An action fills the dialog; the dialog then ends with its result, so
+    // that what done() hands out (here the selected font) is there.
+    bool shown = true;
+    recorder.queueDialog([&](QDialog& dialog) {
+        shown = dialog.isVisible();
+        static_cast<QFontDialog&>(dialog).setCurrentFont(chosen);
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(runDialog(fonts), int(QDialog::Accepted));
+    QVERIFY(!shown);
+    QCOMPARE(fonts.selectedFont().pointSize(), 17);
+    QCOMPARE(finished.count(), 1);
+
+    // An action that closes the dialog itself keeps its result.
+    recorder.queueDialog([](QDialog& dialog) {
+        dialog.reject();
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(runDialog(fonts), int(QDialog::Rejected));
+    QCOMPARE(finished.count(), 2);
+
+    recorder.queueDialog(7);
+    QCOMPARE(runDialog(fonts), 7);
+    QCOMPARE(runDialog(fonts), int(QDialog::Rejected));     // nothing queued
+    QCOMPARE(finished.count(), 4);
+    QCOMPARE(recorder.dialogs.size(), 4);
+    QCOMPARE(recorder.dialogs[0].className, QStringLiteral("QFontDialog"));
+    QCOMPARE(recorder.dialogs[0].title, QStringLiteral("Schrift"));
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
+void TestUserMessages::unexpectedDialogIsRejected()
+{
+    DebugLog log;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Sprache"));
+    QCOMPARE(runDialog(dialog), int(QDialog::Rejected));
+    QVERIFY(log.has(QStringLiteral("unexpected dialog: QDialog Sprache")));
+}
+
+void TestUserMessages::standardRunnerExecs()
+{
+    const DialogRunner previous = setDialogRunner(DialogRunner());
+    QDialog dialog;
+    QTimer::singleShot(0, [&dialog] {
+        if (QApplication::activeModalWidget() == &dialog)
+            dialog.done(5);
+    });
+    QTimer::singleShot(5000, &dialog, &QDialog::reject);    // never hang
+    const int result = runDialog(dialog);
+    setDialogRunner(previous);
+    QCOMPARE(result, 5);
+}
+
+QTEST_MAIN(TestUserMessages)
+#include "tst_usermessages.moc"

@@ -1,0 +1,556 @@
+// Paged printing: header, footer, page numbers, page ranges, margins, the
+// scaling of the copies and the page breaks before and inside tables.
+#include "documents/jorvdocprinter.h"
+#include "pagerecorder.h"
+#include "testsupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Sees what the printer has made of its copies: the body copy as the
+// page-break pass begins, and the tables' places before breaks are placed.
+class ProbingPrinter : public JorvDocPrinter
+{
+public:
+    struct Row
+    {
+        qreal top;
+        qreal bottom;
+    };
+
+    qreal bodyPageHeight = 0;
+    QVector<qreal> tableTops;             // body page-break pass, in table order
+    QVector<QVector<Row>> tableRows;      // the rows of each table, same pass
+    std::function<void(QTextDocument* body)> inspect;
+
+    QRect contentRect() const { return QRect(QPoint(contentLeft, contentTop), QPoint(contentRight, contentBottom)); }
+
+protected:
+    bool begin() override
+    {
+        if (!scalingPass) {
+            bodyPageHeight = document->pageSize().height();
+            if (inspect)
+                inspect(document);
+        }
+        return JorvDocPrinter::begin();
+    }
+    void tableBegin(QTextTable* table) override
+    {
+        if (!scalingPass) {
+            QAbstractTextDocumentLayout* layout = document->documentLayout();
+            tableTops << layout->frameBoundingRect(table).top();
+            QVector<Row> rows;
+            for (int r = 0; r < table->rows(); ++r) {
+                const QRectF box = layout->blockBoundingRect(table->cellAt(r, 0).firstCursorPosition().block());
+                rows.append({box.top(), box.bottom()});
+            }
+            tableRows << rows;
+        }
+        JorvDocPrinter::tableBegin(table);
+    }
+};
+
+qreal measuredScale(QPaintDevice& device)
+{
+    return device.logicalDpiX() / QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+}
+
+void addParagraphs(QTextDocument& doc, const QString& prefix, int count, int breakEvery = 0)
+{
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 || !doc.isEmpty()) {
+            QTextBlockFormat format;
+            if (breakEvery && i % breakEvery == 0)
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(format);
+        }
+        cursor.insertText(QStringLiteral("%1 %2").arg(prefix).arg(i));
+    }
+}
+
+QString rowText(const char* prefix, int row)
+{
+    return QStringLiteral("%1%2").arg(prefix).arg(row, 2, 10, QChar('0'));
+}
+
+// A first line, then a paragraph whose top margin puts what follows it lower
+// by that much.
+void addSpacer(QTextDocument& doc, qreal height)
+{
+    QTextCursor cursor(&doc);
+    cursor.insertText("start");
+    QTextBlockFormat format;
+    format.setTopMargin(height);
+    cursor.insertBlock(format);
+    cursor.insertText("spacer");
+}
+
+// A table with a header row; row r shows "Tr" and "Xr" (two digits) in its
+// two cells, the first cell with more lines below.
+void addTable(QTextDocument& doc, int rows, int lines)
+{
+    QFont font = doc.defaultFont();
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTableFormat format;
+    format.setHeaderRowCount(1);
+    QTextTable* table = cursor.insertTable(rows, 2, format);
+    for (int r = 0; r < rows; ++r) {
+        QString text = rowText("T", r);
+        for (int line = 1; line < lines; ++line)
+            text += QChar(QChar::LineSeparator) + QStringLiteral("line %1").arg(line);
+        table->cellAt(r, 0).firstCursorPosition().insertText(text);
+        table->cellAt(r, 1).firstCursorPosition().insertText(rowText("X", r));
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("after");
+}
+
+std::unique_ptr<QPrinter> pdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(tempFilePath("print.pdf"));
+    return printer;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QMarginsF)
+
+class TestJorvDocPrinter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onePage();
+    void footerText_data();
+    void footerText();
+    void pageRange();
+    void allPagesOfALongBody();
+    void nothingForSelectionOrCurrentPage_data();
+    void nothingForSelectionOrCurrentPage();
+    void nullArguments();
+    void margins_data();
+    void margins();
+    void headerTallerThanThePage();
+    void scalingPass();
+    void pageBreaks_data();
+    void pageBreaks();
+};
+
+void TestJorvDocPrinter::onePage()
+{
+    QTextDocument body;
+    body.setPlainText("Body text");
+    QTextDocument header;
+    header.setPlainText("Header text");
+    PageRecorder recorder;
+    JorvDocPrinter().print(&recorder, &body, &header, "Footer text");
+
+    QCOMPARE(recorder.pages.size(), 1);
+    for (const QString& text : {QString("Header text"), QString("Body text"), QString("Footer text"),
+                                QDate::currentDate().toString("dd.MM.yyyy"), QString("1 / 1")})
+        QVERIFY2(recorder.shows(0, text), qPrintable(text + " missing in " + recorder.texts(0).join('|')));
+
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    JorvDocPrinter().print(pdf.get(), &body, &header, "Footer text");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), 1);
+}
+
+void TestJorvDocPrinter::footerText_data()
+{
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("two lines") << "First line\nSecond line" << QStringList{"First line", "Second line"};
+    QTest::newRow("empty: the body's title") << "" << QStringList{"Results <A&B>"};
+}
+
+void TestJorvDocPrinter::footerText()
+{
+    QFETCH(QString, footer);
+    QFETCH(QStringList, lines);
+    QTextDocument body;
+    body.setPlainText("Body");
+    body.setMetaInformation(QTextDocument::DocumentTitle, "Results <A&B>");
+    PageRecorder recorder;
+    JorvDocPrinter().print(&recorder, &body, nullptr, footer);
+
+    QCOMPARE(recorder.pages.size(), 1);
+    QList<qreal> heights;
+    for (const QString& line : lines) {
+        bool found = false;
+        for (const PageRecorder::Text& text : recorder.pages.at(0)) {
+            if (text.text == line) {
+                found = true;
+                heights << text.at.y();
+            }
+        }
+        QVERIFY2(found, qPrintable(line + " missing in " + recorder.texts(0).join('|')));
+    }
+    if (heights.size() == 2)
+        QVERIFY(heights.at(1) > heights.at(0));
+}
+
+void TestJorvDocPrinter::pageRange()
+{
+    QTextDocument body;
+    addParagraphs(body, "Page", 5, 1);
+    PageRecorder recorder;
+    recorder.setPrintRange(QPrinter::PageRange);
+    recorder.setFromTo(2, 3);
+    JorvDocPrinter().print(&recorder, &body, nullptr, "f");
+
+    QCOMPARE(recorder.pages.size(), 2);
+    QVERIFY(recorder.shows(0, "Page 1"));
+    QVERIFY(recorder.shows(0, "2 / 5"));
+    QVERIFY(recorder.shows(1, "Page 2"));
+    QVERIFY(recorder.shows(1, "3 / 5"));
+    for (const char* other : {"Page 0", "Page 3", "Page 4"})
+        QCOMPARE(recorder.pageOf(other), -1);
+
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPrintRange(QPrinter::PageRange);
+    pdf->setFromTo(2, 3);
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), 2);
+}
+
+void TestJorvDocPrinter::allPagesOfALongBody()
+{
+    QTextDocument body;
+    addParagraphs(body, "Line", 400);
+    PageRecorder recorder;
+    JorvDocPrinter().print(&recorder, &body, nullptr, "f");
+    const int pages = recorder.pages.size();
+    QVERIFY(pages > 3);
+    for (int page = 0; page < pages; ++page)
+        QVERIFY(recorder.shows(page, QStringLiteral("%1 / %2").arg(page + 1).arg(pages)));
+    // Every line printed once, in order, none cut between pages.
+    int next = 0;
+    for (int page = 0; page < pages; ++page) {
+        for (const QString& text : recorder.texts(page)) {
+            if (text.startsWith("Line "))
+                QCOMPARE(text, QStringLiteral("Line %1").arg(next++));
+        }
+    }
+    QCOMPARE(next, 400);
+
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QCOMPARE(pdfPageCount(pdf->outputFileName()), pages);
+}
+
+void TestJorvDocPrinter::nothingForSelectionOrCurrentPage_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::newRow("current page") << int(QPrinter::CurrentPage);
+    QTest::newRow("selection") << int(QPrinter::Selection);
+}
+
+void TestJorvDocPrinter::nothingForSelectionOrCurrentPage()
+{
+    QFETCH(int, range);
+    QTextDocument body;
+    body.setPlainText("Body");
+    PageRecorder recorder;
+    recorder.setPrintRange(QPrinter::PrintRange(range));
+    JorvDocPrinter().print(&recorder, &body, nullptr, "f");
+    QVERIFY(recorder.pages.isEmpty());
+
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPrintRange(QPrinter::PrintRange(range));
+    JorvDocPrinter().print(pdf.get(), &body, nullptr, "f");
+    QVERIFY(!QFile::exists(pdf->outputFileName()));
+}
+
+void TestJorvDocPrinter::nullArguments()
+{
+    QTextDocument body;
+    body.setPlainText("Body");
+    PageRecorder recorder;
+    JorvDocPrinter printer;
+    printer.print(&recorder, nullptr, &body, "f");
+    printer.print(nullptr, &body, nullptr, "f");
+    QVERIFY(recorder.pages.isEmpty());
+}
+
+void TestJorvDocPrinter::margins_data()
+{
+    QTest::addColumn<QMarginsF>("set");  // millimetres
+    QTest::newRow("none") << QMarginsF(0, 0, 0, 0);
+    QTest::newRow("5 mm") << QMarginsF(5, 5, 5, 5);
+    QTest::newRow("15 mm") << QMarginsF(15, 15, 15, 15);
+    QTest::newRow("mixed") << QMarginsF(15, 4, 25, 12);
+}
+
+void TestJorvDocPrinter::margins()
+{
+    QFETCH(QMarginsF, set);
+    QTextDocument body;
+    body.setPlainText("Body");
+    PageRecorder recorder;
+    QVERIFY(recorder.setPageMargins(set, QPageLayout::Millimeter));
+    ProbingPrinter printer;
+    printer.print(&recorder, &body, nullptr, "f");
+
+    // Each side keeps the printer's margin (the printer rounds it to whole
+    // points), but at least 10 mm. The content rectangle is relative to the
+    // paintable area; measured from the paper edges (within two pixels at
+    // 1200 dpi):
+    const QPageLayout layout = recorder.pageLayout();
+    const QMarginsF printerMargins = layout.margins(QPageLayout::Point);
+    const qreal tenMm = 72 / 25.4 * 10;
+    const QMarginsF expected(std::max(tenMm, printerMargins.left()), std::max(tenMm, printerMargins.top()),
+                             std::max(tenMm, printerMargins.right()), std::max(tenMm, printerMargins.bottom()));
+    const int resolution = recorder.resolution();
+    const qreal pixelsPerPoint = resolution / 72.0;
+    const QRect full = layout.fullRectPixels(resolution);
+    const QRect content = printer.contentRect().translated(layout.paintRectPixels(resolution).topLeft());
+    QVERIFY(qAbs(content.left() - expected.left() * pixelsPerPoint) <= 2);
+    QVERIFY(qAbs(content.top() - expected.top() * pixelsPerPoint) <= 2);
+    QVERIFY(qAbs(full.right() - content.right() - expected.right() * pixelsPerPoint) <= 2);
+    QVERIFY(qAbs(full.bottom() - content.bottom() - expected.bottom() * pixelsPerPoint) <= 2);
+    for (qreal side : {expected.left(), expected.top(), expected.right(), expected.bottom()})
+        QVERIFY(side >= tenMm);
+    if (set.left() == 15)
+        QVERIFY(expected.left() >= 72 / 25.4 * 15 - 0.5);
+    // Everything printed lies inside it.
+    for (const PageRecorder::Text& text : recorder.pages.at(0)) {
+        QVERIFY(text.at.x() >= printer.contentRect().left());
+        QVERIFY(text.at.y() <= printer.contentRect().bottom());
+    }
+}
+
+void TestJorvDocPrinter::headerTallerThanThePage()
+{
+    QTextDocument body;
+    body.setPlainText("Body text");
+    QTextDocument header;
+    addParagraphs(header, "Banner", 200);
+    PageRecorder recorder;
+    DebugLog messages;
+    JorvDocPrinter().print(&recorder, &body, &header, "f");
+
+    QCOMPARE(recorder.pages.size(), 1);
+    QVERIFY(recorder.shows(0, "Body text"));
+    QVERIFY(recorder.shows(0, "1 / 1"));
+    QCOMPARE(recorder.pageOf("Banner"), -1);
+    bool warned = false;
+    for (const QString& message : messages.messages)
+        warned = warned || message.contains("printed without the header");
+    QVERIFY(warned);
+}
+
+void TestJorvDocPrinter::scalingPass()
+{
+    QDir folder(testWorkDir());
+    QVERIFY(folder.mkpath("pictures"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(folder.filePath("pictures/pic.png")));
+
+    QTextDocument body;
+    body.setBaseUrl(QUrl::fromLocalFile(folder.filePath("pictures/list.html")));
+    QFont font = body.defaultFont();
+    font.setPointSizeF(10);
+    body.setDefaultFont(font);
+    body.setIndentWidth(30);
+    QTextCursor cursor(&body);
+    QTextBlockFormat spaced;
+    spaced.setBottomMargin(7);
+    cursor.setBlockFormat(spaced);
+    cursor.insertText("text");
+
+    QTextFrameFormat frameFormat;
+    frameFormat.setWidth(QTextLength(QTextLength::FixedLength, 200));
+    frameFormat.setHeight(QTextLength(QTextLength::FixedLength, 50));
+    frameFormat.setBorder(3);
+    frameFormat.setMargin(5);
+    frameFormat.setPadding(2);
+    cursor.insertFrame(frameFormat)->firstCursorPosition().insertText("in frame");
+    cursor.movePosition(QTextCursor::End);
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(1);
+    tableFormat.setPadding(4);
+    tableFormat.setCellPadding(2);
+    cursor.insertTable(1, 1, tableFormat)->cellAt(0, 0).firstCursorPosition().insertText("cell");
+    cursor.movePosition(QTextCursor::End);
+
+    QTextImageFormat sized;         // both sizes given
+    sized.setName("pic.png");
+    sized.setWidth(30);
+    sized.setHeight(12);
+    cursor.insertImage(sized);
+    QTextImageFormat byHeight;      // height given: width in proportion
+    byHeight.setName("pic.png");    // relative to the body's folder
+    byHeight.setHeight(10);
+    cursor.insertImage(byHeight);
+    QTextImageFormat wide;          // wider than the page
+    wide.setName("missing.png");
+    wide.setWidth(5000);
+    wide.setHeight(100);
+    cursor.insertImage(wide);
+    const QString before = body.toHtml();
+    QTextDocument header;
+    QTextCursor(&header).insertImage(sized);
+    header.setDefaultFont(font);
+    const QString headerBefore = header.toHtml();
+
+    PageRecorder recorder;
+    const qreal scale = measuredScale(recorder);
+    ProbingPrinter printer;
+    QList<QTextImageFormat> images;
+    QTextFrameFormat scaledFrame;
+    QTextTableFormat scaledTable;
+    qreal pointSize = 0;
+    qreal indent = 0;
+    bool bottomMarginsZero = true;
+    printer.inspect = [&](QTextDocument* copy) {
+        pointSize = copy->defaultFont().pointSizeF();
+        indent = copy->indentWidth();
+        for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+            bottomMarginsZero = bottomMarginsZero && block.blockFormat().bottomMargin() == 0;
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isImageFormat())
+                    images << it.fragment().charFormat().toImageFormat();
+            }
+        }
+        for (QTextFrame* frame : copy->rootFrame()->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                scaledTable = table->format();
+            else
+                scaledFrame = frame->frameFormat();
+        }
+    };
+    printer.print(&recorder, &body, &header, "f");
+
+    QCOMPARE(pointSize, 10 * scale);
+    QCOMPARE(indent, 30 * scale);
+    QVERIFY(bottomMarginsZero);
+    QCOMPARE(scaledFrame.width().rawValue(), 200 * scale);
+    QCOMPARE(scaledFrame.height().rawValue(), 50 * scale);
+    QCOMPARE(scaledFrame.border(), 3 * scale / 3);
+    QCOMPARE(scaledFrame.leftMargin(), 5 * scale);
+    QCOMPARE(scaledFrame.bottomMargin(), 5 * scale);
+    QCOMPARE(scaledFrame.padding(), 2 * scale);
+    QCOMPARE(scaledTable.border(), 1 * scale / 3);
+    QCOMPARE(scaledTable.padding(), 4 * scale);
+    QCOMPARE(scaledTable.cellPadding(), 2 * scale);
+    QCOMPARE(scaledTable.borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(scaledTable.borderBrush().color(), QColor(Qt::black));
+
+    QCOMPARE(images.size(), 3);
+    QCOMPARE(images.at(0).width(), 30 * scale);
+    QCOMPARE(images.at(0).height(), 12 * scale);
+    QCOMPARE(images.at(1).name(), QFileInfo(folder.filePath("pictures")).canonicalFilePath() + "/pic.png");
+    QCOMPARE(images.at(1).height(), 10 * scale);
+    QCOMPARE(images.at(1).width(), 20 * scale);
+    const qreal contentWidth = printer.contentRect().width();
+    QCOMPARE(images.at(2).width(), contentWidth);
+    QCOMPARE(images.at(2).height(), 100 * contentWidth / 5000);
+
+    // The caller's documents are untouched.
+    QCOMPARE(body.toHtml(), before);
+    QCOMPARE(body.defaultFont().pointSizeF(), 10.0);
+    QCOMPARE(header.toHtml(), headerBefore);
+    QCOMPARE(recorder.pages.size(), 1);
+}
+
+void TestJorvDocPrinter::pageBreaks_data()
+{
+    QTest::addColumn<int>("boundaryRow");  // the row the page end falls in; -1: the table starts in the last tenth
+    QTest::addColumn<int>("lines");        // of each row
+    QTest::addColumn<bool>("startsNewPage");
+    QTest::newRow("last tenth of the page") << -1 << 1 << true;
+    QTest::newRow("boundary in row 1") << 1 << 8 << true;
+    QTest::newRow("boundary in row 2") << 2 << 8 << true;
+    QTest::newRow("boundary in row 3") << 3 << 8 << false;
+    QTest::newRow("boundary in row 5") << 5 << 8 << false;
+    QTest::newRow("boundary in a later one-line row") << 30 << 1 << false;
+}
+
+void TestJorvDocPrinter::pageBreaks()
+{
+    QFETCH(int, boundaryRow);
+    QFETCH(int, lines);
+    QFETCH(bool, startsNewPage);
+    const int rows = lines == 1 ? 40 : 7;
+
+    // A first print finds the places of the table and its rows without a
+    // spacer; the spacer then moves the page end to where the case wants it.
+    QTextDocument probe;
+    addSpacer(probe, 0);
+    addTable(probe, rows, lines);
+    PageRecorder probeRecorder;
+    ProbingPrinter probing;
+    probing.print(&probeRecorder, &probe, nullptr, "f");
+    QCOMPARE(probing.tableTops.size(), 1);
+    const qreal pageHeight = probing.bodyPageHeight;
+    const qreal tableTop = probing.tableTops.at(0);
+    const QVector<ProbingPrinter::Row> places = probing.tableRows.at(0);
+    QVERIFY2(places.last().bottom < pageHeight, "the probe's table must fit on its page");
+    if (lines > 1)
+        QVERIFY2(places.at(0).bottom - places.at(0).top > pageHeight / 10, "rows must be taller than a tenth");
+
+    qreal wantedTop = 0.95 * pageHeight;
+    if (boundaryRow >= 0) {
+        const ProbingPrinter::Row row = places.at(boundaryRow);
+        wantedTop = pageHeight - ((row.top + row.bottom) / 2 - tableTop);
+    }
+    QTextDocument body;
+    addSpacer(body, wantedTop - tableTop);
+    addTable(body, rows, lines);
+    PageRecorder recorder;
+    ProbingPrinter printer;
+    printer.print(&recorder, &body, nullptr, "f");
+    QCOMPARE(printer.bodyPageHeight, pageHeight);
+    QVERIFY(qAbs(printer.tableTops.at(0) - wantedTop) < 1);
+
+    QCOMPARE(recorder.pageOf("spacer"), 0);
+    if (startsNewPage) {
+        QCOMPARE(recorder.pageOf("T00"), 1);
+        QCOMPARE(recorder.pageOf("X01"), 1);
+    } else {
+        QCOMPARE(recorder.pageOf(rowText("T", boundaryRow - 1)), 0);
+        QCOMPARE(recorder.pageOf(rowText("X", boundaryRow - 1)), 0);
+        QCOMPARE(recorder.pageOf(rowText("T", boundaryRow)), 1);
+        QCOMPARE(recorder.pageOf(rowText("X", boundaryRow)), 1);
+    }
+    // No empty page; every row but the header row, which the toolkit repeats
+    // on each page, printed once.
+    for (int page = 0; page < recorder.pages.size(); ++page)
+        QVERIFY2(recorder.texts(page).size() > 3, qPrintable(recorder.texts(page).join('|')));
+    for (int r = 1; r < rows; ++r) {
+        for (const char* prefix : {"T", "X"}) {
+            int seen = 0;
+            for (int page = 0; page < recorder.pages.size(); ++page)
+                seen += recorder.texts(page).count(rowText(prefix, r));
+            QCOMPARE(seen, 1);
+        }
+    }
+}
+
+QTEST_MAIN(TestJorvDocPrinter)
+#include "tst_jorvdocprinter.moc"

@@ -1,0 +1,559 @@
+#include "frame/httpengine.h"
+#include "httptestserver.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QHostInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSslSocket>
+#include <QSysInfo>
+#include <QUrlQuery>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// What a receiver slot saw of its reply, read during the call.
+struct Call
+{
+    QByteArray slot;
+    int error = 0;
+    QString errorText;
+    QByteArray body;
+    QByteArray savedFile;         // the download target's content at the call
+    qint64 at = 0;                // server clock
+};
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes an existing file impossible to replace for the test's duration:
+// write-protected for an ordinary user, immutable for root (who may replace
+// write-protected files).
+class ProtectedFile
+{
+public:
+    explicit ProtectedFile(const QString& path) : m_path(path)
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() == 0) {
+            m_immutable = setImmutable(true);
+            m_done = m_immutable;
+            return;
+        }
+#endif
+        m_done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    }
+    ~ProtectedFile()
+    {
+#ifdef Q_OS_LINUX
+        if (m_immutable)
+            setImmutable(false);
+#endif
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool done() const { return m_done; }
+
+private:
+#ifdef Q_OS_LINUX
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    bool m_immutable = false;
+#endif
+    QString m_path;
+    bool m_done = false;
+};
+
+} // namespace
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Receiver(const HttpTestServer* server = nullptr, const QString& target = QString())
+        : m_server(server), m_target(target)
+    {
+    }
+    QList<Call> calls;
+
+public slots:
+    void dataFromHttp(QNetworkReply* reply) { record("dataFromHttp", reply); }
+    void load2(QNetworkReply* reply) { record("load2", reply); }
+    void noArguments() { record("noArguments", nullptr); }
+    void wrongArguments(int) { record("wrongArguments", nullptr); }
+
+private:
+    void record(const QByteArray& slot, QNetworkReply* reply)
+    {
+        Call call;
+        call.slot = slot;
+        if (reply) {
+            call.error = reply->error();
+            call.errorText = reply->errorString();
+            call.body = reply->isOpen() ? reply->readAll() : QByteArray();
+        }
+        if (!m_target.isEmpty())
+            call.savedFile = fileContent(m_target);
+        call.at = m_server ? m_server->elapsed() : 0;
+        calls.append(call);
+    }
+    const HttpTestServer* m_server;
+    QString m_target;
+};
+
+class TestHttpEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void requestsRunOneAfterAnother();
+    void failedAttemptsAreRepeated_data();
+    void failedAttemptsAreRepeated();
+    void deletedReceiverIsNotCalled();
+    void receiverMembers_data();
+    void receiverMembers();
+    void postAndPut();
+    void userAgentNamesTheHost();
+    void downloadEndsInTheFile();
+    void blockedTargetIsNotRequested_data();
+    void blockedTargetIsNotRequested();
+    void failedDownloadKeepsTheTarget();
+    void untrustedCertificateIsRefused();
+    void trustedCertificateIsAccepted();
+    void largeAnswerIsAbortedOnce();
+    void enableHttp_data();
+    void enableHttp();
+    void quitDropsEveryRequest();
+};
+
+void TestHttpEngine::initTestCase()
+{
+    useTestSettings(QStringLiteral("HttpEngineTest"));
+}
+
+void TestHttpEngine::cleanup()
+{
+    // Every test starts with a fresh engine and an empty queue.
+    HttpEngine::instance()->quit();
+    QTest::qWait(0);
+}
+
+void TestHttpEngine::requestsRunOneAfterAnother()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.queueAnswer(200, "first");
+    server.queueAnswer(200, "second");
+    Receiver first(&server), second(&server);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->get(server.url("/1"), &first, SLOT(dataFromHttp(QNetworkReply*)));
+    engine->get(server.url("/2"), &second, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE(second.calls.size(), 1);
+    QCOMPARE(first.calls.size(), 1);
+    QCOMPARE(first.calls.at(0).body, QByteArray("first"));
+    QCOMPARE(second.calls.at(0).body, QByteArray("second"));
+    QCOMPARE(server.requests.size(), 2);
+    QCOMPARE(server.requests.at(0).target, QByteArray("/1"));
+    QCOMPARE(server.requests.at(1).target, QByteArray("/2"));
+    // The second goes out only 100 ms after the first answer (1 ms of
+    // rounding in the clock).
+    QVERIFY2(server.requests.at(1).receivedAt - server.answeredAt.at(0) >= 99,
+             qPrintable(QString::number(server.requests.at(1).receivedAt - server.answeredAt.at(0))));
+    QTest::qWait(150);
+    QCOMPARE(first.calls.size() + second.calls.size(), 2);
+}
+
+void TestHttpEngine::failedAttemptsAreRepeated_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("gap");   // least time between two attempts
+
+    QTest::newRow("no answer") << true << int(QNetworkReply::OperationCanceledError) << 300 + 1000;
+    QTest::newRow("error status") << false << int(QNetworkReply::InternalServerError) << 1000;
+}
+
+void TestHttpEngine::failedAttemptsAreRepeated()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, error);
+    QFETCH(int, gap);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.silent = silent;
+    server.defaultAnswer.status = 500;
+    Receiver receiver(&server);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->setTimeout(300);
+    engine->get(server.url("/calendar"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
+    QCOMPARE(receiver.calls.at(0).error, error);
+    QCOMPARE(server.requests.size(), 3);
+    // The server's clock sees each attempt only once its connection stands,
+    // which may take a little longer for one attempt than for another.
+    const int latency = 50;
+    for (int i = 1; i < 3; ++i) {
+        const qint64 spacing = server.requests.at(i).receivedAt - server.requests.at(i - 1).receivedAt;
+        QVERIFY2(spacing >= gap - latency, qPrintable(QString::number(spacing)));
+    }
+    if (silent)
+        QVERIFY(receiver.calls.at(0).at - server.requests.at(0).receivedAt >= 3 * 300 + 2 * 1000 - latency);
+    QTest::qWait(1300);
+    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(receiver.calls.size(), 1);
+}
+
+void TestHttpEngine::deletedReceiverIsNotCalled()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    HttpTestServer::Answer failing;
+    failing.status = 500;
+    failing.delay = 300;
+    server.queueAnswer(failing);
+    server.queueAnswer(200, "next");
+    auto* gone = new Receiver(&server);
+    Receiver next(&server);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->get(server.url("/gone"), gone, SLOT(dataFromHttp(QNetworkReply*)));
+    engine->get(server.url("/gone-waiting"), gone, SLOT(dataFromHttp(QNetworkReply*)));
+    engine->get(server.url("/next"), &next, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(server.requests.size(), 1);
+    delete gone;
+
+    QTRY_COMPARE_WITH_TIMEOUT(next.calls.size(), 1, 5000);
+    QCOMPARE(next.calls.at(0).body, QByteArray("next"));
+    // The failed request was not tried again, the waiting one was dropped.
+    QCOMPARE(server.requests.size(), 2);
+    QCOMPARE(server.requests.at(1).target, QByteArray("/next"));
+}
+
+void TestHttpEngine::receiverMembers_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<QByteArray>("called");   // empty: dropped when queued
+
+    QTest::newRow("reply") << QByteArray("1dataFromHttp(QNetworkReply *)") << QByteArray("dataFromHttp");
+    QTest::newRow("digit in name") << QByteArray("1load2(QNetworkReply*)") << QByteArray("load2");
+    QTest::newRow("no arguments") << QByteArray("1noArguments()") << QByteArray("noArguments");
+    QTest::newRow("incompatible") << QByteArray("1wrongArguments(int)") << QByteArray();
+}
+
+void TestHttpEngine::receiverMembers()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(QByteArray, called);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = "[]";
+    Receiver receiver;
+    Receiver later;
+    DebugLog log;
+    HttpEngine* engine = HttpEngine::instance();
+    engine->get(server.url("/member"), &receiver, member.constData());
+    engine->get(server.url("/later"), &later, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE(later.calls.size(), 1);
+    if (called.isEmpty()) {
+        QVERIFY(log.has(QStringLiteral("HttpEngine::get: receiver method is not compatible, ignoring request")));
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(receiver.calls.isEmpty());
+    } else {
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(receiver.calls.size(), 1);
+        QCOMPARE(receiver.calls.at(0).slot, called);
+    }
+}
+
+void TestHttpEngine::postAndPut()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    HttpEngine* engine = HttpEngine::instance();
+    QList<QByteArray> finishedBodies;
+    connect(engine, &HttpEngine::finished, this,
+            [&finishedBodies](QNetworkReply* reply) { finishedBodies << reply->readAll(); });
+    server.queueAnswer(200, "posted");
+    server.queueAnswer(200, "put");
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("club"), QStringLiteral("RV Münster"));
+    form.addQueryItem(QStringLiteral("year"), QStringLiteral("2026"));
+    engine->post(server.url("/form"), form);
+    Receiver receiver;
+    QNetworkRequest request(server.url("/put"));
+    request.setRawHeader("X-Test", "kept");
+    engine->put(request, "payload", &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE(receiver.calls.size(), 1);
+    QCOMPARE(finishedBodies, QList<QByteArray>{ "posted" });
+    QCOMPARE(receiver.calls.at(0).body, QByteArray("put"));
+    QCOMPARE(server.requests.size(), 2);
+    const HttpTestServer::Request& post = server.requests.at(0);
+    QCOMPARE(post.method, QByteArray("POST"));
+    QCOMPARE(post.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(post.headers.value("user-agent"), HttpEngine::userAgent.toUtf8());
+    QCOMPARE(post.body, QByteArray("club=RV%20M%C3%BCnster&year=2026"));
+    const HttpTestServer::Request& put = server.requests.at(1);
+    QCOMPARE(put.method, QByteArray("PUT"));
+    QCOMPARE(put.body, QByteArray("payload"));
+    QCOMPARE(put.headers.value("x-test"), QByteArray("kept"));
+    QVERIFY(!put.headers.contains("user-agent") || put.headers.value("user-agent") != HttpEngine::userAgent.toUtf8());
+}
+
+void TestHttpEngine::userAgentNamesTheHost()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    Receiver receiver;
+    HttpEngine::instance()->get(server.url("/"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(receiver.calls.size(), 1);
+
+    const QString expected = QStringLiteral("Kavo-HttpEngine (%1 %2) %3")
+                                 .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+                                      QHostInfo::localHostName());
+    QCOMPARE(HttpEngine::userAgent, expected);
+    QCOMPARE(QString::fromUtf8(server.requests.at(0).headers.value("user-agent")), expected);
+}
+
+void TestHttpEngine::downloadEndsInTheFile()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    QByteArray body;
+    for (int i = 0; i < 20000; ++i)
+        body += QByteArray::number(i % 10) + "abcd";
+    server.defaultAnswer.body = body;
+    const QString target = tempFilePath(QStringLiteral("results.txt"));
+    QVERIFY(writeTestFile(target, "old results"));
+    QVERIFY(writeTestFile(target + ".part", "remnant of an earlier download"));
+    Receiver receiver(&server, target);
+    HttpEngine* engine = HttpEngine::instance();
+    QSignalSpy progress(engine, &HttpEngine::downloadProgress);
+    engine->get(server.url("/results"), target, &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE(receiver.calls.size(), 1);
+    QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::NoError));
+    QCOMPARE(receiver.calls.at(0).savedFile, body);
+    QCOMPARE(fileContent(target), body);
+    QVERIFY(!QFile::exists(target + ".part"));
+    QVERIFY(!progress.isEmpty());
+    qlonglong previous = 0;
+    for (const QList<QVariant>& signal : qAsConst(progress)) {
+        QCOMPARE(signal.at(0).toString(), target);
+        QVERIFY(signal.at(1).toLongLong() > previous);
+        previous = signal.at(1).toLongLong();
+    }
+    QVERIFY(previous <= body.size());
+}
+
+void TestHttpEngine::blockedTargetIsNotRequested_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("folder") << true << QStringLiteral("%1 existiert, ist aber keine Datei!");
+    QTest::newRow("protected file") << false
+                                    << QStringLiteral("%1 existiert, kann aber nicht überschrieben werden!");
+}
+
+void TestHttpEngine::blockedTargetIsNotRequested()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, message);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    const QString target = tempFilePath(QStringLiteral("blocked.txt"));
+    std::unique_ptr<ProtectedFile> protection;
+    if (folder) {
+        QVERIFY(QDir().mkpath(target));
+    } else {
+        QVERIFY(writeTestFile(target, "keep me"));
+        protection = std::make_unique<ProtectedFile>(target);
+        if (!protection->done())
+            QSKIP("the file system cannot protect a file here");
+    }
+    PromptRecorder recorder;
+    Receiver receiver;
+    HttpEngine::instance()->get(server.url("/file"), target, &receiver,
+                                SLOT(dataFromHttp(QNetworkReply*)));
+    QTest::qWait(300);
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).title, QStringLiteral("Download"));
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("<br>") + message.arg(target)
+                                              + QStringLiteral("<br><br>Die Datei kann nicht heruntergeladen werden!"));
+    QVERIFY(server.requests.isEmpty());
+    QVERIFY(receiver.calls.isEmpty());
+    if (!folder)
+        QCOMPARE(fileContent(target), QByteArray("keep me"));
+}
+
+void TestHttpEngine::failedDownloadKeepsTheTarget()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.status = 404;
+    server.defaultAnswer.body = QByteArray(10000, 'x');
+    const QString target = tempFilePath(QStringLiteral("records.txt"));
+    QVERIFY(writeTestFile(target, "last year's records"));
+    Receiver receiver(&server, target);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->get(server.url("/missing"), target, &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
+    QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::ContentNotFoundError));
+    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(fileContent(target), QByteArray("last year's records"));
+    QVERIFY(!QFile::exists(target + ".part"));
+}
+
+void TestHttpEngine::untrustedCertificateIsRefused()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    HttpTestServer server(HttpTestServer::Tls);
+    QVERIFY(server.start());
+    Receiver receiver;
+    HttpEngine::instance()->get(server.url("/secure"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
+    QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::SslHandshakeFailedError));
+    QCOMPARE(server.connections, 3);
+    QCOMPARE(server.encrypted, 0);
+    QVERIFY(server.requests.isEmpty());
+}
+
+void TestHttpEngine::trustedCertificateIsAccepted()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    HttpTestServer server(HttpTestServer::Tls);
+    QVERIFY(server.start());
+    server.defaultAnswer.body = "secret calendar";
+    HttpTestServer::trustTestCertificate();
+    Receiver receiver;
+    HttpEngine::instance()->get(server.url("/secure"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(receiver.calls.size(), 1);
+    HttpTestServer::restoreTrust();
+
+    QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::NoError));
+    QCOMPARE(receiver.calls.at(0).body, QByteArray("secret calendar"));
+    QCOMPARE(server.encrypted, 1);
+}
+
+void TestHttpEngine::largeAnswerIsAbortedOnce()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = QByteArray(HttpEngine::maxAnswerSize + 1024 * 1024, 'r');
+    Receiver receiver;
+    HttpEngine::instance()->get(server.url("/huge"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
+    QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::OperationCanceledError));
+    QTest::qWait(1300);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestHttpEngine::enableHttp_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TestHttpEngine::enableHttp()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, allowed);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = "answer";
+    PromptRecorder recorder;
+    recorder.queueAnswer(answer);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->enableHttp();
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& prompt = recorder.prompts.at(0);
+    QCOMPARE(prompt.title, QStringLiteral("Internetzugriff"));
+    QVERIFY(prompt.text.endsWith(QStringLiteral("Wollen Sie den <b>Internetzugriff</b> erlauben?")));
+    QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(prompt.defaultButton, int(QMessageBox::No));
+    QVERIFY(prompt.detailedText.startsWith(QStringLiteral("Das Problem liegt an OpenSSL.\n")));
+    QCOMPARE(QSettings().value(QStringLiteral("HTTP_enabled")).toBool(), allowed);
+
+    Receiver receiver;
+    engine->get(server.url("/"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(receiver.calls.size(), 1);
+    if (allowed) {
+        QCOMPARE(receiver.calls.at(0).body, QByteArray("answer"));
+        QCOMPARE(server.requests.size(), 1);
+    } else {
+        QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::UnknownNetworkError));
+        QCOMPARE(receiver.calls.at(0).errorText,
+                 QStringLiteral("Internetzugriff ausgeschaltet!<br> siehe Menü - Einstellungen - Internetzugriff "));
+        QVERIFY(receiver.calls.at(0).body.isEmpty());
+        QTest::qWait(200);
+        QVERIFY(server.requests.isEmpty());
+    }
+}
+
+void TestHttpEngine::quitDropsEveryRequest()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.silent = true;
+    Receiver receiver;
+    HttpEngine* engine = HttpEngine::instance();
+    QSignalSpy finished(engine, &HttpEngine::finished);
+    engine->get(server.url("/silent"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    engine->get(server.url("/waiting"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(server.requests.size(), 1);
+    QPointer<HttpEngine> old(engine);
+    engine->quit();
+
+    QTest::qWait(300);
+    QVERIFY(old.isNull());
+    QVERIFY(receiver.calls.isEmpty());
+    QVERIFY(finished.isEmpty());
+    QCOMPARE(server.requests.size(), 1);
+    // A fresh engine serves new requests.
+    server.defaultAnswer.silent = false;
+    HttpEngine::instance()->get(server.url("/fresh"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(receiver.calls.size(), 1);
+}
+
+QTEST_MAIN(TestHttpEngine)
+#include "tst_httpengine.moc"

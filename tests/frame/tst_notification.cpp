@@ -1,0 +1,286 @@
+#include "frame/notification.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+enum Kind { Critical, Warning, Information };
+
+QList<Notification*> openNotifications()
+{
+    QList<Notification*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* n = qobject_cast<Notification*>(w))
+            found.append(n);
+    }
+    return found;
+}
+
+// Shows a pop-up of the kind through its static operation and returns it.
+Notification* popUp(Kind kind, const QString& title, const QString& text, int seconds)
+{
+    const QList<Notification*> before = openNotifications();
+    switch (kind) {
+    case Critical:
+        Notification::critical(title, text, seconds);
+        break;
+    case Warning:
+        Notification::warning(title, text, seconds);
+        break;
+    case Information:
+        Notification::information(title, text, seconds);
+        break;
+    }
+    Notification* shown = nullptr;
+    for (Notification* n : openNotifications()) {
+        if (!before.contains(n))
+            shown = n;
+    }
+    return shown;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestNotification : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void timer_data();
+    void timer();
+    void window_data();
+    void window();
+    void hoverChangesOpacity();
+    void clickClosesAndDeletes();
+    void timeoutClosesAndDeletes();
+    void focusStaysWithActiveWindow();
+    void markupShownLiterally_data();
+    void markupShownLiterally();
+    void longTextGrowsDownwards();
+
+private:
+    std::unique_ptr<PromptRecorder> prompts;
+};
+
+void TestNotification::init()
+{
+    prompts.reset(new PromptRecorder);
+}
+
+void TestNotification::cleanup()
+{
+    qDeleteAll(openNotifications());
+    QVERIFY(prompts->prompts.isEmpty());
+    prompts.reset();
+}
+
+void TestNotification::timer_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("critical -1 stays") << Critical << -1 << false << 0;
+    QTest::newRow("critical -5 stays") << Critical << -5 << false << 0;
+    QTest::newRow("critical 0 stays") << Critical << 0 << false << 0;
+    QTest::newRow("critical 5") << Critical << 5 << true << 5000;
+    QTest::newRow("warning -1") << Warning << -1 << true << 30000;
+    QTest::newRow("warning 0 stays") << Warning << 0 << false << 0;
+    QTest::newRow("warning 5") << Warning << 5 << true << 5000;
+    QTest::newRow("information -1") << Information << -1 << true << 30000;
+    QTest::newRow("information 12") << Information << 12 << true << 12000;
+}
+
+void TestNotification::timer()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, seconds);
+    QFETCH(bool, active);
+    QFETCH(int, interval);
+
+    Notification* n = popUp(kind, QStringLiteral("12:00 Chief 1"), QStringLiteral("Pause"), seconds);
+    QVERIFY(n);
+    QVERIFY(n->closeTimer().isSingleShot());
+    QCOMPARE(n->closeTimer().isActive(), active);
+    if (active)
+        QCOMPARE(n->closeTimer().interval(), interval);
+}
+
+void TestNotification::window_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QColor>("textColour");
+
+    QTest::newRow("critical") << Critical << QColor(Qt::red);
+    QTest::newRow("warning") << Warning << QColor(Qt::white);
+    QTest::newRow("information") << Information << QColor(Qt::white);
+}
+
+void TestNotification::window()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QColor, textColour);
+
+    Notification* n = popUp(kind, QStringLiteral("Titel"), QStringLiteral("Nachricht"), -1);
+    QVERIFY(n);
+    QVERIFY(n->isVisible());
+    QVERIFY(!n->parentWidget());
+
+    const Qt::WindowFlags flags = n->windowFlags();
+    QVERIFY(flags & Qt::Window);
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(n->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(n->testAttribute(Qt::WA_Hover));
+
+    QCOMPARE(n->width(), 300);
+    QCOMPARE(n->minimumWidth(), 300);
+    QCOMPARE(n->maximumWidth(), 300);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(n->pos(), QPoint(screen.right() - screen.left() - 309, 0));
+    QVERIFY(qAbs(n->windowOpacity() - 0.7) < 0.01);
+
+    QVERIFY(n->autoFillBackground());
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QCOMPARE(n->palette().color(group, QPalette::WindowText), textColour);
+        QCOMPARE(n->palette().color(group, QPalette::Base), textColour);
+        QCOMPARE(n->palette().color(group, QPalette::Window), QColor(QStringLiteral("#152233")));
+    }
+
+    auto* title = n->findChild<QLabel*>(QStringLiteral("title"));
+    auto* text = n->findChild<QLabel*>(QStringLiteral("text"));
+    auto* icon = n->findChild<QLabel*>(QStringLiteral("icon"));
+    QVERIFY(title && text && icon);
+    QCOMPARE(title->text(), QStringLiteral("Titel"));
+    QCOMPARE(title->font().weight(), 75);
+    QVERIFY(title->wordWrap());
+    QCOMPARE(text->text(), QStringLiteral("Nachricht"));
+    QVERIFY(text->wordWrap());
+    const QPixmap iconPixmap = icon->pixmap(Qt::ReturnByValue);
+    QVERIFY(!iconPixmap.isNull());
+    QVERIFY(iconPixmap.width() <= 30 && iconPixmap.height() <= 30);
+    // Top to bottom: the title, then the icon left of the text.
+    QVERIFY(title->geometry().bottom() < text->geometry().top());
+    QVERIFY(icon->geometry().right() + 10 <= text->geometry().left());
+}
+
+void TestNotification::hoverChangesOpacity()
+{
+    Notification* n = popUp(Information, QStringLiteral("T"), QStringLiteral("x"), -1);
+    QVERIFY(n);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(-1, -1));
+    QApplication::sendEvent(n, &enter);
+    QCOMPARE(n->windowOpacity(), 1.0);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+    QApplication::sendEvent(n, &leave);
+    QVERIFY(qAbs(n->windowOpacity() - 0.7) < 0.01);
+}
+
+void TestNotification::clickClosesAndDeletes()
+{
+    QPointer<Notification> n = popUp(Critical, QStringLiteral("T"), QStringLiteral("x"), -1);
+    QVERIFY(n);
+    QVERIFY(!n->closeTimer().isActive());
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(n, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QVERIFY(n->closeTimer().isActive());
+    QCOMPARE(n->closeTimer().interval(), 100);
+    QVERIFY(n->isVisible());
+    QTRY_VERIFY(n.isNull());
+    QVERIFY(clock.elapsed() >= 90);
+}
+
+void TestNotification::timeoutClosesAndDeletes()
+{
+    QPointer<Notification> n = popUp(Warning, QStringLiteral("T"), QStringLiteral("x"), 1);
+    QVERIFY(n);
+    QTRY_VERIFY_WITH_TIMEOUT(n.isNull(), 3000);
+}
+
+void TestNotification::focusStaysWithActiveWindow()
+{
+    QWidget main;
+    auto* edit = new QLineEdit(&main);
+    (new QVBoxLayout(&main))->addWidget(edit);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    Notification* n = popUp(Warning, QStringLiteral("T"), QStringLiteral("x"), -1);
+    QVERIFY(n);
+    QVERIFY(QTest::qWaitForWindowExposed(n));
+    QTest::qWait(50);
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestNotification::markupShownLiterally_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("image tag") << QStringLiteral("<b>Chief 1</b>")
+                               << QStringLiteral("<img src=\"file:///etc/passwd\">");
+    QTest::newRow("link") << QStringLiteral("Chief 2") << QStringLiteral("<a href=\"x\">hier</a>");
+    QTest::newRow("plain") << QStringLiteral("Chief 3") << QStringLiteral("Kampfgericht 2 < 3");
+}
+
+void TestNotification::markupShownLiterally()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    Notification* n = popUp(Information, title, text, -1);
+    QVERIFY(n);
+    for (const char* name : {"title", "text"}) {
+        auto* label = n->findChild<QLabel*>(QLatin1String(name));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(n->findChild<QLabel*>(QStringLiteral("title"))->text(), title);
+    QCOMPARE(n->findChild<QLabel*>(QStringLiteral("text"))->text(), text);
+}
+
+void TestNotification::longTextGrowsDownwards()
+{
+    Notification* small = popUp(Warning, QStringLiteral("Titel"), QStringLiteral("kurz"), -1);
+    const QString words = QStringLiteral("Der Chief der Fläche 2 meldet eine Unterbrechung. ").repeated(6);
+    Notification* large = popUp(Warning, words, words, -1);
+    QVERIFY(small && large);
+
+    QCOMPARE(large->width(), 300);
+    QCOMPARE(large->y(), 0);
+    QVERIFY(large->height() > 2 * small->height());
+    auto* text = large->findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text->geometry().right() < 300);
+    // The whole wrapped text is inside the pop-up.
+    // Both wrapped texts are whole inside the pop-up.
+    for (const char* name : {"title", "text"}) {
+        auto* label = large->findChild<QLabel*>(QLatin1String(name));
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->geometry().bottom() < large->height());
+    }
+}
+
+QTEST_MAIN(TestNotification)
+#include "tst_notification.moc"

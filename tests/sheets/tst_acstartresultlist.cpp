@@ -1,0 +1,836 @@
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "entriesfixture.h"
+#include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
+#include "model/competition.h"
+#include "model/meldelistedb.h"
+#include "model/rorezarivivezedb.h"
+#include "rulesfixture.h"
+#include "sheets/acstartresultlist.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QDate competitionDate(2024, 5, 4);
+
+// A small office database: clubs, athletes, entries, start list and
+// judgements of one competition.
+struct Office
+{
+    RorezarivIvezeDB db;
+    int competition = 0;
+    QDateTime clock = QDateTime(competitionDate, QTime(9, 0), Qt::UTC);
+
+    bool open(const QString& name)
+    {
+        if (!db.open(tempFilePath(name), false))
+            return false;
+        Competition c;
+        c.date = competitionDate;
+        c.Ort = QStringLiteral("Halle");
+        c.Name = QStringLiteral("Pokal");
+        competition = db.insertWettkampf(c);
+        return competition > 0;
+    }
+
+    int club(const QString& name, const QString& federation)
+    {
+        Club c = newClub(name);
+        c.Verband = federation;
+        return db.insertVerein(c);
+    }
+
+    int athlete(const QString& first, const QString& last, int club, const QString& nation = QStringLiteral("GER"),
+                int birthYear = 1994)
+    {
+        Athlete a = newPerson(first, last, club);
+        a.Nation = nation;
+        a.birthDate = QDate(birthYear, 3, 1);
+        a.gender = 2;
+        return db.insertSportler(a);
+    }
+
+    int entry(const QString& name, int club, int discipline, const QList<int>& athletes, int given, int ageClass = 7,
+              int best = 0)
+    {
+        ACCompetitorData e;
+        e.Verein = club;
+        e.setName(name);
+        e.setDisci(discipline, true);
+        e.setGender(2);
+        e.setAgeClass(ageClass);
+        for (int i = 0; i < athletes.size(); ++i)
+            e.setAthlete(i, athletes.at(i));
+        e.setGiven(given);
+        e.team.Best = quint16(best);
+        return db.insertStarter(e);
+    }
+
+    void start(int sheet, int number) { QVERIFY(db.setStartNr(StarterIdPair{sheet, number})); }
+
+    // A judgement of a jury; later calls are newer unless a time is given.
+    int judge(int sheet, int jury, int state, int difficulty, int execution, int tactical = 0,
+              const QString& names = QStringLiteral("Ansager|Schreiber|Obmann"), QDateTime when = QDateTime())
+    {
+        clock = clock.addSecs(60);
+        ACJudgementData j;
+        j.WbID = sheet;
+        j.WettID = competition;
+        j.Gericht = jury;
+        j.State = state;
+        j.timeStamp = when.isValid() ? when : clock;
+        const QStringList parts = names.split(QLatin1Char('|'));
+        j.Ansager = parts.value(0);
+        j.Schreiber = parts.value(1);
+        j.Obmann = parts.value(2);
+        j.AbzugSchw = difficulty;
+        j.AbzugAusf = execution;
+        if (tactical) {
+            j.marks[3].tacticalCount = 1;
+            j.marks[3].tacticalPoints = quint16(tactical);
+        }
+        j.times.total = 240;
+        const QDateTime stamp = j.timeStamp;
+        const int id = db.insertJudgement(j);
+        // Stored with the time of the insert; the test sets its own.
+        if (id > 0 && !db.exec(QStringLiteral("UPDATE wertung SET timeStamp = %1 WHERE ID = %2;")
+                                   .arg(stamp.toSecsSinceEpoch()).arg(id)))
+            return -1;
+        return id;
+    }
+};
+
+struct Jury
+{
+    int difficulty;
+    int execution;
+    int tactical;
+};
+
+// The averages of the juries as the scoring formula gives them.
+void expectedAverage(const QList<Jury>& juries, int& total, int& execution, int& tactical, int& difficulty)
+{
+    const int n = juries.size();
+    double D = 0, E = 0, T = 0;
+    for (const Jury& j : juries) {
+        D += j.difficulty;
+        E += j.execution;
+        T += j.tactical;
+    }
+    const int base = int(std::nearbyint((T + 30000.0 * n - D - E) / n + 0.05));
+    total = 30000 - base;
+    execution = int(std::nearbyint(E / n));
+    tactical = int(std::nearbyint(T / n));
+    difficulty = tactical + total - execution;
+}
+
+const ACStartResult* find(const ACStartResultlist& list, int startNumber)
+{
+    for (const ACStartResult& e : list.entries) {
+        if (e.startNumber == startNumber)
+            return &e;
+    }
+    return nullptr;
+}
+
+QList<int> startNumbers(const ACStartResultlist& list)
+{
+    QList<int> numbers;
+    for (const ACStartResult& e : list.entries)
+        numbers << e.startNumber;
+    return numbers;
+}
+
+QList<int> places(const ACStartResultlist& list)
+{
+    QList<int> numbers;
+    for (const ACStartResult& e : list.entries)
+        numbers << e.place;
+    return numbers;
+}
+
+// An entry made directly: "start:combined:state:result:execution[:ooc]".
+ACStartResult made(const QString& fields)
+{
+    const QStringList p = fields.split(QLatin1Char(':'));
+    ACStartResult e;
+    e.startNumber = p.value(0).toInt();
+    e.combinedId = p.value(1).toInt();
+    e.state = p.value(2).toInt();
+    e.result = p.value(3).toInt();
+    e.avgExecution = p.value(4).toInt();
+    e.outOfCompetition = p.value(5) == QLatin1String("ooc");
+    e.declared = e.result + 1000;
+    return e;
+}
+
+ACStartResultlist madeList(const QStringList& rows)
+{
+    ACStartResultlist list;
+    for (const QString& row : rows)
+        list.entries << made(row);
+    return list;
+}
+
+void compareEntries(const ACStartResult& a, const ACStartResult& b)
+{
+    QCOMPARE(a.startNumber, b.startNumber);
+    QCOMPARE(a.declared, b.declared);
+    QCOMPARE(a.best, b.best);
+    QCOMPARE(a.combinedId, b.combinedId);
+    QCOMPARE(a.sheetId, b.sheetId);
+    QCOMPARE(a.checkSum, b.checkSum);
+    QCOMPARE(a.sheetName, b.sheetName);
+    QCOMPARE(a.disciplineTitle, b.disciplineTitle);
+    QCOMPARE(a.clubs, b.clubs);
+    QCOMPARE(a.federations, b.federations);
+    QCOMPARE(a.nations, b.nations);
+    QCOMPARE(a.names, b.names);
+    QCOMPARE(a.outOfCompetition, b.outOfCompetition);
+    QCOMPARE(a.state, b.state);
+    QCOMPARE(a.avgTactical, b.avgTactical);
+    QCOMPARE(a.avgDifficulty, b.avgDifficulty);
+    QCOMPARE(a.avgExecution, b.avgExecution);
+    QCOMPARE(a.time, b.time);
+    QCOMPARE(a.time.timeSpec(), b.time.timeSpec());
+    QCOMPARE(a.place, b.place);
+    QCOMPARE(a.result, b.result);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Jury)
+
+class TestACStartResultlist : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultEntry();
+    void dumpWritesOneRecord();
+    void buildFromDatabase();
+    void titlesFromRules();
+    void noScoreDatabase();
+    void scoring_data();
+    void scoring();
+    void bulkReadingMatchesPerSheetReading_data();
+    void bulkReadingMatchesPerSheetReading();
+    void oldFileReadOnly();
+    void ranking_data();
+    void ranking();
+    void sortWithFactors_data();
+    void sortWithFactors();
+    void sortFinishedFirst();
+    void finishedOnly();
+    void isMixed_data();
+    void isMixed();
+    void subLists();
+    void athleteNames_data();
+    void athleteNames();
+    void copyAndMove();
+};
+
+void TestACStartResultlist::defaultEntry()
+{
+    const ACStartResult e;
+    QCOMPARE(e.state, 7);
+    QCOMPARE(e.startNumber + e.declared + e.best + e.combinedId + e.sheetId + e.place + e.result, 0);
+    QCOMPARE(e.checkSum, 0u);
+    QVERIFY(!e.time.isValid());
+    QVERIFY(e.sheetName.isEmpty() && e.names.isEmpty() && !e.outOfCompetition);
+}
+
+void TestACStartResultlist::dumpWritesOneRecord()
+{
+    ACStartResult e = made(QStringLiteral("205:43:4:12345:60:ooc"));
+    e.sheetName = QStringLiteral("Anna");
+    e.checkSum = 0xBEEF;
+    e.clubs << QStringLiteral("RV Adler") << QStringLiteral("RSV Blitz");
+    DebugLog log;
+    e.dump();
+    QCOMPARE(log.messages.size(), 1);
+    const QString line = log.messages.first();
+    for (const char* part : {"StartNr: 205", "WbName: Anna", "Pruefsumme: 0000BEEF", "OOC: true", "combinedId: 43",
+                             "state: 4", "Vereine: RV Adler, RSV Blitz", "Ergebnis: 12345"})
+        QVERIFY2(line.contains(QLatin1String(part)), qPrintable(line));
+}
+
+void TestACStartResultlist::buildFromDatabase()
+{
+    Office o;
+    QVERIFY(o.open(QStringLiteral("office.ldb")));
+    const int adler = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const int blitz = o.club(QStringLiteral("RSV Blitz"), QStringLiteral("Bayern"));
+    const int anna = o.athlete(QStringLiteral("Anna"), QStringLiteral("Meier"), adler);
+    const int berta = o.athlete(QStringLiteral("Berta"), QStringLiteral("Schulz"), blitz, QStringLiteral("AUT"));
+    const int clara = o.athlete(QStringLiteral("Clara Marie"), QStringLiteral("Vogt"), adler);
+
+    const int twice = o.entry(QStringLiteral("Meier Anna"), adler, 1, {anna}, 15000, 7, 14000);
+    const int pair = o.entry(QStringLiteral("Meier / Schulz"), -adler, 2, {anna, berta}, 12000);
+    const int unjudged = o.entry(QStringLiteral("Vogt Clara"), adler, 1, {clara}, 9000);
+    const int placeholder = o.entry(QStringLiteral("Platzhalter"), adler, 1, {clara}, 5000);
+    const int attest = o.entry(QStringLiteral("Attest"), adler, 1, {clara}, 5000);
+    const int absent = o.entry(QStringLiteral("Fehlt"), adler, 1, {clara}, 5000);
+    const int outside = o.entry(QStringLiteral("Gast"), blitz, 1, {berta}, 8000);
+    const int notListed = o.entry(QStringLiteral("Ohne Start"), blitz, 1, {berta}, 8000);
+    QVERIFY(notListed > 0);
+    o.start(twice, 205);
+    o.start(pair, 102);
+    o.start(unjudged, 104);
+    o.start(placeholder, 999);
+    o.start(attest, 103);
+    o.start(absent, 201);
+    o.start(outside, 101);
+    o.start(twice, 106);
+
+    for (int jury = 1; jury <= 2; ++jury)
+        QVERIFY(o.judge(twice, jury, JudgementFinal, 100, 50, 0,
+                        jury == 1 ? QStringLiteral("Meier|Lang|") : QStringLiteral("MEIER|Kurz|lang")) > 0);
+    QVERIFY(o.judge(pair, 1, JudgementFinal, 200, 100, 0, QStringLiteral("Nord||Süd")) > 0);
+    QVERIFY(o.db.setAbsent(attest, o.competition, true));
+    QVERIFY(o.db.setAbsent(absent, o.competition, false));
+    QVERIFY(o.judge(outside, 1, JudgementFinal, 0, 0) > 0);
+    o.db.setOOC(o.competition, outside);
+
+    const ACStartResultlist list(&o.db, nullptr, o.competition, -1);
+    QCOMPARE(startNumbers(list), (QList<int>{101, 102, 103, 104, 106, 201, 205}));
+
+    const ACStartResult* first = find(list, 106);
+    const ACStartResult* second = find(list, 205);
+    QVERIFY(first && second);
+    QCOMPARE(first->sheetId, twice);
+    QCOMPARE(second->sheetId, twice);
+    QCOMPARE(first->state, int(JudgementFinal));
+    QCOMPARE(first->result, 15000 - 150);
+    QCOMPARE(second->result, first->result);
+    QCOMPARE(first->best, 14000);
+    QCOMPARE(first->declared, 15000);
+    QCOMPARE(first->combinedId, makeCombinedID(1, 2, 7));
+    QCOMPARE(first->sheetName, QStringLiteral("Meier Anna"));
+    QVERIFY(first->time.isValid());
+    QVERIFY(first->disciplineTitle.isEmpty());
+
+    const ACStartResult* duo = find(list, 102);
+    QCOMPARE(duo->clubs, (QStringList{QStringLiteral("RV Adler"), QStringLiteral("RSV Blitz")}));
+    QCOMPARE(duo->federations, (QStringList{QStringLiteral("Hessen"), QStringLiteral("Bayern")}));
+    QCOMPARE(duo->nations, (QStringList{QStringLiteral("GER"), QStringLiteral("AUT")}));
+    QCOMPARE(duo->names, (QStringList{QStringLiteral("Meier|Anna"), QStringLiteral("Schulz|Berta")}));
+    QCOMPARE(find(list, 104)->names, QStringList{QStringLiteral("Vogt|Clara Marie")});
+
+    const ACStartResult* open = find(list, 104);
+    QCOMPARE(open->state, 7);
+    QCOMPARE(open->result, 0);
+    QCOMPARE(open->place, 0);
+    QVERIFY(!open->time.isValid());
+    QCOMPARE(find(list, 103)->state, int(JudgementAttest));
+    QCOMPARE(find(list, 103)->result, -99998);
+    QCOMPARE(find(list, 201)->state, int(JudgementAbsent));
+    QCOMPARE(find(list, 201)->result, -99999);
+    QVERIFY(find(list, 101)->outOfCompetition);
+    QVERIFY(!first->outOfCompetition);
+
+    QCOMPARE(list.juryNames, (QStringList{QStringLiteral("Meier"), QStringLiteral("Lang"), QStringLiteral("Kurz"),
+                                          QStringLiteral("Nord"), QStringLiteral("Süd"), QStringLiteral("Ansager"),
+                                          QStringLiteral("Schreiber"), QStringLiteral("Obmann")}));
+
+    // One discipline: the pair alone.
+    const ACStartResultlist pairs(&o.db, nullptr, o.competition, 2, 7, 2);
+    QCOMPARE(startNumbers(pairs), QList<int>{102});
+    // Another competition: nobody judged there.
+    const ACStartResultlist other(&o.db, nullptr, o.competition + 1, -1);
+    QCOMPARE(other.entries.size(), 7);
+    for (const ACStartResult& e : other.entries)
+        QCOMPARE(e.state, 7);
+}
+
+void TestACStartResultlist::titlesFromRules()
+{
+    const QString rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    QVERIFY(!rulesPath.isEmpty());
+    ReglementDB rules;
+    QVERIFY(rules.open(rulesPath, true));
+    Office o;
+    QVERIFY(o.open(QStringLiteral("titles.ldb")));
+    const int club = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const int elite = o.entry(QStringLiteral("Elite"), club, 1, {o.athlete("A", "B", club, "GER", 1990)}, 100);
+    const int pupil = o.entry(QStringLiteral("Schülerin"), club, 1, {o.athlete("C", "D", club, "GER", 2016)}, 100, 1);
+    o.start(elite, 101);
+    o.start(pupil, 102);
+    const ACStartResultlist list(&o.db, &rules, o.competition, -1);
+    QCOMPARE(list.entries.at(0).disciplineTitle, QStringLiteral("1er Kunst Elite Frauen"));
+    QCOMPARE(list.entries.at(1).disciplineTitle, QStringLiteral("1er Kunst Schülerinnen U11"));
+    ACCompetitorData stored;
+    QVERIFY(o.db.getACCompetitorById(stored, pupil));
+    QCOMPARE(ACStartResult(stored, &o.db, &rules, competitionDate).disciplineTitle,
+             QStringLiteral("1er Kunst Schülerinnen U11"));
+}
+
+void TestACStartResultlist::noScoreDatabase()
+{
+    MeldeListeDB entries;
+    QVERIFY(entries.open(tempFilePath(QStringLiteral("entries.ldb")), false));
+    ACCompetitorData e;
+    e.setName(QStringLiteral("X"));
+    e.setDisci(1, true);
+    QVERIFY(entries.insertStarter(e) > 0);
+    QVERIFY(ACStartResultlist(&entries, nullptr, 1, -1).entries.isEmpty());
+    QVERIFY(ACStartResultlist(nullptr, nullptr, 1, -1).entries.isEmpty());
+
+    Office o; // a score database without start list
+    QVERIFY(o.open(QStringLiteral("empty.ldb")));
+    QVERIFY(o.entry(QStringLiteral("Y"), 0, 1, {}, 100) > 0);
+    QVERIFY(ACStartResultlist(&o.db, nullptr, o.competition, -1).entries.isEmpty());
+}
+
+void TestACStartResultlist::scoring_data()
+{
+    QTest::addColumn<QList<Jury>>("juries");
+    QTest::newRow("two juries") << QList<Jury>{{300, 150, 0}, {320, 170, 0}};
+    // The averaged execution deduction lies on a half: even neighbour.
+    QTest::newRow("two, execution half down") << QList<Jury>{{300, 101, 0}, {300, 100, 0}};
+    QTest::newRow("two, execution half up") << QList<Jury>{{300, 103, 0}, {300, 100, 0}};
+    QTest::newRow("two, tactical half") << QList<Jury>{{250, 80, 35}, {260, 90, 50}};
+    QTest::newRow("three juries") << QList<Jury>{{310, 120, 20}, {295, 131, 40}, {300, 125, 30}};
+    QTest::newRow("three, thirds") << QList<Jury>{{301, 100, 0}, {300, 100, 0}, {300, 100, 0}};
+    QTest::newRow("one jury") << QList<Jury>{{333, 77, 11}};
+}
+
+void TestACStartResultlist::scoring()
+{
+    QFETCH(QList<Jury>, juries);
+    Office o;
+    QVERIFY(o.open(QStringLiteral("scoring.ldb")));
+    const int club = o.club(QStringLiteral("RV"), QString());
+    const int sheet = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 16543);
+    o.start(sheet, 101);
+    // An older judgement of jury 1 is replaced by the newer one.
+    QVERIFY(o.judge(sheet, 1, JudgementFinal, 5000, 5000) > 0);
+    for (int i = 0; i < juries.size(); ++i)
+        QVERIFY(o.judge(sheet, i + 1, JudgementFinal, juries.at(i).difficulty, juries.at(i).execution,
+                        juries.at(i).tactical) > 0);
+    int total, execution, tactical, difficulty;
+    expectedAverage(juries, total, execution, tactical, difficulty);
+
+    const ACStartResultlist list(&o.db, nullptr, o.competition, -1);
+    QCOMPARE(list.entries.size(), 1);
+    const ACStartResult& e = list.entries.first();
+    QCOMPARE(e.state, int(JudgementFinal));
+    QCOMPARE(e.result, 16543 - total);
+    QCOMPARE(e.avgExecution, execution);
+    QCOMPARE(e.avgTactical, tactical);
+    QCOMPARE(e.avgDifficulty, difficulty);
+}
+
+void TestACStartResultlist::bulkReadingMatchesPerSheetReading_data()
+{
+    QTest::addColumn<bool>("withRules");
+    QTest::addColumn<int>("combinedId");
+    QTest::newRow("all, rules") << true << -1;
+    QTest::newRow("all") << false << -1;
+    QTest::newRow("pairs, rules") << true << makeCombinedID(2, 2, 7);
+}
+
+// The list reads the competition in bulk; every entry must come out as the
+// database's per-sheet and per-athlete operations give it.
+void TestACStartResultlist::bulkReadingMatchesPerSheetReading()
+{
+    QFETCH(bool, withRules);
+    QFETCH(int, combinedId);
+    ReglementDB rules;
+    if (withRules)
+        QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb"))), true));
+    Office o;
+    QVERIFY(o.open(QStringLiteral("bulk.ldb")));
+    QList<int> clubs;
+    for (int c = 0; c < 5; ++c)
+        clubs << o.club(QStringLiteral("Club %1").arg(c), c % 2 ? QStringLiteral("Fed %1").arg(c) : QString());
+    QList<int> people;
+    for (int a = 0; a < 80; ++a)
+        people << o.athlete(QStringLiteral("V%1").arg(a), QStringLiteral("N%1").arg(a), clubs.at(a % 5),
+                            a % 7 ? QStringLiteral("GER") : QString(), 1980 + a % 40);
+    people << o.athlete(QStringLiteral("Ohne"), QStringLiteral("Verein"), 4711);
+    people << 9999; // no such athlete
+
+    QList<int> sheets;
+    for (int i = 0; i < 40; ++i) {
+        const int discipline = i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 4;
+        QList<int> athletes;
+        for (int a = 0; a < ReglementDB::athletesPerDiszi(discipline); ++a)
+            athletes << people.at((i * 5 + a * 3) % people.size());
+        sheets << o.entry(QStringLiteral("Sheet %1").arg(i), clubs.at(i % 5), discipline, athletes, 10000 + 37 * i,
+                          1 + i % 7, i * 10);
+        o.start(sheets.last(), 101 + i);
+    }
+    o.start(sheets.at(3), 250);
+    const QDateTime tie(competitionDate, QTime(12, 0), Qt::UTC);
+    for (int i = 0; i < sheets.size(); ++i) {
+        const int sheet = sheets.at(i);
+        switch (i % 8) {
+        case 0: break;
+        case 1: QVERIFY(o.db.setAbsent(sheet, o.competition, i % 2)); break;
+        case 2: QVERIFY(o.judge(sheet, 1, JudgementAborted, 10, 10) > 0); break;
+        case 3: // two judgements of one jury with the same time stamp
+            QVERIFY(o.judge(sheet, 1, JudgementFinal, 100, 40, 0, "A|B|C", tie) > 0);
+            QVERIFY(o.judge(sheet, 1, JudgementFinal, 900, 90, 0, "D|E|F", tie) > 0);
+            QVERIFY(o.judge(sheet, 2, JudgementFinal, 120, 44, 25) > 0);
+            break;
+        case 4: // a judgement outside the juries and tactical rows out of range
+            QVERIFY(o.judge(sheet, 0, JudgementFinal, 1, 1) > 0);
+            for (int jury = 1; jury <= 3; ++jury) {
+                const int id = o.judge(sheet, jury, JudgementFinal, 200 + jury, 50 + jury, 30);
+                QVERIFY(o.db.exec(QStringLiteral("UPDATE wertung SET T2_LFD = %1, T2_PKT = 45, T3_LFD = 3, "
+                                                 "T3_PKT = 70 WHERE ID = %2;").arg(jury == 1 ? 31 : 5).arg(id)));
+            }
+            break;
+        case 5: // the newest judgement decides the state
+            QVERIFY(o.judge(sheet, 1, JudgementFinal, 100, 40) > 0);
+            QVERIFY(o.judge(sheet, 2, JudgementRunning, 100, 40) > 0);
+            break;
+        default:
+            for (int jury = 1; jury <= 3; ++jury)
+                QVERIFY(o.judge(sheet, jury, JudgementFinal, 150 + i + jury, 60 + i, i % 3 ? 20 : 0,
+                                QStringLiteral("a%1|S%1|o").arg(jury)) > 0);
+            if (i % 5 == 0)
+                o.db.setOOC(o.competition, sheet);
+        }
+    }
+    // A stored team carries its own best result; a lost team row leaves the
+    // entry's own.
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.ageClass = 7;
+    team.setName(QStringLiteral("Vierer"));
+    for (int a = 0; a < 4; ++a)
+        team.addRegular(people.at(10 + a));
+    const int teamId = o.db.insertTeam(team);
+    QVERIFY(teamId > 0);
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET teamID = %1 WHERE ID = %2;").arg(teamId).arg(sheets.at(2))));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE Teams SET Best = 777 WHERE ID = %1;").arg(teamId)));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET teamID = 4711 WHERE ID = %1;").arg(sheets.at(5))));
+    // Codes of two disciplines, an invalid code; names to simplify, a bare
+    // birth year, letters beyond ASCII.
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = '2105ca', u1 = '1001a', u2 = 'x', u3 = '1002b' "
+                                     "WHERE ID = %1;").arg(sheets.at(9))));
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE sportler SET Vorname = '  Jürgen  Paul ', Nachname = 'Müller ', "
+                                     "Nation = ' AUT', Jahrgang = 2010 WHERE ID = %1;").arg(people.at(0))));
+    // A running jury beside a final one: the names of both count.
+    QVERIFY(o.judge(sheets.at(24), 1, JudgementRunning, 10, 10, 0, "Laufend|Lauf|L") > 0);
+    QVERIFY(o.judge(sheets.at(24), 2, JudgementFinal, 10, 10, 0, "Fertig|F|") > 0);
+    o.judge(sheets.at(6), 1, JudgementFinal, 1, 1, 0, "X|Y|Z"); // another competition
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE wertung SET WettID = %1 WHERE Ansager = 'X';").arg(o.competition + 1)));
+
+    ReglementDB* reglement = withRules ? &rules : nullptr;
+    const ACStartResultlist list(&o.db, reglement, o.competition, combinedId);
+
+    // The same through the per-sheet operations.
+    JorvDBList<ACCompetitorData> stored;
+    QVERIFY(o.db.getACCompetitors(stored, combinedId, 0));
+    QList<StarterIdPair> pairs;
+    QVERIFY(o.db.getStarterIds(pairs));
+    QMap<int, ACStartResult> expected;
+    QStringList jury;
+    for (const ACCompetitorData& entry : qAsConst(stored)) {
+        for (const StarterIdPair& pair : qAsConst(pairs)) {
+            if (pair.WbId != entry.ID)
+                continue;
+            ACStartResult e(entry, &o.db, reglement, competitionDate);
+            e.startNumber = pair.StartNr;
+            e.outOfCompetition = o.db.isOOC(o.competition, entry.ID);
+            ACJudgementList judgements;
+            o.db.getLatestJudgements(judgements, entry.ID, o.competition, &e.state);
+            if (!judgements.isEmpty() && e.state == JudgementFinal) {
+                for (const ACJudgementData& j : qAsConst(judgements)) {
+                    for (const QString& name : {j.Ansager, j.Schreiber, j.Obmann}) {
+                        if (!name.isEmpty() && !jury.contains(name, Qt::CaseInsensitive))
+                            jury << name;
+                    }
+                }
+                const ACJudgementResult average = judgements.average();
+                e.avgDifficulty = average.difficulty;
+                e.avgExecution = average.execution;
+                e.avgTactical = average.tactical;
+                e.result = e.declared - average.totalDeduction;
+                e.time = judgements.first().timeStamp;
+            } else if (!judgements.isEmpty()) {
+                e.result = e.state == JudgementAttest ? -99998 : -99999;
+            }
+            expected.insert(e.startNumber, e);
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(startNumbers(list), expected.keys());
+    for (const ACStartResult& e : list.entries)
+        compareEntries(e, expected.value(e.startNumber));
+    QCOMPARE(list.juryNames, jury);
+}
+
+// A file opened read-only is not upgraded: its judgements lack the later
+// tactical columns and are read sheet by sheet.
+void TestACStartResultlist::oldFileReadOnly()
+{
+    const QString path = tempFilePath(QStringLiteral("old.ldb"));
+    int competition = 0;
+    {
+        Office o;
+        QVERIFY(o.db.open(path, false));
+        Competition c;
+        c.date = competitionDate;
+        c.Ort = c.Name = QStringLiteral("X");
+        competition = o.competition = o.db.insertWettkampf(c);
+        const int club = o.club(QStringLiteral("RV"), QString());
+        const int sheet = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
+        o.start(sheet, 101);
+        QVERIFY(o.judge(sheet, 1, JudgementFinal, 200, 100, 40) > 0);
+        QVERIFY(o.db.exec("ALTER TABLE wertung DROP COLUMN T9_PKT;"));
+    }
+    RorezarivIvezeDB db;
+    db.open(path, true);
+    QVERIFY(db.isOpen());
+    const ACStartResultlist list(&db, nullptr, competition, -1);
+    QCOMPARE(list.entries.size(), 1);
+    QCOMPARE(list.entries.first().state, int(JudgementFinal));
+    QCOMPARE(list.entries.first().result, 12000 - (200 + 100 - 40));
+}
+
+void TestACStartResultlist::ranking_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("places");
+    const QString A = QString::number(makeCombinedID(1, 2, 7));
+    const QString B = QString::number(makeCombinedID(2, 2, 7));
+    const auto e = [](const QString& c, const QString& rest) {
+        return rest.section(':', 0, 0) + ':' + c + ':' + rest.section(':', 1);
+    };
+    QTest::newRow("tie shares a place")
+        << QStringList{e(A, "101:4:8000:50"), e(A, "102:4:9000:50"), e(A, "103:4:9000:50"), e(A, "104:4:7000:10")}
+        << QList<int>{102, 103, 101, 104} << QList<int>{1, 1, 3, 4};
+    QTest::newRow("smaller execution first")
+        << QStringList{e(A, "101:4:9000:60"), e(A, "102:4:9000:40")} << QList<int>{102, 101} << QList<int>{1, 2};
+    QTest::newRow("same result, other execution: own places")
+        << QStringList{e(A, "101:4:9000:40"), e(A, "102:4:9000:40"), e(A, "103:4:9000:41")}
+        << QList<int>{101, 102, 103} << QList<int>{1, 1, 3};
+    QTest::newRow("out of competition ends the places")
+        << QStringList{e(A, "101:4:9500:10:ooc"), e(A, "102:4:8000:10"), e(A, "103:4:7000:10"), e(A, "104:7:0:0")}
+        << QList<int>{102, 103, 104, 101} << QList<int>{1, 2, 0, 0};
+    QTest::newRow("aborted, certificate, absent last")
+        << QStringList{e(A, "101:6:-99999:0"), e(A, "102:5:-99998:0"), e(A, "103:2:-99999:0"), e(A, "104:7:0:0"),
+                       e(A, "105:4:100:0"), e(A, "106:7:0:0")}
+        << QList<int>{105, 104, 106, 103, 102, 101} << QList<int>{1, 0, 0, 0, 0, 0};
+    QTest::newRow("disciplines in order of appearance")
+        << QStringList{e(B, "101:4:5000:0"), e(A, "102:4:6000:0"), e(B, "103:4:7000:0"), e(A, "104:4:5000:0")}
+        << QList<int>{103, 101, 102, 104} << QList<int>{1, 2, 1, 2};
+}
+
+void TestACStartResultlist::ranking()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, places);
+    ACStartResultlist list = madeList(entries);
+    list.juryNames << QStringLiteral("J");
+    list.qualiPoints.insert(1, 2);
+    list.sortByResult();
+    QCOMPARE(startNumbers(list), order);
+    QCOMPARE(::places(list), places);
+    QCOMPARE(list.juryNames, QStringList{QStringLiteral("J")});
+    QCOMPARE(list.qualiPoints.value(1), 2);
+}
+
+void TestACStartResultlist::sortWithFactors_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("withFactors");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("places");
+    const QStringList mixed{"101:24:4:8000:0", "102:48:4:5000:0", "103:24:7:0:0", "104:48:2:-99999:0",
+                            "105:48:4:4500:0:ooc", "106:24:4:6000:0"};
+    QTest::newRow("plain result") << mixed << false << QList<int>{101, 106, 102, 105, 103, 104}
+                                  << QList<int>{1, 2, 3, 0, 0, 0};
+    // Discipline 48 counts double.
+    QTest::newRow("with factors") << mixed << true << QList<int>{102, 101, 106, 105, 103, 104}
+                                  << QList<int>{1, 2, 3, 0, 0, 0};
+    QTest::newRow("nothing final") << QStringList{"101:24:7:0:0", "102:24:6:-99999:0", "103:24:5:-99998:0"} << false
+                                   << QList<int>{101, 103, 102} << QList<int>{0, 0, 0};
+    QTest::newRow("empty") << QStringList() << true << QList<int>() << QList<int>();
+}
+
+void TestACStartResultlist::sortWithFactors()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, withFactors);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, places);
+    ACStartResultlist list = madeList(entries);
+    for (ACStartResult& e : list.entries)
+        e.place = 9;
+    if (withFactors)
+        list.factors.insert(48, 2.0);
+    list.sortWithFactors();
+    QCOMPARE(startNumbers(list), order);
+    QCOMPARE(::places(list), places);
+}
+
+void TestACStartResultlist::sortFinishedFirst()
+{
+    ACStartResultlist list = madeList({"105:24:7:0:0", "101:24:4:5000:0", "103:24:6:-99999:0", "102:24:4:7000:0",
+                                       "104:24:1:0:0"});
+    list.sortFinishedFirst();
+    QCOMPARE(startNumbers(list), (QList<int>{102, 101, 103, 104, 105}));
+    QCOMPARE(places(list), (QList<int>{1, 2, 0, 0, 0}));
+}
+
+void TestACStartResultlist::finishedOnly()
+{
+    ACStartResultlist list = madeList({"101:24:4:5000:0", "102:24:4:6000:0:ooc", "103:24:7:0:0", "104:24:4:100:0",
+                                       "105:24:5:-99998:0"});
+    list.juryNames << QStringLiteral("J");
+    list.factors.insert(24, 1.5);
+    const ACStartResultlist finished = ACStartResultlist::finishedOnly(list);
+    QCOMPARE(startNumbers(finished), (QList<int>{101, 104}));
+    QCOMPARE(finished.juryNames, list.juryNames);
+    QCOMPARE(finished.factors, list.factors);
+}
+
+void TestACStartResultlist::isMixed_data()
+{
+    QTest::addColumn<QList<int>>("disciplines");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("AABB") << QList<int>{1, 1, 2, 2} << false;
+    QTest::newRow("ABABAB") << QList<int>{1, 2, 1, 2, 1, 2} << true;
+    QTest::newRow("ABABABAB") << QList<int>{1, 2, 1, 2, 1, 2, 1, 2} << true;
+    QTest::newRow("ABAC") << QList<int>{1, 2, 1, 3} << false;
+    QTest::newRow("ABACBC") << QList<int>{1, 2, 1, 3, 2, 3} << true;
+    QTest::newRow("ABACAD") << QList<int>{1, 2, 1, 3, 1, 4} << false;
+    QTest::newRow("empty") << QList<int>() << false;
+}
+
+void TestACStartResultlist::isMixed()
+{
+    QFETCH(QList<int>, disciplines);
+    QFETCH(bool, mixed);
+    ACStartResultlist list;
+    for (int i = 0; i < disciplines.size(); ++i) {
+        ACStartResult e;
+        e.startNumber = 101 + i;
+        e.combinedId = disciplines.at(i);
+        list.entries << e;
+    }
+    QCOMPARE(list.isMixed(), mixed);
+}
+
+void TestACStartResultlist::subLists()
+{
+    ACStartResultlist list;
+    const QList<int> numbers{101, 150, 199, 200, 250, 299, 300, 1200};
+    for (int n : numbers) {
+        ACStartResult e;
+        e.startNumber = n;
+        e.combinedId = n < 250 ? 24 : 48;
+        e.disciplineTitle = n < 250 ? QStringLiteral("Einer") : QStringLiteral("Zweier");
+        e.clubs = n % 2 ? QStringList { QStringLiteral("b Club"), QStringLiteral("Adler") }
+                        : QStringList { QStringLiteral("Blitz") };
+        e.federations
+            = n % 2 ? QStringList { QStringLiteral("Hessen") } : QStringList { QString(), QStringLiteral("Bayern") };
+        list.entries << e;
+        list.times.insert(n, ACPlannedStart{0, QDateTime(competitionDate, QTime(8, 0)).addSecs(60 * (n - 101))});
+    }
+    list.times.insert(298, ACPlannedStart{5, QDateTime()});
+    list.juryNames << QStringLiteral("Jury");
+
+    const ACStartResultlist area = list.getFlaeche(2);
+    QCOMPARE(startNumbers(area), (QList<int>{200, 250, 299}));
+    QList<int> timeKeys = area.times.keys();
+    std::sort(timeKeys.begin(), timeKeys.end());
+    QCOMPARE(timeKeys, (QList<int>{200, 250, 298, 299}));
+    QCOMPARE(area.juryNames, list.juryNames);
+    QCOMPARE(startNumbers(list.getFlaeche(0)), numbers);
+    QCOMPARE(startNumbers(list.getDisziplin(48)), (QList<int>{250, 299, 300, 1200}));
+    QCOMPARE(startNumbers(list.getDisziplin(-1)), numbers);
+    QCOMPARE(startNumbers(list.getVerein(QStringLiteral("Adler"))), (QList<int>{101, 199, 299}));
+    QCOMPARE(startNumbers(list.getVerein(QStringLiteral("adler"))), QList<int>());
+    QCOMPARE(startNumbers(list.getVerband(QStringLiteral("Bayern"))), (QList<int>{150, 200, 250, 300, 1200}));
+    QCOMPARE(startNumbers(list.getVerband(QString())), numbers);
+
+    QList<JorvDBString> disciplines{JorvDBString(QStringLiteral("old"), 1)};
+    list.getDisziplinen(disciplines);
+    QCOMPARE(disciplines.size(), 2);
+    QCOMPARE(disciplines.at(0).text, QStringLiteral("Einer"));
+    QCOMPARE(disciplines.at(0).id, 24);
+    QCOMPARE(disciplines.at(1).id, 48);
+    QStringList names{QStringLiteral("old")};
+    list.getVereine(names);
+    QCOMPARE(names, (QStringList{QStringLiteral("Adler"), QStringLiteral("Blitz"), QStringLiteral("b Club")}));
+    list.getVerbaende(names);
+    QCOMPARE(names, (QStringList{QStringLiteral("Bayern"), QStringLiteral("Hessen")}));
+}
+
+void TestACStartResultlist::athleteNames_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first names first") << 0 << false << false << QStringLiteral("Anna Lena Meier / Berta von Schulz");
+    QTest::newRow("surname first, upper") << 1 << true << false
+                                          << QStringLiteral("MEIER, Anna Lena / VON SCHULZ, Berta");
+    QTest::newRow("surname first") << 1 << false << false << QStringLiteral("Meier, Anna Lena / von Schulz, Berta");
+    QTest::newRow("switched to surname first") << 0 << false << true
+                                               << QStringLiteral("Meier, Anna Lena / von Schulz, Berta");
+    QTest::newRow("switched to first names, upper") << 1 << true << true
+                                                    << QStringLiteral("Anna Lena MEIER / Berta VON SCHULZ");
+}
+
+void TestACStartResultlist::athleteNames()
+{
+    QFETCH(int, format);
+    QFETCH(bool, upper);
+    QFETCH(bool, switched);
+    QFETCH(QString, text);
+    JorvDB props;
+    QVERIFY(props.open(tempFilePath(QStringLiteral("props.ldb")), false));
+    JorvProps::setDB(&props);
+    QVERIFY(JorvProps::setNameFormat(format));
+    ACStartResult pair;
+    pair.names << QStringLiteral("Meier|Anna|Lena") << QStringLiteral("von Schulz|Berta");
+    const QString names = ACStartResultlist::getAthleteNames(pair, upper, switched);
+    JorvProps::setDB(nullptr);
+    QCOMPARE(names, text);
+}
+
+void TestACStartResultlist::copyAndMove()
+{
+    ACStartResultlist list = madeList({"101:24:4:5000:0", "205:24:4:6000:0"});
+    list.qualiPoints.insert(24, 100);
+    list.factors.insert(24, 1.25);
+    list.juryNames << QStringLiteral("J");
+    const QDateTime day1(competitionDate, QTime(9, 0));
+    list.times.insert(101, ACPlannedStart{0, day1});
+    list.times.insert(205, ACPlannedStart{0, day1.addDays(1)});
+
+    const ACStartResultlist area = list.getFlaeche(2);
+    QCOMPARE(area.dayReference(), day1); // from the list it was cut from
+    ACStartResultlist copy(area);
+    QCOMPARE(copy.dayReference(), day1);
+
+    ACStartResultlist target = madeList({"300:24:7:0:0"});
+    target = std::move(copy);
+    QCOMPARE(startNumbers(target), QList<int>{205});
+    QCOMPARE(target.qualiPoints, list.qualiPoints);
+    QCOMPARE(target.factors, list.factors);
+    QCOMPARE(target.juryNames, list.juryNames);
+    QCOMPARE(target.times.keys(), QList<int>{205});
+    QCOMPARE(target.dayReference(), day1);
+    QCOMPARE(startNumbers(copy), QList<int>{300}); // swapped
+    QVERIFY(copy.qualiPoints.isEmpty());
+    QVERIFY(!copy.dayReference().isValid());
+}
+
+QTEST_MAIN(TestACStartResultlist)
+#include "tst_acstartresultlist.moc"

@@ -1,0 +1,342 @@
+#include "recordingdevice.h"
+#include "sheets/printtable.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CellFrame)
+
+namespace {
+
+const QRectF area(10, 20, 200, 100);
+
+bool isDark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+QImage whiteImage(const QSize& size = QSize(240, 150))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+class TestPrintTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constructors_data();
+    void constructors();
+    void rowPlacement();
+    void requestBeyondLastColumn();
+    void twoRowCellCutAtBottom();
+    void zeroPercentColumns();
+    void belowOneUnitDrawsNothing_data();
+    void belowOneUnitDrawsNothing();
+    void noHorizontalClipping();
+    void frames_data();
+    void frames();
+    void truncatedEndPoints();
+    void penKeptAfterFramedCell();
+    void brushFillsBeforeText();
+};
+
+// Each constructor, and setColumns after the plain one, give the same grid;
+// a count below 1 leaves no columns.
+void TestPrintTable::constructors_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QRectF>("expected");
+    const QRectF second(10 + 50, 20, 150, 30);
+    QTest::newRow("plain, setColumns array") << 0 << 2 << second;
+    QTest::newRow("plain, setColumns list") << 1 << 2 << second;
+    QTest::newRow("array") << 2 << 2 << second;
+    QTest::newRow("list") << 3 << 2 << second;
+    QTest::newRow("array, count 0") << 2 << 0 << QRectF();
+    QTest::newRow("plain, setColumns array, count -1") << 0 << -1 << QRectF();
+}
+
+void TestPrintTable::constructors()
+{
+    QFETCH(int, form);
+    QFETCH(int, count);
+    QFETCH(QRectF, expected);
+    const double percentages[] = { 25, 75 };
+    const QVector<double> list(percentages, percentages + qMax(0, count));
+    RecordingDevice device;
+    QPainter painter(&device);
+    const CellFrame frame(1, 1, 1, 1);
+    std::unique_ptr<PrintTable> table;
+    switch (form) {
+    case 0:
+        table.reset(new PrintTable(&painter, area, frame));
+        table->setColumns(percentages, count);
+        break;
+    case 1:
+        table.reset(new PrintTable(&painter, area, frame));
+        table->setColumns(list);
+        break;
+    case 2:
+        table.reset(new PrintTable(&painter, area, percentages, count, frame));
+        break;
+    default:
+        table.reset(new PrintTable(&painter, area, list, frame));
+        break;
+    }
+    table->newRow(30);
+    QRectF first;
+    QRectF out;
+    table->cell(QStringLiteral("a"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &first);
+    table->cell(QStringLiteral("b"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, expected);
+    if (expected.isNull()) {
+        QVERIFY(device.texts.isEmpty());
+        QVERIFY(device.lines.isEmpty());
+    } else {
+        QCOMPARE(first, QRectF(10, 20, 50, 30));
+        QCOMPARE(device.textStrings(), QStringList({ "a", "b" }));
+    }
+}
+
+void TestPrintTable::rowPlacement()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, area, QVector<double>{ 25, 25, 50 }, CellFrame(0, 0, 0, 0));
+    QRectF out;
+    table.newRow(30);
+    table.cell(QStringLiteral("a"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(10, 20, 50, 30));
+    table.cell(QStringLiteral("b"), Qt::AlignLeft, 2, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(60, 20, 150, 30));
+    table.newRow(25);
+    table.cell(QStringLiteral("c"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(10, 50, 50, 25));
+    table.newRow(10);
+    table.cell(QStringLiteral("d"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(10, 75, 50, 10));
+}
+
+void TestPrintTable::requestBeyondLastColumn()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, area, QVector<double>{ 50, 30, 20 }, CellFrame(1, 1, 1, 1));
+    table.newRow(30);
+    table.cell(QStringLiteral("a"), Qt::AlignLeft);
+    QRectF out;
+    table.cell(QStringLiteral("b"), Qt::AlignLeft, 3, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(110, 20, 100, 30));
+    const int linesBefore = device.lines.size();
+    QRectF untouched(1, 2, 3, 4);
+    table.cell(QStringLiteral("c"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &untouched);
+    QCOMPARE(untouched, QRectF(1, 2, 3, 4));
+    QCOMPARE(device.textStrings(), QStringList({ "a", "b" }));
+    QCOMPARE(device.lines.size(), linesBefore);
+}
+
+void TestPrintTable::twoRowCellCutAtBottom()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, area, QVector<double>{ 50, 50 }, CellFrame(0, 0, 0, 1));
+    table.newRow(70);
+    table.newRow(20);
+    QRectF inside;
+    table.cell(QStringLiteral("a"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &inside);
+    QCOMPARE(inside, QRectF(10, 90, 100, 20));
+    table.newRow(20);
+    QRectF cut;
+    table.cell(QStringLiteral("b"), Qt::AlignLeft, 1, 2, CellFrame(), QBrush(), &cut);
+    QCOMPARE(cut, QRectF(10, 110, 100, 10));
+    QCOMPARE(device.lines.last().line, QLineF(10, 120, 110, 120));
+}
+
+void TestPrintTable::zeroPercentColumns()
+{
+    QImage image = whiteImage();
+    RecordingDevice device;
+    for (QPaintDevice* target : { static_cast<QPaintDevice*>(&image), static_cast<QPaintDevice*>(&device) }) {
+        QPainter painter(target);
+        PrintTable table(&painter, area, QVector<double>{ 0, 0, 50, 50 }, CellFrame(1, 1, 1, 1));
+        table.newRow(30);
+        QRectF hidden(1, 2, 3, 4);
+        table.cell(QStringLiteral("hidden"), Qt::AlignLeft, 2, 1, CellFrame(), QBrush(Qt::red), &hidden);
+        QCOMPARE(hidden, QRectF(1, 2, 3, 4));
+        QRectF shown;
+        table.cell(QStringLiteral("shown"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &shown);
+        QCOMPARE(shown, QRectF(10, 20, 100, 30));
+    }
+    QCOMPARE(device.textStrings(), QStringList{ "shown" });
+    QCOMPARE(device.lines.size(), 4);
+    QVERIFY(device.fills.isEmpty());
+    QVERIFY(isDark(image, 10, 35));
+    QVERIFY(!isDark(image, 9, 35));
+}
+
+// Width or height below one device unit: nothing is drawn, the position
+// still moves on.
+void TestPrintTable::belowOneUnitDrawsNothing_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("height");
+    QTest::newRow("narrow") << 0.4 << 30.0;
+    QTest::newRow("flat") << 50.0 << 0.9;
+}
+
+void TestPrintTable::belowOneUnitDrawsNothing()
+{
+    QFETCH(double, percent);
+    QFETCH(double, height);
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, area, QVector<double>{ percent, 10 }, CellFrame(1, 1, 1, 1));
+    table.newRow(height);
+    table.cell(QStringLiteral("x"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(Qt::black));
+    QVERIFY(device.texts.isEmpty());
+    QVERIFY(device.lines.isEmpty());
+    QVERIFY(device.fills.isEmpty());
+    table.newRow(30);
+    table.cell(QString(), 0);
+    QRectF next;
+    table.cell(QString(), 0, 1, 1, CellFrame(), QBrush(), &next);
+    QCOMPARE(next, QRectF(10 + 2 * percent, 20 + height, 20, 30));
+}
+
+void TestPrintTable::noHorizontalClipping()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, area, QVector<double>{ 80, 80 }, CellFrame(0, 0, 1, 0));
+    table.newRow(30);
+    table.cell(QString(), 0);
+    QRectF out;
+    table.cell(QStringLiteral("wide"), Qt::AlignLeft, 1, 1, CellFrame(), QBrush(), &out);
+    QCOMPARE(out, QRectF(170, 20, 160, 30));
+    QCOMPARE(device.lines.last().line, QLineF(330, 20, 330, 50));
+}
+
+// Widths of the lines of a cell at (10, 20) of 100 x 30, per side.
+void TestPrintTable::frames_data()
+{
+    QTest::addColumn<CellFrame>("frame");
+    QTest::addColumn<CellFrame>("defaultFrame");
+    QTest::addColumn<QList<int>>("widths"); // left, top, right, bottom; 0 none
+    const CellFrame ones(1, 1, 1, 1);
+    const CellFrame noDefault(-1, -1, -1, -1);
+    QTest::newRow("{2,0,0,1}") << CellFrame(2, 0, 0, 1) << ones << QList<int>{ 2, 0, 0, 1 };
+    QTest::newRow("{-1,0,0,0} takes the default") << CellFrame(-1, 0, 0, 0) << CellFrame(3, 0, 1, 2)
+                                                  << QList<int>{ 3, 0, 1, 2 };
+    QTest::newRow("default with a negative value") << CellFrame(0, -1, 0, 0) << CellFrame(1, 1, -1, 1)
+                                                   << QList<int>{ 0, 0, 0, 0 };
+    QTest::newRow("default {-1,-1,-1,-1}") << noDefault << noDefault << QList<int>{ 0, 0, 0, 0 };
+    QTest::newRow("own frame beside an empty default") << CellFrame(0, 2, 0, 0) << noDefault
+                                                       << QList<int>{ 0, 2, 0, 0 };
+    QTest::newRow("no lines") << CellFrame(0, 0, 0, 0) << ones << QList<int>{ 0, 0, 0, 0 };
+}
+
+void TestPrintTable::frames()
+{
+    QFETCH(CellFrame, frame);
+    QFETCH(CellFrame, defaultFrame);
+    QFETCH(QList<int>, widths);
+    const QList<QLineF> sides = { QLineF(10, 20, 10, 50), QLineF(10, 20, 110, 20), QLineF(110, 20, 110, 50),
+                                  QLineF(10, 50, 110, 50) };
+
+    RecordingDevice device;
+    QImage image = whiteImage();
+    for (QPaintDevice* target : { static_cast<QPaintDevice*>(&device), static_cast<QPaintDevice*>(&image) }) {
+        QPainter painter(target);
+        PrintTable table(&painter, QRectF(10, 20, 200, 100), QVector<double>{ 50, 50 }, defaultFrame);
+        table.newRow(30);
+        table.cell(QString(), 0, 1, 1, frame);
+    }
+
+    QList<RecordedLine> expected;
+    for (int side = 0; side < 4; ++side) {
+        if (widths.at(side) == 0)
+            continue;
+        RecordedLine line;
+        line.line = sides.at(side);
+        line.penWidth = widths.at(side);
+        expected << line;
+    }
+    QCOMPARE(device.lines.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(device.lines.at(i).line, expected.at(i).line);
+        QCOMPARE(device.lines.at(i).penWidth, expected.at(i).penWidth);
+    }
+
+    // On pixels: a dark middle of each side that has a line, white elsewhere.
+    const QList<QPoint> middles = { QPoint(10, 35), QPoint(60, 20), QPoint(110, 35), QPoint(60, 50) };
+    for (int side = 0; side < 4; ++side)
+        QCOMPARE(isDark(image, middles.at(side).x(), middles.at(side).y()), widths.at(side) > 0);
+}
+
+void TestPrintTable::truncatedEndPoints()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    PrintTable table(&painter, QRectF(10.7, 20.9, 100.6, 50), QVector<double>{ 50, 50 }, CellFrame(1, 1, 1, 1));
+    table.newRow(10.8);
+    table.cell(QString(), 0);
+    QCOMPARE(device.lines.size(), 4);
+    QCOMPARE(device.lines.at(0).line, QLineF(10, 20, 10, 31));
+    QCOMPARE(device.lines.at(1).line, QLineF(10, 20, 61, 20));
+    QCOMPARE(device.lines.at(2).line, QLineF(61, 20, 61, 31));
+    QCOMPARE(device.lines.at(3).line, QLineF(10, 31, 61, 31));
+}
+
+void TestPrintTable::penKeptAfterFramedCell()
+{
+    RecordingDevice device;
+    QPainter painter(&device);
+    const QPen pen(QBrush(Qt::blue), 3, Qt::DashLine, Qt::RoundCap, Qt::BevelJoin);
+    painter.setPen(pen);
+    PrintTable table(&painter, area, QVector<double>{ 50, 50 }, CellFrame(1, 1, 1, 1));
+    table.newRow(30);
+    table.cell(QStringLiteral("a"), Qt::AlignCenter, 1, 1, CellFrame(2, 0, 0, 1));
+    QCOMPARE(painter.pen(), pen);
+    QCOMPARE(device.lines.size(), 2);
+    for (const RecordedLine& line : qAsConst(device.lines)) {
+        QCOMPARE(line.color, QColor(Qt::blue));
+        QCOMPARE(line.style, Qt::DashLine);
+    }
+    QCOMPARE(device.lines.at(0).penWidth, 2.0);
+    QCOMPARE(device.lines.at(1).penWidth, 1.0);
+}
+
+void TestPrintTable::brushFillsBeforeText()
+{
+    const QColor grey(208, 208, 208);
+    QImage image = whiteImage();
+    RecordingDevice device;
+    for (QPaintDevice* target : { static_cast<QPaintDevice*>(&image), static_cast<QPaintDevice*>(&device) }) {
+        QPainter painter(target);
+        PrintTable table(&painter, area, QVector<double>{ 50, 50 }, CellFrame(1, 1, 1, 1));
+        table.newRow(30);
+        table.cell(QStringLiteral("I"), Qt::AlignLeft | Qt::AlignVCenter, 1, 1, CellFrame(), QBrush(grey));
+    }
+    QCOMPARE(device.fills.size(), 1);
+    QCOMPARE(device.fills.first().rect, QRectF(10, 20, 100, 30));
+    QCOMPARE(device.fills.first().color, grey);
+    QCOMPARE(device.textStrings(), QStringList{ "I" });
+    // The text's pixels lie on the fill; the free pixels keep its colour.
+    QCOMPARE(image.pixelColor(100, 25), grey);
+    QCOMPARE(image.pixelColor(60, 45), grey);
+    QCOMPARE(image.pixelColor(112, 35), QColor(Qt::white));
+    bool textOnFill = false;
+    for (int x = 11; x < 40 && !textOnFill; ++x) {
+        for (int y = 21; y < 50 && !textOnFill; ++y)
+            textOnFill = isDark(image, x, y);
+    }
+    QVERIFY(textOnFill);
+}
+
+QTEST_MAIN(TestPrintTable)
+#include "tst_printtable.moc"

@@ -1,0 +1,398 @@
+#include "entriesfixture.h"
+#include "model/meldelistedb.h"
+#include "recordingdevice.h"
+#include "sheetfixture.h"
+#include "sheetpages.h"
+#include "sheets/accompetitorsheet.h"
+#include "sheets/jorvprint.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Juries = QList<int>;
+
+// A4 PDF printer at 1200 dpi writing a new file of the working folder.
+std::unique_ptr<QPrinter> pdfPrinter(QPageLayout::Orientation orientation)
+{
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(tempFilePath(QStringLiteral("sheet.pdf")));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(orientation);
+    return printer;
+}
+
+QList<ACJudgementData> judgementsOf(const Juries& juries)
+{
+    QList<ACJudgementData> out;
+    for (int i = 0; i < juries.size(); ++i) {
+        ACJudgementData j = judgementOf(juries.at(i));
+        j.timeStamp = QDateTime(competitionDay, QTime(10, i));
+        j.AbzugAusf = 100 * (i + 1);
+        out << j;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestSheetPrinting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void print_data();
+    void print();
+    void noPrinter();
+    void activePainter();
+    void sharedCounter();
+    void pagesOnlyOnPrinters();
+
+    void footer_data();
+    void footer();
+    void lineWidth_data();
+    void lineWidth();
+    void pageKind_data();
+    void pageKind();
+
+    void mailAddresses_data();
+    void mailAddresses();
+
+private:
+    ACCompetitorSheet* sheetWith(const Juries& juries, bool withRules = true);
+    int club(const QString& name, const QString& contactEmail);
+    int rider(int club, const QString& email);
+
+    SheetTestBed bed;
+};
+
+void TestSheetPrinting::initTestCase()
+{
+    QVERIFY(bed.createRules());
+}
+
+void TestSheetPrinting::init()
+{
+    QVERIFY(bed.setUp());
+}
+
+void TestSheetPrinting::cleanup()
+{
+    bed.tearDown();
+}
+
+ACCompetitorSheet* TestSheetPrinting::sheetWith(const Juries& juries, bool withRules)
+{
+    return bed.sheet(sheetEntry(1, {}, { "1001a", "1002b" }), judgementsOf(juries), withRules);
+}
+
+int TestSheetPrinting::club(const QString& name, const QString& contactEmail)
+{
+    Club c = newClub(name);
+    c.contact.setEmail(contactEmail);
+    return bed.fixture->db->insertVerein(c);
+}
+
+int TestSheetPrinting::rider(int club, const QString& email)
+{
+    Athlete a = newPerson(QStringLiteral("Rita"), QStringLiteral("Rad"), club);
+    a.birthDate = QDate(1995, 1, 1);
+    a.setEmail(email);
+    return bed.fixture->db->insertSportler(a);
+}
+
+// ---------------------------------------------------------------------------
+// Printers and pages
+
+void TestSheetPrinting::print_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QPageLayout::Orientation>("before");
+    QTest::addColumn<QPageLayout::Orientation>("after");
+    QTest::addColumn<Juries>("juries");
+    QTest::addColumn<int>("pages");
+
+    const auto P = QPageLayout::Portrait;
+    const auto L = QPageLayout::Landscape;
+    // Orientation by form.
+    QTest::newRow("0 keeps portrait") << 0 << P << P << Juries{ 1, 2 } << 2;
+    QTest::newRow("0 keeps landscape") << 0 << L << L << Juries{ 1, 2 } << 1;
+    QTest::newRow("1 turns to portrait") << 1 << L << P << Juries{ 1, 2 } << 2;
+    QTest::newRow("2 turns to landscape") << 2 << P << L << Juries{ 1, 2 } << 1;
+    QTest::newRow("3 turns to landscape") << 3 << P << L << Juries{ 1, 2, 3 } << 1;
+    QTest::newRow("3 stays landscape") << 3 << L << L << Juries{ 1 } << 1;
+    QTest::newRow("other form turns to landscape") << 7 << P << L << Juries{ 0, 0, 0, 0, 0 } << 2;
+    // Pages until the judgements are used up, at least one.
+    QTest::newRow("portrait, no judgements") << 1 << P << P << Juries() << 1;
+    QTest::newRow("landscape result, no judgements") << 3 << L << L << Juries() << 1;
+    QTest::newRow("landscape training, no judgements") << 2 << L << L << Juries() << 1;
+    QTest::newRow("portrait, one page per judgement") << 1 << P << P << Juries{ 1, 2, 3 } << 3;
+    QTest::newRow("training, eight judgements") << 2 << L << L << Juries{ 1, 2, 3, 4, 5, 6, 7, 8 } << 2;
+    QTest::newRow("form 0 landscape, juries 1 2 3") << 0 << L << L << Juries{ 1, 2, 3 } << 1;
+    QTest::newRow("form 0 landscape, a jury 0") << 0 << L << L << Juries{ 1, 0, 3 } << 1;
+    // The training page takes four; the fifth, of a jury, gets the result
+    // page.
+    QTest::newRow("form 0 landscape, jury 0 then juries") << 0 << L << L << Juries{ 0, 1, 2, 3, 4 } << 2;
+    QTest::newRow("result, five judgements") << 3 << L << L << Juries{ 1, 2, 3, 4, 5 } << 1;
+}
+
+void TestSheetPrinting::print()
+{
+    QFETCH(int, form);
+    QFETCH(QPageLayout::Orientation, before);
+    QFETCH(QPageLayout::Orientation, after);
+    QFETCH(Juries, juries);
+    QFETCH(int, pages);
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(before);
+    ACCompetitorSheet& sheet = *sheetWith(juries);
+    sheet.print(printer.get(), form);
+    QCOMPARE(printer->pageLayout().orientation(), after);
+    QVERIFY(sheet.judgements.isEmpty());
+    QCOMPARE(pdfPageCount(printer->outputFileName()), pages);
+}
+
+void TestSheetPrinting::noPrinter()
+{
+    ACCompetitorSheet& sheet = *sheetWith({ 1, 2 });
+    sheet.print(nullptr, 3);
+    QCOMPARE(sheet.judgements.size(), 2);
+}
+
+// A print already running on the printer: the orientation stays, the
+// mismatch is logged.
+void TestSheetPrinting::activePainter()
+{
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(QPageLayout::Landscape);
+    QPainter running(printer.get());
+    QVERIFY(running.isActive());
+    ACCompetitorSheet& sheet = *sheetWith({ 1 });
+    DebugLog log;
+    sheet.print(printer.get(), 1);
+    QVERIFY(log.has(QStringLiteral("ACCompetitorSheet::print: Page orientation does not match formular ( 1, 1)")));
+    QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    running.end();
+}
+
+// Sheets printed one after the other on one painter share the counter:
+// every sheet but the first starts on a new page.
+void TestSheetPrinting::sharedCounter()
+{
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(QPageLayout::Portrait);
+    QPainter painter(printer.get());
+    int pages = 0;
+    sheetWith({ 1, 2 })->printPages(&painter, &pages, 0);
+    QCOMPARE(pages, 2);
+    sheetWith({})->printPages(&painter, &pages, 0);
+    QCOMPARE(pages, 3);
+    painter.end();
+    QCOMPARE(pdfPageCount(printer->outputFileName()), 3);
+}
+
+void TestSheetPrinting::pagesOnlyOnPrinters()
+{
+    ACCompetitorSheet& sheet = *sheetWith({ 1 });
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int pages = 0;
+    sheet.printPages(&painter, &pages, 3);
+    painter.end();
+    QCOMPARE(pages, 0);
+    QCOMPARE(sheet.judgements.size(), 1);
+    QImage white(800, 600, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(image, white);
+}
+
+// ---------------------------------------------------------------------------
+// The page
+
+void TestSheetPrinting::footer_data()
+{
+    QTest::addColumn<bool>("withRules");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("rules") << true << QStringLiteral("15.03.2022");
+    QTest::newRow("no rules") << false << QStringLiteral("KEIN Reglement");
+}
+
+void TestSheetPrinting::footer()
+{
+    QFETCH(bool, withRules);
+    QFETCH(QString, version);
+    ACCompetitorSheet& sheet = *sheetWith({}, withRules);
+    RecordingDevice device;
+    const QRectF page(90, 90, 1920, 2780);
+    double lineHeight = 0;
+    {
+        QPainter painter(&device);
+        lineHeight = footerHeight(painter);
+        sheet.paint(&painter, page, 0);
+    }
+    const RecordedText* left = device.findText(version);
+    QVERIFY(left);
+    QCOMPARE(left->pointSize, 8.0);
+    QCOMPARE(left->position.x(), page.x());
+    const RecordedText* date = device.findText(footerDate());
+    QVERIFY(date);
+    QCOMPARE(date->pointSize, 8.0);
+    QVERIFY(date->position.x() > page.center().x());
+    QCOMPARE(date->position.y(), left->position.y());
+    // Both on the footer line, below the content.
+    const double contentBottom = page.bottom() - lineHeight;
+    QVERIFY(date->position.y() > contentBottom && date->position.y() <= page.bottom());
+    for (const RecordedLine& l : qAsConst(device.lines))
+        QVERIFY(l.line.y1() <= contentBottom + 1 && l.line.y2() <= contentBottom + 1);
+}
+
+void TestSheetPrinting::lineWidth_data()
+{
+    QTest::addColumn<QRectF>("page");
+    QTest::addColumn<int>("width");
+    QTest::newRow("1499 x 1000") << QRectF(0, 0, 1499, 1000) << 1;
+    QTest::newRow("1500 x 1000") << QRectF(0, 0, 1500, 1000) << 1;
+    QTest::newRow("3000 x 2100") << QRectF(0, 0, 3000, 2100) << 2;
+    QTest::newRow("fraction dropped") << QRectF(10, 10, 2999.9, 2100) << 1;
+    QTest::newRow("portrait 4700 x 6800") << QRectF(0, 0, 4700, 6800) << 4;
+    // A4 at 1200 dpi: 9324 x 13428 units inside the quarter-inch margins.
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(QPageLayout::Portrait);
+    const QRectF a4 = JorvPrint::viewPortF(printer.get());
+    QCOMPARE(a4.height(), 13428.0);
+    QTest::newRow("A4 at 1200 dpi") << a4 << 8;
+}
+
+void TestSheetPrinting::lineWidth()
+{
+    QFETCH(QRectF, page);
+    QFETCH(int, width);
+    ACCompetitorSheet& sheet = *sheetWith({ 1 });
+    RecordingDevice device;
+    QPainter painter(&device);
+    sheet.paint(&painter, page, 0);
+    QCOMPARE(sheet.lineWidth, width);
+}
+
+void TestSheetPrinting::pageKind_data()
+{
+    QTest::addColumn<QRectF>("page");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<Juries>("juries");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("left");        // judgements left afterwards
+    QTest::addColumn<int>("emptyGroups"); // of the training sheet
+
+    const QRectF portrait(90, 90, 1920, 2780);
+    const QRectF square(90, 90, 1900, 1900);
+    const QRectF landscape(100, 100, 2700, 1950);
+    const QString scoreSheet = QStringLiteral("WERTUNGSBOGEN");
+    const QString result = QStringLiteral("WERTUNGSBLATT");
+    const QString training = QStringLiteral("TRAININGSBOGEN");
+    QTest::newRow("portrait, form 3") << portrait << 3 << Juries{ 1, 2 } << scoreSheet << 1 << -1;
+    QTest::newRow("square, form 2") << square << 2 << Juries{ 0 } << scoreSheet << 0 << -1;
+    QTest::newRow("form 0, juries 1 2 3") << landscape << 0 << Juries{ 1, 2, 3 } << result << 0 << -1;
+    QTest::newRow("form 1, juries 1 2 3") << landscape << 1 << Juries{ 1, 2, 3 } << result << 0 << -1;
+    QTest::newRow("form 0, a jury 0") << landscape << 0 << Juries{ 1, 0, 3 } << training << 0 << 1;
+    QTest::newRow("form 1, a jury 0") << landscape << 1 << Juries{ 0, 2 } << training << 0 << 2;
+    QTest::newRow("form 0, no judgements") << landscape << 0 << Juries() << training << 0 << 4;
+    QTest::newRow("form 2, juries") << landscape << 2 << Juries{ 1, 2, 3, 4, 5, 6 } << training << 2 << 0;
+    QTest::newRow("form 3, jury 0") << landscape << 3 << Juries{ 0, 0 } << result << 0 << -1;
+    QTest::newRow("other form") << landscape << 4 << Juries{ 1 } << training << 0 << 3;
+}
+
+void TestSheetPrinting::pageKind()
+{
+    QFETCH(QRectF, page);
+    QFETCH(int, form);
+    QFETCH(Juries, juries);
+    QFETCH(QString, title);
+    QFETCH(int, left);
+    QFETCH(int, emptyGroups);
+    ACCompetitorSheet& sheet = *sheetWith(juries);
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        sheet.paint(&painter, page, form);
+    }
+    int titles = 0;
+    for (const char* kind : { "WERTUNGSBOGEN", "WERTUNGSBLATT", "TRAININGSBOGEN" }) {
+        if (trimmedText(device, kind)) {
+            ++titles;
+            QCOMPARE(QString::fromLatin1(kind), title);
+        }
+    }
+    QCOMPARE(titles, 1);
+    QCOMPARE(sheet.judgements.size(), left);
+    if (emptyGroups < 0)
+        return;
+    QCOMPARE(device.textsEqual(QStringLiteral("Schwierigkeit")).size(), emptyGroups);
+    QCOMPARE(device.textsEqual(QStringLiteral("Zeichen")).size(), emptyGroups);
+    // The judgements shown carry their time stamps.
+    for (int i = 0; i < 4 - emptyGroups; ++i) {
+        const QString stamp =
+            QLocale::system().toString(QDateTime(competitionDay, QTime(10, i)), QLocale::ShortFormat);
+        QVERIFY2(device.findText(stamp), qPrintable(stamp));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// E-mail addresses
+
+void TestSheetPrinting::mailAddresses_data()
+{
+    QTest::addColumn<int>("discipline");
+    QTest::addColumn<int>("ageClass");
+    QTest::addColumn<QString>("teamEmail"); // a stored team when not null
+    QTest::addColumn<QString>("riderEmail");
+    QTest::addColumn<bool>("twoClubs");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString rider = QStringLiteral("rider@x.de");
+    QTest::newRow("stored team") << 4 << 7 << QStringLiteral("team@a.de,,coach@b.de") << rider << true
+                                 << QStringList{ "team@a.de", "coach@b.de", "adler@club.de", "blitz@club.de" };
+    QTest::newRow("single rider of an older class") << 1 << 7 << QString() << rider << false
+                                                    << QStringList{ "rider@x.de", "adler@club.de" };
+    QTest::newRow("untrimmed, duplicates kept") << 1 << 6 << QString() << QStringLiteral("adler@club.de, rider@x.de")
+                                                << false
+                                                << QStringList{ "adler@club.de", " rider@x.de", "adler@club.de" };
+    QTest::newRow("single rider of a young class") << 1 << 5 << QString() << rider << false
+                                                   << QStringList{ "adler@club.de" };
+    QTest::newRow("pair without team") << 2 << 7 << QString() << rider << true
+                                       << QStringList{ "adler@club.de", "blitz@club.de" };
+    QTest::newRow("stored team without e-mail") << 2 << 7 << QStringLiteral("") << rider << false
+                                                << QStringList{ "adler@club.de" };
+}
+
+void TestSheetPrinting::mailAddresses()
+{
+    QFETCH(int, discipline);
+    QFETCH(int, ageClass);
+    QFETCH(QString, teamEmail);
+    QFETCH(QString, riderEmail);
+    QFETCH(bool, twoClubs);
+    QFETCH(QStringList, expected);
+
+    const int adler = club(QStringLiteral("Adler"), QStringLiteral("adler@club.de"));
+    const int blitz = club(QStringLiteral("Blitz"), QStringLiteral("blitz@club.de"));
+    const int silent = club(QStringLiteral("Ohne"), QString());
+    QList<int> athletes = { rider(adler, riderEmail), rider(silent, QStringLiteral("silent@x.de")) };
+    if (twoClubs)
+        athletes << rider(blitz, QStringLiteral("other@x.de")) << rider(adler, QStringLiteral("third@x.de"));
+    ACCompetitorData entry = sheetEntry(discipline, athletes, {}, ageClass);
+    if (!teamEmail.isNull()) {
+        entry.team.Email = teamEmail;
+        QVERIFY(bed.fixture->db->insertTeam(entry.team) > 0);
+    }
+    QCOMPARE(bed.sheet(entry)->mailAddresses(), expected);
+}
+
+QTEST_MAIN(TestSheetPrinting)
+#include "tst_sheetprinting.moc"
