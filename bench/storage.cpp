@@ -177,35 +177,44 @@ void rawStartList(Raw& raw, const std::vector<Entry>& entries)
     raw.exec("COMMIT;");
 }
 
-void rawScoring(Raw& raw, const std::vector<Entry>& entries)
+// Reads the judgements of one sheet with their times, every column as text,
+// with statements prepared once (inside the caller's transaction).
+struct RawScoring
 {
-    raw.exec("BEGIN;");
-    sqlite3_stmt* w = raw.prepare("SELECT * FROM wertung WHERE WbID = ? AND WettID = ?;");
-    sqlite3_stmt* z = raw.prepare("SELECT * FROM zeiten WHERE ID = ?;");
-    long long total = 0;
-    for (const Entry& e : entries) {
-        sqlite3_bind_int(w, 1, e.id);
-        sqlite3_bind_int(w, 2, competition);
-        int deduction = 0, n = 0;
-        while (sqlite3_step(w) == SQLITE_ROW) {
-            const int cols = sqlite3_data_count(w);
-            for (int c = 0; c < cols; ++c)
-                sqlite3_column_text(w, c);
-            deduction += sqlite3_column_int(w, 10) + sqlite3_column_int(w, 11);
-            ++n;
-            sqlite3_bind_int64(z, 1, sqlite3_column_int64(w, 0));
-            readAll(z);
-            sqlite3_reset(z);
-        }
-        sqlite3_reset(w);
-        total += n ? deduction / n : 0;
+    sqlite3_stmt* judgements;
+    sqlite3_stmt* times;
+
+    explicit RawScoring(Raw& raw)
+        : judgements(raw.prepare("SELECT * FROM wertung WHERE WbID = ? AND WettID = ?;")),
+          times(raw.prepare("SELECT * FROM zeiten WHERE ID = ?;"))
+    {
     }
-    sqlite3_finalize(w);
-    sqlite3_finalize(z);
-    raw.exec("COMMIT;");
-    if (total < 0)
-        fprintf(stderr, "?\n");
-}
+    ~RawScoring()
+    {
+        sqlite3_finalize(judgements);
+        sqlite3_finalize(times);
+    }
+
+    // The average deduction of the sheet.
+    int score(const Entry& e)
+    {
+        sqlite3_bind_int(judgements, 1, e.id);
+        sqlite3_bind_int(judgements, 2, competition);
+        int deduction = 0, n = 0;
+        while (sqlite3_step(judgements) == SQLITE_ROW) {
+            const int cols = sqlite3_data_count(judgements);
+            for (int c = 0; c < cols; ++c)
+                sqlite3_column_text(judgements, c);
+            deduction += sqlite3_column_int(judgements, 10) + sqlite3_column_int(judgements, 11);
+            ++n;
+            sqlite3_bind_int64(times, 1, sqlite3_column_int64(judgements, 0));
+            readAll(times);
+            sqlite3_reset(times);
+        }
+        sqlite3_reset(judgements);
+        return n ? deduction / n : 0;
+    }
+};
 
 QByteArray resultsStatement()
 {
@@ -320,36 +329,47 @@ bool run(int n, Figures& f)
         f.judgementsRaw = ms(t);
     }
 
-    // scoring every sheet
-    t.restart();
+    // Scoring every sheet, three times each way in turns; the fastest of
+    // each counts.
+    f.scoring = f.scoringRaw = 1e12;
     long long sum = 0;
-    for (const Entry& e : entries) {
-        ACJudgementList list;
-        int state = 0;
-        db.getLatestJudgements(list, e.id, competition, &state);
-        if (list.size() != 3)
-            return check(false, "getLatest");
-        sum += e.given - list.average().totalDeduction;
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        for (const Entry& e : entries) {
+            ACJudgementList list;
+            int state = 0;
+            db.getLatestJudgements(list, e.id, competition, &state);
+            if (list.size() != 3)
+                return check(false, "getLatest");
+            sum += e.given - list.average().totalDeduction;
+        }
+        f.scoring = std::min(f.scoring, ms(t));
+        RawScoring rawScoring(raw);
+        t.restart();
+        raw.exec("BEGIN;");
+        for (const Entry& e : entries)
+            sum += rawScoring.score(e) == 0 ? 0 : 1;
+        raw.exec("COMMIT;");
+        f.scoringRaw = std::min(f.scoringRaw, ms(t));
     }
-    f.scoring = ms(t);
-    t.restart();
-    rawScoring(raw, entries);
-    f.scoringRaw = ms(t);
 
-    // results list of the whole competition
-    StartErgebnisList list;
-    t.restart();
-    if (!check(db.getErgebnisListe(list, competition, 0, QString()), "getErgebnisListe"))
-        return false;
-    f.results = ms(t);
-    f.listSize = list.size();
-    {
-        sqlite3_stmt* s = raw.prepare(resultsStatement());
+    // The results list of the whole competition, three times each way; the
+    // fastest of each counts.
+    f.results = f.resultsRaw = 1e12;
+    sqlite3_stmt* s = raw.prepare(resultsStatement());
+    for (int round = 0; round < 3; ++round) {
+        StartErgebnisList list;
+        t.restart();
+        if (!check(db.getErgebnisListe(list, competition, 0, QString()), "getErgebnisListe"))
+            return false;
+        f.results = std::min(f.results, ms(t));
+        f.listSize = list.size();
         t.restart();
         readAll(s);
-        f.resultsRaw = ms(t);
-        sqlite3_finalize(s);
+        sqlite3_reset(s);
+        f.resultsRaw = std::min(f.resultsRaw, ms(t));
     }
+    sqlite3_finalize(s);
     return sum != 0;
 }
 
