@@ -7,9 +7,14 @@ packages=(
   g++ cmake make pkg-config ccache lld
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev
   libsqlite3-dev libcrypt-dev
+  libquazip1-qt5-dev
   fonts-dejavu-core
   util-linux iproute2
 )
+# The spreadsheet oracles of the tests: only the test command asks for them.
+if [ "${1:-}" = "--test-oracles" ]; then
+  packages+=(libreoffice-calc-nogui python3-openpyxl python3-xlrd libxml2-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

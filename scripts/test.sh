@@ -6,7 +6,7 @@
 #                               network tests only (CTest label net)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
+bash "$top/scripts/setup.sh" --test-oracles
 dir=build
 args=()
 ctest_args=()

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPalette>
-#include <QTemporaryFile>
+#include <QSaveFile>
 #include <QWidget>
 
 QRegExp uciIdPattern(QString::asprintf("[0-9]{%d}", 11), Qt::CaseSensitive, QRegExp::RegExp);
@@ -74,33 +74,47 @@ void UCIValidator::warnMissingUciId(const QString& displayName)
     askUser(prompt);
 }
 
-bool copyFile(const QString& source, const QString& target)
+namespace {
+
+bool copyFailed(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool copyFile(const QString& source, const QString& target, QString* error)
 {
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.exists())
-        return false;
     const QFileInfo targetInfo(target);
-    if (!targetInfo.exists())
-        return QFile::copy(source, target);
-    if (sourceInfo.canonicalFilePath() == targetInfo.canonicalFilePath())
+    if (sourceInfo.exists() && targetInfo.exists()
+        && sourceInfo.canonicalFilePath() == targetInfo.canonicalFilePath())
         return true;
 
-    // Copy beside the target first; the old target goes only when the copy
-    // is complete.
-    QString copyPath;
-    {
-        QTemporaryFile placeholder(target + QStringLiteral(".XXXXXX"));
-        if (!placeholder.open())
-            return false;
-        copyPath = placeholder.fileName();
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return copyFailed(error, in.errorString());
+    // The copy goes to a new file beside the target, which replaces the
+    // target only once it is complete.
+    QSaveFile out(target);
+    // Unbuffered, so that every failing write reports itself here.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return copyFailed(error, out.errorString());
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            return copyFailed(error, in.errorString());
+        // A short write is followed by a failing one that tells why.
+        for (qint64 done = 0; done < block.size();) {
+            const qint64 written = out.write(block.constData() + done, block.size() - done);
+            if (written <= 0)
+                return copyFailed(error, out.errorString());
+            done += written;
+        }
     }
-    if (!QFile::copy(source, copyPath)) {
-        QFile::remove(copyPath);
-        return false;
-    }
-    if (!QFile::remove(target)) {
-        QFile::remove(copyPath);
-        return false;
-    }
-    return QFile::rename(copyPath, target);
+    if (!out.commit())
+        return copyFailed(error, out.errorString());
+    return true;
 }

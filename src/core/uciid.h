@@ -57,5 +57,6 @@ public:
 
 // Copies source onto target, replacing an existing target. Copying a file
 // onto itself succeeds without touching it. The target is replaced only once
-// the copy is complete, so a failed copy leaves it as it was.
-bool copyFile(const QString& source, const QString& target);
+// the copy is complete, so a failed copy leaves it as it was; error (when
+// given) then receives the failing file operation's error text.
+bool copyFile(const QString& source, const QString& target, QString* error = nullptr);

@@ -4,6 +4,7 @@
 
 #include "core/figurecode.h"
 
+#include <QList>
 #include <QString>
 
 struct Uebung
@@ -23,6 +24,10 @@ struct Uebung
     QString text;
     double points = 0; // in points
 };
+
+// A list of exercises as the rules search finds them and the exercise views
+// show them.
+using ACFigureList = QList<Uebung>;
 
 // Empty texts and 0 numbers mean "not set".
 struct UebungFilter

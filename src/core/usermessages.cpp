@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -22,6 +24,12 @@ DialogRunner& currentRunner()
 {
     static DialogRunner runner;
     return runner;
+}
+
+DesktopOpener& currentOpener()
+{
+    static DesktopOpener opener;
+    return opener;
 }
 
 bool haveDesktop()
@@ -133,5 +141,18 @@ DialogRunner setDialogRunner(DialogRunner runner)
 {
     DialogRunner previous = currentRunner();
     currentRunner() = std::move(runner);
+    return previous;
+}
+
+bool openDesktopUrl(const QUrl& url)
+{
+    const DesktopOpener opener = currentOpener();
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+DesktopOpener setDesktopOpener(DesktopOpener opener)
+{
+    DesktopOpener previous = currentOpener();
+    currentOpener() = std::move(opener);
     return previous;
 }

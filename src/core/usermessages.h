@@ -7,6 +7,10 @@
 // Modal dialogs that a prompt cannot describe (print, font and colour dialogs,
 // file dialogs with special options, previews, the language dialog) run
 // through runDialog(), whose runner tests replace in the same way.
+//
+// Documents, forms and web pages handed to the desktop's default programs go
+// through openDesktopUrl(), so that tests see what would have been opened and
+// nothing is ever started from a test.
 #pragma once
 
 #include <QIcon>
@@ -16,6 +20,7 @@
 #include <functional>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 // A button of a message box beyond the standard ones (action role).
@@ -90,3 +95,13 @@ DialogRunner setDialogRunner(DialogRunner runner);
 
 // The standard runner: QDialog::exec().
 int standardDialogRunner(QDialog& dialog);
+
+// Opens a file or web address with the desktop's default program; true when
+// the desktop took it. The standard opener is QDesktopServices::openUrl.
+using DesktopOpener = std::function<bool(const QUrl&)>;
+
+bool openDesktopUrl(const QUrl& url);
+
+// Replaces the opener; returns the one installed before. An empty opener
+// restores the standard one.
+DesktopOpener setDesktopOpener(DesktopOpener opener);

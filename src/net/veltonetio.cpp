@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -27,6 +28,53 @@ constexpr int rejoinPauseSeconds = 179;
 constexpr int failedWriteLimit = 10;      // every twelfth failed write asks for a reconnect
 constexpr int tickToleranceMs = 10;
 constexpr int slowDeliveryMs = 50;
+constexpr int resendIntervalMs = 200;
+constexpr int resendsAllowed = 10;        // 11 transmissions in all
+constexpr quint32 lastValidPacketId = 2147483646;
+constexpr qint64 packetIdWrap = 2147483647;
+constexpr qint64 oldPacketDistance = 9;   // up to this many behind: outdated
+constexpr int restartCounterGap = 1024;   // a data packet this far behind: a new instance
+constexpr int slowProcessingMs = 100;
+constexpr int maxDelayMs = 0xFFFF;
+
+quint32 nextPacketId(quint32 id)
+{
+    return id >= lastValidPacketId ? 1 : id + 1;
+}
+
+quint32 destCode(const NetHeader& header)
+{
+    return quint32(header.dest) << 8 | header.destSub;
+}
+
+// The queue lock's trace: one depth and one last-locking thread for the
+// whole process, as the log has always shown them.
+const char* const lockSource = "VeltoNetIo";
+std::atomic<int> lockDepth{0};
+std::atomic<void*> lastLocker{nullptr};
+
+// Holds the queue lock from its construction until unlock or its end.
+class QueueLock
+{
+public:
+    QueueLock(TracedMutex& mutex, int line) : mutex(mutex), line(line) { mutex.lock(line); }
+    ~QueueLock() { unlock(line); }
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+
+    void unlock(int unlockLine)
+    {
+        if (!held)
+            return;
+        held = false;
+        mutex.unlock(unlockLine);
+    }
+
+private:
+    TracedMutex& mutex;
+    const int line;
+    bool held = true;
+};
 
 quint16 packAddress(const VeltoAddress& addr)
 {
@@ -58,6 +106,35 @@ private:
 
 } // namespace
 
+void TracedMutex::lock(int line)
+{
+    void* const self = QThread::currentThread();
+    const int depthBefore = lockDepth.load();
+    if (depthBefore > 0) {
+        void* const last = lastLocker.load();
+        qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, last,
+                 last == self ? "RECURSIVE" : "");
+    }
+    mutex.lock();
+    if (lastLocker.load() != self) {
+        lastLocker.store(self);
+        qWarning("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
+        if (depthBefore > 0)
+            qWarning("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
+    }
+    ++lockDepth;
+}
+
+void TracedMutex::unlock(int line)
+{
+    if (lockDepth.load() < 1) {
+        qWarning("%s %d: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!", lockSource, line);
+        return;
+    }
+    --lockDepth;
+    mutex.unlock();
+}
+
 VeltoNetIo::VeltoNetIo(int type, int area, int sub) : VeltoNetIo(type, area, sub, Seams())
 {
 }
@@ -68,12 +145,17 @@ VeltoNetIo::VeltoNetIo(int type, int area, int sub, Seams seams)
       heartbeatDivisor(qMax(1, seams.heartbeatDivisor)),
       ownWire(packAddress(VeltoAddress(type, area, sub))),
       defaultDest(AppChief, area, 0),
-      ifManager(seams.interfaces ? std::move(seams.interfaces) : std::make_unique<QtInterfaceSource>())
+      ifManager(seams.interfaces ? std::move(seams.interfaces) : std::make_unique<QtInterfaceSource>()),
+      lastPacketId(seams.lastPacketId)
 {
     qRegisterMetaType<QUdpSocket*>("QUdpSocket*");
 
     statistics = new VeltoNetStatistic;
     connect(statistics, &VeltoNetStatistic::sendStatistic, this, &VeltoNetIo::sendStatistic);
+
+    resendTimer.setSingleShot(true);
+    resendTimer.setInterval(resendIntervalMs);
+    connect(&resendTimer, &QTimer::timeout, this, qOverload<>(&VeltoNetIo::sendPacketFromQueue));
 
     connect(&ifManager, &IfManager::ifUp, this, &VeltoNetIo::ifUp);
     connect(&ifManager, &IfManager::ifDown, this, &VeltoNetIo::ifDown);
@@ -108,6 +190,8 @@ VeltoNetIo::VeltoNetIo(int type, int area, int sub, Seams seams)
 
 VeltoNetIo::~VeltoNetIo()
 {
+    // Queued packets go unsent.
+    resendTimer.stop();
     sendShutdown();
     {
         std::lock_guard<std::mutex> lock(sendMutex);
@@ -201,6 +285,13 @@ bool VeltoNetIo::sendPacket(NetHeader& header, uchar* buffer)
 
 bool VeltoNetIo::sendLocked(NetHeader& header, uchar* buffer)
 {
+    // Data packets go out only from the send queue, on the GUI thread.
+    if (header.kind == PacketData) {
+        if (!current)
+            qDebug("no current packet to transmit >>> Terminating!");
+        else if (current->header.packetId != header.packetId)
+            qDebug("different userdata to send >>> Terminating!");
+    }
     const int size = prepareDatagram(header, hostName, datagramCounter.fetch_add(1), buffer);
     bool taken = false;
     for (const SocketEntry& entry : sockets) {
@@ -502,6 +593,7 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
         // A ping too short to hold its payload is heard but not answered.
         if (header.length >= PingPayload::size)
             answerPing(payload, from);
+        noticeRestart(candidate, true);
         stationHeard(candidate, true);
         break;
     case PacketPong:
@@ -584,14 +676,277 @@ void VeltoNetIo::receiveShutdown(const NetHeader& header)
     emit appLost(gone);
 }
 
-// Acknowledgements and data packets belong to the reliable delivery of data
-// packets; until it is built they change nothing.
-void VeltoNetIo::receiveAck(const NetHeader&, const AppLocation&)
+// --- Reliable delivery -------------------------------------------------------
+
+int VeltoNetIo::sendData(const void* data, int len, const VeltoAddress* to)
 {
+    const VeltoAddress own = ownAddress();
+    if (own.type == AppNetMon) {
+        qDebug("=============== user data via MoniPort suppressed ===================");
+        return -1;
+    }
+    if (!data || len < 0 || len > VeltoNet::maxPayload) {
+        qDebug("%d bytes - unable to send!", len);
+        errno = EINVAL;
+        return -1;
+    }
+
+    VeltoAddress dest = to ? *to : defaultDest;
+    if (trainerMode && dest.type == AppChief)
+        dest = VeltoAddress(AppAusbilder, 0, 0);
+    if (dest.type == AppDuvuv) {
+        dest.area = 0;
+        dest.sub = 0;
+    }
+
+    auto packet = std::make_unique<QueuePacket>();
+    const qint64 now = nowMs();
+    packet->queueSeconds = now / 1000;
+    packet->queueMicroseconds = qint32(now % 1000) * 1000;
+    NetHeader& header = packet->header;
+    header.kind = PacketData;
+    header.length = quint16(len);
+    header.setDest(dest);
+    header.setSender(own);
+    std::memcpy(packet->datagram + VeltoNet::headerSize, data, size_t(len));
+    {
+        QueueLock lock(queueMutex, __LINE__);
+        lastPacketId = nextPacketId(lastPacketId);
+        header.packetId = lastPacketId;
+    }
+    const int sequence = int(header.packetId);
+    runQueue(std::move(packet));
+    return sequence;
 }
 
-void VeltoNetIo::receiveData(const NetHeader&, const uchar*, const AppLocation&)
+void VeltoNetIo::setTrainerMode(int on)
 {
+    trainerMode = on != 0 && ownAddress().type == AppJury;
+}
+
+void VeltoNetIo::sendPacketFromQueue(QueuePacket* newPacket)
+{
+    runQueue(std::unique_ptr<QueuePacket>(newPacket));
+}
+
+void VeltoNetIo::sendPacketFromQueue()
+{
+    runQueue(nullptr);
+}
+
+// A loop rather than a call per packet given up: a long queue for an absent
+// station must not grow the stack. A receiver of TxFailure may queue more.
+void VeltoNetIo::runQueue(std::unique_ptr<QueuePacket> newPacket)
+{
+    GivenUp given = transmitFromQueue(std::move(newPacket));
+    while (given.failed) {
+        emit TxFailure(given.sequence, given.reason);
+        given = transmitFromQueue(nullptr);
+    }
+}
+
+VeltoNetIo::GivenUp VeltoNetIo::transmitFromQueue(std::unique_ptr<QueuePacket> newPacket)
+{
+    GivenUp given;
+    QueueLock lock(queueMutex, __LINE__);
+    if (newPacket)
+        queue.push_back(std::move(newPacket));
+    if (resendTimer.isActive())
+        return given;   // one packet at a time
+    if (queue.empty()) {
+        current = nullptr;
+        return given;
+    }
+
+    QueuePacket* head = queue.front().get();
+    NetHeader& header = head->header;
+    const VeltoAddress dest = header.destAddress();
+    if (head == current) {
+        qDebug("resending Packet %d", int(header.packetId));
+        statistics->countResent(destCode(header));
+    } else {
+        current = head;
+        qDebug("sending packet %d from queue", int(header.packetId));
+        resendBudget = resendsAllowed;
+        expected.clear();
+        for (const AppLocation& app : qAsConst(stations)) {
+            const bool matches = app.addr.type == dest.type && app.addr.area == dest.area
+                                 && (dest.sub == 0 || app.addr.sub == dest.sub);
+            if (matches || (dest.type == AppAnzeige && app.addr.type == AppInfoTerm))
+                expected.append(app.addr);
+        }
+        statistics->countSent(destCode(header));
+    }
+
+    // A packet that waited longer than the field holds says so with its
+    // largest value, never with a small one.
+    header.delay = quint16(qBound<qint64>(0, nowMs() - head->queueMs(), maxDelayMs));
+    sendPacket(header, head->datagram);
+
+    QString reason;
+    if (resendBudget-- == 0) {
+        reason = QStringLiteral("too many resends");
+        qDebug("too many resends, packet dropped");
+        statistics->countFailed(destCode(header));
+    } else if (expected.isEmpty()) {
+        reason = QString::asprintf("no such app: %d fl: %d sub:%d ", dest.type, int(dest.area), int(dest.sub));
+    }
+    if (reason.isEmpty()) {
+        resendTimer.start(resendIntervalMs);
+        return given;
+    }
+    qDebug("%s", qPrintable(reason));
+    qDebug("removing packet %d from queue", int(header.packetId));
+    given.failed = true;
+    given.sequence = int(header.packetId);
+    given.reason = reason;
+    queue.pop_front();
+    current = nullptr;
+    return given;
+}
+
+void VeltoNetIo::receiveAck(const NetHeader& header, const AppLocation&)
+{
+    const VeltoAddress own = ownAddress();
+    if (header.dest != own.typeAreaByte() || header.destSub != own.sub)
+        return;
+
+    QueueLock lock(queueMutex, __LINE__);
+    if (!current || header.packetId != current->header.packetId)
+        return;
+    const VeltoAddress from = header.senderAddress();
+    const int index = expected.indexOf(from);
+    if (index >= 0)
+        expected.removeAt(index);
+    qDebug("got Ack for packet #%d %x/%d => ACK=%d", int(header.packetId), int(header.sender), int(header.senderSub),
+           int(expected.size()));
+    if (index < 0 || !expected.isEmpty())
+        return;
+
+    const int sequence = int(current->header.packetId);
+    statistics->addAckDelay(destCode(current->header),
+                            int(qBound<qint64>(0, nowMs() - current->queueMs(), INT_MAX)));
+    queue.pop_front();
+    current = nullptr;
+    resendTimer.stop();
+    lock.unlock(__LINE__);
+    emit TxSuccess(sequence);
+    runQueue(nullptr);
+}
+
+void VeltoNetIo::noticeRestart(const AppLocation& candidate, bool ping)
+{
+    const int index = findStation(candidate);
+    if (index < 0)
+        return;
+    AppLocation& stored = stations[index];
+    const quint16 counter = quint16(candidate.counter);
+    const quint16 before = quint16(stored.counter);
+    // A ping comes first from a new instance; a data packet far behind the
+    // last one (counted around the 16 bits) cannot be a resend.
+    const int behind = quint16(before - counter);
+    const bool restarted = ping ? counter < before : behind > restartCounterGap && behind < 0x8000;
+    if (!restarted)
+        return;
+    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (counter %d after %d)", qPrintable(stored.addr.typeName()),
+           qPrintable(stored.hostNameText()), int(counter), int(before));
+    stored.packetId = 0;
+    stored.counter = candidate.counter;
+}
+
+void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate)
+{
+    noticeRestart(candidate, false);
+    const int index = findStation(candidate);
+    const bool known = index >= 0;
+    const quint32 storedId = known ? stations.at(index).packetId : 0;
+    const quint32 storedCounter = known ? stations.at(index).counter : 0;
+    const quint32 id = header.packetId;
+
+    if (known && id != storedId && id != nextPacketId(storedId)) {
+        const qint64 forward = qint64(id) - qint64(storedId) + (id < storedId ? packetIdWrap : 0);
+        const qint64 backward = qint64(storedId) - qint64(id) + (id > storedId ? packetIdWrap : 0);
+        qDebug("old pcket: %d - %d  old=%ld wrap=%ld", int(id), int(storedId), long(backward), long(forward));
+        if (backward < forward && backward <= oldPacketDistance) {
+            qDebug("got old packet - %ld counts.\n", long(backward));
+            return;
+        }
+        qDebug("%ld packets lost!!!!!", long(forward));
+    }
+
+    const VeltoAddress own = ownAddress();
+    const VeltoAddress sender = header.senderAddress();
+    const bool fromTrainer = sender.type == AppAusbilder;
+    const bool addressed = header.dest == own.typeAreaByte() && (header.destSub == 0 || header.destSub == own.sub)
+                           && fromTrainer == trainerMode;
+    const bool displayData = own.type == AppInfoTerm && header.destAddress().type == AppAnzeige;
+    if (!addressed && !displayData) {
+        updateStation(candidate);
+        return;
+    }
+
+    if (known && id == storedId) {
+        if (header.counter == storedCounter)
+            return;   // the same datagram again, through another interface
+        qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(header.counter), int(storedCounter));
+        updateStation(candidate);
+        sendAck(header);
+        statistics->countDuplicate(sender.stationCode());
+        return;
+    }
+
+    qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
+    sendAck(header);
+    updateStation(candidate);
+    // A receiver may run an event loop that delivers the next packet.
+    const int outerDelay = rxDelay;
+    rxDelay = header.delay;
+    QElapsedTimer processing;
+    processing.start();
+    VeltoAddress from = sender;
+    emit dataReceived(payload, int(header.length), from);
+    const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
+    rxDelay = outerDelay;
+    statistics->addProcTime(sender.stationCode(), took);
+    if (took > slowProcessingMs) {
+        const VeltoAddress dest = header.destAddress();
+        qDebug(">>>>>>>>>>> Processing for (%d bytes) type=%d seq=%d %d.%d.%d -> %d.%d.%d  delay=%d [ms]  took too "
+               "long (%d [ms]) <<<<<<<<<<<<<<<< ",
+               int(header.length), int(header.kind), int(id), sender.type, int(sender.area), int(sender.sub),
+               dest.type, int(dest.area), int(dest.sub), int(header.delay), took);
+    }
+}
+
+void VeltoNetIo::sendAck(const NetHeader& data)
+{
+    uchar buffer[VeltoNet::headerSize] = {};
+    NetHeader ack;
+    ack.kind = PacketAck;
+    ack.packetId = data.packetId;
+    ack.length = 0;
+    ack.dest = data.sender;
+    ack.destSub = data.senderSub;
+    ack.setSender(ownAddress());
+    sendPacket(ack, buffer);
+}
+
+void VeltoNetIo::checkSendQueue()
+{
+    bool busy = false;
+    {
+        QueueLock lock(queueMutex, __LINE__);
+        busy = !queue.empty();
+    }
+    if (!busy) {
+        busySendTicks = 0;
+        return;
+    }
+    if (++busySendTicks > busyTickLimit) {
+        busySendTicks = 0;
+        qDebug("VeltoNetIo::checkAlive: send queue stays full");
+        emit sendTextMessage(
+            tr("Es scheint Probleme mit dem Netzwerk zu geben.<br><b>Die Sendequeue ist permanent voll!</b>"));
+    }
 }
 
 int VeltoNetIo::findStation(const AppLocation& app) const
@@ -640,6 +995,7 @@ void VeltoNetIo::checkAlive()
     checkFirewall();
     checkConflictWindow();
     checkReceiveQueue();
+    checkSendQueue();
 }
 
 void VeltoNetIo::sweepStations()

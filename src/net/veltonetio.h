@@ -1,7 +1,9 @@
 // The UDP transport of a station: one socket per usable network interface,
-// the station table kept by pings, pongs, heartbeats and shutdowns, and the
+// the station table kept by pings, pongs, heartbeats and shutdowns, the
 // warnings about a second station with the own address, a blocking firewall
-// and stations of another protocol version.
+// and stations of another protocol version, and the reliable delivery of data
+// packets (one at a time, resent until every station meant acknowledged it,
+// delivered to the receiver once).
 #pragma once
 
 #include "applocation.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +31,31 @@ class QThread;
 class QUdpSocket;
 class QWidget;
 class VeltoNetStatistic;
+
+// One outgoing data packet, owned by the send queue. The header stays in host
+// form between transmissions; checksum, host name, counter and delay are
+// filled anew for each.
+struct QueuePacket
+{
+    qint64 queueSeconds = 0;       // when it was queued, seconds since 1970
+    qint32 queueMicroseconds = 0;  // and microseconds of that second
+    NetHeader header;
+    uchar datagram[VeltoNet::maxDatagram] = {};  // the payload at offset 80
+
+    qint64 queueMs() const { return queueSeconds * 1000 + queueMicroseconds / 1000; }
+};
+
+// The queue lock: a plain mutex whose taking and giving back is traced in the
+// log when it is taken again or by another thread.
+class TracedMutex
+{
+public:
+    void lock(int line);
+    void unlock(int line);
+
+private:
+    std::mutex mutex;
+};
 
 // Threads: everything runs on the thread that created the transport, except
 // the heartbeat (sendPong), which runs on the transport's own thread. Both
@@ -48,6 +76,7 @@ public:
         std::unique_ptr<InterfaceSource> interfaces;  // none: the interfaces Qt lists
         int heartbeatDivisor = 1;                     // the heartbeat timer runs this many times faster
         bool aliveTimer = true;                       // false: checkAlive runs only when called
+        quint32 lastPacketId = 0;                     // the id the first data packet follows
     };
 
     // The starting own address; the office passes 0, 0, 0.
@@ -71,6 +100,15 @@ public:
     // A station with the type and area of addr is in the table.
     bool hasStation(const VeltoAddress* addr) const;
 
+    // Queues a data packet of len bytes (at most 1024) for to, or for the
+    // Chief of the own area when to is null. The packet id, or -1 when nothing
+    // was queued (as NetMon; errno EINVAL for no data or a bad length).
+    int sendData(const void* data, int len, const VeltoAddress* to);
+    // Trainer mode: only a judge's station may take it; Chief packets then go
+    // to the trainer and only the trainer's packets are taken.
+    void setTrainerMode(int on);
+    bool isTrainerMode() const { return trainerMode; }
+
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
     // holds maxDatagram bytes). Host name and counter are filled in. True when
@@ -87,6 +125,8 @@ public:
     int rxDelayMs() const { return rxDelay; }
     bool isRejoinEnabled() const { return rejoinEnabled; }
     IfManager& interfaceManager() { return ifManager; }
+    // The traffic counters; their report (timeout) also sends the statistics packet.
+    VeltoNetStatistic* netStatistic() const { return statistics; }
 
     struct InterfaceSocket
     {
@@ -114,9 +154,16 @@ public slots:
     void sendPong();
     void sendShutdown();
     // The 1000 ms tick: rejoin, station sweep, firewall check, version
-    // conflicts, receive queue.
+    // conflicts, receive queue, send queue.
     void checkAlive();
     void sendStatistic(NetStatisticList list);
+
+    // Queues a packet (the queue owns it from now on) and sends it when no
+    // packet is in flight.
+    void sendPacketFromQueue(QueuePacket* newPacket);
+    // Sends the head of the queue, or sends the packet in flight again (the
+    // resend timer calls it).
+    void sendPacketFromQueue();
 
     void recvMoniPort();
     void ifUp(const ExtendedNetworkInterface* iface);
@@ -165,6 +212,23 @@ private:
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
+    // A station whose counter restarted far below the stored one is a new
+    // instance: its record forgets the last packet id and takes the counter.
+    void noticeRestart(const AppLocation& candidate, bool ping);
+    void sendAck(const NetHeader& data);
+    // One step of the send queue, under the queue lock: a reason when the
+    // packet in flight was given up (it is gone from the queue then).
+    struct GivenUp
+    {
+        bool failed = false;
+        int sequence = 0;
+        QString reason;
+    };
+    GivenUp transmitFromQueue(std::unique_ptr<QueuePacket> newPacket);
+    // Sends the next packets, reporting each one given up, until one waits
+    // for acknowledgements or the queue is empty.
+    void runQueue(std::unique_ptr<QueuePacket> newPacket);
+    void checkSendQueue();
     // Marks a known station heard, or adds a new one (unless add is false).
     void stationHeard(const AppLocation& candidate, bool add);
     // Takes every field but the address from the candidate (a packet id of 0
@@ -218,4 +282,16 @@ private:
     QElapsedTimer previousTick;        // heartbeat thread only
     QTimer aliveTimer;
     IfManager ifManager;
+
+    // Reliable delivery, on the GUI thread. queueMutex guards the queue, the
+    // packet in flight, its expected acknowledgers and its budget.
+    TracedMutex queueMutex;
+    std::deque<std::unique_ptr<QueuePacket>> queue;   // the head is in flight or next
+    QueuePacket* current = nullptr;                   // the packet in flight
+    QList<VeltoAddress> expected;                     // still to acknowledge current
+    int resendBudget = 0;
+    quint32 lastPacketId = 0;
+    QTimer resendTimer;
+    int busySendTicks = 0;
+    bool trainerMode = false;
 };

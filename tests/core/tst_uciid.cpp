@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -37,6 +39,8 @@ private slots:
     void copyFileCopies();
     void copyFileOntoItself();
     void copyFileFailures();
+    void copyFileErrorText_data();
+    void copyFileErrorText();
 };
 
 void TestUciId::isValid_data()
@@ -206,6 +210,43 @@ void TestUciId::copyFileFailures()
     QVERIFY(!copyFile(folder, target));
     QCOMPARE(readFile(target), QByteArray("old backup"));
     QCOMPARE(QFileInfo(target).dir().entryList({ QStringLiteral("backup*") }, QDir::Files).size(), 1);
+}
+
+void TestUciId::copyFileErrorText_data()
+{
+    QTest::addColumn<int>("failure");   // 0 missing source, 1 target folder missing, 2 write fails
+    QTest::addColumn<int>("errorCode");
+    QTest::newRow("missing source") << 0 << ENOENT;
+    QTest::newRow("missing target folder") << 1 << ENOENT;
+    QTest::newRow("write fails") << 2 << EFBIG;
+}
+
+void TestUciId::copyFileErrorText()
+{
+    QFETCH(int, failure);
+    QFETCH(int, errorCode);
+    const QString source = tempFilePath(QStringLiteral("large.ldb"));
+    if (failure != 0)
+        QVERIFY(writeFile(source, QByteArray(300000, 'n')));
+    const QString target = failure == 1 ? tempFilePath(QStringLiteral("gone")) + QStringLiteral("/copy.ldb")
+                                        : tempFilePath(QStringLiteral("copy.ldb"));
+    if (failure != 1)
+        QVERIFY(writeFile(target, "old copy"));
+
+    QString error;
+    bool copied = true;
+    {
+        FileSizeLimit limit(100000);
+        QVERIFY(limit.active);
+        copied = copyFile(source, target, &error);
+    }
+    QVERIFY(!copied);
+    QCOMPARE(error, qt_error_string(errorCode));
+    if (failure != 1) {
+        QCOMPARE(readFile(target), QByteArray("old copy"));
+        QCOMPARE(QFileInfo(target).dir().entryList({ QFileInfo(target).fileName() + QLatin1Char('*') }, QDir::Files).size(),
+                 1);
+    }
 }
 
 QTEST_MAIN(TestUciId)

@@ -66,6 +66,8 @@ private slots:
     void recorderRunsDialogs();
     void unexpectedDialogIsRejected();
     void standardRunnerExecs();
+    void desktopOpenerRecordsAndRestores();
+    void unexpectedDesktopOpenIsRefused();
 };
 
 void TestUserMessages::standardBoxActions_data()
@@ -232,6 +234,28 @@ void TestUserMessages::standardRunnerExecs()
     const int result = runDialog(dialog);
     setDialogRunner(previous);
     QCOMPARE(result, 5);
+}
+
+void TestUserMessages::desktopOpenerRecordsAndRestores()
+{
+    const QUrl pdf = QUrl::fromLocalFile(QStringLiteral("/tmp/liste.pdf"));
+    {
+        DesktopRecorder outer(false);
+        {
+            DesktopRecorder inner;
+            QVERIFY(openDesktopUrl(pdf));
+            QCOMPARE(inner.urls, QList<QUrl>{ pdf });
+        }
+        QVERIFY(!openDesktopUrl(QUrl(QStringLiteral("https://example.org/"))));
+        QCOMPARE(outer.urls, QList<QUrl>{ QUrl(QStringLiteral("https://example.org/")) });
+    }
+}
+
+void TestUserMessages::unexpectedDesktopOpenIsRefused()
+{
+    DebugLog log;
+    QVERIFY(!openDesktopUrl(QUrl(QStringLiteral("https://example.org/a"))));
+    QVERIFY(log.has(QStringLiteral("unexpected desktop open: https://example.org/a")));
 }
 
 QTEST_MAIN(TestUserMessages)

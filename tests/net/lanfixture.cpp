@@ -1,5 +1,7 @@
 #include "lanfixture.h"
 
+#include "net/veltonetstatistic.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkInterface>
@@ -39,6 +41,13 @@ bool isRunning(const QString& name)
 }
 
 } // namespace
+
+qint64 monotonicMs()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
 
 bool inPrivateNetwork()
 {
@@ -119,6 +128,7 @@ std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options)
     seams.interfaces = std::make_unique<AllowListSource>(options.interfaces);
     seams.heartbeatDivisor = options.heartbeatDivisor;
     seams.aliveTimer = options.aliveTimer;
+    seams.lastPacketId = options.lastPacketId;
     return std::make_unique<VeltoNetIo>(options.type, options.area, options.sub, std::move(seams));
 }
 
@@ -135,7 +145,6 @@ QUdpSocket* socketOf(const VeltoNetIo& io, const QString& ifaceName)
 
 RawStation::RawStation(const QString& groupInterface) : socket(new QUdpSocket(this))
 {
-    clock.start();
     if (groupInterface.isEmpty()) {
         destination = veltoLoopbackBroadcast;
         socket->bind(destination, 20593, QAbstractSocket::ReuseAddressHint);
@@ -176,8 +185,9 @@ void RawStation::drain()
         if (size < 0)
             break;
         heard.bytes.resize(int(size));
-        heard.atMs = clock.elapsed();
+        heard.atMs = monotonicMs();
         received.append(heard);
+        emit arrived(heard);
     }
 }
 
@@ -218,6 +228,44 @@ TransportEvents::TransportEvents(VeltoNetIo& io)
         statistics.append(qMakePair(list, from));
     });
     QObject::connect(&io, &VeltoNetIo::sendTextMessage, &io, [this](QString text) { textMessages.append(text); });
+    QObject::connect(&io, &VeltoNetIo::TxSuccess, &io, [this](int sequence) {
+        ended.append(Ended{sequence, true, QString(), monotonicMs()});
+    });
+    QObject::connect(&io, &VeltoNetIo::TxFailure, &io, [this](int sequence, QString reason) {
+        ended.append(Ended{sequence, false, reason, monotonicMs()});
+    });
+    VeltoNetIo* transport = &io;
+    QObject::connect(&io, &VeltoNetIo::dataReceived, &io,
+                     [this, transport](const void* data, int size, VeltoAddress& from) {
+                         Received delivery;
+                         delivery.payload = QByteArray(static_cast<const char*>(data), size);
+                         delivery.from = from;
+                         delivery.rxDelay = transport->rxDelayMs();
+                         delivery.tableSize = transport->stationTable().size();
+                         delivery.addedBefore = added.size();
+                         delivery.atMs = monotonicMs();
+                         received.append(delivery);
+                     });
+}
+
+QList<int> TransportEvents::successes() const
+{
+    QList<int> list;
+    for (const Ended& end : ended) {
+        if (end.success)
+            list.append(end.sequence);
+    }
+    return list;
+}
+
+QList<QPair<int, QString>> TransportEvents::failures() const
+{
+    QList<QPair<int, QString>> list;
+    for (const Ended& end : ended) {
+        if (!end.success)
+            list.append(qMakePair(end.sequence, end.reason));
+    }
+    return list;
 }
 
 namespace {
@@ -252,6 +300,20 @@ const AppLocation* stationOf(const VeltoNetIo& io, const QByteArray& hostName)
             return &app;
     }
     return nullptr;
+}
+
+NetStatisticEntry reportedCounts(VeltoNetIo& io, const VeltoAddress& station)
+{
+    NetStatisticEntry found;
+    QObject guard;
+    QObject::connect(io.netStatistic(), &VeltoNetStatistic::sendStatistic, &guard, [&](NetStatisticList list) {
+        for (const NetStatisticEntry& entry : qAsConst(list)) {
+            if (entry.key == station.stationCode())
+                found = entry;
+        }
+    });
+    io.netStatistic()->timeout();
+    return found;
 }
 
 bool settle(VeltoNetIo& io, RawStation& station)

@@ -37,6 +37,10 @@ bool inPrivateNetwork();
             QSKIP("needs the private network namespace of the test launcher (tests/net/netns-run.sh)"); \
     } while (false)
 
+// A monotonic clock in ms, the same for every object of the process: receive
+// times and event times of the fixtures are comparable.
+qint64 monotonicMs();
+
 // Milliseconds since 1970 that the test sets; safe to read from any thread.
 class FakeClock
 {
@@ -109,6 +113,7 @@ struct TransportOptions
     std::shared_ptr<DatagramFilter> filter;
     int heartbeatDivisor = 1;
     bool aliveTimer = false;                            // the tests tick by hand
+    quint32 lastPacketId = 0;                           // the first data packet gets the next id
 };
 
 std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options = TransportOptions());
@@ -121,7 +126,7 @@ struct Heard
 {
     QByteArray bytes;
     QHostAddress from;
-    qint64 atMs = 0;   // monotonic receive time in this process
+    qint64 atMs = 0;   // receive time, monotonicMs()
 
     TestHeader header() const { return TestDatagram::readHeader(bytes); }
     QByteArray payload() const { return TestDatagram::payload(bytes); }
@@ -150,14 +155,17 @@ public:
     QList<Heard> heardFrom(const QByteArray& hostName, int kind = -1);
     void clear();
     // The monotonic time the receive times are counted in.
-    qint64 elapsedMs() const { return clock.elapsed(); }
+    qint64 elapsedMs() const { return monotonicMs(); }
+
+signals:
+    // Each datagram as it is read.
+    void arrived(const Heard& heard);
 
 private:
     void drain();
 
     QUdpSocket* socket;
     QHostAddress destination;
-    QElapsedTimer clock;
     QList<Heard> received;
 };
 
@@ -177,6 +185,28 @@ public:
     QList<VeltoAddress> ownChanges;
     QList<QPair<NetStatisticList, VeltoAddress>> statistics;
     QStringList textMessages;
+
+    // Data packets: their ends and what was delivered, with monotonicMs() times.
+    struct Ended
+    {
+        int sequence = 0;
+        bool success = false;
+        QString reason;
+        qint64 atMs = 0;
+    };
+    struct Received
+    {
+        QByteArray payload;
+        VeltoAddress from;
+        int rxDelay = 0;     // the transport's rxDelay during the delivery
+        int tableSize = 0;   // stations in the table during the delivery
+        int addedBefore = 0; // newApp reports before the delivery
+        qint64 atMs = 0;
+    };
+    QList<Ended> ended;
+    QList<Received> received;
+    QList<int> successes() const;
+    QList<QPair<int, QString>> failures() const;
 };
 
 // How many lines of the log start with start.
@@ -184,6 +214,10 @@ int linesStartingWith(const QStringList& lines, const QString& start);
 
 // The station of the table with this host name, or null.
 const AppLocation* stationOf(const VeltoNetIo& io, const QByteArray& hostName);
+
+// The transport's counters of one station as its next report hands them out
+// (all 0 when it has none); the report also starts them again.
+NetStatisticEntry reportedCounts(VeltoNetIo& io, const VeltoAddress& station);
 
 // Sends a ping from a new marker station ("MARKER-<n>") through station and
 // waits until io has added it: every datagram the station sent before has

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include <atomic>
 #include <climits>
+#include <csignal>
 #include <mutex>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,6 +50,10 @@ void prepareTestProcess()
         qWarning("unexpected dialog: %s %s", dialog.metaObject()->className(),
                  qPrintable(dialog.windowTitle()));
         return closeDialog(dialog, QDialog::Rejected);
+    });
+    setDesktopOpener([](const QUrl& url) {
+        qWarning("unexpected desktop open: %s", qPrintable(url.toString()));
+        return false;
     });
 }
 
@@ -151,6 +159,28 @@ void PromptRecorder::queueDialog(DialogAction action)
     dialogActions.append(std::move(action));
 }
 
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    // Without this the first write beyond the limit ends the process.
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    previousLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    if (active && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previousLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+}
+
 namespace {
 std::mutex debugLogMutex;   // guards DebugLog::current and its messages
 }
@@ -194,4 +224,17 @@ void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& messa
     std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current)
         current->messages.append(message);
+}
+
+DesktopRecorder::DesktopRecorder(bool answer)
+{
+    previous = setDesktopOpener([this, answer](const QUrl& url) {
+        urls.append(url);
+        return answer;
+    });
+}
+
+DesktopRecorder::~DesktopRecorder()
+{
+    setDesktopOpener(previous);
 }

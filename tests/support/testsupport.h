@@ -4,6 +4,8 @@
 // with Rejected, without being shown).
 #pragma once
 
+#include <QUrl>
+
 #include "core/usermessages.h"
 
 #include <QList>
@@ -66,6 +68,40 @@ private:
     QList<DialogAction> dialogActions;
     UserPromptHandler previous;
     DialogRunner previousRunner;
+};
+
+// While it lives, every file or address handed to the desktop's default
+// programs is recorded instead of opened; the opener answers with answer.
+class DesktopRecorder
+{
+public:
+    explicit DesktopRecorder(bool answer = true);
+    ~DesktopRecorder();
+    DesktopRecorder(const DesktopRecorder&) = delete;
+    DesktopRecorder& operator=(const DesktopRecorder&) = delete;
+
+    QList<QUrl> urls;
+
+private:
+    DesktopOpener previous;
+};
+
+// While it lives, writes that would make a file of this process larger than
+// the limit fail ("File too large"), also for root, who ignores file
+// permissions. active tells whether the limit could be set.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active = false;
+
+private:
+    quint64 previousLimit = 0;
+    void (*previousHandler)(int) = nullptr;
 };
 
 // Collects the messages of the run while it lives (and keeps them out of

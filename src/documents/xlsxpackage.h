@@ -1,0 +1,117 @@
+// An xlsx workbook as a zip package of parts. New workbooks start from a
+// generated skeleton; an existing one is read part by part, and on saving
+// every part that nobody changed is written back byte for byte.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class XlsxSharedStrings;
+class XlsxStyles;
+class XlsxWorksheet;
+class XmlNode;
+class XmlTree;
+
+namespace Xlsx {
+extern const QString mainNamespace;          // SpreadsheetML
+extern const QString relationshipsNamespace;  // r:id and friends
+extern const QString worksheetType;          // relationship type of a worksheet
+extern const QString worksheetContentType;
+} // namespace Xlsx
+
+class XlsxPackage
+{
+public:
+    XlsxPackage();
+    ~XlsxPackage();
+    XlsxPackage(const XlsxPackage&) = delete;
+    XlsxPackage& operator=(const XlsxPackage&) = delete;
+
+    // A workbook without sheets: content types, relationships, workbook,
+    // styles and shared strings.
+    static std::unique_ptr<XlsxPackage> createNew();
+
+    // Reads every part of the zip file; false when it is no zip file or has
+    // no workbook.
+    bool open(const QString& path);
+    // Writes the package into a new file that replaces the one at path only
+    // when everything was written; a workbook without sheets gets one.
+    bool save(const QString& path);
+    QString errorString() const { return error; }
+
+    // ---- parts, named without the leading slash ("xl/workbook.xml")
+    QStringList partNames() const;
+    bool hasPart(const QString& name) const;
+    // The bytes the part would be saved with.
+    QByteArray partData(const QString& name);
+    void setPartData(const QString& name, const QByteArray& data);
+    void removePart(const QString& name);
+    // The part as XML, read on first use; null when it is missing or no XML.
+    const XmlTree* readTree(const QString& name);
+    // The same, and the part is written from the tree when saved.
+    XmlTree* editTree(const QString& name);
+
+    struct Relationship
+    {
+        QString id;
+        QString type;
+        QString target;  // a part name, or the target as written when external
+        bool external = false;
+    };
+    static QString relationshipsPartName(const QString& source);
+    QVector<Relationship> relationships(const QString& source);
+    // Adds a relationship from source to the part and returns its new id.
+    QString addRelationship(const QString& source, const QString& type, const QString& part);
+    void removeRelationshipsTo(const QString& source, const QString& part);
+    QString contentType(const QString& part);
+    void setContentType(const QString& part, const QString& type);
+
+    // ---- the workbook
+    QString workbookPartName();
+    int sheetCount();
+    QStringList sheetNames();
+    QString sheetPartName(int index);
+    // Appends a worksheet; its index, or -1.
+    int addSheet(const QString& name);
+    bool renameSheet(int index, const QString& name);
+    // The sheet that the workbook shows first (its active tab).
+    int currentSheet();
+    void setCurrentSheet(int index);
+
+    XlsxWorksheet* worksheet(int index);
+    XlsxStyles* styles();
+    XlsxSharedStrings* sharedStrings();
+
+private:
+    struct Part;
+    Part* findPart(const QString& name) const;
+    Part* addPart(const QString& name);
+    XmlNode* workbookRoot(bool edit);
+    XmlNode* sheetsNode(bool edit);
+    QVector<XmlNode*> sheetNodes(bool edit);
+    QString partFor(const QString& source, const QString& type);
+    // The part's tree, handed to the object that edits the part from now on.
+    std::unique_ptr<XmlTree> takeTree(const QString& name);
+    void addMissingPart(QString& name, const QString& wanted, const QString& type, const QString& contentTypeName);
+    bool prepareSave();
+    bool writePart(const Part& part, QIODevice* device);
+
+    std::vector<std::unique_ptr<Part>> parts;  // in package order
+    QHash<QString, Part*> partIndex;           // by lower-case name
+    std::map<QString, std::unique_ptr<XlsxWorksheet>> worksheets;  // by part name
+    std::unique_ptr<XlsxStyles> styleSheet;
+    std::unique_ptr<XlsxSharedStrings> strings;
+    QString stylesPart;
+    QString stringsPart;
+    int activeSheet = -1;  // -1: as the workbook says
+    int loadedActiveSheet = 0;
+    QString error;
+};

@@ -1,0 +1,443 @@
+#include "xmltree.h"
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+XmlNode::XmlNode(Kind k, const QString& n, const QString& t) : kind(k), name(n), text(t) {}
+
+QString XmlNode::localName() const
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+QString XmlNode::prefix() const
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString(QLatin1String("")) : name.left(colon + 1);
+}
+
+bool XmlNode::hasAttribute(const QString& attributeName) const
+{
+    for (const XmlAttribute& a : attributes) {
+        if (a.name == attributeName)
+            return true;
+    }
+    return false;
+}
+
+QString XmlNode::attribute(const QString& attributeName, const QString& fallback) const
+{
+    for (const XmlAttribute& a : attributes) {
+        if (a.name == attributeName)
+            return a.value;
+    }
+    return fallback;
+}
+
+void XmlNode::setAttribute(const QString& attributeName, const QString& value)
+{
+    setAttribute(attributes, attributeName, value);
+}
+
+void XmlNode::setAttribute(QVector<XmlAttribute>& attributes, const QString& attributeName, const QString& value)
+{
+    for (XmlAttribute& a : attributes) {
+        if (a.name == attributeName) {
+            a.value = value;
+            return;
+        }
+    }
+    attributes.append({attributeName, value});
+}
+
+void XmlNode::removeAttribute(const QString& attributeName)
+{
+    for (int i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].name == attributeName) {
+            attributes.remove(i);
+            return;
+        }
+    }
+}
+
+QString XmlNode::namespacePrefix(const QString& uri) const
+{
+    for (const XmlAttribute& a : attributes) {
+        if (a.value != uri)
+            continue;
+        if (a.name == QLatin1String("xmlns"))
+            return QStringLiteral("");
+        if (a.name.startsWith(QLatin1String("xmlns:")))
+            return a.name.mid(6) + QLatin1Char(':');
+    }
+    return QString();
+}
+
+XmlNode* XmlNode::child(const QString& local) const
+{
+    for (const auto& c : children) {
+        if (c->kind == Element && c->localName() == local)
+            return c.get();
+    }
+    return nullptr;
+}
+
+QVector<XmlNode*> XmlNode::childElements(const QString& local) const
+{
+    QVector<XmlNode*> found;
+    for (const auto& c : children) {
+        if (c->kind == Element && (local.isEmpty() || c->localName() == local))
+            found.append(c.get());
+    }
+    return found;
+}
+
+int XmlNode::indexOf(const XmlNode* node) const
+{
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == node)
+            return int(i);
+    }
+    return -1;
+}
+
+XmlNode* XmlNode::appendChild(std::unique_ptr<XmlNode> node)
+{
+    children.push_back(std::move(node));
+    return children.back().get();
+}
+
+XmlNode* XmlNode::insertChild(int index, std::unique_ptr<XmlNode> node)
+{
+    if (index < 0 || index > int(children.size()))
+        index = int(children.size());
+    XmlNode* raw = node.get();
+    children.insert(children.begin() + index, std::move(node));
+    return raw;
+}
+
+XmlNode* XmlNode::appendElement(const QString& local)
+{
+    return appendChild(std::make_unique<XmlNode>(Element, prefix() + local));
+}
+
+std::unique_ptr<XmlNode> XmlNode::takeChild(XmlNode* node)
+{
+    const int index = indexOf(node);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<XmlNode> taken = std::move(children[size_t(index)]);
+    children.erase(children.begin() + index);
+    return taken;
+}
+
+void XmlNode::removeChild(XmlNode* node)
+{
+    takeChild(node);
+}
+
+void XmlNode::removeChildren(const QString& local)
+{
+    for (size_t i = children.size(); i-- > 0;) {
+        if (children[i]->kind == Element && children[i]->localName() == local)
+            children.erase(children.begin() + long(i));
+    }
+}
+
+XmlNode* XmlNode::ensureChild(const QString& local, const QStringList& order)
+{
+    if (XmlNode* existing = child(local))
+        return existing;
+    auto node = std::make_unique<XmlNode>(Element, prefix() + local);
+    const int rank = order.indexOf(local);
+    int position = int(children.size());
+    if (rank >= 0) {
+        for (size_t i = 0; i < children.size(); ++i) {
+            const XmlNode& c = *children[i];
+            if (c.kind != Element)
+                continue;
+            const int other = order.indexOf(c.localName());
+            if (other > rank) {
+                position = int(i);
+                break;
+            }
+        }
+    }
+    return insertChild(position, std::move(node));
+}
+
+QString XmlNode::innerText() const
+{
+    if (kind == Text || kind == CData)
+        return text;
+    QString all;
+    for (const auto& c : children) {
+        if (c->kind == Text || c->kind == CData)
+            all += c->text;
+        else if (c->kind == Element)
+            all += c->innerText();
+    }
+    return all;
+}
+
+std::unique_ptr<XmlNode> XmlNode::clone() const
+{
+    auto copy = std::make_unique<XmlNode>(kind, name, text);
+    copy->attributes = attributes;
+    copy->children.reserve(children.size());
+    for (const auto& c : children)
+        copy->children.push_back(c->clone());
+    return copy;
+}
+
+// ---- tree -------------------------------------------------------------------
+
+XmlTree::XmlTree() = default;
+XmlTree::~XmlTree() = default;
+
+bool XmlTree::parse(const QByteArray& data, QString* error)
+{
+    root.reset();
+    prolog.clear();
+    epilog.clear();
+    documentType.clear();
+    standalone = StandaloneUnstated;
+    const int start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
+    if (data.mid(start, 5) == "<?xml") {
+        const QByteArray declaration = data.left(data.indexOf("?>"));
+        const int at = declaration.indexOf("standalone");
+        if (at >= 0)
+            standalone = declaration.indexOf("yes", at) >= 0 ? StandaloneYes : StandaloneNo;
+    }
+
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    std::vector<XmlNode*> open;
+    auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            documentType = reader.text().toString();
+            break;
+        case QXmlStreamReader::StartElement: {
+            auto node = std::make_unique<XmlNode>(XmlNode::Element, reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            node->attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute& a : attributes)
+                node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
+            XmlNode* raw = node.get();
+            if (open.empty())
+                root = std::move(node);
+            else
+                open.back()->appendChild(std::move(node));
+            open.push_back(raw);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty()) {
+                open.back()->appendChild(std::make_unique<XmlNode>(
+                    reader.isCDATA() ? XmlNode::CData : XmlNode::Text, QString(), reader.text().toString()));
+            }
+            break;
+        case QXmlStreamReader::Comment: {
+            auto node = std::make_unique<XmlNode>(XmlNode::Comment, QString(), reader.text().toString());
+            if (open.empty())
+                outside().push_back(std::move(node));
+            else
+                open.back()->appendChild(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::ProcessingInstruction: {
+            auto node = std::make_unique<XmlNode>(XmlNode::Instruction,
+                                                  reader.processingInstructionTarget().toString(),
+                                                  reader.processingInstructionData().toString());
+            if (open.empty())
+                outside().push_back(std::move(node));
+            else
+                open.back()->appendChild(std::move(node));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !root) {
+        if (error)
+            *error = reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
+        root.reset();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Character data with its carriage returns as references, which a reader
+// would otherwise turn into line feeds.
+void writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    int start = 0;
+    for (int i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), start)) {
+        if (i > start)
+            writer.writeCharacters(text.mid(start, i - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = i + 1;
+    }
+    if (start == 0)
+        writer.writeCharacters(text);
+    else if (start < text.size())
+        writer.writeCharacters(text.mid(start));
+}
+
+void writeOther(const XmlNode& node, QXmlStreamWriter& writer)
+{
+    switch (node.kind) {
+    case XmlNode::Text:
+        writeText(writer, node.text);
+        break;
+    case XmlNode::CData:
+        writer.writeCDATA(node.text);
+        break;
+    case XmlNode::Comment:
+        writer.writeComment(node.text);
+        break;
+    case XmlNode::Instruction:
+        writer.writeProcessingInstruction(node.name, node.text);
+        break;
+    case XmlNode::Element:
+        break;
+    }
+}
+
+} // namespace
+
+void XmlTree::writeNode(const XmlNode& node, QXmlStreamWriter& writer, const WriteHook& hook)
+{
+    if (node.kind != XmlNode::Element) {
+        writeOther(node, writer);
+        return;
+    }
+    if (hook && hook(node, writer))
+        return;
+    if (node.children.empty())
+        writer.writeEmptyElement(node.name);
+    else
+        writer.writeStartElement(node.name);
+    for (const XmlAttribute& a : node.attributes)
+        writer.writeAttribute(a.name, a.value);
+    if (node.children.empty())
+        return;
+    for (const auto& c : node.children)
+        writeNode(*c, writer, hook);
+    writer.writeEndElement();
+}
+
+bool XmlTree::write(QIODevice* device, const WriteHook& hook) const
+{
+    if (!root)
+        return false;
+    QXmlStreamWriter writer(device);
+    writer.setAutoFormatting(false);
+    if (standalone == StandaloneUnstated)
+        writer.writeStartDocument(QStringLiteral("1.0"));
+    else
+        writer.writeStartDocument(QStringLiteral("1.0"), standalone == StandaloneYes);
+    if (!documentType.isEmpty())
+        writer.writeDTD(documentType);
+    for (const auto& node : prolog)
+        writeOther(*node, writer);
+    writeNode(*root, writer, hook);
+    for (const auto& node : epilog)
+        writeOther(*node, writer);
+    writer.writeEndDocument();
+    return !writer.hasError();
+}
+
+QByteArray XmlTree::toByteArray(const WriteHook& hook) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(&buffer, hook))
+        return QByteArray();
+    return bytes;
+}
+
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+           || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+// "_xHHHH_" at position i.
+bool isEscapeAt(const QString& text, int i)
+{
+    if (i + 7 > text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x')
+        || text[i + 6] != QLatin1Char('_'))
+        return false;
+    for (int k = 2; k < 6; ++k) {
+        if (!isHexDigit(text[i + k]))
+            return false;
+    }
+    return true;
+}
+
+bool needsEscape(ushort u)
+{
+    return (u < 0x20 && u != 0x09 && u != 0x0A) || u == 0xFFFE || u == 0xFFFF;
+}
+
+} // namespace
+
+QString XmlTree::escapeSpreadsheetText(const QString& text)
+{
+    bool plain = true;
+    for (int i = 0; i < text.size() && plain; ++i)
+        plain = !needsEscape(text[i].unicode()) && !isEscapeAt(text, i);
+    if (plain)
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text[i].unicode();
+        if (needsEscape(u) || isEscapeAt(text, i))
+            escaped += QStringLiteral("_x%1_").arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            escaped += text[i];
+    }
+    return escaped;
+}
+
+QString XmlTree::unescapeSpreadsheetText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (isEscapeAt(text, i)) {
+            plain += QChar(ushort(text.midRef(i + 2, 4).toUInt(nullptr, 16)));
+            i += 6;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+void XmlTree::writeSpreadsheetText(QXmlStreamWriter& writer, const QString& name, const QString& text)
+{
+    writer.writeStartElement(name);
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    writeText(writer, escapeSpreadsheetText(text));
+    writer.writeEndElement();
+}

@@ -1,0 +1,116 @@
+// An XML document kept as it was written: element and attribute names with
+// their prefixes, attributes in their order, comments, instructions and the
+// white space between elements. Parts of a workbook are read into it, edited
+// where needed and written back; whatever the editor does not know stays.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QXmlStreamWriter;
+
+struct XmlAttribute
+{
+    QString name;  // as written, with its prefix
+    QString value;
+};
+
+class XmlNode
+{
+public:
+    enum Kind { Element, Text, CData, Comment, Instruction };
+
+    explicit XmlNode(Kind kind = Element, const QString& name = QString(), const QString& text = QString());
+
+    Kind kind;
+    QString name;  // element name as written; the target of an instruction
+    QString text;  // text, CDATA, comment, or the data of an instruction
+    QVector<XmlAttribute> attributes;
+    std::vector<std::unique_ptr<XmlNode>> children;
+
+    bool isElement() const { return kind == Element; }
+    // The name without its prefix, and the prefix with its colon ("x:" or "").
+    QString localName() const;
+    QString prefix() const;
+
+    bool hasAttribute(const QString& attributeName) const;
+    QString attribute(const QString& attributeName, const QString& fallback = QString()) const;
+    // Changes the value in place, or appends the attribute after the others.
+    void setAttribute(const QString& attributeName, const QString& value);
+    void removeAttribute(const QString& attributeName);
+    static void setAttribute(QVector<XmlAttribute>& attributes, const QString& attributeName, const QString& value);
+    // The prefix (with colon) that this element declares for the namespace,
+    // "" for the default namespace, or a null string when it declares none.
+    QString namespacePrefix(const QString& uri) const;
+
+    // Child elements by local name (any prefix).
+    XmlNode* child(const QString& local) const;
+    QVector<XmlNode*> childElements(const QString& local = QString()) const;
+    int indexOf(const XmlNode* node) const;
+
+    XmlNode* appendChild(std::unique_ptr<XmlNode> node);
+    XmlNode* insertChild(int index, std::unique_ptr<XmlNode> node);
+    // A new element with this element's prefix, appended.
+    XmlNode* appendElement(const QString& local);
+    std::unique_ptr<XmlNode> takeChild(XmlNode* node);
+    void removeChild(XmlNode* node);
+    void removeChildren(const QString& local);
+
+    // The child element of this local name; when there is none, a new one is
+    // put where the order (local names of the schema's sequence) places it:
+    // before the first child that comes later in the order, else at the end.
+    XmlNode* ensureChild(const QString& local, const QStringList& order);
+
+    // The concatenated text of this element and its descendants.
+    QString innerText() const;
+
+    std::unique_ptr<XmlNode> clone() const;
+};
+
+class XmlTree
+{
+public:
+    XmlTree();
+    ~XmlTree();
+
+    // Reads a whole document; false (with the error text) when it is not
+    // well-formed. Namespaces are not processed: names stay as written.
+    bool parse(const QByteArray& data, QString* error = nullptr);
+
+    // Called for every element on its way out; true when the hook wrote the
+    // element itself.
+    using WriteHook = std::function<bool(const XmlNode&, QXmlStreamWriter&)>;
+
+    // The document with an XML declaration (version 1.0, UTF-8, standalone as
+    // read or as set; new documents say yes).
+    QByteArray toByteArray(const WriteHook& hook = WriteHook()) const;
+    bool write(QIODevice* device, const WriteHook& hook = WriteHook()) const;
+    // One element and everything below it.
+    static void writeNode(const XmlNode& node, QXmlStreamWriter& writer, const WriteHook& hook = WriteHook());
+
+    std::unique_ptr<XmlNode> root;
+    enum Standalone { StandaloneUnstated, StandaloneYes, StandaloneNo };
+    Standalone standalone = StandaloneYes;
+    // Comments and instructions before and after the root element, and the
+    // document type declaration as written.
+    std::vector<std::unique_ptr<XmlNode>> prolog;
+    std::vector<std::unique_ptr<XmlNode>> epilog;
+    QString documentType;
+
+    // Text for XML 1.0 character data: characters that XML does not allow
+    // (controls other than tab, line feed and carriage return, U+FFFE and
+    // U+FFFF), carriage returns, and underscores that would start such a
+    // form, are written as _xHHHH_, which spreadsheet programs read back as
+    // the character.
+    static QString escapeSpreadsheetText(const QString& text);
+    static QString unescapeSpreadsheetText(const QString& text);
+    // An element holding such a text, kept with its outer blanks.
+    static void writeSpreadsheetText(QXmlStreamWriter& writer, const QString& name, const QString& text);
+};

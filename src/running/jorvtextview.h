@@ -1,0 +1,71 @@
+// A read-only rich-text view for screens that nobody operates.
+//
+// It sizes the font of its document so that the text fills the view (fit
+// modes 1 to 3) and, in fit mode 1 with a paging speed, shows a long text
+// page by page by itself: it waits one speed unit per visible line, scrolls
+// slowly to the end, waits half a page of lines, emits endPage() and starts
+// again at the top. Mouse presses and moves, the wheel and the keyboard are
+// swallowed; there is no context menu. Every change of the content restarts
+// the paging.
+#pragma once
+
+#include <QSize>
+#include <QTextEdit>
+#include <QTimer>
+
+class JorvTextView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    // secondsPerLine below 0 counts as 0: no paging.
+    JorvTextView(QWidget* parent, double secondsPerLine);
+
+    // 0 no fitting, word wrap; 1 fit to the width, no wrap, paging; 2 fit to
+    // width and height, no wrap; 3 fit to width and height with word wrap.
+    void setFitMode(int mode);
+    int fitModeValue() const { return fitMode; }
+    // Preferred width and height in percent of the parent; -1: none.
+    void setSizePercent(QSize percent);
+    void setSecondsPerLine(double seconds);
+    double secondsPerLineValue() const { return secondsPerLine; }
+    bool isPaging() const { return pageTimer.isActive(); }
+
+    QSize sizeHint() const override;
+
+    // Sets the current character font; the vertical single step becomes
+    // the line height of the document's default font.
+    virtual void setViewFont(const QFont& font);
+
+signals:
+    void endPage();
+
+public slots:
+    // A non-null text replaces the content and the font is fitted; a null
+    // text moves back to the top and restarts the paging.
+    void newText(QString text);
+    void newText();
+    // One paging tick (100 ms).
+    void timeout();
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void fitFont();
+    void applyPointSize(int size);
+    void updateTimer();
+    int lineHeight() const;
+
+    QTimer pageTimer;
+    double secondsPerLine = 0;
+    bool atEnd = false;
+    int endWait = 0;
+    int startWait = -2;
+    int fitMode = -1;
+    QSize sizePercent{-1, -1};
+};

@@ -1,0 +1,48 @@
+// Outside programs that read back the workbooks and CSV files the writers
+// produce: openpyxl and xlrd (through /usr/bin/python3 only), LibreOffice
+// headless, and xmllint. A test that needs one that is missing skips.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace Oracle {
+
+bool haveOpenpyxl();
+bool haveXlrd();
+bool haveLibreOffice();
+bool haveXmllint();
+
+// The workbook as openpyxl reads it:
+// {"sheets": [{"name", "cells": {"A1": {"value", "type", "format", "bold",
+//   "size", "color", "fill", "border", "horizontal", "vertical", "wrap"}},
+//   "merged": [...], "widths": {"A": w}, "margins": {...} or null,
+//   "paperSize", "orientation"}]}
+QJsonObject readXlsx(const QString& path);
+// The workbook as xlrd reads it with formatting information:
+// {"sheets": [{"name", "cells": {"r,c": {"type", "value", "format",
+//   "horizontal", "vertical", "border", "height", "bold"}}, "merged":
+//   [[r1, r2, c1, c2]], "widths": {"c": w}}]}
+QJsonObject readXls(const QString& path);
+// Converts the files with LibreOffice ("xlsx", or "csv:<filter>:<options>")
+// into a folder of the working folder; the converted paths in order.
+QStringList libreOfficeConvert(const QStringList& paths, const QString& target);
+// The first sheet of each workbook (or a ";"-separated CSV file read as
+// UTF-8) as LibreOffice converts it: rows of fields.
+QVector<QVector<QStringList>> libreOfficeRows(const QStringList& paths);
+// Parts of what readXlsx and readXls return.
+QJsonObject sheet(const QJsonObject& book, int index = 0);
+QJsonObject xlsxCell(const QJsonObject& book, const QString& reference, int sheet = 0);
+QJsonObject xlsCell(const QJsonObject& book, int row, int column, int sheet = 0);
+// The values of an XPath over a file, one per line, as xmllint prints them.
+QString xpath(const QString& xmlPath, const QString& expression);
+
+} // namespace Oracle
+
+#define REQUIRE_ORACLE(check, name)                                                                             \
+    do {                                                                                                        \
+        if (!(check))                                                                                           \
+            QSKIP(name " is not installed (the test command installs it)");                                    \
+    } while (false)

@@ -1,0 +1,355 @@
+// Documents exported as workbooks: sheets per section, cell values and
+// styles, merges, paragraphs and column widths, read back by openpyxl and
+// LibreOffice.
+#include "documents/jorvcsvwriter.h"
+#include "documents/jorvexcelwriter.h"
+#include "spreadsheetoracle.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+// A document as the creators make it for a spreadsheet: 10 points, the
+// page in inches.
+void prepare(QTextDocument& doc, const QString& html)
+{
+    QFont font = doc.defaultFont();
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    doc.setHtml(html);
+    doc.setPageSize(QSizeF(8.26, 11.69));
+}
+
+QString exported(const QString& html, const QString& suffix = QStringLiteral("xlsx"),
+                 const QStringList& sheetNames = QStringList())
+{
+    QTextDocument doc;
+    prepare(doc, html);
+    const QString path = tempFilePath("export." + suffix);
+    JorvExcelWriter writer;
+    writer.sheetNames = sheetNames;
+    if (!writer.write(path, &doc))
+        return QString();
+    return path;
+}
+
+const char* const resultsHtml =
+    "<table><thead><tr><th>Platz</th><th>Nr.</th><th>Name</th><th>Verein</th><th>Punkte</th></tr></thead>"
+    "<tr><td>1</td><td>101</td><td>Anna Berg</td><td>RV Kunst</td><td>123,45</td></tr>"
+    "<tr><td>2</td><td>102</td><td>Carla Dorn</td><td>RV Rad</td><td>12</td></tr></table>";
+
+// The texts of the mends, each in the fourth column of its own row.
+struct MendTexts
+{
+    QStringList texts = {
+        "=HYPERLINK(\"http://example.org\",\"x\")", "=1+1", "=SUM(B2:B4)", "=x", "+x", "@x", "-Anna", "-5", "3,5",
+        "NaN", "Inf", "1e3", "a;b", "sagt \"ja\"", "zwei\nZeilen"};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<QTextLength>)
+
+class TestJorvExcelWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resultsTable();
+    void spanningCell();
+    void titleParagraphAndEmptyRowAfterTable();
+    void sheetPerSection_data();
+    void sheetPerSection();
+    void columnWidths_data();
+    void columnWidths();
+    void paragraphStyles();
+    void textsThroughBothPaths_data();
+    void textsThroughBothPaths();
+    void csvFieldsReadBackAsOneField();
+    void libreOfficeOpensBothFormats();
+    void failures_data();
+    void failures();
+};
+
+void TestJorvExcelWriter::resultsTable()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    const QString path = exported(resultsHtml);
+    QVERIFY(!path.isEmpty());
+    const QJsonObject book = Oracle::readXlsx(path);
+    for (const char* header : {"A1", "B1", "C1", "D1", "E1"}) {
+        const QJsonObject cell = Oracle::xlsxCell(book, header);
+        QVERIFY2(cell.value("bold").toBool(), header);
+        QCOMPARE(cell.value("border").toArray(), QJsonArray({"medium", "medium", "medium", "medium"}));
+        QCOMPARE(cell.value("type").toString(), QString("s"));
+    }
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("value").toString(), QString("Platz"));
+    // Start numbers and places stay texts; a decimal comma makes a float,
+    // a plain integer from the fourth column on an integer.
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("value").toString(), QString("1"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("type").toString(), QString("s"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("value").toString(), QString("101"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("type").toString(), QString("s"));
+    QCOMPARE(Oracle::xlsxCell(book, "C2").value("value").toString(), QString("Anna Berg"));
+    QCOMPARE(Oracle::xlsxCell(book, "E2").value("value").toVariant(), QVariant(123.45));
+    QCOMPARE(Oracle::xlsxCell(book, "E2").value("format").toString(), QString("0.00 "));
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("value").toVariant(), QVariant(12));
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("format").toString(), QString("0 "));
+    QVERIFY(!Oracle::xlsxCell(book, "E3").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "E3").value("border").toArray().at(0).toString(), QString("thin"));
+    QCOMPARE(Oracle::sheet(book).value("name").toString(), QString("sheet 1"));
+    QCOMPARE(Oracle::sheet(book).value("paperSize").toInt(), 9);
+    QCOMPARE(Oracle::sheet(book).value("margins").toObject().value("left").toDouble(), 0.5);
+}
+
+void TestJorvExcelWriter::spanningCell()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    const QString path = exported("<table><tr><td colspan=\"2\" align=\"center\">Gruppe</td><td>x</td></tr>"
+                                  "<tr><td>a</td><td>b</td><td>c</td></tr></table>");
+    const QJsonObject book = Oracle::readXlsx(path);
+    QCOMPARE(Oracle::sheet(book).value("merged").toArray(), QJsonArray({"A1:B1"}));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("value").toString(), QString("Gruppe"));
+    QCOMPARE(Oracle::xlsxCell(book, "A1").value("horizontal").toString(), QString("center"));
+    QVERIFY(Oracle::xlsxCell(book, "B1").value("value").isNull());
+    QCOMPARE(Oracle::xlsxCell(book, "C1").value("value").toString(), QString("x"));
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("value").toString(), QString("b"));
+}
+
+void TestJorvExcelWriter::titleParagraphAndEmptyRowAfterTable()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    const QString path = exported("<p>Ergebnisliste</p><table><tr><td>a</td><td>b</td></tr>"
+                                  "<tr><td>c</td><td>d</td></tr></table><p>Jury</p>");
+    const QJsonObject cells = Oracle::sheet(Oracle::readXlsx(path)).value("cells").toObject();
+    QCOMPARE(cells.value("B1").toObject().value("value").toString(), QString("Ergebnisliste"));
+    QVERIFY(cells.value("B1").toObject().value("border").toArray().at(0).isNull());
+    QVERIFY(!cells.value("B1").toObject().value("wrap").toBool());
+    QCOMPARE(cells.value("A2").toObject().value("value").toString(), QString("a"));
+    QCOMPARE(cells.value("B3").toObject().value("value").toString(), QString("d"));
+    QCOMPARE(cells.value("B5").toObject().value("value").toString(), QString("Jury"));
+    QCOMPARE(cells.size(), 6);
+}
+
+void TestJorvExcelWriter::sheetPerSection_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("named") << QStringList{"Einer", "Zweier"} << QStringList{"Einer", "Zweier"};
+    QTest::newRow("one name") << QStringList{"Einer"} << QStringList{"Einer", "sheet 2"};
+    QTest::newRow("unnamed") << QStringList() << QStringList{"sheet 1", "sheet 2"};
+}
+
+void TestJorvExcelWriter::sheetPerSection()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    QFETCH(QStringList, names);
+    const QString path = exported("<table><tr><td>erste</td></tr></table>"
+                                  "<p style=\"page-break-before:always\">Zweite Tabelle</p>"
+                                  "<table><tr><td>zweite</td></tr></table>"
+                                  "<p style=\"page-break-before:always\"></p>",
+                                  "xlsx", names);
+    const QJsonObject book = Oracle::readXlsx(path);
+    QStringList sheets;
+    for (const QJsonValue& sheet : book.value("sheets").toArray())
+        sheets << sheet.toObject().value("name").toString();
+    QTEST(sheets, "sheets");
+    QCOMPARE(Oracle::xlsxCell(book, "A1", 0).value("value").toString(), QString("erste"));
+    QCOMPARE(Oracle::xlsxCell(book, "B1", 1).value("value").toString(), QString("Zweite Tabelle"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2", 1).value("value").toString(), QString("zweite"));
+}
+
+void TestJorvExcelWriter::columnWidths_data()
+{
+    QTest::addColumn<QVector<QTextLength>>("constraints");
+    QTest::addColumn<QVector<double>>("inches");
+
+    const double printable = 8.25 - 1.0;
+    const QTextLength variable(QTextLength::VariableLength, 0);
+    auto percent = [](double p) { return QTextLength(QTextLength::PercentageLength, p); };
+    QTest::newRow("percentages and two variable columns")
+        << QVector<QTextLength>{percent(20), percent(30), variable, variable}
+        << QVector<double>{0.2 * printable, 0.3 * printable, 0.25 * printable, 0.25 * printable};
+    // A fixed width (pixels at 96 per inch) counts among the columns that
+    // share what the percentages leave.
+    QTest::newRow("fixed width") << QVector<QTextLength>{percent(50), variable, QTextLength(QTextLength::FixedLength, 144)}
+                                 << QVector<double>{0.5 * printable, 0.25 * printable, 1.5};
+    // The percentages are summed as whole numbers.
+    QTest::newRow("fractional percentages") << QVector<QTextLength>{percent(33.9), percent(33.9), variable}
+                                            << QVector<double>{0.339 * printable, 0.339 * printable, 0.34 * printable};
+}
+
+void TestJorvExcelWriter::columnWidths()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    QFETCH(QVector<QTextLength>, constraints);
+    QFETCH(QVector<double>, inches);
+    QTextDocument doc;
+    prepare(doc, QString());
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(constraints);
+    QTextCursor(&doc).insertTable(1, constraints.size(), format);
+    const QString path = tempFilePath("widths.xlsx");
+    JorvExcelWriter writer;
+    QVERIFY(writer.write(path, &doc));
+
+    const QJsonObject widths = Oracle::sheet(Oracle::readXlsx(path)).value("widths").toObject();
+    for (int c = 0; c < inches.size(); ++c) {
+        const double width = widths.value(QString(QChar('A' + c))).toDouble();
+        QVERIFY2(qAbs(width - 10.27 * inches[c]) < 1e-5, qPrintable(QStringLiteral("%1: %2").arg(c).arg(width)));
+    }
+}
+
+void TestJorvExcelWriter::paragraphStyles()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    const QString path = exported("<p><b>Fett</b></p><p><span style=\"font-size:16pt\">Groß</span></p><p>Normal</p>"
+                                  "<table><tr><td bgcolor=\"#eaf61d\">spät</td><td><b>x</b></td>"
+                                  "<td align=\"right\">r</td></tr></table>");
+    const QJsonObject book = Oracle::readXlsx(path);
+    QVERIFY(Oracle::xlsxCell(book, "B1").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "B2").value("size").toDouble(), 16.0);
+    QVERIFY(!Oracle::xlsxCell(book, "B2").value("bold").toBool());
+    QCOMPARE(Oracle::xlsxCell(book, "B3").value("size").toDouble(), 10.0);
+    QCOMPARE(Oracle::xlsxCell(book, "A4").value("fill").toString(), QString("FFEAF61D"));
+    QCOMPARE(Oracle::xlsxCell(book, "C4").value("horizontal").toString(), QString("right"));
+    QCOMPARE(Oracle::xlsxCell(book, "C4").value("vertical").toString(), QString("center"));
+}
+
+void TestJorvExcelWriter::textsThroughBothPaths_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("type");   // openpyxl's data type in the xlsx
+    QTest::addColumn<QVariant>("value");  // as openpyxl reads it
+    QTest::addColumn<QString>("field");  // the CSV field
+
+    const MendTexts m;
+    int i = 0;
+    QTest::newRow("hyperlink") << i++ << "s" << QVariant(m.texts[0])
+                               << "\"'=HYPERLINK(\"\"http://example.org\"\",\"\"x\"\")\"";
+    QTest::newRow("arithmetic") << i++ << "s" << QVariant("=1+1") << "'=1+1";
+    QTest::newRow("creator formula") << i++ << "f" << QVariant("=SUM(B2:B4)") << "=SUM(B2:B4)";
+    QTest::newRow("equals") << i++ << "s" << QVariant("=x") << "'=x";
+    QTest::newRow("plus") << i++ << "s" << QVariant("+x") << "'+x";
+    QTest::newRow("at") << i++ << "s" << QVariant("@x") << "'@x";
+    QTest::newRow("minus name") << i++ << "s" << QVariant("-Anna") << "'-Anna";
+    QTest::newRow("negative number") << i++ << "n" << QVariant(-5) << "-5";
+    QTest::newRow("decimal comma") << i++ << "n" << QVariant(3.5) << "3,5";
+    QTest::newRow("NaN") << i++ << "s" << QVariant("NaN") << "NaN";
+    QTest::newRow("Inf") << i++ << "s" << QVariant("Inf") << "Inf";
+    QTest::newRow("exponent") << i++ << "s" << QVariant("1e3") << "1e3";
+    QTest::newRow("semicolon") << i++ << "s" << QVariant("a;b") << "\"a;b\"";
+    QTest::newRow("quote") << i++ << "s" << QVariant("sagt \"ja\"") << "\"sagt \"\"ja\"\"\"";
+    QTest::newRow("line break") << i++ << "s" << QVariant("zwei\nZeilen")
+                                << "\"zwei" + QString(QChar(0x2028)) + "Zeilen\"";
+}
+
+void TestJorvExcelWriter::textsThroughBothPaths()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    static QJsonObject book;
+    static QList<QByteArray> lines;
+    if (book.isEmpty()) {
+        // One document for all rows: the texts in the fourth column.
+        const MendTexts m;
+        QTextDocument doc;
+        prepare(doc, QString());
+        QTextTable* table = QTextCursor(&doc).insertTable(m.texts.size(), 4);
+        for (int r = 0; r < m.texts.size(); ++r) {
+            QString text = m.texts[r];
+            text.replace('\n', QChar(0x2028));
+            table->cellAt(r, 3).firstCursorPosition().insertText(text);
+        }
+        const QString xlsx = tempFilePath("texts.xlsx");
+        JorvExcelWriter excel;
+        QVERIFY(excel.write(xlsx, &doc));
+        book = Oracle::readXlsx(xlsx);
+        const QString csv = tempFilePath("texts.csv");
+        JorvCsvWriter writer;
+        QVERIFY(writer.write(csv, &doc));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        lines = file.readAll().split('\n');
+    }
+    QFETCH(int, index);
+    const QJsonObject cell = Oracle::xlsxCell(book, QStringLiteral("D%1").arg(index + 1));
+    QTEST(cell.value("type").toString(), "type");
+    QTEST(cell.value("value").toVariant(), "value");
+    // The empty block before the table, then a line break before each row.
+    QFETCH(QString, field);
+    QCOMPARE(QString::fromUtf8(lines.value(index + 2)), ";;;" + field + ";");
+}
+
+void TestJorvExcelWriter::csvFieldsReadBackAsOneField()
+{
+    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    QTextDocument doc;
+    prepare(doc, QString());
+    QTextTable* table = QTextCursor(&doc).insertTable(1, 4);
+    const QStringList texts = {"a;b", "sagt \"ja\"", QStringLiteral("zwei") + QChar(0x2028) + "Zeilen", "=x"};
+    for (int c = 0; c < texts.size(); ++c)
+        table->cellAt(0, c).firstCursorPosition().insertText(texts[c]);
+    const QString csv = tempFilePath("fields.csv");
+    JorvCsvWriter writer;
+    QVERIFY(writer.write(csv, &doc));
+    const QVector<QStringList> rows = Oracle::libreOfficeRows({csv}).value(0);
+    QStringList fields;
+    for (const QStringList& row : rows) {
+        if (row.size() > 1)
+            fields = row;
+    }
+    QCOMPARE(fields, QStringList({"a;b", "sagt \"ja\"", texts[2], "'=x"}));
+}
+
+void TestJorvExcelWriter::libreOfficeOpensBothFormats()
+{
+    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    const QString xlsx = exported(resultsHtml, "xlsx");
+    const QString xls = exported(resultsHtml, "xls");
+    QVERIFY(!xlsx.isEmpty() && !xls.isEmpty());
+    const QVector<QVector<QStringList>> files = Oracle::libreOfficeRows({xlsx, xls});
+    QCOMPARE(files.size(), 2);
+    for (const QVector<QStringList>& rows : files) {
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], QStringList({"Platz", "Nr.", "Name", "Verein", "Punkte"}));
+        QCOMPARE(rows[1].mid(0, 4), QStringList({"1", "101", "Anna Berg", "RV Kunst"}));
+        QCOMPARE(rows[1][4].trimmed(), QString("123.45"));
+        QCOMPARE(rows[2][4].trimmed(), QString("12"));
+    }
+}
+
+void TestJorvExcelWriter::failures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("xlsx in a missing folder") << "missing/liste.xlsx";
+    QTest::newRow("xls in a missing folder") << "missing/liste.xls";
+    QTest::newRow("csv in a missing folder") << "missing/liste.csv";
+    QTest::newRow("unknown suffix") << "liste.ods";
+}
+
+void TestJorvExcelWriter::failures()
+{
+    QFETCH(QString, path);
+    QTextDocument doc;
+    prepare(doc, resultsHtml);
+    DebugLog log;
+    const QString full = testWorkDir() + QLatin1Char('/') + path;
+    if (path.endsWith(".csv")) {
+        JorvCsvWriter writer;
+        QVERIFY(!writer.write(full, &doc));
+    } else {
+        JorvExcelWriter writer;
+        QVERIFY(!writer.write(full, &doc));
+    }
+    QVERIFY(log.has("creting the document failed"));
+    QVERIFY(!QFile::exists(full));
+}
+
+QTEST_MAIN(TestJorvExcelWriter)
+#include "tst_jorvexcelwriter.moc"

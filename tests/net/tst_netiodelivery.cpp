@@ -1,0 +1,801 @@
+// Reliable delivery of data packets between the office transport and fake
+// peer stations: one packet at a time, resends every 200 ms until every
+// station meant has acknowledged, giving up, the refusals of sendData, the
+// send-queue warning, a peer that starts again, and a long run with a lossy
+// network in both directions.
+#include "fakepeer.h"
+#include "lanfixture.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+const VeltoAddress office(AppDuvuv, 0, 0);
+const VeltoAddress chief1(AppChief, 1, 0);
+const VeltoAddress chief2(AppChief, 2, 0);
+const QByteArray officeHost = "OFFICE";
+
+// An office transport that holds its address and knows itself under it.
+std::unique_ptr<VeltoNetIo> makeOffice(TransportOptions options = TransportOptions())
+{
+    options.hostName = QString::fromLatin1(officeHost);
+    auto io = makeTransport(options);
+    if (!io->setApp(AppDuvuv, 0, 0))
+        return nullptr;
+    const bool known = QTest::qWaitFor([&] {
+        const AppLocation* self = stationOf(*io, officeHost);
+        return self && self->addr == office;
+    });
+    return known ? std::move(io) : nullptr;
+}
+
+FakePeer::Options peerOptions(const QByteArray& host, const VeltoAddress& addr, quint32 seed = 1)
+{
+    FakePeer::Options options;
+    options.hostName = host;
+    options.address = addr;
+    options.seed = seed;
+    return options;
+}
+
+// Office and peer have heard each other.
+bool meet(VeltoNetIo& io, FakePeer& peer)
+{
+    return QTest::qWaitFor([&] { return stationOf(io, peer.hostName()) && peer.knows(office); });
+}
+
+// An office with a Chief of area 1 that never acknowledges and a Chief of
+// area 2 that does, all known to each other.
+struct SilentChief
+{
+    explicit SilentChief(const TransportOptions& options = TransportOptions())
+        : io(makeOffice(options)), silent(peerOptions("SILENT", chief1)), other(peerOptions("OTHER", chief2))
+    {
+        silent.setAckWithheld(true);
+        if (io)
+            events = std::make_unique<TransportEvents>(*io);
+    }
+    bool ready() { return io && meet(*io, silent) && meet(*io, other); }
+
+    std::unique_ptr<VeltoNetIo> io;
+    std::unique_ptr<TransportEvents> events;
+    FakePeer silent;
+    FakePeer other;
+};
+
+int send(VeltoNetIo& io, const QByteArray& payload, const VeltoAddress& to)
+{
+    return io.sendData(payload.constData(), payload.size(), &to);
+}
+
+QList<Heard> withId(const QList<Heard>& log, quint32 id)
+{
+    QList<Heard> found;
+    for (const Heard& heard : log) {
+        if (heard.header().packetId == id)
+            found.append(heard);
+    }
+    return found;
+}
+
+QByteArrayList payloads(const QList<TransportEvents::Received>& received)
+{
+    QByteArrayList list;
+    for (const auto& delivery : received)
+        list.append(delivery.payload);
+    return list;
+}
+
+QByteArrayList payloads(const QList<FakePeer::Delivery>& deliveries)
+{
+    QByteArrayList list;
+    for (const auto& delivery : deliveries)
+        list.append(delivery.payload);
+    return list;
+}
+
+} // namespace
+
+class TestNetIoDelivery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void deliveredOnceEachWay();
+    void receiverSeesTheDelayOfItsPacket();
+    void neverAcknowledged();
+    void destinations_data();
+    void destinations();
+    void refusals_data();
+    void refusals();
+    void packetIdsWrap();
+    void waitsForEveryExpectedStation_data();
+    void waitsForEveryExpectedStation();
+    void strayAcknowledgementsChangeNothing();
+    void packetToItself();
+    void oneAtATime();
+    void delayHoldsItsLargestValue();
+    void sendQueueStaysBusy();
+    void peerStartsAgain_data();
+    void peerStartsAgain();
+    void lossyNetworkBothWays();
+    void strayDataPacketIsLogged();
+    void queueLockTrace();
+};
+
+void TestNetIoDelivery::initTestCase()
+{
+    REQUIRE_PRIVATE_NETWORK();
+}
+
+void TestNetIoDelivery::deliveredOnceEachWay()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer;
+    QVERIFY(meet(*io, peer));
+
+    const QByteArray sheet = "score sheet 101";
+    const int id = send(*io, sheet, chief1);
+    QVERIFY(id > 0);
+    QTRY_COMPARE(events.successes(), QList<int>{id});
+    const QByteArray results = "results list";
+    const int peerId = peer.send(results, office);
+    QTRY_COMPARE(events.received.size(), 1);
+    QTRY_COMPARE(peer.outcomes.size(), 1);
+    QTest::qWait(400);   // two resend periods: nothing more comes
+
+    const QList<Heard> data = FakePeer::select(peer.read, officeHost, PacketData);
+    QCOMPARE(data.size(), 1);
+    QCOMPARE(data.first().header().packetId, quint32(id));
+    QCOMPARE(int(data.first().header().destType), int(AppChief));
+    QCOMPARE(int(data.first().header().destArea), 1);
+    QCOMPARE(data.first().payload(), sheet);
+    const QList<Heard> peerAcks = FakePeer::select(peer.written, "PEER", PacketAck);
+    QCOMPARE(peerAcks.size(), 1);
+    QCOMPARE(peerAcks.first().header().packetId, quint32(id));
+    QCOMPARE(payloads(peer.deliveries), QByteArrayList{sheet});
+    QCOMPARE(peer.deliveries.first().from, office);
+
+    QCOMPARE(FakePeer::select(peer.written, "PEER", PacketData).size(), 1);
+    const QList<Heard> officeAcks = FakePeer::select(peer.read, officeHost, PacketAck);
+    QCOMPARE(officeAcks.size(), 1);
+    QCOMPARE(officeAcks.first().header().packetId, quint32(peerId));
+    QCOMPARE(int(officeAcks.first().header().destType), int(AppChief));
+    QCOMPARE(int(officeAcks.first().header().destArea), 1);
+    QCOMPARE(int(officeAcks.first().header().length), 0);
+    QCOMPARE(payloads(events.received), QByteArrayList{results});
+    QCOMPARE(events.received.first().from, chief1);
+    QVERIFY(peer.outcomes.first().success);
+    QCOMPARE(events.ended.size(), 1);
+    QCOMPARE(io->rxDelayMs(), 0);
+
+    const NetStatisticEntry counts = reportedCounts(*io, chief1);
+    QCOMPARE(int(counts.sent), 1);
+    QCOMPARE(int(counts.resent), 0);
+    QCOMPARE(int(counts.failed), 0);
+    QCOMPARE(int(counts.received), 1);
+    QCOMPARE(int(counts.duplicates), 0);
+    QVERIFY(counts.ackDelaySum < 1000);
+}
+
+// The delay of the transmission delivered, during the delivery only; a
+// receiver that runs an event loop in which the next packet is delivered
+// finds its own delay again afterwards.
+void TestNetIoDelivery::receiverSeesTheDelayOfItsPacket()
+{
+    DebugLog log;
+    TransportOptions options;
+    options.aliveTimer = true;   // reads what waits while a receiver runs its loop
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer;
+    QVERIFY(meet(*io, peer));
+    // The first transmission of the first packet is lost: it comes 200 ms late.
+    peer.setLossRule(FakePeer::Outgoing, [](const FakePeer::Subject& subject) {
+        return subject.kind == PacketData && subject.packetId == 1 && subject.number == 1;
+    });
+
+    int outerBefore = -1;
+    int outerAfter = -1;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&](const void*, int, VeltoAddress&) {
+        if (events.received.size() != 1)
+            return;
+        outerBefore = io->rxDelayMs();
+        peer.send("second", office);
+        if (QTest::qWaitFor([&] { return events.received.size() == 2; }, 5000))
+            outerAfter = io->rxDelayMs();
+    });
+    peer.send("first", office);
+    QTRY_COMPARE(events.received.size(), 2);
+    QTRY_COMPARE(peer.outcomes.size(), 2);
+
+    // Delivered: the second transmission of 1 and the first of 2 (the office
+    // reads the first 2 only at its next tick and so hears resends of it).
+    const QList<Heard> sent = FakePeer::select(peer.written, "PEER", PacketData);
+    QCOMPARE(withId(sent, 1).size(), 1);
+    QVERIFY(withId(sent, 2).size() >= 1);
+    const int firstDelay = withId(sent, 1).first().header().delay;
+    QVERIFY2(firstDelay >= 150 && firstDelay < 1000, qPrintable(QString::number(firstDelay)));
+    QCOMPARE(events.received.at(0).rxDelay, firstDelay);
+    QCOMPARE(events.received.at(1).rxDelay, int(withId(sent, 2).first().header().delay));
+    QCOMPARE(outerBefore, firstDelay);
+    QCOMPARE(outerAfter, firstDelay);
+    QCOMPARE(io->rxDelayMs(), 0);
+}
+
+void TestNetIoDelivery::neverAcknowledged()
+{
+    DebugLog log;
+    SilentChief stations;
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
+    const FakePeer& silent = stations.silent;
+    const FakePeer& other = stations.other;
+
+    const int first = send(*io, "never acknowledged", chief1);
+    const int second = send(*io, "next in the queue", chief2);
+    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 6000);
+    QTest::qWait(500);
+
+    QCOMPARE(events.ended.size(), 2);
+    QCOMPARE(events.ended.at(0).sequence, first);
+    QVERIFY(!events.ended.at(0).success);
+    QCOMPARE(events.ended.at(0).reason, QStringLiteral("too many resends"));
+    QCOMPARE(events.ended.at(1).sequence, second);
+    QVERIFY(events.ended.at(1).success);
+
+    const QList<Heard> sent = withId(FakePeer::select(silent.read, officeHost, PacketData), quint32(first));
+    QCOMPARE(sent.size(), 11);
+    QCOMPARE(silent.deliveries.size(), 1);
+    for (int i = 1; i < sent.size(); ++i) {
+        const TestHeader before = sent.at(i - 1).header();
+        const TestHeader now = sent.at(i).header();
+        QCOMPARE(now.packetId, quint32(first));
+        QVERIFY(now.counter != before.counter);
+        // The sender's spacing, from the delays it wrote.
+        const int gap = now.delay - before.delay;
+        QVERIFY2(gap >= 190 && gap <= 500, qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before")
+                                                          .arg(i + 1)
+                                                          .arg(gap)));
+    }
+    const qint64 span = sent.last().atMs - sent.first().atMs;
+    QVERIFY2(span >= 1900 && span <= 3500, qPrintable(QString::number(span)));
+    QVERIFY(sent.last().header().delay >= 1800);
+    // Given up right after the eleventh transmission; the next packet goes at once.
+    const qint64 lastAt = sent.last().atMs;
+    QVERIFY2(qAbs(events.ended.at(0).atMs - lastAt) < 100, qPrintable(QString::number(events.ended.at(0).atMs - lastAt)));
+    const QList<Heard> next = withId(FakePeer::select(other.read, officeHost, PacketData), quint32(second));
+    QCOMPARE(next.size(), 1);
+    QVERIFY2(next.first().atMs - lastAt < 100, qPrintable(QString::number(next.first().atMs - lastAt)));
+
+    const NetStatisticEntry silentCounts = reportedCounts(*io, chief1);
+    QCOMPARE(int(silentCounts.sent), 1);
+    QCOMPARE(int(silentCounts.resent), 10);
+    QCOMPARE(int(silentCounts.failed), 1);
+    QCOMPARE(int(reportedCounts(*io, chief2).failed), 0);
+}
+
+void TestNetIoDelivery::destinations_data()
+{
+    QTest::addColumn<VeltoAddress>("own");
+    QTest::addColumn<bool>("trainer");
+    QTest::addColumn<bool>("toGiven");
+    QTest::addColumn<VeltoAddress>("to");
+    QTest::addColumn<VeltoAddress>("onWire");
+
+    const VeltoAddress none;
+    QTest::newRow("office, no destination: Chief of area 0")
+        << office << false << false << none << VeltoAddress(AppChief, 0, 0);
+    QTest::newRow("judge of area 2, no destination: the Chief of area 2")
+        << VeltoAddress(AppJury, 2, 1) << false << false << none << VeltoAddress(AppChief, 2, 0);
+    QTest::newRow("office destination: area 0 sub 0")
+        << VeltoAddress(AppChief, 2, 0) << false << true << VeltoAddress(AppDuvuv, 5, 7) << office;
+    QTest::newRow("judge in trainer mode: Chief becomes the trainer")
+        << VeltoAddress(AppJury, 1, 2) << true << true << chief1 << VeltoAddress(AppAusbilder, 0, 0);
+    QTest::newRow("judge in trainer mode: a display stays")
+        << VeltoAddress(AppJury, 1, 2) << true << true << VeltoAddress(AppAnzeige, 1, 0)
+        << VeltoAddress(AppAnzeige, 1, 0);
+    QTest::newRow("trainer mode refused to a Chief")
+        << VeltoAddress(AppChief, 2, 0) << true << true << chief1 << chief1;
+    QTest::newRow("judge 3 of area 1") << VeltoAddress(AppChief, 2, 0) << false << true << VeltoAddress(AppJury, 1, 3)
+                                       << VeltoAddress(AppJury, 1, 3);
+}
+
+// Nobody of the destination is on the network: one transmission, then the
+// failure naming the destination.
+void TestNetIoDelivery::destinations()
+{
+    QFETCH(VeltoAddress, own);
+    QFETCH(bool, trainer);
+    QFETCH(bool, toGiven);
+    QFETCH(VeltoAddress, to);
+    QFETCH(VeltoAddress, onWire);
+
+    DebugLog log;
+    TransportOptions options;
+    options.type = own.type;
+    options.area = own.area;
+    options.sub = own.sub;
+    auto io = makeTransport(options);
+    TransportEvents events(*io);
+    RawStation listener;
+    QVERIFY(settle(*io, listener));
+    io->setTrainerMode(trainer ? 1 : 0);
+    QCOMPARE(io->isTrainerMode(), trainer && own.type == AppJury);
+
+    const QByteArray payload = "message";
+    const int id = io->sendData(payload.constData(), payload.size(), toGiven ? &to : nullptr);
+    QVERIFY(id > 0);
+    QCOMPARE(events.failures().size(), 1);
+    const QString reason = QString::asprintf("no such app: %d fl: %d sub:%d ", onWire.type, int(onWire.area),
+                                             int(onWire.sub));
+    QCOMPARE(events.failures().first(), qMakePair(id, reason));
+    QTest::qWait(300);
+    const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
+    QCOMPARE(sent.size(), 1);
+    const TestHeader header = sent.first().header();
+    QCOMPARE(VeltoAddress(header.destType, header.destArea, header.destSub), onWire);
+    QCOMPARE(VeltoAddress(header.senderType, header.senderArea, header.senderSub), own);
+    QCOMPARE(header.packetId, quint32(id));
+    QCOMPARE(int(header.version), 12);
+    QCOMPARE(sent.first().payload(), payload);
+}
+
+void TestNetIoDelivery::refusals_data()
+{
+    QTest::addColumn<int>("ownType");
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<int>("error");   // errno after a refusal; -1: not looked at
+
+    QTest::newRow("as NetMon") << int(AppNetMon) << true << 10 << false << -1;
+    QTest::newRow("no data") << int(AppDuvuv) << false << 10 << false << EINVAL;
+    QTest::newRow("negative length") << int(AppDuvuv) << true << -1 << false << EINVAL;
+    QTest::newRow("1025 bytes") << int(AppDuvuv) << true << 1025 << false << EINVAL;
+    QTest::newRow("1024 bytes") << int(AppDuvuv) << true << 1024 << true << 0;
+    QTest::newRow("empty") << int(AppDuvuv) << true << 0 << true << 0;
+}
+
+void TestNetIoDelivery::refusals()
+{
+    QFETCH(int, ownType);
+    QFETCH(bool, withData);
+    QFETCH(int, length);
+    QFETCH(bool, queued);
+    QFETCH(int, error);
+
+    DebugLog log;
+    TransportOptions options;
+    options.type = ownType;
+    auto io = makeTransport(options);
+    TransportEvents events(*io);
+    RawStation listener;
+    QVERIFY(settle(*io, listener));
+
+    const QByteArray data(1100, 'd');
+    errno = 0;
+    const int id = io->sendData(withData ? data.constData() : nullptr, length, &chief1);
+    const int errorAfter = errno;
+    QTest::qWait(100);
+    const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
+    if (!queued) {
+        QCOMPARE(id, -1);
+        if (error >= 0)
+            QCOMPARE(errorAfter, error);
+        QVERIFY(sent.isEmpty());
+        QVERIFY(events.ended.isEmpty());
+        return;
+    }
+    QCOMPARE(id, 1);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().bytes.size(), 80 + length);
+    QCOMPARE(sent.first().payload(), data.left(length));
+}
+
+// After 2147483646 comes 1, and the receiver takes it as the next packet.
+// (A receiver that never had a packet from the sender takes ids up to 9
+// below the wrap as outdated, so the run starts 10 below it.)
+void TestNetIoDelivery::packetIdsWrap()
+{
+    DebugLog log;
+    TransportOptions options;
+    options.lastPacketId = 2147483636;
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer;
+    QVERIFY(meet(*io, peer));
+
+    QList<int> ids;
+    QByteArrayList sent;
+    for (int i = 0; i < 12; ++i) {
+        sent.append(QByteArray::number(i));
+        ids.append(send(*io, sent.last(), chief1));
+    }
+    QCOMPARE(ids.first(), 2147483637);
+    QCOMPARE(ids.mid(9), QList<int>({2147483646, 1, 2}));
+    QTRY_COMPARE(events.successes(), ids);
+    QCOMPARE(payloads(peer.deliveries), sent);
+}
+
+void TestNetIoDelivery::waitsForEveryExpectedStation_data()
+{
+    QTest::addColumn<VeltoAddress>("destination");
+    QTest::addColumn<QList<VeltoAddress>>("stations");
+    QTest::addColumn<int>("late");   // the station that acknowledges last
+
+    const QList<VeltoAddress> judges{VeltoAddress(AppJury, 1, 1), VeltoAddress(AppJury, 1, 2),
+                                     VeltoAddress(AppJury, 1, 3)};
+    QTest::newRow("every judge of the area") << VeltoAddress(AppJury, 1, 0) << judges << 2;
+    QTest::newRow("one judge") << VeltoAddress(AppJury, 1, 2) << judges << 1;
+    QTest::newRow("display and an information terminal of another area")
+        << VeltoAddress(AppAnzeige, 2, 0) << QList<VeltoAddress>{VeltoAddress(AppAnzeige, 2, 0),
+                                                                  VeltoAddress(AppInfoTerm, 3, 0)}
+        << 1;
+}
+
+void TestNetIoDelivery::waitsForEveryExpectedStation()
+{
+    QFETCH(VeltoAddress, destination);
+    QFETCH(QList<VeltoAddress>, stations);
+    QFETCH(int, late);
+
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    std::vector<std::unique_ptr<FakePeer>> peers;
+    for (int i = 0; i < stations.size(); ++i) {
+        peers.push_back(std::make_unique<FakePeer>(peerOptions("HOST-" + QByteArray::number(i), stations.at(i))));
+        QVERIFY(meet(*io, *peers.back()));
+    }
+    peers.at(size_t(late))->setAckWithheld(true);
+
+    const int id = send(*io, "for all of them", destination);
+    QTest::qWait(500);
+    QVERIFY(events.ended.isEmpty());
+    for (const auto& peer : peers) {
+        const bool meant = destination.sub == 0 || peer->address().sub == destination.sub;
+        QCOMPARE(peer->deliveries.size(), meant ? 1 : 0);
+    }
+    peers.at(size_t(late))->setAckWithheld(false);
+    QTRY_COMPARE(events.successes(), QList<int>{id});
+    QTest::qWait(300);
+    QCOMPARE(events.ended.size(), 1);
+}
+
+// Acknowledgements of stations not expected, of another packet or to another
+// address than exactly the own one do not complete a packet.
+void TestNetIoDelivery::strayAcknowledgementsChangeNothing()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer judge(peerOptions("J1", VeltoAddress(AppJury, 1, 1)));
+    judge.setAckWithheld(true);
+    QVERIFY(meet(*io, judge));
+    RawStation raw;
+
+    const int id = send(*io, "for judge 1", VeltoAddress(AppJury, 1, 0));
+    auto ack = [](const VeltoAddress& from, const QByteArray& host, quint32 packetId, const VeltoAddress& to) {
+        TestHeader header = stationHeader(PacketAck, from.type, from.area, from.sub, host);
+        header.packetId = packetId;
+        header.destType = quint8(to.type);
+        header.destArea = to.area;
+        header.destSub = to.sub;
+        return TestDatagram::write(header);
+    };
+    raw.send(ack(VeltoAddress(AppJury, 1, 4), "J4", quint32(id), office));          // judge 4, not in the table
+    raw.send(ack(chief1, "J1", quint32(id), office));                               // not expected
+    raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id), VeltoAddress(AppDuvuv, 0, 1)));
+    raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id), VeltoAddress(AppDuvuv, 1, 0)));
+    raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id + 1), office));       // another packet
+    QVERIFY(settle(*io, raw));
+    QTest::qWait(300);
+    QVERIFY(events.ended.isEmpty());
+    QVERIFY(!stationOf(*io, "J4"));   // an acknowledgement adds nobody
+
+    raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id), office));
+    QTRY_COMPARE(events.successes(), QList<int>{id});
+}
+
+void TestNetIoDelivery::packetToItself()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    RawStation listener;
+
+    const QByteArray notice = "queue notice";
+    const int id = send(*io, notice, VeltoAddress(AppDuvuv, 2, 9));
+    QTRY_COMPARE(events.successes(), QList<int>{id});
+    QTest::qWait(400);
+    QCOMPARE(events.ended.size(), 1);
+    QCOMPARE(payloads(events.received), QByteArrayList{notice});
+    QCOMPARE(events.received.first().from, office);
+    QCOMPARE(listener.heardFrom(officeHost, PacketData).size(), 1);
+    QCOMPARE(listener.heardFrom(officeHost, PacketAck).size(), 1);
+}
+
+// The second packet is not on the wire before the first succeeded, and a
+// receiver of TxSuccess may queue the next one.
+void TestNetIoDelivery::oneAtATime()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer;
+    FakePeer::Faults slow;
+    slow.delayMs = 100;   // below the resend period
+    peer.setFaults(FakePeer::Outgoing, slow);
+    QVERIFY(meet(*io, peer));
+
+    int fourth = 0;
+    connect(io.get(), &VeltoNetIo::TxSuccess, this, [&](int sequence) {
+        if (sequence == 1)
+            fourth = send(*io, "four", chief1);
+    });
+    const QList<int> queued{send(*io, "one", chief1), send(*io, "two", chief1), send(*io, "three", chief1)};
+    QCOMPARE(queued, QList<int>({1, 2, 3}));
+    QTRY_COMPARE(events.successes(), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(fourth, 4);
+    QCOMPARE(payloads(peer.deliveries), QByteArrayList({"one", "two", "three", "four"}));
+
+    const QList<Heard> data = FakePeer::select(peer.read, officeHost, PacketData);
+    const QList<Heard> acks = FakePeer::select(peer.written, "PEER", PacketAck);
+    QCOMPARE(data.size(), 4);
+    QCOMPARE(acks.size(), 4);
+    for (int i = 1; i < 4; ++i) {
+        QCOMPARE(data.at(i).header().packetId, quint32(i + 1));
+        QCOMPARE(acks.at(i - 1).header().packetId, quint32(i));
+        QVERIFY2(data.at(i).atMs >= acks.at(i - 1).atMs,
+                 qPrintable(QStringLiteral("packet %1 came %2 ms before the acknowledgement of %3")
+                                .arg(i + 1)
+                                .arg(acks.at(i - 1).atMs - data.at(i).atMs)
+                                .arg(i)));
+    }
+}
+
+void TestNetIoDelivery::delayHoldsItsLargestValue()
+{
+    DebugLog log;
+    FakeClock clock;
+    TransportOptions options;
+    options.clock = clock.function();
+    SilentChief stations(options);
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
+    const FakePeer& silent = stations.silent;
+    const FakePeer& other = stations.other;
+
+    const int first = send(*io, "waits", chief1);
+    const int second = send(*io, "waits longer", chief2);
+    clock.advance(70000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 6000);
+
+    const QList<Heard> firstSent = withId(FakePeer::select(silent.read, officeHost, PacketData), quint32(first));
+    QCOMPARE(firstSent.size(), 11);
+    QCOMPARE(int(firstSent.first().header().delay), 0);
+    QCOMPARE(int(firstSent.last().header().delay), 65535);
+    const QList<Heard> secondSent = withId(FakePeer::select(other.read, officeHost, PacketData), quint32(second));
+    QCOMPARE(secondSent.size(), 1);
+    QCOMPARE(int(secondSent.first().header().delay), 65535);
+    QCOMPARE(other.deliveries.first().delay, 65535);
+}
+
+void TestNetIoDelivery::sendQueueStaysBusy()
+{
+    DebugLog log;
+    SilentChief stations;
+    QVERIFY(stations.ready());
+    VeltoNetIo* io = stations.io.get();
+    const TransportEvents& events = *stations.events;
+    auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            io->checkAlive();
+    };
+    const QString text =
+        QStringLiteral("Es scheint Probleme mit dem Netzwerk zu geben.<br><b>Die Sendequeue ist permanent voll!</b>");
+
+    // Only the send queue's texts: the ticks come faster than the socket is read.
+    auto texts = [&] { return events.textMessages.filter(QStringLiteral("Sendequeue")); };
+
+    send(*io, "first", chief1);
+    ticks(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!events.ended.isEmpty(), 5000);
+    ticks(1);   // an empty queue starts the count again
+    send(*io, "second", chief1);
+    ticks(19);
+    QCOMPARE(texts(), QStringList());
+    ticks(1);
+    QCOMPARE(texts(), QStringList{text});
+    ticks(19);
+    QCOMPARE(texts().size(), 1);
+    ticks(1);
+    QCOMPARE(texts(), QStringList({text, text}));
+}
+
+void TestNetIoDelivery::peerStartsAgain_data()
+{
+    QTest::addColumn<bool>("ping");
+    QTest::addColumn<int>("heartbeats");   // sent before the last packet of the first run
+
+    QTest::newRow("its start ping arrives") << true << 0;
+    QTest::newRow("its start ping is lost, counter far behind") << false << 1100;
+}
+
+// A station that crashed and starts again within the sweep time sends ids
+// from 1 again: each of its packets is still delivered and acknowledged once.
+void TestNetIoDelivery::peerStartsAgain()
+{
+    QFETCH(bool, ping);
+    QFETCH(int, heartbeats);
+
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+
+    for (const char* payload : {"a", "b", "c"})
+        peer.send(payload, office);
+    for (int i = 0; i < heartbeats; ++i) {
+        peer.sendHeartbeat();
+        if (i % 50 == 49)
+            QTest::qWait(2);   // no socket buffer overflows
+    }
+    peer.send("d", office);
+    QTRY_COMPARE(peer.outcomes.size(), 4);
+    QCOMPARE(payloads(events.received), QByteArrayList({"a", "b", "c", "d"}));
+    QCOMPARE(stationOf(*io, "CHIEF")->packetId, quint32(4));
+
+    const int readBefore = peer.read.size();
+    peer.restart(ping);
+    if (ping) {
+        QTRY_COMPARE(stationOf(*io, "CHIEF")->packetId, quint32(0));
+    } else {
+        // The peer learns the office from the office's ping; its answer, a
+        // pong, says nothing about a new start.
+        io->ping();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return peer.knows(office); }));
+    for (const char* payload : {"e", "f", "g", "h", "i"})
+        peer.send(payload, office);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), 9, 5000);
+    QTest::qWait(300);
+
+    for (int i = 4; i < 9; ++i) {
+        QVERIFY(peer.outcomes.at(i).success);
+        QCOMPARE(peer.outcomes.at(i).packetId, i - 3);
+    }
+    QCOMPARE(payloads(events.received), QByteArrayList({"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    QList<quint32> acked;
+    for (const Heard& heard : FakePeer::select(peer.read.mid(readBefore), officeHost, PacketAck))
+        acked.append(heard.header().packetId);
+    QCOMPARE(acked, QList<quint32>({1, 2, 3, 4, 5}));
+    QCOMPARE(log.lines().filter(QStringLiteral("started again")).size(), 1);
+}
+
+// Loss, duplication, reordering, corrupt and cut datagrams in both
+// directions: every packet arrives once and in order, none is given up.
+void TestNetIoDelivery::lossyNetworkBothWays()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("PEER", chief1, 20240611));
+    QVERIFY(meet(*io, peer));
+    FakePeer::Faults faults;
+    faults.lossPercent = 10;
+    faults.duplicatePercent = 10;
+    faults.reorderPercent = 10;
+    peer.setFaults(FakePeer::Incoming, faults);
+    faults.corruptPercent = 2;
+    faults.truncatePercent = 2;
+    peer.setFaults(FakePeer::Outgoing, faults);
+
+    const int count = 200;
+    QByteArrayList toPeer;
+    QByteArrayList toOffice;
+    QList<int> ids;
+    for (int i = 0; i < count; ++i) {
+        toPeer.append("office " + QByteArray::number(i) + QByteArray(i % 7 * 100, 'o'));
+        toOffice.append("peer " + QByteArray::number(i) + QByteArray(i % 5 * 150, 'p'));
+        ids.append(send(*io, toPeer.last(), chief1));
+        peer.send(toOffice.last(), office);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == count && peer.outcomes.size() == count, 120000);
+    QTest::qWait(500);
+
+    QCOMPARE(events.failures(), (QList<QPair<int, QString>>()));
+    QCOMPARE(events.successes(), ids);
+    for (const FakePeer::Outcome& outcome : qAsConst(peer.outcomes))
+        QVERIFY2(outcome.success, qPrintable(outcome.reason));
+    QCOMPARE(payloads(peer.deliveries), toPeer);
+    QCOMPARE(payloads(events.received), toOffice);
+    // The faults did happen.
+    QVERIFY(reportedCounts(*io, chief1).resent > 10);
+    QVERIFY(log.lines().filter(QStringLiteral("checksum differ")).size() > 0);
+}
+
+// Data packets go out only from the queue; one sent otherwise is logged
+// and goes out all the same.
+void TestNetIoDelivery::strayDataPacketIsLogged()
+{
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    RawStation listener;
+    uchar buffer[VeltoNet::maxDatagram] = {};
+    NetHeader header;
+    header.kind = PacketData;
+    header.packetId = 77;
+    header.setSender(office);
+    header.setDest(chief1);
+    QVERIFY(io->sendPacket(header, buffer));
+    QVERIFY(log.has(QStringLiteral("no current packet to transmit >>> Terminating!")));
+    QTRY_COMPARE(listener.heardFrom(officeHost, PacketData).size(), 1);
+}
+
+void TestNetIoDelivery::queueLockTrace()
+{
+    DebugLog log;
+    TracedMutex mutex;
+    auto lockIn = [&](QThread* thread) {
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+    };
+    mutex.lock(10);
+    mutex.unlock(11);
+    lockIn(QThread::create([&] {
+        mutex.lock(20);
+        mutex.unlock(21);
+    }));
+    const QString self = QString::asprintf("%p", static_cast<void*>(QThread::currentThread()));
+    QVERIFY(linesStartingWith(log.lines(), QStringLiteral("VeltoNetIo 20 LOCK_MUTEX: new thread is: ")) == 1);
+    mutex.lock(30);
+    QVERIFY(log.has(QStringLiteral("VeltoNetIo 30 LOCK_MUTEX: new thread is: ") + self));
+
+    // Held here, wanted there: the other thread says so and waits. (The log
+    // is read once the thread has ended.)
+    std::atomic<bool> locking{false};
+    QThread* waiting = QThread::create([&] {
+        locking = true;
+        mutex.lock(40);
+        mutex.unlock(41);
+    });
+    waiting->start();
+    QVERIFY(QTest::qWaitFor([&] { return locking.load(); }));
+    QThread::msleep(200);
+    mutex.unlock(31);
+    QVERIFY(waiting->wait(5000));
+    delete waiting;
+    QVERIFY(linesStartingWith(log.lines(), QStringLiteral("!!!!  VeltoNetIo 40 LOCK_MUTEX: thread ") + self) == 1);
+    QVERIFY(linesStartingWith(log.lines(), QStringLiteral("VeltoNetIo 40 LOCK_MUTEX: thread ")) == 1);
+    QVERIFY(log.lines().filter(QStringLiteral(" maybe blocked")).size() == 1);
+
+    mutex.unlock(50);
+    QVERIFY(log.has(QStringLiteral(
+        "VeltoNetIo 50: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!")));
+}
+
+QTEST_MAIN(TestNetIoDelivery)
+#include "tst_netiodelivery.moc"

@@ -1,0 +1,269 @@
+// The receiving side of data packets: which packets a station takes, which it
+// acknowledges, which it drops as outdated or repeated, and what it keeps of
+// their senders; written datagram by datagram by a raw station.
+#include "lanfixture.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+namespace {
+
+// One datagram of a row: a data packet (or a ping) from a sender.
+struct Step
+{
+    int kind = PacketData;
+    VeltoAddress sender = VeltoAddress(AppChief, 1, 0);
+    QByteArray host = "SENDER";
+    quint32 id = 0;
+    quint16 counter = 0;
+    VeltoAddress dest = VeltoAddress(AppDuvuv, 0, 0);
+};
+
+Step data(quint32 id, quint16 counter, const VeltoAddress& dest = VeltoAddress(AppDuvuv, 0, 0))
+{
+    Step step;
+    step.id = id;
+    step.counter = counter;
+    step.dest = dest;
+    return step;
+}
+
+Step from(Step step, const VeltoAddress& sender, const QByteArray& host)
+{
+    step.sender = sender;
+    step.host = host;
+    return step;
+}
+
+Step ping(quint16 counter)
+{
+    Step step;
+    step.kind = PacketPing;
+    step.counter = counter;
+    return step;
+}
+
+QByteArray payloadOf(const Step& step)
+{
+    return step.host + '#' + QByteArray::number(step.id);
+}
+
+QByteArray datagramOf(const Step& step)
+{
+    TestHeader header = stationHeader(step.kind, step.sender.type, step.sender.area, step.sender.sub, step.host,
+                                      step.counter);
+    if (step.kind == PacketPing)
+        return TestDatagram::write(header, TestDatagram::pingPayload(1700000000, 0, step.host));
+    header.packetId = step.id;
+    header.destType = quint8(step.dest.type);
+    header.destArea = step.dest.area;
+    header.destSub = step.dest.sub;
+    header.delay = 17;
+    return TestDatagram::write(header, payloadOf(step));
+}
+
+QString ackText(const Heard& ack)
+{
+    const TestHeader header = ack.header();
+    return QStringLiteral("%1.%2.%3#%4")
+        .arg(header.destType)
+        .arg(header.destArea)
+        .arg(header.destSub)
+        .arg(header.packetId);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestNetIoReceive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void receiverRules_data();
+    void receiverRules();
+    void newStationIsAnnouncedAndAcknowledgedBeforeDelivery();
+};
+
+void TestNetIoReceive::initTestCase()
+{
+    REQUIRE_PRIVATE_NETWORK();
+}
+
+void TestNetIoReceive::receiverRules_data()
+{
+    QTest::addColumn<VeltoAddress>("own");
+    QTest::addColumn<bool>("trainer");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QByteArrayList>("delivered");
+    QTest::addColumn<QStringList>("acked");     // "type.area.sub#id" of each acknowledgement
+    QTest::addColumn<int>("storedId");          // the sender's record afterwards
+    QTest::addColumn<int>("duplicates");        // statistics of the sender
+
+    const VeltoAddress office(AppDuvuv, 0, 0);
+    const VeltoAddress trainer(AppAusbilder, 0, 0);
+    QTest::newRow("new packet") << office << false << QList<Step>{data(1, 1)} << QByteArrayList{"SENDER#1"}
+                                << QStringList{"1.1.0#1"} << 1 << 0;
+    QTest::newRow("next packet") << office << false << QList<Step>{data(100, 10), data(101, 11)}
+                                 << QByteArrayList{"SENDER#100", "SENDER#101"}
+                                 << QStringList{"1.1.0#100", "1.1.0#101"} << 101 << 0;
+    QTest::newRow("5 behind: outdated, the record untouched")
+        << office << false << QList<Step>{data(100, 10), data(95, 11), data(100, 11)}
+        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100", "1.1.0#100"} << 100 << 1;
+    QTest::newRow("9 behind: outdated") << office << false << QList<Step>{data(100, 10), data(91, 11)}
+                                        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100"} << 100 << 0;
+    QTest::newRow("10 behind: new") << office << false << QList<Step>{data(100, 10), data(90, 11)}
+                                    << QByteArrayList{"SENDER#100", "SENDER#90"}
+                                    << QStringList{"1.1.0#100", "1.1.0#90"} << 90 << 0;
+    QTest::newRow("packets lost in between") << office << false << QList<Step>{data(100, 10), data(105, 11)}
+                                             << QByteArrayList{"SENDER#100", "SENDER#105"}
+                                             << QStringList{"1.1.0#100", "1.1.0#105"} << 105 << 0;
+    QTest::newRow("ids wrap") << office << false << QList<Step>{data(2147483646, 10), data(1, 11)}
+                              << QByteArrayList{"SENDER#2147483646", "SENDER#1"}
+                              << QStringList{"1.1.0#2147483646", "1.1.0#1"} << 1 << 0;
+    QTest::newRow("5 behind across the wrap") << office << false << QList<Step>{data(3, 10), data(2147483645, 11)}
+                                              << QByteArrayList{"SENDER#3"} << QStringList{"1.1.0#3"} << 3 << 0;
+    QTest::newRow("the same datagram again") << office << false << QList<Step>{data(7, 10), data(7, 10)}
+                                             << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7"} << 7 << 0;
+    QTest::newRow("resend") << office << false << QList<Step>{data(7, 10), data(7, 11)}
+                            << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7", "1.1.0#7"} << 7 << 1;
+    QTest::newRow("resend a few counters behind") << office << false << QList<Step>{data(7, 10), data(7, 8)}
+                                                  << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7", "1.1.0#7"}
+                                                  << 7 << 1;
+    QTest::newRow("for another station: the record follows")
+        << office << false << QList<Step>{data(7, 10, VeltoAddress(AppChief, 2, 0)), data(5, 11)} << QByteArrayList()
+        << QStringList() << 7 << 0;
+    QTest::newRow("to type 0 area 0: nobody's office")
+        << office << false << QList<Step>{data(7, 10, VeltoAddress())} << QByteArrayList() << QStringList() << 7 << 0;
+    QTest::newRow("to another office sub") << office << false << QList<Step>{data(7, 10, VeltoAddress(AppDuvuv, 0, 1))}
+                                           << QByteArrayList() << QStringList() << 7 << 0;
+    QTest::newRow("from a trainer: dropped, the record kept")
+        << office << false << QList<Step>{from(data(7, 10), trainer, "SENDER")} << QByteArrayList() << QStringList()
+        << 7 << 0;
+    QTest::newRow("information terminal takes display data")
+        << VeltoAddress(AppInfoTerm, 3, 0) << false
+        << QList<Step>{data(7, 10, VeltoAddress(AppAnzeige, 1, 0)), data(8, 11, VeltoAddress(AppAnzeige, 2, 4))}
+        << QByteArrayList{"SENDER#7", "SENDER#8"} << QStringList{"1.1.0#7", "1.1.0#8"} << 8 << 0;
+    QTest::newRow("judge takes its own sub and sub 0")
+        << VeltoAddress(AppJury, 1, 2) << false
+        << QList<Step>{data(1, 1, VeltoAddress(AppJury, 1, 0)), data(2, 2, VeltoAddress(AppJury, 1, 2)),
+                       data(3, 3, VeltoAddress(AppJury, 1, 3)), data(4, 4, VeltoAddress(AppJury, 2, 2))}
+        << QByteArrayList{"SENDER#1", "SENDER#2"} << QStringList{"1.1.0#1", "1.1.0#2"} << 4 << 0;
+    QTest::newRow("judge in trainer mode takes only the trainer")
+        << VeltoAddress(AppJury, 1, 2) << true
+        << QList<Step>{data(1, 1, VeltoAddress(AppJury, 1, 0)),
+                       from(data(1, 1, VeltoAddress(AppJury, 1, 0)), trainer, "TRAINER")}
+        << QByteArrayList{"TRAINER#1"} << QStringList{"6.0.0#1"} << 1 << 0;
+    // A station that starts again sends ids from 1 with its counter from 0.
+    QTest::newRow("counter 1025 behind: a new instance")
+        << office << false << QList<Step>{data(100, 5000), data(95, 3975)}
+        << QByteArrayList{"SENDER#100", "SENDER#95"} << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
+    QTest::newRow("counter 1024 behind: the same instance")
+        << office << false << QList<Step>{data(100, 5000), data(95, 3976)} << QByteArrayList{"SENDER#100"}
+        << QStringList{"1.1.0#100"} << 100 << 0;
+    QTest::newRow("counter far behind across its wrap: a new instance")
+        << office << false << QList<Step>{data(100, 100), data(95, 64000)}
+        << QByteArrayList{"SENDER#100", "SENDER#95"} << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
+    QTest::newRow("new instance repeats the stored id")
+        << office << false << QList<Step>{data(1, 3000), data(1, 5)} << QByteArrayList{"SENDER#1", "SENDER#1"}
+        << QStringList{"1.1.0#1", "1.1.0#1"} << 1 << 0;
+    QTest::newRow("ping with a lower counter: a new instance")
+        << office << false << QList<Step>{data(3, 50), ping(0), data(1, 1), data(2, 2), data(3, 3)}
+        << QByteArrayList{"SENDER#3", "SENDER#1", "SENDER#2", "SENDER#3"}
+        << QStringList{"1.1.0#3", "1.1.0#1", "1.1.0#2", "1.1.0#3"} << 3 << 0;
+    QTest::newRow("ping with a higher counter: the same instance")
+        << office << false << QList<Step>{data(3, 50), ping(60), data(3, 61)} << QByteArrayList{"SENDER#3"}
+        << QStringList{"1.1.0#3", "1.1.0#3"} << 3 << 1;
+}
+
+void TestNetIoReceive::receiverRules()
+{
+    QFETCH(VeltoAddress, own);
+    QFETCH(bool, trainer);
+    QFETCH(QList<Step>, steps);
+    QFETCH(QByteArrayList, delivered);
+    QFETCH(QStringList, acked);
+    QFETCH(int, storedId);
+    QFETCH(int, duplicates);
+
+    DebugLog log;
+    TransportOptions options;
+    options.hostName = QStringLiteral("RECEIVER");
+    options.type = own.type;
+    options.area = own.area;
+    options.sub = own.sub;
+    auto io = makeTransport(options);
+    io->setTrainerMode(trainer ? 1 : 0);
+    TransportEvents events(*io);
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    for (const Step& step : qAsConst(steps))
+        QVERIFY(raw.send(datagramOf(step)));
+    QVERIFY(settle(*io, raw));
+
+    QByteArrayList payloads;
+    for (const TransportEvents::Received& received : qAsConst(events.received)) {
+        payloads.append(received.payload);
+        QCOMPARE(received.rxDelay, 17);
+    }
+    QCOMPARE(payloads, delivered);
+    QStringList acks;
+    for (const Heard& ack : raw.heardFrom("RECEIVER", PacketAck)) {
+        acks.append(ackText(ack));
+        QCOMPARE(VeltoAddress(ack.header().senderType, ack.header().senderArea, ack.header().senderSub), own);
+        QCOMPARE(int(ack.header().length), 0);
+        QCOMPARE(ack.bytes.size(), 80);
+    }
+    QCOMPARE(acks, acked);
+    const AppLocation* sender = stationOf(*io, steps.last().host);
+    QVERIFY(sender);
+    QCOMPARE(sender->packetId, quint32(storedId));
+    QCOMPARE(io->rxDelayMs(), 0);
+
+    const NetStatisticEntry counts = reportedCounts(*io, steps.last().sender);
+    QCOMPARE(int(counts.received), delivered.size());
+    QCOMPARE(int(counts.duplicates), duplicates);
+}
+
+// A station first heard through a data packet is in the table and announced
+// before its packet is delivered, and the acknowledgement is out already.
+void TestNetIoReceive::newStationIsAnnouncedAndAcknowledgedBeforeDelivery()
+{
+    DebugLog log;
+    auto filter = std::make_shared<ScriptedFilter>();
+    TransportOptions options;
+    options.hostName = QStringLiteral("RECEIVER");
+    options.type = AppDuvuv;
+    options.filter = filter;
+    auto io = makeTransport(options);
+    TransportEvents events(*io);
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    bool known = false;
+    bool announced = false;
+    bool acknowledged = false;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&](const void*, int, VeltoAddress& sender) {
+        const AppLocation* app = stationOf(*io, "SENDER");
+        known = app && app->addr == sender && app->packetId == 5;
+        announced = events.addedCount("SENDER") == 1;
+        for (const DatagramFilter::Datagram& datagram : filter->seen()) {
+            if (datagram.direction == DatagramFilter::Outgoing && ScriptedFilter::kind(datagram) == PacketAck)
+                acknowledged = true;
+        }
+    });
+    raw.send(datagramOf(data(5, 40)));
+    QTRY_COMPARE(events.received.size(), 1);
+    QVERIFY(known);
+    QVERIFY(announced);
+    QVERIFY(acknowledged);
+    QCOMPARE(events.added.last().hostNameText(), QStringLiteral("SENDER"));
+    QCOMPARE(events.added.last().packetId, quint32(5));
+}
+
+QTEST_MAIN(TestNetIoReceive)
+#include "tst_netioreceive.moc"
