@@ -116,22 +116,27 @@ bool storeEntries(RorezarivIvezeDB& db, std::vector<Entry>& entries)
 {
     int k = 0;
     for (Entry& e : entries) {
-        ACCompetitorData c;
-        c.Verein = e.club;
-        c.setName(QStringLiteral("Starter %1").arg(++k));
-        c.setDisci(e.discipline, true);
-        c.setGender(e.gender);
-        c.setAgeClass(e.ageClass);
-        for (int a = 0; a < athleteCount(e.discipline); ++a)
-            c.setAthlete(a, e.athletes[a]);
-        for (int u = 0; u < 30; ++u)
-            c.setFigure(u, code(e.discipline, u));
-        c.setGiven(e.given);
-        e.id = db.insertStarter(c);
-        if (e.id < 1)
-            return check(false, "insertStarter");
+        if (!storeEntry(db, e, ++k))
+            return false;
     }
     return true;
+}
+
+bool storeEntry(RorezarivIvezeDB& db, Entry& e, int k)
+{
+    ACCompetitorData c;
+    c.Verein = e.club;
+    c.setName(QStringLiteral("Starter %1").arg(k));
+    c.setDisci(e.discipline, true);
+    c.setGender(e.gender);
+    c.setAgeClass(e.ageClass);
+    for (int a = 0; a < athleteCount(e.discipline); ++a)
+        c.setAthlete(a, e.athletes[a]);
+    for (int u = 0; u < 30; ++u)
+        c.setFigure(u, code(e.discipline, u));
+    c.setGiven(e.given);
+    e.id = db.insertStarter(c);
+    return e.id >= 1 || check(false, "insertStarter");
 }
 
 void storeStartList(RorezarivIvezeDB& db, std::vector<Entry>& entries)

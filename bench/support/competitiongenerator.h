@@ -56,6 +56,8 @@ QString code(int discipline, int place);
 bool fillAddresses(RorezarivIvezeDB& db, int athletes, std::mt19937& rng);
 // Each entry through insertStarter; its ID into the entry.
 bool storeEntries(RorezarivIvezeDB& db, std::vector<Entry>& entries);
+// The same for one entry, the k-th of the field (named "Starter k").
+bool storeEntry(RorezarivIvezeDB& db, Entry& entry, int k);
 // Start numbers 101 upwards in the entries' order.
 void storeStartList(RorezarivIvezeDB& db, std::vector<Entry>& entries);
 // The final judgement of one jury, with its time.

@@ -34,14 +34,14 @@ QString altersklassenStatement(int diszi, int ak)
     QString sql = QString::asprintf("SELECT * FROM %s ", altersklassenTable);
     if (diszi != 0) {
         sql += QLatin1String(" WHERE ");
-        sql += QString::asprintf("( diszi = \"%c\" OR diszi = \"%c\" ) ", disziToChar(diszi), disziToChar(0));
+        sql += QString::asprintf("( diszi = '%c' OR diszi = '%c' ) ", disziToChar(diszi), disziToChar(0));
         if (ak != 0) {
             sql += QLatin1String(" AND ");
-            sql += QString::asprintf(" Ak = \"%c\"", akToChar(ak));
+            sql += QString::asprintf(" Ak = '%c'", akToChar(ak));
         }
     } else if (ak != 0) {
         sql += QLatin1String(" WHERE ");
-        sql += QString::asprintf(" Ak = \"%c\"", akToChar(ak));
+        sql += QString::asprintf(" Ak = '%c'", akToChar(ak));
     }
     sql += QLatin1Char(';');
     return sql;
@@ -92,6 +92,7 @@ void logFailure(const char* caller, const QString& error)
 ReglementDB::ReglementDB()
 {
     expectedMagic = REGLEMENT_DB_MAGIC;
+    createsMissingFile = false;
 }
 
 ReglementDB::~ReglementDB()
@@ -311,7 +312,7 @@ int ReglementDB::getFigureCount(int diszi, int ak, int* maxOnOneBike, int* minOn
         *minOnOneBike = 0;
 
     QueryResult result;
-    const QString sql = QString::asprintf("SELECT * FROM %s WHERE diszi = \"%c\" AND ak = \"%c\";",
+    const QString sql = QString::asprintf("SELECT * FROM %s WHERE diszi = '%c' AND ak = '%c';",
                                           figuresTable, disziToChar(diszi), akToChar(ak));
     if (query(sql, result) && !result.rows.isEmpty() && result.rows.first().size() >= 3) {
         const QStringList& row = result.rows.first();
@@ -422,8 +423,8 @@ bool ReglementDB::getTaktisch(TaktischEntry& entry, const FigureCode& code)
     entry.code = code;
     entry.anzahl = 0;
     entry.ziffern.clear();
-    const QString sql = QStringLiteral("SELECT anzahl, Ziffer FROM %1 WHERE Nr='%2' ORDER BY anzahl;")
-                            .arg(QLatin1String(taktischTable), sqlQuoted(code.text()));
+    const QString sql = QStringLiteral("SELECT anzahl, Ziffer FROM %1 WHERE Nr=%2 ORDER BY anzahl;")
+                            .arg(QLatin1String(taktischTable), sqlLiteral(code.text()));
     QueryResult result;
     if (!query(sql, result))
         return false;
