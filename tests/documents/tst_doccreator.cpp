@@ -253,6 +253,7 @@ void TestDocCreator::printThroughPrintDialog()
     TableCreator creator(db);
     creator.print();
     QCOMPARE(creator.modes, QList<int>({0}));
+    QCOMPARE(printer.titles, QStringList{ QStringLiteral("Print Document") });
     QCOMPARE(printer.files.size(), 1);
     QCOMPARE(pdfPageCount(printer.files.first()), 2);
 
