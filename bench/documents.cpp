@@ -1,6 +1,6 @@
 // The whole road of a printed results list at competition size: a temporary
-// office database with N starters (the generator of the storage benchmark)
-// judged by three juries, the results list creator with its options panel
+// office database with N starters (the generator of the storage benchmark),
+// most of them judged by three juries, the results list creator with its options panel
 // and every column it offers (athletes' names, surnames in capitals,
 // nation, best performance, qualification points answered by a direct
 // connection as the office answers them, marks, jury), all disciplines.
@@ -19,7 +19,6 @@
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "documents/ergebnislistcreator.h"
-#include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 
 #include <QApplication>
@@ -116,45 +115,13 @@ struct Figures
     qint64 xlsxBytes = 0;
 };
 
-// A competition of n starters: 2 % absent, 2 % medical certificate, 4 %
-// unjudged, the rest judged by three juries.
-bool fill(RorezarivIvezeDB& db, const QString& path, int n, int& competitionId)
-{
-    std::mt19937 rng(5757u + unsigned(n));
-    std::vector<Entry> entries = makeEntries(n, 1, rng);
-    if (!check(db.open(path, false), "open") || !fillAddresses(db, athleteCount(entries), rng))
-        return false;
-    Competition competition;
-    competition.date = QDate(2024, 5, 4);
-    competition.Ort = QStringLiteral("Halle");
-    competition.Name = QStringLiteral("Pokal");
-    competitionId = db.insertWettkampf(competition);
-    if (!check(competitionId > 0, "competition") || !storeEntries(db, entries))
-        return false;
-    storeStartList(db, entries);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        switch (i % 50) {
-        case 0: db.setAbsent(e.id, competitionId, false); break;
-        case 1: db.setAbsent(e.id, competitionId, true); break;
-        case 2:
-        case 3: break;
-        default:
-            for (int jury = 1; jury <= 3; ++jury) {
-                if (!storeJudgement(db, e, competitionId, jury, makeJuror(rng)))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
 bool run(int n, const QTemporaryDir& folder, Figures& f)
 {
     f.n = n;
     RorezarivIvezeDB db;
     int competitionId = 0;
-    if (!fill(db, folder.filePath(QStringLiteral("Velto%1.ldb").arg(n)), n, competitionId))
+    std::mt19937 rng(5757u + unsigned(n));
+    if (!fillJudgedCompetition(db, folder.filePath(QStringLiteral("Velto%1.ldb").arg(n)), n, rng, competitionId))
         return false;
     JorvProps::setDB(&db);
 
