@@ -37,19 +37,3 @@ void ListFixture::judgeFinal(int sheet, int execution, const QDateTime& when)
     judge(sheet, 1, JudgementFinal, 100, execution, 0, QStringLiteral("Ansager|Schreiber|Obmann"), when);
     judge(sheet, 2, JudgementFinal, 100, execution, 0, QStringLiteral("Ansager2|Schreiber2|Obmann2"), when);
 }
-
-QList<int> startNumbers(const ACStartResultlist& list)
-{
-    QList<int> numbers;
-    for (const ACStartResult& e : list.entries)
-        numbers << e.startNumber;
-    return numbers;
-}
-
-QList<int> places(const ACStartResultlist& list)
-{
-    QList<int> result;
-    for (const ACStartResult& e : list.entries)
-        result << e.place;
-    return result;
-}

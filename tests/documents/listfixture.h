@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/reglementdb.h"
+#include "listcolumns.h"
 #include "officefixture.h"
 #include "sheets/acstartresultlist.h"
 
@@ -30,6 +31,3 @@ struct ListFixture : OfficeFixture
     // "Ansager|Schreiber|Obmann".
     void judgeFinal(int sheet, int execution, const QDateTime& when = QDateTime());
 };
-
-QList<int> startNumbers(const ACStartResultlist& list);
-QList<int> places(const ACStartResultlist& list);

@@ -114,6 +114,33 @@ QString lineWith(const QString& text, const QString& part)
     return QString();
 }
 
+// The results list creator over the fixture's competition; its panel made
+// on the first panel() call.
+struct ResultsCase
+{
+    bool open(const QString& name)
+    {
+        if (!f.open(name))
+            return false;
+        creator.setCompetition(f.competition);
+        return true;
+    }
+    QWidget* panel() { return creator.optionsWidget(&parent); }
+    PresentDisziSelector* selector() { return panel()->findChild<PresentDisziSelector*>(); }
+    // Singles of Hessen, Bayern and Hessen, a pair of Hessen between them.
+    void startFederations()
+    {
+        f.sheet(QStringLiteral("Anna"), 1, 101, f.hessen);
+        f.sheet(QStringLiteral("Berta"), 1, 102, f.bayern);
+        f.sheet(QStringLiteral("Paar"), 2, 103, f.hessen);
+        f.sheet(QStringLiteral("Clara"), 1, 104, f.hessen);
+    }
+
+    ListFixture f;
+    Ergebnisliste creator{f, 0};
+    QWidget parent;
+};
+
 } // namespace
 
 class TestErgebnislistCreator : public QObject
@@ -189,11 +216,9 @@ void TestErgebnislistCreator::panelBoxes()
     QFETCH(bool, checked);
     QFETCH(int, row);
     QFETCH(int, column);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("panel.ldb")));
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QWidget* panel = creator.optionsWidget(&parent);
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("panel.ldb")));
+    QWidget* panel = c.panel();
     QCheckBox* box = optionBox(panel, bit);
     QVERIFY(box);
     QCOMPARE(box->text(), text);
@@ -201,26 +226,23 @@ void TestErgebnislistCreator::panelBoxes()
     QCOMPARE(box->isChecked(), checked);
     auto* grid = qobject_cast<QGridLayout*>(box->parentWidget()->layout());
     QVERIFY(grid);
-    int r = -1, c = -1, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(grid->indexOf(box), &r, &c, &rowSpan, &columnSpan);
+    int r = -1, col = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(box), &r, &col, &rowSpan, &columnSpan);
     QCOMPARE(r, row);
-    QCOMPARE(c, column);
+    QCOMPARE(col, column);
     // The start list's other options do not exist here.
     QCOMPARE(panel->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^option"))).size(), 7);
 }
 
 void TestErgebnislistCreator::inheritedExclusivePair()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("pair.ldb")));
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QWidget* panel = creator.optionsWidget(&parent);
-    optionBox(panel, 16384)->click();
-    optionBox(panel, 2048)->click();
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("pair.ldb")));
+    optionBox(c.panel(), 16384)->click();
+    optionBox(c.panel(), 2048)->click();
     // Bestl. has no partner here.
-    optionBox(panel, 8)->click();
-    QCOMPARE(creator.optionsMask(), 128 | 256 | 2048 | 8);
+    optionBox(c.panel(), 8)->click();
+    QCOMPARE(c.creator.optionsMask(), 128 | 256 | 2048 | 8);
 }
 
 void TestErgebnislistCreator::timefilterWindow_data()
@@ -302,14 +324,13 @@ void TestErgebnislistCreator::timefilterNotInForce()
 
 void TestErgebnislistCreator::singleDisciplineSwitchesWindowOff()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("window.ldb")));
-    f.judgeFinal(f.sheet(QStringLiteral("Anna"), 1, 101), 50, at(QTime(10, 0), QDate(2020, 2, 2)));
-    f.judgeFinal(f.sheet(QStringLiteral("Paar"), 2, 102), 50, at(QTime(15, 0)));
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QWidget* panel = creator.optionsWidget(&parent);
-    auto* selector = panel->findChild<PresentDisziSelector*>();
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("window.ldb")));
+    c.f.judgeFinal(c.f.sheet(QStringLiteral("Anna"), 1, 101), 50, at(QTime(10, 0), QDate(2020, 2, 2)));
+    c.f.judgeFinal(c.f.sheet(QStringLiteral("Paar"), 2, 102), 50, at(QTime(15, 0)));
+    Ergebnisliste& creator = c.creator;
+    QWidget* panel = c.panel();
+    auto* selector = c.selector();
     // Without a meta-object of its own: found by its name.
     auto* filter = static_cast<Timefilter*>(panel->findChild<QWidget*>(QStringLiteral("timefilter")));
     QVERIFY(filter);
@@ -331,55 +352,44 @@ void TestErgebnislistCreator::singleDisciplineSwitchesWindowOff()
 
 void TestErgebnislistCreator::federationBoxFilled()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("federations.ldb")));
-    f.sheet(QStringLiteral("Anna"), 1, 101, f.hessen);
-    f.sheet(QStringLiteral("Berta"), 1, 102, f.bayern);
-    f.sheet(QStringLiteral("Paar"), 2, 103, f.hessen);
-    f.sheet(QStringLiteral("Clara"), 1, 104, f.hessen);
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QWidget* panel = creator.optionsWidget(&parent);
-    auto* selector = panel->findChild<PresentDisziSelector*>();
-    auto* box = panel->findChild<QComboBox*>(QStringLiteral("federationBox"));
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("federations.ldb")));
+    c.startFederations();
+    auto* box = c.panel()->findChild<QComboBox*>(QStringLiteral("federationBox"));
     QVERIFY(!box->isEnabled());
     QCOMPARE(items(box), QStringList({"Bayern", "Hessen"}));
 
-    selector->setCurrentId(pairs);
+    c.selector()->setCurrentId(pairs);
     QCOMPARE(items(box), QStringList({"Hessen"}));
 
     // A new competition state: refilled on setCompetition.
-    const int sachsen = f.club(QStringLiteral("RV Luchs"), QStringLiteral("Sachsen"));
-    f.sheet(QStringLiteral("Paar2"), 2, 105, sachsen);
-    creator.setCompetition(f.competition);
+    const int sachsen = c.f.club(QStringLiteral("RV Luchs"), QStringLiteral("Sachsen"));
+    c.f.sheet(QStringLiteral("Paar2"), 2, 105, sachsen);
+    c.creator.setCompetition(c.f.competition);
     QCOMPARE(items(box), QStringList({"Hessen", "Sachsen"}));
-    selector->setCurrentId(-1);
+    c.selector()->setCurrentId(-1);
     QCOMPARE(items(box), QStringList({"Bayern", "Hessen", "Sachsen"}));
 
-    panel->findChild<QCheckBox*>(QStringLiteral("federationCheck"))->setChecked(true);
+    c.panel()->findChild<QCheckBox*>(QStringLiteral("federationCheck"))->setChecked(true);
     QVERIFY(box->isEnabled());
 }
 
 void TestErgebnislistCreator::federationFilter()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("filter.ldb")));
-    f.sheet(QStringLiteral("Anna"), 1, 101, f.hessen);
-    f.sheet(QStringLiteral("Berta"), 1, 102, f.bayern);
-    f.sheet(QStringLiteral("Paar"), 2, 103, f.hessen);
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QWidget* panel = creator.optionsWidget(&parent);
-    auto* box = panel->findChild<QComboBox*>(QStringLiteral("federationBox"));
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("filter.ldb")));
+    c.startFederations();
+    auto* box = c.panel()->findChild<QComboBox*>(QStringLiteral("federationBox"));
     box->setCurrentText(QStringLiteral("Bayern"));
     QCOMPARE(box->currentText(), QStringLiteral("Bayern"));
 
-    creator.readList();
-    QCOMPARE(startNumbers(creator.shownList()), QList<int>({101, 102, 103}));
+    // Ranked discipline by discipline.
+    c.creator.readList();
+    QCOMPARE(startNumbers(c.creator.shownList()), QList<int>({101, 102, 104, 103}));
 
-    panel->findChild<QCheckBox*>(QStringLiteral("federationCheck"))->setChecked(true);
-    creator.readList();
-    QCOMPARE(startNumbers(creator.shownList()), QList<int>({102}));
+    c.panel()->findChild<QCheckBox*>(QStringLiteral("federationCheck"))->setChecked(true);
+    c.creator.readList();
+    QCOMPARE(startNumbers(c.creator.shownList()), QList<int>({102}));
 }
 
 void TestErgebnislistCreator::jury_data()
@@ -392,15 +402,12 @@ void TestErgebnislistCreator::jury_data()
 void TestErgebnislistCreator::jury()
 {
     QFETCH(bool, checked);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("jury.ldb")));
-    f.judgeFinal(f.sheet(QStringLiteral("Anna"), 1, 101), 50);
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    QCheckBox* box = optionBox(creator.optionsWidget(&parent), 256);
-    box->setChecked(checked);
-    creator.create();
-    const QString text = creator.bodyDocument().toPlainText();
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("jury.ldb")));
+    c.f.judgeFinal(c.f.sheet(QStringLiteral("Anna"), 1, 101), 50);
+    optionBox(c.panel(), 256)->setChecked(checked);
+    c.creator.create();
+    const QString text = c.creator.bodyDocument().toPlainText();
     QVERIFY(text.contains(QStringLiteral("Anna")));
     QCOMPARE(text.contains(QStringLiteral("Jury")), checked);
     QCOMPARE(text.contains(QStringLiteral("Obmann2")), checked);
@@ -408,16 +415,14 @@ void TestErgebnislistCreator::jury()
 
 void TestErgebnislistCreator::newSheetIncluded()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("new.ldb")));
-    f.judgeFinal(f.sheet(QStringLiteral("Anna"), 1, 101), 50);
-    Ergebnisliste creator(f, f.competition);
-    QWidget parent;
-    creator.optionsWidget(&parent)->findChild<PresentDisziSelector*>()->setCurrentId(singles);
-    f.judgeFinal(f.sheet(QStringLiteral("Berta"), 1, 102), 20);
-    creator.create();
-    QCOMPARE(startNumbers(creator.shownList()), QList<int>({102, 101}));
-    QCOMPARE(places(creator.shownList()), QList<int>({1, 2}));
+    ResultsCase c;
+    QVERIFY(c.open(QStringLiteral("new.ldb")));
+    c.f.judgeFinal(c.f.sheet(QStringLiteral("Anna"), 1, 101), 50);
+    c.selector()->setCurrentId(singles);
+    c.f.judgeFinal(c.f.sheet(QStringLiteral("Berta"), 1, 102), 20);
+    c.creator.create();
+    QCOMPARE(startNumbers(c.creator.shownList()), QList<int>({102, 101}));
+    QCOMPARE(places(c.creator.shownList()), QList<int>({1, 2}));
 }
 
 void TestErgebnislistCreator::throughPrintDialog()

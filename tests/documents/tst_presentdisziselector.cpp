@@ -18,6 +18,16 @@ QList<int> ids(const PresentDisziSelector& selector)
     return result;
 }
 
+// Opens the fixture with one sheet per discipline given, started from 101.
+bool openWith(ListFixture& f, const QString& name, const QList<int>& disciplines)
+{
+    if (!f.open(name))
+        return false;
+    for (int i = 0; i < disciplines.size(); ++i)
+        f.sheet(QStringLiteral("S%1").arg(i), disciplines.at(i), 101 + i);
+    return true;
+}
+
 } // namespace
 
 class TestPresentDisziSelector : public QObject
@@ -27,8 +37,8 @@ private slots:
     void emptyCompetition_data();
     void emptyCompetition();
     void disciplinesInOrderOfFirstAppearance();
-    void allDisciplines();
-    void oneDiscipline();
+    void chosenList_data();
+    void chosenList();
     void newCompetitionReread();
 };
 
@@ -65,10 +75,7 @@ void TestPresentDisziSelector::emptyCompetition()
 void TestPresentDisziSelector::disciplinesInOrderOfFirstAppearance()
 {
     ListFixture f;
-    QVERIFY(f.open(QStringLiteral("order.ldb")));
-    f.sheet(QStringLiteral("Paar"), 2, 101);
-    f.sheet(QStringLiteral("Berg"), 1, 102);
-    f.sheet(QStringLiteral("Paar2"), 2, 103);
+    QVERIFY(openWith(f, QStringLiteral("order.ldb"), {2, 1, 2}));
     PresentDisziSelector selector(nullptr, &f.db, &f.rules, f.competition, true);
     QCOMPARE(ids(selector), QList<int>({-1, pairs, singles}));
     QCOMPARE(selector.comboBox()->itemText(1), QStringLiteral("2er Kunst Elite Frauen"));
@@ -78,42 +85,38 @@ void TestPresentDisziSelector::disciplinesInOrderOfFirstAppearance()
     QCOMPARE(ids(plain), QList<int>({pairs, singles}));
 }
 
-void TestPresentDisziSelector::allDisciplines()
+void TestPresentDisziSelector::chosenList_data()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("all.ldb")));
-    f.sheet(QStringLiteral("Berg"), 1, 101);
-    f.sheet(QStringLiteral("Paar"), 2, 102);
-    f.sheet(QStringLiteral("Tal"), 1, 103);
-    PresentDisziSelector selector(nullptr, &f.db, &f.rules, f.competition, true);
-    QCOMPARE(selector.currentId(), -1);
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QList<int>>("held");
+    QTest::addColumn<QList<int>>("reread");
 
-    // A sheet stored after the selector read its list.
-    f.sheet(QStringLiteral("Neu"), 1, 104);
-    QCOMPARE(startNumbers(selector.getStartResultlist(false)), QList<int>({101, 102, 103}));
-    QCOMPARE(startNumbers(selector.getStartResultlist(true)), QList<int>({101, 102, 103, 104}));
+    QTest::newRow("all disciplines") << -1 << QList<int>{101, 102, 103} << QList<int>{101, 102, 103, 104, 105};
+    QTest::newRow("singles") << singles << QList<int>{101, 103} << QList<int>{101, 103, 104};
 }
 
-void TestPresentDisziSelector::oneDiscipline()
+void TestPresentDisziSelector::chosenList()
 {
+    QFETCH(int, chosen);
+    QFETCH(QList<int>, held);
+    QFETCH(QList<int>, reread);
     ListFixture f;
-    QVERIFY(f.open(QStringLiteral("one.ldb")));
-    f.sheet(QStringLiteral("Berg"), 1, 101);
-    f.sheet(QStringLiteral("Paar"), 2, 102);
-    f.sheet(QStringLiteral("Tal"), 1, 103);
+    QVERIFY(openWith(f, QStringLiteral("chosen.ldb"), {1, 2, 1}));
     PresentDisziSelector selector(nullptr, &f.db, &f.rules, f.competition, true);
-    selector.setCurrentId(singles);
+    QCOMPARE(selector.currentId(), -1);
+    selector.setCurrentId(chosen);
+
+    // Sheets stored after the selector read its list.
     f.sheet(QStringLiteral("Neu"), 1, 104);
     f.sheet(QStringLiteral("Paar2"), 2, 105);
-    QCOMPARE(startNumbers(selector.getStartResultlist(false)), QList<int>({101, 103}));
-    QCOMPARE(startNumbers(selector.getStartResultlist(true)), QList<int>({101, 103, 104}));
+    QCOMPARE(startNumbers(selector.getStartResultlist(false)), held);
+    QCOMPARE(startNumbers(selector.getStartResultlist(true)), reread);
 }
 
 void TestPresentDisziSelector::newCompetitionReread()
 {
     ListFixture f;
-    QVERIFY(f.open(QStringLiteral("reread.ldb")));
-    f.sheet(QStringLiteral("Berg"), 1, 101);
+    QVERIFY(openWith(f, QStringLiteral("reread.ldb"), {1}));
     PresentDisziSelector selector(nullptr, &f.db, &f.rules, f.competition, true);
     selector.setCurrentId(singles);
     f.sheet(QStringLiteral("Paar"), 2, 100);

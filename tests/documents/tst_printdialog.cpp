@@ -51,6 +51,21 @@ public:
     QStringList calls;
 };
 
+// A dialog of competition 4 listing the creators A and B.
+struct TwoCreators
+{
+    TwoCreators(int outputsA, int outputsB)
+        : first(QStringLiteral("A"), outputsA), second(QStringLiteral("B"), outputsB)
+    {
+        dialog.addCreator(&first);
+        dialog.addCreator(&second);
+    }
+
+    PrintDialog dialog{nullptr, 4};
+    FakeCreator first;
+    FakeCreator second;
+};
+
 const char* const outputButtons[] = {"printButton", "previewButton", "pdfButton", "excelButton", "officeButton"};
 
 // Which output buttons are enabled, in the order of the output bits.
@@ -151,11 +166,10 @@ void TestPrintDialog::firstCreatorChosen()
 
 void TestPrintDialog::laterCreatorsKeepChoice()
 {
-    PrintDialog dialog(nullptr, 1);
-    FakeCreator first(QStringLiteral("A"), 7);
-    FakeCreator second(QStringLiteral("B"), 8);
-    dialog.addCreator(&first);
-    dialog.addCreator(&second);
+    TwoCreators two(7, 8);
+    PrintDialog& dialog = two.dialog;
+    FakeCreator& first = two.first;
+    FakeCreator& second = two.second;
     QVERIFY(choiceOf(dialog, 0)->isChecked());
     QCOMPARE(enabledOutputs(dialog), outputsOf(7));
     QVERIFY(first.optionsWidget(nullptr)->isEnabled());
@@ -169,11 +183,10 @@ void TestPrintDialog::laterCreatorsKeepChoice()
 
 void TestPrintDialog::outputChangeOfOtherCreator()
 {
-    PrintDialog dialog(nullptr, 1);
-    FakeCreator first(QStringLiteral("A"), 7);
-    FakeCreator second(QStringLiteral("B"), 8);
-    dialog.addCreator(&first);
-    dialog.addCreator(&second);
+    TwoCreators two(7, 8);
+    PrintDialog& dialog = two.dialog;
+    FakeCreator& first = two.first;
+    FakeCreator& second = two.second;
     // Disable an output by hand: only a re-evaluation enables it again.
     dialog.findChild<QPushButton*>("printButton")->setEnabled(false);
     DebugLog log;
@@ -205,17 +218,14 @@ void TestPrintDialog::buttonsCallChosenCreator()
     QFETCH(QString, dialogTitle);
     PromptRecorder prompts;
     PrintDialogStandIn printer;
-    PrintDialog dialog(nullptr, 1);
-    FakeCreator first(QStringLiteral("A"), 31);
-    FakeCreator second(QStringLiteral("B"), 31);
-    dialog.addCreator(&first);
-    dialog.addCreator(&second);
+    TwoCreators two(31, 31);
+    PrintDialog& dialog = two.dialog;
     dialog.show();
     choiceOf(dialog, 1)->click();
 
     QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
-    QCOMPARE(second.calls, calls);
-    QVERIFY(first.calls.isEmpty());
+    QCOMPARE(two.second.calls, calls);
+    QVERIFY(two.first.calls.isEmpty());
     QCOMPARE(printer.calls, button == QLatin1String("printButton") ? 1 : 0);
     QCOMPARE(prompts.dialogs.size(), dialogTitle.isEmpty() ? 0 : 1);
     if (!dialogTitle.isEmpty())
@@ -253,15 +263,11 @@ void TestPrintDialog::nothingChosen()
 
 void TestPrintDialog::competitionReachesEveryCreator()
 {
-    PrintDialog dialog(nullptr, 4);
-    FakeCreator first(QStringLiteral("A"), 7);
-    FakeCreator second(QStringLiteral("B"), 8);
-    dialog.addCreator(&first);
-    dialog.addCreator(&second);
-    QCOMPARE(first.competitions, QList<int>({4}));
-    dialog.setCompetition(9);
-    QCOMPARE(first.competitions, QList<int>({4, 9}));
-    QCOMPARE(second.competitions, QList<int>({4, 9}));
+    TwoCreators two(7, 8);
+    QCOMPARE(two.first.competitions, QList<int>({4}));
+    two.dialog.setCompetition(9);
+    QCOMPARE(two.first.competitions, QList<int>({4, 9}));
+    QCOMPARE(two.second.competitions, QList<int>({4, 9}));
 }
 
 QTEST_MAIN(TestPrintDialog)

@@ -44,6 +44,25 @@ void startEight(ListFixture& f, bool interleaved)
     }
 }
 
+// Eight started sheets and the start list creator over them.
+struct StartListCase
+{
+    bool open(const QString& name, bool interleaved)
+    {
+        if (!f.open(name))
+            return false;
+        startEight(f, interleaved);
+        creator.setCompetition(f.competition);
+        return true;
+    }
+    QWidget* options() { return creator.optionsWidget(&parent); }
+    void click(int bit) { optionBox(options(), bit)->click(); }
+
+    ListFixture f;
+    Starterlist creator{f, 0};
+    QWidget parent;
+};
+
 } // namespace
 
 class TestStarterlistCreator : public QObject
@@ -124,11 +143,9 @@ void TestStarterlistCreator::optionBoxes()
     QFETCH(bool, checked);
     QFETCH(int, row);
     QFETCH(int, place);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("boxes.ldb")));
-    Starterlist creator(f, f.competition);
-    QWidget parent;
-    QWidget* options = creator.optionsWidget(&parent);
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("boxes.ldb"), false));
+    QWidget* options = c.options();
     QCheckBox* box = optionBox(options, bit);
     QVERIFY(box);
     QCOMPARE(box->text(), text);
@@ -159,14 +176,12 @@ void TestStarterlistCreator::exclusivePairs()
 {
     QFETCH(QList<int>, clicks);
     QFETCH(int, mask);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("pairs.ldb")));
-    Starterlist creator(f, f.competition);
-    QWidget parent;
-    QWidget* options = creator.optionsWidget(&parent);
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("pairs.ldb"), false));
+    QWidget* options = c.options();
     for (int bit : clicks)
         optionBox(options, bit)->click();
-    QCOMPARE(creator.optionsMask(), mask);
+    QCOMPARE(c.creator.optionsMask(), mask);
 }
 
 void TestStarterlistCreator::optionsWithoutWidget()
@@ -201,13 +216,12 @@ void TestStarterlistCreator::qualificationPoints()
     QFETCH(bool, checked);
     QFETCH(int, answer);
     QFETCH(bool, stored);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("quali.ldb")));
-    startEight(f, false);
-    Starterlist creator(f, f.competition);
-    QWidget parent;
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("quali.ldb"), false));
+    Starterlist& creator = c.creator;
+    c.options();
     if (checked)
-        optionBox(creator.optionsWidget(&parent), 16)->click();
+        c.click(16);
     QList<int> asked;
     QList<int> presets;
     connect(
@@ -247,12 +261,10 @@ void TestStarterlistCreator::factors()
 {
     QFETCH(double, answer);
     QFETCH(bool, stored);
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("factors.ldb")));
-    startEight(f, false);
-    Starterlist creator(f, f.competition);
-    QWidget parent;
-    optionBox(creator.optionsWidget(&parent), 8192)->click();
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("factors.ldb"), false));
+    Starterlist& creator = c.creator;
+    c.click(8192);
     QList<int> asked;
     connect(
         &creator, &StarterlistCreator::getFactor, this,
@@ -274,10 +286,9 @@ void TestStarterlistCreator::factors()
 
 void TestStarterlistCreator::plannedTimesOncePerCreate()
 {
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("times.ldb")));
-    startEight(f, false);
-    Starterlist creator(f, f.competition);
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("times.ldb"), false));
+    Starterlist& creator = c.creator;
     int calls = 0;
     connect(
         &creator, &StarterlistCreator::addTimes, this,
@@ -290,8 +301,7 @@ void TestStarterlistCreator::plannedTimesOncePerCreate()
     creator.create();
     QCOMPARE(calls, 0);
 
-    QWidget parent;
-    optionBox(creator.optionsWidget(&parent), 32)->click();
+    c.click(32);
     creator.create();
     QCOMPARE(calls, 1);
     QVERIFY(creator.bodyDocument().toPlainText().contains(QStringLiteral("Beginn: 09:30")));
@@ -321,12 +331,10 @@ void TestStarterlistCreator::disciplineQuestion()
     QFETCH(bool, asked);
     QFETCH(bool, column);
     PromptRecorder prompts;
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("question.ldb")));
-    startEight(f, interleaved);
-    Starterlist creator(f, f.competition);
-    QWidget parent;
-    QCheckBox* box = optionBox(creator.optionsWidget(&parent), 1024);
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("question.ldb"), interleaved));
+    Starterlist& creator = c.creator;
+    QCheckBox* box = optionBox(c.options(), 1024);
     box->setChecked(boxChecked);
 
     for (int run = 1; run <= 2; ++run) {
@@ -350,14 +358,11 @@ void TestStarterlistCreator::disciplineQuestion()
 void TestStarterlistCreator::missingCompetition()
 {
     PromptRecorder prompts;
-    ListFixture f;
-    QVERIFY(f.open(QStringLiteral("missing.ldb")));
-    startEight(f, true);
-    Starterlist creator(f, f.competition);
-    QWidget parent;
-    QWidget* options = creator.optionsWidget(&parent);
+    StartListCase c;
+    QVERIFY(c.open(QStringLiteral("missing.ldb"), true));
+    Starterlist& creator = c.creator;
     for (int bit : {16, 32, 8192})
-        optionBox(options, bit)->click();
+        c.click(bit);
     int queries = 0;
     connect(&creator, &StarterlistCreator::getQualiPoints, this, [&] { ++queries; }, Qt::DirectConnection);
     connect(&creator, &StarterlistCreator::getFactor, this, [&] { ++queries; }, Qt::DirectConnection);
@@ -370,7 +375,7 @@ void TestStarterlistCreator::missingCompetition()
     queries = 0;
     prompts.prompts.clear();
 
-    creator.setCompetition(f.competition + 1);
+    creator.setCompetition(c.f.competition + 1);
     creator.create();
     QCOMPARE(creator.bodyDocument().toPlainText(), QStringLiteral("Wettkampfdaten nicht gefunden"));
     QVERIFY(creator.headerDocument().isEmpty());

@@ -2,6 +2,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
+#include "listcolumns.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
@@ -53,22 +54,6 @@ const ACStartResult* find(const ACStartResultlist& list, int startNumber)
             return &e;
     }
     return nullptr;
-}
-
-QList<int> startNumbers(const ACStartResultlist& list)
-{
-    QList<int> numbers;
-    for (const ACStartResult& e : list.entries)
-        numbers << e.startNumber;
-    return numbers;
-}
-
-QList<int> places(const ACStartResultlist& list)
-{
-    QList<int> numbers;
-    for (const ACStartResult& e : list.entries)
-        numbers << e.place;
-    return numbers;
 }
 
 // An entry made directly: "start:combined:state:result:execution[:ooc]".
