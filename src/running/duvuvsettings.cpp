@@ -90,6 +90,12 @@ double getHundredths(const char* key, int defaultHundredths)
     return JorvProps::getInt(key, defaultHundredths) / 100.0;
 }
 
+// A switch is stored as 1 or 0.
+void setSwitch(const char* key, bool on)
+{
+    JorvProps::setInt(key, on ? 1 : 0);
+}
+
 } // namespace
 
 QString getCreationVersion()
@@ -157,7 +163,7 @@ bool isHandwertung()
 
 void setHandwertung(bool on)
 {
-    JorvProps::setInt(handwertungKey, on ? 1 : 0);
+    setSwitch(handwertungKey, on);
 }
 
 double getRidingTime(int combinedID)
@@ -181,7 +187,7 @@ bool useCommonRidingTime()
 
 void setUseCommonRidingTime(bool on)
 {
-    JorvProps::setInt(useCommonRidingTimeKey, on ? 1 : 0);
+    setSwitch(useCommonRidingTimeKey, on);
 }
 
 double getDoubleTime()
@@ -212,7 +218,7 @@ bool isSortByClub()
 
 void setSortByClub(bool on)
 {
-    JorvProps::setInt(sortByClubKey, on ? 1 : 0);
+    setSwitch(sortByClubKey, on);
 }
 
 bool isDisziIncluded(int combinedID)
@@ -225,7 +231,7 @@ void setDisziIncluded(int combinedID, bool on)
 {
     const QByteArray key = disziKey(disziIncludedPrefix, combinedID, Suffix::Exact);
     if (!key.isEmpty())
-        JorvProps::setInt(key.constData(), on ? 1 : 0);
+        setSwitch(key.constData(), on);
 }
 
 bool isAutoDisziAdapt()
@@ -235,7 +241,7 @@ bool isAutoDisziAdapt()
 
 void setAutoDisziAdapt(bool on)
 {
-    JorvProps::setInt(autoDisziAdaptKey, on ? 1 : 0);
+    setSwitch(autoDisziAdaptKey, on);
 }
 
 bool isForceDisziAdapt()
@@ -245,7 +251,7 @@ bool isForceDisziAdapt()
 
 void setForceDisziAdapt(bool on)
 {
-    JorvProps::setInt(forceDisziAdaptKey, on ? 1 : 0);
+    setSwitch(forceDisziAdaptKey, on);
 }
 
 bool isForceStrictAk()
@@ -255,7 +261,7 @@ bool isForceStrictAk()
 
 void setForceStrictAk(bool on)
 {
-    JorvProps::setInt(forceStrictAkKey, on ? 1 : 0);
+    setSwitch(forceStrictAkKey, on);
 }
 
 double getQualiPoints(int combinedID)
@@ -293,7 +299,7 @@ bool isQualiWettkampf()
 
 void setQualiWettkampf(bool on)
 {
-    JorvProps::setInt(qualiWettkampfKey, on ? 1 : 0);
+    setSwitch(qualiWettkampfKey, on);
 }
 
 double getStartgeld(int combinedID)
@@ -333,7 +339,7 @@ bool isAutoPrint()
 
 void setAutoPrint(bool on)
 {
-    JorvProps::setInt(autoPrintKey, on ? 1 : 0);
+    setSwitch(autoPrintKey, on);
 }
 
 bool isAutoUrkunden()
@@ -343,7 +349,7 @@ bool isAutoUrkunden()
 
 void setAutoUrkunden(bool on)
 {
-    JorvProps::setInt(autoUrkundenKey, on ? 1 : 0);
+    setSwitch(autoUrkundenKey, on);
 }
 
 bool isTrainingInBreaks()
@@ -353,7 +359,7 @@ bool isTrainingInBreaks()
 
 void setTrainingInBreaks(bool on)
 {
-    JorvProps::setInt(trainingInBreaksKey, on ? 1 : 0);
+    setSwitch(trainingInBreaksKey, on);
 }
 
 double getTrainingTime(int combinedID)
@@ -386,5 +392,5 @@ bool hasTrainingArea()
 
 void setHasTrainingArea(bool on)
 {
-    JorvProps::setInt(hasTrainingAreaKey, on ? 1 : 0);
+    setSwitch(hasTrainingAreaKey, on);
 }

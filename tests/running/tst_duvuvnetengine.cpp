@@ -11,7 +11,6 @@
 #include "lanfixture.h"
 #include "model/rorezarivivezedb.h"
 #include "net/statuslabel.h"
-#include "net/veltoprotocol.h"
 #include "running/duvuvnetengine.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
@@ -503,16 +502,9 @@ void TestDuvuvNetEngine::textMessageFromStation()
     auto display = peerAt(VeltoAddress(AppAnzeige, 2, 0), "DISPLAY");
     QTRY_VERIFY(display->knows(VeltoAddress(AppDuvuv, 0, 0)));
 
-    NetTextMessage message;
-    message.time = QTime(8, 30, 0);
-    message.type = NetTextMessage::Warning;
-    message.text = QStringLiteral("Papier fehlt");
-    QByteArray payload(VeltoProtocol::maxMessage, '\0');
-    payload[0] = char(DuvuvMsg);
-    payload[1] = char(VeltoTextMessage);
-    const int body = message.toWire(reinterpret_cast<uchar*>(payload.data()) + VeltoProtocol::frameSize,
-                                    VeltoProtocol::maxMessage - VeltoProtocol::frameSize);
-    payload.truncate(VeltoProtocol::frameSize + body);
+    // Office message 3: the frame, then hour, minute, second, type 2 (warning)
+    // and the text with its NUL.
+    const QByteArray payload = QByteArray("\x05\x03\x00\x00\x08\x1E\x00\x02", 8) + "Papier fehlt" + '\0';
     display->send(payload, VeltoAddress(AppDuvuv, 0, 0));
 
     QTRY_COMPARE(openNotifications().size(), 1);
