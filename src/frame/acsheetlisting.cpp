@@ -85,6 +85,7 @@ void ACSheetListing::fill()
     tree->setHeaderLabels(labels);
     tree->clear();
     exercises.clear();
+    pointsMark = JorvProps::getDezimalSeparation();
     JorvDBList<ACCompetitorData> records;
     if (db)
         entries()->getACCompetitors(records, nullptr, 0);
@@ -155,6 +156,7 @@ void ACSheetListing::updateItem(int ID)
     QTreeWidgetItem* old = findItem(ID);
     ACCompetitorData record;
     QTreeWidgetItem* row = nullptr;
+    pointsMark = JorvProps::getDezimalSeparation();
     if (db && entries()->getACCompetitorById(record, ID))
         row = createItem(record);
     if (row && old) {

@@ -91,6 +91,7 @@ private slots:
     void columns_data();
     void columns();
     void startNumberOrder();
+    void decimalMark();
     void liveUpdates();
     void refusedDelete();
     void clubFilter_data();
@@ -190,6 +191,21 @@ void TestACSheetListing::startNumberOrder()
     SheetList plain(bed, false, false);
     QCOMPARE(plain.tree->header()->sortIndicatorSection(), 0);
     QCOMPARE(rowNames(plain.tree), QStringList({ "Anna", "Bea", "Cleo" }));
+}
+
+void TestACSheetListing::decimalMark()
+{
+    ListBed bed;
+    QVERIFY(bed.ok);
+    const int club = bed.club(QStringLiteral("RV Adler"));
+    const int anna = bed.sheet(QStringLiteral("Anna"), 1, { bed.person("Anna", "Adler", club) }, club, {}, 12345);
+    QVERIFY(JorvProps::setDezimalSeparation('.'));
+    SheetList list(bed, false, false);
+    QCOMPARE(list.findItem(anna)->text(2), QStringLiteral("123.45"));
+    // A row brought up to date takes the mark stored then.
+    QVERIFY(JorvProps::setDezimalSeparation(','));
+    QVERIFY(bed.rename(anna, QStringLiteral("Anna A.")));
+    QCOMPARE(list.findItem(anna)->text(2), QStringLiteral("123,45"));
 }
 
 void TestACSheetListing::liveUpdates()
