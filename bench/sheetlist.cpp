@@ -27,7 +27,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <functional>
 #include <map>
 
 namespace {
@@ -101,18 +100,6 @@ bool createRules(const QString& path)
             return false;
     }
     return true;
-}
-
-double best(int repeats, const std::function<void()>& work)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        fastest = std::min(fastest, ms(t));
-    }
-    return fastest;
 }
 
 struct RawSheet

@@ -23,6 +23,18 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
         fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+double best(int repeats, const std::function<void()>& work)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        fastest = std::min(fastest, ms(t));
+    }
+    return fastest;
+}
+
 bool check(bool ok, const char* what)
 {
     if (!ok)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Juror
 };
 
 double ms(const QElapsedTimer& t);
+// The fastest of the runs of work, in milliseconds.
+double best(int repeats, const std::function<void()>& work);
 // Keeps debug lines out of the figures; warnings still show.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
 bool check(bool ok, const char* what);

@@ -215,11 +215,7 @@ void ACSheetListing::columSelected(int section)
 
 void ACSheetListing::arrangeColumns()
 {
-    QHeaderView* header = tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < tree->columnCount(); ++column)
-        tree->resizeColumnToContents(column);
+    fitColumns(0);
 }
 
 bool ACSheetListing::isFavorite(int sheetId)

@@ -152,6 +152,17 @@ void JorvDBListing::warnRefused(const QString& intro)
     askUser(warning);
 }
 
+void JorvDBListing::fitColumns(int stretched)
+{
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        if (column != stretched)
+            tree->resizeColumnToContents(column);
+    }
+}
+
 void JorvDBListing::fill()
 {
     contextMenu.clear();

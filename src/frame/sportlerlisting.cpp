@@ -6,7 +6,6 @@
 #include "core/basetext.h"
 #include "model/addressdb.h"
 
-#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -35,11 +34,7 @@ SportlerListing::SportlerListing(QWidget* parent, AddressDB* database)
         connect(db, &AddressDB::signalVereinChanged, this, &SportlerListing::vereinChanged);
         connect(db, &AddressDB::signalVereinRemoved, this, &SportlerListing::vereinChanged);
     }
-    QHeaderView* header = tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    for (int column = 0; column < tree->columnCount(); ++column)
-        tree->resizeColumnToContents(column);
+    fitColumns(NameColumn);
 }
 
 SportlerListing::~SportlerListing() = default;

@@ -6,7 +6,6 @@
 #include "core/basetext.h"
 #include "model/addressdb.h"
 
-#include <QHeaderView>
 #include <QPixmap>
 #include <QTreeWidget>
 
@@ -26,11 +25,7 @@ VereinListing::VereinListing(QWidget* parent, AddressDB* database)
         connect(db, &AddressDB::signalVereinRemoved, this, &VereinListing::updateItem);
         connect(db, &AddressDB::signalVereinRemoved, this, &JorvDBListing::itemClicked);
     }
-    QHeaderView* header = tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    for (int column = 0; column < tree->columnCount(); ++column)
-        tree->resizeColumnToContents(column);
+    fitColumns(NameColumn);
 }
 
 VereinListing::~VereinListing() = default;

@@ -65,6 +65,12 @@ int ListBed::sheet(const QString& name, int discipline, const QList<int>& regula
     return db.insertStarter(entry);
 }
 
+int ListBed::single(const QString& name, int club, int declared, const QStringList& codes)
+{
+    const QString first = name.section(QLatin1Char(' '), 0, 0);
+    return sheet(name, 1, { person(first, name, club) }, club, {}, declared, codes);
+}
+
 bool ListBed::judge(int sheetId)
 {
     ACJudgementData judgement;
@@ -82,6 +88,11 @@ bool ListBed::rename(int sheetId, const QString& name)
         return false;
     entry.setName(name);
     return db.updateStarter(entry);
+}
+
+bool isTicked(const QTreeWidgetItem* item)
+{
+    return item && item->checkState(0) == Qt::Checked;
 }
 
 QStringList rowNames(const QTreeWidget* tree)

@@ -33,6 +33,9 @@ public:
     // substitutes, of a stored team that has them.
     int sheet(const QString& name, int discipline, const QList<int>& regulars, int ownClub,
               const QList<int>& substitutes = {}, int declared = 0, const QStringList& codes = {});
+    // A single rider's sheet of the club, named name, with a new athlete of
+    // the club named after the sheet ("Anna" for "Anna Adler").
+    int single(const QString& name, int club, int declared = 0, const QStringList& codes = {});
     // One final judgement of jury 1 for the sheet.
     bool judge(int sheetId);
     // Gives the stored sheet a new name through the database's update.
@@ -43,6 +46,7 @@ public:
     bool ok = false;
 };
 
+bool isTicked(const QTreeWidgetItem* item);
 // The texts of column 0 of the top-level rows, in the tree's order.
 QStringList rowNames(const QTreeWidget* tree);
 // The top-level row whose column 0 shows the text; null when none does.

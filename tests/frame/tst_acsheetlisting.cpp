@@ -56,11 +56,6 @@ private:
     SheetEditorOpener previous;
 };
 
-bool isTicked(const QTreeWidgetItem* item)
-{
-    return item && item->checkState(0) == Qt::Checked;
-}
-
 void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 {
     const QModelIndex index = tree->model()->index(tree->indexOfTopLevelItem(item), column);
@@ -142,8 +137,8 @@ void TestACSheetListing::columns()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int anna = bed.sheet(QStringLiteral("Anna Adler"), 1, { bed.person("Anna", "Adler", club) }, club, {}, 9050);
-    const int bea = bed.sheet(QStringLiteral("Bea Berg"), 1, { bed.person("Bea", "Berg", club) }, club, {}, 850,
+    const int anna = bed.single(QStringLiteral("Anna Adler"), club, 9050);
+    const int bea = bed.single(QStringLiteral("Bea Berg"), club, 850,
                               { QStringLiteral("1001a"), QStringLiteral("1002b") });
     bed.db.setStartNr(StarterIdPair{ anna, 12 });
     JorvProps::setInt(favouriteKey(anna).constData(), 1);
@@ -198,7 +193,7 @@ void TestACSheetListing::decimalMark()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int anna = bed.sheet(QStringLiteral("Anna"), 1, { bed.person("Anna", "Adler", club) }, club, {}, 12345);
+    const int anna = bed.single(QStringLiteral("Anna"), club, 12345);
     QVERIFY(JorvProps::setDezimalSeparation('.'));
     SheetList list(bed, false, false);
     QCOMPARE(list.findItem(anna)->text(2), QStringLiteral("123.45"));
@@ -250,8 +245,8 @@ void TestACSheetListing::refusedDelete()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int judged = bed.sheet(QStringLiteral("Anna Adler"), 1, { bed.person("Anna", "Adler", club) }, club);
-    const int free = bed.sheet(QStringLiteral("Bea Berg"), 1, { bed.person("Bea", "Berg", club) }, club);
+    const int judged = bed.single(QStringLiteral("Anna Adler"), club);
+    const int free = bed.single(QStringLiteral("Bea Berg"), club);
     QVERIFY(bed.judge(judged));
     SheetList list(bed, false, false);
     list.setWindowTitle(QStringLiteral("Wertungsbögen"));
@@ -340,7 +335,7 @@ void TestACSheetListing::favouriteToggle()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int anna = bed.sheet(QStringLiteral("Anna"), 1, { bed.person("Anna", "Adler", club) }, club);
+    const int anna = bed.single(QStringLiteral("Anna"), club);
     SheetList list(bed, true, true);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -375,9 +370,9 @@ void TestACSheetListing::favouriteSortFlag()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int anna = bed.sheet(QStringLiteral("Anna"), 1, { bed.person("Anna", "Adler", club) }, club);
-    bed.sheet(QStringLiteral("Bea"), 1, { bed.person("Bea", "Berg", club) }, club);
-    const int cleo = bed.sheet(QStringLiteral("Cleo"), 1, { bed.person("Cleo", "Christ", club) }, club);
+    const int anna = bed.single(QStringLiteral("Anna"), club);
+    bed.single(QStringLiteral("Bea"), club);
+    const int cleo = bed.single(QStringLiteral("Cleo"), club);
     {
         SheetList list(bed, false, true);
         QCOMPARE(list.tree->header()->sortIndicatorSection(), 0);
@@ -426,7 +421,7 @@ void TestACSheetListing::editorCalls()
     ListBed bed;
     QVERIFY(bed.ok);
     const int club = bed.club(QStringLiteral("RV Adler"));
-    const int anna = bed.sheet(QStringLiteral("Anna"), 1, { bed.person("Anna", "Adler", club) }, club);
+    const int anna = bed.single(QStringLiteral("Anna"), club);
     SheetList list(bed, true, true);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));

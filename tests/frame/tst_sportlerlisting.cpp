@@ -49,11 +49,6 @@ private:
     PersonEditorOpener previous;
 };
 
-bool isTicked(const QTreeWidgetItem* item)
-{
-    return item && item->checkState(0) == Qt::Checked;
-}
-
 // Moves the stored person to another club.
 bool moveTo(ListBed& bed, int person, int club)
 {

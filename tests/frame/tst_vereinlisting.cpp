@@ -35,11 +35,6 @@ QByteArray pngPicture()
     return bytes;
 }
 
-bool isTicked(const QTreeWidgetItem* item)
-{
-    return item && item->checkState(0) == Qt::Checked;
-}
-
 } // namespace
 
 class TestVereinListing : public QObject
