@@ -1,9 +1,13 @@
 // Storage at competition size: a temporary office database with N starters
 // (singles, pairs and teams of 300 clubs) and three juries' final judgements
-// each. Every operation is timed beside a raw SQLite baseline that writes or
-// reads the same rows with prepared statements in one transaction.
+// each. Every operation is timed beside raw SQLite baselines on a file of the
+// same layout and pragmas, with prepared statements: the batch baseline
+// writes or reads all rows in one transaction, the per-record baseline
+// writes one record (an entry, a judgement with its times) per transaction,
+// as the office stores them. The first shows what the layer costs over the
+// bare rows, the second what is left once the transactions are paid.
 //
-// Usage: bench_storage [N ...]   (default: 100 1000 5000)
+// Usage: bench_storage [N ...]   (default: 1000 5000 20000)
 
 #include "competitiongenerator.h"
 #include "core/helpers.h"
@@ -34,8 +38,8 @@ const int competition = 1;
 
 struct Figures
 {
-    double entries = 0, entriesRaw = 0;
-    double judgements = 0, judgementsRaw = 0;
+    double entries = 0, entriesRaw = 0, entriesRecord = 0;
+    double judgements = 0, judgementsRaw = 0, judgementsRecord = 0;
     double scoring = 0, scoringRaw = 0;
     double results = 0, resultsRaw = 0;
     int listSize = 0;
@@ -79,16 +83,36 @@ int readAll(sqlite3_stmt* s)
     return rows;
 }
 
-void rawEntries(Raw& raw, std::vector<Entry>& entries)
+// Writes entries and judgements with statements prepared once; the caller
+// chooses the transactions.
+struct RawWriter
 {
-    raw.exec("BEGIN;");
-    sqlite3_stmt* s = raw.prepare("INSERT INTO starter VALUES (" + placeholders(48) + ");");
-    int k = 0;
-    for (Entry& e : entries) {
+    Raw& raw;
+    sqlite3_stmt* entry;
+    sqlite3_stmt* judgement;
+    sqlite3_stmt* times;
+
+    explicit RawWriter(Raw& raw)
+        : raw(raw),
+          entry(raw.prepare("INSERT INTO starter VALUES (" + placeholders(48) + ");")),
+          judgement(raw.prepare("INSERT INTO wertung VALUES (" + placeholders(197) + ");")),
+          times(raw.prepare("INSERT INTO zeiten VALUES (" + placeholders(8) + ");"))
+    {
+    }
+    ~RawWriter()
+    {
+        sqlite3_finalize(entry);
+        sqlite3_finalize(judgement);
+        sqlite3_finalize(times);
+    }
+
+    int storeEntry(const Entry& e, int k)
+    {
+        sqlite3_stmt* s = entry;
         int c = 1;
         sqlite3_bind_null(s, c++);
         sqlite3_bind_int(s, c++, e.club);
-        const QByteArray name = QStringLiteral("Starter %1").arg(++k).toUtf8();
+        const QByteArray name = QStringLiteral("Starter %1").arg(k).toUtf8();
         sqlite3_bind_text(s, c++, name.constData(), -1, SQLITE_TRANSIENT);
         for (int a = 0; a < 6; ++a)
             sqlite3_bind_int(s, c++, e.athletes[a]);
@@ -108,11 +132,36 @@ void rawEntries(Raw& raw, std::vector<Entry>& entries)
         sqlite3_bind_int(s, c++, 0);
         sqlite3_step(s);
         sqlite3_reset(s);
-        e.id = int(sqlite3_last_insert_rowid(raw.db));
+        return int(sqlite3_last_insert_rowid(raw.db));
     }
-    sqlite3_finalize(s);
-    raw.exec("COMMIT;");
-}
+
+    // A judgement with its times.
+    void storeJudgement(const Entry& e, int jury, const Juror& j)
+    {
+        sqlite3_stmt* w = judgement;
+        int c = 1;
+        sqlite3_bind_null(w, c++);
+        for (int v : {e.id, competition, e.startNr, 1700000000, 4, jury})
+            sqlite3_bind_int(w, c++, v);
+        for (const char* t : {"Ansager", "Schreiber", "Obmann"})
+            sqlite3_bind_text(w, c++, t, -1, SQLITE_STATIC);
+        sqlite3_bind_int(w, c++, j.difficulty);
+        sqlite3_bind_int(w, c++, j.execution);
+        for (int m = 0; m < 30; ++m)
+            for (int f = 0; f < 5; ++f)
+                sqlite3_bind_int(w, c++, f == 0 ? j.marks[m] : 0);
+        while (c <= 197)
+            sqlite3_bind_int(w, c++, 0);
+        sqlite3_step(w);
+        sqlite3_reset(w);
+        sqlite3_bind_int64(times, 1, sqlite3_last_insert_rowid(raw.db));
+        sqlite3_bind_int(times, 2, 300);
+        for (int u = 3; u <= 8; ++u)
+            sqlite3_bind_int(times, u, 0);
+        sqlite3_step(times);
+        sqlite3_reset(times);
+    }
+};
 
 void rawStartList(Raw& raw, const std::vector<Entry>& entries)
 {
@@ -128,72 +177,44 @@ void rawStartList(Raw& raw, const std::vector<Entry>& entries)
     raw.exec("COMMIT;");
 }
 
-void rawJudgements(Raw& raw, const std::vector<Entry>& entries, const std::vector<Juror>& jurors)
+// Reads the judgements of one sheet with their times, every column as text,
+// with statements prepared once (inside the caller's transaction).
+struct RawScoring
 {
-    raw.exec("BEGIN;");
-    sqlite3_stmt* w = raw.prepare("INSERT INTO wertung VALUES (" + placeholders(197) + ");");
-    sqlite3_stmt* z = raw.prepare("INSERT INTO zeiten VALUES (" + placeholders(8) + ");");
-    size_t k = 0;
-    for (const Entry& e : entries) {
-        for (int jury = 1; jury <= 3; ++jury) {
-            const Juror& j = jurors[k++];
-            int c = 1;
-            sqlite3_bind_null(w, c++);
-            for (int v : {e.id, competition, e.startNr, 1700000000, 4, jury})
-                sqlite3_bind_int(w, c++, v);
-            for (const char* t : {"Ansager", "Schreiber", "Obmann"})
-                sqlite3_bind_text(w, c++, t, -1, SQLITE_STATIC);
-            sqlite3_bind_int(w, c++, j.difficulty);
-            sqlite3_bind_int(w, c++, j.execution);
-            for (int m = 0; m < 30; ++m)
-                for (int f = 0; f < 5; ++f)
-                    sqlite3_bind_int(w, c++, f == 0 ? j.marks[m] : 0);
-            while (c <= 197)
-                sqlite3_bind_int(w, c++, 0);
-            sqlite3_step(w);
-            sqlite3_reset(w);
-            sqlite3_bind_int64(z, 1, sqlite3_last_insert_rowid(raw.db));
-            sqlite3_bind_int(z, 2, 300);
-            for (int u = 3; u <= 8; ++u)
-                sqlite3_bind_int(z, u, 0);
-            sqlite3_step(z);
-            sqlite3_reset(z);
-        }
-    }
-    sqlite3_finalize(w);
-    sqlite3_finalize(z);
-    raw.exec("COMMIT;");
-}
+    sqlite3_stmt* judgements;
+    sqlite3_stmt* times;
 
-void rawScoring(Raw& raw, const std::vector<Entry>& entries)
-{
-    raw.exec("BEGIN;");
-    sqlite3_stmt* w = raw.prepare("SELECT * FROM wertung WHERE WbID = ? AND WettID = ?;");
-    sqlite3_stmt* z = raw.prepare("SELECT * FROM zeiten WHERE ID = ?;");
-    long long total = 0;
-    for (const Entry& e : entries) {
-        sqlite3_bind_int(w, 1, e.id);
-        sqlite3_bind_int(w, 2, competition);
-        int deduction = 0, n = 0;
-        while (sqlite3_step(w) == SQLITE_ROW) {
-            const int cols = sqlite3_data_count(w);
-            for (int c = 0; c < cols; ++c)
-                sqlite3_column_text(w, c);
-            deduction += sqlite3_column_int(w, 10) + sqlite3_column_int(w, 11);
-            ++n;
-            sqlite3_bind_int64(z, 1, sqlite3_column_int64(w, 0));
-            readAll(z);
-            sqlite3_reset(z);
-        }
-        sqlite3_reset(w);
-        total += n ? deduction / n : 0;
+    explicit RawScoring(Raw& raw)
+        : judgements(raw.prepare("SELECT * FROM wertung WHERE WbID = ? AND WettID = ?;")),
+          times(raw.prepare("SELECT * FROM zeiten WHERE ID = ?;"))
+    {
     }
-    sqlite3_finalize(w);
-    sqlite3_finalize(z);
-    raw.exec("COMMIT;");
-    if (total < 0)
-        fprintf(stderr, "?\n");
-}
+    ~RawScoring()
+    {
+        sqlite3_finalize(judgements);
+        sqlite3_finalize(times);
+    }
+
+    // The average deduction of the sheet.
+    int score(const Entry& e)
+    {
+        sqlite3_bind_int(judgements, 1, e.id);
+        sqlite3_bind_int(judgements, 2, competition);
+        int deduction = 0, n = 0;
+        while (sqlite3_step(judgements) == SQLITE_ROW) {
+            const int cols = sqlite3_data_count(judgements);
+            for (int c = 0; c < cols; ++c)
+                sqlite3_column_text(judgements, c);
+            deduction += sqlite3_column_int(judgements, 10) + sqlite3_column_int(judgements, 11);
+            ++n;
+            sqlite3_bind_int64(times, 1, sqlite3_column_int64(judgements, 0));
+            readAll(times);
+            sqlite3_reset(times);
+        }
+        sqlite3_reset(judgements);
+        return n ? deduction / n : 0;
+    }
+};
 
 QByteArray resultsStatement()
 {
@@ -226,83 +247,129 @@ bool run(int n, Figures& f)
     RorezarivIvezeDB db;
     const QString officePath = dir.filePath(QStringLiteral("Velto.ldb"));
     const QString rawPath = dir.filePath(QStringLiteral("raw.ldb"));
+    const QString recordPath = dir.filePath(QStringLiteral("record.ldb"));
     if (!check(db.open(officePath, false), "open") || !fillAddresses(db, athletes, rng))
         return false;
-    {
-        RorezarivIvezeDB layout; // the same tables and indexes for the baseline
-        if (!check(layout.open(rawPath, false), "open raw") || !fillAddresses(layout, athletes, rng))
+    for (const QString& path : {rawPath, recordPath}) {
+        RorezarivIvezeDB layout; // the same tables and indexes for the baselines
+        if (!check(layout.open(path, false), "open raw") || !fillAddresses(layout, athletes, rng))
             return false;
     }
 
+    // Entries, each as the office stores it, and each beside the same row
+    // written raw in a transaction of its own (the two alternate, so that
+    // both see the same machine).
+    Raw record(recordPath);
+    RawWriter recordWriter(record);
     QElapsedTimer t;
-    // entries
-    t.start();
-    if (!storeEntries(db, entries))
-        return false;
-    f.entries = ms(t);
-    storeStartList(db, entries);
-    {
-        Raw raw(rawPath);
-        std::vector<Entry> copy = entries;
-        t.restart();
-        rawEntries(raw, copy);
-        f.entriesRaw = ms(t);
-        for (size_t i = 0; i < copy.size(); ++i)
-            copy[i].startNr = entries[i].startNr;
-        rawStartList(raw, copy);
+    QElapsedTimer r;
+    qint64 layerNs = 0;
+    qint64 recordNs = 0;
+    int k = 0;
+    for (Entry& e : entries) {
+        ++k;
+        t.start();
+        const bool stored = storeEntry(db, e, k);
+        layerNs += t.nsecsElapsed();
+        if (!stored)
+            return false;
+        r.start();
+        record.exec("BEGIN;");
+        recordWriter.storeEntry(e, k);
+        record.exec("COMMIT;");
+        recordNs += r.nsecsElapsed();
     }
+    f.entries = double(layerNs) / 1e6;
+    f.entriesRecord = double(recordNs) / 1e6;
+    storeStartList(db, entries);
+    rawStartList(record, entries);
+    Raw raw(rawPath);
+    {
+        RawWriter writer(raw);
+        t.restart();
+        raw.exec("BEGIN;");
+        k = 0;
+        for (const Entry& e : entries)
+            writer.storeEntry(e, ++k);
+        raw.exec("COMMIT;");
+        f.entriesRaw = ms(t);
+    }
+    rawStartList(raw, entries);
 
-    // judgements
-    t.restart();
+    // judgements, the same way
+    layerNs = 0;
+    recordNs = 0;
     size_t jr = 0;
     for (const Entry& e : entries) {
         for (int jury = 1; jury <= 3; ++jury) {
-            if (!storeJudgement(db, e, competition, jury, jurors[jr++]))
+            const Juror& j = jurors[jr++];
+            t.start();
+            const bool stored = storeJudgement(db, e, competition, jury, j);
+            layerNs += t.nsecsElapsed();
+            if (!stored)
                 return false;
+            r.start();
+            record.exec("BEGIN;");
+            recordWriter.storeJudgement(e, jury, j);
+            record.exec("COMMIT;");
+            recordNs += r.nsecsElapsed();
         }
     }
-    f.judgements = ms(t);
+    f.judgements = double(layerNs) / 1e6;
+    f.judgementsRecord = double(recordNs) / 1e6;
     {
-        Raw raw(rawPath);
+        RawWriter writer(raw);
         t.restart();
-        rawJudgements(raw, entries, jurors);
+        raw.exec("BEGIN;");
+        jr = 0;
+        for (const Entry& e : entries)
+            for (int jury = 1; jury <= 3; ++jury)
+                writer.storeJudgement(e, jury, jurors[jr++]);
+        raw.exec("COMMIT;");
         f.judgementsRaw = ms(t);
     }
 
-    // scoring every sheet
-    t.restart();
+    // Scoring every sheet, three times each way in turns; the fastest of
+    // each counts.
+    f.scoring = f.scoringRaw = 1e12;
     long long sum = 0;
-    for (const Entry& e : entries) {
-        ACJudgementList list;
-        int state = 0;
-        db.getLatestJudgements(list, e.id, competition, &state);
-        if (list.size() != 3)
-            return check(false, "getLatest");
-        sum += e.given - list.average().totalDeduction;
-    }
-    f.scoring = ms(t);
-    {
-        Raw raw(rawPath);
+    for (int round = 0; round < 3; ++round) {
         t.restart();
-        rawScoring(raw, entries);
-        f.scoringRaw = ms(t);
+        for (const Entry& e : entries) {
+            ACJudgementList list;
+            int state = 0;
+            db.getLatestJudgements(list, e.id, competition, &state);
+            if (list.size() != 3)
+                return check(false, "getLatest");
+            sum += e.given - list.average().totalDeduction;
+        }
+        f.scoring = std::min(f.scoring, ms(t));
+        RawScoring rawScoring(raw);
+        t.restart();
+        raw.exec("BEGIN;");
+        for (const Entry& e : entries)
+            sum += rawScoring.score(e) == 0 ? 0 : 1;
+        raw.exec("COMMIT;");
+        f.scoringRaw = std::min(f.scoringRaw, ms(t));
     }
 
-    // results list of the whole competition
-    StartErgebnisList list;
-    t.restart();
-    if (!check(db.getErgebnisListe(list, competition, 0, QString()), "getErgebnisListe"))
-        return false;
-    f.results = ms(t);
-    f.listSize = list.size();
-    {
-        Raw raw(rawPath);
-        sqlite3_stmt* s = raw.prepare(resultsStatement());
+    // The results list of the whole competition, three times each way; the
+    // fastest of each counts.
+    f.results = f.resultsRaw = 1e12;
+    sqlite3_stmt* s = raw.prepare(resultsStatement());
+    for (int round = 0; round < 3; ++round) {
+        StartErgebnisList list;
+        t.restart();
+        if (!check(db.getErgebnisListe(list, competition, 0, QString()), "getErgebnisListe"))
+            return false;
+        f.results = std::min(f.results, ms(t));
+        f.listSize = list.size();
         t.restart();
         readAll(s);
-        f.resultsRaw = ms(t);
-        sqlite3_finalize(s);
+        sqlite3_reset(s);
+        f.resultsRaw = std::min(f.resultsRaw, ms(t));
     }
+    sqlite3_finalize(s);
     return sum != 0;
 }
 
@@ -312,27 +379,38 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    const QList<int> sizes = sizesFromArguments(argc, argv);
+    const QList<int> sizes = argc > 1 ? sizesFromArguments(argc, argv) : QList<int>{1000, 5000, 20000};
 
     QList<Figures> all;
-    printf("%7s  %-22s %10s %10s %7s\n", "N", "operation", "ms", "raw ms", "ratio");
+    printf("%7s  %-20s %9s %9s %9s %7s %9s %7s\n", "N", "operation", "ms", "us each", "record ms", "ratio",
+           "batch ms", "ratio");
     for (int n : sizes) {
         Figures f;
         if (!run(n, f))
             return 1;
         all << f;
-        const struct { const char* name; double t, raw; } rows[] = {
-            {"store entries", f.entries, f.entriesRaw},
-            {"store 3N judgements", f.judgements, f.judgementsRaw},
-            {"score every sheet", f.scoring, f.scoringRaw},
-            {"results list", f.results, f.resultsRaw},
+        const struct { const char* name; double t, record, batch; int count; } rows[] = {
+            {"store entries", f.entries, f.entriesRecord, f.entriesRaw, n},
+            {"store 3N judgements", f.judgements, f.judgementsRecord, f.judgementsRaw, 3 * n},
+            {"score every sheet", f.scoring, 0, f.scoringRaw, n},
+            {"results list", f.results, 0, f.resultsRaw, 0},
         };
-        for (const auto& r : rows)
-            printf("%7d  %-22s %10.1f %10.1f %7.1f\n", n, r.name, r.t, r.raw, r.raw > 0 ? r.t / r.raw : 0.0);
+        for (const auto& r : rows) {
+            printf("%7d  %-20s %9.1f", n, r.name, r.t);
+            if (r.count > 0)
+                printf(" %9.1f", 1000.0 * r.t / r.count);
+            else
+                printf(" %9s", "-");
+            if (r.record > 0)
+                printf(" %9.1f %7.2f", r.record, r.t / r.record);
+            else
+                printf(" %9s %7s", "-", "-");
+            printf(" %9.1f %7.2f\n", r.batch, r.batch > 0 ? r.t / r.batch : 0.0);
+        }
         printf("%7d  (results list: %d entries)\n", n, f.listSize);
     }
     if (all.size() > 1) {
-        printf("\ngrowth against the first size (%d starters):\n", sizes.first());
+        printf("\ngrowth against the first size (%d starters), time and size:\n", sizes.first());
         for (int i = 1; i < all.size(); ++i) {
             const Figures& a = all.first();
             const Figures& b = all.at(i);

@@ -12,10 +12,12 @@ args=()
 ctest_args=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  args=(-DJORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  # Full stacks for the leak checker, so that the suppressions of Qt's own
-  # never-freed platform objects match exactly those.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+  # Only the tests run here: the benchmarks are built by the normal build.
+  args=(-DJORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DJORV_BENCH=OFF)
+  # Qt's own never-freed platform objects are suppressed by their libraries
+  # (tests/lsan.supp), which the fast unwinder's stacks name; full stacks on
+  # every allocation would make the tests many times slower.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 elif [ "${1:-}" = "--tsan" ]; then

@@ -5,6 +5,7 @@
 #include "model/acjudgementdata.h"
 #include "model/athlete.h"
 #include "model/club.h"
+#include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 
 #include <algorithm>
@@ -128,22 +129,27 @@ bool storeEntries(RorezarivIvezeDB& db, std::vector<Entry>& entries)
 {
     int k = 0;
     for (Entry& e : entries) {
-        ACCompetitorData c;
-        c.Verein = e.club;
-        c.setName(QStringLiteral("Starter %1").arg(++k));
-        c.setDisci(e.discipline, true);
-        c.setGender(e.gender);
-        c.setAgeClass(e.ageClass);
-        for (int a = 0; a < athleteCount(e.discipline); ++a)
-            c.setAthlete(a, e.athletes[a]);
-        for (int u = 0; u < 30; ++u)
-            c.setFigure(u, code(e.discipline, u));
-        c.setGiven(e.given);
-        e.id = db.insertStarter(c);
-        if (e.id < 1)
-            return check(false, "insertStarter");
+        if (!storeEntry(db, e, ++k))
+            return false;
     }
     return true;
+}
+
+bool storeEntry(RorezarivIvezeDB& db, Entry& e, int k)
+{
+    ACCompetitorData c;
+    c.Verein = e.club;
+    c.setName(QStringLiteral("Starter %1").arg(k));
+    c.setDisci(e.discipline, true);
+    c.setGender(e.gender);
+    c.setAgeClass(e.ageClass);
+    for (int a = 0; a < athleteCount(e.discipline); ++a)
+        c.setAthlete(a, e.athletes[a]);
+    for (int u = 0; u < 30; ++u)
+        c.setFigure(u, code(e.discipline, u));
+    c.setGiven(e.given);
+    e.id = db.insertStarter(c);
+    return e.id >= 1 || check(false, "insertStarter");
 }
 
 void storeStartList(RorezarivIvezeDB& db, std::vector<Entry>& entries)
@@ -171,6 +177,38 @@ bool storeJudgement(RorezarivIvezeDB& db, const Entry& entry, int competition, i
         judgement.marks[m + 1].X = quint8(juror.marks[m]);
     judgement.times.total = 300;
     return check(db.insertJudgement(judgement) >= 1, "insertJudgement");
+}
+
+bool fillJudgedCompetition(RorezarivIvezeDB& db, const QString& path, int n, std::mt19937& rng, int& competitionId)
+{
+    std::vector<Entry> entries = makeEntries(n, 1, rng);
+    if (!check(db.open(path, false), "open") || !fillAddresses(db, athleteCount(entries), rng))
+        return false;
+    Competition competition;
+    competition.date = QDate(2024, 5, 4);
+    competition.Ort = QStringLiteral("Halle");
+    competition.Name = QStringLiteral("Pokal");
+    competitionId = db.insertWettkampf(competition);
+    if (!check(competitionId > 0, "competition") || !storeEntries(db, entries))
+        return false;
+    storeStartList(db, entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        switch (i % 50) {
+        case 0: db.setAbsent(e.id, competitionId, false); break;
+        case 1: db.setAbsent(e.id, competitionId, true); break;
+        case 2:
+        case 3: break;
+        default:
+            for (int jury = 1; jury <= 3; ++jury) {
+                if (!storeJudgement(db, e, competitionId, jury, makeJuror(rng)))
+                    return false;
+            }
+        }
+        if (i % 97 == 5)
+            db.setOOC(competitionId, e.id);
+    }
+    return true;
 }
 
 } // namespace bench

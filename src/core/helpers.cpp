@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QTextCodec>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 const QDate epochDate(1970, 1, 1);
 
@@ -195,19 +197,37 @@ const char* formatTime(int seconds)
 
 int intFromText(const QString& text)
 {
-    // The number at the start of the text's first 255 UTF-8 bytes; plain
-    // ASCII needs no conversion.
-    char ascii[256];
+    // atoi of the first 255 bytes of the UTF-8 form, read in place: white
+    // space, a sign and digits are single bytes, and any other character
+    // ends the number.
     const int n = qMin(text.size(), 255);
+    const QChar* p = text.constData();
     int i = 0;
-    for (; i < n && text.at(i).unicode() < 0x80; ++i)
-        ascii[i] = char(text.at(i).unicode());
-    if (i == n) {
-        ascii[n] = '\0';
-        return atoi(ascii);
+    while (i < n && (p[i] == QLatin1Char(' ') || (p[i].unicode() >= '\t' && p[i].unicode() <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < n && (p[i] == QLatin1Char('-') || p[i] == QLatin1Char('+'))) {
+        negative = p[i] == QLatin1Char('-');
+        ++i;
     }
-    const QByteArray bytes = text.toUtf8().left(255);
-    return atoi(bytes.constData());
+    // atoi is strtol cast to int: the magnitude saturates at the range of
+    // long, then the cast keeps the low 32 bits.
+    const quint64 limit = negative ? quint64(std::numeric_limits<long>::max()) + 1u
+                                   : quint64(std::numeric_limits<long>::max());
+    quint64 value = 0;
+    for (; i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9'; ++i) {
+        const quint64 digit = p[i].unicode() - '0';
+        value = value > (limit - digit) / 10u ? limit : value * 10u + digit;
+    }
+    const long result = negative ? (value == limit ? std::numeric_limits<long>::min() : -long(value)) : long(value);
+    return int(result);
+}
+
+void appendNumber(QString& text, qint64 value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+    text.append(QLatin1String(digits, int(end.ptr - digits)));
 }
 
 int utf8CutLength(const QByteArray& utf8, int maxBytes)
@@ -250,7 +270,7 @@ QString fromText(const char* text, int length)
         ascii = ascii && uchar(text[n]) < 0x80;
         ++n;
     }
-    // Plain ASCII reads the same in both encodings.
+    // Plain ASCII reads the same in every one of these encodings.
     if (ascii)
         return QString::fromLatin1(text, n);
     if (!utf8Codec) {
@@ -303,6 +323,25 @@ QString sqlQuoted(const QString& text)
 {
     QString s = text;
     return s.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString sqlLiteral(const QString& text)
+{
+    QString s;
+    s.reserve(text.size() + 2);
+    s += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            s += QLatin1Char('\'');
+        s += c;
+    }
+    s += QLatin1Char('\'');
+    return s;
+}
+
+QString sqlSafeLiteral(const QString& text)
+{
+    return sqlLiteral(sqlSafe(text));
 }
 
 void ensureSuffix(QString& name, const QString& suffix)

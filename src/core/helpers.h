@@ -32,6 +32,9 @@ const char* formatPoints(int hundredths, char mark);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
 int intFromText(const QString& text);
+// Appends the decimal form of value (as QString::number gives it) without a
+// string of its own: statement builders append hundreds of numbers.
+void appendNumber(QString& text, qint64 value);
 
 // Rounds half to even, as rint() does in the default rounding mode.
 int roundHalfEven(double value);
@@ -49,6 +52,13 @@ QString sqlSafe(const QString& text);
 QString sqlSafeFromText(const char* text);
 // A text for use between apostrophes in SQL: every apostrophe doubled.
 QString sqlQuoted(const QString& text);
+// The whole SQL string literal of a text: between apostrophes, every
+// apostrophe doubled. A value between double quotes would be read as the
+// column of that name whenever one is in scope.
+QString sqlLiteral(const QString& text);
+// The literal of the SQL-safe form of a text: how texts are stored and
+// compared in the record tables.
+QString sqlSafeLiteral(const QString& text);
 void ensureSuffix(QString& name, const QString& suffix);
 QString compressToBase64(const QByteArray& data);
 QByteArray uncompressFromBase64(const QString& text);

@@ -6,13 +6,33 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QVector>
 
 #include <crypt.h>
 #include <sqlite3.h>
 
 #include <cstring>
 
-JorvDB::JorvDB() = default;
+namespace {
+
+// SQLite counts every allocation under a global lock unless told otherwise
+// before its first use; nothing here reads those counts, and statements
+// built as text allocate a lot while they are parsed.
+void configureSqlite()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured)
+}
+
+} // namespace
+
+JorvDB::JorvDB()
+{
+    configureSqlite();
+}
 
 JorvDB::~JorvDB()
 {
@@ -33,6 +53,11 @@ QString JorvDB::errorText(int code)
     case 9: return QCoreApplication::translate("JorvDB", "Der angegebene Index ist ungültig (<=0).");
     default: return QStringLiteral("????");
     }
+}
+
+QString JorvDB::embeddedNulText()
+{
+    return QCoreApplication::translate("JorvDB", "Der Text enthält ein Nullzeichen und wird nicht gespeichert.");
 }
 
 QString JorvDB::sqliteVersion()
@@ -60,7 +85,8 @@ bool JorvDB::open(const QString& path, bool readOnly)
 
     const int flags = readOnly
         ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE)
-        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE);
+        : (SQLITE_OPEN_READWRITE | (createsMissingFile ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX
+           | SQLITE_OPEN_PRIVATECACHE);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -158,17 +184,35 @@ int JorvDB::execInsert(const QString& sql)
 
 bool JorvDB::query(const char* sql, QueryResult& result)
 {
+    QMutexLocker locker(&mutex);
+    return queryUnlocked(sql, result);
+}
+
+bool JorvDB::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return query(utf8.constData(), result);
+}
+
+bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return db->queryUnlocked(utf8.constData(), result);
+}
+
+bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
+{
     result.columnNames.clear();
     result.columnTypes.clear();
     result.rows.clear();
-    const auto start = [&result](sqlite3_stmt* stmt) {
+    const auto start = [this, &result](sqlite3_stmt* stmt) {
         const int columnCount = sqlite3_column_count(stmt);
         for (int i = 0; i < columnCount; ++i) {
-            result.columnNames.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-            result.columnTypes.append(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+            result.columnNames.append(columnText(columnNameTexts, i, sqlite3_column_name(stmt, i)));
+            result.columnTypes.append(columnText(columnTypeTexts, i, sqlite3_column_decltype(stmt, i)));
         }
     };
-    return runQuery(sql, start, [&result](sqlite3_stmt* stmt) {
+    return runQueryUnlocked(sql, start, [&result](sqlite3_stmt* stmt) {
         const JorvDBRow current(stmt);
         const int n = sqlite3_data_count(stmt);
         QStringList row;
@@ -179,21 +223,15 @@ bool JorvDB::query(const char* sql, QueryResult& result)
     });
 }
 
-bool JorvDB::query(const QString& sql, QueryResult& result)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    return query(utf8.constData(), result);
-}
-
 bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row)
 {
-    return runQuery(sql, nullptr, [&row](sqlite3_stmt* stmt) { row(JorvDBRow(stmt)); });
+    QMutexLocker locker(&mutex);
+    return runQueryUnlocked(sql, nullptr, [&row](sqlite3_stmt* stmt) { row(JorvDBRow(stmt)); });
 }
 
-bool JorvDB::runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
-                      const std::function<void(sqlite3_stmt*)>& row)
+bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                              const std::function<void(sqlite3_stmt*)>& row)
 {
-    QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
         return false;
@@ -242,14 +280,56 @@ int JorvDBRow::integer(int column) const
 
 QString JorvDBRow::text(int column) const
 {
+    // Integers (most of the values read) are written here: their decimal
+    // form is exactly SQLite's text of them, and the small ones are shared.
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        static const QVector<QString> small = [] {
+            QVector<QString> texts;
+            texts.reserve(1000);
+            for (int v = 0; v < 1000; ++v)
+                texts.append(QString::number(v));
+            return texts;
+        }();
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        return value >= 0 && value < small.size() ? small.at(int(value)) : QString::number(value);
+    }
     const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return value ? fromText(value) : QString(QLatin1String(""));
+    return value ? fromText(value, sqlite3_column_bytes(statement, column)) : QString(QLatin1String(""));
 }
 
 bool JorvDB::columns(const char* table, QueryResult& result)
 {
     const QString sql = QString::asprintf("SELECT *  FROM %s  LIMIT 0;", table ? table : "");
     return query(sql, result);
+}
+
+QString JorvDB::columnText(ColumnTexts& known, int column, const char* utf8)
+{
+    if (!utf8)
+        return QString();
+    if (size_t(column) >= known.size())
+        known.resize(size_t(column) + 1);
+    std::pair<std::string, QString>& entry = known[size_t(column)];
+    if (entry.second.isNull() || entry.first != utf8) {
+        entry.first = utf8;
+        entry.second = QString::fromUtf8(utf8);
+    }
+    return entry.second;
+}
+
+bool JorvDB::beginSavepoint(const char* name)
+{
+    return exec((QByteArray("SAVEPOINT ") + name + ';').constData());
+}
+
+bool JorvDB::endSavepoint(const char* name, bool ok)
+{
+    if (ok && exec((QByteArray("RELEASE ") + name + ';').constData()))
+        return true;
+    const QString reason = lastError;
+    exec((QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ';').constData());
+    lastError = reason;
+    return false;
 }
 
 QStringList JorvDB::tables()
@@ -342,9 +422,10 @@ bool JorvDB::writeDescriptor()
         return true;
     exec("DROP TABLE Descriptor;");
     exec("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) ); ");
-    const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , \"%2\", \"%3\" , \"%4\" ); ")
+    const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , %2, %3 , %4 ); ")
                                .arg(descriptorMagic)
-                               .arg(sqlSafe(descriptorVersion), sqlSafe(rdPasswd), sqlSafe(wrPasswd));
+                               .arg(sqlSafeLiteral(descriptorVersion), sqlSafeLiteral(rdPasswd),
+                                    sqlSafeLiteral(wrPasswd));
     return exec(insert);
 }
 
@@ -373,7 +454,16 @@ bool JorvDB::setVersion(const char* text)
         return false;
     QByteArray bytes(text ? text : "");
     bytes.truncate(utf8CutLength(bytes, 128));
-    return exec(QStringLiteral("UPDATE Descriptor SET version = '%1';").arg(sqlQuoted(fromText(bytes.constData()))));
+    return exec(QStringLiteral("UPDATE Descriptor SET version = %1;").arg(sqlLiteral(fromText(bytes.constData()))));
+}
+
+bool JorvDB::setVersion(const QByteArray& text)
+{
+    if (text.contains('\0')) {
+        lastError = embeddedNulText();
+        return false;
+    }
+    return setVersion(text.constData());
 }
 
 QString JorvDB::passwordHash(const char* password)

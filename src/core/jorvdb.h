@@ -4,11 +4,15 @@
 
 #include <QList>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,6 +58,8 @@ public:
     virtual bool init();
 
     static QString errorText(int code);
+    // Error text of a value refused because it holds a NUL character.
+    static QString embeddedNulText();
     static QString sqliteVersion();
 
     bool exec(const char* sql, int* rowId = nullptr);
@@ -62,6 +68,31 @@ public:
     int execInsert(const QString& sql);
     bool query(const char* sql, QueryResult& result);
     bool query(const QString& sql, QueryResult& result);
+
+    // Several queries under one hold of the object's lock (a read that
+    // needs a query per row takes the lock once). While it lives, no other
+    // operation of the object may be called: the lock is not recursive.
+    class QueryBatch
+    {
+    public:
+        explicit QueryBatch(JorvDB* db) : db(db), locker(&db->mutex) {}
+        bool query(const QString& sql, QueryResult& result);
+
+    private:
+        JorvDB* db;
+        QMutexLocker locker;
+    };
+
+    // Runs steps inside the savepoint name: all or nothing. When a step or
+    // the release fails, everything since the savepoint is rolled back and
+    // lastError keeps the reason of the failure.
+    template <class Steps>
+    bool inSavepoint(const char* name, Steps steps)
+    {
+        if (!beginSavepoint(name))
+            return false;
+        return endSavepoint(name, steps());
+    }
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.
@@ -78,6 +109,9 @@ public:
     QString version();
     bool setMagic(int magic);
     bool setVersion(const char* text);
+    // The same for a text that may hold a NUL byte: such a text is refused
+    // (it would be stored cut at the NUL).
+    bool setVersion(const QByteArray& text);
     bool setReadPassword(const char* password);
     bool setWritePassword(const char* password);
     bool unlockRead(const char* password);
@@ -106,13 +140,28 @@ public:
     QString wrPasswd;
     QMutex mutex;
 
+protected:
+    // False for files the program only reads (the rules database): opening
+    // a missing file then fails instead of creating an empty one.
+    bool createsMissingFile = true;
+
 private:
+    bool queryUnlocked(const char* sql, QueryResult& result);
+    // Column names and declared types by column position, as the last query
+    // gave them: a query of the same table reuses them instead of decoding
+    // them again.
+    using ColumnTexts = std::vector<std::pair<std::string, QString>>;
+    static QString columnText(ColumnTexts& known, int column, const char* utf8);
+    ColumnTexts columnNameTexts;
+    ColumnTexts columnTypeTexts;
+    bool beginSavepoint(const char* name);
+    bool endSavepoint(const char* name, bool ok);
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
-    // Prepares and steps a query under the lock: start() once before the
-    // first step, row() on every row.
-    bool runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
-                  const std::function<void(sqlite3_stmt*)>& row);
+    // Prepares and steps a query (the caller holds the lock): start() once
+    // before the first step, row() on every row.
+    bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
+                          const std::function<void(sqlite3_stmt*)>& row);
     QString sqliteMessage() const;
 };

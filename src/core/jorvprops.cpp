@@ -64,8 +64,8 @@ QString JorvProps::getString(const char* key, const char* defaultText, bool* fou
     if (!db || !key)
         return fallback;
     QueryResult result;
-    db->query(QStringLiteral("SELECT value FROM %1 WHERE key = '%2';")
-                  .arg(QLatin1String(tableName), sqlQuoted(QString::fromUtf8(key))),
+    db->query(QStringLiteral("SELECT value FROM %1 WHERE key = %2;")
+                  .arg(QLatin1String(tableName), sqlLiteral(QString::fromUtf8(key))),
               result);
     if (result.rows.isEmpty() || result.rows.first().isEmpty())
         return fallback;
@@ -123,23 +123,23 @@ bool JorvProps::write(const char* key, const char* value)
         return false;
     bool found = false;
     getString(key, nullptr, &found);
-    const QString k = QString::fromUtf8(key);
+    const QString k = sqlLiteral(QString::fromUtf8(key));
     const QString table = QLatin1String(tableName);
     QString statement;
     if (!value) {
         if (!found)
             return true;
-        statement = QStringLiteral("BEGIN TRANSACTION props_%1;DELETE FROM %2 WHERE key = '%3';")
+        statement = QStringLiteral("BEGIN TRANSACTION props_%1;DELETE FROM %2 WHERE key = %3;")
                         .arg(self->transactionCounter)
                         .arg(table, k);
     } else {
-        const QString v = sqlQuoted(QString::fromUtf8(value));
+        const QString v = sqlLiteral(QString::fromUtf8(value));
         if (found)
-            statement = QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = '%3' WHERE key = '%4' ;")
+            statement = QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = %3 WHERE key = %4 ;")
                             .arg(self->transactionCounter)
                             .arg(table, v, k);
         else
-            statement = QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( '%3', '%4' );")
+            statement = QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( %3, %4 );")
                             .arg(self->transactionCounter)
                             .arg(table, k, v);
     }
@@ -155,6 +155,13 @@ bool JorvProps::setString(const char* key, const char* value)
 
 bool JorvProps::setString(const char* key, const QString& value)
 {
+    // Stored as C text, a value would end at its first NUL: the rest would
+    // be lost while the write reported success.
+    if (value.contains(QChar(0))) {
+        if (JorvDB* db = database())
+            db->lastError = JorvDB::embeddedNulText();
+        return false;
+    }
     QByteArray bytes = value.toUtf8();
     bytes.truncate(utf8CutLength(bytes, 1023));
     return setString(key, bytes.constData());
@@ -188,16 +195,16 @@ bool JorvProps::setImage(const char* key, const QImage& image)
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    const QString base64 = QString::fromLatin1(png.toBase64());
+    const QString base64 = sqlLiteral(QString::fromLatin1(png.toBase64()));
     bool found = false;
     getImage(key, &found);
-    const QString k = QString::fromUtf8(key);
+    const QString k = sqlLiteral(QString::fromUtf8(key));
     const QString table = QLatin1String(tableName);
     const QString statement =
-        found ? QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = '%3' WHERE key = '%4' ;")
+        found ? QStringLiteral("BEGIN TRANSACTION props_%1;UPDATE %2 SET value = %3 WHERE key = %4 ;")
                     .arg(self->transactionCounter)
                     .arg(table, base64, k)
-              : QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( '%3', '%4' );")
+              : QStringLiteral("BEGIN TRANSACTION props_%1;INSERT INTO %2 VALUES ( %3, %4 );")
                     .arg(self->transactionCounter)
                     .arg(table, k, base64);
     return self->runTransaction(statement, false);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QTime>
 
 #include <cstdio>
@@ -24,6 +25,45 @@ QFile logFile;
 QString logPath;
 QElapsedTimer logFlushTimer;
 QMutex logMutex; // lines may come from the transport's worker thread too
+
+#ifndef Q_OS_WIN
+// The log's fixed path lies in a folder every user may write into. It is
+// taken only when it is (or becomes) a plain file of this user with one
+// name, and only then truncated; a link or another user's file there is
+// never written into. The mode is checked to be exactly owner-only.
+int openOwnFile(const QByteArray& path)
+{
+    // O_NONBLOCK: a FIFO planted there must not block the start.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1
+        || fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A new file of its own beside the fixed path: "<name>-XXXXXX.log", made
+// with exclusive creation.
+int openFreshFile(const QString& fixedPath, QString& path)
+{
+    QByteArray pattern = QFile::encodeName(fixedPath);
+    pattern.insert(pattern.size() - 4, "-XXXXXX");
+    const int fd = mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        ::unlink(pattern.constData());
+        return -1;
+    }
+    path = QFile::decodeName(pattern);
+    return fd;
+}
+#endif
 
 const char* levelWord(QtMsgType type)
 {
@@ -52,25 +92,32 @@ void openLogFile()
     QMutexLocker locker(&logMutex);
     if (logFile.isOpen())
         logFile.close();
+#ifdef Q_OS_WIN
     logFile.setFileName(path);
     logPath = path;
     printf("open debugfile: %s\n", path.toLatin1().constData());
     fflush(stdout);
-#ifdef Q_OS_WIN
     logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                            | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
                            | QFileDevice::ReadOther | QFileDevice::WriteOther);
     logFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
 #else
-    // The log holds SQL with names and addresses: owner only, and never
-    // through a symbolic link planted at its path in the shared folder.
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The log holds SQL with names and addresses: owner only, never through
+    // a link, and never into a file that another user left at its path.
+    QString used = path;
+    int fd = openOwnFile(QFile::encodeName(path));
     if (fd >= 0) {
-        fchmod(fd, 0600);
-        if (!logFile.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
-            ::close(fd);
+        printf("open debugfile: %s\n", path.toLatin1().constData());
+    } else {
+        fd = openFreshFile(path, used);
+        printf("open debugfile: %s (%s is not a file of this user)\n", used.toLatin1().constData(),
+               path.toLatin1().constData());
     }
+    fflush(stdout);
+    logPath = used;
+    logFile.setFileName(used);
+    if (fd >= 0 && !logFile.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
 #endif
     logFlushTimer.start();
     locker.unlock();
@@ -119,23 +166,21 @@ bool writeCompressed(const QByteArray& data, const QString& target)
 bool uncompressFile(const QString& source, const QString& target)
 {
     QFile in(source);
-    QFile out(target);
-    bool ok = false;
-    bool targetOpened = false;
-    if (in.open(QIODevice::ReadOnly)) {
-        targetOpened = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        if (targetOpened) {
-            const QByteArray data = uncompressChecked(in.readAll());
-            if (!data.isEmpty())
-                ok = out.write(data) == data.size();
-            out.close();
-            ok = ok && out.error() == QFileDevice::NoError;
-        }
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = uncompressChecked(in.readAll());
     in.close();
-    // Leave no partial target behind; a file that was never opened here is
-    // not ours to remove.
-    if (!ok && targetOpened)
-        QFile::remove(target);
-    return ok;
+    if (data.isEmpty())
+        return false;
+    // Written into a file of its own beside the target, which replaces the
+    // target only when it is complete: a failed decode or write leaves an
+    // existing target exactly as it was, and no partial file behind.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }

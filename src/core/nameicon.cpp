@@ -124,9 +124,9 @@ QString& NameIcon::insertStatement()
 {
     statement = QStringLiteral("INSERT OR REPLACE INTO ") + tableName + QStringLiteral(" VALUES ( ");
     statement += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
-    statement += QStringLiteral(", \"") + sqlSafe(Name) + QLatin1Char('"');
-    statement += QStringLiteral(", \"") + sqlSafe(LongName) + QLatin1Char('"');
-    statement += QStringLiteral(", \"") + compressToBase64(icon) + QLatin1Char('"');
+    statement += QStringLiteral(", ") + sqlSafeLiteral(Name);
+    statement += QStringLiteral(", ") + sqlSafeLiteral(LongName);
+    statement += QStringLiteral(", ") + sqlLiteral(compressToBase64(icon));
     statement += QStringLiteral(" );");
     qDebug("%s", qPrintable(statement));
     return statement;
@@ -176,7 +176,7 @@ bool NameIcon::readList(JorvDB* db, JorvDBList<NameIcon>& out, const NameIcon* f
         if (filter->ID > 0)
             where.add(QStringLiteral(" ID = %1").arg(filter->ID));
         else if (!filter->Name.isEmpty())
-            where.add(QStringLiteral(" Name = ") + RecordTable::Conditions::quoted(filter->Name));
+            where.add(QStringLiteral(" Name = ") + sqlSafeLiteral(filter->Name));
     }
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(tableName) + where.text() + QLatin1Char(';');
     QueryResult result;

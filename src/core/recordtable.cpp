@@ -12,11 +12,6 @@ void Conditions::add(const QString& condition)
     sql += condition;
 }
 
-QString Conditions::quoted(const QString& text)
-{
-    return QLatin1Char('"') + sqlSafe(text) + QLatin1Char('"');
-}
-
 bool createOrUpgrade(JorvDB* db, const QString& table, const QString& createStatement,
                      bool (*upgrade)(JorvDB*))
 {

@@ -18,9 +18,6 @@ class Conditions
 {
 public:
     void add(const QString& condition);
-    // A text for use between double quotes: what the record classes store
-    // there is SQL-safe, so a filter is compared in that form.
-    static QString quoted(const QString& text);
     const QString& text() const { return sql; }
 
 private:

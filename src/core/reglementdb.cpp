@@ -34,14 +34,14 @@ QString altersklassenStatement(int diszi, int ak)
     QString sql = QString::asprintf("SELECT * FROM %s ", altersklassenTable);
     if (diszi != 0) {
         sql += QLatin1String(" WHERE ");
-        sql += QString::asprintf("( diszi = \"%c\" OR diszi = \"%c\" ) ", disziToChar(diszi), disziToChar(0));
+        sql += QString::asprintf("( diszi = '%c' OR diszi = '%c' ) ", disziToChar(diszi), disziToChar(0));
         if (ak != 0) {
             sql += QLatin1String(" AND ");
-            sql += QString::asprintf(" Ak = \"%c\"", akToChar(ak));
+            sql += QString::asprintf(" Ak = '%c'", akToChar(ak));
         }
     } else if (ak != 0) {
         sql += QLatin1String(" WHERE ");
-        sql += QString::asprintf(" Ak = \"%c\"", akToChar(ak));
+        sql += QString::asprintf(" Ak = '%c'", akToChar(ak));
     }
     sql += QLatin1Char(';');
     return sql;
@@ -50,6 +50,36 @@ QString altersklassenStatement(int diszi, int ak)
 QString codesOfDisziStatement(const char* table, int diszi)
 {
     return QString::asprintf("SELECT * FROM %s WHERE Nr LIKE '%c%%'; ", table, disziToChar(diszi));
+}
+
+// A typed text inside a LIKE pattern: the wildcards % and _ and the escape
+// character itself are escaped, so the text matches only itself; the
+// apostrophes are doubled for the literal. The clause that names the escape
+// character follows the pattern only where something was escaped.
+const QChar likeEscape = QLatin1Char('!');
+
+QString likeLiteral(const QString& text, bool* escaped)
+{
+    QString pattern;
+    pattern.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == likeEscape) {
+            pattern += likeEscape;
+            *escaped = true;
+        }
+        pattern += c;
+    }
+    return sqlQuoted(pattern);
+}
+
+QString likeClause(const QString& column, const QString& before, const QString& text, const QString& after)
+{
+    bool escaped = false;
+    QString clause = column + QStringLiteral(" LIKE '") + before + likeLiteral(text, &escaped) + after
+                     + QLatin1Char('\'');
+    if (escaped)
+        clause += QStringLiteral(" ESCAPE '") + likeEscape + QLatin1Char('\'');
+    return clause + QLatin1Char(' ');
 }
 
 void logFailure(const char* caller, const QString& error)
@@ -62,6 +92,7 @@ void logFailure(const char* caller, const QString& error)
 ReglementDB::ReglementDB()
 {
     expectedMagic = REGLEMENT_DB_MAGIC;
+    createsMissingFile = false;
 }
 
 ReglementDB::~ReglementDB()
@@ -281,7 +312,7 @@ int ReglementDB::getFigureCount(int diszi, int ak, int* maxOnOneBike, int* minOn
         *minOnOneBike = 0;
 
     QueryResult result;
-    const QString sql = QString::asprintf("SELECT * FROM %s WHERE diszi = \"%c\" AND ak = \"%c\";",
+    const QString sql = QString::asprintf("SELECT * FROM %s WHERE diszi = '%c' AND ak = '%c';",
                                           figuresTable, disziToChar(diszi), akToChar(ak));
     if (query(sql, result) && !result.rows.isEmpty() && result.rows.first().size() >= 3) {
         const QStringList& row = result.rows.first();
@@ -392,8 +423,8 @@ bool ReglementDB::getTaktisch(TaktischEntry& entry, const FigureCode& code)
     entry.code = code;
     entry.anzahl = 0;
     entry.ziffern.clear();
-    const QString sql = QStringLiteral("SELECT anzahl, Ziffer FROM %1 WHERE Nr='%2' ORDER BY anzahl;")
-                            .arg(QLatin1String(taktischTable), sqlQuoted(code.text()));
+    const QString sql = QStringLiteral("SELECT anzahl, Ziffer FROM %1 WHERE Nr=%2 ORDER BY anzahl;")
+                            .arg(QLatin1String(taktischTable), sqlLiteral(code.text()));
     QueryResult result;
     if (!query(sql, result))
         return false;
@@ -414,10 +445,11 @@ bool ReglementDB::getUebungen(QList<Uebung>& list, const UebungFilter* filter)
             const int d = filter->discipline;
             prefix = QString::number((d >= 1 && d <= 7) ? d : 0);
         }
-        // Typed texts go between apostrophes: each apostrophe is doubled.
-        sql += QStringLiteral(" WHERE Nr LIKE ") + QLatin1Char('\'') + sqlQuoted(prefix) + QStringLiteral("%' ");
+        // Typed texts go between apostrophes and match only themselves.
+        sql += QStringLiteral(" WHERE ") + likeClause(QStringLiteral("Nr"), QString(), prefix, QStringLiteral("%"));
         if (!filter->textPart.isEmpty()) {
-            sql += QStringLiteral("AND Text LIKE '%") + sqlQuoted(filter->textPart) + QStringLiteral("%' ");
+            sql += QStringLiteral("AND ")
+                   + likeClause(QStringLiteral("Text"), QStringLiteral("%"), filter->textPart, QStringLiteral("%"));
             qDebug("Querytext=%s->%s", qPrintable(filter->textPart), qPrintable(sql));
         }
         if (filter->exactPoints != 0)

@@ -43,7 +43,12 @@ bool haveDesktop()
 UserAnswer defaultAnswer(const UserPrompt& prompt)
 {
     UserAnswer answer;
-    answer.button = prompt.defaultButton;
+    if (prompt.defaultAction >= 0 && prompt.defaultAction < prompt.actions.size()) {
+        answer.button = QMessageBox::NoButton;
+        answer.action = prompt.defaultAction;
+    } else {
+        answer.button = prompt.defaultButton;
+    }
     answer.checked = prompt.checkBoxChecked;
     return answer;
 }
@@ -66,9 +71,14 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt)
             QPushButton* button = box.addButton(action.text, QMessageBox::ActionRole);
             if (!action.icon.isNull())
                 button->setIcon(action.icon);
+            if (!action.iconSize.isEmpty())
+                button->setIconSize(action.iconSize);
             actions.append(button);
         }
-        box.setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
+        if (prompt.defaultAction >= 0 && prompt.defaultAction < actions.size())
+            box.setDefaultButton(static_cast<QPushButton*>(actions.at(prompt.defaultAction)));
+        else
+            box.setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
         QCheckBox* checkBox = nullptr;
         if (!prompt.checkBoxText.isEmpty()) {
             checkBox = new QCheckBox(prompt.checkBoxText);

@@ -15,6 +15,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,8 +27,14 @@ class QWidget;
 // A button of a message box beyond the standard ones (action role).
 struct PromptButton
 {
+    PromptButton(const QString& text = QString(), const QIcon& icon = QIcon(), const QSize& iconSize = QSize())
+        : text(text), icon(icon), iconSize(iconSize)
+    {
+    }
+
     QString text;
     QIcon icon;                   // null: text only
+    QSize iconSize;               // empty: the style's size
 };
 
 struct UserPrompt
@@ -46,6 +53,7 @@ struct UserPrompt
 
     // Message boxes only.
     QList<PromptButton> actions;  // shown after the standard buttons
+    int defaultAction = -1;       // index into actions of the default button; -1: defaultButton
     QString checkBoxText;         // empty: no check box
     bool checkBoxChecked = false; // the check box's state when the box opens
     QString detailedText;         // empty: no details
@@ -73,8 +81,8 @@ UserPromptHandler setUserPromptHandler(UserPromptHandler handler);
 // prompt is answered with its default button and the check box unchanged.
 UserAnswer standardUserPrompt(const UserPrompt& prompt);
 
-// The answer a prompt gets when nobody answers it: its default button, no
-// path, no action, the check box as it opened.
+// The answer a prompt gets when nobody answers it: its default button (or
+// its default action button), no path, the check box as it opened.
 UserAnswer defaultAnswer(const UserPrompt& prompt);
 
 // Yes/No question with the given default (QMessageBox::Yes or ::No);

@@ -1,13 +1,12 @@
 #include "uebungviewer.h"
 
 #include "core/basetext.h"
+#include "editors/exercisedrag.h"
 
-#include <QColor>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -78,18 +77,8 @@ QPixmap UebungViewer::dragPixmap() const
     QTreeWidgetItem* item = currentItem();
     if (!item)
         return QPixmap();
-    const int width = columnWidth(0) + columnWidth(1);
-    const int height = visualItemRect(item).height();
-    if (width <= 0 || height <= 0)
-        return QPixmap();
-    QPixmap picture(width, height);
-    picture.fill(QColor(QStringLiteral("lightgray")));
-    QPainter painter(&picture);
-    painter.setFont(font());
-    painter.drawText(picture.rect(), int(Qt::AlignLeft | Qt::AlignVCenter),
-                     item->text(0) + QStringLiteral(" | ") + item->text(1));
-    painter.end();
-    return picture;
+    const QSize size(columnWidth(0) + columnWidth(1), visualItemRect(item).height());
+    return exerciseDragPicture(size, font(), item->text(0) + QStringLiteral(" | ") + item->text(1));
 }
 
 void UebungViewer::mouseMoveEvent(QMouseEvent* event)

@@ -43,12 +43,12 @@ const char* const selectStarterText =
 
 QString quotedChar(char c)
 {
-    return QStringLiteral(", \"") + QLatin1Char(c) + QLatin1Char('"');
+    return QStringLiteral(", '") + QLatin1Char(c) + QLatin1Char('\'');
 }
 
 QString quotedText(const QString& text)
 {
-    return QStringLiteral(", \"") + text + QLatin1Char('"');
+    return QStringLiteral(", ") + sqlLiteral(text);
 }
 
 QString dateText(const QDate& date)
@@ -395,8 +395,8 @@ QString ACCompetitorData::storeStatement(const StoreValues& v)
     s += QStringLiteral(",  ") + QString::number(v.teamID);
     s += QStringLiteral("  ); ");
     if (v.teamID > 0) {
-        s += QStringLiteral("UPDATE Teams SET BestDatum = ") + bestDate + QStringLiteral(", BestOrt = \"")
-             + bestPlace + QStringLiteral("\", Best = ") + QString::number(v.best)
+        s += QStringLiteral("UPDATE Teams SET BestDatum = ") + bestDate + QStringLiteral(", BestOrt = ")
+             + sqlLiteral(bestPlace) + QStringLiteral(", Best = ") + QString::number(v.best)
              + QStringLiteral(" WHERE ID = ") + QString::number(v.teamID) + QLatin1Char(';');
     }
     return s;
@@ -431,14 +431,7 @@ bool ACCompetitorData::execStore(JorvDB* db, const QString& sql, bool withTeam, 
         return false;
     if (!withTeam)
         return db->exec(sql, rowId);
-    if (!db->exec("SAVEPOINT store_starter;"))
-        return false;
-    if (db->exec(sql, rowId) && db->exec("RELEASE store_starter;"))
-        return true;
-    const QString reason = db->lastError;
-    db->exec("ROLLBACK TO store_starter; RELEASE store_starter;");
-    db->lastError = reason;
-    return false;
+    return db->inSavepoint("store_starter", [&] { return db->exec(sql, rowId); });
 }
 
 QString ACCompetitorData::orderText(int order)
@@ -543,7 +536,7 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
                 where.add(QString::asprintf("starter.TeamID = %d", filter->team.ID));
             } else {
                 if (filter->getDisci() != 0)
-                    where.add(QString::asprintf("starter.Diszi = \"%c\"", disziToChar(filter->getDisci())));
+                    where.add(QString::asprintf("starter.Diszi = '%c'", disziToChar(filter->getDisci())));
                 filterTeam.addRegulars(filter->team.regulars);
                 if (filterTeam.regulars.size() == 1) {
                     where.add(QString::asprintf("starter.s0 = %d ", filterTeam.regulars.first()));
@@ -551,16 +544,16 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
                     if (filter->Verein != 0)
                         where.add(QString::asprintf("(starter.Verein = %d OR starter.Verein < 0)", filter->Verein));
                     if (filter->getGender() != 0)
-                        where.add(QString::asprintf("starter.m_w = \"%c\"", sexToChar(filter->getGender())));
+                        where.add(QString::asprintf("starter.m_w = '%c'", sexToChar(filter->getGender())));
                     if (filter->getAgeClass() != 0 && filter->aufgestellt == 0)
-                        where.add(QString::asprintf("starter.AK = \"%c\"", akToChar(filter->getAgeClass())));
+                        where.add(QString::asprintf("starter.AK = '%c'", akToChar(filter->getAgeClass())));
                 }
             }
             const qint32 checkSum = qint32(filter->figures.checkSum());
             if (checkSum != 0)
                 where.add(QString::asprintf("starter.Prufsumme = %d", checkSum));
             if (!filter->WbName.isEmpty())
-                where.add(QStringLiteral("starter.WbName = \"") + sqlSafe(filter->WbName) + QLatin1Char('"'));
+                where.add(QStringLiteral("starter.WbName = ") + sqlSafeLiteral(filter->WbName));
         }
     }
     s += where.text();

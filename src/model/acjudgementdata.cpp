@@ -26,6 +26,41 @@ bool storesTimes(int state)
     return state == JudgementAborted || state == JudgementFinal;
 }
 
+// Whether the ASCII text, simplified (QString::simplified), equals other;
+// without building the simplified text.
+bool simplifiedEquals(const char* ascii, const QString& other)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* p = ascii;
+    while (blank(*p))
+        ++p;
+    int i = 0;
+    const int n = other.size();
+    while (*p) {
+        char c = *p++;
+        if (blank(c)) {
+            while (blank(*p))
+                ++p;
+            if (!*p)
+                break;
+            c = ' ';
+        }
+        if (i >= n || other.at(i) != QLatin1Char(c))
+            return false;
+        ++i;
+    }
+    return i == n;
+}
+
+bool isAscii(const char* text)
+{
+    for (; *text; ++text) {
+        if (uchar(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -120,7 +155,7 @@ ACJudgementData::ACJudgementData(const Wertung_t& plain) : ACJudgementData()
     Gericht = plain.Gericht;
     AbzugSchw = plain.AbzugSchw;
     AbzugAusf = plain.AbzugAusf;
-    timeStamp = QDateTime::fromSecsSinceEpoch(qint64(plain.timeStamp));
+    setTimeStampSeconds(plain.timeStamp);
     Ansager = fromText(plain.Ansager, int(sizeof(plain.Ansager)));
     Schreiber = fromText(plain.Schreiber, int(sizeof(plain.Schreiber)));
     Obmann = fromText(plain.Obmann, int(sizeof(plain.Obmann)));
@@ -171,7 +206,20 @@ void ACJudgementData::clear()
 
 qint64 ACJudgementData::timeStampSeconds() const
 {
-    return timeStamp.isValid() ? timeStamp.toSecsSinceEpoch() : 0;
+    if (!timeStamp.isValid())
+        return 0;
+    if (!knownStamp.isValid() || timeStamp != knownStamp) {
+        knownStamp = timeStamp;
+        knownSeconds = timeStamp.toSecsSinceEpoch();
+    }
+    return knownSeconds;
+}
+
+void ACJudgementData::setTimeStampSeconds(qint64 seconds)
+{
+    timeStamp = QDateTime::fromSecsSinceEpoch(seconds);
+    knownStamp = timeStamp;
+    knownSeconds = seconds;
 }
 
 bool ACJudgementData::isEqual(const ACJudgementData& other) const
@@ -274,6 +322,11 @@ bool ACJudgementData::setPercentMarks(const QList<QPair<int, double>>& list)
 
 Wertung_t ACJudgementData::toWertung() const
 {
+    return toWertung(timeStampSeconds());
+}
+
+Wertung_t ACJudgementData::toWertung(qint64 stampSeconds) const
+{
     Wertung_t w;
     memset(&w, 0, sizeof(w));
     w.ID = ID;
@@ -284,7 +337,7 @@ Wertung_t ACJudgementData::toWertung() const
     w.Gericht = Gericht;
     w.AbzugSchw = AbzugSchw;
     w.AbzugAusf = AbzugAusf;
-    w.timeStamp = qint32(timeStampSeconds());
+    w.timeStamp = qint32(stampSeconds);
     toCString(w.Ansager, Ansager, int(sizeof(w.Ansager)));
     toCString(w.Schreiber, Schreiber, int(sizeof(w.Schreiber)));
     toCString(w.Obmann, Obmann, int(sizeof(w.Obmann)));
@@ -327,23 +380,33 @@ Wertung_t ACJudgementData::toWertung() const
 
 QString ACJudgementData::sqlInsertUpdate()
 {
-    QString s = QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ( ").arg(QLatin1String(wertungTable));
-    s += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
-    const qint64 numbers[] = {WbID, WettID, Startnummer, timeStampSeconds(), State, Gericht};
-    for (qint64 n : numbers)
-        s += QLatin1String(", ") + QString::number(n);
+    QString s;
+    s.reserve(1024);
+    const auto add = [&s](qint64 n) {
+        s += QLatin1String(", ");
+        appendNumber(s, n);
+    };
+    s += QLatin1String("INSERT OR REPLACE INTO ") + QLatin1String(wertungTable) + QLatin1String(" VALUES ( ");
+    if (ID < 1)
+        s += QLatin1String("NULL");
+    else
+        appendNumber(s, ID);
+    const qint64 stamp = timeStampSeconds();
+    for (qint64 n : {qint64(WbID), qint64(WettID), qint64(Startnummer), stamp, qint64(State),
+                     qint64(Gericht)})
+        add(n);
     for (const QString* name : {&Ansager, &Schreiber, &Obmann})
-        s += QLatin1String(", \"") + sqlSafe(*name) + QLatin1Char('"');
-    s += QLatin1String(", ") + QString::number(AbzugSchw);
-    s += QLatin1String(", ") + QString::number(AbzugAusf);
+        s += QLatin1String(", ") + sqlSafeLiteral(*name);
+    add(AbzugSchw);
+    add(AbzugAusf);
 
-    const auto addMark = [&s](const ACJudgementMark& m, bool withP) {
-        s += QLatin1String(", ") + QString::number(m.X);
-        s += QLatin1String(", ") + QString::number(m.W);
-        s += QLatin1String(", ") + QString::number(m.S);
-        s += QLatin1String(", ") + QString::number(m.O);
+    const auto addMark = [&s, &add](const ACJudgementMark& m, bool withP) {
+        add(m.X);
+        add(m.W);
+        add(m.S);
+        add(m.O);
         if (withP)
-            s += QLatin1String(", ") + QString::number(m.P);
+            add(m.P);
         s += QLatin1Char(' ');
     };
     for (int i = 1; i <= 30; ++i)
@@ -356,8 +419,10 @@ QString ACJudgementData::sqlInsertUpdate()
         const ACJudgementMark& m = marks.at(j);
         if (m.tacticalCount == 0)
             continue;
-        s += QLatin1String(", ") + QString::number(j) + QLatin1String(", ") + QString::number(m.tacticalCount)
-             + QLatin1String(", ") + QString::number(m.tacticalPoints) + QLatin1Char(' ');
+        add(j);
+        add(m.tacticalCount);
+        add(m.tacticalPoints);
+        s += QLatin1Char(' ');
         ++used;
     }
     if (used > MaxTactical)
@@ -368,13 +433,15 @@ QString ACJudgementData::sqlInsertUpdate()
     sql = s;
 
     // The plain record must give the same statement.
-    Wertung_t plain = toWertung();
+    Wertung_t plain = toWertung(stamp);
     char buffer[WERTUNG_SQL_BUFFER_SIZE];
     sqlWertung(buffer, &plain);
-    const QString other = fromText(buffer).simplified();
-    if (other != sql) {
-        qDebug("%s", qPrintable(QStringLiteral("SQL statement differ ACJudgementData:") + sql));
-        qDebug("%s", qPrintable(QStringLiteral("Wertung:") + other));
+    if (!isAscii(buffer) || !simplifiedEquals(buffer, sql)) {
+        const QString other = fromText(buffer).simplified();
+        if (other != sql) {
+            qDebug("%s", qPrintable(QStringLiteral("SQL statement differ ACJudgementData:") + sql));
+            qDebug("%s", qPrintable(QStringLiteral("Wertung:") + other));
+        }
     }
     return sql;
 }
@@ -385,14 +452,17 @@ int ACJudgementData::insertIntoDB(JorvDB* db)
         return -1;
     ID = 0;
     // Whole seconds: the stamp as it is stored.
-    timeStamp = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-    ID = db->execInsert(sqlInsertUpdate());
-    if (ID >= 1) {
-        if (storesTimes(State))
-            writeTimes(db, ID, times);
-        else
-            deleteTimes(db, ID); // a row ID freed earlier may have left times behind
-    }
+    setTimeStampSeconds(QDateTime::currentSecsSinceEpoch());
+    const QString statement = sqlInsertUpdate();
+    // The judgement and its times are stored together or not at all.
+    int rowId = -1;
+    const bool stored = db->inSavepoint("store_judgement", [&] {
+        if (!db->exec(statement, &rowId))
+            return false;
+        // Without times, a row ID freed earlier may have left times behind.
+        return storesTimes(State) ? writeTimes(db, rowId, times) : deleteTimes(db, rowId);
+    });
+    ID = stored ? rowId : -1;
     return ID;
 }
 
@@ -404,10 +474,10 @@ bool ACJudgementData::updateInDB(JorvDB* db)
     }
     if (!db)
         return false;
-    const bool ok = db->exec(sqlInsertUpdate());
-    if (ok && storesTimes(State))
-        writeTimes(db, ID, times);
-    return ok;
+    const QString statement = sqlInsertUpdate();
+    if (!storesTimes(State))
+        return db->exec(statement);
+    return db->inSavepoint("store_judgement", [&] { return db->exec(statement) && writeTimes(db, ID, times); });
 }
 
 void ACJudgementData::dump() const
@@ -424,25 +494,26 @@ void ACJudgementData::dump() const
            times.u6);
 }
 
-void ACJudgementData::deleteTimes(JorvDB* db, int ID)
+bool ACJudgementData::deleteTimes(JorvDB* db, int ID)
 {
-    if (!db)
-        return;
-    db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QLatin1String(zeitenTable)).arg(ID));
+    return db && db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QLatin1String(zeitenTable)).arg(ID));
 }
 
-void ACJudgementData::writeTimes(JorvDB* db, int ID, const ACJudgementTimes& times)
+bool ACJudgementData::writeTimes(JorvDB* db, int ID, const ACJudgementTimes& times)
 {
-    if (!db)
-        return;
-    deleteTimes(db, ID);
-    QString s = QStringLiteral("INSERT INTO %1 VALUES (").arg(QLatin1String(zeitenTable));
-    s += QString::number(ID) + QLatin1String(", ") + QString::number(quint32(times.total));
-    for (qint8 u : {times.u1, times.u2, times.u3, times.u4, times.u5, times.u6})
-        s += QLatin1String(", ") + QString::number(int(u));
+    if (!deleteTimes(db, ID))
+        return false;
+    QString s = QLatin1String("INSERT INTO ") + QLatin1String(zeitenTable) + QLatin1String(" VALUES (");
+    appendNumber(s, ID);
+    s += QLatin1String(", ");
+    appendNumber(s, quint32(times.total));
+    for (qint8 u : {times.u1, times.u2, times.u3, times.u4, times.u5, times.u6}) {
+        s += QLatin1String(", ");
+        appendNumber(s, u);
+    }
     s += QLatin1String(");");
     qDebug("%s", qPrintable(s));
-    db->exec(s);
+    return db->exec(s);
 }
 
 bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
@@ -547,17 +618,19 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
         } else {
             QString joiner = QStringLiteral(" WHERE ");
             if (filter->WbID > 0) {
-                text += joiner + QStringLiteral("WbID = \"%1\"").arg(filter->WbID);
+                text += joiner + QStringLiteral("WbID = '%1'").arg(filter->WbID);
                 joiner = QStringLiteral(" AND ");
             }
             if (filter->WettID >= 0)
-                text += joiner + QStringLiteral("WettID = \"%1\"").arg(filter->WettID);
+                text += joiner + QStringLiteral("WettID = '%1'").arg(filter->WettID);
         }
     }
     text += QLatin1Char(';');
 
+    // The judgements and the times of each under one hold of the lock.
+    JorvDB::QueryBatch batch(db);
     QueryResult result;
-    if (!db->query(text, result)) {
+    if (!batch.query(text, result)) {
         qDebug("%s", qPrintable(QStringLiteral("getJudgement failed: ") + db->lastError));
         return false;
     }
@@ -568,7 +641,7 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
         j.WbID = number(1);
         j.WettID = number(2);
         j.Startnummer = number(3);
-        j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(number(4)));
+        j.setTimeStampSeconds(number(4));
         j.State = number(5);
         j.Gericht = number(6);
         j.Ansager = row.value(7);
@@ -608,8 +681,8 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
         }
 
         QueryResult timeRows;
-        if (db->query(QStringLiteral("SELECT * FROM %1 WHERE ID = %2;").arg(QLatin1String(zeitenTable)).arg(j.ID),
-                      timeRows)) {
+        if (batch.query(QStringLiteral("SELECT * FROM %1 WHERE ID = %2;").arg(QLatin1String(zeitenTable)).arg(j.ID),
+                        timeRows)) {
             for (const QStringList& t : qAsConst(timeRows.rows)) {
                 const auto value = [&t](int column) { return column < t.size() ? intFromText(t.at(column)) : 0; };
                 j.times.total = value(1);

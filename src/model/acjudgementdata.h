@@ -94,8 +94,8 @@ public:
     bool updateInDB(JorvDB* db);
     void dump() const;
 
-    static void deleteTimes(JorvDB* db, int ID);
-    static void writeTimes(JorvDB* db, int ID, const ACJudgementTimes& times);
+    static bool deleteTimes(JorvDB* db, int ID);
+    static bool writeTimes(JorvDB* db, int ID, const ACJudgementTimes& times);
     static bool deleteOfSheet(JorvDB* db, int WbID);
     static bool createTable(JorvDB* db);
     static bool upgradeTable(JorvDB* db);
@@ -125,4 +125,14 @@ public:
     qint32 ID = 0;
     qint32 lastError = 0;
     QString sql;
+
+private:
+    // The plain record with the time stamp given as seconds (converting the
+    // stamp asks the system's time zone each time).
+    Wertung_t toWertung(qint64 stampSeconds) const;
+    // Sets timeStamp from seconds and remembers them, so that reading the
+    // seconds back needs no conversion while timeStamp stays as set.
+    void setTimeStampSeconds(qint64 seconds);
+    mutable QDateTime knownStamp;
+    mutable qint64 knownSeconds = 0;
 };

@@ -77,10 +77,11 @@ bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
             return false;
         }
     }
-    const bool ok = db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID));
-    if (ok)
-        ACJudgementData::deleteTimes(db, ID);
-    return ok;
+    // The judgement goes only together with its times.
+    return db->inSavepoint("delete_judgement", [&] {
+        return db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID))
+               && ACJudgementData::deleteTimes(db, ID);
+    });
 }
 
 bool ACJudgementList::deleteAbsent(JorvDB* db, int WbID, int WettID)

@@ -18,7 +18,7 @@ const char* const createTeamsText =
 
 QString quotedSafe(const QString& text)
 {
-    return QStringLiteral(", \"") + sqlSafe(text) + QLatin1Char('"');
+    return QStringLiteral(", ") + sqlSafeLiteral(text);
 }
 
 QString column(const QStringList& row, int index)
@@ -132,8 +132,8 @@ const QString& ACTeamData::sqlInsertUpdate()
     s += QStringLiteral(", ") + QString::number(dateToSeconds(BestDatum));
     s += quotedSafe(BestOrt);
     s += QStringLiteral(", ") + QString::number(Best);
-    s += QStringLiteral(", \"") + QLatin1Char(sexToChar(gender)) + QLatin1Char('"');
-    s += QStringLiteral(", \"") + QLatin1Char(akToChar(ageClass)) + QLatin1Char('"');
+    s += QStringLiteral(", '") + QLatin1Char(sexToChar(gender)) + QLatin1Char('\'');
+    s += QStringLiteral(", '") + QLatin1Char(akToChar(ageClass)) + QLatin1Char('\'');
     for (int i = 0; i < 2; ++i)
         s += QStringLiteral(", ") + QString::number(i < substitutes.size() ? substitutes.at(i) : 0);
     s += quotedSafe(Email);

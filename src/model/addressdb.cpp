@@ -89,7 +89,7 @@ QString AddressDB::nameStatement(const JorvDBString& item)
 {
     QString s = QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ( ").arg(QLatin1String(namesTable));
     s += item.id < 1 ? QStringLiteral("NULL") : QString::number(item.id);
-    s += QStringLiteral(", \"") + sqlSafe(item.text) + QStringLiteral("\" );");
+    s += QStringLiteral(", ") + sqlSafeLiteral(item.text) + QStringLiteral(" );");
     return s;
 }
 

@@ -138,7 +138,7 @@ void Athlete::setAttributes(const QString& text)
 
 const QString& Athlete::sqlInsertUpdate()
 {
-    const auto quoted = [](const QString& text) { return QStringLiteral(", \"") + text + QLatin1Char('"'); };
+    const auto quoted = [](const QString& text) { return QStringLiteral(", ") + sqlLiteral(text); };
     sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
     sql += QString::number(Verein);
     sql += QStringLiteral(", ") + (ID <= 0 ? QStringLiteral("NULL") : QString::number(ID));
@@ -221,18 +221,19 @@ bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* 
         return false;
     RecordTable::Conditions where;
     if (mask != 0)
-        where.add(QStringLiteral("Attributes LIKE '%") + sqlQuoted(attributesToText(mask)) + QStringLiteral("%'"));
+        where.add(QStringLiteral("Attributes LIKE ")
+                  + sqlLiteral(QLatin1Char('%') + attributesToText(mask) + QLatin1Char('%')));
     if (filter) {
         if (filter->ID > 0)
             where.add(QStringLiteral("ID = %1").arg(filter->ID));
         if (filter->Verein > 0)
             where.add(QStringLiteral("Verein = %1").arg(filter->Verein));
         if (!filter->Vorname.isEmpty())
-            where.add(QStringLiteral("Vorname = ") + RecordTable::Conditions::quoted(filter->Vorname));
+            where.add(QStringLiteral("Vorname = ") + sqlSafeLiteral(filter->Vorname));
         if (!filter->Nachname.isEmpty())
-            where.add(QStringLiteral("Nachname = ") + RecordTable::Conditions::quoted(filter->Nachname));
+            where.add(QStringLiteral("Nachname = ") + sqlSafeLiteral(filter->Nachname));
         if (filter->gender != 0)
-            where.add(QStringLiteral("m_w = \"%1\"").arg(QLatin1Char(sexToChar(filter->gender))));
+            where.add(QStringLiteral("m_w = '%1'").arg(QLatin1Char(sexToChar(filter->gender))));
     }
     QString statement = QString::asprintf("SELECT * FROM %s", table) + where.text();
     switch (order) {

@@ -160,7 +160,7 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
 
 const QString& Club::sqlInsertUpdate()
 {
-    const auto quoted = [](const QString& text) { return QStringLiteral(", \"") + sqlSafe(text) + QLatin1Char('"'); };
+    const auto quoted = [](const QString& text) { return QStringLiteral(", ") + sqlSafeLiteral(text); };
     sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
     sql += ID <= 0 ? QStringLiteral("NULL") : QString::number(ID);
     sql += quoted(Name);
@@ -176,7 +176,7 @@ const QString& Club::sqlInsertUpdate()
     sql += quoted(contact.Email);
     sql += quoted(contact.Fax);
     sql += quoted(Nation);
-    sql += QStringLiteral(", \"") + compressToBase64(logo.png) + QLatin1Char('"');
+    sql += QStringLiteral(", ") + sqlLiteral(compressToBase64(logo.png));
     sql += QStringLiteral(" );");
     return sql;
 }
@@ -239,9 +239,9 @@ bool Club::readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, in
         if (filter->ID != 0)
             where.add(QStringLiteral(" ID = %1").arg(filter->ID));
         if (!filter->Name.isEmpty())
-            where.add(QStringLiteral(" Name = ") + RecordTable::Conditions::quoted(filter->Name));
+            where.add(QStringLiteral(" Name = ") + sqlSafeLiteral(filter->Name));
         if (!filter->Nummer.isEmpty())
-            where.add(QStringLiteral(" Nummer = ") + RecordTable::Conditions::quoted(filter->Nummer));
+            where.add(QStringLiteral(" Nummer = ") + sqlSafeLiteral(filter->Nummer));
         statement += where.text();
     }
     switch (order) {

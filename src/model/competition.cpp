@@ -47,7 +47,7 @@ const QString& Competition::sqlInsertUpdate()
     sql += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
     sql += date.isValid() ? QStringLiteral(", ") + QString::number(dateToSeconds(date)) : QStringLiteral(", NULL");
     for (const QString* text : {&Ort, &Veranstalter, &Name})
-        sql += QStringLiteral(", \"") + sqlSafe(*text) + QLatin1Char('"');
+        sql += QStringLiteral(", ") + sqlSafeLiteral(*text);
     sql += QStringLiteral(" );");
     return sql;
 }
@@ -94,11 +94,11 @@ bool Competition::readFromDB(JorvDB* db, JorvDBList<Competition>& out, const Com
         if (filter->ID != 0)
             where.add(QStringLiteral(" ID = %1").arg(filter->ID));
         if (!filter->Ort.isEmpty())
-            where.add(QStringLiteral(" Ort = ") + RecordTable::Conditions::quoted(filter->Ort));
+            where.add(QStringLiteral(" Ort = ") + sqlSafeLiteral(filter->Ort));
         if (!filter->Name.isEmpty())
-            where.add(QStringLiteral(" Name = ") + RecordTable::Conditions::quoted(filter->Name));
+            where.add(QStringLiteral(" Name = ") + sqlSafeLiteral(filter->Name));
         if (!filter->Veranstalter.isEmpty())
-            where.add(QStringLiteral(" Veranstalter = ") + RecordTable::Conditions::quoted(filter->Veranstalter));
+            where.add(QStringLiteral(" Veranstalter = ") + sqlSafeLiteral(filter->Veranstalter));
     }
     const QString statement = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)) + where.text()
                               + QLatin1Char(';');

@@ -5,6 +5,7 @@
 #include "core/jorvdblist.h"
 
 #include <QDate>
+#include <QMetaType>
 #include <QString>
 
 class JorvDB;
@@ -43,3 +44,5 @@ public:
     int ID = 0;
     QString sql;
 };
+
+Q_DECLARE_METATYPE(Competition)

@@ -69,7 +69,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
         sql += QString::asprintf("AND starter.m_w = '%c' ", sexToChar(s));
     }
     if (!federation.isEmpty())
-        sql += QStringLiteral("AND vereine.Verband = '%1' ").arg(sqlQuoted(federation));
+        sql += QStringLiteral("AND vereine.Verband = %1 ").arg(sqlSafeLiteral(federation));
     sql += QStringLiteral("ORDER BY starter.ID;");
     qDebug("%s", qPrintable(sql));
 

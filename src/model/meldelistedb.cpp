@@ -297,8 +297,8 @@ int MeldeListeDB::getStartNr(int ID)
 bool MeldeListeDB::renameStarter(int ID, const QString& name)
 {
     const QString statement = QStringLiteral("UPDATE ") + QLatin1String(starterTable)
-                              + QStringLiteral(" SET  WbName = \"") + sqlSafe(name)
-                              + QStringLiteral("\" WHERE ID = ") + QString::number(ID) + QLatin1Char(';');
+                              + QStringLiteral(" SET  WbName = ") + sqlSafeLiteral(name)
+                              + QStringLiteral(" WHERE ID = ") + QString::number(ID) + QLatin1Char(';');
     return exec(statement);
 }
 
@@ -456,13 +456,13 @@ bool MeldeListeDB::getStarter(PointerList<Starter_t>& list, const Starter_t* fil
                 where.add(QString::asprintf("(starter.Verein = %d OR starter.Verein < 0)", filter->Verein));
             if (filter->WbName[0] != '\0')
                 where.add(QStringLiteral("starter.WbName = ")
-                          + RecordTable::Conditions::quoted(fieldText(filter->WbName, int(sizeof(filter->WbName)))));
+                          + sqlSafeLiteral(fieldText(filter->WbName, int(sizeof(filter->WbName)))));
             if (filter->m_w != 0)
-                where.add(QString::asprintf("starter.m_w = \"%c\"", sexToChar(filter->m_w)));
+                where.add(QString::asprintf("starter.m_w = '%c'", sexToChar(filter->m_w)));
             if (filter->Diszi != 0)
-                where.add(QString::asprintf("starter.Diszi = \"%c\"", disziToChar(filter->Diszi)));
+                where.add(QString::asprintf("starter.Diszi = '%c'", disziToChar(filter->Diszi)));
             if (filter->AK != 0)
-                where.add(QString::asprintf("starter.AK = \"%c\"", akToChar(filter->AK)));
+                where.add(QString::asprintf("starter.AK = '%c'", akToChar(filter->AK)));
             if (filter->aufgestellt != 0)
                 where.add(QString::asprintf("starter.aufgestellt = %d", int(filter->aufgestellt)));
             for (int i = 0; i < 6; ++i) {

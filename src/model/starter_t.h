@@ -3,6 +3,7 @@
 // delivers. It mirrors one row of table "starter" plus the start number.
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -58,3 +59,5 @@ static_assert(offsetof(Starter_t, u29) == 384, "Starter_t layout");
 static_assert(offsetof(Starter_t, errorFlags) == 392, "Starter_t layout");
 static_assert(offsetof(Starter_t, StartNr) == 408, "Starter_t layout");
 static_assert(offsetof(Starter_t, teamID) == 412, "Starter_t layout");
+
+Q_DECLARE_METATYPE(Starter_t)

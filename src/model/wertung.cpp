@@ -2,30 +2,57 @@
 
 #include "core/helpers.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
-// Appends formatted text to buffer, never beyond its end.
+// Appends text and numbers to buffer, never beyond its end.
 class BufferWriter
 {
 public:
     BufferWriter(char* buffer, size_t size) : buffer(buffer), size(size) { buffer[0] = '\0'; }
 
-    template <typename... Args>
-    void add(const char* format, Args... args)
+    void text(const char* text)
     {
-        if (used >= size - 1)
-            return;
-        const int n = snprintf(buffer + used, size - used, format, args...);
-        if (n > 0)
-            used = qMin(size - 1, used + size_t(n));
+        const size_t n = qMin(strlen(text), size - 1 - used);
+        memcpy(buffer + used, text, n);
+        used += n;
+        buffer[used] = '\0';
+    }
+
+    // ", " and the decimal number (a statement's next value).
+    void value(int number)
+    {
+        char digits[16] = {',', ' '};
+        const std::to_chars_result end = std::to_chars(digits + 2, digits + sizeof(digits) - 1, number);
+        *end.ptr = '\0';
+        text(digits);
     }
 
 private:
     char* buffer;
     size_t size;
     size_t used = 0;
+};
+
+// The SQL literal of a text of at most 31 bytes: between apostrophes, every
+// apostrophe doubled.
+struct Literal
+{
+    explicit Literal(const char* text)
+    {
+        size_t n = 0;
+        value[n++] = '\'';
+        for (const char* p = text; *p; ++p) {
+            if (*p == '\'')
+                value[n++] = '\'';
+            value[n++] = *p;
+        }
+        value[n++] = '\'';
+        value[n] = '\0';
+    }
+    char value[2 * 31 + 3];
 };
 
 } // namespace
@@ -39,22 +66,41 @@ void sqlWertung(char* buffer, Wertung_t* record)
         name[31] = '\0';
         sqlSafe(name);
     }
-    char id[16];
-    if (record->ID < 1)
-        snprintf(id, sizeof(id), "NULL");
-    else
-        snprintf(id, sizeof(id), "%d", record->ID);
 
     BufferWriter out(buffer, WERTUNG_SQL_BUFFER_SIZE);
-    out.add("INSERT OR REPLACE INTO %s VALUES (  %s, %d, %d, %d, %d, %d, %d,   \"%s\", \"%s\", \"%s\", %d, %d",
-            "wertung", id, record->WbID, record->WettID, record->Startnummer, record->timeStamp, record->State,
-            record->Gericht, record->Ansager, record->Schreiber, record->Obmann, record->AbzugSchw,
-            record->AbzugAusf);
-    for (const WertungMark_t& m : record->Uebung)
-        out.add(", %d, %d, %d, %d, %d ", m.X, m.W, m.S, m.O, m.P);
-    out.add(", %d, %d, %d, %d ", record->A.X, record->A.W, record->A.S, record->A.O);
-    out.add(", %d, %d, %d, %d ", record->E.X, record->E.W, record->E.S, record->E.O);
-    for (const WertungTactical_t& t : record->T)
-        out.add(", %d, %d, %d ", t.LFD, t.CNT, t.PKT);
-    out.add("%s", " ); ");
+    out.text("INSERT OR REPLACE INTO wertung VALUES (  ");
+    if (record->ID < 1) {
+        out.text("NULL");
+    } else {
+        char id[16];
+        *std::to_chars(id, id + sizeof(id) - 1, record->ID).ptr = '\0';
+        out.text(id);
+    }
+    for (int n : {record->WbID, record->WettID, record->Startnummer, record->timeStamp, record->State})
+        out.value(n);
+    out.value(record->Gericht);
+    out.text(",   ");
+    out.text(Literal(record->Ansager).value);
+    out.text(", ");
+    out.text(Literal(record->Schreiber).value);
+    out.text(", ");
+    out.text(Literal(record->Obmann).value);
+    out.value(record->AbzugSchw);
+    out.value(record->AbzugAusf);
+    for (const WertungMark_t& m : record->Uebung) {
+        for (int n : {m.X, m.W, m.S, m.O, m.P})
+            out.value(n);
+        out.text(" ");
+    }
+    for (const WertungMark_t* m : {&record->A, &record->E}) {
+        for (int n : {m->X, m->W, m->S, m->O})
+            out.value(n);
+        out.text(" ");
+    }
+    for (const WertungTactical_t& t : record->T) {
+        for (int n : {int(t.LFD), int(t.CNT), t.PKT})
+            out.value(n);
+        out.text(" ");
+    }
+    out.text(" ); ");
 }

@@ -463,3 +463,5 @@ static_assert(std::has_unique_object_representations<NetStarter_t>::value
 Q_DECLARE_METATYPE(NetUebungsWertung_t)
 Q_DECLARE_METATYPE(NetTextMessage)
 Q_DECLARE_METATYPE(TrainingsData)
+Q_DECLARE_METATYPE(FactorList)
+Q_DECLARE_METATYPE(QualiList)

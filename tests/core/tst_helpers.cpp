@@ -36,6 +36,12 @@ private slots:
     void fromTextFallsBackToLatin1();
     void intFromText_data();
     void intFromText();
+    void fromTextOfAscii_data();
+    void fromTextOfAscii();
+    void intFromTextReadsAsAtoi_data();
+    void intFromTextReadsAsAtoi();
+    void sqlLiterals_data();
+    void sqlLiterals();
     void cutsKeepWholeCharacters_data();
     void cutsKeepWholeCharacters();
     void similarity_data();
@@ -331,6 +337,78 @@ void TestHelpers::fromTextFallsBackToLatin1()
     QVERIFY(fromText(nullptr).isNull());
     // an incomplete UTF-8 sequence at the end counts as not UTF-8
     QCOMPARE(fromText("ab\xc3"), QString::fromLatin1("ab\xc3"));
+}
+
+void TestHelpers::fromTextOfAscii_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << QByteArray("Starter 12") << -1 << "Starter 12";
+    QTest::newRow("cut") << QByteArray("Starter 12") << 7 << "Starter";
+    QTest::newRow("stops at NUL") << QByteArray("ab\0cd", 5) << 5 << "ab";
+    QTest::newRow("empty") << QByteArray("") << -1 << "";
+    QTest::newRow("ASCII before UTF-8") << QByteArray("abc\xc3\xa4") << -1 << "abcä";
+    QTest::newRow("ASCII part of Latin-1") << QByteArray("abc\xe4") << 3 << "abc";
+}
+
+void TestHelpers::fromTextOfAscii()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, length);
+    QFETCH(QString, expected);
+    const QString text = fromText(bytes.constData(), length);
+    QCOMPARE(text, expected);
+    QVERIFY(!text.isNull());
+}
+
+void TestHelpers::intFromTextReadsAsAtoi_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("number") << "640111";
+    QTest::newRow("empty") << "";
+    QTest::newRow("leading blanks and sign") << " \t\n-17x";
+    QTest::newRow("plus") << "+42";
+    QTest::newRow("code") << "1001a";
+    QTest::newRow("no number") << "abc";
+    QTest::newRow("umlaut first") << "ü12";
+    QTest::newRow("umlaut after") << "12ü3";
+    QTest::newRow("sign alone") << "-";
+    QTest::newRow("beyond int") << "99999999999";
+    QTest::newRow("below int") << "-99999999999";
+    QTest::newRow("beyond long") << "123456789012345678901234567890";
+    QTest::newRow("below long") << "-9223372036854775809";
+    QTest::newRow("long minimum") << "-9223372036854775808";
+    QTest::newRow("digits beyond 255 bytes") << QString(250, QLatin1Char(' ')) + QStringLiteral("12345678");
+    QTest::newRow("blanks beyond 255 bytes") << QString(255, QLatin1Char(' ')) + QStringLiteral("7");
+}
+
+void TestHelpers::intFromTextReadsAsAtoi()
+{
+    QFETCH(QString, text);
+    QCOMPARE(::intFromText(text), atoi(text.toUtf8().left(255).constData()));
+}
+
+void TestHelpers::sqlLiterals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("safeLiteral");
+    QTest::newRow("plain") << "Halle" << "'Halle'" << "'Halle'";
+    QTest::newRow("empty") << "" << "''" << "''";
+    QTest::newRow("column name") << "Name" << "'Name'" << "'Name'";
+    QTest::newRow("apostrophes") << "O'Neil's" << "'O''Neil''s'" << "'O''Neil''s'";
+    QTest::newRow("double quotes") << "\"x\"" << "'\"x\"'" << "'''x'''";
+    QTest::newRow("statement") << "'); DROP TABLE t; --" << "'''); DROP TABLE t; --'" << "'''), DROP TABLE t, --'";
+}
+
+void TestHelpers::sqlLiterals()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    QFETCH(QString, safeLiteral);
+    QCOMPARE(sqlLiteral(text), literal);
+    QCOMPARE(sqlSafeLiteral(text), safeLiteral);
 }
 
 void TestHelpers::cutsKeepWholeCharacters_data()

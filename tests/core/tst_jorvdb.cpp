@@ -1,12 +1,16 @@
 #include "core/jorvdb.h"
 #include "core/helpers.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <atomic>
 
 namespace {
 
@@ -79,6 +83,9 @@ private slots:
     void rowsReadAsQueryReadsThem();
     void rowsRefusedAndFailing();
     void versionText();
+    void rebuiltDescriptorStatements();
+    void valuesReadAsSqliteWritesThem();
+    void batchHoldsTheLockAcrossItsQueries();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -443,6 +450,97 @@ void TestJorvDB::versionText()
     const QByteArray longText(200, 'v');
     QVERIFY(db.setVersion(longText.constData()));
     QCOMPARE(db.version().size(), 128);
+
+    // Stored as far as the NUL and reported as success, a cut version would
+    // pass unnoticed: refused, the old text stays.
+    QVERIFY(db.setVersion(QByteArray("4.3.5")));
+    QVERIFY(!db.setVersion(QByteArray("4.3\0.6", 6)));
+    QCOMPARE(db.lastError, JorvDB::embeddedNulText());
+    QCOMPARE(db.version(), QStringLiteral("4.3.5"));
+}
+
+void TestJorvDB::rebuiltDescriptorStatements()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("rebuilt.ldb"), false));
+    QVERIFY(db.exec("DROP TABLE Descriptor;"));
+    db.readDescriptor();
+    SqlTrace trace(&db);
+    QVERIFY(db.setVersion("it's \"4\""));
+    // Values are string literals: a double-quoted value naming a column
+    // would be read as that column.
+    QCOMPARE(trace.recordStatements(),
+             (QStringList{QStringLiteral("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd "
+                                         "VARCHAR(16), wrPasswd VARCHAR(16) );"),
+                          QStringLiteral("INSERT INTO Descriptor VALUES (  -1 , '', '' , '' );"),
+                          QStringLiteral("UPDATE Descriptor SET version = 'it''s \"4\"';")}));
+    QCOMPARE(db.version(), QStringLiteral("it's \"4\""));
+}
+
+void TestJorvDB::valuesReadAsSqliteWritesThem()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("values.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE v ( a INTEGER, b VARCHAR(8), c REAL, d );"));
+    QVERIFY(db.exec("INSERT INTO v VALUES (0, '007', 1.5, NULL);"
+                    "INSERT INTO v VALUES (999, 'x', -0.25, 1000);"
+                    "INSERT INTO v VALUES (-1, '', 1e300, 9223372036854775807);"
+                    "INSERT INTO v VALUES (-9223372036854775808, 'Grüße', 3, x'414200');"
+                    "INSERT INTO v VALUES ('12abc', '12', '4.0', 2147483648);"));
+    QueryResult result;
+    QVERIFY(db.query("SELECT * FROM v;", result));
+    QCOMPARE(result.columnNames, (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(result.columnTypes, (QStringList{"INTEGER", "VARCHAR(8)", "REAL", ""}));
+
+    // The same rows as SQLite's own texts of them.
+    QList<QStringList> expected;
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open(db.fileName.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(raw, "SELECT * FROM v;", -1, &stmt, nullptr), SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < sqlite3_data_count(stmt); ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row << (text ? QString::fromUtf8(text) : QString(QLatin1String("")));
+        }
+        expected << row;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(result.rows, expected);
+    QCOMPARE(result.rows.at(3).at(3), QStringLiteral("AB")); // a blob's text ends at its NUL
+}
+
+void TestJorvDB::batchHoldsTheLockAcrossItsQueries()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("batch.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t ( n INTEGER ); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"));
+    std::atomic<bool> otherDone{false};
+    QThread* other = nullptr;
+    {
+        JorvDB::QueryBatch batch(&db);
+        QueryResult first;
+        QVERIFY(batch.query(QStringLiteral("SELECT n FROM t WHERE n = 1;"), first));
+        // Another thread's query waits for the whole batch.
+        other = QThread::create([&db, &otherDone] {
+            QueryResult r;
+            db.query("SELECT COUNT(*) FROM t;", r);
+            otherDone = true;
+        });
+        other->start();
+        QTest::qWait(100);
+        QVERIFY(!otherDone);
+        QueryResult second;
+        QVERIFY(batch.query(QStringLiteral("SELECT n FROM t WHERE n = 2;"), second));
+        QCOMPARE(first.rows, (QList<QStringList>{{"1"}}));
+        QCOMPARE(second.rows, (QList<QStringList>{{"2"}}));
+    }
+    QVERIFY(other->wait(5000));
+    QVERIFY(otherDone);
+    delete other;
 }
 
 QTEST_MAIN(TestJorvDB)

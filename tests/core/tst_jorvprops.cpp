@@ -24,6 +24,7 @@ private slots:
     void nullValueRemoves();
     void apostrophes();
     void longValuesCutAtWholeCharacters();
+    void embeddedNulRefused();
     void nameFormat();
     void writeLockedFileRefusesAndKeepsValue();
     void failedCommitLeavesNoTransactionOpen();
@@ -171,6 +172,17 @@ void TestJorvProps::longValuesCutAtWholeCharacters()
     QVERIFY(JorvProps::setString("LONG", value));
     const QString stored = JorvProps::getString("LONG");
     QCOMPARE(stored, QString(1022, QLatin1Char('a')));
+}
+
+void TestJorvProps::embeddedNulRefused()
+{
+    QVERIFY(JorvProps::setString("KEEP", QStringLiteral("old")));
+    QString value = QStringLiteral("new");
+    value += QChar(0);
+    value += QStringLiteral("tail");
+    QVERIFY(!JorvProps::setString("KEEP", value));
+    QCOMPARE(db->lastError, JorvDB::embeddedNulText());
+    QCOMPARE(JorvProps::getString("KEEP"), QStringLiteral("old"));
 }
 
 void TestJorvProps::nameFormat()

@@ -1,12 +1,17 @@
 #include "core/logfile.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +20,14 @@ QByteArray fileContent(const QString& path)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 } // namespace
 
@@ -28,17 +41,23 @@ private slots:
     void levelWords_data();
     void levelWords();
     void newRunReplacesOldLog();
-    void ownerOnlyAndNoSymlink();
+    void ownerOnly();
+    void plantedPathIsNotWrittenInto_data();
+    void plantedPathIsNotWrittenInto();
+    void foreignFileIsNotWrittenInto();
     void compressedRoundTrip();
     void refusesWhatIsNotCompressed_data();
     void refusesWhatIsNotCompressed();
+    void replacesExistingTargetWhole();
 
 private:
     QString logPath;
+    QString originalTemp;
 };
 
 void TestLogFile::initTestCase()
 {
+    originalTemp = QDir::tempPath();
     // the log goes to this test's own temporary folder
     qputenv("TMPDIR", testWorkDir().toLocal8Bit());
     QCoreApplication::setApplicationName(QStringLiteral("logtest"));
@@ -99,26 +118,114 @@ void TestLogFile::newRunReplacesOldLog()
     QVERIFY(content.contains("new run"));
 }
 
-void TestLogFile::ownerOnlyAndNoSymlink()
+void TestLogFile::ownerOnly()
 {
+    // a file of this user left with a wide mode is taken, truncated and made
+    // owner-only
+    QFile old(logPath);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old run");
+    old.close();
+    QVERIFY(::chmod(QFile::encodeName(logPath).constData(), 0666) == 0);
     openLogFile();
-    struct stat st;
-    QCOMPARE(::stat(QFile::encodeName(logPath).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(logFilePath(), logPath);
+    QCOMPARE(modeOf(logPath), 0600);
+    qWarning("own file");
+    QVERIFY(fileContent(logPath).endsWith(" Warning own file\n"));
+    QVERIFY(!fileContent(logPath).contains("old run"));
+}
 
-    // a link planted at the log's path is not followed
+void TestLogFile::plantedPathIsNotWrittenInto_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("hard link") << "hardlink";
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestLogFile::plantedPathIsNotWrittenInto()
+{
+    QFETCH(QString, kind);
     const QString victim = tempFilePath("victim.txt");
     QFile v(victim);
     QVERIFY(v.open(QIODevice::WriteOnly));
     v.write("keep me");
     v.close();
     QFile::remove(logPath);
-    QVERIFY(QFile::link(victim, logPath));
+    const QByteArray native = QFile::encodeName(logPath);
+    if (kind == QLatin1String("symlink"))
+        QVERIFY(QFile::link(victim, logPath));
+    else if (kind == QLatin1String("hardlink"))
+        QCOMPARE(::link(QFile::encodeName(victim).constData(), native.constData()), 0);
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(logPath));
+
     openLogFile();
-    qWarning("must not reach the victim");
+    qWarning("must not reach the planted file");
     QCOMPARE(fileContent(victim), QByteArray("keep me"));
-    QFile::remove(logPath);
+    const QString used = logFilePath();
+    QVERIFY(used != logPath);
+    QCOMPARE(QFileInfo(used).absolutePath(), QFileInfo(logPath).absolutePath());
+    QCOMPARE(modeOf(used), 0600);
+    QVERIFY(fileContent(used).contains(" Warning must not reach the planted file\n"));
+
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(logPath));
+    else
+        QVERIFY(QFile::remove(logPath));
+    QFile::remove(used);
     openLogFile();
+    QCOMPARE(logFilePath(), logPath);
+}
+
+void TestLogFile::foreignFileIsNotWrittenInto()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to leave a file of another user at the log's path");
+    // A folder open to every user, as the shared temporary folder is.
+    QTemporaryDir shared(originalTemp + QStringLiteral("/jorvshared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString path = shared.path() + QStringLiteral("/logtest.log");
+    const QByteArray native = QFile::encodeName(path);
+
+    // Another user (nobody) leaves a file there that everybody may write.
+    const uid_t nobody = 65534;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(2);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 || fchmod(fd, 0666) != 0 || write(fd, "foreign", 7) != 7)
+            _exit(3);
+        _exit(0);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        QSKIP("no child could create a file as user nobody in the shared folder");
+    struct stat before;
+    QCOMPARE(::stat(native.constData(), &before), 0);
+    QCOMPARE(before.st_uid, nobody);
+
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    openLogFile();
+    qWarning("must not reach the foreign file");
+    const QString used = logFilePath();
+    qputenv("TMPDIR", QFile::encodeName(testWorkDir()));
+
+    QCOMPARE(fileContent(path), QByteArray("foreign"));
+    QCOMPARE(modeOf(path), 0666);
+    QVERIFY(used != path);
+    QCOMPARE(QFileInfo(used).absolutePath(), shared.path());
+    QCOMPARE(modeOf(used), 0600);
+    QVERIFY(fileContent(used).contains(" Warning must not reach the foreign file\n"));
+    openLogFile();
+    QCOMPARE(logFilePath(), logPath);
 }
 
 void TestLogFile::compressedRoundTrip()
@@ -145,19 +252,55 @@ void TestLogFile::refusesWhatIsNotCompressed_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("huge length header") << (QByteArray("\x7f\xff\xff\xff", 4) + qCompress(QByteArray("x")).mid(4));
     QTest::newRow("cut stream") << qCompress(QByteArray(3000, 'a')).left(10);
+    QByteArray varied;
+    for (int i = 0; i < 20000; ++i)
+        varied.append(char((i * 7919) % 251));
+    const QByteArray packed = qCompress(varied, 9);
+    QTest::newRow("cut in the middle") << packed.left(packed.size() / 2);
 }
 
 void TestLogFile::refusesWhatIsNotCompressed()
 {
     QFETCH(QByteArray, content);
     const QString source = tempFilePath("bad.xqz");
-    const QString target = tempFilePath("bad.xml");
     QFile f(source);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
+
+    // onto a new target: none is made
+    const QString folder = tempFilePath("unpacked");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/entries.xml");
     QVERIFY(!uncompressFile(source, target));
     QVERIFY(!QFileInfo::exists(target));
+
+    // onto an existing target: it stays as it was, and nothing else is left
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("<Meldung>keep me</Meldung>");
+    existing.close();
+    QVERIFY(!uncompressFile(source, target));
+    QCOMPARE(fileContent(target), QByteArray("<Meldung>keep me</Meldung>"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("entries.xml")});
+}
+
+void TestLogFile::replacesExistingTargetWhole()
+{
+    const QString packed = tempFilePath("new.xqz");
+    QVERIFY(writeCompressed(QByteArray("new content"), packed));
+    const QString folder = tempFilePath("replaced");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/entries.xml");
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write(QByteArray(5000, 'o'));
+    existing.close();
+    QVERIFY(uncompressFile(packed, target));
+    QCOMPARE(fileContent(target), QByteArray("new content"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("entries.xml")});
 }
 
 QTEST_MAIN(TestLogFile)

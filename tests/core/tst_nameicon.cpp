@@ -227,11 +227,11 @@ void TestNameIcon::lookupOfCodeWithQuote()
     row.setLongName(QStringLiteral("Quote"));
     QVERIFY(row.ensureTable(db));
     QVERIFY(row.insert(db) > 0);
-    QVERIFY(row.statement.contains(QStringLiteral("\"A'B\"")));
+    QVERIFY(row.statement.contains(QStringLiteral("'A''B'")));
 
     SqlTrace trace(db);
     const Federations found(db, QStringLiteral("A\"B"));
-    QCOMPARE(trace.statements, QStringList{QStringLiteral("SELECT * FROM Federations WHERE  Name = \"A'B\";")});
+    QCOMPARE(trace.statements, QStringList{QStringLiteral("SELECT * FROM Federations WHERE  Name = 'A''B';")});
     QCOMPARE(found.ID, row.ID);
     QCOMPARE(found.Name, QStringLiteral("A'B"));
 }
@@ -250,7 +250,7 @@ void TestNameIcon::insertAndUpdate()
     QCOMPARE(row.insert(db), 1);
     QCOMPARE(row.ID, 1);
     QCOMPARE(trace.statements.first(),
-             QStringLiteral("INSERT OR REPLACE INTO Nations VALUES ( NULL, \"G'B\", \"Great, Britain\", \"%1\" );")
+             QStringLiteral("INSERT OR REPLACE INTO Nations VALUES ( NULL, 'G''B', 'Great, Britain', '%1' );")
                  .arg(compressToBase64(QByteArray())));
     QCOMPARE(trace.statements.first(), row.statement);
 

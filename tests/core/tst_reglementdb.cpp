@@ -12,6 +12,8 @@ private slots:
     void foreignFileIsRefused();
     void writesAreRefused_data();
     void writesAreRefused();
+    void missingFileIsNotCreated_data();
+    void missingFileIsNotCreated();
     void version_data();
     void version();
     void closedDatabaseIsOldRules();
@@ -79,6 +81,38 @@ void TestReglementDB::writesAreRefused()
     QList<Uebung> list;
     QVERIFY(rules.getUebungen(list, nullptr));
     QCOMPARE(list.size(), 9);
+}
+
+void TestReglementDB::missingFileIsNotCreated_data()
+{
+    QTest::addColumn<bool>("danglingLink");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("missing, read-only") << false << true;
+    QTest::newRow("missing, read-write") << false << false;
+    QTest::newRow("dangling link, read-only") << true << true;
+    QTest::newRow("dangling link, read-write") << true << false;
+}
+
+void TestReglementDB::missingFileIsNotCreated()
+{
+    QFETCH(bool, danglingLink);
+    QFETCH(bool, readOnly);
+    const QString folder = tempFilePath(QStringLiteral("DE"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Reglement.ldb");
+    const QString target = folder + QStringLiteral("/gone.ldb");
+    if (danglingLink)
+        QVERIFY(QFile::link(target, path));
+
+    PromptRecorder prompts;
+    ReglementDB rules;
+    QVERIFY(!rules.open(path, readOnly));
+    QVERIFY(!rules.isOpen());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.startsWith(path + QStringLiteral("<br>")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+             danglingLink ? QStringList{QStringLiteral("Reglement.ldb")} : QStringList());
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestReglementDB::version_data()
@@ -263,12 +297,12 @@ void TestReglementDB::altersklassenStatement_data()
     QTest::addColumn<int>("ak");
     QTest::addColumn<QString>("statement");
     QTest::newRow("4 5") << 4 << 5
-                         << "SELECT * FROM Altersklassen  WHERE ( diszi = \"4\" OR diszi = \"0\" )  AND  Ak = \"5\";";
-    QTest::newRow("4 0") << 4 << 0 << "SELECT * FROM Altersklassen  WHERE ( diszi = \"4\" OR diszi = \"0\" ) ;";
-    QTest::newRow("0 3") << 0 << 3 << "SELECT * FROM Altersklassen  WHERE  Ak = \"3\";";
+                         << "SELECT * FROM Altersklassen  WHERE ( diszi = '4' OR diszi = '0' )  AND  Ak = '5';";
+    QTest::newRow("4 0") << 4 << 0 << "SELECT * FROM Altersklassen  WHERE ( diszi = '4' OR diszi = '0' ) ;";
+    QTest::newRow("0 3") << 0 << 3 << "SELECT * FROM Altersklassen  WHERE  Ak = '3';";
     QTest::newRow("0 0") << 0 << 0 << "SELECT * FROM Altersklassen ;";
     QTest::newRow("9 8") << 9 << 8
-                         << "SELECT * FROM Altersklassen  WHERE ( diszi = \"0\" OR diszi = \"0\" )  AND  Ak = \"0\";";
+                         << "SELECT * FROM Altersklassen  WHERE ( diszi = '0' OR diszi = '0' )  AND  Ak = '0';";
 }
 
 void TestReglementDB::altersklassenStatement()

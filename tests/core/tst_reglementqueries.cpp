@@ -226,6 +226,9 @@ void TestReglementQueries::uebungenStatement_data()
                                               << "SELECT Nr, Text, Ziffer FROM uebungen WHERE Nr LIKE '100%'  ORDER BY Nr;";
     QTest::newRow("quotes") << true << makeFilter(QStringLiteral("1'"), 0, QStringLiteral("\"a'b"), 0, 0, 0)
                             << "SELECT Nr, Text, Ziffer FROM uebungen WHERE Nr LIKE '1''%' AND Text LIKE '%\"a''b%'  ORDER BY Nr;";
+    QTest::newRow("wildcards typed") << true << makeFilter(QStringLiteral("1_"), 0, QStringLiteral("5%_!'"), 0, 0, 0)
+                                     << "SELECT Nr, Text, Ziffer FROM uebungen WHERE Nr LIKE '1!_%' ESCAPE '!' "
+                                        "AND Text LIKE '%5!%!_!!''%' ESCAPE '!'  ORDER BY Nr;";
 }
 
 void TestReglementQueries::uebungenStatement()
@@ -301,6 +304,15 @@ void TestReglementQueries::uebungenQuotedTexts_data()
     QTest::newRow("apostrophe in prefix") << "1004'" << QString() << QStringList();
     QTest::newRow("double quote in prefix") << "10\"" << QString() << QStringList();
     QTest::newRow("statement in text") << QString() << "'; DROP TABLE uebungen; --" << QStringList();
+    // Typed LIKE wildcards and the escape character match only themselves.
+    QTest::newRow("percent") << QString() << "%" << QStringList({"1007a"});
+    QTest::newRow("percent after digits") << QString() << "50%" << QStringList({"1007a"});
+    QTest::newRow("underscore") << QString() << "_" << QStringList({"1008a"});
+    QTest::newRow("underscore between letters") << QString() << "z_f" << QStringList({"1008a"});
+    QTest::newRow("escape character") << QString() << "!" << QStringList({"1009a"});
+    QTest::newRow("percent nowhere") << QString() << "x%" << QStringList();
+    QTest::newRow("underscore in prefix") << "10_" << QString() << QStringList();
+    QTest::newRow("percent in prefix") << "%" << QString() << QStringList();
 }
 
 void TestReglementQueries::uebungenQuotedTexts()
@@ -308,6 +320,13 @@ void TestReglementQueries::uebungenQuotedTexts()
     QFETCH(QString, prefix);
     QFETCH(QString, text);
     QFETCH(QStringList, codes);
+    // "Sitz frei" and "50 Sitz x" would match if the typed characters acted
+    // as wildcards.
+    QVERIFY(execOnFile(rulesPath, {QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '50% Sitz', 2.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('1008a', 'Sitz_frei', 2.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('1009a', 'Halt!', 2.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('1010a', 'Sitz frei', 2.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('1011a', '50 Sitz x', 2.0);")}));
     ReglementDB rules;
     QVERIFY(rules.open(rulesPath, true));
     UebungFilter filter = makeFilter(prefix, 1, text, 0, 0, 0);
@@ -319,7 +338,7 @@ void TestReglementQueries::uebungenQuotedTexts()
     QCOMPARE(found, codes);
     // The table is still there.
     QVERIFY(rules.getUebungen(list, nullptr));
-    QCOMPARE(list.size(), 9);
+    QCOMPARE(list.size(), 14);
 }
 
 void TestReglementQueries::uebungenFail()

@@ -61,6 +61,7 @@ private slots:
     void standardBoxActions_data();
     void standardBoxActions();
     void standardBoxCheckBoxAndDetails();
+    void standardBoxDefaultAction();
     void defaultAnswerWithoutDesktopUser();
     void recorderQueues();
     void recorderRunsDialogs();
@@ -128,6 +129,35 @@ void TestUserMessages::standardBoxCheckBoxAndDetails()
         QCOMPARE(answer.action, -1);
         QCOMPARE(answer.checked, !initially);
     }
+}
+
+void TestUserMessages::standardBoxDefaultAction()
+{
+    // An action button as default: Enter presses it, and it shows its
+    // picture at the size asked for.
+    UserPrompt prompt = questionWithActions();
+    prompt.buttons = QMessageBox::NoButton;
+    prompt.defaultButton = QMessageBox::NoButton;
+    prompt.defaultAction = 1;
+    prompt.actions[1].iconSize = QSize(64, 64);
+    QSize iconSize;
+    int buttons = 0;
+    const UserAnswer answer = answerBox(prompt, [&](QMessageBox* box) {
+        buttons = box->buttons().size();
+        iconSize = buttonWithText(box, QStringLiteral("Standard"))->iconSize();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(buttons, 2);
+    QCOMPARE(iconSize, QSize(64, 64));
+    QCOMPARE(answer.action, 1);
+    QCOMPARE(answer.button, int(QMessageBox::NoButton));
+
+    // Nobody there: the default action is the answer.
+    const UserAnswer unanswered = defaultAnswer(prompt);
+    QCOMPARE(unanswered.action, 1);
+    QCOMPARE(unanswered.button, int(QMessageBox::NoButton));
+    prompt.defaultAction = 2; // no such button: the default button counts
+    QCOMPARE(defaultAnswer(prompt).action, -1);
 }
 
 void TestUserMessages::defaultAnswerWithoutDesktopUser()

@@ -5,6 +5,7 @@
 #include "editors/athleteselectiontable.h"
 #include "entriesbed.h"
 #include "model/competition.h"
+#include "tablecells.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -18,14 +19,6 @@ QList<int> ids(const ComboBoxDelegateTable& table)
 {
     QList<int> out;
     table.getIds(out);
-    return out;
-}
-
-QStringList rowTexts(const QTableWidget& table, int row)
-{
-    QStringList out;
-    for (int column = 0; column < table.columnCount(); ++column)
-        out << (table.item(row, column) ? table.item(row, column)->text() : QStringLiteral("<none>"));
     return out;
 }
 

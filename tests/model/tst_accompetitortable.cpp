@@ -39,10 +39,10 @@ ACCompetitorData exampleEntry()
 QString exampleStatement(const QString& id, int teamId)
 {
     QString s = QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( ") + id
-                + QStringLiteral(", 12, \"Alpha\", 345, 0, 0, 0, 0, 0, -1694455528, 0, \"\", \"w\", \"1\", "
-                                 "\"3\", 0, 0, \"1001a\"");
+                + QStringLiteral(", 12, 'Alpha', 345, 0, 0, 0, 0, 0, -1694455528, 0, '', 'w', '1', "
+                                 "'3', 0, 0, '1001a'");
     for (int i = 1; i < 30; ++i)
-        s += QStringLiteral(", \"\"");
+        s += QStringLiteral(", ''");
     s += QStringLiteral(",  ") + QString::number(teamId) + QStringLiteral("  ); ");
     return s;
 }
@@ -150,11 +150,11 @@ void TestACCompetitorTable::storeStatementWithTeam()
     e.setBestOrt(QStringLiteral("Köln"));
     const QString seconds = QString::number(dateToSeconds(QDate(2019, 5, 24)));
     QString expected = exampleStatement(QStringLiteral("NULL"), 5);
-    expected.replace(QStringLiteral("-1694455528, 0, \"\""),
-                     QStringLiteral("-1694455528, ") + seconds + QStringLiteral(", \"Köln\""));
-    expected.replace(QStringLiteral("\"3\", 0, 0"), QStringLiteral("\"3\", 1234, 0"));
+    expected.replace(QStringLiteral("-1694455528, 0, ''"),
+                     QStringLiteral("-1694455528, ") + seconds + QStringLiteral(", 'Köln'"));
+    expected.replace(QStringLiteral("'3', 0, 0"), QStringLiteral("'3', 1234, 0"));
     expected += QStringLiteral("UPDATE Teams SET BestDatum = ") + seconds
-                + QStringLiteral(", BestOrt = \"Köln\", Best = 1234 WHERE ID = 5;");
+                + QStringLiteral(", BestOrt = 'Köln', Best = 1234 WHERE ID = 5;");
     QCOMPARE(e.sqlInsertUpdate(), expected);
 }
 
@@ -231,7 +231,7 @@ void TestACCompetitorTable::unknownGenderReadsAsNone()
 {
     ACCompetitorData e = exampleEntry();
     e.setGender(3);
-    QVERIFY(e.sqlInsertUpdate().contains(QStringLiteral(", \"?\", \"1\", \"3\"")));
+    QVERIFY(e.sqlInsertUpdate().contains(QStringLiteral(", '?', '1', '3'")));
     QVERIFY(e.insertIntoDB(db) > 0);
     JorvDBList<ACCompetitorData> list;
     QVERIFY(ACCompetitorData::getACCompetitors(db, list, nullptr, 0));
@@ -382,7 +382,7 @@ void TestACCompetitorTable::queryStatement_data()
     f.setDisci(1, true);
     f.Verein = 12;
     QTest::newRow("discipline and club")
-        << f << 0 << QStringLiteral(" WHERE starter.Diszi = \"1\" AND (starter.Verein = 12 OR starter.Verein < 0) ;");
+        << f << 0 << QStringLiteral(" WHERE starter.Diszi = '1' AND (starter.Verein = 12 OR starter.Verein < 0) ;");
 
     ACCompetitorData byId = f;
     byId.ID = 8;
@@ -393,7 +393,7 @@ void TestACCompetitorTable::queryStatement_data()
     byTeam.team.ID = 3;
     byTeam.setName(QStringLiteral("Team A"));
     QTest::newRow("team") << byTeam << 6
-                          << QStringLiteral(" WHERE starter.TeamID = 3 AND starter.WbName = \"Team A\" ORDER BY "
+                          << QStringLiteral(" WHERE starter.TeamID = 3 AND starter.WbName = 'Team A' ORDER BY "
                                             "starter.ID DESC;");
 
     ACCompetitorData one;
@@ -408,13 +408,13 @@ void TestACCompetitorTable::queryStatement_data()
     two.setAthlete(1, 9);
     two.Verein = 12;
     two.setDisci(2, true);
-    QTest::newRow("two athletes") << two << 2 << QStringLiteral(" WHERE starter.Diszi = \"2\" ORDER BY starter.AK;");
+    QTest::newRow("two athletes") << two << 2 << QStringLiteral(" WHERE starter.Diszi = '2' ORDER BY starter.AK;");
 
     ACCompetitorData person;
     person.setGender(1);
     person.setAgeClass(3);
     QTest::newRow("gender and age class")
-        << person << 3 << QStringLiteral(" WHERE starter.m_w = \"m\" AND starter.AK = \"3\" ORDER BY aufgestellt;");
+        << person << 3 << QStringLiteral(" WHERE starter.m_w = 'm' AND starter.AK = '3' ORDER BY aufgestellt;");
 
     ACCompetitorData given;
     given.setAgeClass(3);
@@ -426,8 +426,8 @@ void TestACCompetitorTable::queryStatement_data()
     sheet.setName(QStringLiteral("Alpha"));
     QTest::newRow("check sum and name")
         << sheet << 0
-        << QStringLiteral(" WHERE starter.Diszi = \"1\" AND starter.Prufsumme = -1694455528 AND starter.WbName = "
-                          "\"Alpha\" ;");
+        << QStringLiteral(" WHERE starter.Diszi = '1' AND starter.Prufsumme = -1694455528 AND starter.WbName = "
+                          "'Alpha' ;");
 }
 
 void TestACCompetitorTable::queryStatement()

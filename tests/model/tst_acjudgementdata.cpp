@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -105,6 +107,8 @@ private slots:
     void insertWithoutSheet();
     void updateWithoutId();
     void updateReplacesRow();
+    void failedTimesFailTheWholeStore_data();
+    void failedTimesFailTheWholeStore();
     void roundTrip();
     void tooManyTactical();
     void tacticalOutOfRangeSkipped();
@@ -282,7 +286,7 @@ void TestACJudgementData::sqlInsertUpdateText()
     const QString sql = j.sqlInsertUpdate();
     QCOMPARE(j.sql, sql);
     QVERIFY(sql.startsWith(QStringLiteral(
-        "INSERT OR REPLACE INTO wertung VALUES ( NULL, 4, 2, 17, 1700000000, 4, 2, \"A\", \"B\", \"C\", 1100, 250"
+        "INSERT OR REPLACE INTO wertung VALUES ( NULL, 4, 2, 17, 1700000000, 4, 2, 'A', 'B', 'C', 1100, 250"
         ", 1, 0, 0, 0, 9 , 0, 0, 0, 0, 0 ")));
     // Mark 30, start mark, end mark, then nine empty tactical entries.
     QVERIFY(sql.endsWith(QStringLiteral(", 0, 0, 0, 0, 0 , 0, 0, 0, 0 , 0, 0, 0, 2 ")
@@ -405,6 +409,57 @@ void TestACJudgementData::updateReplacesRow()
     QCOMPARE(back.timeStamp, stamp);
     QCOMPARE(back.State, 4);
     QCOMPARE(back.times.total, 100);
+}
+
+void TestACJudgementData::failedTimesFailTheWholeStore_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("trigger");
+    const QString refuseInsert = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON zeiten "
+                                                "BEGIN SELECT RAISE(ABORT, 'times refused'); END;");
+    const QString refuseDelete = QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON zeiten "
+                                                "BEGIN SELECT RAISE(ABORT, 'times refused'); END;");
+    QTest::newRow("insert, times row refused") << false << 4 << refuseInsert;
+    QTest::newRow("insert, old times kept by force") << false << 1 << refuseDelete;
+    QTest::newRow("update, times row refused") << true << 4 << refuseInsert;
+    QTest::newRow("update, old times kept by force") << true << 2 << refuseDelete;
+}
+
+void TestACJudgementData::failedTimesFailTheWholeStore()
+{
+    QFETCH(bool, update);
+    QFETCH(int, state);
+    QFETCH(QString, trigger);
+    auto db = openDB();
+    QVERIFY(db);
+    ACJudgementData j = judgement(5, 1, 1, 4);
+    if (update) {
+        j.times.total = 0;
+        QCOMPARE(j.insertIntoDB(db.get()), 1);
+    } else {
+        // Times left under the row ID the new judgement will get.
+        QVERIFY(db->exec("INSERT INTO zeiten VALUES (1, 5, 0, 0, 0, 0, 0, 0);"));
+    }
+    QVERIFY(db->exec(trigger));
+    const int before = db->count("wertung");
+    const ACJudgementData stored = update ? readById(db.get(), j.ID) : ACJudgementData();
+
+    j.State = state;
+    j.AbzugSchw = 1500;
+    j.times.total = 400;
+    if (update) {
+        QVERIFY(!j.updateInDB(db.get()));
+        QCOMPARE(db->lastError, QStringLiteral("times refused"));
+        QVERIFY(readById(db.get(), j.ID).isEqual(stored));
+    } else {
+        QCOMPARE(j.insertIntoDB(db.get()), -1);
+        QCOMPARE(j.ID, -1);
+        QCOMPARE(db->lastError, QStringLiteral("times refused"));
+    }
+    QCOMPARE(db->count("wertung"), before);
+    QCOMPARE(db->count("zeiten"), 1);
+    QVERIFY(sqlite3_get_autocommit(db->handle) != 0); // no savepoint left open
 }
 
 void TestACJudgementData::roundTrip()

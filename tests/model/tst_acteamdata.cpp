@@ -87,8 +87,8 @@ void TestACTeamData::insertStatementOfExample()
     team.gender = 2;
     team.ageClass = 3;
     const QString expected = QStringLiteral(
-        "INSERT OR REPLACE INTO Teams VALUES ( NULL, 12, 15, 0, 0, 0, 0, 2, \"A / B\", \"\", 0, "
-        "\"\", 0, \"w\", \"3\", 0, 0, \"\" );");
+        "INSERT OR REPLACE INTO Teams VALUES ( NULL, 12, 15, 0, 0, 0, 0, 2, 'A / B', '', 0, "
+        "'', 0, 'w', '3', 0, 0, '' );");
     QCOMPARE(team.sqlInsertUpdate(), expected);
     QCOMPARE(team.sql, expected);
 
@@ -100,8 +100,8 @@ void TestACTeamData::insertStatementOfExample()
     team.Email = QStringLiteral("a@b.de");
     QCOMPARE(team.sqlInsertUpdate(),
              QStringLiteral("INSERT OR REPLACE INTO Teams VALUES ( 7, 12, 15, 0, 0, 0, 0, 2, "
-                            "\"A / B\", \"\", 1558699200, \"Ort\", 12345, \"w\", \"3\", 20, 21, "
-                            "\"a@b.de\" );"));
+                            "'A / B', '', 1558699200, 'Ort', 12345, 'w', '3', 20, 21, "
+                            "'a@b.de' );"));
 }
 
 void TestACTeamData::check_data()

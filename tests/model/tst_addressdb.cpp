@@ -210,7 +210,7 @@ void TestAddressDB::names()
     QCOMPARE(list.at(1).id, 1);
 
     QCOMPARE(AddressDB::nameStatement(JorvDBString(QStringLiteral("a;b"), 2)),
-             QStringLiteral("INSERT OR REPLACE INTO namen VALUES ( 2, \"a,b\" );"));
+             QStringLiteral("INSERT OR REPLACE INTO namen VALUES ( 2, 'a,b' );"));
     other.setText(QStringLiteral("Carla Dorn"));
     QVERIFY(db->updateName(other));
     QCOMPARE(ids(changed), (QList<int>{1, 2, 2}));

@@ -140,9 +140,9 @@ void TestAthlete::insertWritesNullAndTakesRowId()
     QCOMPARE(a.insertIntoDB(db), 21);
     QCOMPARE(a.ID, 21);
     QCOMPARE(trace.statements,
-             QStringList{QStringLiteral("INSERT OR REPLACE INTO sportler VALUES ( 5, NULL, %1, \"10012345678\", \"Hans\", "
-                                        "\"O'Neil, Jr\", \"m\", \"\", \"\", \"\", \"\", \"a+b@x.de\", \"GER\", \"\", \"\", "
-                                        "\"\", \"AC\" );")
+             QStringList{QStringLiteral("INSERT OR REPLACE INTO sportler VALUES ( 5, NULL, %1, '10012345678', 'Hans', "
+                                        "'O''Neil, Jr', 'm', '', '', '', '', 'a+b@x.de', 'GER', '', '', "
+                                        "'', 'AC' );")
                              .arg(dateToSeconds(QDate(1990, 3, 4)))});
     QCOMPARE(a.sql, trace.statements.first());
 
@@ -193,7 +193,7 @@ void TestAthlete::roundTrip()
     Athlete unknown = person(QStringLiteral("Kim"), QStringLiteral("Lee"), 7);
     unknown.gender = 0;
     QVERIFY(unknown.insertIntoDB(db) > 0);
-    QVERIFY(unknown.sql.contains(QStringLiteral(", \"?\", ")));
+    QVERIFY(unknown.sql.contains(QStringLiteral(", '?', ")));
     QVERIFY(Athlete::getById(db, back, unknown.ID));
     QCOMPARE(back.gender, 0);
 }
@@ -460,8 +460,8 @@ void TestAthlete::nameFilterWithQuote()
     SqlTrace trace(db);
     QVERIFY(Athlete::getAthletes(db, list, &filter, 0, 0));
     QCOMPARE(trace.statements.first(),
-             QStringLiteral("SELECT * FROM sportler WHERE ID = %1 AND Vorname = \"Sean\" AND Nachname = \"O'Neil\""
-                            " AND m_w = \"w\";")
+             QStringLiteral("SELECT * FROM sportler WHERE ID = %1 AND Vorname = 'Sean' AND Nachname = 'O''Neil'"
+                            " AND m_w = 'w';")
                  .arg(a.ID));
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first().Nachname, QStringLiteral("O'Neil"));

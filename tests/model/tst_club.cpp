@@ -160,8 +160,8 @@ void TestClub::insertWritesNullAndTakesRowId()
     QCOMPARE(c.insertIntoDB(db), 9);
     QCOMPARE(c.ID, 9);
     QCOMPARE(trace.statements,
-             QStringList{QStringLiteral("INSERT OR REPLACE INTO vereine VALUES ( NULL, \"RV 'Halle'\", \"SAH\", \"12\", "
-                                        "\"Muster, Hans\", \"\", \"\", \"\", \"\", \"h@x.de\", \"0345-1\", \"GER\", \"%1\" );")
+             QStringList{QStringLiteral("INSERT OR REPLACE INTO vereine VALUES ( NULL, 'RV ''Halle''', 'SAH', '12', "
+                                        "'Muster, Hans', '', '', '', '', 'h@x.de', '0345-1', 'GER', '%1' );")
                              .arg(compressToBase64(QByteArray()))});
     QCOMPARE(c.sql, trace.statements.first());
 
@@ -225,7 +225,7 @@ void TestClub::contactNameSurvives()
     c.contact.setVorname(QStringLiteral("Anna Maria"));
     c.contact.setNachname(QStringLiteral("Schmidt"));
     QVERIFY(c.insertIntoDB(db) > 0);
-    QVERIFY(c.sql.contains(QStringLiteral("\"Schmidt, Anna Maria\"")));
+    QVERIFY(c.sql.contains(QStringLiteral("'Schmidt, Anna Maria'")));
     Club back;
     for (int save = 0; save < 3; ++save) { // every save and re-read
         QVERIFY(Club::getById(db, back, c.ID, false));
@@ -470,9 +470,9 @@ void TestClub::queryStatements_data()
     QTest::newRow("by postcode") << 0 << "" << "" << 3 << true << "SELECT * FROM vereine ORDER BY PLZ;"
                                  << QStringList{"C", "B", "A"};
     QTest::newRow("all three fields")
-        << 1 << "A" << "3" << 9 << true << "SELECT * FROM vereine WHERE  ID = 1 AND  Name = \"A\" AND  Nummer = \"3\";"
+        << 1 << "A" << "3" << 9 << true << "SELECT * FROM vereine WHERE  ID = 1 AND  Name = 'A' AND  Nummer = '3';"
         << QStringList{"A"};
-    QTest::newRow("number") << 0 << "" << "1" << 0 << true << "SELECT * FROM vereine WHERE  Nummer = \"1\";"
+    QTest::newRow("number") << 0 << "" << "1" << 0 << true << "SELECT * FROM vereine WHERE  Nummer = '1';"
                             << QStringList{"C"};
 }
 
@@ -518,7 +518,7 @@ void TestClub::filterWithQuote()
     JorvDBList<Club> list;
     SqlTrace trace(db);
     QVERIFY(Club::readFromDB(db, list, &filter, 0, true));
-    QCOMPARE(trace.statements.first(), QStringLiteral("SELECT * FROM vereine WHERE  Name = \"RV 'Adler'\";"));
+    QCOMPARE(trace.statements.first(), QStringLiteral("SELECT * FROM vereine WHERE  Name = 'RV ''Adler''';"));
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first().ID, c.ID);
 }

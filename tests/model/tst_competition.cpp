@@ -80,7 +80,7 @@ void TestCompetition::insertWritesNullAndTakesRowId()
     QCOMPARE(c.insertIntoDB(db), 42);
     QCOMPARE(c.ID, 42);
     QCOMPARE(trace.statements,
-             QStringList{QStringLiteral("INSERT OR REPLACE INTO wettkampf VALUES ( NULL, 129600, \"Halle\", \"RV Halle\", \"Pokal\" );")});
+             QStringList{QStringLiteral("INSERT OR REPLACE INTO wettkampf VALUES ( NULL, 129600, 'Halle', 'RV Halle', 'Pokal' );")});
     QCOMPARE(c.sql, trace.statements.first());
 
     db->exec("DROP TABLE wettkampf;");
@@ -105,7 +105,7 @@ void TestCompetition::updateReplacesRow()
     SqlTrace trace(db);
     QVERIFY(c.updateInDB(db));
     QCOMPARE(trace.statements.first(),
-             QStringLiteral("INSERT OR REPLACE INTO wettkampf VALUES ( %1, %2, \"Halle\", \"\", \"Cup\" );")
+             QStringLiteral("INSERT OR REPLACE INTO wettkampf VALUES ( %1, %2, 'Halle', '', 'Cup' );")
                  .arg(c.ID)
                  .arg(dateToSeconds(c.date)));
     QCOMPARE(db->count("wettkampf"), 1);
@@ -232,13 +232,13 @@ void TestCompetition::filterStatements_data()
     QTest::addColumn<int>("rows");
     QTest::newRow("nothing set") << 0 << "" << "" << "" << "SELECT * FROM wettkampf;" << 3;
     QTest::newRow("Ort and Name") << 0 << "Halle" << "Pokal" << ""
-                                  << "SELECT * FROM wettkampf WHERE  Ort = \"Halle\" AND  Name = \"Pokal\";" << 1;
+                                  << "SELECT * FROM wettkampf WHERE  Ort = 'Halle' AND  Name = 'Pokal';" << 1;
     QTest::newRow("all four") << 2 << "Halle" << "Cup" << "RV"
-                              << "SELECT * FROM wettkampf WHERE  ID = 2 AND  Ort = \"Halle\" AND  Name = \"Cup\""
-                                 " AND  Veranstalter = \"RV\";"
+                              << "SELECT * FROM wettkampf WHERE  ID = 2 AND  Ort = 'Halle' AND  Name = 'Cup'"
+                                 " AND  Veranstalter = 'RV';"
                               << 1;
     QTest::newRow("organiser") << 0 << "" << "" << "RV"
-                               << "SELECT * FROM wettkampf WHERE  Veranstalter = \"RV\";" << 2;
+                               << "SELECT * FROM wettkampf WHERE  Veranstalter = 'RV';" << 2;
 }
 
 void TestCompetition::filterStatements()
@@ -278,7 +278,7 @@ void TestCompetition::filterWithQuoteFindsStoredRow()
     JorvDBList<Competition> list;
     SqlTrace trace(db);
     QVERIFY(Competition::readFromDB(db, list, &filter));
-    QCOMPARE(trace.statements.first(), QStringLiteral("SELECT * FROM wettkampf WHERE  Name = \"Cup 'Nord'\";"));
+    QCOMPARE(trace.statements.first(), QStringLiteral("SELECT * FROM wettkampf WHERE  Name = 'Cup ''Nord''';"));
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first().ID, c.ID);
 }

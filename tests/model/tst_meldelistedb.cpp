@@ -203,12 +203,12 @@ void TestMeldeListeDB::starterStatement()
     strcpy(s.u29, "4002ba");
     s.teamID = 5;
 
-    QString expected = QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( 9, -2, \"Team 'Nord', x\", 21, 22, 23, "
-                                      "24, 0, 0, -5, 1700000000, \"Köln',--\", \"m\", \"4\", \"3\", 2210, 1950, "
-                                      "\"4001a\", \"\"");
+    QString expected = QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( 9, -2, 'Team ''Nord'', x', 21, 22, 23, "
+                                      "24, 0, 0, -5, 1700000000, 'Köln'',--', 'm', '4', '3', 2210, 1950, "
+                                      "'4001a', ''");
     for (int i = 2; i < 29; ++i)
-        expected += QStringLiteral(", \"\"");
-    expected += QStringLiteral(", \"4002ba\",  5  ); UPDATE Teams SET BestDatum = 1700000000, BestOrt = \"Köln',--\", "
+        expected += QStringLiteral(", ''");
+    expected += QStringLiteral(", '4002ba',  5  ); UPDATE Teams SET BestDatum = 1700000000, BestOrt = 'Köln'',--', "
                                "Best = 2210 WHERE ID = 5;");
     QCOMPARE(MeldeListeDB::starterStatement(s), expected);
 
@@ -217,12 +217,12 @@ void TestMeldeListeDB::starterStatement()
     s.teamID = 0;
     const QString plain = MeldeListeDB::starterStatement(s);
     QVERIFY(plain.startsWith(QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( NULL, -2, ")));
-    QVERIFY(plain.endsWith(QStringLiteral(", \"4002ba\",  0  ); ")));
+    QVERIFY(plain.endsWith(QStringLiteral(", '4002ba',  0  ); ")));
 
     // A name that fills its field without terminator is read within it.
     memset(s.WbName, 'A', sizeof(s.WbName));
-    QVERIFY(MeldeListeDB::starterStatement(s).contains(QStringLiteral(", \"") + QString(64, QLatin1Char('A'))
-                                                        + QStringLiteral("\", 21, ")));
+    QVERIFY(MeldeListeDB::starterStatement(s).contains(QStringLiteral(", '") + QString(64, QLatin1Char('A'))
+                                                        + QStringLiteral("', 21, ")));
 }
 
 void TestMeldeListeDB::insertPlainReadsBack()
@@ -246,7 +246,7 @@ void TestMeldeListeDB::insertPlainReadsBack()
     const QStringList statements = trace.recordStatements();
     QCOMPARE(statements.value(0), QStringLiteral("SAVEPOINT store_starter;"));
     QVERIFY(statements.value(1).startsWith(QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( NULL, 12, ")));
-    QCOMPARE(statements.value(2), QStringLiteral("UPDATE Teams SET BestDatum = 1700000000, BestOrt = \"Bonn\", Best = "
+    QCOMPARE(statements.value(2), QStringLiteral("UPDATE Teams SET BestDatum = 1700000000, BestOrt = 'Bonn', Best = "
                                                  "2210 WHERE ID = 1;"));
     QCOMPARE(statements.value(3), QStringLiteral("RELEASE store_starter;"));
     QCOMPARE(spyIds(changed), QList<int>{1});
@@ -508,7 +508,7 @@ void TestMeldeListeDB::deleteAndRename()
     QVERIFY(db->deleteStarter(-4));
     QVERIFY(db->deleteStarter(1));
     QCOMPARE(trace.recordStatements(),
-             (QStringList{QStringLiteral("UPDATE starter SET  WbName = \"Anna 'B', Berg\" WHERE ID = 1;"),
+             (QStringList{QStringLiteral("UPDATE starter SET  WbName = 'Anna ''B'', Berg' WHERE ID = 1;"),
                           QStringLiteral("DELETE FROM starter WHERE ID = -4"),
                           QStringLiteral("DELETE FROM starter WHERE ID = 1")}));
     QCOMPARE(spyIds(removed), (QList<int>{-4, 1}));

@@ -9,8 +9,6 @@
 
 #include <cstring>
 
-Q_DECLARE_METATYPE(Starter_t)
-
 // A database with start numbers, as the layers above give them.
 class NumberedEntries : public MeldeListeDB
 {
@@ -133,7 +131,7 @@ void TestMeldeListeQueries::whereTexts_data()
     clubDiscipline.Diszi = 4;
     QTest::newRow("club and discipline")
         << clubDiscipline << true << 0
-        << QStringLiteral(" WHERE (starter.Verein = 12 OR starter.Verein < 0) AND starter.Diszi = \"4\" ;");
+        << QStringLiteral(" WHERE (starter.Verein = 12 OR starter.Verein < 0) AND starter.Diszi = '4' ;");
 
     Starter_t every = zeroed();
     every.Verein = -1;
@@ -146,8 +144,8 @@ void TestMeldeListeQueries::whereTexts_data()
     every.s5 = 45;
     QTest::newRow("every field")
         << every << true << 1
-        << QStringLiteral(" WHERE (starter.Verein = -1 OR starter.Verein < 0) AND starter.WbName = \"Anna 'B'\" AND "
-                          "starter.m_w = \"w\" AND starter.Diszi = \"1\" AND starter.AK = \"3\" AND "
+        << QStringLiteral(" WHERE (starter.Verein = -1 OR starter.Verein < 0) AND starter.WbName = 'Anna ''B''' AND "
+                          "starter.m_w = 'w' AND starter.Diszi = '1' AND starter.AK = '3' AND "
                           "starter.aufgestellt = 1250 AND starter.s2 = 44  AND starter.s5 = 45  ORDER BY starter.Diszi;");
 
     QTest::newRow("order 2") << zeroed() << false << 2 << QStringLiteral(" ORDER BY starter.AK;");

@@ -224,7 +224,7 @@ void TestWertung::sqlWertungText()
     w.T[0].PKT = 80;
     const QString sql = sqlOf(w);
     QVERIFY(sql.startsWith(QStringLiteral(
-        "INSERT OR REPLACE INTO wertung VALUES (  NULL, 4, 1, 7, 1700000000, 2, 1,   \"A\", \"\", \"\", 900, 120, "
+        "INSERT OR REPLACE INTO wertung VALUES (  NULL, 4, 1, 7, 1700000000, 2, 1,   'A', '', '', 900, 120, "
         "1, 0, 0, 0, 0 , 0, 0, 0, 0, 0 ")));
     QVERIFY(sql.endsWith(QStringLiteral(
         ", 0, 0, 0, 0 , 0, 0, 2, 0 , 5, 1, 80 , 0, 0, 0 , 0, 0, 0 , 0, 0, 0 , 0, 0, 0 , 0, 0, 0 , 0, 0, 0 , 0, 0, "
@@ -243,7 +243,7 @@ void TestWertung::sqlWertungMakesNamesSafe()
     char buffer[WERTUNG_SQL_BUFFER_SIZE];
     sqlWertung(buffer, &w);
     const QString sql = fromText(buffer);
-    QVERIFY(sql.contains(QStringLiteral("\"a'b,c\", \"x/y+z\", \"%1\"").arg(QString(31, QLatin1Char('o')))));
+    QVERIFY(sql.contains(QStringLiteral("'a''b,c', 'x/y+z', '%1'").arg(QString(31, QLatin1Char('o')))));
     QCOMPARE(QByteArray(w.Ansager), QByteArray("a'b,c"));
     QCOMPARE(QByteArray(w.Schreiber), QByteArray("x/y+z"));
     QCOMPARE(int(w.Obmann[31]), 0);

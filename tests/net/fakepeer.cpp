@@ -170,7 +170,8 @@ void FakePeer::transmitFront()
     data.destType = quint8(packet.dest.type);
     data.destArea = packet.dest.area;
     data.destSub = packet.dest.sub;
-    data.delay = quint16(qBound<qint64>(0, monotonicMs() - packet.queuedMs, 0xFFFF));
+    const qint64 delay = fixedDelay >= 0 ? fixedDelay : monotonicMs() - packet.queuedMs;
+    data.delay = quint16(qBound<qint64>(0, delay, 0xFFFF));
     write(data, packet.payload);
     if (packet.transmissions >= transmissionsAllowed)
         finish(false, QStringLiteral("too many resends"));

@@ -106,6 +106,9 @@ public:
     void setAckWithheld(bool withheld);
     // The protocol version of what it writes.
     void setVersion(int version);
+    // Its data packets carry this delay in ms instead of the time since they
+    // were queued (-1: that time again).
+    void setDelay(int ms) { fixedDelay = ms; }
 
     VeltoAddress address() const { return options.address; }
     QByteArray hostName() const { return options.hostName; }
@@ -172,6 +175,7 @@ private:
     quint16 counter = 0;
     quint32 lastPacketId = 0;
     int version = 12;
+    int fixedDelay = -1;
     bool ackWithheld = false;
     QList<Known> table;
     std::deque<Queued> queue;

@@ -77,7 +77,7 @@ QString createRulesFile(const QString& path, const QString& version)
 {
     QFile::remove(path);
     JorvDB db;
-    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion(version.toUtf8().constData()))
+    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion(version.toUtf8()))
         return QString();
     for (const char* statement : rulesTables) {
         if (!db.exec(statement))
