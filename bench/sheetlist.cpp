@@ -215,11 +215,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes << 400;
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 400 });
     printf("%6s | %9s %9s %6s\n", "sheets", "list ms", "base ms", "ratio");
     for (int n : sizes) {
         if (!run(n))

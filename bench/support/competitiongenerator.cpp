@@ -43,14 +43,12 @@ bool check(bool ok, const char* what)
     return ok;
 }
 
-QList<int> sizesFromArguments(int argc, char** argv)
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults)
 {
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 5000};
-    return sizes;
+    return sizes.isEmpty() ? defaults : sizes;
 }
 
 int athleteCount(int discipline)

@@ -43,8 +43,8 @@ double best(int repeats, const std::function<void()>& work);
 // Keeps debug lines out of the figures; warnings still show.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
 bool check(bool ok, const char* what);
-// The competition sizes named on the command line, else 100, 1000, 5000.
-QList<int> sizesFromArguments(int argc, char** argv);
+// The competition sizes named on the command line, else the defaults.
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults = {100, 1000, 5000});
 
 int athleteCount(int discipline);
 int athleteCount(const std::vector<Entry>& entries);
