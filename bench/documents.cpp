@@ -1,140 +1,53 @@
-// Printing a results list of N starters into a high-resolution PDF through
-// JorvDocPrinter, beside the toolkit's own QTextDocument::print of the same
-// document into the same kind of printer, in milliseconds per page.
-//
-// The list is the HTML of a ranked results list as the office prints it: one
-// table per category (discipline, gender, age class) with its group head and
-// column head, place, names (athletes' names for pairs and teams), club,
-// declared points and result, then the jury block; singles half of the
-// field, pairs 30 %, teams of four 15 %, of six 5 %, a few hundred clubs.
+// The whole road of a printed results list at competition size: a temporary
+// office database with N starters (the generator of the storage benchmark),
+// most of them judged by three juries, the results list creator with its options panel
+// and every column it offers (athletes' names, surnames in capitals,
+// nation, best performance, qualification points answered by a direct
+// connection as the office answers them, marks, jury), all disciplines.
+// Timed for each N:
+//   - ErgebnislistCreator::create: the list read anew, ranked, written as
+//     HTML into the body with the page header;
+//   - its print through print(QPrinter*) into a high-resolution PDF
+//     printer, in milliseconds per page, beside the toolkit's own
+//     QTextDocument::print of the same body into the same kind of printer;
+//   - the xlsx export of the same list through the creator's spreadsheet
+//     output (create and write; the file dialog answered by a stand-in).
 //
 // Usage: bench_documents [N ...]   (default: 100 1000)
 
-#include "core/helpers.h"
-#include "documents/jorvdocprinter.h"
+#include "competitiongenerator.h"
+#include "core/jorvprops.h"
+#include "core/usermessages.h"
+#include "documents/ergebnislistcreator.h"
+#include "model/rorezarivivezedb.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <random>
-#include <vector>
 
 namespace {
 
-const int clubCount = 300;
+using namespace bench;
+
 const int rounds = 5;  // each print is timed this often; the best time counts
 
-struct Entry
+// The creator with its body in reach.
+class ResultsList : public ErgebnislistCreator
 {
-    int discipline;
-    int gender;
-    int ageClass;
-    int club;
-    int athletes;
-    int given;
-    int result;
+public:
+    using ErgebnislistCreator::ErgebnislistCreator;
+    QTextDocument& bodyDocument() { return body; }
 };
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-int athleteCount(int discipline)
-{
-    return discipline == 1 ? 1 : discipline == 2 ? 2 : discipline <= 5 ? 4 : 6;
-}
-
-std::vector<Entry> makeEntries(int n, std::mt19937& rng)
-{
-    std::vector<Entry> entries;
-    for (int i = 0; i < n; ++i) {
-        const int r = int(rng() % 100);
-        Entry e{};
-        e.discipline = r < 50 ? 1 : r < 80 ? 2 : r < 95 ? (r % 2 ? 4 : 5) : (r % 2 ? 6 : 7);
-        e.gender = 1 + int(rng() % 2);
-        e.ageClass = 1 + int(rng() % 7);
-        e.club = 1 + int(rng() % clubCount);
-        e.athletes = athleteCount(e.discipline);
-        e.given = 8000 + int(rng() % 15000);
-        e.result = e.given - int(rng() % 3000);
-        entries.push_back(e);
-    }
-    // Grouped by category, ranked by result inside it.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int ca = makeCombinedID(a.discipline, a.gender, a.ageClass);
-        const int cb = makeCombinedID(b.discipline, b.gender, b.ageClass);
-        return ca != cb ? ca < cb : a.result > b.result;
-    });
-    return entries;
-}
-
-QString points(int hundredths)
-{
-    return QString::fromLatin1(formatPoints(hundredths));
-}
-
-QString resultsList(const std::vector<Entry>& entries)
-{
-    static const char* const disciplines[] = {"", "1er Kunstradsport", "2er Kunstradsport", "", "4er Kunstradsport",
-                                              "4er Einradsport", "6er Kunstradsport", "6er Einradsport"};
-    QString html;
-    int previous = -1;
-    int place = 0;
-    int athlete = 0;
-    for (const Entry& e : entries) {
-        const int category = makeCombinedID(e.discipline, e.gender, e.ageClass);
-        if (category != previous) {
-            if (previous >= 0)
-                html += "</table><br>\n";
-            html += QStringLiteral("<table width=\"100%\">\n<thead><tr><th colspan=\"5\" align=\"left\">%1 %2 "
-                                   "Altersklasse %3</th></tr>")
-                        .arg(disciplines[e.discipline], e.gender == 1 ? "offen" : "Frauen")
-                        .arg(e.ageClass);
-            html += "<tr><th align=\"center\" width=\"8%\">Platz</th><th align=\"left\" width=\"42%\">Name</th>"
-                    "<th align=\"left\" width=\"32%\">Verein</th><th align=\"right\" width=\"8%\">Aufg.</th>"
-                    "<th align=\"right\" width=\"10%\">Ausgef.</th></tr>\n</thead>";
-            previous = category;
-            place = 0;
-        }
-        QString name;
-        if (e.athletes == 1) {
-            name = QStringLiteral("Nachname%1 Vorname%1").arg(++athlete);
-        } else {
-            QStringList names;
-            for (int a = 0; a < e.athletes; ++a)
-                names << QStringLiteral("Nachname%1 Vorname%1").arg(++athlete);
-            name = "<small>" + names.join(", ") + "</small>";
-        }
-        html += QStringLiteral("<tr><td align=\"center\" >%1</td><td align=\"left\" >%2</td>"
-                               "<td align=\"left\" >RV Verein %3 e.V.</td><td align=\"right\" >%4</td>"
-                               "<td align=\"right\" >&nbsp;%5</td></tr>\n")
-                    .arg(++place)
-                    .arg(name)
-                    .arg(e.club)
-                    .arg(points(e.given), points(e.result));
-    }
-    if (previous >= 0)
-        html += "</table><br>\n";
-    html += "<p></p><p></p><b>Jury</b>\n<table width=\"100%\">\n";
-    for (int j = 0; j < 12; ++j)
-        html += QStringLiteral("%1<td>Kampfrichter %2</td>%3").arg(j % 3 ? "" : "<tr>").arg(j + 1).arg(j % 3 == 2 ? "</tr>\n" : "");
-    html += "</table>\n";
-    return html;
-}
 
 int pdfPages(const QString& path)
 {
@@ -151,7 +64,7 @@ int pdfPages(const QString& path)
     return count;
 }
 
-struct Figures
+struct Printed
 {
     double ms = 0;
     int pages = 0;
@@ -159,9 +72,9 @@ struct Figures
 };
 
 template<typename Print>
-Figures measure(const QString& path, Print print)
+Printed measurePrint(const QString& path, Print print)
 {
-    Figures best;
+    Printed best;
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(path);
         QPrinter printer(QPrinter::HighResolution);
@@ -178,47 +91,113 @@ Figures measure(const QString& path, Print print)
     return best;
 }
 
+template<typename Work>
+double fastest(Work work)
+{
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double elapsed = ms(timer);
+        if (round == 0 || elapsed < best)
+            best = elapsed;
+    }
+    return best;
+}
+
+struct Figures
+{
+    int n = 0;
+    double create = 0;
+    Printed ours, qt;
+    double xlsx = 0;
+    qint64 xlsxBytes = 0;
+};
+
+bool run(int n, const QTemporaryDir& folder, Figures& f)
+{
+    f.n = n;
+    RorezarivIvezeDB db;
+    int competitionId = 0;
+    std::mt19937 rng(5757u + unsigned(n));
+    if (!fillJudgedCompetition(db, folder.filePath(QStringLiteral("Velto%1.ldb").arg(n)), n, rng, competitionId))
+        return false;
+    JorvProps::setDB(&db);
+
+    ResultsList creator(&db, nullptr, competitionId);
+    QObject::connect(
+        &creator, &StarterlistCreator::getQualiPoints, &creator, [](int, int& points) { points = 9000; },
+        Qt::DirectConnection);
+    QWidget panelParent;
+    QWidget* panel = creator.optionsWidget(&panelParent);
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+        if (box->objectName().startsWith(QLatin1String("option"))
+            && box->objectName() != QLatin1String("option16384") && !box->isChecked())
+            box->click();
+    }
+
+    f.create = fastest([&] { creator.create(); });
+    QTextDocument& body = creator.bodyDocument();
+    f.ours = measurePrint(folder.filePath(QStringLiteral("ours.pdf")),
+                          [&](QPrinter& printer) { creator.print(&printer); });
+    f.qt = measurePrint(folder.filePath(QStringLiteral("qt.pdf")), [&](QPrinter& printer) { body.print(&printer); });
+
+    // The spreadsheet output with its file dialog answered and nothing
+    // opened.
+    const QString book = folder.filePath(QStringLiteral("Ergebnisse%1.xlsx").arg(n));
+    const DialogRunner previousRunner = setDialogRunner([&book](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        files.selectFile(book);
+        return int(QDialog::Accepted);
+    });
+    const DesktopOpener previousOpener = setDesktopOpener([](const QUrl&) { return true; });
+    f.xlsx = fastest([&] {
+        QFile::remove(book);
+        creator.excel();
+    });
+    setDialogRunner(previousRunner);
+    setDesktopOpener(previousOpener);
+    f.xlsxBytes = QFileInfo(book).size();
+    JorvProps::setDB(nullptr);
+    return check(f.ours.pages > 0 && f.qt.pages > 0 && f.xlsxBytes > 0, "outputs written");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-
-    std::vector<int> sizes;
+    QList<int> sizes;
     for (int i = 1; i < argc; ++i)
-        sizes.push_back(atoi(argv[i]));
-    if (sizes.empty())
+        sizes << atoi(argv[i]);
+    if (sizes.isEmpty())
         sizes = {100, 1000};
 
     QTemporaryDir folder;
-    std::mt19937 rng(57);
-    printf("%8s %6s %12s %10s %6s %10s %10s %8s\n", "starters", "pages", "printer ms", "ms/page", "pages", "Qt ms",
-           "ms/page", "ratio");
-    std::map<int, double> totals;
+    printf("%8s %10s | %6s %10s %8s | %6s %10s %8s %6s | %8s %8s\n", "starters", "create ms", "pages", "print ms",
+           "ms/page", "pages", "Qt ms", "ms/page", "ratio", "xlsx ms", "xlsx kB");
+    std::map<int, Figures> all;
     for (int n : sizes) {
-        const std::vector<Entry> entries = makeEntries(n, rng);
-        QTextDocument body;
-        QFont font = body.defaultFont();
-        font.setPointSize(10);
-        body.setDefaultFont(font);
-        body.setHtml(resultsList(entries));
-        body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ergebnisliste"));
-
-        const Figures ours = measure(folder.filePath("printer.pdf"), [&](QPrinter& printer) {
-            JorvDocPrinter().print(&printer, &body, nullptr, QString());
-        });
-        const Figures qt = measure(folder.filePath("qt.pdf"), [&](QPrinter& printer) { body.print(&printer); });
-        totals[n] = ours.ms;
-        printf("%8d %6d %12.1f %10.2f %6d %10.1f %10.2f %8.2f\n", n, ours.pages, ours.ms, ours.perPage(), qt.pages,
-               qt.ms, qt.perPage(), qt.perPage() > 0 ? ours.perPage() / qt.perPage() : 0.0);
+        Figures f;
+        if (!run(n, folder, f))
+            return 1;
+        all[n] = f;
+        printf("%8d %10.1f | %6d %10.1f %8.2f | %6d %10.1f %8.2f %6.2f | %8.1f %8lld\n", n, f.create, f.ours.pages,
+               f.ours.ms, f.ours.perPage(), f.qt.pages, f.qt.ms, f.qt.perPage(),
+               f.qt.perPage() > 0 ? f.ours.perPage() / f.qt.perPage() : 0.0, f.xlsx, f.xlsxBytes / 1024);
+        fflush(stdout);
     }
-    if (totals.size() > 1) {
-        const auto first = totals.begin();
-        const auto last = std::prev(totals.end());
-        printf("printer time at %d starters / at %d: %.2f (starters x %.1f)\n", last->first, first->first,
-               first->second > 0 ? last->second / first->second : 0.0, double(last->first) / first->first);
+    if (all.size() > 1) {
+        const Figures& a = all.begin()->second;
+        const Figures& b = std::prev(all.end())->second;
+        printf("at %d starters against %d (starters x %.1f): create x %.2f, print x %.2f (per page x %.2f), "
+               "xlsx x %.2f\n",
+               b.n, a.n, double(b.n) / a.n, b.create / a.create, b.ours.ms / a.ours.ms,
+               b.ours.perPage() / a.ours.perPage(), b.xlsx / a.xlsx);
     }
     return 0;
 }

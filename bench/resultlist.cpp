@@ -18,7 +18,6 @@
 #include "competitiongenerator.h"
 #include "core/helpers.h"
 #include "core/jorvprops.h"
-#include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 #include "sheets/acstartresultlist.h"
 
@@ -290,39 +289,12 @@ bool run(int n, Figures& f)
     f.n = n;
     QTemporaryDir dir;
     std::mt19937 rng(4242u + unsigned(n));
-    std::vector<Entry> entries = makeEntries(n, 1, rng);
     RorezarivIvezeDB db;
     const QString path = dir.filePath(QStringLiteral("Velto.ldb"));
-    if (!check(db.open(path, false), "open") || !fillAddresses(db, athleteCount(entries), rng))
+    int wettId = 0;
+    if (!fillJudgedCompetition(db, path, n, rng, wettId))
         return false;
-    Competition competition;
-    competition.date = QDate(2024, 5, 4);
-    competition.Ort = QStringLiteral("Halle");
-    competition.Name = QStringLiteral("Pokal");
-    const int wettId = db.insertWettkampf(competition);
-    if (!check(wettId > 0, "competition") || !storeEntries(db, entries))
-        return false;
-    storeStartList(db, entries);
     JorvProps::setDB(&db);
-
-    // 2 % absent, 2 % medical certificate, 4 % unjudged, about 1 % out of
-    // competition, the rest judged by three juries.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        switch (i % 50) {
-        case 0: db.setAbsent(e.id, wettId, false); break;
-        case 1: db.setAbsent(e.id, wettId, true); break;
-        case 2:
-        case 3: break;
-        default:
-            for (int jury = 1; jury <= 3; ++jury) {
-                if (!storeJudgement(db, e, wettId, jury, makeJuror(rng)))
-                    return false;
-            }
-        }
-        if (i % 97 == 5)
-            db.setOOC(wettId, e.id);
-    }
 
     const int repeats = n <= 1000 ? 5 : 2;
     ACStartResultlist list;

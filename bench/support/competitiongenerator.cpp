@@ -5,6 +5,7 @@
 #include "model/acjudgementdata.h"
 #include "model/athlete.h"
 #include "model/club.h"
+#include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 
 #include <algorithm>
@@ -164,6 +165,38 @@ bool storeJudgement(RorezarivIvezeDB& db, const Entry& entry, int competition, i
         judgement.marks[m + 1].X = quint8(juror.marks[m]);
     judgement.times.total = 300;
     return check(db.insertJudgement(judgement) >= 1, "insertJudgement");
+}
+
+bool fillJudgedCompetition(RorezarivIvezeDB& db, const QString& path, int n, std::mt19937& rng, int& competitionId)
+{
+    std::vector<Entry> entries = makeEntries(n, 1, rng);
+    if (!check(db.open(path, false), "open") || !fillAddresses(db, athleteCount(entries), rng))
+        return false;
+    Competition competition;
+    competition.date = QDate(2024, 5, 4);
+    competition.Ort = QStringLiteral("Halle");
+    competition.Name = QStringLiteral("Pokal");
+    competitionId = db.insertWettkampf(competition);
+    if (!check(competitionId > 0, "competition") || !storeEntries(db, entries))
+        return false;
+    storeStartList(db, entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        switch (i % 50) {
+        case 0: db.setAbsent(e.id, competitionId, false); break;
+        case 1: db.setAbsent(e.id, competitionId, true); break;
+        case 2:
+        case 3: break;
+        default:
+            for (int jury = 1; jury <= 3; ++jury) {
+                if (!storeJudgement(db, e, competitionId, jury, makeJuror(rng)))
+                    return false;
+            }
+        }
+        if (i % 97 == 5)
+            db.setOOC(competitionId, e.id);
+    }
+    return true;
 }
 
 } // namespace bench

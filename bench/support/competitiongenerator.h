@@ -63,4 +63,10 @@ void storeStartList(RorezarivIvezeDB& db, std::vector<Entry>& entries);
 // The final judgement of one jury, with its time.
 bool storeJudgement(RorezarivIvezeDB& db, const Entry& entry, int competition, int jury, const Juror& juror);
 
+// A new office database at path with the competition "Pokal" of n starters
+// in start order from 101: 2 % absent, 2 % medical certificate, 4 %
+// unjudged, about 1 % out of competition, the rest judged by three juries.
+// The competition's ID into competitionId; false on the first failure.
+bool fillJudgedCompetition(RorezarivIvezeDB& db, const QString& path, int n, std::mt19937& rng, int& competitionId);
+
 } // namespace bench

@@ -143,7 +143,7 @@ void DocCreator::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(pageOrientation(orientation));
-    if (!askPrintDialog(&printer, nullptr))
+    if (!askPrintDialog(&printer, nullptr, tr("Print Document")))
         return;
     outputMode = 0;
     create();

@@ -27,20 +27,22 @@ bool haveDesktop()
 
 } // namespace
 
-bool standardPrintDialog(QPrinter* printer, QWidget* parent)
+bool standardPrintDialog(QPrinter* printer, QWidget* parent, const QString& title)
 {
     if (!printer || !haveDesktop()) {
         qDebug("standardPrintDialog: no desktop, printing cancelled");
         return false;
     }
     QPrintDialog dialog(printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool askPrintDialog(QPrinter* printer, QWidget* parent)
+bool askPrintDialog(QPrinter* printer, QWidget* parent, const QString& title)
 {
     const PrintDialogHandler handler = currentHandler();
-    return handler ? handler(printer, parent) : standardPrintDialog(printer, parent);
+    return handler ? handler(printer, parent, title) : standardPrintDialog(printer, parent, title);
 }
 
 PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler)

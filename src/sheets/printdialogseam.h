@@ -6,16 +6,19 @@
 // ever waits for a modal window.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QPrinter;
 class QWidget;
 
-// Answers true when the printer was set up and printing may go on.
-using PrintDialogHandler = std::function<bool(QPrinter* printer, QWidget* parent)>;
+// Answers true when the printer was set up and printing may go on. The title
+// is the dialog's window title (empty: the toolkit's own).
+using PrintDialogHandler = std::function<bool(QPrinter* printer, QWidget* parent, const QString& title)>;
 
 // Shows the print dialog for the printer through the installed handler.
-bool askPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
+bool askPrintDialog(QPrinter* printer, QWidget* parent = nullptr, const QString& title = QString());
 
 // Replaces the handler; returns the one that was installed before.
 // An empty handler restores the standard one.
@@ -23,4 +26,4 @@ PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler);
 
 // The standard handler: Qt's modal print dialog. Without a widget
 // application or without a real screen it answers cancelled.
-bool standardPrintDialog(QPrinter* printer, QWidget* parent);
+bool standardPrintDialog(QPrinter* printer, QWidget* parent, const QString& title = QString());

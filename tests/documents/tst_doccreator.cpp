@@ -6,6 +6,7 @@
 #include "documents/jorvdoccreator.h"
 #include "documents/previewprinter.h"
 #include "documents/printpreview.h"
+#include "filechoice.h"
 #include "model/meldelistedb.h"
 #include "pagerecorder.h"
 #include "printdialogstandin.h"
@@ -84,36 +85,6 @@ public:
     int competition() const { return competitionId; }
     QTextDocument& bodyDocument() { return body; }
 };
-
-// Answers the next file dialog with the file under the filter that begins
-// with filterStart; records the folder and the name it proposed.
-struct FileChoice
-{
-    QString folder;
-    QString proposed;
-    QStringList filters;
-    QString title;
-};
-
-void chooseFile(PromptRecorder& recorder, const QString& path, const QString& filterStart,
-                FileChoice* seen = nullptr)
-{
-    recorder.queueDialog([path, filterStart, seen](QDialog& dialog) {
-        auto& files = static_cast<QFileDialog&>(dialog);
-        if (seen) {
-            seen->folder = files.directory().absolutePath();
-            seen->proposed = files.selectedFiles().value(0);
-            seen->filters = files.nameFilters();
-            seen->title = files.windowTitle();
-        }
-        for (const QString& filter : files.nameFilters()) {
-            if (filter.startsWith(filterStart))
-                files.selectNameFilter(filter);
-        }
-        files.selectFile(path);
-        return int(QDialog::Accepted);
-    });
-}
 
 QByteArray contentOf(const QString& path)
 {
@@ -253,6 +224,7 @@ void TestDocCreator::printThroughPrintDialog()
     TableCreator creator(db);
     creator.print();
     QCOMPARE(creator.modes, QList<int>({0}));
+    QCOMPARE(printer.titles, QStringList{ QStringLiteral("Print Document") });
     QCOMPARE(printer.files.size(), 1);
     QCOMPARE(pdfPageCount(printer.files.first()), 2);
 

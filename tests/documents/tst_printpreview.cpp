@@ -3,6 +3,7 @@
 #include "documents/documentservices.h"
 #include "documents/previewprinter.h"
 #include "documents/printpreview.h"
+#include "filechoice.h"
 #include "frame/documentseam.h"
 #include "frame/jorvdialog.h"
 #include "testsupport.h"
@@ -76,21 +77,6 @@ std::unique_ptr<PrintPreview> previewOf(PagePainter& pages)
     QObject::connect(preview.get(), &PrintPreview::paintRequested, &pages, &PagePainter::paint);
     preview->previewWidget()->updatePreview();
     return preview;
-}
-
-// Answers the next file dialog with this file under the filter that begins
-// with filterStart.
-void chooseFile(PromptRecorder& recorder, const QString& path, const QString& filterStart)
-{
-    recorder.queueDialog([path, filterStart](QDialog& dialog) {
-        auto& files = static_cast<QFileDialog&>(dialog);
-        for (const QString& filter : files.nameFilters()) {
-            if (filter.startsWith(filterStart))
-                files.selectNameFilter(filter);
-        }
-        files.selectFile(path);
-        return int(QDialog::Accepted);
-    });
 }
 
 // Exports the painter's pages as pictures into the file, under the PNG filter.

@@ -2,11 +2,13 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
+#include "listcolumns.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
 #include "model/meldelistedb.h"
 #include "model/rorezarivivezedb.h"
+#include "officefixture.h"
 #include "rulesfixture.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
@@ -17,94 +19,9 @@
 
 namespace {
 
-const QDate competitionDate(2024, 5, 4);
+const QDate competitionDate = officeFixtureDate();
 
-// A small office database: clubs, athletes, entries, start list and
-// judgements of one competition.
-struct Office
-{
-    RorezarivIvezeDB db;
-    int competition = 0;
-    QDateTime clock = QDateTime(competitionDate, QTime(9, 0), Qt::UTC);
-
-    bool open(const QString& name)
-    {
-        if (!db.open(tempFilePath(name), false))
-            return false;
-        Competition c;
-        c.date = competitionDate;
-        c.Ort = QStringLiteral("Halle");
-        c.Name = QStringLiteral("Pokal");
-        competition = db.insertWettkampf(c);
-        return competition > 0;
-    }
-
-    int club(const QString& name, const QString& federation)
-    {
-        Club c = newClub(name);
-        c.Verband = federation;
-        return db.insertVerein(c);
-    }
-
-    int athlete(const QString& first, const QString& last, int club, const QString& nation = QStringLiteral("GER"),
-                int birthYear = 1994)
-    {
-        Athlete a = newPerson(first, last, club);
-        a.Nation = nation;
-        a.birthDate = QDate(birthYear, 3, 1);
-        a.gender = 2;
-        return db.insertSportler(a);
-    }
-
-    int entry(const QString& name, int club, int discipline, const QList<int>& athletes, int given, int ageClass = 7,
-              int best = 0)
-    {
-        ACCompetitorData e;
-        e.Verein = club;
-        e.setName(name);
-        e.setDisci(discipline, true);
-        e.setGender(2);
-        e.setAgeClass(ageClass);
-        for (int i = 0; i < athletes.size(); ++i)
-            e.setAthlete(i, athletes.at(i));
-        e.setGiven(given);
-        e.team.Best = quint16(best);
-        return db.insertStarter(e);
-    }
-
-    void start(int sheet, int number) { QVERIFY(db.setStartNr(StarterIdPair{sheet, number})); }
-
-    // A judgement of a jury; later calls are newer unless a time is given.
-    int judge(int sheet, int jury, int state, int difficulty, int execution, int tactical = 0,
-              const QString& names = QStringLiteral("Ansager|Schreiber|Obmann"), QDateTime when = QDateTime())
-    {
-        clock = clock.addSecs(60);
-        ACJudgementData j;
-        j.WbID = sheet;
-        j.WettID = competition;
-        j.Gericht = jury;
-        j.State = state;
-        j.timeStamp = when.isValid() ? when : clock;
-        const QStringList parts = names.split(QLatin1Char('|'));
-        j.Ansager = parts.value(0);
-        j.Schreiber = parts.value(1);
-        j.Obmann = parts.value(2);
-        j.AbzugSchw = difficulty;
-        j.AbzugAusf = execution;
-        if (tactical) {
-            j.marks[3].tacticalCount = 1;
-            j.marks[3].tacticalPoints = quint16(tactical);
-        }
-        j.times.total = 240;
-        const QDateTime stamp = j.timeStamp;
-        const int id = db.insertJudgement(j);
-        // Stored with the time of the insert; the test sets its own.
-        if (id > 0 && !db.exec(QStringLiteral("UPDATE wertung SET timeStamp = %1 WHERE ID = %2;")
-                                   .arg(stamp.toSecsSinceEpoch()).arg(id)))
-            return -1;
-        return id;
-    }
-};
+using Office = OfficeFixture;
 
 struct Jury
 {
@@ -137,22 +54,6 @@ const ACStartResult* find(const ACStartResultlist& list, int startNumber)
             return &e;
     }
     return nullptr;
-}
-
-QList<int> startNumbers(const ACStartResultlist& list)
-{
-    QList<int> numbers;
-    for (const ACStartResult& e : list.entries)
-        numbers << e.startNumber;
-    return numbers;
-}
-
-QList<int> places(const ACStartResultlist& list)
-{
-    QList<int> numbers;
-    for (const ACStartResult& e : list.entries)
-        numbers << e.place;
-    return numbers;
 }
 
 // An entry made directly: "start:combined:state:result:execution[:ooc]".

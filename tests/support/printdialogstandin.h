@@ -15,8 +15,9 @@ class PrintDialogStandIn
 public:
     explicit PrintDialogStandIn(bool accept = true)
     {
-        previous = setPrintDialogHandler([this, accept](QPrinter* printer, QWidget*) {
+        previous = setPrintDialogHandler([this, accept](QPrinter* printer, QWidget*, const QString& title) {
             ++calls;
+            titles << title;
             if (!accept)
                 return false;
             const QString file = tempFilePath(QStringLiteral("print.pdf"));
@@ -31,7 +32,8 @@ public:
     PrintDialogStandIn& operator=(const PrintDialogStandIn&) = delete;
 
     int calls = 0;
-    QStringList files; // the PDF files of the accepted dialogs
+    QStringList files;  // the PDF files of the accepted dialogs
+    QStringList titles; // the window title asked for by each call
 
 private:
     PrintDialogHandler previous;
