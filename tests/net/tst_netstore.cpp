@@ -105,18 +105,8 @@ QList<int> startNumbers(const ACStartResultlist& list)
     return numbers;
 }
 
-QByteArray message(int family, int sub, const QByteArray& body = QByteArray())
-{
-    QByteArray bytes(4, '\0');
-    bytes[0] = char(family);
-    bytes[1] = char(sub);
-    return bytes + body;
-}
-
-QByteArray be16(quint32 value)
-{
-    return WireBytes(2).be16(0, value).bytes;
-}
+using TestBodies::be16;
+using TestBodies::message;
 
 QByteArray ergebnisMessage(const QList<int>& numbers)
 {

@@ -23,23 +23,9 @@ const VeltoAddress office(AppDuvuv, 0, 0);
 const VeltoAddress chief2(AppChief, 2, 0);
 const QString fromChief = QStringLiteral(" from 1.2.0");
 
-QByteArray message(int family, int sub, const QByteArray& body = QByteArray())
-{
-    QByteArray bytes(4, '\0');
-    bytes[0] = char(family);
-    bytes[1] = char(sub);
-    return bytes + body;
-}
-
-QByteArray be16(quint32 value)
-{
-    return WireBytes(2).be16(0, value).bytes;
-}
-
-QByteArray u8(quint32 value)
-{
-    return WireBytes(1).u8(0, value).bytes;
-}
+using TestBodies::be16;
+using TestBodies::message;
+using TestBodies::u8;
 
 TestBodies::StarterLong sampleStarterLong()
 {

@@ -108,10 +108,8 @@ class TestWertungViewerStanding : public QObject
     Q_OBJECT
 
 private slots:
-    void textStanding_data();
-    void textStanding();
-    void scaleStanding_data();
-    void scaleStanding();
+    void standing_data();
+    void standing();
     void withoutStore();
     void outOfCompetition();
     void factorNotice_data();
@@ -125,33 +123,44 @@ private:
     PromptRecorder prompts;
 };
 
-void TestWertungViewerStanding::textStanding_data()
+void TestWertungViewerStanding::standing_data()
 {
+    QTest::addColumn<bool>("scale");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("nations");
-    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("rows");   // of the text standing
     QTest::addColumn<QString>("up");
     QTest::addColumn<QString>("down");
     QTest::addColumn<QString>("place");
     QTest::newRow("equal to the middle")
-        << 104 << 15000 << false << QStringList{"1 Anna Alt 200,00", "2 Berta Bach 150,00"} << "(50,00)" << "(0,00)"
-        << "2.";
-    QTest::newRow("above every one") << 104 << 25000 << false << QStringList{"2 Anna Alt 200,00"} << "" << "(50,00)"
-                                     << "1.";
-    QTest::newRow("below every one") << 104 << 5000 << false << QStringList{"3 Carla Christ 100,00"} << "(50,00)"
-                                     << "" << "4.";
+        << false << 104 << 15000 << false << QStringList{"1 Anna Alt 200,00", "2 Berta Bach 150,00"} << "(50,00)"
+        << "(0,00)" << "2.";
+    QTest::newRow("above every one") << false << 104 << 25000 << false << QStringList{"2 Anna Alt 200,00"} << ""
+                                     << "(50,00)" << "1.";
+    QTest::newRow("below every one") << false << 104 << 5000 << false << QStringList{"3 Carla Christ 100,00"}
+                                     << "(50,00)" << "" << "4.";
     QTest::newRow("between, with nations")
-        << 104 << 12000 << true << QStringList{"2 Berta Bach (GER) 150,00", "4 Carla Christ (GER) 100,00"}
+        << false << 104 << 12000 << true << QStringList{"2 Berta Bach (GER) 150,00", "4 Carla Christ (GER) 100,00"}
         << "(30,00)" << "(20,00)" << "3.";
     // The starter on the area is not compared with itself.
-    QTest::newRow("own entry left out") << 102 << 15000 << false
+    QTest::newRow("own entry left out") << false << 102 << 15000 << false
                                         << QStringList{"1 Anna Alt 200,00", "4 Carla Christ 100,00"} << "(50,00)"
                                         << "(50,00)" << "3.";
+    // On the scale a result equal to the value counts as above.
+    QTest::newRow("scale, equal to the middle") << true << 104 << 15000 << false << QStringList() << "(0,00)"
+                                                << "(50,00)" << "3.";
+    QTest::newRow("scale, between") << true << 104 << 16000 << false << QStringList() << "(40,00)" << "(10,00)"
+                                    << "2.";
+    QTest::newRow("scale, above every one") << true << 104 << 25000 << false << QStringList() << "" << "(50,00)"
+                                            << "1.";
+    QTest::newRow("scale, below every one") << true << 104 << 5000 << false << QStringList() << "(50,00)" << ""
+                                            << "4.";
 }
 
-void TestWertungViewerStanding::textStanding()
+void TestWertungViewerStanding::standing()
 {
+    QFETCH(bool, scale);
     QFETCH(int, current);
     QFETCH(int, value);
     QFETCH(bool, nations);
@@ -164,63 +173,31 @@ void TestWertungViewerStanding::textStanding()
     threeFinished(store);
     Display d;
     d.viewer.setNetStore(&store);
+    d.viewer.useGraphicalRanglist(scale);
     if (nations)
         d.viewer.setLogoType(WertungViewer::LogoNation);
     runningScore(d, current, value);
 
-    QStringList shown = d.ranking()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString& row : shown)
-        row = row.simplified();
-    // Cells of a row come out one per line.
-    QStringList joined;
-    for (int i = 0; i + 2 < shown.size(); i += 3)
-        joined << shown.mid(i, 3).join(QLatin1Char(' '));
-    QCOMPARE(joined, rows);
     QCOMPARE(d.text("deltaUpLabel"), up);
     QCOMPARE(d.text("deltaDownLabel"), down);
     QCOMPARE(d.text("placeLabel"), place);
-    QVERIFY(d.label("graphLabel")->isHidden());
-}
-
-void TestWertungViewerStanding::scaleStanding_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("up");
-    QTest::addColumn<QString>("down");
-    QTest::addColumn<QString>("place");
-    // A result equal to the value counts as above on the scale.
-    QTest::newRow("equal to the middle") << 15000 << "(0,00)" << "(50,00)" << "3.";
-    QTest::newRow("between") << 16000 << "(40,00)" << "(10,00)" << "2.";
-    QTest::newRow("above every one") << 25000 << "" << "(50,00)" << "1.";
-    QTest::newRow("below every one") << 5000 << "(50,00)" << "" << "4.";
-}
-
-void TestWertungViewerStanding::scaleStanding()
-{
-    QFETCH(int, value);
-    QFETCH(QString, up);
-    QFETCH(QString, down);
-    QFETCH(QString, place);
-    SteppedTime time;
-    NetStore store(nullptr);
-    threeFinished(store);
-    Display d;
-    d.viewer.setNetStore(&store);
-    d.viewer.useGraphicalRanglist(true);
-    runningScore(d, 104, value);
-
-    QVERIFY(!d.label("graphLabel")->isHidden());
-    QVERIFY(d.ranking()->isHidden());
-    QCOMPARE(d.text("deltaUpLabel"), up);
-    QCOMPARE(d.text("deltaDownLabel"), down);
-    QCOMPARE(d.text("placeLabel"), place);
-    QVERIFY(!d.label("graphLabel")->pixmap(Qt::ReturnByValue).isNull());
-
-    // Without scores allowed nothing is drawn.
-    d.viewer.allowWertung(false);
-    const NetStarter again = scoreRecord(104, "Dora Dorn", value, 2);
-    d.viewer.AnzeigeWertung(&again);
-    QVERIFY(d.label("graphLabel")->isHidden());
+    QCOMPARE(d.label("graphLabel")->isHidden(), !scale);
+    QCOMPARE(d.ranking()->isHidden(), scale);
+    if (scale) {
+        QVERIFY(!d.label("graphLabel")->pixmap(Qt::ReturnByValue).isNull());
+        // Without scores allowed nothing is drawn.
+        d.viewer.allowWertung(false);
+        const NetStarter again = scoreRecord(current, "Dora Dorn", value, 2);
+        d.viewer.AnzeigeWertung(&again);
+        QVERIFY(d.label("graphLabel")->isHidden());
+        return;
+    }
+    // The cells of a row come out one per line.
+    QStringList cells = d.ranking()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList shown;
+    for (int i = 0; i + 2 < cells.size(); i += 3)
+        shown << cells.mid(i, 3).join(QLatin1Char(' ')).simplified();
+    QCOMPARE(shown, rows);
 }
 
 void TestWertungViewerStanding::withoutStore()
