@@ -708,6 +708,9 @@ void WertungViewer::drawStandingScale(int value)
         return;
     rankingView->hide();
     graphLabel->show();
+    // The label's width as laid out, also when it was hidden until now.
+    if (QLayout* layout = graphLabel->parentWidget()->layout())
+        layout->activate();
 
     const int width = graphLabel->width();
     const int height = this->height() * 22 / 100;
@@ -869,11 +872,12 @@ void WertungViewer::setLogoType(WertungViewer::LogoType type, ACStartResultlist 
 
 QStringList WertungViewer::logoFiles(const QString& key) const
 {
-    // Compared by name, not as a wildcard: a key may hold "[" or "]".
+    // The key followed by a suffix, in any case as a name filter matches,
+    // but compared as a name: a key may hold "[" or "]".
     const QString prefix = key + QLatin1Char('.');
     QStringList files;
     for (const QString& file : logoDir.entryList(QDir::Files | QDir::Readable, QDir::Unsorted)) {
-        if (file.startsWith(prefix))
+        if (file.startsWith(prefix, Qt::CaseInsensitive))
             files.append(file);
     }
     return files;

@@ -379,7 +379,8 @@ void TestWertungViewerStanding::logoOfCorrectedName()
     const QString clubs = QDir::current().absoluteFilePath(QStringLiteral("LOGOS/Clubs"));
     QVERIFY(writeImage(clubs + QStringLiteral("/RV_Adler_Nord_1896.png")));
     QVERIFY(writeImage(clubs + QStringLiteral("/RV_[Sued].png")));
-    QVERIFY(writeImage(QDir::current().absoluteFilePath(QStringLiteral("LOGOS/Nationen/AUT.png"))));
+    // Names match in any case.
+    QVERIFY(writeImage(QDir::current().absoluteFilePath(QStringLiteral("LOGOS/Nationen/aut.png"))));
     prompts.prompts.clear();
     Display d;
     const auto hasLogo = [&d] { return !d.label("logoLabel")->pixmap(Qt::ReturnByValue).isNull(); };
