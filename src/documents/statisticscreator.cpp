@@ -168,7 +168,9 @@ bool StatisticsCreator::paint(QPainter* painter)
     const double textFactor = dpmmY * 0.415;
     const double gap = 10 * dpmmX;
     const int h = int((page.bottom() - page.top() + 1) / 3 - gap);
-    const auto slot = [&page, h](int top) { return QRect(QPoint(page.left(), top), QPoint(page.right(), top + h - 1)); };
+    const auto slot = [&page, h](int top) {
+        return QRect(QPoint(page.left(), top), QPoint(page.right(), top + h - 1));
+    };
     QRect r = slot(page.top());
     int discipline = -1;
     for (const ACStartResult& entry : qAsConst(list.entries)) {
@@ -312,7 +314,8 @@ void StatisticsCreator::drawKorrelation(QPainter* painter, int left, int width, 
         if (k == 0)
             heading = QStringLiteral("Korrelation 1 - 2:");
         else if (k == 1)
-            heading = records.size() == 2 ? QStringLiteral("FEHL-Korrelation 1 - 2:") : QStringLiteral("Korrelation 1 - 3:");
+            heading = records.size() == 2 ? QStringLiteral("FEHL-Korrelation 1 - 2:")
+                                          : QStringLiteral("Korrelation 1 - 3:");
         else
             heading = QStringLiteral("Korrelation 2 - 3:");
         painter->drawText(QPoint(columnLeft + 2 * o, base + 3 * lineHeight), heading);
