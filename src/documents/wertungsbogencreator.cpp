@@ -28,6 +28,19 @@ QVBoxLayout* column(QHBoxLayout* row)
     return layout;
 }
 
+// Whether the selector holds exactly these entries.
+bool holds(const JorvDBSelector* selector, const QList<JorvDBString>& entries)
+{
+    const JorvComboBox* box = selector->comboBox();
+    if (box->count() != entries.size())
+        return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (box->itemText(i) != entries.at(i).text || box->itemData(i).toInt() != entries.at(i).id)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WertungsBogenCreator::WertungsBogenCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
@@ -104,9 +117,13 @@ void WertungsBogenCreator::updateSelectors(const JorvDBString*)
     list.getVereine(names);
     for (const QString& name : qAsConst(names))
         clubs.append(JorvDBString(name, clubId));
-    const QString remembered = clubSelector->currentText();
-    clubSelector->setEntries(clubs);
-    clubSelector->setCurrentText(remembered, false);
+    // A choice of club leaves the clubs as they are; the selector is not
+    // refilled from within its own signal, whose entry it still reads.
+    if (!holds(clubSelector, clubs)) {
+        const QString remembered = clubSelector->currentText();
+        clubSelector->setEntries(clubs);
+        clubSelector->setCurrentText(remembered, false);
+    }
     if (clubSelector->currentId() == clubId)
         list = list.getVerein(clubSelector->currentText());
 
