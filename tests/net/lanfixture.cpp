@@ -119,7 +119,7 @@ QString ScriptedFilter::ifaceName(const Datagram& datagram)
 
 // --- Transport ---------------------------------------------------------------
 
-std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options)
+VeltoNetIo::Seams makeSeams(const TransportOptions& options)
 {
     VeltoNetIo::Seams seams;
     seams.hostName = options.hostName;
@@ -129,7 +129,12 @@ std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options)
     seams.heartbeatDivisor = options.heartbeatDivisor;
     seams.aliveTimer = options.aliveTimer;
     seams.lastPacketId = options.lastPacketId;
-    return std::make_unique<VeltoNetIo>(options.type, options.area, options.sub, std::move(seams));
+    return seams;
+}
+
+std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options)
+{
+    return std::make_unique<VeltoNetIo>(options.type, options.area, options.sub, makeSeams(options));
 }
 
 QUdpSocket* socketOf(const VeltoNetIo& io, const QString& ifaceName)

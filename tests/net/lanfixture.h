@@ -116,6 +116,9 @@ struct TransportOptions
     quint32 lastPacketId = 0;                           // the first data packet gets the next id
 };
 
+// The replaceable parts of a transport as the options ask for them; the
+// address of the options is not part of them.
+VeltoNetIo::Seams makeSeams(const TransportOptions& options = TransportOptions());
 std::unique_ptr<VeltoNetIo> makeTransport(const TransportOptions& options = TransportOptions());
 
 // The transport's socket of an interface, or null.

@@ -1,0 +1,414 @@
+#include "duvuvnetengine.h"
+
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "duvuvsettings.h"
+#include "frame/notification.h"
+#include "model/rorezarivivezedb.h"
+#include "net/statuslabel.h"
+#include "net/veltoprotocol.h"
+#include "sheets/wertungsbogen.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QTime>
+
+#include <cstring>
+
+namespace {
+
+constexpr int stateMachineMs = 1000;
+constexpr int chiefConnectedMs = 5000;
+constexpr int chiefLostMs = 10000;
+// Pop-ups given this many seconds close after 30 s; a critical one stays.
+constexpr int notificationSeconds = -1;
+
+const char* const areaDisziText = "Kunstrad- / Einradsport";
+
+} // namespace
+
+DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget* parent)
+    : DuvuvNetEngine(db, rules, parent, VeltoNetIo::Seams())
+{
+}
+
+DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget* parent,
+                               VeltoNetIo::Seams seams)
+    : VeltoStatusBar(createTransport(std::move(seams)), parent), db(db), rules(rules), transport(netIo())
+{
+    office = false;
+    tick = 0;
+    for (int i = 0; i < 3; ++i) {
+        links[i] = LinkIdle;
+        visits[i] = 0;
+    }
+    std::memset(&inFlight, 0, sizeof(inFlight));
+    sheetView = std::make_unique<Wertungsbogen>(db, &inFlight, rules, nullptr);
+    warnings = true;
+    std::memset(juryNames, 0, sizeof(juryNames));
+
+    connect(transport, &VeltoNetIo::Warning, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
+
+    setSizeGripEnabled(false);
+    show();
+
+    connect(transport, &VeltoNetIo::networkAlert, this, &VeltoStatusBar::showAlert, Qt::QueuedConnection);
+
+    for (int i = 0; i < 3; ++i) {
+        FlaecheStatus& status = areas[i];
+        std::memset(&status.starter, 0, sizeof(status.starter));
+        status.starter.StartNr = quint16((i + 1) * 100);
+        toCharBuffer(status.starter.name, tr("Fläche %1").arg(i + 1), int(sizeof(status.starter.name)));
+        toCharBuffer(status.starter.diszi, QString::fromUtf8(areaDisziText), int(sizeof(status.starter.diszi)));
+        status.red = true;
+        status.clock = 0;
+        status.running = false;
+        status.pause = false;
+    }
+
+    connect(transport, &VeltoNetIo::appLost, this, &DuvuvNetEngine::appLost);
+    connect(transport, &VeltoNetIo::newApp, this, &DuvuvNetEngine::newApp);
+    connect(transport, &VeltoNetIo::ownAddrChanged, this, &DuvuvNetEngine::ownAddrChanged);
+
+    connect(&stateTimer, &QTimer::timeout, this, &DuvuvNetEngine::stateMachine);
+    stateTimer.setSingleShot(false);
+    stateTimer.setInterval(stateMachineMs);
+    stateTimer.start();
+
+    connect(&replyTimer, &QTimer::timeout, this, &DuvuvNetEngine::wbTxError);
+    replyTimer.setSingleShot(true);
+
+    codec = new VeltoProtocol(transport);
+    connect(codec, &VeltoProtocol::AmpelReceived, this, qOverload<bool, VeltoAddress>(&DuvuvNetEngine::Ampel));
+    connect(codec, &VeltoProtocol::startClockReceived, this, &DuvuvNetEngine::start);
+    connect(codec, &VeltoProtocol::stopClockReceived, this, &DuvuvNetEngine::stop);
+    connect(codec, &VeltoProtocol::resetClockReceived, this, qOverload<VeltoAddress>(&DuvuvNetEngine::resetClock));
+    connect(codec, &VeltoProtocol::NextStarterReceived, this,
+            qOverload<const NetStarterLong*, VeltoAddress>(&DuvuvNetEngine::NextStarter));
+    connect(codec, &VeltoProtocol::AnzeigeWertungReceived, this,
+            qOverload<const NetStarter*, VeltoAddress>(&DuvuvNetEngine::AnzeigeWertung));
+    connect(codec, &VeltoProtocol::PlatzReceived, this, &DuvuvNetEngine::PlatzReceived);
+    connect(codec, &VeltoProtocol::PauseReceived, this, &DuvuvNetEngine::PauseReceived);
+    connect(codec, &VeltoProtocol::WholeWertungReceived, this, &DuvuvNetEngine::wholeWertungReceived);
+    connect(codec, &VeltoProtocol::KampfrichterReceived, this, &DuvuvNetEngine::KampfrichterReceived);
+    connect(codec, &VeltoProtocol::StarterResponseReceived, this, &DuvuvNetEngine::wbResponseReceived);
+    connect(codec, &VeltoProtocol::TextMessageReceived, this, &DuvuvNetEngine::TextMessage);
+    connect(codec, &VeltoProtocol::WettkampfReceived, this, &DuvuvNetEngine::WettkampfReceived);
+    connect(codec, &VeltoProtocol::ErgebnisListReceived, this, &DuvuvNetEngine::ErgebnisListReceived);
+
+    if (db)
+        connect(db, &MeldeListeDB::signalStarterChanged, this, &DuvuvNetEngine::sendStarter);
+    connect(codec, &VeltoProtocol::StarterRequestReceived, this, &DuvuvNetEngine::StarterRequest);
+
+    connect(this, &DuvuvNetEngine::warningToShow, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
+}
+
+DuvuvNetEngine::~DuvuvNetEngine()
+{
+    stateTimer.stop();
+    replyTimer.stop();
+    // What the transport reports while it shuts down reaches nobody here.
+    transport->disconnect(this);
+    delete codec;
+    codec = nullptr;
+    delete transport;
+    transport = nullptr;
+}
+
+VeltoNetIo* DuvuvNetEngine::createTransport(VeltoNetIo::Seams seams)
+{
+    return new VeltoNetIo(AppNetMon, 0, 0, std::move(seams));
+}
+
+int DuvuvNetEngine::areaIndex(int area)
+{
+    return area >= 1 && area <= 3 ? area - 1 : -1;
+}
+
+bool DuvuvNetEngine::startNetwork()
+{
+    transport->ping();
+    if (!transport->setApp(AppDuvuv, 0, 0)) {
+        // The transport's own warning box follows through the queued Warning.
+        showMessage(tr("Network connection unusable!"));
+        return false;
+    }
+    return true;
+}
+
+FlaecheStatus* DuvuvNetEngine::getFlaecheStatus(int flaeche)
+{
+    return flaeche >= 0 && flaeche < 3 ? &areas[flaeche] : nullptr;
+}
+
+LinkState DuvuvNetEngine::linkState(int flaeche) const
+{
+    return flaeche >= 0 && flaeche < 3 ? links[flaeche] : LinkIdle;
+}
+
+// ----------------------------------------------------------------- presence
+
+void DuvuvNetEngine::ownAddrChanged()
+{
+    qDebug("DuvuvNetEngine::ownAddrChanged");
+    VeltoAddress own;
+    transport->getOwnAddress(&own);
+    const bool wasOffice = office;
+    office = own.type == AppDuvuv;
+    if (wasOffice)
+        return;
+    // Stations heard before the office address was taken count as new now.
+    // The table is copied: a box opened on the way may let it change.
+    const QList<AppLocation> known = transport->stationTable();
+    for (const AppLocation& station : known)
+        newApp(station);
+    transport->getOwnAddress(&own);
+    office = own.type == AppDuvuv;
+}
+
+void DuvuvNetEngine::newApp(AppLocation addr)
+{
+    emit newAppPresent(addr);
+    if (!office)
+        return;
+    switch (addr.addr.type) {
+    case AppChief:
+        chiefPresent(addr.addr);
+        break;
+    case AppAnzeige:
+    case AppInfoTerm:
+        serveDisplay(addr);
+        break;
+    default:
+        break;
+    }
+}
+
+void DuvuvNetEngine::appLost(AppLocation addr)
+{
+    if (addr.addr.type == AppChief)
+        chiefLost(addr.addr);
+    if (addr.addr.type == AppNetMon)
+        return;
+    NetTextMessage message;
+    message.time = QTime::currentTime();
+    message.type = NetTextMessage::Critical;
+    message.text = tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
+    TextMessage(message, addr.addr);
+}
+
+void DuvuvNetEngine::chiefPresent(const VeltoAddress& addr)
+{
+    showMessage(tr("Chief %1 connected.").arg(addr.area), chiefConnectedMs);
+    if (addr.area < 1 || addr.area > getAreaCount())
+        return;
+    const int index = areaIndex(addr.area);
+    links[index] = LinkConnected;
+    visits[index] = 0;
+    judgeLabel(addr.area)->startBlink();
+}
+
+void DuvuvNetEngine::chiefLost(const VeltoAddress& addr)
+{
+    showMessage(tr("Chief %1 DISconnected.").arg(addr.area), chiefLostMs);
+    const int index = areaIndex(addr.area);
+    if (index < 0)
+        return;
+    links[index] = LinkIdle;
+    areas[index].starter.StartNr = 0;
+}
+
+void DuvuvNetEngine::serveDisplay(const AppLocation& station)
+{
+    qDebug("DuvuvNetEngine::serveDisplay %s FL=%d", qPrintable(station.addr.typeName()), int(station.addr.area));
+}
+
+// ----------------------------------------------------------- messages, boxes
+
+void DuvuvNetEngine::TextMessage(NetTextMessage message, VeltoAddress from)
+{
+    if (!warnings)
+        return;
+    QString heading = message.time.toString(QStringLiteral("HH:mm:ss  ")) + from.typeName();
+    if (from.area != 0)
+        heading += QStringLiteral("  ") + tr("Fläche") + QString::number(from.area);
+    switch (message.type) {
+    case NetTextMessage::Warning:
+        Notification::warning(heading, message.text, notificationSeconds);
+        break;
+    case NetTextMessage::Critical:
+        Notification::critical(heading, message.text, notificationSeconds);
+        break;
+    default:
+        Notification::information(heading, message.text, notificationSeconds);
+        break;
+    }
+}
+
+void DuvuvNetEngine::displayWarning(QString text)
+{
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.text = text;
+    prompt.icon = QMessageBox::Warning;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = this;
+    askUser(prompt);
+    transport->warningClosed(text);
+}
+
+void DuvuvNetEngine::enableWarnings(bool enable)
+{
+    warnings = enable;
+}
+
+void DuvuvNetEngine::slotReconnect()
+{
+    transport->slotReconnect(nullptr);
+}
+
+void DuvuvNetEngine::enableRejoin(bool on)
+{
+    transport->enableRejoin(on);
+}
+
+void DuvuvNetEngine::languageChanged()
+{
+}
+
+// ------------------------------------------------------------ Chief links
+// The link steps, the competition and results-list comparison and the
+// sending of the competition are still to come.
+
+void DuvuvNetEngine::stateMachine()
+{
+}
+
+void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::WettkampfReceived '%s' FL=%d", qPrintable(wettkampf.Name), int(from.area));
+}
+
+void DuvuvNetEngine::sendWettkampf(int area)
+{
+    qDebug("DuvuvNetEngine::sendWettkampf FL=%d", area + 1);
+}
+
+void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::ErgebnisListReceived FL=%d entries=%d", int(from.area), int(list.size()));
+}
+
+// -------------------------------------------------------- score-sheet receipt
+
+void DuvuvNetEngine::requestWertungen(int fl, int startnummer)
+{
+    qDebug("DuvuvNetEngine::requestWertungen FL=%d StartNr=%d", fl, startnummer);
+}
+
+void DuvuvNetEngine::requestWertungen(int fl)
+{
+    requestWertungen(fl, 0);
+}
+
+void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertungen, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::wholeWertungReceived StartNr=%d Wertungen=%d FL=%d", starter.StartNr,
+           int(wertungen.size()), int(from.area));
+}
+
+void DuvuvNetEngine::KampfrichterReceived(QString Ansager, QString Schreiber, QString Obmann, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::KampfrichterReceived FL=%d Gericht=%d '%s' '%s' '%s'", int(from.area), int(from.sub),
+           qPrintable(Ansager), qPrintable(Schreiber), qPrintable(Obmann));
+}
+
+// ---------------------------------------------------------- score-sheet queue
+
+void DuvuvNetEngine::sendStarter(int ID)
+{
+    qDebug("DuvuvNetEngine::sendStarter WbId=%d", ID);
+}
+
+void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::wbResponseReceived StartNr=%d Prufsumme=%d FL=%d '%s'", startnummer, prufsumme,
+           int(from.area), error ? error : "");
+}
+
+void DuvuvNetEngine::wbTxError()
+{
+    qDebug("DuvuvNetEngine::wbTxError");
+}
+
+// --------------------------------------------------------------- display feed
+
+void DuvuvNetEngine::sendFactors()
+{
+    qDebug("DuvuvNetEngine::sendFactors");
+}
+
+void DuvuvNetEngine::sendRecord(int StartNr, QString name)
+{
+    qDebug("DuvuvNetEngine::sendRecord StartNr=%d '%s'", StartNr, qPrintable(name));
+}
+
+void DuvuvNetEngine::sendHandwertung(int WbID)
+{
+    qDebug("DuvuvNetEngine::sendHandwertung WbId=%d", WbID);
+}
+
+void DuvuvNetEngine::requestPause(int fl)
+{
+    qDebug("DuvuvNetEngine::requestPause FL=%d", fl);
+}
+
+void DuvuvNetEngine::StarterRequest(StarterRequestList& requested, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::StarterRequest count=%d from %s FL=%d", int(requested.size()),
+           qPrintable(from.typeName()), int(from.area));
+}
+
+// --------------------------------------------------------- area status relay
+
+void DuvuvNetEngine::Ampel(bool rot, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::Ampel rot=%d FL=%d", int(rot), int(from.area));
+}
+
+void DuvuvNetEngine::start(int seconds, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::start %d FL=%d", seconds, int(from.area));
+}
+
+void DuvuvNetEngine::stop(VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::stop FL=%d", int(from.area));
+}
+
+void DuvuvNetEngine::resetClock(VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::resetClock FL=%d", int(from.area));
+}
+
+void DuvuvNetEngine::NextStarter(const NetStarterLong* starter, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::NextStarter StartNr=%d FL=%d", starter ? int(starter->StartNr) : 0, int(from.area));
+}
+
+void DuvuvNetEngine::AnzeigeWertung(const NetStarter* starter, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::AnzeigeWertung StartNr=%d FL=%d", starter ? int(starter->StartNr) : 0,
+           int(from.area));
+}
+
+void DuvuvNetEngine::PlatzReceived(int platz, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::PlatzReceived %d FL=%d", platz, int(from.area));
+}
+
+void DuvuvNetEngine::PauseReceived(bool on, VeltoAddress from)
+{
+    qDebug("DuvuvNetEngine::PauseReceived %d FL=%d", int(on), int(from.area));
+}

@@ -1,0 +1,179 @@
+// The office's network engine: the one link between the stations on the LAN
+// and the competition database. It is the status bar of the office window
+// (its texts show in the window's status line, judge lamps 1 to 3 serve as
+// the lamps of the Chiefs of areas 1 to 3), owns the transport and the
+// message codec and is the only receiver of the codec's signals.
+//
+// Until startNetwork() takes the office address the transport runs as
+// "NetMon": stations are watched and reported (newAppPresent, lost-station
+// notices), area status is relayed, but no Chief is linked and no display is
+// served. Taking the address replays every station heard so far as newly
+// present.
+//
+// Areas: 1 to 3 in station addresses and in the fl arguments of the requests
+// to a Chief; 0 to 2 (area - 1) as flaeche in the engine's signals and in
+// sendWettkampf(). The per-area arrays are indexed by area - 1.
+//
+// Warnings are shown through queued connections, so a box raised inside a
+// slot opens only after that slot returned to the event loop. Boxes are
+// modal and run a nested event loop in which timers and datagrams go on.
+// GUI thread only.
+#pragma once
+
+#include "model/competition.h"
+#include "model/starter_t.h"
+#include "model/startergebnislist.h"
+#include "model/wertung.h"
+#include "net/applocation.h"
+#include "net/netrecords.h"
+#include "net/veltoaddress.h"
+#include "net/veltonetio.h"
+#include "net/veltostatusbar.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class ReglementDB;
+class RorezarivIvezeDB;
+class VeltoProtocol;
+class Wertungsbogen;
+
+// The state of the office's link with the Chief of one area.
+enum LinkState {
+    LinkIdle = 0,               // no Chief
+    LinkConnected = 1,          // a Chief has become present; wait
+    LinkAskWettkampf = 2,       // ask the Chief for its competition
+    LinkCheckWettkampf = 3,     // a received competition is being compared
+    LinkSendQuali = 4,          // send the qualification points
+    LinkWaitQuali = 5,          // wait
+    LinkAskErgebnisList = 6,    // ask the Chief for its results list
+    LinkCheckErgebnisList = 7,  // a received results list is being compared
+    LinkSyncWertungen = 8,      // missing sheets go to the Chief, then ask for all sheets
+    LinkReady = 9,              // operational
+    LinkUnusable = 10           // the Chief is not used
+};
+
+// The latest floor status of one area.
+struct FlaecheStatus
+{
+    NetStarterLong starter{};   // the last starter called at the area
+    bool red = true;            // the traffic light is red
+    qint64 clock = 0;           // running: start time (s since 1970); standing: seconds run; 0 after a reset
+    bool running = false;       // the clock runs
+    bool pause = false;         // the area is in pause
+};
+
+class DuvuvNetEngine : public VeltoStatusBar
+{
+    Q_OBJECT
+
+public:
+    DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget* parent = nullptr);
+    // With replaceable parts of the transport (tests).
+    DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget* parent, VeltoNetIo::Seams seams);
+    ~DuvuvNetEngine() override;
+
+    // Takes the office address; false, with "Network connection unusable!"
+    // in the status line, when another station holds it.
+    bool startNetwork();
+
+    // The status record of area index 0-2; null for any other index.
+    FlaecheStatus* getFlaecheStatus(int flaeche);
+    // The link state with the Chief of area index 0-2 (LinkIdle for any
+    // other index).
+    LinkState linkState(int flaeche) const;
+    // The own address has the office's station type.
+    bool isOffice() const { return office; }
+
+signals:
+    void wertungPresent(int WbId);
+    void Ampel(bool rot, int flaeche);
+    void Platz(int platz, int flaeche);
+    void NextStarter(const NetStarterLong* starter, int flaeche);
+    void AnzeigeWertung(const NetStarter* starter, int flaeche);
+    void startClock(int time, int flaeche);
+    void stopClock(int flaeche);
+    void resetClock(int flaeche);
+    void Pause(bool on, int flaeche);
+    void PauseOnAll(bool);
+    // Every station the transport reports new, whatever its type and
+    // whether the office address is held.
+    void newAppPresent(AppLocation addr);
+    void warningToShow(QString);
+
+public slots:
+    virtual void languageChanged();
+    void requestWertungen(int fl, int startnummer);
+    void requestWertungen(int fl);
+    void requestPause(int fl);
+    void sendFactors();
+    void sendRecord(int StartNr, QString name);
+    void sendHandwertung(int WbID);
+    // Only text messages from stations are silenced.
+    void enableWarnings(bool enable);
+    void slotReconnect();
+    void enableRejoin(bool);
+    // A modal warning box; afterwards the same transport warning may be
+    // raised again.
+    void displayWarning(QString);
+    void sendStarter(int ID);
+    void wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from);
+    void wbTxError();
+    void wholeWertungReceived(Starter_t starter, WertungList& wertungen, VeltoAddress from);
+    void KampfrichterReceived(QString Ansager, QString Schreiber, QString Obmann, VeltoAddress from);
+    void Ampel(bool rot, VeltoAddress from);
+    void start(int, VeltoAddress);
+    void stop(VeltoAddress);
+    void resetClock(VeltoAddress);
+    void NextStarter(const NetStarterLong*, VeltoAddress);
+    void AnzeigeWertung(const NetStarter*, VeltoAddress);
+    void PlatzReceived(int, VeltoAddress);
+    void PauseReceived(bool, VeltoAddress);
+    void StarterRequest(StarterRequestList& requested, VeltoAddress from);
+    void ownAddrChanged();
+    void newApp(AppLocation addr);
+    void appLost(AppLocation);
+    void stateMachine();
+    void WettkampfReceived(Competition, VeltoAddress);
+    void sendWettkampf(int area);
+    void ErgebnisListReceived(StartErgebnisList&, VeltoAddress);
+    void TextMessage(NetTextMessage, VeltoAddress from);
+
+private:
+    // The transport the status-bar base is built over: made before the base.
+    static VeltoNetIo* createTransport(VeltoNetIo::Seams seams);
+    // The index area - 1 of a station area 1..3; -1 for any other area.
+    static int areaIndex(int area);
+
+    // The Chief branches of newApp and appLost: a Chief of a configured area
+    // starts its link, a lost Chief's link falls back to idle.
+    void chiefPresent(const VeltoAddress& addr);
+    void chiefLost(const VeltoAddress& addr);
+    // The display branch of newApp: a display or information terminal gets
+    // the office's data.
+    void serveDisplay(const AppLocation& station);
+
+    RorezarivIvezeDB* const db;
+    ReglementDB* const rules;
+    VeltoNetIo* transport;
+    VeltoProtocol* codec = nullptr;
+    FlaecheStatus areas[3];
+    // Announcer, scribe and chief judge of each jury of each area, UTF-8,
+    // NUL-terminated.
+    char juryNames[3][3][3][32] = {};
+    bool office = false;
+    LinkState links[3] = {LinkIdle, LinkIdle, LinkIdle};
+    int visits[3] = {};
+    int tick = 0;
+    QTimer stateTimer;
+    QList<int> sendQueue;
+    QTimer replyTimer;
+    Starter_t inFlight;
+    std::unique_ptr<Wertungsbogen> sheetView;
+    QMutex queueMutex;
+    bool warnings = true;
+};

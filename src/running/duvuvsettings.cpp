@@ -1,0 +1,396 @@
+#include "duvuvsettings.h"
+
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+
+#include <QByteArray>
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+const char* const creationVersionKey = "DuvuvCreationVersion";
+const char* const currentWettkampfKey = "DuvuvCurrentWettkampf";
+const char* const uciRankingKey = "DuvuvUciRanking";
+const char* const areaCountKey = "DuvuvAreaCount";
+const char* const juryCountKey = "DuvuvJuryCount";
+const char* const handwertungKey = "DuvuvIsHandwertung";
+const char* const ridingTimePrefix = "DuvuvRidingTime_";
+const char* const commonRidingTimeKey = "DuvuvRidingTime_COMMON";
+const char* const useCommonRidingTimeKey = "DuvuvRidingTime_USE_COMMON";
+const char* const doubleTimeKey = "DuvuvDoubleTime";
+const char* const beginTimeKey = "DuvuvBeginTime";
+const char* const sortByClubKey = "DuvuvSortByClub";
+const char* const disziIncludedPrefix = "DuvuvDisziIncluded_";
+const char* const autoDisziAdaptKey = "DuvuvAutoDisziAdapt";
+const char* const forceDisziAdaptKey = "DuvuvForceDisziAdapt";
+const char* const forceStrictAkKey = "DuvuvForceStrictAk";
+const char* const qualiPointsPrefix = "DuvuvQualiPoints_";
+const char* const factorPrefix = "DuvuvFactor_";
+const char* const qualiWettkampfKey = "DuvuvQualiWettkampf";
+const char* const startgeldPrefix = "DuvuvStargeld_";
+const char* const portoKey = "DuvuvStargeld_Porto";
+const char* const valutaKey = "DuvuvStargeld_Valuta";
+const char* const autoPrintKey = "DuvuvAutoPrint";
+const char* const autoUrkundenKey = "DuvuvAutoUrkunden";
+const char* const trainingInBreaksKey = "DuvuvTrainingInBreaks";
+const char* const trainingTimePrefix = "DuvuvTrainingTime_";
+const char* const trainingBeforeTimeKey = "DuvuvTrainingBeforeTime";
+const char* const hasTrainingAreaKey = "DuvuvHasTrainingArea";
+
+const char* const timeFormat = "HH:mm";
+const int postageId = -1;
+
+// How a per-discipline key names its discipline.
+enum class Suffix {
+    Exact,   // discipline, age class and gender as given
+    Shared   // gender taken as male, age classes below 5 as 5
+};
+
+// The key of a per-discipline setting, or an empty one when the id does not
+// split into a valid discipline, gender and age class.
+QByteArray disziKey(const char* prefix, int combinedID, Suffix suffix)
+{
+    int diszi = 0;
+    int sex = 0;
+    int ak = 0;
+    if (!splitCombinedID(diszi, sex, ak, combinedID))
+        return QByteArray();
+    if (suffix == Suffix::Shared) {
+        sex = 1;
+        ak = qMax(ak, 5);
+    }
+    QByteArray key(prefix);
+    key.append(disziToChar(diszi));
+    key.append(akToChar(ak));
+    key.append(sexToChar(sex));
+    return key;
+}
+
+int toTenths(double value)
+{
+    return int(value * 10.0);
+}
+
+// Points and money: the nearest hundredth, so that 0.29 is 29 and not the 28
+// that truncating 28.999... would give.
+int toHundredths(double value)
+{
+    return int(std::lround(value * 100.0));
+}
+
+double getTenths(const char* key, int defaultTenths)
+{
+    return JorvProps::getInt(key, defaultTenths) / 10.0;
+}
+
+double getHundredths(const char* key, int defaultHundredths)
+{
+    return JorvProps::getInt(key, defaultHundredths) / 100.0;
+}
+
+// A switch is stored as 1 or 0.
+void setSwitch(const char* key, bool on)
+{
+    JorvProps::setInt(key, on ? 1 : 0);
+}
+
+} // namespace
+
+QString getCreationVersion()
+{
+    return JorvProps::getString(creationVersionKey, "");
+}
+
+void setCreationVersion(const QString& version)
+{
+    JorvProps::setString(creationVersionKey, version);
+}
+
+int getCurrentWettkampf()
+{
+    const int id = JorvProps::getInt(currentWettkampfKey, 0);
+    return id < 0 ? 0 : id;
+}
+
+void setCurrentWettkampf(int id)
+{
+    if (id >= 0)
+        JorvProps::setInt(currentWettkampfKey, id);
+}
+
+int getUciRanking()
+{
+    const int uciClass = JorvProps::getInt(uciRankingKey, -1);
+    return uciClass < -1 || uciClass > 7 ? -1 : uciClass;
+}
+
+void setUciRanking(int uciClass)
+{
+    JorvProps::setInt(uciRankingKey, uciClass);
+}
+
+int getAreaCount()
+{
+    const int count = JorvProps::getInt(areaCountKey, 2);
+    return count < 1 || count > 3 ? 2 : count;
+}
+
+void setAreaCount(int count)
+{
+    if (count >= 1 && count <= 3)
+        JorvProps::setInt(areaCountKey, count);
+}
+
+int getJuryCount()
+{
+    const int count = JorvProps::getInt(juryCountKey, 2);
+    qDebug("getJuryCount = %d", count);
+    return count < 1 || count > 3 ? 2 : count;
+}
+
+void setJuryCount(int count)
+{
+    if (count >= 1 && count <= 3)
+        JorvProps::setInt(juryCountKey, count);
+}
+
+bool isHandwertung()
+{
+    return JorvProps::getInt(handwertungKey, 0) > 0;
+}
+
+void setHandwertung(bool on)
+{
+    setSwitch(handwertungKey, on);
+}
+
+double getRidingTime(int combinedID)
+{
+    const QByteArray key = disziKey(ridingTimePrefix, combinedID, Suffix::Shared);
+    if (key.isEmpty() || useCommonRidingTime())
+        return getTenths(commonRidingTimeKey, 60);
+    return getTenths(key.constData(), 60);
+}
+
+void setRidingTime(int combinedID, double minutes)
+{
+    const QByteArray key = disziKey(ridingTimePrefix, combinedID, Suffix::Shared);
+    JorvProps::setInt(key.isEmpty() ? commonRidingTimeKey : key.constData(), toTenths(minutes));
+}
+
+bool useCommonRidingTime()
+{
+    return JorvProps::getBool(useCommonRidingTimeKey, false);
+}
+
+void setUseCommonRidingTime(bool on)
+{
+    setSwitch(useCommonRidingTimeKey, on);
+}
+
+double getDoubleTime()
+{
+    return getTenths(doubleTimeKey, 200);
+}
+
+void setDoubleTime(double minutes)
+{
+    JorvProps::setInt(doubleTimeKey, toTenths(minutes));
+}
+
+QTime getBeginTime()
+{
+    return QTime::fromString(JorvProps::getString(beginTimeKey, "09:00"), QLatin1String(timeFormat));
+}
+
+void setBeginTime(const QTime& time)
+{
+    if (time.isValid())
+        JorvProps::setString(beginTimeKey, time.toString(QLatin1String(timeFormat)));
+}
+
+bool isSortByClub()
+{
+    return JorvProps::getBool(sortByClubKey, false);
+}
+
+void setSortByClub(bool on)
+{
+    setSwitch(sortByClubKey, on);
+}
+
+bool isDisziIncluded(int combinedID)
+{
+    const QByteArray key = disziKey(disziIncludedPrefix, combinedID, Suffix::Exact);
+    return !key.isEmpty() && JorvProps::getBool(key.constData(), false);
+}
+
+void setDisziIncluded(int combinedID, bool on)
+{
+    const QByteArray key = disziKey(disziIncludedPrefix, combinedID, Suffix::Exact);
+    if (!key.isEmpty())
+        setSwitch(key.constData(), on);
+}
+
+bool isAutoDisziAdapt()
+{
+    return JorvProps::getBool(autoDisziAdaptKey, true);
+}
+
+void setAutoDisziAdapt(bool on)
+{
+    setSwitch(autoDisziAdaptKey, on);
+}
+
+bool isForceDisziAdapt()
+{
+    return JorvProps::getBool(forceDisziAdaptKey, true);
+}
+
+void setForceDisziAdapt(bool on)
+{
+    setSwitch(forceDisziAdaptKey, on);
+}
+
+bool isForceStrictAk()
+{
+    return JorvProps::getBool(forceStrictAkKey, false);
+}
+
+void setForceStrictAk(bool on)
+{
+    setSwitch(forceStrictAkKey, on);
+}
+
+double getQualiPoints(int combinedID)
+{
+    if (!isQualiWettkampf())
+        return 0.0;
+    const QByteArray key = disziKey(qualiPointsPrefix, combinedID, Suffix::Exact);
+    return key.isEmpty() ? 30.0 : getHundredths(key.constData(), 3000);
+}
+
+void setQualiPoints(int combinedID, double points)
+{
+    const QByteArray key = disziKey(qualiPointsPrefix, combinedID, Suffix::Exact);
+    if (!key.isEmpty())
+        JorvProps::setInt(key.constData(), toHundredths(points));
+}
+
+double getFactor(int combinedID)
+{
+    const QByteArray key = disziKey(factorPrefix, combinedID, Suffix::Exact);
+    return key.isEmpty() ? 1.0 : getHundredths(key.constData(), 100);
+}
+
+void setFactor(int combinedID, double factor)
+{
+    const QByteArray key = disziKey(factorPrefix, combinedID, Suffix::Exact);
+    if (!key.isEmpty())
+        JorvProps::setInt(key.constData(), int(factor * 100.0 + 0.03));
+}
+
+bool isQualiWettkampf()
+{
+    return JorvProps::getBool(qualiWettkampfKey, false);
+}
+
+void setQualiWettkampf(bool on)
+{
+    setSwitch(qualiWettkampfKey, on);
+}
+
+double getStartgeld(int combinedID)
+{
+    if (combinedID == postageId)
+        return getHundredths(portoKey, 55);
+    const QByteArray key = disziKey(startgeldPrefix, combinedID, Suffix::Shared);
+    return key.isEmpty() ? 3.0 : getHundredths(key.constData(), 300);
+}
+
+void setStartgeld(int combinedID, double amount)
+{
+    if (combinedID == postageId) {
+        JorvProps::setInt(portoKey, toHundredths(amount));
+        return;
+    }
+    const QByteArray key = disziKey(startgeldPrefix, combinedID, Suffix::Shared);
+    if (!key.isEmpty())
+        JorvProps::setInt(key.constData(), toHundredths(amount));
+}
+
+QString getStartgeldValuta()
+{
+    return JorvProps::getString(valutaKey, "EUR");
+}
+
+void setStartgeldValuta(const QString& currency)
+{
+    if (!currency.isEmpty())
+        JorvProps::setString(valutaKey, currency);
+}
+
+bool isAutoPrint()
+{
+    return JorvProps::getBool(autoPrintKey, false);
+}
+
+void setAutoPrint(bool on)
+{
+    setSwitch(autoPrintKey, on);
+}
+
+bool isAutoUrkunden()
+{
+    return JorvProps::getBool(autoUrkundenKey, false);
+}
+
+void setAutoUrkunden(bool on)
+{
+    setSwitch(autoUrkundenKey, on);
+}
+
+bool isTrainingInBreaks()
+{
+    return JorvProps::getBool(trainingInBreaksKey, false);
+}
+
+void setTrainingInBreaks(bool on)
+{
+    setSwitch(trainingInBreaksKey, on);
+}
+
+double getTrainingTime(int combinedID)
+{
+    const QByteArray key = disziKey(trainingTimePrefix, combinedID, Suffix::Shared);
+    return key.isEmpty() ? 5.0 : getTenths(key.constData(), 50);
+}
+
+void setTrainingTime(int combinedID, double minutes)
+{
+    const QByteArray key = disziKey(trainingTimePrefix, combinedID, Suffix::Shared);
+    if (!key.isEmpty())
+        JorvProps::setInt(key.constData(), toTenths(minutes));
+}
+
+double getTrainingBeforeTime()
+{
+    return JorvProps::getInt(trainingBeforeTimeKey, 30);
+}
+
+void setTrainingBeforeTime(int minutes)
+{
+    JorvProps::setInt(trainingBeforeTimeKey, minutes);
+}
+
+bool hasTrainingArea()
+{
+    return JorvProps::getBool(hasTrainingAreaKey, false);
+}
+
+void setHasTrainingArea(bool on)
+{
+    setSwitch(hasTrainingAreaKey, on);
+}

@@ -1,0 +1,106 @@
+// The settings of the running competition, kept in the property store of the
+// open competition database. These functions are the one place that knows
+// their keys, encodings, defaults and ranges: every other code reads and
+// writes them only through here.
+//
+// Each call reads or writes the store at once; nothing is cached, so opening
+// another competition database brings its own settings. Without a bound
+// database every getter gives its default and every setter stores nothing.
+//
+// Per-discipline settings take a combined discipline id (discipline × 24 +
+// gender × 8 + age class). Riding time, training time and entry fee are
+// shared by both genders and by the age classes 1 to 5 of a discipline.
+// An id that does not split into discipline 1..7, gender 1..2 and age class
+// 1..7 stores nothing and reads the default, except that the riding time then
+// uses the common riding time and the entry fee of id -1 is the postage.
+//
+// Numbers with decimals are stored as whole tenths (times) or hundredths
+// (points, factors, money): times are truncated toward zero, factors get 0.03
+// added before truncating, points and money are rounded to the nearest
+// hundredth. GUI thread only.
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+QString getCreationVersion();
+void setCreationVersion(const QString& version);
+
+// The current competition: 0 when none; negative values are not stored.
+int getCurrentWettkampf();
+void setCurrentWettkampf(int id);
+
+// The UCI event class 0..7, or -1 for no UCI ranking.
+int getUciRanking();
+void setUciRanking(int uciClass);
+
+// Competition areas and juries, each 1..3 (default 2).
+int getAreaCount();
+void setAreaCount(int count);
+int getJuryCount();
+void setJuryCount(int count);
+
+bool isHandwertung();
+void setHandwertung(bool on);
+
+// Planned riding time of one start in minutes; an invalid id is the common
+// riding time, which every id reads while useCommonRidingTime() is on.
+double getRidingTime(int combinedID);
+void setRidingTime(int combinedID, double minutes);
+bool useCommonRidingTime();
+void setUseCommonRidingTime(bool on);
+
+// Least gap in minutes between two starts of one athlete.
+double getDoubleTime();
+void setDoubleTime(double minutes);
+
+// Start of the competition day; an unreadable stored text gives an invalid
+// time. Only a valid time is stored.
+QTime getBeginTime();
+void setBeginTime(const QTime& time);
+
+bool isSortByClub();
+void setSortByClub(bool on);
+
+bool isDisziIncluded(int combinedID);
+void setDisziIncluded(int combinedID, bool on);
+
+bool isAutoDisziAdapt();
+void setAutoDisziAdapt(bool on);
+bool isForceDisziAdapt();
+void setForceDisziAdapt(bool on);
+bool isForceStrictAk();
+void setForceStrictAk(bool on);
+
+// Points needed to qualify; 0 for every id unless isQualiWettkampf().
+double getQualiPoints(int combinedID);
+void setQualiPoints(int combinedID, double points);
+
+double getFactor(int combinedID);
+void setFactor(int combinedID, double factor);
+
+bool isQualiWettkampf();
+void setQualiWettkampf(bool on);
+
+// Entry fee of one start; the id -1 is the postage of one dispatch.
+double getStartgeld(int combinedID);
+void setStartgeld(int combinedID, double amount);
+// The currency text; an empty text is not stored.
+QString getStartgeldValuta();
+void setStartgeldValuta(const QString& currency);
+
+bool isAutoPrint();
+void setAutoPrint(bool on);
+bool isAutoUrkunden();
+void setAutoUrkunden(bool on);
+
+bool isTrainingInBreaks();
+void setTrainingInBreaks(bool on);
+// Training time of one start on the competition area, in minutes.
+double getTrainingTime(int combinedID);
+void setTrainingTime(int combinedID, double minutes);
+// Training before the start, in whole minutes.
+double getTrainingBeforeTime();
+void setTrainingBeforeTime(int minutes);
+bool hasTrainingArea();
+void setHasTrainingArea(bool on);
