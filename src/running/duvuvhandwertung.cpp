@@ -171,15 +171,7 @@ bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
     } else {
         return true;
     }
-    UserPrompt question;
-    question.kind = UserPrompt::Question;
-    question.title = windowTitle();
-    question.text = text;
-    question.icon = QMessageBox::Question;
-    question.buttons = QMessageBox::Yes | QMessageBox::No;
-    question.defaultButton = QMessageBox::No;
-    question.parent = this;
-    return askUser(question).button == QMessageBox::Yes;
+    return askYesNo(windowTitle(), text, QMessageBox::Question, false, this);
 }
 
 void DuvuvHandwertung::loadEditors(const ACJudgementList& latest)
@@ -248,19 +240,12 @@ bool DuvuvHandwertung::save()
              QMessageBox::Warning);
         return false;
     }
-    if (!modified()) {
-        UserPrompt question;
-        question.kind = UserPrompt::Question;
-        question.title = windowTitle();
-        question.text =
-            tr("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert werden?");
-        question.icon = QMessageBox::NoIcon;
-        question.buttons = QMessageBox::Yes | QMessageBox::No;
-        question.defaultButton = QMessageBox::Yes;
-        question.parent = this;
-        if (askUser(question).button == QMessageBox::No)
-            return true;
-    }
+    if (!modified()
+        && !askYesNo(windowTitle(),
+                     tr("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert "
+                        "werden?"),
+                     QMessageBox::NoIcon, true, this))
+        return true;
 
     QList<ACJudgementData> judgements;
     for (int n = 1; n <= juryCount; ++n) {
