@@ -29,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -314,12 +315,16 @@ void TestDurchfuehrungFenster::copiesLiveWithTheWindow()
     setAutoUrkunden(false);
 
     auto window = makeWindow();
-    QString label;
+    QStringList labels;
+    QStringList buttons;
     QString toolTip;
     QList<int> initial;
     prompts->queueDialog(acceptPrinter);
     prompts->queueDialog([&](QDialog& dialog) {
-        label = dialog.findChildren<QLabel*>().value(0)->text();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
         toolTip = child<QCheckBox>(dialog, "languageByNation")->toolTip();
         auto* list = child<QSpinBox>(dialog, "copiesErgebnisliste");
         auto* sheetBox = child<QSpinBox>(dialog, "copiesWertungsblatt");
@@ -331,7 +336,10 @@ void TestDurchfuehrungFenster::copiesLiveWithTheWindow()
         return int(QDialog::Rejected);
     });
     child<QCheckBox>(*window, "autoPrintBox")->setChecked(true);
-    QCOMPARE(label, QStringLiteral("Wie viele Kopien sollen gedruckt werden?"));
+    QCOMPARE(labels, (QStringList{ QStringLiteral("Wie viele Kopien sollen gedruckt werden?"),
+                                   QStringLiteral("Ergebnisliste:"), QStringLiteral("Wertungsblatt:"),
+                                   QStringLiteral("Sprache entsprechend Nation") }));
+    QCOMPARE(buttons, QStringList{ QStringLiteral("OK") });
     QCOMPARE(toolTip, QStringLiteral("Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt"));
     QCOMPARE(initial, (QList<int>{ 1, 1, 0, 10, 10, 0 }));
 
