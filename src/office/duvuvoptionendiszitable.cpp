@@ -65,7 +65,9 @@ QString fixedDisziName(int diszi)
     }
 }
 
-// A category caption: the name for men up to its first comma or blank.
+// A category caption: the name for men up to its first comma or blank;
+// empty for a row without such a name (the allowance rows of a team class
+// carry none).
 QString caption(const Altersklasse_t& ageClass)
 {
     QString name = fromText(ageClass.nameM, int(qstrnlen(ageClass.nameM, sizeof(ageClass.nameM))));
@@ -75,6 +77,8 @@ QString caption(const Altersklasse_t& ageClass)
             break;
         }
     }
+    if (name.isEmpty())
+        return QString();
     return QStringLiteral("<b>&nbsp;") + name.toHtmlEscaped() + QStringLiteral("&nbsp;</b>");
 }
 
@@ -106,12 +110,15 @@ void DuvuvOptionenDisziTable::buildGrid(bool namesFromReglement)
         PointerList<Altersklasse_t> classes;
         reglement->getAltersklassenList(classes, 4, 0);
         for (const Altersklasse_t* ageClass : qAsConst(classes.items)) {
+            const QString text = caption(*ageClass);
+            if (text.isEmpty())
+                continue;
             if (ageClass->ak == 6)
-                juniors = caption(*ageClass);
+                juniors = text;
             else if (ageClass->ak == 7)
-                elite = caption(*ageClass);
+                elite = text;
             else
-                pupils = caption(*ageClass);
+                pupils = text;
         }
     }
 

@@ -236,26 +236,34 @@ void TestDuvuvOptionenDisziTable::gendersSideBySide()
 void TestDuvuvOptionenDisziTable::captionsFromTheRules_data()
 {
     QTest::addColumn<QStringList>("ageClasses");
+    QTest::addColumn<QStringList>("extraRows");
     QTest::addColumn<QStringList>("captions");    // columns 3, 9 and 11 of row 0
 
     QTest::newRow("cut at blank and comma")
-        << QStringList{"5|Schüler,U9-U15|4", "6|Jun. U19|4", "7|Masters Elite|0"}
+        << QStringList{"5|Schüler,U9-U15|4", "6|Jun. U19|4", "7|Masters Elite|0"} << QStringList()
         << QStringList{"<b>&nbsp;Schüler&nbsp;</b>", "<b>&nbsp;Jun.&nbsp;</b>", "<b>&nbsp;Masters&nbsp;</b>"};
     QTest::newRow("last pupils' row wins, other disciplines ignored")
-        << QStringList{"1|Kinder|4", "5|Nachwuchs|4", "6|Jugend|2"}
+        << QStringList{"1|Kinder|4", "5|Nachwuchs|4", "6|Jugend|2"} << QStringList()
         << QStringList{"<b>&nbsp;Nachwuchs&nbsp;</b>", "<b>&nbsp;Junioren&nbsp;</b>", "<b>&nbsp;Elite&nbsp;</b>"};
     QTest::newRow("markup escaped")
-        << QStringList{"7|A<b>|4"}
+        << QStringList{"7|A<b>|4"} << QStringList()
         << QStringList{"<b>&nbsp;Schüler&nbsp;</b>", "<b>&nbsp;Junioren&nbsp;</b>", "<b>&nbsp;A&lt;b&gt;&nbsp;</b>"};
+    // An allowance row (a team member of another age) has no name.
+    QTest::newRow("allowance rows keep the caption")
+        << QStringList{"3|U13 Schüler|4"}
+        << QStringList{"INSERT INTO Altersklassen VALUES ('3', 13, 13, '', 1, '', '', '4');",
+                       "INSERT INTO Altersklassen VALUES ('7', 13, 13, '', 1, ' ', ' ', '4');"}
+        << QStringList{"<b>&nbsp;U13&nbsp;</b>", "<b>&nbsp;Junioren&nbsp;</b>", "<b>&nbsp;Elite&nbsp;</b>"};
 }
 
 void TestDuvuvOptionenDisziTable::captionsFromTheRules()
 {
     QFETCH(QStringList, ageClasses);
+    QFETCH(QStringList, extraRows);
     QFETCH(QStringList, captions);
 
     ReglementDB rules;
-    QVERIFY(rules.open(rulesWithAgeClasses(ageClasses), true));
+    QVERIFY(rules.open(rulesWithAgeClasses(ageClasses, extraRows), true));
     // The captions come from the rules also when the names do not.
     RecordingTable table(&rules, false, false);
 
