@@ -271,19 +271,6 @@ QString plainTable(const QString& html)
     return out + QLatin1String("</table>\n");
 }
 
-template <typename F>
-double best(int repeats, F f)
-{
-    double fastest = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        fastest = std::min(fastest, ms(t));
-    }
-    return fastest;
-}
-
 bool run(int n, Figures& f)
 {
     f.n = n;

@@ -24,6 +24,18 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
         fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+double best(int repeats, const std::function<void()>& work)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        fastest = std::min(fastest, ms(t));
+    }
+    return fastest;
+}
+
 bool check(bool ok, const char* what)
 {
     if (!ok)
@@ -31,14 +43,12 @@ bool check(bool ok, const char* what)
     return ok;
 }
 
-QList<int> sizesFromArguments(int argc, char** argv)
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults)
 {
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 5000};
-    return sizes;
+    return sizes.isEmpty() ? defaults : sizes;
 }
 
 int athleteCount(int discipline)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -37,11 +38,13 @@ struct Juror
 };
 
 double ms(const QElapsedTimer& t);
+// The fastest of the runs of work, in milliseconds.
+double best(int repeats, const std::function<void()>& work);
 // Keeps debug lines out of the figures; warnings still show.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
 bool check(bool ok, const char* what);
-// The competition sizes named on the command line, else 100, 1000, 5000.
-QList<int> sizesFromArguments(int argc, char** argv);
+// The competition sizes named on the command line, else the defaults.
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults = {100, 1000, 5000});
 
 int athleteCount(int discipline);
 int athleteCount(const std::vector<Entry>& entries);

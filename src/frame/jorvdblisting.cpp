@@ -4,6 +4,7 @@
 
 #include "core/basetext.h"
 #include "core/usermessages.h"
+#include "model/addressdb.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -137,6 +138,29 @@ JorvDialog* JorvDBListing::openEditor(int, bool)
 
 void JorvDBListing::deleteEntry(int)
 {
+}
+
+void JorvDBListing::warnRefused(const QString& intro)
+{
+    UserPrompt warning;
+    warning.title = windowTitle();
+    warning.text = intro + (db ? db->lastError : QString());
+    warning.icon = QMessageBox::Warning;
+    warning.buttons = QMessageBox::Ok;
+    warning.defaultButton = QMessageBox::Ok;
+    warning.parent = this;
+    askUser(warning);
+}
+
+void JorvDBListing::fitColumns(int stretched)
+{
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        if (column != stretched)
+            tree->resizeColumnToContents(column);
+    }
 }
 
 void JorvDBListing::fill()

@@ -82,6 +82,12 @@ protected:
     virtual JorvDialog* openEditor(int id, bool copy);
     // Deletes one entry; nothing by default.
     virtual void deleteEntry(int id);
+    // The warning after the database refused a change: intro followed by
+    // the database's last error text, titled with the window title.
+    void warnRefused(const QString& intro);
+    // The header stops stretching its last section, column stretched takes
+    // the free width and every other column fits its contents.
+    void fitColumns(int stretched);
 
     // The context menu acts on the current row, not the row under the mouse.
     void contextMenuEvent(QContextMenuEvent* event) override;

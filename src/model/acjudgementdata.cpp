@@ -281,7 +281,7 @@ void ACJudgementData::setPercentForm()
     end.O = percentMarker[3];
 }
 
-void ACJudgementData::percentMarks(QList<QPair<int, double>>& list) const
+void ACJudgementData::percentMarks(QList<PercentEntry>& list) const
 {
     list.clear();
     if (!isPercentForm())
@@ -295,7 +295,7 @@ void ACJudgementData::percentMarks(QList<QPair<int, double>>& list) const
     }
 }
 
-bool ACJudgementData::setPercentMarks(const QList<QPair<int, double>>& list)
+bool ACJudgementData::setPercentMarks(const QList<PercentEntry>& list)
 {
     if (!isPercentForm())
         return false;
@@ -446,13 +446,13 @@ QString ACJudgementData::sqlInsertUpdate()
     return sql;
 }
 
-int ACJudgementData::insertIntoDB(JorvDB* db)
+int ACJudgementData::insertIntoDB(JorvDB* db, qint64 notBefore)
 {
     if (WbID < 1 || !db)
         return -1;
     ID = 0;
     // Whole seconds: the stamp as it is stored.
-    setTimeStampSeconds(QDateTime::currentSecsSinceEpoch());
+    setTimeStampSeconds(qMax(QDateTime::currentSecsSinceEpoch(), notBefore));
     const QString statement = sqlInsertUpdate();
     // The judgement and its times are stored together or not at all.
     int rowId = -1;

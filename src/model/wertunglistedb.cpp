@@ -220,6 +220,45 @@ int WertungListeDB::insertJudgement(ACJudgementData& judgement)
     return id;
 }
 
+bool WertungListeDB::insertJudgements(QList<ACJudgementData>& judgements)
+{
+    for (const ACJudgementData& j : qAsConst(judgements)) {
+        if (!j.hasSheet()) {
+            lastError = errorText(9);
+            return false;
+        }
+    }
+    QList<ACJudgementData> stored = judgements;
+    const bool ok = inSavepoint("store_judgements", [&] {
+        for (ACJudgementData& j : stored) {
+            const qint64 latest = latestStamp(j);
+            if (latest < 0 || j.insertIntoDB(this, latest + 1) < 1)
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return false;
+    judgements = stored;
+    for (const ACJudgementData& j : qAsConst(judgements))
+        emit signalWertungChanged(j.ID);
+    return true;
+}
+
+qint64 WertungListeDB::latestStamp(const ACJudgementData& j)
+{
+    QueryResult result;
+    const QString statement = QStringLiteral("SELECT MAX(timeStamp) FROM %1 WHERE WbID = %2 AND WettID = %3 AND "
+                                             "Gericht = %4;")
+                                  .arg(QLatin1String(wertungTable))
+                                  .arg(j.WbID)
+                                  .arg(j.WettID)
+                                  .arg(j.Gericht);
+    if (!query(statement, result))
+        return -1;
+    return result.rows.isEmpty() ? 0 : result.rows.first().value(0).toLongLong();
+}
+
 bool WertungListeDB::updateJudgement(ACJudgementData& judgement)
 {
     if (!judgement.updateInDB(this))

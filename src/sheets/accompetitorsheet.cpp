@@ -208,7 +208,7 @@ const QList<Uebung>& ACCompetitorSheet::getReglementUebungen()
     }
     const int discipline = competitor.getDisci();
     const QString folder = LanguageRegistry::current()->folder;
-    if (!reglementUebungen.isEmpty() && reglementUebungen.first().code.discipline() == discipline
+    if (!reglementUebungen.isEmpty() && reglementUebungen.constFirst().code.discipline() == discipline
         && cacheLanguage == folder)
         return reglementUebungen;
     UebungFilter filter;
