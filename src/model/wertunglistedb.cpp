@@ -241,7 +241,7 @@ bool WertungListeDB::insertJudgements(QList<ACJudgementData>& judgements)
         return false;
     judgements = stored;
     for (const ACJudgementData& j : qAsConst(judgements))
-        emit signalWertungChanged(j.ID);
+        announce([this, announced = j.ID] { emit signalWertungChanged(announced); });
     return true;
 }
 

@@ -398,6 +398,10 @@ void TestWertungListeDB::groupedWritesAnnounceAfterCommit()
         std::strcpy(entry.u2, "1005a");
         if (!db->updateStarter(entry) || storeJudgement(sheet, 1, 1, JudgementFinal) < 1)
             return false;
+        // Judgements stored together nest their savepoint in this one.
+        QList<ACJudgementData> third{judgement(sheet, 1, 3, JudgementFinal)};
+        if (!db->insertJudgements(third))
+            return false;
         const bool second = storeJudgement(sheet, 1, 2, JudgementFinal) > 0;
         heardInside = changed.count() + removed.count() + starters.count();
         return second;
@@ -417,11 +421,11 @@ void TestWertungListeDB::groupedWritesAnnounceAfterCommit()
         QCOMPARE(QByteArray(entry.u2), QByteArray());
         QCOMPARE(changed.count() + removed.count() + starters.count(), 0);
     } else {
-        QCOMPARE(db->count("wertung"), 2);
+        QCOMPARE(db->count("wertung"), 3);
         QCOMPARE(QByteArray(entry.u2), QByteArray("1005a"));
         QCOMPARE(spyIds(removed), QList<int>{0});
         QCOMPARE(spyIds(starters), QList<int>{sheet});
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.count(), 3);
     }
 }
 
