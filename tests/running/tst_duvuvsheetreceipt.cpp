@@ -122,12 +122,15 @@ private slots:
     void changedJudgementReplacesAll();
     void rejections_data();
     void rejections();
+    void nameComparedInItsFirst31Bytes_data();
+    void nameComparedInItsFirst31Bytes();
     void failingStepKeepsDatabase_data();
     void failingStepKeepsDatabase();
     void changedExercisesUpdateEntry();
     void notReadyLinkSendsNoList();
     void handCorrection_data();
     void handCorrection();
+    void correctionSentBackIsNoChange();
     void laterArrivalReplacesHeldCopy();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
@@ -415,6 +418,44 @@ void TestDuvuvSheetReceipt::rejections()
     QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
 }
 
+void TestDuvuvSheetReceipt::nameComparedInItsFirst31Bytes_data()
+{
+    QTest::addColumn<int>("differingByte");   // 1-based position of the first byte the Chief has otherwise
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("differs after byte 31") << 32 << true;
+    QTest::newRow("differs in byte 31") << 31 << false;
+}
+
+void TestDuvuvSheetReceipt::nameComparedInItsFirst31Bytes()
+{
+    QFETCH(int, differingByte);
+    QFETCH(bool, accepted);
+
+    // Longer than the name field of the message.
+    const QByteArray stored = "Maximiliane Kunstradfahrerin-Langenfeld";
+    const int wbId = fx->sheet(106, QString::fromUtf8(stored), 1, annaCodes);
+    QVERIFY(wbId > 0);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    QVERIFY(receive(chief, sheetOf(106, stored.left(differingByte - 1) + "X", {300})) > 0);
+
+    if (accepted) {
+        QCOMPARE(present.count(), 1);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId)), 1);
+        QTest::qWait(50);
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+        QVERIFY(fx->prompts->prompts.first().text.startsWith(
+            QStringLiteral("Wertung für falschen Starter <b>106</b> empfangen!<br>")));
+        QCOMPARE(present.count(), 0);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId)), 0);
+    }
+}
+
 void TestDuvuvSheetReceipt::failingStepKeepsDatabase_data()
 {
     QTest::addColumn<QStringList>("codes");
@@ -578,6 +619,35 @@ void TestDuvuvSheetReceipt::handCorrection()
         QCOMPARE(present.count(), 0);
         QVERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
     }
+}
+
+// The Chief got the office's correction back and sends it with a change of
+// another jury: the correction is no judgement that the Chief would change.
+void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    const int corrected = storeCorrection(anna, 2, 150);
+    QVERIFY(corrected > 0);
+    Wertung_t correction;
+    QVERIFY(fx->office.db.getWertungById(correction, corrected));
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {301, 280});
+    sheet.judgements[1] = correction;
+    QVERIFY(receive(chief, sheet) > 0);
+
+    QCOMPARE(present.count(), 1);
+    QTest::qWait(50);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
+    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 301")), 1);
+    ACJudgementList latest;
+    QVERIFY(fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr));
+    QCOMPARE(latest.size(), 2);
+    QCOMPARE(latest.at(1).Gericht, 2);
+    QVERIFY(latest.at(1).isPercentForm());
 }
 
 void TestDuvuvSheetReceipt::laterArrivalReplacesHeldCopy()
