@@ -62,6 +62,7 @@ private slots:
     void starterRequest_data();
     void starterRequest();
     void forwards();
+    void faultyDisplayGetsEachMessageOnce();
 
 private:
     // The display exists and got what a new display gets.
@@ -248,6 +249,26 @@ void TestDuvuvDisplayFeed::forwards()
     QTRY_COMPARE(display3.lines().mid(3), QStringList({ceremony}));
     QTRY_COMPARE(chief2.pauseRequests(), QList<bool>{true});
     QTRY_COMPARE(training.messagesOf(WireMsg::Anzeige, WireMsg::TrainingsZeiten).size(), 1);
+}
+
+// Datagrams to and from the display are lost, doubled and held back: the
+// office's deliveries still arrive, each once.
+void TestDuvuvDisplayFeed::faultyDisplayGetsEachMessageOnce()
+{
+    FakeDisplay display(1, AppAnzeige, "DISPLAY-1", 20240504);
+    display.injectFaults(25, 25, 25);
+    QVERIFY(fx->meet(display));
+    fx->engine->sendFactors();
+    fx->engine->sendDisziErgebnisList(makeCombinedID(1, 2, 7));
+
+    const QStringList expected = {competitionLine, "Faktoren 98", allResults, "Faktoren 98", eliteResults};
+    QTRY_COMPARE_WITH_TIMEOUT(display.lines().size(), expected.size(), 20000);
+    QTest::qWait(500);
+    QStringList got = display.lines();
+    QStringList wanted = expected;
+    std::sort(got.begin(), got.end());
+    std::sort(wanted.begin(), wanted.end());
+    QCOMPARE(got, wanted);
 }
 
 QTEST_MAIN(TestDuvuvDisplayFeed)
