@@ -17,7 +17,7 @@
 // adaptation-needed flag "DuvuvForceDisziAdapt" when the page is deleted.
 #pragma once
 
-#include "duvuvoptionendiszitable.h"
+#include "frame/duvuvoptionendiszitable.h"
 
 class QCheckBox;
 

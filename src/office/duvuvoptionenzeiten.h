@@ -16,7 +16,7 @@
 // alone); it asks the user nothing.
 #pragma once
 
-#include "duvuvoptionendiszitable.h"
+#include "frame/duvuvoptionendiszitable.h"
 
 #include <QTime>
 

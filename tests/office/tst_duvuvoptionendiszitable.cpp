@@ -4,7 +4,7 @@
 // of the cell list, and the category captions taken from the rules.
 #include "core/helpers.h"
 #include "core/reglementdb.h"
-#include "office/duvuvoptionendiszitable.h"
+#include "frame/duvuvoptionendiszitable.h"
 #include "optionsfixture.h"
 #include "testsupport.h"
 

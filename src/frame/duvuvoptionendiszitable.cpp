@@ -1,4 +1,4 @@
-#include "duvuvoptionendiszitable.h"
+#include "frame/duvuvoptionendiszitable.h"
 
 #include "core/reglementdb.h"
 
