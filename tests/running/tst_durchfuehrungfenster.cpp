@@ -8,6 +8,7 @@
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
+#include "enginefixture.h"
 #include "lanfixture.h"
 #include "model/accompetitordata.h"
 #include "officefixture.h"
@@ -81,7 +82,7 @@ private slots:
     void autoPrintOffStillWritesCertificates();
     void orderOfTheOutput();
     void recordCheckForEverySheet();
-    void recordGoesToEngine();
+    void recordReachesTheDisplay();
     void engineSheetsReachTheWindow();
     void languageByNation_data();
     void languageByNation();
@@ -562,17 +563,18 @@ void TestDurchfuehrungFenster::recordCheckForEverySheet()
     QVERIFY(exports.isEmpty());
 }
 
-void TestDurchfuehrungFenster::recordGoesToEngine()
+void TestDurchfuehrungFenster::recordReachesTheDisplay()
 {
     const int sheet = addEntry(QStringLiteral("Anna"), 101);
     office->judge(sheet, 1, 4, 100, 200);
     recordStartNr = 101;
+    FakeDisplay display(1, AppAnzeige, "DISPLAY-1");
+    QVERIFY(meetEngine(*engine, display));
     auto window = makeWindow();
-    DebugLog log;
 
     window->wertungReceived(sheet);
 
-    QCOMPARE(log.lines().filter(QStringLiteral("DuvuvNetEngine::sendRecord StartNr=101 'Weltrekord'")).size(), 1);
+    QTRY_VERIFY(display.lines().contains(QStringLiteral("Rekord 101 Weltrekord")));
 }
 
 void TestDurchfuehrungFenster::engineSheetsReachTheWindow()
