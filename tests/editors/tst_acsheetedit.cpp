@@ -181,6 +181,8 @@ private slots:
     void manualScoringOnlyWithoutExercises();
     void withoutRulesNoChooserButTheLabel();
     void installedOpenerOpensTheEditor();
+    void importedSheetGetsTheRecordBack_data();
+    void importedSheetGetsTheRecordBack();
 
     void athletesSetClubsAndName_data();
     void athletesSetClubsAndName();
@@ -345,6 +347,45 @@ void TestACSheetEdit::installedOpenerOpensTheEditor()
     std::unique_ptr<JorvDialog> club(openClubEditor(bed.db(), bed.rules(), bed.alpha, false));
     QVERIFY(qobject_cast<ClubEditorStandIn*>(club.get()));
     setSheetEditorOpener(before);
+}
+
+void TestACSheetEdit::importedSheetGetsTheRecordBack_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << true;
+    QTest::newRow("never saved") << false;
+}
+
+void TestACSheetEdit::importedSheetGetsTheRecordBack()
+{
+    QFETCH(bool, saved);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    ACCompetitorData incoming = SheetBed::entry(1, 7, { A });
+    incoming.setAthlete(0, bed.anna);
+    incoming.setName(QStringLiteral("Anna Alt"));
+    incoming.ID = -3; // the import's temporary ID
+    ACCompetitorSheet imported(bed.db(), incoming, bed.rules(), Competition());
+    {
+        Editor editor(new ACSheetEdit(&imported));
+        QCOMPARE(editor->id(), -3);
+        QCOMPARE(editor->editedRecord().figure(0), A);
+        QVERIFY(!editor->manualScoring());
+        editor.chooseFigure(1, B);
+        if (saved)
+            QVERIFY(editor->save());
+        QCOMPARE(imported.competitor.ID, -3); // handed back when the editor goes
+    }
+    if (saved) {
+        QVERIFY(imported.competitor.ID > 0);
+        QCOMPARE(imported.competitor.figure(1), B);
+        QCOMPARE(bed.db()->countStarters(), 1);
+    } else {
+        QCOMPARE(imported.competitor.ID, -3);
+        QVERIFY(imported.competitor.figure(1).isEmpty());
+        QCOMPARE(bed.db()->countStarters(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1097,7 +1138,12 @@ void TestACSheetEdit::previewFollowsTheChosenForm()
             shown = view->orientation() == QPrinter::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
             return int(QDialog::Accepted);
         });
-        editor->preview();
+        QPushButton* previewButton = nullptr;
+        for (QPushButton* button : editor->findChildren<QPushButton*>())
+            previewButton = button->text() == baseText(79) ? button : previewButton;
+        QVERIFY(previewButton);
+        previewButton->click();
+        QCOMPARE(recorder.prompts.last().text, QStringLiteral("Welches Formular ?"));
         QVERIFY(pages >= 1);
         QCOMPARE(shown, action == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
