@@ -37,11 +37,18 @@ const QString A = QStringLiteral("1101a");
 const QString B = QStringLiteral("1102a");
 const QString Pair = QStringLiteral("2002a");
 
+// A new rules file, made without its set-up messages.
+QString quietRules()
+{
+    const DebugLog quiet;
+    return createExerciseRules(tempFilePath(QStringLiteral("rules.ldb")));
+}
+
 // Clubs, athletes (women) and a stored pair over the rules file.
 class Bed
 {
 public:
-    Bed() : sheets(createExerciseRules(tempFilePath(QStringLiteral("rules.ldb"))))
+    Bed() : sheets(quietRules())
     {
         EntriesBed& e = sheets.entries;
         alpha = e.club(QStringLiteral("RV Alpha"));
@@ -286,8 +293,8 @@ void TestACSheetEdit::unknownIdOpensAModifiedEmptySheet()
     Editor editor(ACSheetEdit::open(bed.db(), bed.rules(), 4711, false, false));
     QCOMPARE(editor->id(), 0);
     QVERIFY(editor->modified());
-    QVERIFY(editor->editedRecord().team.regulars.isEmpty()
-            || editor->editedRecord().team.regulars.count(0) == editor->editedRecord().team.regulars.size());
+    QVERIFY(regulars(editor->editedRecord()).isEmpty());
+    QVERIFY(editor->editedRecord().hasNoFigures());
     QVERIFY(editor.name()->text().isEmpty());
 }
 
