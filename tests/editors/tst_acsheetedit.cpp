@@ -82,6 +82,12 @@ public:
         return id;
     }
 
+    // A new editor of the sheet, not shown.
+    ACSheetEdit* edit(int id, bool handwertung = false)
+    {
+        return new ACSheetEdit(db(), rules(), id, false, handwertung);
+    }
+
     ACCompetitorData stored(int id)
     {
         ACCompetitorData record;
@@ -304,7 +310,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int withExercises = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor normal(new ACSheetEdit(bed.db(), bed.rules(), withExercises, false, true));
+    Editor normal(bed.edit(withExercises, true));
     QVERIFY(!normal->manualScoring());
     QVERIFY(normal.figures());
     QVERIFY(normal.child<QLabel>("checkSum"));
@@ -312,7 +318,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QCOMPARE(buttonTexts(normal.editor),
              baseTexts({ 77, 82, 72, 66, 64, 79 }));
 
-    Editor manual(new ACSheetEdit(bed.db(), bed.rules(), 0, false, true));
+    Editor manual(bed.edit(0, true));
     QVERIFY(manual->manualScoring());
     QVERIFY(!manual.figures());
     QVERIFY(!manual.child<QLabel>("checkSum"));
@@ -428,7 +434,7 @@ void TestACSheetEdit::athletesSetClubsAndName()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.diszi()->setDiszi(2);
     QCOMPARE(editor->editedRecord().getDisci(), 2);
 
@@ -465,7 +471,7 @@ void TestACSheetEdit::newSheetGetsDisciplineOne()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     QCOMPARE(editor->editedRecord().getDisci(), 1);
     QCOMPARE(editor.diszi()->currentDiszi(), 1);
     QCOMPARE(editor.athletes()->rowsInUse(), 1);
@@ -496,7 +502,7 @@ void TestACSheetEdit::teamNameQuestion()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.diszi()->setDiszi(2);
     editor.name()->setText(typed);
     if (answer)
@@ -533,7 +539,7 @@ void TestACSheetEdit::womenKeepAChosenGenderOnlyUnderTheFreeRule()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.diszi()->setDiszi(discipline);
     editor.athletes()->setIds(discipline == 2 ? QList<int>{ bed.anna, bed.berta } : QList<int>{ bed.anna });
     QCOMPARE(editor->editedRecord().getGender(), 2);
@@ -560,7 +566,7 @@ void TestACSheetEdit::disciplineChangeWithExercises()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A, B });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor.name()->setText(QStringLiteral("Mein Name"));
     recorder.queueAnswer(answer);
     editor.diszi()->setDiszi(2);
@@ -611,7 +617,7 @@ void TestACSheetEdit::ageClassesAtTheCompetitionDate()
         ACCompetitorSheet::defaultWettkampf.date = QDate(year + 1, 1, 20);
         ACCompetitorSheet::defaultWettkampf.Name = QStringLiteral("Hallenmeisterschaft");
     }
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.athletes()->setIds({ junior });
     QList<int> offered;
     for (int i = 0; i < editor.ageClasses()->comboBox()->count(); ++i)
@@ -625,7 +631,7 @@ void TestACSheetEdit::manualScoringPoints()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, true));
+    Editor editor(bed.edit(0, true));
     auto* given = editor.child<QDoubleSpinBox>("given");
     QCOMPARE(given->value(), 0.1); // declared points 0 show as the floor
     QCOMPARE(editor->editedRecord().aufgestellt, 0);
@@ -641,7 +647,7 @@ void TestACSheetEdit::fieldsFollowTypedOrAllText()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     QVERIFY(!editor->modified());
     auto* place = editor.child<QLineEdit>("bestPlace");
     place->setText(QStringLiteral("Bonn"));
@@ -663,7 +669,7 @@ void TestACSheetEdit::testReportSections()
     PromptRecorder recorder;
     // An exercise the rules do not list.
     const int id = bed.single(QStringLiteral("Anna Alt"), { A, QStringLiteral("1199a") });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor->test();
     QCOMPARE(recorder.prompts.size(), 1);
     const UserPrompt& report = recorder.prompts.at(0);
@@ -689,7 +695,7 @@ void TestACSheetEdit::testReportManualScoring()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, true));
+    Editor editor(bed.edit(0, true));
     editor.athletes()->setIds({ bed.anna });
     editor->test();
     QCOMPARE(recorder.prompts.size(), 1);
@@ -744,7 +750,7 @@ void TestACSheetEdit::saveQuestions()
     PromptRecorder recorder;
     const int id = bed.single(storedName, storedCodes, startNumber);
     const ACCompetitorData before = bed.stored(id);
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     QVERIFY(!editor->modified());
     editor.chooseFigure(storedCodes.size(), B);
     QVERIFY(editor->modified());
@@ -784,7 +790,7 @@ void TestACSheetEdit::saveFailingSheet()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.chooseFigure(0, A); // no athlete
     QVERIFY(!editor->save());
     QCOMPARE(recorder.prompts.size(), 2);
@@ -812,7 +818,7 @@ void TestACSheetEdit::saveRenamed()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor.name()->setText(QStringLiteral("Anna Alt <neu>"));
     recorder.queueAnswer(answer);
     QVERIFY(editor->save());
@@ -842,7 +848,7 @@ void TestACSheetEdit::saveRefusedByVeto()
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
     const ACCompetitorData before = bed.stored(id);
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor.chooseFigure(1, B);
     QObject::connect(bed.db(), &MeldeListeDB::competitorHook,
                      [](ACCompetitorData&, bool& ok) { ok = false; });
@@ -854,7 +860,7 @@ void TestACSheetEdit::saveRefusedByVeto()
     QVERIFY(editor->modified());
 
     // A new sheet is refused the same way.
-    Editor fresh(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor fresh(bed.edit(0));
     fresh.athletes()->setIds({ bed.anna });
     QVERIFY(!fresh->save());
     QCOMPARE(recorder.prompts.last().text, QStringLiteral("insertStarter(): refused by user"));
@@ -866,7 +872,7 @@ void TestACSheetEdit::saveStoresTheClubAndLeavesUnmodified()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.athletes()->setIds({ bed.cora });
     editor.chooseFigure(0, A);
     QCOMPARE(editor->editedRecord().Verein, 0);
@@ -896,7 +902,7 @@ void TestACSheetEdit::undoRestoresTheLoadedRecord()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor.chooseFigure(1, B);
     editor.name()->setText(QStringLiteral("Anders"));
     QVERIFY(editor->modified());
@@ -916,7 +922,7 @@ void TestACSheetEdit::changedElsewhere()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     editor.name()->setText(QStringLiteral("Getippt"));
 
     ACCompetitorData other = bed.stored(id);
@@ -988,7 +994,7 @@ void TestACSheetEdit::unrelatedChangesLeaveTheEditor()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int other = bed.sheets.entries.team(2, QStringLiteral("Team Beta"), { bed.cora, bed.dora });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.diszi()->setDiszi(2);
     editor.team()->setCurrentId(bed.team);
     QCOMPARE(editor->editedRecord().team.substitutes, QList<int>({ bed.dora }));
@@ -1020,7 +1026,7 @@ void TestACSheetEdit::teamChangeTakesBestPerformanceOnly()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), 0, false, false));
+    Editor editor(bed.edit(0));
     editor.diszi()->setDiszi(2);
     editor.team()->setCurrentId(bed.team);
     ACTeamData t;
@@ -1071,7 +1077,7 @@ void TestACSheetEdit::bestPointsTyped()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     auto* best = editor.child<QLineEdit>("bestPoints");
     QTest::keyClicks(best, QStringLiteral("700,00"));
     QCOMPARE(best->text(), QStringLiteral("70,00"));
@@ -1102,7 +1108,7 @@ void TestACSheetEdit::printFollowsTheChosenForm()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A, B });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     const QString pdf = tempFilePath(QStringLiteral("sheet.pdf"));
     recorder.queueAction(action);
     recorder.queueDialog([pdf](QDialog& dialog) {
@@ -1133,7 +1139,7 @@ void TestACSheetEdit::previewFollowsTheChosenForm()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(new ACSheetEdit(bed.db(), bed.rules(), id, false, false));
+    Editor editor(bed.edit(id));
     for (int action : { 1, 0 }) {
         QPageLayout::Orientation shown = QPageLayout::Portrait;
         int pages = 0;
