@@ -3,6 +3,7 @@
 // single-competition mode, stored competitions of the past, the earliest day
 // of a new competition and a competition picked in the web calendar.
 #include "editors/wettkampfedit.h"
+#include "entriesfixture.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/rorezarivivezedb.h"
@@ -28,12 +29,13 @@ struct Bed
     }
     int add(const QString& name, const QString& ort, const QString& organiser, const QDate& date)
     {
-        Competition c;
-        c.Name = name;
-        c.Ort = ort;
-        c.Veranstalter = organiser;
-        c.date = date;
+        Competition c = newCompetition(name, ort, date, organiser);
         return db.insertWettkampf(c);
+    }
+    // A new database holding "Pokal" in "Halle" by "RSV" on the day.
+    int openWithPokal(const QString& file, const QDate& date)
+    {
+        return open(file) ? add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), date) : 0;
     }
     Competition get(int id)
     {
@@ -163,8 +165,8 @@ void TestWettkampfEdit::typedOverStoredAsks()
     QFETCH(QString, oldRowName);
 
     Bed bed;
-    QVERIFY(bed.open(QStringLiteral("ask.ldb")));
-    const int pokal = bed.add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), today.addDays(9));
+    const int pokal = bed.openWithPokal(QStringLiteral("ask.ldb"), today.addDays(9));
+    QVERIFY(pokal > 0);
     PromptRecorder prompts;
     if (action >= 0)
         prompts.queueAction(action);
@@ -199,8 +201,8 @@ void TestWettkampfEdit::typedOverStoredAsks()
 void TestWettkampfEdit::unchangedWritesNothing()
 {
     Bed bed;
-    QVERIFY(bed.open(QStringLiteral("same.ldb")));
-    const int pokal = bed.add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), today.addDays(2));
+    const int pokal = bed.openWithPokal(QStringLiteral("same.ldb"), today.addDays(2));
+    QVERIFY(pokal > 0);
     PromptRecorder prompts;
     WettkampfEdit edit(nullptr, &bed.db, false, false);
     edit.setCurrentId(pokal);
@@ -233,8 +235,8 @@ void TestWettkampfEdit::changeLines()
     QFETCH(QString, lines);
 
     Bed bed;
-    QVERIFY(bed.open(QStringLiteral("lines.ldb")));
-    const int pokal = bed.add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), today.addDays(5));
+    const int pokal = bed.openWithPokal(QStringLiteral("lines.ldb"), today.addDays(5));
+    QVERIFY(pokal > 0);
     PromptRecorder prompts;
     prompts.queueAction(0);
     WettkampfEdit edit(nullptr, &bed.db, false, false);
@@ -314,9 +316,9 @@ void TestWettkampfEdit::pastCompetitionKept()
 {
     QFETCH(bool, single);
     Bed bed;
-    QVERIFY(bed.open(QStringLiteral("past.ldb")));
     const QDate past = today.addDays(-10);
-    const int pokal = bed.add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), past);
+    const int pokal = bed.openWithPokal(QStringLiteral("past.ldb"), past);
+    QVERIFY(pokal > 0);
     PromptRecorder prompts;
     WettkampfEdit edit(nullptr, &bed.db, false, single);
     Inputs in(edit);
@@ -369,8 +371,8 @@ void TestWettkampfEdit::webCalendarPick()
     QFETCH(bool, stored);
 
     Bed bed;
-    QVERIFY(bed.open(QStringLiteral("pick.ldb")));
-    const int pokal = bed.add(QStringLiteral("Pokal"), QStringLiteral("Halle"), QStringLiteral("RSV"), today.addDays(30));
+    const int pokal = bed.openWithPokal(QStringLiteral("pick.ldb"), today.addDays(30));
+    QVERIFY(pokal > 0);
     PromptRecorder prompts;
     WettkampfEdit edit(nullptr, &bed.db, false, false);
     Inputs in(edit);

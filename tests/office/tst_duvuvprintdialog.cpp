@@ -6,6 +6,7 @@
 #include "documents/doccreator.h"
 #include "documents/ergebnislistcreator.h"
 #include "documents/starterlistcreator.h"
+#include "entriesfixture.h"
 #include "office/duvuvprintdialog.h"
 #include "office/installofficeservices.h"
 #include "officefixture.h"
@@ -174,10 +175,7 @@ void TestDuvuvPrintDialog::factor()
 
 void TestDuvuvPrintDialog::competitionReachesEveryDocument()
 {
-    Competition second;
-    second.Name = QStringLiteral("Meisterschaft");
-    second.Ort = QStringLiteral("Kassel");
-    second.date = QDate(2025, 6, 1);
+    Competition second = newCompetition(QStringLiteral("Meisterschaft"), QStringLiteral("Kassel"), QDate(2025, 6, 1));
     const int id = office->db.insertWettkampf(second);
     Dialog dialog(nullptr, &office->db, &rules, office->competition);
     for (DocCreator* document : dialog.documents())

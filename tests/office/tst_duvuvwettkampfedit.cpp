@@ -5,6 +5,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "editors/wettkampfedit.h"
+#include "entriesfixture.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "office/duvuvwettkampfedit.h"
@@ -130,10 +131,7 @@ void TestDuvuvWettkampfEdit::cleanup()
 
 int TestDuvuvWettkampfEdit::currentCompetition(const QDate& date)
 {
-    Competition c;
-    c.Name = QStringLiteral("Pokal");
-    c.Ort = QStringLiteral("Halle");
-    c.date = date;
+    Competition c = newCompetition(QStringLiteral("Pokal"), QStringLiteral("Halle"), date);
     const int id = store->office.db.insertWettkampf(c);
     setCurrentWettkampf(id);
     return id;
@@ -306,10 +304,7 @@ void TestDuvuvWettkampfEdit::rulesOfLaterYear()
     QFETCH(bool, stored);
 
     // This year's competition, the office's settings before.
-    Competition c;
-    c.Name = QStringLiteral("Pokal");
-    c.Ort = QStringLiteral("Halle");
-    c.date = QDate(today.year(), 12, 31);
+    Competition c = newCompetition(QStringLiteral("Pokal"), QStringLiteral("Halle"), QDate(today.year(), 12, 31));
     const int id = store->office.db.insertWettkampf(c);
     ReglementDB rules;
     QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb")), version), true));
@@ -375,10 +370,7 @@ void TestDuvuvWettkampfEdit::refusingDatabaseKeepsOpen()
     {
         RorezarivIvezeDB writable;
         QVERIFY(writable.open(path, false));
-        Competition c;
-        c.Name = QStringLiteral("Pokal");
-        c.Ort = QStringLiteral("Halle");
-        c.date = today;
+        Competition c = newCompetition(QStringLiteral("Pokal"), QStringLiteral("Halle"), today);
         id = writable.insertWettkampf(c);
     }
     setCurrentWettkampf(id);
