@@ -113,6 +113,8 @@ private slots:
     void webCalendarPick_data();
     void webCalendarPick();
     void dialogRemembersChosen();
+    void saveButtonsRow_data();
+    void saveButtonsRow();
 };
 
 void TestWettkampfEdit::typedNameIsInsertedWithoutQuestion()
@@ -411,6 +413,43 @@ void TestWettkampfEdit::dialogRemembersChosen()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.chosenId() > 0);
     QCOMPARE(bed.get(dialog.chosenId()).Name, QStringLiteral("Cup"));
+}
+
+void TestWettkampfEdit::saveButtonsRow_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("removed") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestWettkampfEdit::saveButtonsRow()
+{
+    QFETCH(bool, readOnly);
+    Bed bed;
+    const int pokal = bed.openWithPokal(QStringLiteral("remove.ldb"), today.addDays(1));
+    QVERIFY(pokal > 0);
+    RorezarivIvezeDB locked;
+    if (readOnly) {
+        bed.db.close();
+        QVERIFY(locked.open(bed.path, true));
+    }
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Yes);
+    WettkampfEdit edit(nullptr, readOnly ? &locked : &bed.db, true, false);
+    edit.setCurrentId(pokal);
+    QCOMPARE(edit.findChild<QPushButton*>(QStringLiteral("saveButton"))->toolTip(),
+             QStringLiteral("Speichert den ausgewählten Wettkampf"));
+    edit.findChild<QPushButton*>(QStringLiteral("removeButton"))->click();
+
+    QCOMPARE(prompts.prompts.size(), readOnly ? 2 : 1);
+    QCOMPARE(prompts.prompts.at(0).buttons, int(QMessageBox::Yes | QMessageBox::No));
+    if (readOnly) {
+        QCOMPARE(prompts.prompts.at(1).icon, int(QMessageBox::Critical));
+        QCOMPARE(Inputs(edit).items(), QStringList({ QString(), QStringLiteral("Pokal") }));
+    } else {
+        QCOMPARE(bed.count(), 0);
+        QCOMPARE(Inputs(edit).items(), QStringList({ QString() }));
+    }
 }
 
 QTEST_MAIN(TestWettkampfEdit)
