@@ -71,12 +71,13 @@ QDate DuvuvRecordsBase::dayZero()
 
 QByteArray DuvuvRecordsBase::key(const char* suffix) const
 {
-    QByteArray full = QByteArrayLiteral("Record") + name.toUtf8() + suffix;
-    if (full.size() > maxKeyBytes) {
+    const QByteArray setName = name.toUtf8();
+    // A name is usable only when every key of it fits, the longest too.
+    if (setName.size() + int(qstrlen("Record_whitelist")) > maxKeyBytes) {
         qWarning("DuvuvRecordsBase: set name too long for its keys: %s", qPrintable(name));
         return QByteArray();
     }
-    return full;
+    return QByteArrayLiteral("Record") + setName + suffix;
 }
 
 QString DuvuvRecordsBase::text(const char* suffix) const
