@@ -201,7 +201,7 @@ DuvuvWjbRecords::DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, Reglemen
     updateUrl = QUrl(recordSiteAddress(RecordSite::BestListUpdate));
     buildTab();
     checkedLabel->hide();
-    checkedLabel->deleteLater();
+    delete checkedLabel;
     checkedLabel = nullptr;
     refreshDateLabel(true);
     if (!conditionView->isVisible()) {
