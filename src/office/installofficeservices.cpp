@@ -1,6 +1,7 @@
 #include "installofficeservices.h"
 
 #include "duvuvoptionenzeiten.h"
+#include "records/recordservices.h"
 #include "running/officeservices.h"
 
 void installOfficeServices()
@@ -9,4 +10,5 @@ void installOfficeServices()
     services.optionenZeiten = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QWidget* {
         return new DuvuvOptionenZeiten(parent, db, rules);
     };
+    installRecordServices();
 }
