@@ -4,7 +4,8 @@
 // and without editors into an empty entries file whose rules year matches.
 // Beside it, the same club, person, team and entry rows written by raw
 // prepared inserts in one transaction into an empty file of the same layout
-// and pragmas. With --split the import's parts are timed one by one on
+// and pragmas, and once more with every row in a transaction of its own (as
+// the import stores each record). With --split the import's parts are timed one by one on
 // fresh files: address part, teams, rule checks, duplicate checks, stores.
 //
 // Usage: bench_import [--split] [N ...]   (default: 1000)
@@ -211,19 +212,22 @@ void rawRows(sqlite3* db, const char* table, int rows, int seed)
     sqlite3_finalize(s);
 }
 
-double rawInserts(const QString& path, int clubs, int persons, int teams, int entries)
+// All rows in one transaction, or (perRecord) each row in its own.
+double rawInserts(const QString& path, int clubs, int persons, int teams, int entries, bool perRecord)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     QElapsedTimer t;
     t.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (!perRecord)
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     rawRows(db, "vereine", clubs, 1);
     rawRows(db, "sportler", persons, 2);
     rawRows(db, "Teams", teams, 3);
     rawRows(db, "starter", entries, 4);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!perRecord)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double elapsed = ms(t);
     sqlite3_close(db);
     return elapsed;
@@ -303,8 +307,8 @@ int main(int argc, char** argv)
     if (!check(rules.open(rulesPath, true), "open rules"))
         return 1;
 
-    printf("%8s %8s %8s %6s %8s %12s %10s %7s\n", "entries", "clubs", "persons", "teams", "stored", "import ms",
-           "raw ms", "ratio");
+    printf("%8s %8s %8s %6s %8s %10s %8s %7s %14s\n", "entries", "clubs", "persons", "teams", "stored", "import ms",
+           "raw ms", "ratio", "raw/record ms");
     for (int n : sizes) {
         GeneratedSource source(n);
         const QString path = newEntriesFile(dir, QStringLiteral("import-%1.ldb").arg(n));
@@ -325,9 +329,11 @@ int main(int argc, char** argv)
         db.close();
 
         const QString rawPath = newEntriesFile(dir, QStringLiteral("raw-%1.ldb").arg(n));
-        const double rawMs = rawInserts(rawPath, clubs, persons, teams, stored);
-        printf("%8d %8d %8d %6d %8d %12.1f %10.1f %7.1f\n", n, clubs, persons, teams, stored, importMs, rawMs,
-               importMs / rawMs);
+        const double rawMs = rawInserts(rawPath, clubs, persons, teams, stored, false);
+        const QString perRecordPath = newEntriesFile(dir, QStringLiteral("record-%1.ldb").arg(n));
+        const double perRecordMs = rawInserts(perRecordPath, clubs, persons, teams, stored, true);
+        printf("%8d %8d %8d %6d %8d %10.1f %8.1f %7.1f %14.1f\n", n, clubs, persons, teams, stored, importMs, rawMs,
+               importMs / rawMs, perRecordMs);
         if (prompts != 0)
             fprintf(stderr, "unexpected prompts: %d\n", prompts);
 

@@ -85,6 +85,7 @@ private slots:
     void teams();
     void storeRefusedByHook();
     void failingChecks();
+    void clubWithoutName();
 
 private:
     ImportFiles* files = nullptr;
@@ -590,6 +591,29 @@ void TestMeldeImportEngine::failingChecks()
     QCOMPARE(files->db->countStarters(), 1);
     // Not counted as ignored either.
     QVERIFY(engine.report.endsWith(sheetSummary(1, 0)));
+}
+
+void TestMeldeImportEngine::clubWithoutName()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QString()), sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -2)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2)};
+    reader.rulesYear = 2022;
+    MeldeImportEngine engine;
+    engine.keepInvalidSportler = true;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+
+    // The person of the nameless club is faulty, its entries have no club.
+    QCOMPARE(engine.sportler.at(0).ID, 0);
+    QCOMPARE(engine.starter.at(0).Verein, 0);
+    QCOMPARE(engine.starter.at(0).team.regulars, QList<int>{0});
+    QCOMPARE(engine.starter.at(1).Verein, engine.vereine.at(1).ID);
+    QCOMPARE(files->db->count("sportler", "WHERE Verein < 0"), 0);
+    QCOMPARE(files->db->count("starter", "WHERE Verein < 0 OR s0 < 0"), 0);
+    QCOMPARE(files->db->countStarters(), 1);
 }
 
 QTEST_MAIN(TestMeldeImportEngine)
