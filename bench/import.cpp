@@ -41,38 +41,20 @@ const int groups = 30;
 // The rules of the bench: 30 exercise groups for singles (1001a ...) and
 // pairs (2001a ...), no limits of count, transitions or turns that the
 // generated codes could break, one age class for every age.
-bool writeRules(const QString& path, const QString& version)
+bool writeRules(const QString& path)
 {
-    JorvDB db;
-    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion(version.toUtf8()))
-        return false;
     QStringList sql = {
-        "CREATE TABLE Disziplinen (Nr INTEGER, Name VARCHAR(32), art INTEGER);",
         "INSERT INTO Disziplinen VALUES (1, '1er Kunst', 1);",
         "INSERT INTO Disziplinen VALUES (2, '2er Kunst', 2);",
-        "CREATE TABLE Figures (diszi CHAR(1), ak CHAR(1), anzahl INTEGER, bemerkung VARCHAR(16), minRad INTEGER,"
-        " maxRad INTEGER);",
         "INSERT INTO Figures VALUES ('1', '7', 30, '', 0, 0);",
         "INSERT INTO Figures VALUES ('2', '7', 30, '', 0, 30);",
-        "CREATE TABLE Standdrehungen (Nr VARCHAR(8));",
-        "CREATE TABLE einzeln (Nr VARCHAR(8));",
-        "CREATE TABLE Folgeuebungen (Nr VARCHAR(8), f1 INTEGER, f2 INTEGER, f3 INTEGER, f4 INTEGER, f5 INTEGER,"
-        " f6 INTEGER);",
-        "CREATE TABLE taktisch (Nr VARCHAR(8), anzahl INTEGER, Ziffer VARCHAR(8));",
-        "CREATE TABLE uebungen (Nr VARCHAR(8), Text VARCHAR(128), Ziffer REAL);",
-        "CREATE TABLE Altersklassen (Ak CHAR(1), von INTEGER, bis INTEGER, jahrgang VARCHAR(8), anzahl INTEGER,"
-        " nameM VARCHAR(32), nameW VARCHAR(32), diszi CHAR(1));",
         "INSERT INTO Altersklassen VALUES ('7', 19, 99, '', 0, 'Elite Männer', 'Elite Frauen', '0');",
     };
     for (int d = 1; d <= 2; ++d) {
         for (int g = 1; g <= groups; ++g)
             sql << QStringLiteral("INSERT INTO uebungen VALUES ('%1a', 'Übung', %2);").arg(d * 1000 + g).arg(1.0 + g / 10.0);
     }
-    for (const QString& statement : qAsConst(sql)) {
-        if (!db.exec(statement))
-            return false;
-    }
-    return true;
+    return writeRulesFile(path, "01.01.2025", sql);
 }
 
 // A source of generated records, read again on every run.
@@ -301,7 +283,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     QDir dir(tmp.path());
     const QString rulesPath = dir.filePath(QStringLiteral("Reglement.ldb"));
-    if (!check(writeRules(rulesPath, QStringLiteral("01.01.2025")), "rules file"))
+    if (!check(writeRules(rulesPath), "rules file"))
         return 1;
     ReglementDB rules;
     if (!check(rules.open(rulesPath, true), "open rules"))

@@ -29,6 +29,20 @@ void appendDistinct(QStringList& texts, QSet<QString>& seen, const QString& text
     texts.append(text);
 }
 
+// The stored record that is the same as the imported one, or (unless quiet)
+// a similar one the user confirms. The imported record's ID (its temporary
+// ID, returned) is 0 while it is looked up.
+template <typename T>
+const T* findStored(const JorvDBList<T>& stored, T& imported, bool quiet, int* temporaryId)
+{
+    *temporaryId = imported.ID;
+    imported.ID = 0;
+    const T* found = stored.findSame(imported, false);
+    if (!found && !quiet)
+        found = stored.findSimilar(imported, true);
+    return found && found->ID > 0 ? found : nullptr;
+}
+
 } // namespace
 
 AddressImportEngine::AddressImportEngine() = default;
@@ -106,14 +120,10 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     for (Club& club : vereine) {
         if (club.Name.isEmpty())
             continue;
-        const int temporaryId = club.ID;
-        club.ID = 0;
-        const Club* found = stored.findSame(club, false);
-        if (!found && !quiet)
-            found = stored.findSimilar(club, true);
-
+        int temporaryId = 0;
+        const Club* found = findStored(stored, club, quiet, &temporaryId);
         int newId = 0;
-        if (found && found->ID > 0) {
+        if (found) {
             newId = found->ID;
             if (askClubChanges)
                 confirmVereinChanges(newId, club, db);
@@ -168,14 +178,10 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     int faulty = 0;
     bool ok = true;
     for (Athlete& person : sportler) {
-        const int temporaryId = person.ID;
-        person.ID = 0;
-        const Athlete* found = stored.findSame(person, false);
-        if (!found && !quiet)
-            found = stored.findSimilar(person, true);
-
+        int temporaryId = 0;
+        const Athlete* found = findStored(stored, person, quiet, &temporaryId);
         int newId = 0;
-        if (found && found->ID > 0) {
+        if (found) {
             newId = found->ID;
             confirmSportlerChanges(newId, person, db);
             qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
