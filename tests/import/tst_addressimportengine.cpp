@@ -169,7 +169,7 @@ void TestAddressImportEngine::licenceOnlyFault()
     QFETCH(bool, quiet);
     SourceReader reader;
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    Athlete old = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1);
+    Athlete old = sourceAthlete(QStringLiteral("Anna <i>"), QStringLiteral("Berger"), -1);
     old.Nation.clear();
     old.uciId.setText(QStringLiteral("GER12345678"));
     reader.persons = {old};
@@ -178,6 +178,9 @@ void TestAddressImportEngine::licenceOnlyFault()
     PromptRecorder recorder;
     QVERIFY(engine.importAddresses(&reader, files->db, quiet));
     QCOMPARE(titles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("UCI-Licence")});
+    if (!quiet)
+        QVERIFY2(recorder.prompts.at(0).text.contains(QStringLiteral("<b>Anna &lt;i&gt; Berger</b>")),
+                 qPrintable(recorder.prompts.at(0).text));
     Athlete stored;
     QVERIFY(files->db->getAthlete(stored, engine.sportler.at(0).ID));
     QCOMPARE(stored.Nation, QStringLiteral("GER"));
