@@ -523,7 +523,7 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
     // The times go in the same transaction as their judgements: SQLite hands
     // freed row IDs out again, and a new judgement must not find old times.
     const bool withTimes = db->tableExists(QLatin1String(zeitenTable));
-    QString text = QStringLiteral("BEGIN TRANSACTION delete_wertung;");
+    QString text;
     if (WbID > 0) {
         const QString where = QStringLiteral(" WHERE WbID = %1").arg(WbID);
         if (withTimes)
@@ -535,16 +535,12 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
         if (withTimes)
             text += QStringLiteral(";DELETE FROM %1 ;").arg(QLatin1String(zeitenTable));
     }
-    if (!db->exec(text)) {
-        db->exec("ROLLBACK TRANSACTION delete_wertung;");
+    // A savepoint, so that the deletion may also be part of a larger
+    // transaction of the caller; the space is given back only outside one,
+    // where VACUUM can run.
+    if (!db->inSavepoint("delete_wertung", [&] { return db->exec(text); }))
         return false;
-    }
-    if (!db->exec("COMMIT TRANSACTION delete_wertung; VACUUM;")) {
-        // A COMMIT that failed leaves the transaction open.
-        db->exec("ROLLBACK TRANSACTION delete_wertung;");
-        return false;
-    }
-    return true;
+    return db->inTransaction() || db->exec("VACUUM;");
 }
 
 QString ACJudgementData::createStatement(bool withTactical)

@@ -57,7 +57,8 @@ public:
     // stored judgement of its sheet, competition and jury when that is not
     // earlier, so that the new rows count as the latest. On success the
     // records carry their new IDs and stamps and signalWertungChanged
-    // follows for every row; on failure nothing is stored, the records stay
+    // follows for every row (inside a savepoint of the caller: once that
+    // one was released); on failure nothing is stored, the records stay
     // as given and lastError tells why (a judgement without a sheet is
     // refused).
     bool insertJudgements(QList<ACJudgementData>& judgements);

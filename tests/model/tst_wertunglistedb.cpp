@@ -72,6 +72,8 @@ private slots:
     void insertJudgementsAllOrNothing();
     void insertJudgementsLatestInSameSecond();
     void deleteAllJudgements();
+    void groupedWritesAnnounceAfterCommit_data();
+    void groupedWritesAnnounceAfterCommit();
     void byIdReads();
     void jury();
     void starterIds();
@@ -362,6 +364,69 @@ void TestWertungListeDB::deleteAllJudgements()
     QCOMPARE(db->count("wertung"), 0);
     QCOMPARE(db->count("zeiten"), 0);
     QCOMPARE(spyIds(removed), QList<int>{0});
+}
+
+void TestWertungListeDB::groupedWritesAnnounceAfterCommit_data()
+{
+    QTest::addColumn<bool>("insertRefused");
+
+    QTest::newRow("committed") << false;
+    QTest::newRow("second insert refused") << true;
+}
+
+void TestWertungListeDB::groupedWritesAnnounceAfterCommit()
+{
+    QFETCH(bool, insertRefused);
+
+    const int sheet = storeEntry(QStringLiteral("Anna"), 1);
+    const int old = storeJudgement(sheet, 1, 1, JudgementFinal);
+    QVERIFY(old > 0);
+    if (insertRefused)
+        QVERIFY(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+                         "BEGIN SELECT RAISE(ABORT, 'voll'); END;"));
+    QSignalSpy changed(db, &WertungListeDB::signalWertungChanged);
+    QSignalSpy removed(db, &WertungListeDB::signalWertungRemoved);
+    QSignalSpy starters(db, &MeldeListeDB::signalStarterChanged);
+
+    // Judgements replaced and the sheet changed in one transaction: the
+    // deletion runs in it (no transaction of its own, no VACUUM).
+    int heardInside = -1;
+    const bool ok = db->inSavepoint("replace", [&] {
+        Starter_t entry;
+        if (!db->deleteWertungen(sheet) || !db->getStarterById(entry, sheet))
+            return false;
+        std::strcpy(entry.u2, "1005a");
+        if (!db->updateStarter(entry) || storeJudgement(sheet, 1, 1, JudgementFinal) < 1)
+            return false;
+        // Judgements stored together nest their savepoint in this one.
+        QList<ACJudgementData> third{judgement(sheet, 1, 3, JudgementFinal)};
+        if (!db->insertJudgements(third))
+            return false;
+        const bool second = storeJudgement(sheet, 1, 2, JudgementFinal) > 0;
+        heardInside = changed.count() + removed.count() + starters.count();
+        return second;
+    });
+
+    QCOMPARE(ok, !insertRefused);
+    const QString reason = db->lastError;
+    QCOMPARE(heardInside, 0);
+    QVERIFY(!db->inTransaction());
+    Starter_t entry;
+    QVERIFY(db->getStarterById(entry, sheet));
+    if (insertRefused) {
+        QVERIFY(reason.contains(QLatin1String("voll")));
+        QCOMPARE(db->count("wertung"), 1);
+        Wertung_t kept;
+        QVERIFY(db->getWertungById(kept, old));
+        QCOMPARE(QByteArray(entry.u2), QByteArray());
+        QCOMPARE(changed.count() + removed.count() + starters.count(), 0);
+    } else {
+        QCOMPARE(db->count("wertung"), 3);
+        QCOMPARE(QByteArray(entry.u2), QByteArray("1005a"));
+        QCOMPARE(spyIds(removed), QList<int>{0});
+        QCOMPARE(spyIds(starters), QList<int>{sheet});
+        QCOMPARE(changed.count(), 3);
+    }
 }
 
 void TestWertungListeDB::byIdReads()
