@@ -43,6 +43,28 @@ const T* findStored(const JorvDBList<T>& stored, T& imported, bool quiet, int* t
     return found && found->ID > 0 ? found : nullptr;
 }
 
+// Merges the imported record into a copy of the stored one. Values missing
+// in the store are written without a question; other differences are listed
+// in the question (%1 the record's name, %2 the differences), and only a Yes
+// writes anything, then with every imported value.
+template <typename T, typename Write>
+void takeOverChanges(const T& stored, const T& imported, const QString& question, const QString& name, Write write)
+{
+    T merged = stored;
+    QString changes;
+    const bool taken = merged.merge(imported, false, &changes);
+    if (changes.isEmpty()) {
+        if (taken)
+            write(merged);
+        return;
+    }
+    if (!askToTakeOver(question.arg(name.toHtmlEscaped(), changes)))
+        return;
+    merged = stored;
+    merged.merge(imported, true, nullptr);
+    write(merged);
+}
+
 } // namespace
 
 AddressImportEngine::AddressImportEngine() = default;
@@ -223,21 +245,10 @@ void AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, Ad
     Athlete stored;
     if (!db->getAthlete(stored, dbId))
         return;
-    Athlete merged = stored;
-    QString changes;
-    const bool taken = merged.merge(imported, false, &changes);
-    if (!changes.isEmpty()) {
-        const QString text = tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
-                                "Sollen die neuen Daten übernommen werden?")
-                                 .arg(imported.displayName().toHtmlEscaped(), changes);
-        if (!askToTakeOver(text))
-            return;
-        merged = stored;
-        merged.merge(imported, true, nullptr);
-        db->updateAthlete(merged);
-    } else if (taken) {
-        db->updateAthlete(merged);
-    }
+    takeOverChanges(stored, imported,
+                    tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
+                       "Sollen die neuen Daten übernommen werden?"),
+                    imported.displayName(), [db](Athlete& merged) { db->updateAthlete(merged); });
 }
 
 void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, AddressDB* db)
@@ -245,21 +256,10 @@ void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, Address
     Club stored;
     if (!db->getVerein(stored, dbId, true))
         return;
-    Club merged = stored;
-    QString changes;
-    const bool taken = merged.merge(imported, false, &changes);
-    if (!changes.isEmpty()) {
-        const QString text = tr("Die aktuelle Meldung enthält <b>Änderungen</b> für den Verein <b>%1</b>:<p>%2<p>"
-                                "Sollen die neuen Daten übernommen werden?")
-                                 .arg(imported.Name.toHtmlEscaped(), changes);
-        if (!askToTakeOver(text))
-            return;
-        merged = stored;
-        merged.merge(imported, true, nullptr);
-        db->updateVerein(merged);
-    } else if (taken) {
-        db->updateVerein(merged);
-    }
+    takeOverChanges(stored, imported,
+                    tr("Die aktuelle Meldung enthält <b>Änderungen</b> für den Verein <b>%1</b>:<p>%2<p>"
+                       "Sollen die neuen Daten übernommen werden?"),
+                    imported.Name, [db](Club& merged) { db->updateVerein(merged); });
 }
 
 void AddressImportEngine::editVerein(AddressDB* db, Club* club)
