@@ -76,6 +76,14 @@ ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id
     return entry;
 }
 
+QStringList promptTitles(const PromptRecorder& recorder)
+{
+    QStringList out;
+    for (const UserPrompt& prompt : recorder.prompts)
+        out << prompt.title;
+    return out;
+}
+
 ImportFiles::ImportFiles() : db(new MeldeListeDB), rules(new ReglementDB)
 {
     const QString rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));

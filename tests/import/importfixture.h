@@ -11,6 +11,7 @@
 #include <QString>
 
 class MeldeListeDB;
+class PromptRecorder;
 class ReglementDB;
 
 // A reader of a fixed source. Records without ID get temporary IDs as a
@@ -39,6 +40,9 @@ Club sourceClub(const QString& name, int id = 0);
 Athlete sourceAthlete(const QString& first, const QString& last, int club, int id = 0);
 // A single of discipline 1 with two exercises the fixture rules know.
 ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id = 0);
+
+// The titles of the prompts recorded, in order.
+QStringList promptTitles(const PromptRecorder& recorder);
 
 // A fresh entries file and the fixture rules (of 2022) read-only.
 class ImportFiles

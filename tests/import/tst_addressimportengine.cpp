@@ -33,14 +33,6 @@ int count(MeldeListeDB* db, const char* table, const char* condition = nullptr)
     return db->count(table, condition);
 }
 
-QStringList titles(const PromptRecorder& recorder)
-{
-    QStringList out;
-    for (const UserPrompt& prompt : recorder.prompts)
-        out << prompt.title;
-    return out;
-}
-
 } // namespace
 
 class TestAddressImportEngine : public QObject
@@ -177,7 +169,7 @@ void TestAddressImportEngine::licenceOnlyFault()
     AddressImportEngine engine;
     PromptRecorder recorder;
     QVERIFY(engine.importAddresses(&reader, files->db, quiet));
-    QCOMPARE(titles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("UCI-Licence")});
+    QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("UCI-Licence")});
     if (!quiet)
         QVERIFY2(recorder.prompts.at(0).text.contains(QStringLiteral("<b>Anna &lt;i&gt; Berger</b>")),
                  qPrintable(recorder.prompts.at(0).text));
@@ -266,7 +258,7 @@ void TestAddressImportEngine::changeQuestion()
     QVERIFY(engine.importAddresses(&reader, files->db, quiet));
 
     // Asked also in a quiet import.
-    QCOMPARE(titles(recorder), (QStringList{QStringLiteral("Import"), QStringLiteral("Import")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Import"), QStringLiteral("Import")}));
     const QString clubQuestion = recorder.prompts.at(0).text;
     QVERIFY2(clubQuestion.contains(QStringLiteral("für den Verein <b>RV &lt;b&gt;Adler&lt;/b&gt; &amp; Co</b>")),
              qPrintable(clubQuestion));
@@ -310,7 +302,7 @@ void TestAddressImportEngine::twoClubsOneStored()
     recorder.queueAnswer(QMessageBox::No);  // keep the stored name
     QVERIFY(engine.importAddresses(&reader, files->db, false));
 
-    QCOMPARE(titles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Import")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Import")}));
     QCOMPARE(engine.vereine.at(0).ID, clubId);
     QCOMPARE(engine.vereine.at(1).ID, clubId);
     QCOMPARE(engine.sportler.at(0).Verein, clubId);

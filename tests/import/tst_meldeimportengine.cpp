@@ -41,14 +41,6 @@ QString teamSummary(int added, int updated, int identical)
         .arg(identical);
 }
 
-QStringList titles(const PromptRecorder& recorder)
-{
-    QStringList out;
-    for (const UserPrompt& prompt : recorder.prompts)
-        out << prompt.title;
-    return out;
-}
-
 // One club, its athletes Anna and Berta, and their singles.
 void twoSingles(SourceReader& reader)
 {
@@ -111,7 +103,7 @@ void TestMeldeImportEngine::storesEntries()
     PromptRecorder recorder;
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, false));
 
-    QCOMPARE(titles(recorder), QStringList{QStringLiteral("Kavo - Qt")});
+    QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo - Qt")});
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Information));
     QCOMPARE(recorder.prompts.at(0).text, engine.report);
     QCOMPARE(engine.report, QStringLiteral("<html>")
@@ -204,7 +196,7 @@ void TestMeldeImportEngine::rulesYear()
     PromptRecorder recorder;
     recorder.queueAnswer(year <= 2007 ? QMessageBox::Ok : QMessageBox::No);
     const bool accepted = engine.importMeldung(&reader, files->db, files->rules, false, false, false);
-    QCOMPARE(titles(recorder), prompts);
+    QCOMPARE(promptTitles(recorder), prompts);
     QCOMPARE(accepted, year == 2022);
 
     // Clubs, persons and teams stay stored after a refusal.
@@ -304,7 +296,7 @@ void TestMeldeImportEngine::sameSheetOtherName()
     reader.entries = {sourceSingle(QStringLiteral("Anna B."), -1, -1)};
     recorder.queueAnswer(answer);
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
-    QCOMPARE(titles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
+    QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
     const UserPrompt& question = recorder.prompts.first();
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
     QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>Anna B.</b> exisitiert bereits unter folgenden "
@@ -363,7 +355,7 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     QVERIFY(engine.report.contains(teamSummary(0, 0, 1)));
 
-    QCOMPARE(titles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
     const UserPrompt& question = recorder.prompts.at(1);
     QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(question.text,
