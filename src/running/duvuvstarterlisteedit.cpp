@@ -252,11 +252,25 @@ StartErgebnisList_t* DuvuvStarterlisteEdit::entryRecord(Starter_t& starter, int 
     entry->combinedID = key;
     entry->WbID = starter.ID;
     toCharBuffer(entry->WbName, fromText(starter.WbName, int(sizeof(starter.WbName))), int(sizeof(entry->WbName)));
-    Wertungsbogen sheet(m_db, &starter, m_rules, nullptr);
+    // The club text from the sheet without rules; the discipline text once
+    // per combination, as looking it up reads the rules' age classes.
+    Wertungsbogen sheet(m_db, &starter, nullptr, nullptr);
     WertungsbogenHeader header;
     sheet.getHeader(header, nullptr);
     toCString(entry->club, header.vereine, int(sizeof(entry->club)));
-    toCString(entry->Verband, header.disziAk, int(sizeof(entry->Verband)));
+    const int combination = makeCombinedID(starter.Diszi, starter.m_w, starter.AK);
+    auto known = m_disziTexts.constFind(combination);
+    if (known == m_disziTexts.constEnd()) {
+        Starter_t blank;
+        std::memset(&blank, 0, sizeof(blank));
+        blank.Diszi = starter.Diszi;
+        blank.m_w = starter.m_w;
+        blank.AK = starter.AK;
+        Wertungsbogen disziSheet(nullptr, &blank, m_rules, nullptr);
+        disziSheet.getHeader(header, nullptr); // fails for the clubs only: no entries database
+        known = m_disziTexts.insert(combination, header.disziAk);
+    }
+    toCString(entry->Verband, *known, int(sizeof(entry->Verband)));
     return entry;
 }
 
@@ -268,6 +282,7 @@ void DuvuvStarterlisteEdit::readStartlist()
     StartErgebnisList working;
     working.autoDelete = true;
     QString report;
+    m_disziTexts.clear();
 
     for (int d = 1; d <= 7; ++d) {
         for (int a = 1; a <= 7; ++a) {

@@ -24,6 +24,7 @@
 #include "frame/jorvdialog.h"
 #include "model/startergebnislist.h"
 
+#include <QHash>
 #include <QList>
 #include <QTime>
 
@@ -89,4 +90,6 @@ private:
 
     RorezarivIvezeDB* m_db;
     ReglementDB* m_rules;
+    // Discipline-and-age-class texts by combined id while reading.
+    QHash<int, QString> m_disziTexts;
 };

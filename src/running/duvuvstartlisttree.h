@@ -116,6 +116,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
-private:
+public:
+    // Takes the dragged item out after its drop was accepted; a block left
+    // without starters goes with it.
     void removeDragged(QTreeWidgetItem* item);
 };
