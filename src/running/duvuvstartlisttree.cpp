@@ -87,6 +87,8 @@ DuvuvStartlistTree::DuvuvStartlistTree(int area, QWidget* parent) : QTreeWidget(
     head->setSectionResizeMode(1, QHeaderView::Stretch);
     head->setDefaultAlignment(Qt::AlignCenter);
     const QFontMetrics metrics(font());
+    if (m_area == 0)
+        head->setMinimumSectionSize(0); // the pool shows no times
     setColumnWidth(0, m_area == 0 ? 0 : metrics.horizontalAdvance(QStringLiteral(" 24:00 ")));
     setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral(" 288,88 ")));
     setRootIsDecorated(false);
