@@ -32,16 +32,6 @@ namespace {
 // Starters an area may hold: its start numbers stay within its hundred.
 const int maxStartersPerArea = 99;
 
-void tell(QWidget* parent, const QString& title, const QString& text, int icon)
-{
-    UserPrompt prompt;
-    prompt.title = title;
-    prompt.text = text;
-    prompt.icon = icon;
-    prompt.parent = parent;
-    askUser(prompt);
-}
-
 QHBoxLayout* strip(QGridLayout* grid, int column)
 {
     auto* layout = new QHBoxLayout;
@@ -132,7 +122,7 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     createButtons(this, mainLayout, TestButton | SaveButton | HelpButton);
 
     if ((isForceDisziAdapt() && isAutoDisziAdapt()) || isForceStrictAk()) {
-        tell(this, tr("Update Disziplinen"),
+        tell(tr("Update Disziplinen"),
              tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                 "nach Anzahl der Starter kann dies etwas dauern..."),
              QMessageBox::Information);
@@ -329,7 +319,7 @@ void DuvuvStarterlisteEdit::readStartlist()
         report += isAutoDisziAdapt() ? tr("Diese Starter konnten nicht automatisch angepasst werden oder wurden "
                                           "manuell verändert!")
                                      : tr("Passen Sie die Disziplinen der betroffenen Starter bitte an.");
-        tell(this, tr("Disziplinen"), report, QMessageBox::Information);
+        tell(tr("Disziplinen"), report, QMessageBox::Information);
     }
 
     // Entries that had no start number yet go to the pool behind the others.
@@ -456,7 +446,7 @@ void DuvuvStarterlisteEdit::verteilen()
             continue;
         }
         qDebug("multiple block or expert mode");
-        tell(this, tr("verteilen"),
+        tell(tr("verteilen"),
              tr("Die Disziplin <b>'%1'</b> ist in <b>mehrere Blöcke</b> aufgeteilt oder einzelne Sportler im "
                 "<b>Expertenmodus</b> verteilt.<br><br>Bitte ordnen sie die Starter manuell zu.")
                  .arg(item->text(1).toHtmlEscaped()),
@@ -522,7 +512,7 @@ void DuvuvStarterlisteEdit::switchSorting(int byClub)
 {
     const bool club = byClub != 0;
     if (club && !useCommonRidingTime()) {
-        tell(this, tr("Zeiten"),
+        tell(tr("Zeiten"),
              tr("Sie erstellen die Starterliste nach Vereinen, haben jedoch unterschiedliche Fahrzeiten pro "
                 "Disziplin. Die <b>Zeitangaben</b> bei der Erstellung der Starterliste können dadurch von der "
                 "tatsächlichen Starterliste <b>abweichen</b>!<p>Wählen Sie einheitliche Zeit <b>für alle "
@@ -560,7 +550,7 @@ bool DuvuvStarterlisteEdit::save()
     for (int area = 1; area <= n; ++area) {
         const int count = starterCount(m_trees.at(area));
         if (count > maxStartersPerArea) {
-            tell(this, tr("Starterliste"),
+            tell(tr("Starterliste"),
                  tr("Fläche %1 hat %2 Starter, eine Fläche kann höchstens %3 Starter aufnehmen. Die Starterliste "
                     "wurde nicht gespeichert.")
                      .arg(area)
@@ -573,16 +563,9 @@ bool DuvuvStarterlisteEdit::save()
 
     testDoppelStarts(true);
     if (!m_testOk) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = tr("Fehlerhafte Liste");
-        prompt.text = tr("Die Starterliste enthält <b>Doppel- bzw. Mehrfachstarts</b>.<br><br>Wollen Sie trotzdem "
-                         "speichern?");
-        prompt.icon = QMessageBox::Critical;
-        prompt.buttons = QMessageBox::No | QMessageBox::Yes;
-        prompt.defaultButton = QMessageBox::No;
-        prompt.parent = this;
-        if (askUser(prompt).button != QMessageBox::Yes)
+        const QString text = tr("Die Starterliste enthält <b>Doppel- bzw. Mehrfachstarts</b>.<br><br>Wollen Sie "
+                                "trotzdem speichern?");
+        if (!askYesNo(tr("Fehlerhafte Liste"), text, QMessageBox::Critical, false, this))
             return false;
     }
 
@@ -622,12 +605,22 @@ bool DuvuvStarterlisteEdit::save()
         return true;
     });
     if (!stored) {
-        tell(this, tr("Starterliste"), m_db->lastError.toHtmlEscaped(), QMessageBox::Critical);
+        tell(tr("Starterliste"), m_db->lastError, QMessageBox::Critical);
         return false;
     }
     for (DuvuvStartlistTree* tree : qAsConst(m_trees))
         tree->m_modified = false;
     return true;
+}
+
+void DuvuvStarterlisteEdit::tell(const QString& title, const QString& text, int icon)
+{
+    UserPrompt prompt;
+    prompt.title = title;
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.parent = this;
+    askUser(prompt);
 }
 
 void DuvuvStarterlisteEdit::test()
@@ -672,5 +665,5 @@ void DuvuvStarterlisteEdit::deleteStarter(bool& ok, int WbID)
 {
     ok = m_db->deleteStarter(WbID);
     if (!ok)
-        tell(this, tr("Starter löschen"), m_db->lastError.toHtmlEscaped(), QMessageBox::Information);
+        tell(tr("Starter löschen"), m_db->lastError, QMessageBox::Information);
 }

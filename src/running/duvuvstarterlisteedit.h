@@ -83,6 +83,8 @@ public slots:
     void switchSorting(int byClub);
 
 private:
+    // A box with an OK button through askUser().
+    void tell(const QString& title, const QString& text, int icon);
     int areaCount() const;
     StartErgebnisList_t* entryRecord(Starter_t& starter, int key);
     bool keyFollows(int area, int position, int key);

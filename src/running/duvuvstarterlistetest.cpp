@@ -2,7 +2,6 @@
 // the least gap, and athletes entered twice in one discipline.
 #include "running/duvuvstarterlisteedit.h"
 
-#include "core/usermessages.h"
 #include "model/athlete.h"
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
@@ -118,13 +117,8 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
         m_testOk = false;
     } else {
         qDebug("Keine Doppelstarts vorhanden.");
-        if (!silent) {
-            UserPrompt prompt;
-            prompt.text = tr("Keine Doppelstarts vorhanden.");
-            prompt.icon = QMessageBox::NoIcon;
-            prompt.parent = this;
-            askUser(prompt);
-        }
+        if (!silent)
+            tell(QString(), tr("Keine Doppelstarts vorhanden."), QMessageBox::NoIcon);
         m_testOk = true;
     }
     testMehrfachStarts();
@@ -190,11 +184,6 @@ void DuvuvStarterlisteEdit::testMehrfachStarts()
         return;
     report += QStringLiteral("<br>")
               + tr("Laut Durchführungsbestimmung des BDR und UEC Reglement ist dies <b>nicht zulässig!</b>");
-    UserPrompt prompt;
-    prompt.title = tr("Sportler mehrfach");
-    prompt.text = report;
-    prompt.icon = QMessageBox::Critical;
-    prompt.parent = this;
-    askUser(prompt);
+    tell(tr("Sportler mehrfach"), report, QMessageBox::Critical);
     m_testOk = false;
 }

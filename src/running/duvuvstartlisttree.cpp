@@ -173,16 +173,9 @@ void DuvuvStartlistTree::deleteStarterItem(QTreeWidgetItem* item)
 {
     if (!isStartlistStarter(item))
         return;
-    UserPrompt prompt;
-    prompt.kind = UserPrompt::Question;
-    prompt.title = tr("Starter löschen");
-    prompt.text = tr("Wollen Sie den starter:<b> %1 </b>wirklich aus dem Wettkampf <b>entfernen?</b>")
-                      .arg(item->text(1).toHtmlEscaped());
-    prompt.icon = QMessageBox::Question;
-    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-    prompt.defaultButton = QMessageBox::No;
-    prompt.parent = this;
-    if (askUser(prompt).button != QMessageBox::Yes)
+    const QString text = tr("Wollen Sie den starter:<b> %1 </b>wirklich aus dem Wettkampf <b>entfernen?</b>")
+                             .arg(item->text(1).toHtmlEscaped());
+    if (!askYesNo(tr("Starter löschen"), text, QMessageBox::Question, false, this))
         return;
     bool ok = false;
     emit deleteStarter(ok, startlistValue(item, 0));

@@ -647,7 +647,7 @@ void TestDuvuvStarterlisteEdit::deleteStarter()
     prompts->queueAnswer(QMessageBox::Yes);
     tree(0)->deleteStarterItem(block->child(0));
     QCOMPARE(promptTitles(), (QStringList{"Starter löschen", "Starter löschen"}));
-    QCOMPARE(prompts->prompts.at(1).text, office->db.lastError.toHtmlEscaped());
+    QCOMPARE(prompts->prompts.at(1).text, office->db.lastError);
     QVERIFY(!prompts->prompts.at(1).text.isEmpty());
     QCOMPARE(shape(tree(0)), QStringList{elite1 + "[Judged,Free]"});
 
