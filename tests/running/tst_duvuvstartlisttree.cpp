@@ -138,14 +138,13 @@ void TestDuvuvStartlistTree::mergeAndSort()
     QCOMPARE(shape(&tree), QStringLiteral("K47[7,4,2,9]"));
 
     // Other keys, starters as targets and pauses onto blocks are refused.
-    QTreeWidgetItem* other = starter(5, keyB);
-    QVERIFY(!mergeIntoBlock(target, other));
-    QVERIFY(!mergeIntoBlock(target->child(0), starter(6, keyA)));
-    QTreeWidgetItem* pause = pauseItem(10);
-    QVERIFY(!mergeIntoBlock(target, pause));
+    QScopedPointer<QTreeWidgetItem> other(starter(5, keyB));
+    QVERIFY(!mergeIntoBlock(target, other.data()));
+    QScopedPointer<QTreeWidgetItem> same(starter(6, keyA));
+    QVERIFY(!mergeIntoBlock(target->child(0), same.data()));
+    QScopedPointer<QTreeWidgetItem> pause(pauseItem(10));
+    QVERIFY(!mergeIntoBlock(target, pause.data()));
     QCOMPARE(target->childCount(), 4);
-    delete other;
-    delete pause;
 }
 
 void TestDuvuvStartlistTree::poolGathersOneBlockPerKey()
