@@ -98,6 +98,10 @@ bool RorezarivIvezeDB::getStarterIds(QList<StarterIdPair>& list)
 
 bool RorezarivIvezeDB::clearTable(const char* table, const char* transaction)
 {
+    // Inside a caller's transaction the deletion becomes part of it: no
+    // transaction of its own, and no VACUUM, which cannot run there.
+    if (inTransaction())
+        return exec(QString::asprintf("DELETE FROM %s;", table));
     const QString rollback = QString::asprintf("ROLLBACK TRANSACTION %s;", transaction);
     if (!exec(QString::asprintf("BEGIN TRANSACTION %s;DELETE FROM %s;", transaction, table))) {
         exec(rollback);

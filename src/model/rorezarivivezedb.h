@@ -43,7 +43,9 @@ public:
 
 private:
     // "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and
-    // VACUUM, or ROLLBACK; false when any step failed.
+    // VACUUM, or ROLLBACK; false when any step failed. Inside an open
+    // transaction (a caller's savepoint) only the DELETE, which that
+    // transaction commits or rolls back.
     bool clearTable(const char* table, const char* transaction);
     int lookUp(const QString& statement);
 };

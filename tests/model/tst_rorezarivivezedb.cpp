@@ -88,6 +88,8 @@ private slots:
     void clearStartlist();
     void clearStartlistFailureReported_data();
     void clearStartlistFailureReported();
+    void clearInsideSavepoint_data();
+    void clearInsideSavepoint();
     void startlistTemplate();
 
     void wettkampfKeepsNewestPerJury();
@@ -322,6 +324,32 @@ void TestRorezarivIvezeDB::clearStartlistFailureReported()
     QCOMPARE(db->count(table.toLatin1().constData()), 1);
     // No transaction is left open.
     QVERIFY(db->exec("BEGIN TRANSACTION probe; COMMIT TRANSACTION probe;"));
+}
+
+void TestRorezarivIvezeDB::clearInsideSavepoint_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("released") << true;
+    QTest::newRow("rolled back") << false;
+}
+
+void TestRorezarivIvezeDB::clearInsideSavepoint()
+{
+    QFETCH(bool, commit);
+    QVERIFY(db->setStartNr(StarterIdPair{12, 101}));
+    QVERIFY(db->addTemplateEntry(Vorlage_t{101, 0, 31, 0}));
+    SqlTrace trace(db);
+    // Both clears join the caller's savepoint and go with it.
+    const bool released = db->inSavepoint("replace", [this, commit]() {
+        return db->clearTemplate() && db->clearStartlist() && db->setStartNr(StarterIdPair{15, 201}) && commit;
+    });
+    QCOMPARE(released, commit);
+    QVERIFY(trace.recordStatements().contains(QStringLiteral("DELETE FROM vorlage;")));
+    QVERIFY(!trace.recordStatements().contains(QStringLiteral("VACUUM;")));
+    QCOMPARE(db->count("vorlage"), commit ? 0 : 1);
+    QCOMPARE(db->getStartNr(12), commit ? 0 : 101);
+    QCOMPARE(db->getStartNr(15), commit ? 201 : 0);
+    QVERIFY(!db->inTransaction());
 }
 
 void TestRorezarivIvezeDB::startlistTemplate()
