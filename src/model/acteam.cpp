@@ -55,6 +55,33 @@ QString idList(const QList<int>& ids)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// AthleteSnapshot
+
+void AthleteSnapshot::read(AddressDB* db, const QList<int>& ids)
+{
+    QHash<int, ExpandedAthlete> more;
+    if (!db || !db->getExpandedAthletes(more, ids))
+        return;
+    for (int id : ids) {
+        if (id > 0)
+            asked.insert(id);
+    }
+    found.insert(more);
+}
+
+void AthleteSnapshot::clear()
+{
+    asked.clear();
+    found.clear();
+}
+
+const ExpandedAthlete* AthleteSnapshot::find(int id) const
+{
+    const auto athlete = found.constFind(id);
+    return athlete == found.constEnd() ? nullptr : &athlete.value();
+}
+
+// ---------------------------------------------------------------------------
 // ACTeamAthletes
 
 ACTeamAthletes::ACTeamAthletes(AddressDB* addressDb, ACTeamData* team) : addressDb(addressDb), team(team) {}
@@ -82,12 +109,22 @@ void ACTeamAthletes::reload()
     resolved.clear();
     resolveErrors.clear();
     const QList<int> ids = team->regulars + team->substitutes;
+    // The athletes the snapshot does not hold, read together.
+    QList<int> unread;
+    for (int id : ids) {
+        if (id > 0 && !(snapshot && snapshot->holds(id)))
+            unread.append(id);
+    }
+    AthleteSnapshot own;
+    if (!unread.isEmpty())
+        own.read(addressDb, unread);
     for (int p = 0; p < ids.size(); ++p) {
-        if (ids.at(p) <= 0)
+        const int id = ids.at(p);
+        if (id <= 0)
             continue;
-        ExpandedAthlete athlete;
-        if (addressDb && addressDb->getExpandedAthlete(athlete, ids.at(p)))
-            resolved.append(athlete);
+        const ExpandedAthlete* athlete = snapshot && snapshot->holds(id) ? snapshot->find(id) : own.find(id);
+        if (athlete)
+            resolved.append(*athlete);
         else
             resolveErrors += tr("Sportler Nummer %1 nicht in der Datenbank!").arg(p + 1) + QLatin1Char('\n');
     }
@@ -336,6 +373,7 @@ ACTeam::ACTeam(const ACTeam& other)
       checkMessages(other.checkMessages)
 {
     team = &ownTeam;
+    snapshot = nullptr;
 }
 
 ACTeam& ACTeam::operator=(const ACTeam& other)
@@ -352,6 +390,7 @@ ACTeam& ACTeam::operator=(const ACTeam& other)
     substituteOutside = other.substituteOutside;
     checkMessages = other.checkMessages;
     team = &ownTeam;
+    snapshot = nullptr;
     return *this;
 }
 

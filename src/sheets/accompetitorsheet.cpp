@@ -218,15 +218,21 @@ const QList<Uebung>& ACCompetitorSheet::getReglementUebungen()
     return reglementUebungen;
 }
 
-const Uebung* ACCompetitorSheet::cachedUebung(const FigureCode& code) const
+const Uebung* ACCompetitorSheet::cachedUebung(const FigureCode& code)
 {
     if (!code.isSet())
         return nullptr;
-    for (const Uebung& uebung : reglementUebungen) {
-        if (uebung.code == code)
-            return &uebung;
+    if (!indexedUebungen.isSharedWith(reglementUebungen)) {
+        indexedUebungen = reglementUebungen;
+        uebungIndex.clear();
+        for (int i = 0; i < indexedUebungen.size(); ++i) {
+            const QString text = indexedUebungen.at(i).code.text();
+            if (!uebungIndex.contains(text))
+                uebungIndex.insert(text, i);
+        }
     }
-    return nullptr;
+    const auto place = uebungIndex.constFind(code.text());
+    return place == uebungIndex.constEnd() ? nullptr : &reglementUebungen.at(place.value());
 }
 
 void ACCompetitorSheet::getUebungen(QList<Uebung>& out)
@@ -256,7 +262,8 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     out.clubs = team.clubNames(2).join(QStringLiteral(" / "));
     out.federations = team.federations(2).join(QStringLiteral(" / "));
     const ACTeamData& record = competitor.team;
-    out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best)));
+    const char mark = JorvProps::getDezimalSeparation();
+    out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best), mark));
     out.bestPlace = record.BestOrt;
     out.bestDate = (!record.BestDatum.isValid() || record.BestDatum == QDate(1970, 1, 1))
                        ? QString()
@@ -264,7 +271,7 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     QString discipline;
     team.disciplineName(discipline);
     out.disciplineTitle = discipline + QLatin1Char(' ') + team.ageClassText(getWettkampf().date, 0);
-    out.declaredPoints = QString::fromLatin1(formatPoints(getAufgestellt()));
+    out.declaredPoints = QString::fromLatin1(formatPoints(getAufgestellt(), mark));
     out.sheetName = competitor.WbName;
     out.checkSum = QString::asprintf("%08X", competitor.figures.checkSum());
     if (competitor.StartNr > 0)

@@ -16,6 +16,7 @@
 #include "model/athlete.h"
 #include "model/competition.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -194,7 +195,14 @@ private:
     // Their end: allowed is the rules' limit (0 none, -1 a failed query),
     // tooMany the message with %1 for it.
     bool checkLimit(int check, int flag, int allowed, int count, const QString& tooMany);
-    // The cached rules exercise of the code; null when there is none.
-    const Uebung* cachedUebung(const FigureCode& code) const;
+    // The cached rules exercise of the code (the first one of the cache);
+    // null when there is none.
+    const Uebung* cachedUebung(const FigureCode& code);
     QDate checkDate() const;
+
+    // The first place of each code in indexedUebungen, the exercise cache
+    // it was built for; built anew once reglementUebungen is another list
+    // (any change of the cache detaches it from the indexed one).
+    QList<Uebung> indexedUebungen;
+    QHash<QString, int> uebungIndex;
 };
