@@ -222,17 +222,26 @@ const Uebung* ACCompetitorSheet::cachedUebung(const FigureCode& code)
 {
     if (!code.isSet())
         return nullptr;
-    if (!indexedUebungen.isSharedWith(reglementUebungen)) {
-        indexedUebungen = reglementUebungen;
-        uebungIndex.clear();
-        for (int i = 0; i < indexedUebungen.size(); ++i) {
-            const QString text = indexedUebungen.at(i).code.text();
-            if (!uebungIndex.contains(text))
-                uebungIndex.insert(text, i);
+    // A list fill switches between the shared caches of a few disciplines:
+    // the index of each of them is kept while its cache lives.
+    auto index = uebungIndexes.begin();
+    while (index != uebungIndexes.end() && !index->uebungen.isSharedWith(reglementUebungen))
+        ++index;
+    if (index == uebungIndexes.end()) {
+        if (uebungIndexes.size() >= 8)
+            uebungIndexes.removeFirst();
+        UebungIndex made;
+        made.uebungen = reglementUebungen;
+        for (int i = 0; i < made.uebungen.size(); ++i) {
+            const QString text = made.uebungen.at(i).code.text();
+            if (!made.places.contains(text))
+                made.places.insert(text, i);
         }
+        uebungIndexes.append(made);
+        index = uebungIndexes.end() - 1;
     }
-    const auto place = uebungIndex.constFind(code.text());
-    return place == uebungIndex.constEnd() ? nullptr : &reglementUebungen.at(place.value());
+    const auto place = index->places.constFind(code.text());
+    return place == index->places.constEnd() ? nullptr : &reglementUebungen.at(place.value());
 }
 
 void ACCompetitorSheet::getUebungen(QList<Uebung>& out)

@@ -200,9 +200,13 @@ private:
     const Uebung* cachedUebung(const FigureCode& code);
     QDate checkDate() const;
 
-    // The first place of each code in indexedUebungen, the exercise cache
-    // it was built for; built anew once reglementUebungen is another list
-    // (any change of the cache detaches it from the indexed one).
-    QList<Uebung> indexedUebungen;
-    QHash<QString, int> uebungIndex;
+    // The first place of each code in an exercise cache, kept with the
+    // cache it was built for; built anew for any other list (a change of
+    // the cache detaches it from every indexed one).
+    struct UebungIndex
+    {
+        QList<Uebung> uebungen;
+        QHash<QString, int> places;
+    };
+    QList<UebungIndex> uebungIndexes;
 };
