@@ -537,7 +537,7 @@ bool ACTeam::isValidAt(QDate date, int which)
 QList<Altersklasse> ACTeam::computeAgeClasses(QDate date)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     ageClassMessages.clear();
     substituteOutside = false;
     const JorvDBList<Athlete> regulars = athletes(0);
@@ -608,7 +608,7 @@ QList<Altersklasse> ACTeam::computeAgeClasses(QDate date)
 void ACTeam::ageClassesAt(QList<Altersklasse>& out, QDate date, int which)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     out.clear();
     if (date != ageClassDate) {
         ageClassDate = date;
@@ -652,7 +652,7 @@ void ACTeam::ageClassChoices(QList<JorvDBString>& out, QDate date, int which)
 bool ACTeam::anyOlderThan(const Altersklasse& ageClass, QDate date, int which)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     const JorvDBList<Athlete> selected = athletes(which);
     for (const Athlete& athlete : selected) {
         if (ageAt(athlete, date) > ageClass.maxAge)
