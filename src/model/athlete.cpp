@@ -37,13 +37,13 @@ QDate birthDateFromColumn(const QString& text)
     return secondsToDate(value);
 }
 
-// Appends the persons of a "SELECT *" statement of the table.
+// Appends the persons of a "SELECT *" statement of the table; nothing when
+// the statement failed.
 bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& list)
 {
-    QueryResult result;
-    if (!db->query(statement, result))
-        return false;
-    for (const QStringList& row : qAsConst(result.rows)) {
+    JorvDBList<Athlete> read;
+    const QByteArray sql = statement.toUtf8();
+    const bool ok = db->queryRows(sql.constData(), [&read](const JorvDBRow& row) {
         Athlete a;
         a.Verein = intFromText(row.value(0));
         a.ID = intFromText(row.value(1));
@@ -62,9 +62,11 @@ bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& lis
         a.setPOC(row.value(14));
         a.setEmergencyPhone(row.value(15));
         a.setAttributes(row.value(16));
-        list.append(a);
-    }
-    return true;
+        read.append(a);
+    });
+    if (ok)
+        list.append(read);
+    return ok;
 }
 } // namespace
 
