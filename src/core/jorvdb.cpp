@@ -337,6 +337,32 @@ bool JorvDB::endSavepoint(const char* name, bool ok)
     return false;
 }
 
+int JorvDB::holdAnnouncements()
+{
+    ++heldDepth;
+    return int(held.size());
+}
+
+void JorvDB::releaseAnnouncements(int mark, bool ok)
+{
+    --heldDepth;
+    if (!ok)
+        held.resize(size_t(mark));
+    if (heldDepth > 0 || held.empty())
+        return;
+    // A receiver may write again and hold announcements of its own.
+    std::vector<std::function<void()>> ready;
+    ready.swap(held);
+    for (const std::function<void()>& announcement : ready)
+        announcement();
+}
+
+bool JorvDB::inTransaction()
+{
+    QMutexLocker locker(&mutex);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
 QStringList JorvDB::tables()
 {
     QStringList names;

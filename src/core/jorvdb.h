@@ -88,14 +88,36 @@ public:
 
     // Runs steps inside the savepoint name: all or nothing. When a step or
     // the release fails, everything since the savepoint is rolled back and
-    // lastError keeps the reason of the failure.
+    // lastError keeps the reason of the failure. Outside a transaction the
+    // savepoint is one; inside, it nests in it, so several operations that
+    // use savepoints themselves can be grouped in one.
+    //
+    // Changes announced meanwhile (announce()) are held: they are made once
+    // the outermost savepoint was released, and dropped with a part that is
+    // rolled back, so that no receiver hears of a change that is undone.
     template <class Steps>
     bool inSavepoint(const char* name, Steps steps)
     {
-        if (!beginSavepoint(name))
-            return false;
-        return endSavepoint(name, steps());
+        const int mark = holdAnnouncements();
+        bool ok = beginSavepoint(name);
+        if (ok)
+            ok = endSavepoint(name, steps());
+        releaseAnnouncements(mark, ok);
+        return ok;
     }
+    // Makes a change known by calling announcement: at once, or, while a
+    // savepoint of inSavepoint() is open, after the outermost one was
+    // released. GUI thread only, as the change signals it emits.
+    template <class Announcement>
+    void announce(Announcement announcement)
+    {
+        if (heldDepth == 0)
+            announcement();
+        else
+            held.emplace_back(std::move(announcement));
+    }
+    // A transaction is open on the connection (VACUUM cannot run then).
+    bool inTransaction();
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.
@@ -159,6 +181,13 @@ private:
     ColumnTexts columnTypeTexts;
     bool beginSavepoint(const char* name);
     bool endSavepoint(const char* name, bool ok);
+    // Opens one level of held announcements; the number held so far.
+    int holdAnnouncements();
+    // Closes a level: on failure the announcements since mark are dropped;
+    // leaving the outermost level makes the ones held.
+    void releaseAnnouncements(int mark, bool ok);
+    int heldDepth = 0;
+    std::vector<std::function<void()>> held;
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }

@@ -134,7 +134,10 @@ void DocCreator::create()
     body.clear();
 }
 
-void DocCreator::paint(QPainter*) {}
+bool DocCreator::paint(QPainter*)
+{
+    return false;
+}
 
 // ---- outputs ---------------------------------------------------------------
 

@@ -70,9 +70,9 @@ public slots:
     virtual QString documentTitle();
     // Fills the body (and the header where wanted); clears the body by default.
     virtual void create();
-    // Draws the document when create() leaves the body empty; draws nothing
-    // by default.
-    virtual void paint(QPainter* painter);
+    // Draws the document when create() leaves the body empty; true when
+    // something was printed. Draws nothing by default.
+    virtual bool paint(QPainter* painter);
 
     void print();
     void preview();

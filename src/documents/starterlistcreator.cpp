@@ -220,8 +220,12 @@ void StarterlistCreator::fetchValues(const QList<JorvDBString>& disciplines)
 
 void StarterlistCreator::nameSheetsByArea()
 {
-    // The list is in start-number order now; every change of area began a
-    // page and so a sheet.
+    sheetNames = areaSheetNames(list);
+}
+
+QStringList areaSheetNames(const ACStartResultlist& list)
+{
+    // Every change of area in the list begins a page and so a sheet.
     QStringList names;
     for (int i = 0; i < list.entries.size(); ++i) {
         const int area = list.entries.at(i).startNumber / 100;
@@ -230,5 +234,5 @@ void StarterlistCreator::nameSheetsByArea()
     }
     if (names.isEmpty())
         names = defaultSheetNames();
-    sheetNames = names;
+    return names;
 }

@@ -83,3 +83,8 @@ private:
     // One sheet per area section of the list, in list order.
     void nameSheetsByArea();
 };
+
+// The workbook sheet names of a start list in start-number order: "Fläche
+// %1" with the area of the first entry of each area's section; the names of
+// three areas for an empty list.
+QStringList areaSheetNames(const ACStartResultlist& list);

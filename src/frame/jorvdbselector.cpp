@@ -258,8 +258,10 @@ void JorvDBSelector::selected(int index)
         if (m_deleteButton)
             m_deleteButton->setEnabled(entry.id != 0);
         m_editText = entry.text;
+        // A receiver may refill this selector, which frees the entry.
+        const int id = entry.id;
         emit entrySelected(&entry);
-        emit idSelected(entry.id);
+        emit idSelected(id);
         return;
     }
     m_editText.clear();

@@ -281,7 +281,7 @@ void ACJudgementData::setPercentForm()
     end.O = percentMarker[3];
 }
 
-void ACJudgementData::percentMarks(QList<QPair<int, double>>& list) const
+void ACJudgementData::percentMarks(QList<PercentEntry>& list) const
 {
     list.clear();
     if (!isPercentForm())
@@ -295,7 +295,7 @@ void ACJudgementData::percentMarks(QList<QPair<int, double>>& list) const
     }
 }
 
-bool ACJudgementData::setPercentMarks(const QList<QPair<int, double>>& list)
+bool ACJudgementData::setPercentMarks(const QList<PercentEntry>& list)
 {
     if (!isPercentForm())
         return false;
@@ -446,13 +446,13 @@ QString ACJudgementData::sqlInsertUpdate()
     return sql;
 }
 
-int ACJudgementData::insertIntoDB(JorvDB* db)
+int ACJudgementData::insertIntoDB(JorvDB* db, qint64 notBefore)
 {
     if (WbID < 1 || !db)
         return -1;
     ID = 0;
     // Whole seconds: the stamp as it is stored.
-    setTimeStampSeconds(QDateTime::currentSecsSinceEpoch());
+    setTimeStampSeconds(qMax(QDateTime::currentSecsSinceEpoch(), notBefore));
     const QString statement = sqlInsertUpdate();
     // The judgement and its times are stored together or not at all.
     int rowId = -1;
@@ -523,7 +523,7 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
     // The times go in the same transaction as their judgements: SQLite hands
     // freed row IDs out again, and a new judgement must not find old times.
     const bool withTimes = db->tableExists(QLatin1String(zeitenTable));
-    QString text = QStringLiteral("BEGIN TRANSACTION delete_wertung;");
+    QString text;
     if (WbID > 0) {
         const QString where = QStringLiteral(" WHERE WbID = %1").arg(WbID);
         if (withTimes)
@@ -535,16 +535,12 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
         if (withTimes)
             text += QStringLiteral(";DELETE FROM %1 ;").arg(QLatin1String(zeitenTable));
     }
-    if (!db->exec(text)) {
-        db->exec("ROLLBACK TRANSACTION delete_wertung;");
+    // A savepoint, so that the deletion may also be part of a larger
+    // transaction of the caller; the space is given back only outside one,
+    // where VACUUM can run.
+    if (!db->inSavepoint("delete_wertung", [&] { return db->exec(text); }))
         return false;
-    }
-    if (!db->exec("COMMIT TRANSACTION delete_wertung; VACUUM;")) {
-        // A COMMIT that failed leaves the transaction open.
-        db->exec("ROLLBACK TRANSACTION delete_wertung;");
-        return false;
-    }
-    return true;
+    return db->inTransaction() || db->exec("VACUUM;");
 }
 
 QString ACJudgementData::createStatement(bool withTactical)

@@ -13,6 +13,10 @@
 class JorvDB;
 class ACJudgementList;
 
+// One difficulty entry of the percentage form: the factor (percent: 10, 50
+// or 100) and the exercise's points (one decimal).
+using PercentEntry = QPair<int, double>;
+
 // The marks of one exercise.
 struct ACJudgementMark
 {
@@ -84,13 +88,15 @@ public:
 
     bool isPercentForm() const;
     void setPercentForm();
-    void percentMarks(QList<QPair<int, double>>& list) const;
-    bool setPercentMarks(const QList<QPair<int, double>>& list);
+    void percentMarks(QList<PercentEntry>& list) const;
+    bool setPercentMarks(const QList<PercentEntry>& list);
 
     Wertung_t toWertung() const;
 
     QString sqlInsertUpdate();
-    int insertIntoDB(JorvDB* db);
+    // Stores a new row stamped with the current time, or with notBefore
+    // when that is later (seconds since 1970).
+    int insertIntoDB(JorvDB* db, qint64 notBefore = 0);
     bool updateInDB(JorvDB* db);
     void dump() const;
 

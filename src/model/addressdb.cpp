@@ -98,7 +98,7 @@ int AddressDB::insertName(JorvDBString& item)
     item.id = 0;
     item.id = execInsert(nameStatement(item));
     if (item.id != -1)
-        emit signalNameChanged(item.id);
+        announce([this, announced = item.id] { emit signalNameChanged(announced); });
     return item.id;
 }
 
@@ -110,7 +110,7 @@ bool AddressDB::updateName(const JorvDBString& item)
     }
     if (!exec(nameStatement(item)))
         return false;
-    emit signalNameChanged(item.id);
+    announce([this, announced = item.id] { emit signalNameChanged(announced); });
     return true;
 }
 
@@ -118,7 +118,7 @@ bool AddressDB::deleteName(int ID)
 {
     if (!exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QLatin1String(namesTable)).arg(ID)))
         return false;
-    emit signalNameRemoved(ID);
+    announce([this, announced = ID] { emit signalNameRemoved(announced); });
     return true;
 }
 
@@ -147,7 +147,7 @@ int AddressDB::insertVerein(Club& club)
 {
     club.insertIntoDB(this);
     if (club.ID != -1)
-        emit signalVereinChanged(club.ID);
+        announce([this, announced = club.ID] { emit signalVereinChanged(announced); });
     return club.ID;
 }
 
@@ -157,7 +157,7 @@ bool AddressDB::updateVerein(Club& club)
         setRecordError("updateVerein", club.lastError);
         return false;
     }
-    emit signalVereinChanged(club.ID);
+    announce([this, announced = club.ID] { emit signalVereinChanged(announced); });
     return true;
 }
 
@@ -188,7 +188,7 @@ bool AddressDB::deleteVerein(int ID)
         return false;
     if (!Club::deleteFromDB(this, ID))
         return false;
-    emit signalVereinRemoved(ID);
+    announce([this, announced = ID] { emit signalVereinRemoved(announced); });
     return true;
 }
 
@@ -198,7 +198,7 @@ bool AddressDB::deleteAllVereine()
         return false;
     if (!Club::deleteAll(this))
         return false;
-    emit signalVereinRemoved(0);
+    announce([this, announced = 0] { emit signalVereinRemoved(announced); });
     return true;
 }
 
@@ -208,7 +208,7 @@ int AddressDB::insertSportler(Athlete& athlete)
 {
     athlete.insertIntoDB(this);
     if (athlete.ID != -1)
-        emit signalSportlerChanged(athlete.ID);
+        announce([this, announced = athlete.ID] { emit signalSportlerChanged(announced); });
     return athlete.ID;
 }
 
@@ -218,7 +218,7 @@ bool AddressDB::updateAthlete(Athlete& athlete)
         setRecordError("updateAthlete", athlete.lastError);
         return false;
     }
-    emit signalSportlerChanged(athlete.ID);
+    announce([this, announced = athlete.ID] { emit signalSportlerChanged(announced); });
     return true;
 }
 
@@ -305,7 +305,7 @@ bool AddressDB::deleteSportler(int ID)
         lastError = errorText(9);
         return false;
     }
-    emit signalSportlerRemoved(ID);
+    announce([this, announced = ID] { emit signalSportlerRemoved(announced); });
     return true;
 }
 
@@ -336,7 +336,7 @@ int AddressDB::insertWettkampf(Competition& competition)
 {
     const int id = competition.insertIntoDB(this);
     if (id > 0)
-        emit signalWettkampfChanged(id);
+        announce([this, announced = id] { emit signalWettkampfChanged(announced); });
     return id;
 }
 
@@ -346,7 +346,7 @@ bool AddressDB::updateCompetition(Competition& competition)
         setRecordError("updateCompetition", competition.lastError);
         return false;
     }
-    emit signalWettkampfChanged(competition.ID);
+    announce([this, announced = competition.ID] { emit signalWettkampfChanged(announced); });
     return true;
 }
 
@@ -366,7 +366,7 @@ bool AddressDB::deleteWettkampf(int ID)
         lastError = errorText(9);
         return false;
     }
-    emit signalWettkampfRemoved(ID);
+    announce([this, announced = ID] { emit signalWettkampfRemoved(announced); });
     return true;
 }
 
@@ -376,7 +376,7 @@ int AddressDB::insertNameIcon(NameIcon& item)
 {
     const int id = item.insert(this);
     if (id != -1)
-        emit signalNameIconChanged(item);
+        announce([this, announced = item] { emit signalNameIconChanged(announced); });
     return id;
 }
 
@@ -386,7 +386,7 @@ bool AddressDB::updateNameIcon(NameIcon& item)
         lastError = QStringLiteral("updateNameIcon(): failed");
         return false;
     }
-    emit signalNameIconChanged(item);
+    announce([this, announced = item] { emit signalNameIconChanged(announced); });
     return true;
 }
 
@@ -397,7 +397,7 @@ bool AddressDB::deleteNameIcon(NameIcon& item)
         lastError = errorText(9);
         return false;
     }
-    emit signalNameIconRemoved(removed);
+    announce([this, announced = removed] { emit signalNameIconRemoved(announced); });
     return true;
 }
 

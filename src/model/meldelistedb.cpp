@@ -200,7 +200,7 @@ int MeldeListeDB::insertStarter(ACCompetitorData& competitor)
     if (id <= 0)
         return -1;
     competitor.ID = id;
-    emit signalStarterChanged(id);
+    announce([this, announced = id] { emit signalStarterChanged(announced); });
     return id;
 }
 
@@ -228,7 +228,7 @@ int MeldeListeDB::insertStarter(Starter_t& starter)
         starter = *list.at(0);
     else
         qDebug("%s", qPrintable(QStringLiteral("insertStarter(): reading back ID=%1 failed: ").arg(id) + lastError));
-    emit signalStarterChanged(id);
+    announce([this, announced = id] { emit signalStarterChanged(announced); });
     return id;
 }
 
@@ -251,7 +251,7 @@ bool MeldeListeDB::updateStarter(Starter_t& starter)
     }
     if (!storeStarter(starter, "updateStarter differ", nullptr))
         return false;
-    emit signalStarterChanged(starter.ID);
+    announce([this, announced = starter.ID] { emit signalStarterChanged(announced); });
     return true;
 }
 
@@ -272,7 +272,7 @@ bool MeldeListeDB::updateACCompetitor(ACCompetitorData& competitor)
         setWriteError("updateACCompetitor", competitor.error);
         return false;
     }
-    emit signalStarterChanged(competitor.ID);
+    announce([this, announced = competitor.ID] { emit signalStarterChanged(announced); });
     return true;
 }
 
@@ -284,7 +284,7 @@ bool MeldeListeDB::deleteStarter(int ID)
     }
     if (!exec(QString::asprintf("DELETE FROM %s WHERE ID = %d", starterTable, ID)))
         return false;
-    emit signalStarterRemoved(ID);
+    announce([this, announced = ID] { emit signalStarterRemoved(announced); });
     return true;
 }
 
@@ -387,7 +387,7 @@ int MeldeListeDB::insertTeam(ACTeamData& team)
 {
     const int id = team.insertIntoDB(*this);
     if (id != -1)
-        emit signalTeamChanged(id);
+        announce([this, announced = id] { emit signalTeamChanged(announced); });
     return id;
 }
 
@@ -397,7 +397,7 @@ bool MeldeListeDB::updateTeam(ACTeamData& team)
         setWriteError("updateTeam", team.lastError);
         return false;
     }
-    emit signalTeamChanged(team.ID);
+    announce([this, announced = team.ID] { emit signalTeamChanged(announced); });
     return true;
 }
 
@@ -420,7 +420,7 @@ bool MeldeListeDB::deleteTeam(int ID)
         lastError = errorText(9);
         return false;
     }
-    emit signalTeamRemoved(ID);
+    announce([this, announced = ID] { emit signalTeamRemoved(announced); });
     return true;
 }
 

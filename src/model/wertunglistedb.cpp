@@ -203,7 +203,7 @@ void WertungListeDB::convertMannschaft2Team()
     }
 
     for (ACTeamData& team : teams) {
-        emit signalTeamChanged(team.ID);
+        announce([this, announced = team.ID] { emit signalTeamChanged(announced); });
         team.dump();
         assignCompetitorsToTeam(team);
     }
@@ -216,15 +216,54 @@ int WertungListeDB::insertJudgement(ACJudgementData& judgement)
     const int id = judgement.insertIntoDB(this);
     if (id < 1)
         return -1;
-    emit signalWertungChanged(id);
+    announce([this, announced = id] { emit signalWertungChanged(announced); });
     return id;
+}
+
+bool WertungListeDB::insertJudgements(QList<ACJudgementData>& judgements)
+{
+    for (const ACJudgementData& j : qAsConst(judgements)) {
+        if (!j.hasSheet()) {
+            lastError = errorText(9);
+            return false;
+        }
+    }
+    QList<ACJudgementData> stored = judgements;
+    const bool ok = inSavepoint("store_judgements", [&] {
+        for (ACJudgementData& j : stored) {
+            const qint64 latest = latestStamp(j);
+            if (latest < 0 || j.insertIntoDB(this, latest + 1) < 1)
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return false;
+    judgements = stored;
+    for (const ACJudgementData& j : qAsConst(judgements))
+        announce([this, announced = j.ID] { emit signalWertungChanged(announced); });
+    return true;
+}
+
+qint64 WertungListeDB::latestStamp(const ACJudgementData& j)
+{
+    QueryResult result;
+    const QString statement = QStringLiteral("SELECT MAX(timeStamp) FROM %1 WHERE WbID = %2 AND WettID = %3 AND "
+                                             "Gericht = %4;")
+                                  .arg(QLatin1String(wertungTable))
+                                  .arg(j.WbID)
+                                  .arg(j.WettID)
+                                  .arg(j.Gericht);
+    if (!query(statement, result))
+        return -1;
+    return result.rows.isEmpty() ? 0 : result.rows.first().value(0).toLongLong();
 }
 
 bool WertungListeDB::updateJudgement(ACJudgementData& judgement)
 {
     if (!judgement.updateInDB(this))
         return false;
-    emit signalWertungChanged(judgement.ID);
+    announce([this, announced = judgement.ID] { emit signalWertungChanged(announced); });
     return true;
 }
 
@@ -244,7 +283,7 @@ bool WertungListeDB::deleteJudgement(int ID)
 {
     if (!ACJudgementList::deleteJudgement(this, ID))
         return false;
-    emit signalWertungRemoved(ID);
+    announce([this, announced = ID] { emit signalWertungRemoved(announced); });
     return true;
 }
 
@@ -257,7 +296,7 @@ bool WertungListeDB::deleteSheetJudgements(int WbID)
 {
     if (!ACJudgementData::deleteOfSheet(this, WbID))
         return false;
-    emit signalWertungRemoved(0);
+    announce([this, announced = 0] { emit signalWertungRemoved(announced); });
     return true;
 }
 
@@ -277,7 +316,7 @@ void WertungListeDB::removeAbsenceMarks(int WbID)
     // sheet that looks as if it held a sole mark may still hold final
     // judgements of another competition.
     if (ACJudgementList::deleteAbsent(this, WbID, -1))
-        emit signalWertungRemoved(0);
+        announce([this, announced = 0] { emit signalWertungRemoved(announced); });
 }
 
 bool WertungListeDB::deleteWertungen(int WbID)
@@ -294,7 +333,7 @@ bool WertungListeDB::setAbsent(int WbID, int WettID, bool attest)
 {
     if (!ACJudgementList::setAbsent(this, WbID, WettID, attest))
         return false;
-    emit signalStarterChanged(WbID);
+    announce([this, announced = WbID] { emit signalStarterChanged(announced); });
     return true;
 }
 
@@ -302,7 +341,7 @@ bool WertungListeDB::clearAbsent(int WbID, int WettID)
 {
     if (!ACJudgementList::deleteAbsent(this, WbID, WettID))
         return false;
-    emit signalStarterChanged(WbID);
+    announce([this, announced = WbID] { emit signalStarterChanged(announced); });
     return true;
 }
 
@@ -389,13 +428,13 @@ void WertungListeDB::setOOC(int competition, int wb)
     if (isOOC(competition, wb))
         return;
     if (exec(QString::asprintf("INSERT INTO %s VALUES ( %d, %d);", oocTable, competition, wb)))
-        emit signalStarterChanged(wb);
+        announce([this, announced = wb] { emit signalStarterChanged(announced); });
 }
 
 void WertungListeDB::removeOOC(int competition, int wb)
 {
     exec(QString::asprintf("DELETE FROM %s WHERE competition = %d AND wb = %d;", oocTable, competition, wb));
-    emit signalStarterChanged(wb);
+    announce([this, announced = wb] { emit signalStarterChanged(announced); });
 }
 
 void WertungListeDB::getOOC(int competition, QList<int>& list)
@@ -537,7 +576,7 @@ bool WertungListeDB::deleteAllStarters()
     // Entries first: no entry may be left naming a deleted team.
     if (!RecordTable::deleteAllRows(this, starterTable, "delete_starter"))
         return false;
-    emit signalStarterRemoved(0);
+    announce([this, announced = 0] { emit signalStarterRemoved(announced); });
     return ACTeamData::deleteAll(*this);
 }
 
@@ -552,7 +591,7 @@ bool WertungListeDB::deleteAllAthletes()
     }
     if (!Athlete::deleteAll(this))
         return false;
-    emit signalSportlerRemoved(0);
+    announce([this, announced = 0] { emit signalSportlerRemoved(announced); });
     return true;
 }
 

@@ -52,6 +52,16 @@ public:
 
     // Judgements.
     int insertJudgement(ACJudgementData& judgement);
+    // Stores the judgements as new rows in one savepoint: all or none. Each
+    // is stamped with the current time, or one second after the latest
+    // stored judgement of its sheet, competition and jury when that is not
+    // earlier, so that the new rows count as the latest. On success the
+    // records carry their new IDs and stamps and signalWertungChanged
+    // follows for every row (inside a savepoint of the caller: once that
+    // one was released); on failure nothing is stored, the records stay
+    // as given and lastError tells why (a judgement without a sheet is
+    // refused).
+    bool insertJudgements(QList<ACJudgementData>& judgements);
     bool updateJudgement(ACJudgementData& judgement);
     int insertWertung(const Wertung_t& wertung);
     bool updateWertung(const Wertung_t& wertung);
@@ -104,6 +114,9 @@ private:
     // through the getWertung slot; false when they cannot be read.
     bool judgementsOf(WertungList& list, int WbID, int WettID);
     bool holdsRuns(int WbID);
+    // The time stamp (seconds) of the latest stored judgement of the sheet,
+    // competition and jury of j; 0 without one, -1 when it cannot be read.
+    qint64 latestStamp(const ACJudgementData& j);
     void removeAbsenceMarks(int WbID);
     void refuse(const char* text);
 };

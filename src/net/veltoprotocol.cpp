@@ -1,5 +1,6 @@
 #include "veltoprotocol.h"
 
+#include "netimport.h"
 #include "sheets/wertungsbogen.h"
 #include "veltonetio.h"
 
@@ -291,11 +292,14 @@ void VeltoProtocol::handleGerichtMsg(const Received& msg)
         }
         break;
     case VeltoStarter:
-        // The sheet header goes to the network importer, which takes it from
-        // here once a display store is attached.
+        // The sheet header goes to the network importer, which turns the
+        // received copy into host order.
         if (longEnough(msg, starterLength, handler)) {
-            const NetStarter_t starter = NetStarter_t::fromWire(body, length);
+            NetStarter_t starter;
+            std::memcpy(&starter, body, sizeof(starter));
+            NetImport importer(&starter);
             qDebug("VeltoProtocol::handleGerichtMsg VeltoStarter %d", int(starter.StartNr));
+            emit StarterReceived(importer);
         }
         break;
     case VeltoCurrentUebung:

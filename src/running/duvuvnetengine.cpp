@@ -218,11 +218,6 @@ void DuvuvNetEngine::chiefLost(const VeltoAddress& addr)
     areas[index].starter.StartNr = 0;
 }
 
-void DuvuvNetEngine::serveDisplay(const AppLocation& station)
-{
-    qDebug("DuvuvNetEngine::serveDisplay %s FL=%d", qPrintable(station.addr.typeName()), int(station.addr.area));
-}
-
 // ----------------------------------------------------------- messages, boxes
 
 void DuvuvNetEngine::TextMessage(NetTextMessage message, VeltoAddress from)
@@ -300,30 +295,6 @@ void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress 
     qDebug("DuvuvNetEngine::ErgebnisListReceived FL=%d entries=%d", int(from.area), int(list.size()));
 }
 
-// -------------------------------------------------------- score-sheet receipt
-
-void DuvuvNetEngine::requestWertungen(int fl, int startnummer)
-{
-    qDebug("DuvuvNetEngine::requestWertungen FL=%d StartNr=%d", fl, startnummer);
-}
-
-void DuvuvNetEngine::requestWertungen(int fl)
-{
-    requestWertungen(fl, 0);
-}
-
-void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertungen, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::wholeWertungReceived StartNr=%d Wertungen=%d FL=%d", starter.StartNr,
-           int(wertungen.size()), int(from.area));
-}
-
-void DuvuvNetEngine::KampfrichterReceived(QString Ansager, QString Schreiber, QString Obmann, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::KampfrichterReceived FL=%d Gericht=%d '%s' '%s' '%s'", int(from.area), int(from.sub),
-           qPrintable(Ansager), qPrintable(Schreiber), qPrintable(Obmann));
-}
-
 // ---------------------------------------------------------- score-sheet queue
 
 void DuvuvNetEngine::sendStarter(int ID)
@@ -340,75 +311,4 @@ void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const ch
 void DuvuvNetEngine::wbTxError()
 {
     qDebug("DuvuvNetEngine::wbTxError");
-}
-
-// --------------------------------------------------------------- display feed
-
-void DuvuvNetEngine::sendFactors()
-{
-    qDebug("DuvuvNetEngine::sendFactors");
-}
-
-void DuvuvNetEngine::sendRecord(int StartNr, QString name)
-{
-    qDebug("DuvuvNetEngine::sendRecord StartNr=%d '%s'", StartNr, qPrintable(name));
-}
-
-void DuvuvNetEngine::sendHandwertung(int WbID)
-{
-    qDebug("DuvuvNetEngine::sendHandwertung WbId=%d", WbID);
-}
-
-void DuvuvNetEngine::requestPause(int fl)
-{
-    qDebug("DuvuvNetEngine::requestPause FL=%d", fl);
-}
-
-void DuvuvNetEngine::StarterRequest(StarterRequestList& requested, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::StarterRequest count=%d from %s FL=%d", int(requested.size()),
-           qPrintable(from.typeName()), int(from.area));
-}
-
-// --------------------------------------------------------- area status relay
-
-void DuvuvNetEngine::Ampel(bool rot, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::Ampel rot=%d FL=%d", int(rot), int(from.area));
-}
-
-void DuvuvNetEngine::start(int seconds, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::start %d FL=%d", seconds, int(from.area));
-}
-
-void DuvuvNetEngine::stop(VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::stop FL=%d", int(from.area));
-}
-
-void DuvuvNetEngine::resetClock(VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::resetClock FL=%d", int(from.area));
-}
-
-void DuvuvNetEngine::NextStarter(const NetStarterLong* starter, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::NextStarter StartNr=%d FL=%d", starter ? int(starter->StartNr) : 0, int(from.area));
-}
-
-void DuvuvNetEngine::AnzeigeWertung(const NetStarter* starter, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::AnzeigeWertung StartNr=%d FL=%d", starter ? int(starter->StartNr) : 0,
-           int(from.area));
-}
-
-void DuvuvNetEngine::PlatzReceived(int platz, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::PlatzReceived %d FL=%d", platz, int(from.area));
-}
-
-void DuvuvNetEngine::PauseReceived(bool on, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::PauseReceived %d FL=%d", int(on), int(from.area));
 }

@@ -31,6 +31,7 @@
 #include "net/veltostatusbar.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QTimer>
@@ -88,6 +89,23 @@ public:
     LinkState linkState(int flaeche) const;
     // The own address has the office's station type.
     bool isOffice() const { return office; }
+
+    // Re-emits the status of all three areas, whatever the area count: the
+    // traffic light, the starter, the clock (one that ran for more than 300 s
+    // as 301 and stopped) and the pause.
+    void refreshAnzeige();
+
+    // The display feed. Without destination, factors go to the displays of
+    // areas 1 to 3 and results lists to the displays of the configured
+    // areas. Every call reads the database afresh.
+    void sendFactors(const VeltoAddress* to);
+    void sendErgebnisList(StartErgebnisList& list, const VeltoAddress* to = nullptr);
+    // The list of the current competition sorted by start number, with the
+    // discipline headers in front of every change of discipline.
+    void sendDisziErgebnisList(int combinedID, const VeltoAddress* to = nullptr);
+    void sendAllErgebnisLists(const VeltoAddress* to = nullptr);
+    void sendSiegerehrung(int combinedDiszi, int limit);
+    void sendTrainingsZeiten(int flaeche, TrainingsData data, const VeltoAddress* to);
 
 signals:
     void wertungPresent(int WbId);
@@ -154,8 +172,40 @@ private:
     void chiefPresent(const VeltoAddress& addr);
     void chiefLost(const VeltoAddress& addr);
     // The display branch of newApp: a display or information terminal gets
-    // the office's data.
+    // the competition, the factors and all results lists.
     void serveDisplay(const AppLocation& station);
+
+    // A score sheet from a Chief, copied out of the codec's emission.
+    struct ReceivedSheet
+    {
+        Starter_t starter;
+        QList<Wertung_t> wertungen;
+        VeltoAddress from;
+    };
+    // Checks a received sheet and stores its judgements when they differ
+    // from the stored ones. Unless confirmed, a sheet that would replace a
+    // judgement corrected by hand at the office is held for a question.
+    void receiveSheet(const ReceivedSheet& sheet, bool confirmed);
+    // Asks whether the held sheet of the start number replaces the office's
+    // correction, and stores it on Yes.
+    void askAboutCorrection(int startNr);
+    // The juries whose latest stored judgement is a correction made by hand
+    // that a received judgement would change.
+    static QList<int> correctedJuries(const QList<Wertung_t>& received, const WertungList& stored);
+    // The received judgements equal the stored ones in all that is compared.
+    static bool identicalToStored(const QList<Wertung_t>& received, const WertungList& stored);
+    // A received judgement made ready to be stored.
+    Wertung_t stamped(const Wertung_t& received, int wbId, int startNr, int competition) const;
+    // The requested-starter form of an entry of a results list.
+    void sendRequested(StartErgebnisList_t* entry, const QString& disziText, const VeltoAddress& to);
+    // The discipline title with age class of a sheet header for these
+    // codes; empty when the rules do not know them.
+    QString disziText(int diszi, int gender, int ageClass) const;
+    // Emits PauseOnAll for the pauses of the configured areas.
+    void announcePauseOnAll();
+
+    // Tests set the link state until the link steps do.
+    friend class DuvuvNetEngineProbe;
 
     RorezarivIvezeDB* const db;
     ReglementDB* const rules;
@@ -176,4 +226,7 @@ private:
     std::unique_ptr<Wertungsbogen> sheetView;
     QMutex queueMutex;
     bool warnings = true;
+    // Sheets held for the question about a correction, by start number; a
+    // later arrival while the question is open replaces the held copy.
+    QMap<int, ReceivedSheet> heldSheets;
 };

@@ -1,16 +1,24 @@
 #include "wertungviewer.h"
 
+#include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/programfolder.h"
+#include "core/usermessages.h"
+#include "frame/dateidialog.h"
 #include "frame/resizelabel.h"
 #include "jorvtextview.h"
+#include "net/netstore.h"
 #include "runningtime.h"
 #include "veltoclock.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -95,6 +103,50 @@ QString pointsText(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
+// The logo folders below the working directory, by logo type.
+QString logoFolder(WertungViewer::LogoType type)
+{
+    switch (type) {
+    case WertungViewer::LogoNation:
+        return QStringLiteral("LOGOS/Nationen");
+    case WertungViewer::LogoVerband:
+        return QStringLiteral("LOGOS/Verband");
+    case WertungViewer::LogoClub:
+        return QStringLiteral("LOGOS/Clubs");
+    default:
+        return QString();
+    }
+}
+
+// The name of a logo file: a nation, federation or club text made a safe
+// file name.
+QString logoKey(const QString& text)
+{
+    return DateiDialog::correctFilename(text, false);
+}
+
+// An information box of the display with one OK button.
+void inform(QWidget* display, const QString& text)
+{
+    UserPrompt prompt;
+    prompt.title = display->windowTitle();
+    prompt.text = text;
+    prompt.icon = QMessageBox::Information;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = display->parentWidget();
+    askUser(prompt);
+}
+
+// The texts of the list joined by ", " after each, for a box.
+QString listed(const QStringList& texts)
+{
+    QString out;
+    for (const QString& text : texts)
+        out += text.toHtmlEscaped() + QStringLiteral(", ");
+    return out;
+}
+
 } // namespace
 
 WertungViewer::WertungViewer(QWidget* parent)
@@ -121,7 +173,7 @@ WertungViewer::WertungViewer(QWidget* parent)
     allowWertung(true);
     progressBar->hide();
     showDelta(true);
-    showWithoutLogo();
+    setLogoType(LogoNone);
 }
 
 WertungViewer::~WertungViewer() = default;
@@ -378,7 +430,10 @@ void WertungViewer::displayNextStarter()
     } else {
         showRankingText(QStringLiteral(""));
     }
-    disziLabel->setText(fromText(currentStarter.diszi, sizeof(currentStarter.diszi)));
+    if (netStore)
+        disziLabel->setText(netStore->getDisziName(int(currentStarter.combinedID)));
+    else
+        disziLabel->setText(fromText(currentStarter.diszi, sizeof(currentStarter.diszi)));
     const int points = signedPoints(currentStarter.points);
     scoreLabel->setText(pointsText(std::max(0, points)));
     declaredLabel->setText(pointsText(points));
@@ -470,11 +525,13 @@ void WertungViewer::AnzeigeWertung(const NetStarter* starter)
     const int value = progressBar->value();
     if (rankingList.entries.isEmpty() && maximum > 1 && value * 3 > maximum)
         refreshRanking();
-    const int v = std::max(0, signedPoints(ascending ? s.earned : s.points));
-    if (withFactors && (value > 0 || s.uebungen > 0 || clock->isRunning()))
-        scoreLabel->setText(QStringLiteral("* %1 *").arg(pointsText(factorPoints(v, int(currentStarter.combinedID)))));
-    else
+    int v = std::max(0, signedPoints(ascending ? s.earned : s.points));
+    if (withFactors && (value > 0 || s.uebungen > 0 || clock->isRunning())) {
+        v = factorPoints(v, int(currentStarter.combinedID));
+        scoreLabel->setText(QStringLiteral("* %1 *").arg(pointsText(v)));
+    } else {
         scoreLabel->setText(pointsText(v));
+    }
     currentStarter.points = s.points;
     if (clock->elapsedSeconds() > 120 || value * 3 > maximum)
         showStanding(v);
@@ -500,7 +557,10 @@ void WertungViewer::showBig(const QString& text)
 
 void WertungViewer::Platz(int platz)
 {
-    showBig((QStringLiteral("%1. ") + tr("Platz")).arg(platz));
+    QString text = withFactors ? factorPlace(platz) : (QStringLiteral("%1. ") + tr("Platz")).arg(platz);
+    if (netStore && netStore->isOOC(currentStarter.StartNr))
+        text = tr("Ergebnis");
+    showBig(text);
     placeLabel->setText(QStringLiteral(""));
     deltaUpLabel->setText(QStringLiteral(""));
     deltaDownLabel->setText(QStringLiteral(""));
@@ -515,35 +575,336 @@ void WertungViewer::displayRecord(int StartNr, QString name)
         qDebug("startnumber differ: %d != %d", shown, StartNr);
 }
 
-// Standing, factors and logos: without a display store the standing stays
-// empty, factors leave the values unchanged and no logo is shown.
+// Standing, factors and logos.
 
-void WertungViewer::refreshRanking()
+void WertungViewer::setNetStore(NetStore* store)
 {
-    rankingList.entries.clear();
-}
-
-void WertungViewer::showStanding(int value)
-{
-    Q_UNUSED(value)
+    netStore = store;
 }
 
 int WertungViewer::factorPoints(int points, int combinedId) const
 {
-    Q_UNUSED(combinedId)
+    if (withFactors && netStore)
+        return netStore->withFactor(points, combinedId);
     return points;
+}
+
+void WertungViewer::useFaktoren(bool on)
+{
+    if (on && (!netStore || !netStore->hasFactors())) {
+        inform(this, tr("Es liegen z.Z. <b>noch keine Faktoren</b> vor!<br><br>"
+                        "Bitte stellen Sie sicher, das diese noch vom Duvuv gesendet werden!<br>"
+                        "Sonst wird der <b>Faktor 1.00</b> verwendet."));
+    }
+    withFactors = on;
+    if (!rankingList.entries.isEmpty())
+        refreshRanking();
+}
+
+void WertungViewer::useGraphicalRanglist(bool on)
+{
+    graphical = on;
+}
+
+QString WertungViewer::factorPlace(int platz)
+{
+    const int points = std::max(0, signedPoints(currentStarter.points));
+    const int factored = netStore ? netStore->withFactor(points, int(currentStarter.combinedID)) : points;
+    scoreLabel->setText(QStringLiteral("* %1 * / ").arg(pointsText(factored)) + pointsText(points));
+    refreshRanking();
+
+    const QString pattern = QStringLiteral("%1. ") + tr("Platz");
+    if (rankingList.entries.isEmpty())
+        return pattern.arg(platz);
+    // The place among all disciplines, the area's own in parentheses.
+    int overall = rankingList.entries.size() + 1;
+    for (const ACStartResult& entry : qAsConst(rankingList.entries)) {
+        if (entry.result <= factored) {
+            overall = entry.place;
+            break;
+        }
+    }
+    return pattern.arg(overall) + QStringLiteral("  (%1)").arg(platz);
+}
+
+void WertungViewer::refreshRanking()
+{
+    rankingList.entries.clear();
+    if (!netStore || netStore->isOOC(currentStarter.StartNr))
+        return;
+    QString title;
+    ACStartResultlist list;
+    if (withFactors) {
+        netStore->fillFactorResultlist(title, list, true);
+    } else {
+        // The store is asked for area 1 only: the display knows no area.
+        netStore->fillResultlist(title, list, int(currentStarter.combinedID), 1, false);
+    }
+    rankingList = ACStartResultlist::finishedOnly(list);
+    const int shown = startNrLabel->text().toInt();
+    for (int i = 0; i < rankingList.entries.size(); ++i) {
+        if (rankingList.entries.at(i).startNumber == shown) {
+            rankingList.entries.removeAt(i);
+            break;
+        }
+    }
+}
+
+void WertungViewer::showStanding(int value)
+{
+    const QList<ACStartResult>& entries = rankingList.entries;
+    if (entries.isEmpty())
+        return;
+    if (graphical) {
+        drawStandingScale(value);
+        return;
+    }
+
+    int pos = entries.size();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).result <= value) {
+            pos = i;
+            break;
+        }
+    }
+
+    QString text = QStringLiteral("<html><table width=\"100%\">");
+    QString upperGap;
+    QString lowerGap;
+    for (int i = std::max(0, pos - 1); i <= pos && i < entries.size(); ++i) {
+        const ACStartResult& entry = entries.at(i);
+        const int r = std::max(0, entry.result);
+        if (entry.place <= 0) {
+            placeLabel->setText(QStringLiteral(" "));
+            continue;
+        }
+        int rowPlace = entry.place;
+        if (r > value) {
+            upperGap = QStringLiteral("(%1)").arg(pointsText(r - value));
+            placeLabel->setText(QStringLiteral("%1.").arg(entry.place + 1));
+        } else {
+            lowerGap = QStringLiteral("(%1)").arg(pointsText(value - r));
+            placeLabel->setText(QStringLiteral("%1.").arg(entry.place));
+            if (r < value)
+                rowPlace = entry.place + 1;
+        }
+        const QString nations = logoType == LogoNation
+                                    ? QStringLiteral(" (%1)").arg(entry.nations.join(QLatin1Char('/')).toHtmlEscaped())
+                                    : QString();
+        text += QStringLiteral("<tr><td width=\"5%\" align=\"center\"><b>%1</b></td><td >%2%3</td>"
+                               "<td align=\"right\"><b>%4</b></td></tr>")
+                    .arg(rowPlace)
+                    .arg(entry.sheetName.toHtmlEscaped(), nations, pointsText(r));
+    }
+    text += QStringLiteral("</table></html>");
+    deltaUpLabel->setText(upperGap);
+    deltaDownLabel->setText(lowerGap);
+    showRankingText(text);
+}
+
+void WertungViewer::drawStandingScale(int value)
+{
+    if (!wertungAllowed)
+        return;
+    rankingView->hide();
+    graphLabel->show();
+    // The label's width as laid out, also when it was hidden until now.
+    if (QLayout* layout = graphLabel->parentWidget()->layout())
+        layout->activate();
+
+    const int width = graphLabel->width();
+    const int height = this->height() * 22 / 100;
+    QPixmap pixmap(std::max(1, width), std::max(1, height));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QColor colour = palette().color(QPalette::WindowText);
+    QPen thin(colour);
+    thin.setWidth(height / 36);
+    QPen thick(colour);
+    thick.setWidth(3 * thin.width());
+    thick.setCapStyle(Qt::RoundCap);
+
+    // The scale spans 10 points over the width; the starter's own value sits
+    // at 70 % (50 % with ascending scores).
+    const int baseY = height * 2 / 3;
+    const int x0 = int(width / 1000.0 * 100) * (ascending ? 5 : 7);
+    bool belowFound = false;
+    int lowerGap = 0;
+    bool aboveFound = false;
+    int upperGap = 0;
+    int place = 0;
+    int walked = 0;
+    for (const ACStartResult& entry : qAsConst(rankingList.entries)) {
+        if (entry.result < value) {
+            if (!belowFound) {
+                belowFound = true;
+                lowerGap = value - entry.result;
+                place = entry.place;
+            }
+        } else {
+            aboveFound = true;
+            upperGap = entry.result - value;
+        }
+        const int x = int(double(entry.result - value) * width / 1000) + x0;
+        if (x < 0)
+            break;
+        if (walked == 0) {
+            painter.setPen(thin);
+            painter.drawLine(0, baseY, x, baseY);
+        }
+        painter.setPen(thick);
+        painter.drawLine(x, baseY, x, baseY + (height - baseY) / 2);
+        ++walked;
+    }
+    if (!belowFound)
+        place = walked + 1;
+
+    painter.setPen(thin);
+    painter.setFont(startNrLabel->font());
+    const QRect gaps(QPoint(10, 0), QPoint(width - 11, baseY - 1));
+    if (belowFound) {
+        painter.drawText(gaps, Qt::AlignLeft | Qt::AlignVCenter, pointsText(lowerGap));
+        deltaDownLabel->setText(QStringLiteral("(%1)").arg(pointsText(lowerGap)));
+    } else {
+        deltaDownLabel->setText(QString());
+    }
+    if (aboveFound) {
+        painter.drawText(gaps, Qt::AlignRight | Qt::AlignVCenter, pointsText(upperGap));
+        deltaUpLabel->setText(QStringLiteral("(%1)").arg(pointsText(upperGap)));
+    } else {
+        deltaUpLabel->setText(QString());
+    }
+
+    // The marker of the starter's own value with the place above it.
+    QFont bold = declaredLabel->font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    const int h = QFontMetrics(bold).height();
+    const int t = width / 40;
+    const int yMark = baseY - (baseY - h) / 2;
+    painter.drawLine(x0 - t, yMark, x0, baseY);
+    painter.drawLine(x0, baseY, x0 + t, yMark);
+    painter.drawText(QRect(QPoint(x0 - 2 * t, 0), QPoint(x0 + 2 * t - 1, baseY - 1)), Qt::AlignCenter,
+                     QString::number(place));
+    painter.end();
+    placeLabel->setText(QStringLiteral("%1.").arg(place));
+    graphLabel->setPixmap(pixmap);
+}
+
+void WertungViewer::setLogoType(WertungViewer::LogoType type)
+{
+    setLogoType(type, ACStartResultlist());
+}
+
+void WertungViewer::setLogoType(WertungViewer::LogoType type, ACStartResultlist StarterListe)
+{
+    logoType = type >= LogoNation && type <= LogoClub ? type : LogoNone;
+    logoDir = QDir(QDir::current().absoluteFilePath(logoFolder(logoType)));
+    if (logoType == LogoNone) {
+        nameLabel->setScaledSize(QSize(0, nameLabel->scaledSize().height()));
+        updateLogo();
+        return;
+    }
+
+    // Starters without the key, keys without a file, files that are no image.
+    QString message;
+    int missingInfo = 0;
+    int missingFiles = 0;
+    int unreadable = 0;
+    QStringList missingKeys;
+    QStringList unreadableFiles;
+    const int baseTextOfType = logoType == LogoNation ? 63 : logoType == LogoVerband ? 10 : 11;
+    for (const ACStartResult& entry : qAsConst(StarterListe.entries)) {
+        const QStringList& texts = logoType == LogoNation    ? entry.nations
+                                   : logoType == LogoVerband ? entry.federations
+                                                             : entry.clubs;
+        const QString key = logoKey(texts.join(QLatin1Char('_')));
+        if (key.isEmpty()) {
+            if (missingInfo == 0) {
+                message = tr("Bei folgenden Startern <b>fehlt die Angabe</b> für <b>") + baseText(baseTextOfType)
+                          + QStringLiteral(":<br>");
+            }
+            message += QStringLiteral("%1 ").arg(entry.startNumber);
+            ++missingInfo;
+            continue;
+        }
+        const QStringList files = logoFiles(key);
+        if (files.isEmpty()) {
+            ++missingFiles;
+            if (!missingKeys.contains(key))
+                missingKeys.append(key);
+        } else if (QImage(logoDir.filePath(files.first())).isNull()) {
+            ++unreadable;
+            if (!unreadableFiles.contains(files.first()))
+                unreadableFiles.append(files.first());
+        }
+    }
+
+    const QString folder = logoDir.path().toHtmlEscaped();
+    if (!missingKeys.isEmpty()) {
+        if (message.isEmpty()) {
+            message = QStringLiteral("<html>");
+        } else {
+            message += QStringLiteral("<br></b>")
+                       + tr("Dies betrifft <b>insgesamt %d starter</b>!")
+                             .replace(QLatin1String("%d"), QString::number(missingInfo))
+                       + QStringLiteral("</b><br><br>");
+        }
+        message += tr("Im Verzeichnis <b>'%1' </b>fehlen folgende Dateien: <br>").arg(folder) + listed(missingKeys)
+                   + tr("<br>Dies betrifft <b>insgesamt %1 starter</b>!").arg(missingFiles);
+    }
+    if (!unreadableFiles.isEmpty()) {
+        message += message.isEmpty() ? QStringLiteral("<html>") : QStringLiteral("</b><br><br>");
+        message += tr("Im Verzeichnis <b>'%1' </b>können folgende Dateien nicht gelesen werden: <br>").arg(folder)
+                   + listed(unreadableFiles) + tr("<br>Dies betrifft <b>insgesamt %1 starter</b>!").arg(unreadable);
+    }
+    if (!message.isEmpty()) {
+        message += tr("<br><br><b>Es können bei insgesamt %1 von %2 Startern keine Logos dargestellt "
+                      "werden!</b></html>")
+                       .arg(missingInfo + missingFiles + unreadable)
+                       .arg(StarterListe.entries.size());
+        inform(this, message);
+    }
+
+    nameLabel->setScaledSize(QSize(100 - logoLabel->scaledSize().width(), nameLabel->scaledSize().height()));
+    updateLogo();
+}
+
+QStringList WertungViewer::logoFiles(const QString& key) const
+{
+    // The key followed by a suffix, in any case as a name filter matches,
+    // but compared as a name: a key may hold "[" or "]".
+    const QString prefix = key + QLatin1Char('.');
+    QStringList files;
+    for (const QString& file : logoDir.entryList(QDir::Files | QDir::Readable, QDir::Unsorted)) {
+        if (file.startsWith(prefix, Qt::CaseInsensitive))
+            files.append(file);
+    }
+    return files;
 }
 
 void WertungViewer::updateLogo()
 {
-    logoLabel->setImage(QImage());
-}
-
-void WertungViewer::showWithoutLogo()
-{
-    logoType = LogoNone;
-    nameLabel->setScaledSize(QSize(0, nameLabel->scaledSize().height()));
-    updateLogo();
+    QString text;
+    switch (logoType) {
+    case LogoVerband:
+        text = fromText(currentStarter.Verband, sizeof(currentStarter.Verband));
+        break;
+    case LogoClub:
+        text = fromText(currentStarter.club, sizeof(currentStarter.club));
+        break;
+    case LogoNation:
+        text = fromText(currentStarter.Nation, sizeof(currentStarter.Nation));
+        break;
+    default:
+        break;
+    }
+    const QString key = text.isEmpty() ? QString() : logoKey(text);
+    const QStringList files = key.isEmpty() ? QStringList() : logoFiles(key);
+    if (files.isEmpty())
+        logoLabel->setImage(QImage());
+    else
+        logoLabel->setImage(logoDir.path() + QDir::separator() + files.first());
 }
 
 // Visibility.

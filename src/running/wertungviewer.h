@@ -11,11 +11,18 @@
 // and later scores are kept but not shown. Records passed by pointer are
 // copied; the pointers need only live during the call.
 //
-// Without an attached display store the discipline title comes from the
-// record, and no standing against the finished starters, no factors and no
-// logo take effect.
+// With a display store attached (a display station's NetStore, not owned)
+// the display compares the running score with the finished starters (two
+// text rows with the gaps, or a graphical scale), shows scores and places
+// with the discipline factors and takes the discipline title from the
+// store. Without one the discipline title comes from the record, no standing
+// is shown, factors leave the values unchanged and no out-of-competition
+// test applies. Flags and logos come from the folders "LOGOS/Nationen",
+// "LOGOS/Verband" and "LOGOS/Clubs" below the working directory, the file
+// named after the starter's nation, federation or club.
 //
-// Waits go by RunningTime (replaceable); nothing is asked of the user.
+// Waits go by RunningTime (replaceable). Notices (no factors yet, missing
+// logos) go through askUser().
 #pragma once
 
 #include "net/netrecords.h"
@@ -28,6 +35,7 @@
 #include <memory>
 
 class JorvTextView;
+class NetStore;
 class QProgressBar;
 class ResizeLabel;
 class VeltoClock;
@@ -63,6 +71,8 @@ public:
     void setClockCountDown(bool down);
     // Enables or disables the score, place and gap labels.
     void setResultsEnabled(bool on);
+    // Attaches a display store (not owned); null detaches it.
+    void setNetStore(NetStore* store);
 
 public slots:
     void Ampel(bool rot);
@@ -72,8 +82,18 @@ public slots:
     void displayRecord(int StartNr, QString name);
     void allowWertung(bool on);
     void useErwirtschaftet(bool on);
+    // Scores and places with the discipline factors; switched on before the
+    // store has factors, a notice says that 1.00 applies meanwhile.
+    void useFaktoren(bool on);
     void showProgress(bool on);
     void showDelta(bool on);
+    // The standing as a scale instead of the two text rows.
+    void useGraphicalRanglist(bool on);
+    // The kind of image beside the name; with starters, those whose flag or
+    // logo cannot be shown (no key, no file, no image) are reported in one
+    // box.
+    void setLogoType(WertungViewer::LogoType type, ACStartResultlist StarterListe);
+    void setLogoType(WertungViewer::LogoType type);
     void uhrStarted();
     void AmpelRot();
     void AmpelGruen();
@@ -92,9 +112,14 @@ private:
     // there is none.
     void refreshRanking();
     void showStanding(int value);
+    void drawStandingScale(int value);
     int factorPoints(int points, int combinedId) const;
+    // The place text with factors: the place among all disciplines and the
+    // received one in parentheses.
+    QString factorPlace(int platz);
     void updateLogo();
-    void showWithoutLogo();
+    // The readable files of the logo folder named key followed by a suffix.
+    QStringList logoFiles(const QString& key) const;
     // The NetStarter fields of currentStarter.
     NetStarter currentScore() const;
     void takeScore(const NetStarter& score);
@@ -123,6 +148,7 @@ private:
     NetStarterLong currentStarter;
     NetStarterLong lastFinalStarter;
     ACStartResultlist rankingList;
+    NetStore* netStore = nullptr;
     bool wertungAllowed = true;
     bool ascending = false;
     bool withFactors = false;

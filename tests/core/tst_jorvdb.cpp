@@ -86,6 +86,9 @@ private slots:
     void rebuiltDescriptorStatements();
     void valuesReadAsSqliteWritesThem();
     void batchHoldsTheLockAcrossItsQueries();
+    void savepointsHoldAnnouncements_data();
+    void savepointsHoldAnnouncements();
+    void announcementMayWriteAgain();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -548,6 +551,86 @@ void TestJorvDB::batchHoldsTheLockAcrossItsQueries()
     QVERIFY(other->wait(5000));
     QVERIFY(otherDone);
     delete other;
+}
+
+void TestJorvDB::savepointsHoldAnnouncements_data()
+{
+    QTest::addColumn<bool>("innerFails");
+    QTest::addColumn<bool>("outerFails");
+    QTest::addColumn<QStringList>("made");   // after the outer savepoint
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("all committed") << false << false << QStringList({"a", "b", "c"})
+                                   << QStringList({"a", "b", "c"});
+    QTest::newRow("inner part rolled back") << true << false << QStringList({"a", "c"}) << QStringList({"a", "c"});
+    QTest::newRow("all rolled back") << false << true << QStringList() << QStringList();
+}
+
+void TestJorvDB::savepointsHoldAnnouncements()
+{
+    QFETCH(bool, innerFails);
+    QFETCH(bool, outerFails);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, rows);
+
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("held.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t (a TEXT);"));
+    QStringList announced;
+    const auto write = [&](const char* value) {
+        const bool ok = db.exec(QStringLiteral("INSERT INTO t VALUES ('%1');").arg(QLatin1String(value)));
+        db.announce([&announced, value] { announced << QLatin1String(value); });
+        return ok;
+    };
+
+    // Outside a savepoint an announcement is made at once.
+    db.announce([&announced] { announced << QStringLiteral("now"); });
+    QCOMPARE(announced, QStringList{"now"});
+    announced.clear();
+    QVERIFY(!db.inTransaction());
+
+    bool openInside = false;
+    const bool ok = db.inSavepoint("outer", [&] {
+        openInside = db.inTransaction();
+        write("a");
+        const bool inner = db.inSavepoint("inner", [&] { return write("b") && !innerFails; });
+        write("c");
+        return announced.isEmpty() && inner != innerFails && !outerFails;
+    });
+
+    QCOMPARE(ok, !outerFails);
+    QVERIFY(openInside);
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(announced, made);
+    QueryResult result;
+    QVERIFY(db.query("SELECT a FROM t;", result));
+    QStringList stored;
+    for (const QStringList& row : qAsConst(result.rows))
+        stored << row.first();
+    QCOMPARE(stored, rows);
+}
+
+void TestJorvDB::announcementMayWriteAgain()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("again.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t (a TEXT);"));
+    QStringList announced;
+    QVERIFY(db.inSavepoint("first", [&] {
+        db.announce([&] {
+            // A receiver writes in a savepoint of its own: its announcement
+            // comes once that one is released.
+            QVERIFY(!db.inTransaction());
+            QVERIFY(db.inSavepoint("second", [&] {
+                db.announce([&announced] { announced << QStringLiteral("second"); });
+                return db.exec("INSERT INTO t VALUES ('y');");
+            }));
+            announced << QStringLiteral("first");
+        });
+        return db.exec("INSERT INTO t VALUES ('x');");
+    }));
+    QCOMPARE(announced, QStringList({"second", "first"}));
+    QCOMPARE(db.count("t"), 2);
 }
 
 QTEST_MAIN(TestJorvDB)

@@ -72,7 +72,11 @@ public:
         modes << outputMode;
         DocCreator::create();
     }
-    void paint(QPainter* painter) override { painter->drawText(QPointF(50, 50), QStringLiteral("Gezeichnet")); }
+    bool paint(QPainter* painter) override
+    {
+        painter->drawText(QPointF(50, 50), QStringLiteral("Gezeichnet"));
+        return true;
+    }
 
     QList<int> modes;
 };

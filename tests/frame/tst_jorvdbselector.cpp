@@ -112,6 +112,7 @@ private slots:
     void insertingSelectorHasEmptyFirstItem();
     void textSelectionIsCaseSensitive();
     void setCurrentId();
+    void receiverMayRefill();
     void sortOrder();
     void maxLength();
     void editInPlaceRenames();
@@ -310,6 +311,26 @@ void TestJorvDBSelector::setCurrentId()
     owner.calls.clear();
     selector.setCurrentId(5);
     QCOMPARE(owner.calls, QStringList({ "entry Bert", "id 5" }));
+}
+
+void TestJorvDBSelector::receiverMayRefill()
+{
+    // A receiver that refills the selector frees the entry it was handed;
+    // the id announced after it is still the chosen one.
+    JorvDBSelector selector(nullptr, 0, -1);
+    selector.setEntries(entries({ "Anna", "Bert" }, { 3, 5 }));
+    QList<int> ids;
+    bool refilled = false;
+    QObject::connect(&selector, &JorvDBSelector::entrySelected, [&selector, &refilled](const JorvDBString*) {
+        if (!refilled) {
+            refilled = true;
+            selector.setEntries(entries({ "Anna", "Bert", "Carl" }, { 3, 5, 7 }));
+        }
+    });
+    QObject::connect(&selector, &JorvDBSelector::idSelected, [&ids](int id) { ids << id; });
+    selector.setCurrentId(5);
+    QVERIFY(refilled);
+    QCOMPARE(ids.last(), 5);
 }
 
 void TestJorvDBSelector::sortOrder()

@@ -67,7 +67,13 @@ private slots:
     void oldJudgementTableUpgraded();
 
     void judgementSignals();
+    void insertJudgementsTogether();
+    void insertJudgementsAllOrNothing_data();
+    void insertJudgementsAllOrNothing();
+    void insertJudgementsLatestInSameSecond();
     void deleteAllJudgements();
+    void groupedWritesAnnounceAfterCommit_data();
+    void groupedWritesAnnounceAfterCommit();
     void byIdReads();
     void jury();
     void starterIds();
@@ -255,6 +261,96 @@ void TestWertungListeDB::judgementSignals()
     QCOMPARE(removed.count(), 1);
 }
 
+// Several judgements in one savepoint; each change signal comes once all
+// rows are committed (another connection sees them).
+void TestWertungListeDB::insertJudgementsTogether()
+{
+    const int sheet = storeEntry(QStringLiteral("Anna"), 1);
+    WertungListeDB other;
+    QVERIFY(other.open(db->fileName, false));
+    QList<int> seenByOther;
+    connect(db, &WertungListeDB::signalWertungChanged, this,
+            [&] { seenByOther << other.count("wertung", "WHERE State = 4"); });
+    QSignalSpy changed(db, &WertungListeDB::signalWertungChanged);
+    SqlTrace trace(db);
+
+    QList<ACJudgementData> judgements{judgement(sheet, 3, 1, JudgementFinal), judgement(sheet, 3, 2, JudgementFinal)};
+    QVERIFY(db->insertJudgements(judgements));
+
+    QVERIFY(judgements.at(0).ID > 0);
+    QVERIFY(judgements.at(1).ID > judgements.at(0).ID);
+    QCOMPARE(spyIds(changed), (QList<int>{judgements.at(0).ID, judgements.at(1).ID}));
+    QCOMPARE(seenByOther, (QList<int>{2, 2}));
+    QCOMPARE(trace.statements.first(), QStringLiteral("SAVEPOINT store_judgements;"));
+    QCOMPARE(trace.statements.last(), QStringLiteral("RELEASE store_judgements;"));
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(db->getLatestJudgements(latest, sheet, 3, &state));
+    QCOMPARE(latest.size(), 2);
+    QCOMPARE(latest.at(1).ID, judgements.at(1).ID);
+    QCOMPARE(latest.at(1).times.total, 185);
+}
+
+void TestWertungListeDB::insertJudgementsAllOrNothing_data()
+{
+    QTest::addColumn<int>("refusedJury");
+    QTest::addColumn<int>("secondSheet");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("database refuses the second") << 2 << 1 << QStringLiteral("jury 2 refused");
+    QTest::newRow("second without sheet") << 0 << 0 << JorvDB::errorText(9);
+}
+
+void TestWertungListeDB::insertJudgementsAllOrNothing()
+{
+    QFETCH(int, refusedJury);
+    QFETCH(int, secondSheet);
+    QFETCH(QString, error);
+    const int sheet = storeEntry(QStringLiteral("Anna"), 1);
+    if (refusedJury)
+        QVERIFY(db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'jury %1 refused'); END;")
+                             .arg(refusedJury)));
+    QSignalSpy changed(db, &WertungListeDB::signalWertungChanged);
+
+    const QList<ACJudgementData> given{judgement(sheet, 3, 1, JudgementFinal),
+                                       judgement(secondSheet ? sheet : 0, 3, 2, JudgementFinal)};
+    QList<ACJudgementData> judgements = given;
+    QVERIFY(!db->insertJudgements(judgements));
+
+    QVERIFY2(db->lastError.contains(error), qPrintable(db->lastError));
+    QCOMPARE(db->count("wertung"), 0);
+    QCOMPARE(db->count("zeiten"), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(judgements.at(0).ID, 0);
+    QVERIFY(judgements.at(0).isEqual(given.at(0)));
+}
+
+// A save of the same second as the latest stored judgement (here one stamped
+// ahead) still becomes the latest of its jury.
+void TestWertungListeDB::insertJudgementsLatestInSameSecond()
+{
+    const int sheet = storeEntry(QStringLiteral("Anna"), 1);
+    const qint64 ahead = QDateTime::currentSecsSinceEpoch() + 100;
+    const int old = storeJudgement(sheet, 3, 1, JudgementFinal);
+    QVERIFY(db->exec(QStringLiteral("UPDATE wertung SET timeStamp = %1 WHERE ID = %2;").arg(ahead).arg(old)));
+    QVERIFY(storeJudgement(sheet, 4, 2, JudgementFinal) > 0);
+
+    QList<ACJudgementData> judgements{judgement(sheet, 3, 1, JudgementFinal), judgement(sheet, 3, 2, JudgementFinal)};
+    judgements[0].AbzugSchw = 999;
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(db->insertJudgements(judgements));
+
+    QCOMPARE(judgements.at(0).timeStampSeconds(), ahead + 1);
+    QVERIFY(judgements.at(1).timeStampSeconds() >= before);
+    QVERIFY(judgements.at(1).timeStampSeconds() <= QDateTime::currentSecsSinceEpoch());
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(db->getLatestJudgements(latest, sheet, 3, &state));
+    QCOMPARE(latest.size(), 2);
+    QCOMPARE(latest.at(0).ID, judgements.at(0).ID);
+    QCOMPARE(latest.at(0).AbzugSchw, 999);
+}
+
 void TestWertungListeDB::deleteAllJudgements()
 {
     const int sheet = storeEntry(QStringLiteral("Anna"), 1);
@@ -268,6 +364,69 @@ void TestWertungListeDB::deleteAllJudgements()
     QCOMPARE(db->count("wertung"), 0);
     QCOMPARE(db->count("zeiten"), 0);
     QCOMPARE(spyIds(removed), QList<int>{0});
+}
+
+void TestWertungListeDB::groupedWritesAnnounceAfterCommit_data()
+{
+    QTest::addColumn<bool>("insertRefused");
+
+    QTest::newRow("committed") << false;
+    QTest::newRow("second insert refused") << true;
+}
+
+void TestWertungListeDB::groupedWritesAnnounceAfterCommit()
+{
+    QFETCH(bool, insertRefused);
+
+    const int sheet = storeEntry(QStringLiteral("Anna"), 1);
+    const int old = storeJudgement(sheet, 1, 1, JudgementFinal);
+    QVERIFY(old > 0);
+    if (insertRefused)
+        QVERIFY(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+                         "BEGIN SELECT RAISE(ABORT, 'voll'); END;"));
+    QSignalSpy changed(db, &WertungListeDB::signalWertungChanged);
+    QSignalSpy removed(db, &WertungListeDB::signalWertungRemoved);
+    QSignalSpy starters(db, &MeldeListeDB::signalStarterChanged);
+
+    // Judgements replaced and the sheet changed in one transaction: the
+    // deletion runs in it (no transaction of its own, no VACUUM).
+    int heardInside = -1;
+    const bool ok = db->inSavepoint("replace", [&] {
+        Starter_t entry;
+        if (!db->deleteWertungen(sheet) || !db->getStarterById(entry, sheet))
+            return false;
+        std::strcpy(entry.u2, "1005a");
+        if (!db->updateStarter(entry) || storeJudgement(sheet, 1, 1, JudgementFinal) < 1)
+            return false;
+        // Judgements stored together nest their savepoint in this one.
+        QList<ACJudgementData> third{judgement(sheet, 1, 3, JudgementFinal)};
+        if (!db->insertJudgements(third))
+            return false;
+        const bool second = storeJudgement(sheet, 1, 2, JudgementFinal) > 0;
+        heardInside = changed.count() + removed.count() + starters.count();
+        return second;
+    });
+
+    QCOMPARE(ok, !insertRefused);
+    const QString reason = db->lastError;
+    QCOMPARE(heardInside, 0);
+    QVERIFY(!db->inTransaction());
+    Starter_t entry;
+    QVERIFY(db->getStarterById(entry, sheet));
+    if (insertRefused) {
+        QVERIFY(reason.contains(QLatin1String("voll")));
+        QCOMPARE(db->count("wertung"), 1);
+        Wertung_t kept;
+        QVERIFY(db->getWertungById(kept, old));
+        QCOMPARE(QByteArray(entry.u2), QByteArray());
+        QCOMPARE(changed.count() + removed.count() + starters.count(), 0);
+    } else {
+        QCOMPARE(db->count("wertung"), 3);
+        QCOMPARE(QByteArray(entry.u2), QByteArray("1005a"));
+        QCOMPARE(spyIds(removed), QList<int>{0});
+        QCOMPARE(spyIds(starters), QList<int>{sheet});
+        QCOMPARE(changed.count(), 3);
+    }
 }
 
 void TestWertungListeDB::byIdReads()

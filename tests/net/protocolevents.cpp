@@ -1,5 +1,7 @@
 #include "protocolevents.h"
 
+#include "net/netimport.h"
+
 namespace {
 
 QString fromAddr(const VeltoAddress& addr)
@@ -53,8 +55,17 @@ ProtocolEvents::ProtocolEvents(VeltoProtocol& codec)
         add("KampfrichterReceived", {a, s, o, v(from)},
             QStringLiteral("Kampfrichter %1/%2/%3").arg(a, s, o) + fromAddr(from));
     });
-    connect(&codec, &P::StarterReceived, this,
-            [=](NetImport&) { add("StarterReceived", {}, QStringLiteral("Starter")); });
+    // What the importer reads of the header, while it lives.
+    connect(&codec, &P::StarterReceived, this, [=](NetImport& importer) {
+        importer.import();
+        const QString name = importer.starter.isEmpty() ? QString() : importer.starter.first().WbName;
+        const QString club = importer.vereine.isEmpty() ? QString() : importer.vereine.first().Name;
+        QStringList athletes;
+        for (const Athlete& athlete : qAsConst(importer.sportler))
+            athletes.append(athlete.Vorname + QLatin1Char(' ') + athlete.Nachname);
+        add("StarterReceived", {importer.getWbId(), importer.getReglement(), name, club, athletes},
+            QStringLiteral("Starter %1 rules %2 '%3'").arg(importer.getWbId()).arg(importer.getReglement()).arg(name));
+    });
     connect(&codec, &P::CurrentUebungReceived, this, [=](int index, VeltoAddress from) {
         add("CurrentUebungReceived", {index, v(from)},
             QStringLiteral("CurrentUebung %1").arg(index) + fromAddr(from));

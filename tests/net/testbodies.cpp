@@ -4,6 +4,24 @@
 
 namespace TestBodies {
 
+QByteArray message(int family, int sub, const QByteArray& body)
+{
+    QByteArray bytes(4, '\0');
+    bytes[0] = char(family);
+    bytes[1] = char(sub);
+    return bytes + body;
+}
+
+QByteArray be16(quint32 value)
+{
+    return WireBytes(2).be16(0, value).bytes;
+}
+
+QByteArray u8(quint32 value)
+{
+    return WireBytes(1).u8(0, value).bytes;
+}
+
 QByteArray wettkampf(int day, int month, int year, const QByteArray& ort, const QByteArray& veranstalter,
                      const QByteArray& name)
 {

@@ -14,6 +14,12 @@ struct Wertung_t;
 
 namespace TestBodies {
 
+// A whole message: the frame of family and sub-type, then the body.
+QByteArray message(int family, int sub, const QByteArray& body = QByteArray());
+// A big-endian 16-bit value and a single byte.
+QByteArray be16(quint32 value);
+QByteArray u8(quint32 value);
+
 QByteArray wettkampf(int day, int month, int year, const QByteArray& ort, const QByteArray& veranstalter,
                      const QByteArray& name);
 

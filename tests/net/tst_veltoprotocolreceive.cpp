@@ -23,23 +23,9 @@ const VeltoAddress office(AppDuvuv, 0, 0);
 const VeltoAddress chief2(AppChief, 2, 0);
 const QString fromChief = QStringLiteral(" from 1.2.0");
 
-QByteArray message(int family, int sub, const QByteArray& body = QByteArray())
-{
-    QByteArray bytes(4, '\0');
-    bytes[0] = char(family);
-    bytes[1] = char(sub);
-    return bytes + body;
-}
-
-QByteArray be16(quint32 value)
-{
-    return WireBytes(2).be16(0, value).bytes;
-}
-
-QByteArray u8(quint32 value)
-{
-    return WireBytes(1).u8(0, value).bytes;
-}
+using TestBodies::be16;
+using TestBodies::message;
+using TestBodies::u8;
 
 TestBodies::StarterLong sampleStarterLong()
 {
@@ -108,8 +94,8 @@ QList<Whole> fixedLayouts()
          message(GerichtMsg, VeltoWettkampf, TestBodies::wettkampf(18, 5, 2024, "Ulm", "RV Adler", "Cup")),
          {"Wettkampf 2024-05-18 Ulm/RV Adler/Cup" + fromChief}},
         {"Kampfrichter", message(GerichtMsg, VeltoKampfrichter, jury1), {"Kampfrichter Anna/Sepp/Otto" + fromChief}},
-        // Decoded, but announced only once a network importer takes it.
-        {"Starter", message(GerichtMsg, VeltoStarter, TestBodies::starter(header)), {}},
+        {"Starter", message(GerichtMsg, VeltoStarter, TestBodies::starter(header)),
+         {"Starter 205 rules 0 'Anna Meier'"}},
         {"CurrentUebung", message(GerichtMsg, VeltoCurrentUebung, be16(17)), {"CurrentUebung 17" + fromChief}},
         {"UebungsWertung",
          message(GerichtMsg, VeltoUebungsWertung,
@@ -417,6 +403,8 @@ void TestVeltoProtocolReceive::lengths_data()
                 lines.append(QStringLiteral("Namen(2.%1). Anna Sepp Otto").arg(jury));
         } else if (m.at(0) == GerichtMsg && m.at(1) == VeltoStarter) {
             lines.append(QStringLiteral("VeltoProtocol::handleGerichtMsg VeltoStarter 205"));
+            // The receiver's import of the header during the emission.
+            lines.append(QStringLiteral("MeldeImport::mergeCompetitor new one: Anna Meier 1"));
         } else if (m.at(0) == GerichtMsg && m.at(1) == VeltoKampfrichter) {
             lines.append(QStringLiteral("VeltoProtocol::recvKampfrichter Anna Sepp Otto"));
         }

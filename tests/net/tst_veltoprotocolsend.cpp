@@ -490,10 +490,15 @@ void TestVeltoProtocolSend::roundTrip_data()
             QCOMPARE(e.at(0).arg<QString>(2), QStringLiteral("Otto"));
             QCOMPARE(e.at(0).arg<VeltoAddress>(3), office);
         });
-    // Taken and decoded; the network importer announces it.
-    row("sheet header", OfficeStation, ChiefStation, [=](VeltoProtocol& p) { p.sendStarter(*sheet(1), chief); }, "",
-        [this](const Events&) {
+    // Announced with a network importer over the header.
+    row("sheet header", OfficeStation, ChiefStation, [=](VeltoProtocol& p) { p.sendStarter(*sheet(1), chief); },
+        "StarterReceived", [this](const Events& e) {
             QVERIFY(log->has(QStringLiteral("VeltoProtocol::handleGerichtMsg VeltoStarter 205")));
+            QCOMPARE(e.at(0).arg<int>(0), 205);
+            QCOMPARE(e.at(0).arg<int>(1), 2006);
+            QCOMPARE(e.at(0).arg<QString>(2), QStringLiteral("Anna Meier"));
+            QCOMPARE(e.at(0).arg<QString>(3), QStringLiteral("RV Adler"));
+            QCOMPARE(e.at(0).arg<QStringList>(4), QStringList{QStringLiteral("Anna Meier")});
         });
     row("current exercise", OfficeStation, ChiefStation, [=](VeltoProtocol& p) { p.sendCurrentUebung(17, chief); },
         "CurrentUebungReceived", [](const Events& e) { QCOMPARE(e.at(0).arg<int>(0), 17); });

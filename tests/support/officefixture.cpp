@@ -41,7 +41,7 @@ int OfficeFixture::athlete(const QString& first, const QString& last, int club, 
 }
 
 int OfficeFixture::entry(const QString& name, int club, int discipline, const QList<int>& athletes, int given,
-                         int ageClass, int best)
+                         int ageClass, int best, const QStringList& codes)
 {
     ACCompetitorData e;
     e.Verein = club;
@@ -53,6 +53,8 @@ int OfficeFixture::entry(const QString& name, int club, int discipline, const QL
         e.setAthlete(i, athletes.at(i));
     e.setGiven(given);
     e.team.Best = quint16(best);
+    for (int i = 0; i < codes.size(); ++i)
+        e.setFigure(i, codes.at(i));
     return db.insertStarter(e);
 }
 
@@ -64,13 +66,10 @@ void OfficeFixture::start(int sheet, int number)
 int OfficeFixture::judge(int sheet, int jury, int state, int difficulty, int execution, int tactical,
                          const QString& names, QDateTime when)
 {
-    clock = clock.addSecs(60);
     ACJudgementData j;
     j.WbID = sheet;
-    j.WettID = competition;
     j.Gericht = jury;
     j.State = state;
-    j.timeStamp = when.isValid() ? when : clock;
     const QStringList parts = names.split(QLatin1Char('|'));
     j.Ansager = parts.value(0);
     j.Schreiber = parts.value(1);
@@ -82,6 +81,14 @@ int OfficeFixture::judge(int sheet, int jury, int state, int difficulty, int exe
         j.marks[3].tacticalPoints = quint16(tactical);
     }
     j.times.total = 240;
+    return store(j, when);
+}
+
+int OfficeFixture::store(ACJudgementData j, QDateTime when)
+{
+    clock = clock.addSecs(60);
+    j.WettID = competition;
+    j.timeStamp = when.isValid() ? when : clock;
     const QDateTime stamp = j.timeStamp;
     const int id = db.insertJudgement(j);
     // Stored with the time of the insert; the test sets its own.

@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class ACJudgementData;
 
 // The date of the fixture's competition.
 QDate officeFixtureDate();
@@ -27,12 +30,15 @@ struct OfficeFixture
     // A woman of the club, born on 1 March of the year.
     int athlete(const QString& first, const QString& last, int club, const QString& nation = QStringLiteral("GER"),
                 int birthYear = 1994);
-    // A women's entry of the discipline with these athletes.
+    // A women's entry of the discipline with these athletes and exercise
+    // codes (by place).
     int entry(const QString& name, int club, int discipline, const QList<int>& athletes, int given, int ageClass = 7,
-              int best = 0);
+              int best = 0, const QStringList& codes = QStringList());
     void start(int sheet, int number);
     // A judgement of a jury; later calls are newer unless a time is given.
     // names: announcer, scribe and chief judge separated by "|".
     int judge(int sheet, int jury, int state, int difficulty, int execution, int tactical = 0,
               const QString& names = QStringLiteral("Ansager|Schreiber|Obmann"), QDateTime when = QDateTime());
+    // Stores the judgement in the competition, stamped as judge() does.
+    int store(ACJudgementData judgement, QDateTime when = QDateTime());
 };

@@ -1,0 +1,55 @@
+// The judge statistics ("Jury Statistik"): for every finally judged starter
+// of one discipline, or of all, how the juries judged the same run. Each
+// starter gets a block of a third of a page: bar charts of each jury's
+// fault counts (X, W, "|", O), of its percentage deductions (10 %, 50 %,
+// 100 %) and of its execution, difficulty and tactical totals, and up to
+// three columns of bars with the correlations between the juries. Every
+// discipline starts with a page of its own heading.
+//
+// It draws directly on the printer (print, preview and PDF only; the body
+// stays empty), in device units computed from the device's resolution. On
+// a printer the pen is at least 0.2 mm wide; the preview's pen stays as it
+// is. The options widget is the discipline chooser; without it, with an
+// empty list or without the competition a critical box (showMessage) says
+// so and nothing is drawn. Each paint() reads the list, the competition
+// and every starter's judgements anew.
+#pragma once
+
+#include "jorvdoccreator.h"
+
+#include <QList>
+#include <QPointer>
+
+class PresentDisziSelector;
+class QRect;
+struct Korrelation;
+
+class StatisticsCreator : public JorvDocCreator
+{
+    Q_OBJECT
+
+public:
+    StatisticsCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId);
+
+    // The correlation columns of a starter's block (left edge and width of
+    // the block, its chart base line, the 10-point line height and the bar
+    // width): one column per record, at most three; a record below 0.75
+    // has its value beside the bar, any other inside it.
+    static void drawKorrelation(QPainter* painter, int left, int width, int base, int lineHeight, int barWidth,
+                                const QList<Korrelation>& records);
+
+public slots:
+    void setCompetition(int id) override;
+    QString title() override;
+    QWidget* optionsWidget(QWidget* parent) override;
+    int supportedOutputs() override;
+    bool paint(QPainter* painter) override;
+
+protected:
+    // The charts of one starter in the block; textFactor is the line height
+    // of one point in device units.
+    void drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId);
+
+private:
+    QPointer<PresentDisziSelector> disziSelector;
+};

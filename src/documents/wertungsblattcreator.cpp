@@ -1,0 +1,193 @@
+#include "wertungsblattcreator.h"
+
+#include "core/basetext.h"
+#include "core/usermessages.h"
+#include "model/competition.h"
+#include "model/wertunglistedb.h"
+#include "sheets/accompetitorsheet.h"
+#include "starterrules.h"
+
+#include <QMessageBox>
+
+namespace {
+
+const char* const juryColours[] = {"#f4eea5", "#ecf5ff", "#efdcc3"};
+const int maxJuries = 3;
+
+// The mark kinds in column order, as ACJudgementMark::value() numbers
+// them, with their letters.
+const int markKinds[] = {5, 4, 0, 1, 2, 3};
+const char* const kindLetters[] = {"T", "P", "X", "W", "S", "O"};
+
+// The count of a kind (0 X to 3 O) in a packed ACJudgementData::sumMarks().
+int packedCount(quint64 sums, int kind)
+{
+    return int((sums >> (8 * kind)) & 0xff);
+}
+
+} // namespace
+
+WertungsBlattCreator::WertungsBlattCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
+    : WertungsBogenCreator(db, reglement, competitionId)
+{
+    orientation = 1;
+}
+
+QString WertungsBlattCreator::title()
+{
+    return tr("Wertungsblatt");
+}
+
+int WertungsBlattCreator::supportedOutputs()
+{
+    return PrintOutput | PreviewOutput | PdfOutput | ExcelOutput;
+}
+
+QString WertungsBlattCreator::columnLetter(int index)
+{
+    QString letters;
+    if (index > 25)
+        letters += QChar(64 + index / 26);
+    letters += QChar(65 + index % 26);
+    return letters;
+}
+
+bool WertungsBlattCreator::paint(QPainter* p)
+{
+    painter = p;
+    const bool printed = walkSheets();
+    painter = nullptr;
+    return printed;
+}
+
+void WertungsBlattCreator::create()
+{
+    body.clear();
+    if (outputMode == 0)
+        return;
+    html.clear();
+    row = 2;
+    widestJury = 0;
+    walkSheets();
+    html = QStringLiteral("<table width=\"100%\" border=\"0\">") + headingRow() + html + QStringLiteral("</table>");
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(html);
+    orientation = 1;
+}
+
+QString WertungsBlattCreator::headingRow() const
+{
+    QString heading = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td width=\"20%\">%4</td>")
+                          .arg(baseText(16), baseText(17), baseText(18), baseText(19));
+    const int juries = widestJury > 0 ? widestJury : maxJuries;
+    for (const char* letter : kindLetters) {
+        for (int j = 0; j < juries; ++j)
+            heading += QStringLiteral("<td align=\"center\"><b>%1</b></td>").arg(QLatin1String(letter));
+        heading += QStringLiteral("<td></td>");
+    }
+    return heading + QStringLiteral("</tr>");
+}
+
+bool WertungsBlattCreator::walkSheets()
+{
+    Competition competition;
+    if (db)
+        db->getWettkampf(competition, competitionId);
+    ACCompetitorSheet sheet(db, reglement, competition);
+    StarterRules rules(reglement);
+    auto* judgements = qobject_cast<WertungListeDB*>(db);
+    int pages = 0;
+    QString message;
+    for (int id : chosenSheets()) {
+        if (!loadSheet(sheet, id))
+            continue;
+        ACJudgementList latest;
+        int state = 7;
+        if (judgements)
+            judgements->getLatestJudgements(latest, id, competitionId, &state);
+        const int number = sheet.competitor.StartNr;
+        switch (state) {
+        case JudgementFinal:
+            break;
+        case JudgementAborted:
+            message += tr("Starter '%1' ist <b>Abgebrochen</b>.<br>").arg(number);
+            continue;
+        case JudgementAttest:
+        case JudgementAbsent:
+            message += tr("Starter '%1' hat Attest/Fehlt.<br>").arg(number);
+            continue;
+        case 7:
+            message += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(number);
+            continue;
+        default:
+            message += tr("Starter '%1' wird gerade gewerted.<br>").arg(number);
+            continue;
+        }
+        sheet.judgements = latest;
+        chooseRules(sheet, rules);
+        if (painter)
+            sheet.printPages(painter, &pages, 0);
+        else
+            appendSheetRows(sheet);
+    }
+    if (!message.isEmpty())
+        showMessage(message, QMessageBox::Critical);
+    return pages > 0;
+}
+
+void WertungsBlattCreator::appendSheetRows(ACCompetitorSheet& sheet)
+{
+    const int n = qMin(sheet.judgements.size(), maxJuries);
+    widestJury = qMax(widestJury, n);
+    const QString number = QString::number(sheet.competitor.StartNr);
+    QList<Uebung> exercises;
+    sheet.getUebungen(exercises);
+
+    html += QStringLiteral("<tr></tr>");
+    ++row;
+    for (int i = ACJudgementData::StartMark; i <= ACJudgementData::EndMark; ++i) {
+        const bool exerciseRow = i != ACJudgementData::StartMark && i != ACJudgementData::EndMark;
+        if (exerciseRow) {
+            const Uebung& exercise = exercises.at(i - 1);
+            if (!exercise.isValid())
+                continue;
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td>")
+                        .arg(number, QString::number(i), exercise.code.text().toHtmlEscaped(),
+                             exercise.text.toHtmlEscaped());
+        } else {
+            html += QStringLiteral("<tr><td>%1</td><td></td><td></td><td></td>").arg(number);
+        }
+        int column = 4;
+        for (int kind : markKinds) {
+            for (int j = 0; j < n; ++j) {
+                const ACJudgementMark mark = sheet.judgements.at(j).marks.value(i);
+                html += QStringLiteral("<td bgcolor=\"%1\">%2</td>")
+                            .arg(QLatin1String(juryColours[j]), mark.fieldText(kind, true));
+            }
+            const QString rowText = QString::number(row);
+            html += QStringLiteral("<td>=EXACT(%1%2,%3%4)</td>")
+                        .arg(columnLetter(column), rowText, columnLetter(column + n - 1), rowText);
+            column += n + 1;
+        }
+        html += QStringLiteral("</tr>");
+        ++row;
+    }
+
+    html += QStringLiteral("<tr><td>%1</td><td></td><td></td><td><b>%2</b></td>").arg(number, baseText(33));
+    for (int kind : markKinds) {
+        for (int j = 0; j < n; ++j) {
+            QString count;
+            if (kind <= 3) {
+                const int value = packedCount(sheet.judgements.at(j).sumMarks(), kind);
+                if (value != 0)
+                    count = QString::number(value);
+            }
+            html += QStringLiteral("<td>%1</td>").arg(count);
+        }
+        html += QStringLiteral("<td></td>");
+    }
+    html += QStringLiteral("</tr>");
+    ++row;
+}

@@ -1,0 +1,181 @@
+#include "wertungsbogencreator.h"
+
+#include "core/usermessages.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "model/competition.h"
+#include "model/meldelistedb.h"
+#include "presentdisziselector.h"
+#include "sheets/accompetitorsheet.h"
+#include "starterrules.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace {
+
+const int allClubsId = -2;
+const int clubId = -3;
+
+QVBoxLayout* column(QHBoxLayout* row)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(layout);
+    return layout;
+}
+
+// Whether the selector holds exactly these entries.
+bool holds(const JorvDBSelector* selector, const QList<JorvDBString>& entries)
+{
+    const JorvComboBox* box = selector->comboBox();
+    if (box->count() != entries.size())
+        return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (box->itemText(i) != entries.at(i).text || box->itemData(i).toInt() != entries.at(i).id)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WertungsBogenCreator::WertungsBogenCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
+    : JorvDocCreator(db, reglement, competitionId)
+{
+}
+
+WertungsBogenCreator::~WertungsBogenCreator() = default;
+
+QString WertungsBogenCreator::title()
+{
+    return tr("Wertungsbogen");
+}
+
+int WertungsBogenCreator::supportedOutputs()
+{
+    return PrintOutput | PreviewOutput | PdfOutput;
+}
+
+void WertungsBogenCreator::setCompetition(int id)
+{
+    JorvDocCreator::setCompetition(id);
+    if (disziSelector)
+        disziSelector->setCompetition(id);
+}
+
+bool WertungsBogenCreator::useStarterLanguage() const
+{
+    return languageBox && languageBox->isChecked();
+}
+
+QWidget* WertungsBogenCreator::optionsWidget(QWidget* parent)
+{
+    if (options)
+        return options;
+    auto* widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    QVBoxLayout* left = column(row);
+    starterSelector = new JorvDBSelector(widget, 0, -1);
+    starterSelector->setObjectName(QStringLiteral("starterSelector"));
+    left->addWidget(starterSelector);
+    languageBox = new QCheckBox(tr("Sprache des Starter"), widget);
+    languageBox->setObjectName(QStringLiteral("languageBox"));
+    languageBox->setChecked(false);
+    languageBox->setToolTip(tr("Sprache für den Ausdruck wird anhand der Sprache bzw. Nation des Starters bestimmt"));
+    left->addWidget(languageBox);
+
+    QVBoxLayout* right = column(row);
+    disziSelector = new PresentDisziSelector(widget, db, reglement, competitionId, true);
+    disziSelector->setObjectName(QStringLiteral("disziSelector"));
+    right->addWidget(disziSelector);
+    clubSelector = new JorvDBSelector(widget, 0, -1);
+    clubSelector->setObjectName(QStringLiteral("clubSelector"));
+    right->addWidget(clubSelector);
+
+    connect(disziSelector.data(), &JorvDBSelector::entrySelected, this, &WertungsBogenCreator::updateSelectors);
+    connect(clubSelector.data(), &JorvDBSelector::entrySelected, this, &WertungsBogenCreator::updateSelectors);
+    options = widget;
+    updateSelectors(nullptr);
+    return widget;
+}
+
+void WertungsBogenCreator::updateSelectors(const JorvDBString*)
+{
+    if (updating || !starterSelector || !disziSelector || !clubSelector)
+        return;
+    const QScopedValueRollback<bool> guard(updating, true);
+
+    ACStartResultlist list = disziSelector->getStartResultlist(true);
+    QList<JorvDBString> clubs{JorvDBString(tr("alle Vereine"), allClubsId)};
+    QStringList names;
+    list.getVereine(names);
+    for (const QString& name : qAsConst(names))
+        clubs.append(JorvDBString(name, clubId));
+    // A choice of club leaves the clubs as they are; the selector is not
+    // refilled from within its own signal, whose entry it still reads.
+    if (!holds(clubSelector, clubs)) {
+        const QString remembered = clubSelector->currentText();
+        clubSelector->setEntries(clubs);
+        clubSelector->setCurrentText(remembered, false);
+    }
+    if (clubSelector->currentId() == clubId)
+        list = list.getVerein(clubSelector->currentText());
+
+    QList<JorvDBString> starters{JorvDBString(tr("alle Starter"), 0)};
+    for (const ACStartResult& entry : qAsConst(list.entries))
+        starters.append(JorvDBString(QStringLiteral("%1 | %2").arg(entry.startNumber).arg(entry.sheetName),
+                                     entry.sheetId));
+    starterSelector->setEntries(starters);
+}
+
+QList<int> WertungsBogenCreator::chosenSheets() const
+{
+    QList<int> ids;
+    if (!starterSelector)
+        return ids;
+    const int chosen = starterSelector->currentId();
+    const JorvComboBox* box = starterSelector->comboBox();
+    for (int i = 0; i < box->count(); ++i) {
+        const int id = box->itemData(i).toInt();
+        if (id > 0 && (chosen == 0 || id == chosen))
+            ids.append(id);
+    }
+    return ids;
+}
+
+bool WertungsBogenCreator::loadSheet(ACCompetitorSheet& sheet, int id)
+{
+    if (sheet.loadCompetitor(id))
+        return true;
+    showMessage(tr("Starter '%1' nicht gefunden!\n").arg(id), QMessageBox::Critical);
+    return false;
+}
+
+void WertungsBogenCreator::chooseRules(ACCompetitorSheet& sheet, StarterRules& rules)
+{
+    if (useStarterLanguage())
+        sheet.setReglementDB(rules.forAthletes(sheet.team));
+}
+
+bool WertungsBogenCreator::paint(QPainter* painter)
+{
+    Competition competition;
+    if (db)
+        db->getWettkampf(competition, competitionId);
+    ACCompetitorSheet sheet(db, reglement, competition);
+    StarterRules rules(reglement);
+    int pages = 0;
+    for (int id : chosenSheets()) {
+        if (!loadSheet(sheet, id))
+            continue;
+        chooseRules(sheet, rules);
+        sheet.printPages(painter, &pages, 0);
+    }
+    return pages > 0;
+}

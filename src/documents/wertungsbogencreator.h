@@ -1,0 +1,68 @@
+// The score sheets of a competition's starters: one starter, one club's
+// starters, one discipline's or all of them, each drawn as its score sheet
+// on the printer (print, preview and PDF only; the body stays empty).
+//
+// The options widget offers the starter, the discipline present in the
+// competition, the club and "Sprache des Starter", which prints each sheet
+// with the rules database of its starter's language (so the exercise texts
+// come out in that language; see StarterRules). The starter list follows
+// the chosen discipline and club; it is refreshed when they change, not when
+// sheets change in the database. Until the options widget exists nothing
+// is printed.
+//
+// A sheet that is no longer in the database is reported in a critical box
+// (through showMessage) and the others print. The judged sheets of
+// WertungsBlattCreator derive from this class and share its options.
+#pragma once
+
+#include "core/helpers.h"
+#include "jorvdoccreator.h"
+
+#include <QList>
+#include <QPointer>
+
+class ACCompetitorSheet;
+class JorvDBSelector;
+class PresentDisziSelector;
+class QCheckBox;
+class StarterRules;
+
+class WertungsBogenCreator : public JorvDocCreator
+{
+    Q_OBJECT
+
+public:
+    WertungsBogenCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId);
+    ~WertungsBogenCreator() override;
+
+    // "Sprache des Starter" exists and is checked.
+    bool useStarterLanguage() const;
+
+public slots:
+    void setCompetition(int id) override;
+    QString title() override;
+    QWidget* optionsWidget(QWidget* parent) override;
+    int supportedOutputs() override;
+    bool paint(QPainter* painter) override;
+    // Refills the club and starter selectors for the chosen discipline and
+    // club; the argument is not used. Refills caused by its own run are
+    // ignored.
+    void updateSelectors(const JorvDBString* entry);
+
+protected:
+    // The sheet IDs the starter selector asks for, in its order: the chosen
+    // one, or every one for "alle Starter"; none before the options widget
+    // exists.
+    QList<int> chosenSheets() const;
+    // Loads the sheet; a missing one is reported and gives false.
+    bool loadSheet(ACCompetitorSheet& sheet, int id);
+    // With "Sprache des Starter" the sheet takes the rules of its starter's
+    // language from the job's rules; otherwise it keeps its rules.
+    void chooseRules(ACCompetitorSheet& sheet, StarterRules& rules);
+
+    QPointer<JorvDBSelector> starterSelector;
+    QPointer<PresentDisziSelector> disziSelector;
+    QPointer<JorvDBSelector> clubSelector;
+    QPointer<QCheckBox> languageBox;
+    bool updating = false;
+};

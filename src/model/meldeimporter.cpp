@@ -1,0 +1,203 @@
+#include "meldeimporter.h"
+
+#include "core/uciid.h"
+
+#include <QtDebug>
+
+namespace {
+
+// The temporary ID of a record just appended to a list of that size.
+template <typename T>
+int temporaryId(const JorvDBList<T>& list)
+{
+    return -list.size();
+}
+
+template <typename T>
+T* findById(JorvDBList<T>& list, int id)
+{
+    for (T& element : list) {
+        if (JorvDBListTraits<T>::id(element) == id)
+            return &element;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AddressImport::AddressImport(const QString& fileName)
+    : fileName(fileName)
+{
+}
+
+AddressImport::~AddressImport() = default;
+
+int AddressImport::findVerein(const Club& club) const
+{
+    return vereine.findId(club, false);
+}
+
+int AddressImport::findSportler(const Athlete& person) const
+{
+    return sportler.findId(person, false);
+}
+
+bool AddressImport::addVerein(const Club& club)
+{
+    const int found = findVerein(club);
+    if (found != 0) {
+        Club* listed = findById(vereine, found);
+        if (!listed) {
+            qDebug("unable to find club to merge!!");
+            return true;
+        }
+        listed->merge(club, false, nullptr);
+        listed->contact.attributes |= Athlete::FachwartRole;
+        return true;
+    }
+    vereine.append(club);
+    if (club.ID == 0) {
+        Club& stored = vereine.last();
+        stored.contact.attributes |= Athlete::FachwartRole;
+        stored.ID = temporaryId(vereine);
+    }
+    return true;
+}
+
+bool AddressImport::addSportler(const Athlete& person)
+{
+    if (findSportler(person) != 0)
+        return true;
+    sportler.append(person);
+    Athlete& stored = sportler.last();
+    if (stored.Nation.isEmpty()) {
+        const QString nation = UCIValidator::nationOfLicence(stored.uciId.text);
+        if (!nation.isEmpty())
+            stored.setNation(nation);
+    }
+    if (stored.ID == 0)
+        stored.ID = temporaryId(sportler);
+    if (stored.attributes == 0)
+        stored.attributes = Athlete::AthleteRole;
+    return true;
+}
+
+bool AddressImport::import()
+{
+    vereine.clear();
+    sportler.clear();
+    if (!readVereine()) {
+        if (errorText.isEmpty())
+            errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");
+        return false;
+    }
+    return readSportler();
+}
+
+MeldeImporter::MeldeImporter(const QString& fileName)
+    : AddressImport(fileName)
+{
+}
+
+MeldeImporter::~MeldeImporter() = default;
+
+bool MeldeImporter::import()
+{
+    starter.clear();
+    if (AddressImport::import() && vereine.size() > 1) {
+        const Athlete firstContact = vereine.first().contact;
+        for (int i = 1; i < vereine.size(); ++i) {
+            if (vereine.at(i).contact.displayName().isEmpty())
+                vereine[i].contact = firstContact;
+        }
+    }
+    return readStarter();
+}
+
+bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
+{
+    if (entry.ID != 0) {
+        if (ACCompetitorData* listed = findById(starter, entry.ID)) {
+            QString report;
+            listed->merge(entry, false, &report);
+            if (report.isEmpty())
+                return true;
+            qDebug().noquote() << "MeldeImporter::mergeCompetitor failed:" << report;
+            return false;
+        }
+        starter.append(entry);
+        return true;
+    }
+    starter.append(entry);
+    starter.last().ID = temporaryId(starter);
+    qDebug().noquote() << "MeldeImport::mergeCompetitor new one:" << entry.WbName << starter.size();
+    return true;
+}
+
+void MeldeImporter::classFromText(ACCompetitorData& entry, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const auto has = [&text](const char* word) { return text.contains(QLatin1String(word)); };
+    const auto hasAnyCase = [&text](const char* word) {
+        return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+
+    const bool women = has("innen") || has("Frauen") || has("eibl") || hasAnyCase("female") || hasAnyCase("omen")
+                       || hasAnyCase("girl");
+    entry.setGender(women ? 2 : 1);
+
+    int ageClass = 0;
+    if (hasAnyCase("Junior") || has("U19")) {
+        ageClass = 6;
+    } else if (has("U9")) {
+        ageClass = 1;
+    } else if (has("U11")) {
+        ageClass = 2;
+    } else if (has("U13")) {
+        ageClass = 3;
+    } else if (has("U15")) {
+        ageClass = 4;
+    } else if (has("Sch") || hasAnyCase("pupil")) {
+        if (has("D"))
+            ageClass = 1;
+        else if (has("C"))
+            ageClass = 2;
+        else if (has("B"))
+            ageClass = 3;
+        else if (has("A"))
+            ageClass = 4;
+        else
+            ageClass = 5;
+    } else if (has("Frauen") || has("ner") || hasAnyCase("Elite") || hasAnyCase("Men")) {
+        ageClass = 7;
+    }
+    entry.setAgeClass(ageClass);
+}
+
+bool MeldeImporter::ImportWettbewerb(Competition& competition)
+{
+    Q_UNUSED(competition)
+    return false;
+}
+
+int MeldeImporter::getReglement()
+{
+    return 2006;
+}
+
+int MeldeImporter::getWertungen(WertungList& list)
+{
+    Q_UNUSED(list)
+    return 0;
+}
+
+int MeldeImporter::getWbId()
+{
+    return -1;
+}
+
+bool MeldeImporter::readStarter()
+{
+    return false;
+}

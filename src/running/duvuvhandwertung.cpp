@@ -1,0 +1,282 @@
+#include "duvuvhandwertung.h"
+
+#include "core/usermessages.h"
+#include "duvuvsettings.h"
+#include "frame/jorvdbselector.h"
+#include "handwertungedit.h"
+#include "model/rorezarivivezedb.h"
+#include "sheets/acstartresultlist.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
+    : JorvDialog(parent, db, reglement, QPixmap()), database(db), sheet(db, reglement, Competition()),
+      juryCount(getJuryCount())
+{
+    setWindowTitle(tr("Handwertung"));
+    auto* layout = new QVBoxLayout(this);
+    buildHeader(layout);
+    buildJuryPanel(layout);
+
+    connect(selector, &JorvDBSelector::entrySelected, this, &DuvuvHandwertung::changeWb);
+    if (database) {
+        connect(database, &MeldeListeDB::signalStarterChanged, this, &DuvuvHandwertung::updateSelector);
+        connect(database, &MeldeListeDB::signalStarterRemoved, this, &DuvuvHandwertung::updateSelector);
+        database->getWettkampf(competition, getCurrentWettkampf());
+    }
+    updateSelector();
+    createButtons(this, layout, SaveButton | HelpButton);
+}
+
+DuvuvHandwertung::~DuvuvHandwertung() = default;
+
+void DuvuvHandwertung::buildHeader(QVBoxLayout* layout)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    selector = new JorvDBSelector(this, 0, 80);
+    selector->setObjectName(QStringLiteral("sheetSelector"));
+    row->addWidget(selector);
+    const auto addLabel = [this, row](const QString& name, const QString& sample) {
+        row->addSpacing(10);
+        auto* label = new QLabel(sample, this);
+        label->setObjectName(name);
+        row->addWidget(label);
+        return label;
+    };
+    nameLabel = addLabel(QStringLiteral("nameLabel"), QStringLiteral("Erika Musterfrau"));
+    clubLabel = addLabel(QStringLiteral("clubLabel"), QStringLiteral("RV Musterstadt"));
+    disciplineLabel = addLabel(QStringLiteral("disciplineLabel"), QStringLiteral("1er Schulerinnen C"));
+    declaredLabel = addLabel(QStringLiteral("declaredLabel"), QStringLiteral("42,60"));
+    row->addSpacing(50);
+    row->addStretch(10);
+    layout->addLayout(row);
+}
+
+void DuvuvHandwertung::buildJuryPanel(QVBoxLayout* layout)
+{
+    juryPanel = new QWidget(this);
+    juryPanel->setObjectName(QStringLiteral("juryPanel"));
+    auto* grid = new QGridLayout(juryPanel);
+    for (int n = 1; n <= 3; ++n) {
+        auto* box = new QGroupBox(tr("Jury %1").arg(n), juryPanel);
+        box->setObjectName(QStringLiteral("jury%1").arg(n));
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* edit = new HandwertungEdit(box);
+        boxLayout->addWidget(edit);
+        grid->addWidget(box, 0, n - 1);
+        box->setVisible(n <= juryCount);
+        editors.append(edit);
+    }
+    grid->setRowStretch(0, 10);
+    grid->setColumnStretch(3, 10);
+    layout->addWidget(juryPanel);
+}
+
+void DuvuvHandwertung::updateSelector()
+{
+    ACStartResultlist list(database, nullptr, getCurrentWettkampf(), -1);
+    list.sortByStartNr();
+    QList<JorvDBString> entries;
+    entries.reserve(list.entries.size() + 1);
+    entries.append(JorvDBString(QString(), 0));
+    for (const ACStartResult& entry : qAsConst(list.entries))
+        entries.append(JorvDBString(QString::number(entry.startNumber), entry.sheetId));
+    // A refill keeps the loaded sheet: it must not reach changeWb.
+    const QSignalBlocker blocker(selector);
+    selector->setEntries(entries);
+}
+
+void DuvuvHandwertung::changeWb(const JorvDBString* entry)
+{
+    const int newId = entry ? entry->id : selector->currentId();
+    const int loadedId = loadedSheet();
+    if (newId != 0 && newId == loadedId) {
+        qDebug("DuvuvHandwertung::changeWB already selected!");
+        return;
+    }
+    qDebug("DuvuvHandwertung::changeWb: %d -> %d", loadedId, newId);
+    if (modified()) {
+        if (newId != loadedId) {
+            const QSignalBlocker blocker(selector);
+            selector->setCurrentId(loadedId);
+            tell(windowTitle(),
+                 tr("Der <b>Wertungsbogen</b> kann nicht gewechselt werden, weil er noch <b>nicht gespeichert</b> "
+                    "ist, <b>aber bereits Wertungen</b> eingegeben wurden!"),
+                 QMessageBox::NoIcon);
+        }
+        return;
+    }
+
+    if (!sheet.loadCompetitor(newId)) {
+        showNoSheet();
+        return;
+    }
+    ACSheetHeader header;
+    sheet.getHeader(header);
+    ACJudgementList latest;
+    int state = 7;
+    if (database)
+        database->getLatestJudgements(latest, newId, competition.ID, &state);
+    if (!confirmLoad(state, latest)) {
+        sheet.setCompetitor(ACCompetitorData());
+        {
+            const QSignalBlocker blocker(selector);
+            selector->setCurrentId(0);
+        }
+        showNoSheet();
+        return;
+    }
+    if (state == JudgementAttest || state == JudgementAbsent)
+        latest.clear();
+
+    nameLabel->setText(header.sheetName);
+    clubLabel->setText(header.clubs);
+    disciplineLabel->setText(header.disciplineTitle);
+    declaredLabel->setText(header.declaredPoints);
+    juryPanel->setEnabled(true);
+    loadEditors(latest);
+}
+
+void DuvuvHandwertung::showNoSheet()
+{
+    nameLabel->setText(QStringLiteral("<b>") + tr("kein Wertungsbogen ausgewählt") + QStringLiteral("</b>"));
+    clubLabel->clear();
+    disciplineLabel->clear();
+    declaredLabel->clear();
+    juryPanel->setEnabled(false);
+    loadEditors(ACJudgementList());
+}
+
+bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
+{
+    const QString starter = QString::number(sheet.competitor.StartNr) + QLatin1Char(' ') + sheet.competitor.WbName;
+    QString text;
+    if (state == JudgementAborted || state == JudgementFinal) {
+        text = tr("Der <b>Starter %1 ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt werden?").arg(starter);
+        if (!latest.isEmpty() && !latest.first().isPercentForm())
+            text += QStringLiteral("<p><font color=\"red\"><b>")
+                    + tr("ACHTUNG:<br>Es handelt sich hierbei um elektronische Wertungen!");
+    } else if (state == JudgementAttest || state == JudgementAbsent) {
+        text = tr("Der <b>Starter %1</b> wurde von Ihnen als <b>Attest / Fehlt</b> markiert.<br><br>Startet er nun "
+                  "doch?")
+                   .arg(starter);
+    } else {
+        return true;
+    }
+    return askYesNo(windowTitle(), text, QMessageBox::Question, false, this);
+}
+
+void DuvuvHandwertung::loadEditors(const ACJudgementList& latest)
+{
+    declared = sheet.getAufgestellt();
+    for (int n = 1; n <= editors.size(); ++n) {
+        ACJudgementData judgement;
+        for (const ACJudgementData& j : latest) {
+            if (j.Gericht == n) {
+                judgement = j;
+                break;
+            }
+        }
+        if (!judgement.isPercentForm())
+            judgement = converted(judgement);
+        judgement.Gericht = n;
+        judgement.WbID = sheet.competitor.ID;
+        judgement.Startnummer = sheet.competitor.StartNr;
+        judgement.WettID = competition.ID;
+        editors.at(n - 1)->setJudgement(judgement, declared);
+    }
+}
+
+ACJudgementData DuvuvHandwertung::converted(const ACJudgementData& electronic)
+{
+    ACJudgementData result;
+    ACJudgementMark& start = result.marks[ACJudgementData::StartMark];
+    for (const ACJudgementMark& mark : electronic.marks) {
+        start.X = quint8(start.X + mark.X);
+        start.W = quint8(start.W + mark.W);
+        start.S = quint8(start.S + mark.S);
+        start.O = quint8(start.O + mark.O);
+    }
+    QList<Uebung> exercises;
+    QList<PercentEntry> entries;
+    for (int k = 1; k <= 30 && k < electronic.marks.size(); ++k) {
+        const ACJudgementMark& mark = electronic.marks.at(k);
+        result.marks[k].tacticalCount = mark.tacticalCount;
+        result.marks[k].tacticalPoints = mark.tacticalPoints;
+        if (mark.P == 0)
+            continue;
+        if (exercises.isEmpty())
+            sheet.getUebungen(exercises);
+        entries.append(qMakePair(int(mark.P), exercises.value(k - 1).points));
+    }
+    result.setPercentForm();
+    result.setPercentMarks(entries);
+    return result;
+}
+
+bool DuvuvHandwertung::modified()
+{
+    for (int n = 1; n <= juryCount; ++n) {
+        if (editors.at(n - 1)->isModified())
+            return true;
+    }
+    return false;
+}
+
+bool DuvuvHandwertung::save()
+{
+    ACCompetitorData stored;
+    if (!database || loadedSheet() < 1 || !database->getACCompetitorById(stored, loadedSheet())) {
+        tell(windowTitle(),
+             tr("Die Wertung kann nicht gespeichert werden, weil <b>kein Wertungsbogen ausgewählt</b> ist."),
+             QMessageBox::Warning);
+        return false;
+    }
+    if (!modified()
+        && !askYesNo(windowTitle(),
+                     tr("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert "
+                        "werden?"),
+                     QMessageBox::NoIcon, true, this))
+        return true;
+
+    QList<ACJudgementData> judgements;
+    for (int n = 1; n <= juryCount; ++n) {
+        ACJudgementData judgement;
+        if (!editors.at(n - 1)->judgement(judgement)) {
+            tell(QString(), tr("Die Wertung kann nicht gespeichert werden, weil sie Fehler enthält"),
+                 QMessageBox::Critical);
+            return false;
+        }
+        judgements.append(judgement);
+    }
+    for (int j = 1; j <= judgements.size(); ++j)
+        qDebug("update (%d)", j - 1);
+    if (!database->insertJudgements(judgements)) {
+        tell(windowTitle(),
+             tr("Die Wertung konnte nicht gespeichert werden:<br>%1").arg(database->lastError.toHtmlEscaped()),
+             QMessageBox::Critical);
+        return false;
+    }
+    for (int n = 1; n <= judgements.size(); ++n)
+        editors.at(n - 1)->setJudgement(judgements.at(n - 1), declared);
+    emit wertungPresent(loadedSheet());
+    return true;
+}
+
+void DuvuvHandwertung::tell(const QString& title, const QString& text, int icon)
+{
+    UserPrompt message;
+    message.title = title;
+    message.text = text;
+    message.icon = icon;
+    message.parent = this;
+    askUser(message);
+}

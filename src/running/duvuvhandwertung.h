@@ -1,0 +1,88 @@
+// The manual scoring: the dialog in which the office enters or corrects the
+// judgements of one start by hand.
+//
+// The user picks a score sheet by its start number in the start list of the
+// current competition. The dialog loads the latest judgement of each jury
+// and shows one HandwertungEdit per jury in use (the jury count is read once
+// when the dialog is made). A sheet that is already judged, or marked absent,
+// is loaded only after a Yes to a question; judgements of the jury stations
+// are converted into the percentage form on loading (fault totals, one
+// difficulty entry per exercise with a P value at the exercise's rule
+// points, the tactical points).
+//
+// Saving never changes a stored judgement: it inserts one new judgement
+// (State 4) per jury in use, all in one transaction, each stamped so that it
+// counts as the latest of its jury. Only after all rows are stored does
+// wertungPresent announce the sheet's ID; the database's own change signals
+// come first. A save is refused while no sheet is loaded, while an editor
+// holds more than 30 difficulty entries, and when the database refuses a
+// row (nothing of that save is stored then).
+//
+// The selector follows every change and removal of an entry in the
+// database without changing the loaded sheet. Another sheet cannot be chosen
+// while an editor holds unsaved input. Every question and message goes
+// through askUser().
+#pragma once
+
+#include "frame/jorvdialog.h"
+#include "model/competition.h"
+#include "sheets/accompetitorsheet.h"
+
+#include <QList>
+
+class HandwertungEdit;
+class JorvDBSelector;
+class QLabel;
+class QVBoxLayout;
+class RorezarivIvezeDB;
+struct JorvDBString;
+
+class DuvuvHandwertung : public JorvDialog
+{
+    Q_OBJECT
+public:
+    DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+    ~DuvuvHandwertung() override;
+
+    // True when an editor of a jury in use holds unsaved input.
+    bool modified() override;
+    bool save() override;
+
+    // The ID of the loaded sheet, 0 when none is loaded.
+    int loadedSheet() const { return sheet.competitor.ID; }
+    HandwertungEdit* editor(int jury) const { return editors.value(jury - 1); }
+    JorvDBSelector* sheetSelector() const { return selector; }
+
+signals:
+    void wertungPresent(int WbId);
+
+public slots:
+    void updateSelector();
+    void changeWb(const JorvDBString* entry);
+
+private:
+    void buildHeader(QVBoxLayout* layout);
+    void buildJuryPanel(QVBoxLayout* layout);
+    void showNoSheet();
+    // Asks whether a judged or absent sheet is to be loaded; true to go on.
+    bool confirmLoad(int state, const ACJudgementList& latest);
+    // Gives each editor the latest judgement of its jury from the list, or
+    // an empty one.
+    void loadEditors(const ACJudgementList& latest);
+    // A judgement of a jury station in the percentage form.
+    ACJudgementData converted(const ACJudgementData& electronic);
+    void tell(const QString& title, const QString& text, int icon);
+
+    RorezarivIvezeDB* database;
+    ACCompetitorSheet sheet;
+    Competition competition;
+    int juryCount;
+    int declared = 0;
+    JorvDBSelector* selector = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* clubLabel = nullptr;
+    QLabel* disciplineLabel = nullptr;
+    QLabel* declaredLabel = nullptr;
+    QWidget* juryPanel = nullptr;
+    QList<HandwertungEdit*> editors;
+};

@@ -1,0 +1,534 @@
+// The judge statistics: the page layout with a heading page per discipline
+// and three starters a page, the bar charts of one starter's block with
+// their scales and values, the correlation columns, the pen on printers and
+// in the preview, and the refusals.
+#include "core/helpers.h"
+#include "documents/presentdisziselector.h"
+#include "documents/previewprinter.h"
+#include "documents/statisticscreator.h"
+#include "frame/jorvcombobox.h"
+#include "pagerecorder.h"
+#include "printdialogstandin.h"
+#include "recordingdevice.h"
+#include "sheetdocfixture.h"
+#include "sheets/jorvprint.h"
+#include "sheets/wertungsbogen.h"
+#include "testsupport.h"
+
+#include <QPainter>
+#include <QPicture>
+#include <QtTest>
+
+namespace {
+
+class Statistik : public StatisticsCreator
+{
+public:
+    explicit Statistik(SheetDocFixture& f) : StatisticsCreator(&f.db, &f.rules, f.competition) {}
+    using StatisticsCreator::drawStarterBlock;
+};
+
+// The statistics over a fixture, its selector built.
+struct StatisticsCase
+{
+    bool open(const QString& name)
+    {
+        if (!f.open(name))
+            return false;
+        creator.reset(new Statistik(f));
+        return true;
+    }
+    void choose()
+    {
+        creator->optionsWidget(&parent);
+        creator->setCompetition(f.competition);
+    }
+    bool paint(QPaintDevice& device)
+    {
+        QPainter painter(&device);
+        return creator->paint(&painter);
+    }
+
+    PromptRecorder prompts;
+    SheetDocFixture f;
+    std::unique_ptr<Statistik> creator;
+    QWidget parent;
+};
+
+// A block of 2400 x 1400 pixels at 254 dpi: bar width 50, line height 41.
+struct Block
+{
+    static constexpr int left = 100;
+    static constexpr int top = 100;
+    static constexpr int width = 2400;
+    static constexpr int o = width / 48;
+    static constexpr int line = 41; // trunc(10 x 10 x 0.415)
+    static constexpr int bottom = top + 1400 - 1;
+    static constexpr int base = bottom - 6 * o - 4 * line;
+    static constexpr int barHeight = base - top + 1;
+    // The left edge of a jury's bar in a group of the count charts (0 X to
+    // 6 "100%") and of the totals chart (0 "Ausf" to 2 "Takt").
+    static int countBar(int group, int jury)
+    {
+        return left + 2 * o + 4 * o * group + (group > 3 ? 3 * o : 0) + jury * o;
+    }
+    static int totalBar(int total, int jury) { return left + 36 * o + 4 * o * total + jury * o; }
+};
+
+void drawBlock(Statistik& creator, RecordingDevice& device, int sheet)
+{
+    QPainter painter(&device);
+    creator.drawStarterBlock(&painter, QRect(Block::left, Block::top, Block::width, Block::bottom - Block::top + 1),
+                             10 * 0.415, sheet);
+}
+
+// The texts written upwards from the base line of the bar at left: drawn at
+// (30, -30) of the frame at the bar's right edge turned by -90 degrees.
+QStringList valuesAt(const RecordingDevice& device, int left)
+{
+    QStringList values;
+    for (const RecordedText& text : device.texts) {
+        if (text.position == QPointF(left + Block::o - 30, Block::base - 30))
+            values << text.text;
+    }
+    return values;
+}
+
+// The horizontal lines from left to one bar width right of it: the top and
+// the bottom edge of a bar drawn there, or a stroke.
+QList<QLineF> barEdges(const RecordingDevice& device, int left)
+{
+    QList<QLineF> edges;
+    for (const RecordedLine& recorded : device.lines) {
+        const QLineF& line = recorded.line;
+        const bool across = qMin(line.x1(), line.x2()) == left && qMax(line.x1(), line.x2()) == left + Block::o;
+        if (line.y1() == line.y2() && across)
+            edges << line;
+    }
+    return edges;
+}
+
+// The top of the bar drawn at left; INT_MAX without a bar.
+int barTop(const RecordingDevice& device, int left)
+{
+    const QList<QLineF> edges = barEdges(device, left);
+    if (edges.size() != 2)
+        return INT_MAX;
+    return int(qMin(edges.at(0).y1(), edges.at(1).y1()));
+}
+
+// A stroke on the base line in place of the bar at left.
+bool hasBaseStroke(const RecordingDevice& device, int left)
+{
+    const QList<QLineF> edges = barEdges(device, left);
+    return edges.size() == 1 && edges.first().y1() == Block::base;
+}
+
+QStringList textsOf(const RecordingDevice& device, const QString& start)
+{
+    QStringList found;
+    for (const QString& text : device.textStrings()) {
+        if (text.startsWith(start))
+            found << text;
+    }
+    return found;
+}
+
+// Anna with two exercises, judged by the juries with these marks of
+// exercise 1 (X counts) and deductions.
+int judged(SheetDocFixture& f, const QString& name, int number, const QList<int>& xCounts, int discipline = 1)
+{
+    const int sheet = discipline == 1 ? f.single(name, number, figures(2)) : f.sheet(name, discipline, number);
+    for (int jury = 1; jury <= xCounts.size(); ++jury)
+        f.judgeMarks(sheet, jury, JudgementFinal, {{1, markOf(xCounts.at(jury - 1), 0, 0, 0)}}, 100 * jury,
+                     50 + 10 * number % 100);
+    return sheet;
+}
+
+// The start-number texts of each recorded page.
+QStringList pageStarters(const PageRecorder& recorder)
+{
+    QStringList pages;
+    for (int page = 0; page < recorder.pages.size(); ++page) {
+        QStringList starters;
+        for (const QString& text : recorder.texts(page)) {
+            if (text.contains(QStringLiteral("   ")))
+                starters << text.section(QLatin1Char(' '), 0, 0);
+        }
+        pages << starters.join(QLatin1Char(' '));
+    }
+    return pages;
+}
+
+double baselineOf(const PageRecorder& recorder, int page, const QString& start)
+{
+    for (const PageRecorder::Text& text : recorder.pages.value(page)) {
+        if (text.text.startsWith(start))
+            return text.at.y();
+    }
+    return -1;
+}
+
+Korrelation record(double value)
+{
+    Korrelation k;
+    k.x = k.w = k.s = k.o = k.p = value;
+    return k;
+}
+
+} // namespace
+
+class TestStatisticsCreator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void basics();
+    void refusals_data();
+    void refusals();
+    void pageLayout();
+    void countCharts();
+    void allCountsZero();
+    void missingThirdJury();
+    void percentFormCountsFromStart();
+    void correlationColumns_data();
+    void correlationColumns();
+    void correlationValueInsideFromThreeQuarters_data();
+    void correlationValueInsideFromThreeQuarters();
+    void penOnPrinterAndPreview();
+};
+
+void TestStatisticsCreator::basics()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("basics.ldb")));
+    c.f.sheet(QStringLiteral("Anna"), 1, 101);
+    QCOMPARE(c.creator->title(), QStringLiteral("Jury Statistik"));
+    QCOMPARE(c.creator->supportedOutputs(), 7);
+    QWidget* options = c.creator->optionsWidget(&c.parent);
+    auto* selector = qobject_cast<PresentDisziSelector*>(options);
+    QVERIFY(selector);
+    QCOMPARE(c.creator->optionsWidget(&c.parent), options);
+    QCOMPARE(selector->comboBox()->itemText(0), QStringLiteral("alle Disziplinen"));
+    QCOMPARE(selector->comboBox()->count(), 2);
+    c.f.sheet(QStringLiteral("Paar"), 2, 102);
+    c.creator->setCompetition(c.f.competition);
+    QCOMPARE(selector->comboBox()->count(), 3);
+}
+
+void TestStatisticsCreator::refusals_data()
+{
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no selector") << 0 << "Creator nicht instanziiert!";
+    QTest::newRow("empty list") << 1 << "Die Ergebnisliste ist noch leer!";
+    QTest::newRow("no competition") << 2 << "Wettkampfdaten nicht gefunden!";
+}
+
+void TestStatisticsCreator::refusals()
+{
+    QFETCH(int, situation);
+    QFETCH(QString, text);
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("refusals.ldb")));
+    if (situation != 1)
+        judged(c.f, QStringLiteral("Anna"), 101, {1, 1});
+    if (situation > 0)
+        c.choose();
+    if (situation == 2)
+        c.creator->setCompetition(c.f.competition + 1);
+    PageRecorder recorder;
+    QVERIFY(!c.paint(recorder));
+    QVERIFY(recorder.texts(0).isEmpty());
+    QCOMPARE(c.prompts.prompts.size(), 1);
+    QCOMPARE(c.prompts.prompts.first().text, text);
+    QCOMPARE(c.prompts.prompts.first().icon, int(QMessageBox::Critical));
+}
+
+void TestStatisticsCreator::pageLayout()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("layout.ldb")));
+    // Four final singles ranked 104, 102, 101, 103 (smaller execution
+    // deduction first), one single not judged, one final pair.
+    judged(c.f, QStringLiteral("Anna"), 101, {1, 1});
+    judged(c.f, QStringLiteral("Berta"), 102, {1, 1});
+    c.f.single(QStringLiteral("Clara"), 105, figures(2));
+    judged(c.f, QStringLiteral("Dora"), 103, {1, 1});
+    judged(c.f, QStringLiteral("Emma"), 104, {1, 1});
+    judged(c.f, QStringLiteral("Paar"), 106, {1, 1}, 2);
+    c.choose();
+
+    PageRecorder recorder;
+    QVERIFY(c.paint(recorder));
+    QCOMPARE(pageStarters(recorder), QStringList({"", "101 102 103", "104", "", "106"}));
+    const QString heading = QStringLiteral("Pokal am: 04.05.2024 in Halle");
+    QVERIFY2(recorder.texts(0).contains(heading), qPrintable(recorder.texts(0).join(QLatin1Char('|'))));
+    QVERIFY(recorder.texts(3).contains(heading));
+    QCOMPARE(recorder.texts(0).size(), 2);
+    QVERIFY(recorder.texts(0).at(1) != recorder.texts(3).at(1));
+
+    // The slots of a page: k x (h + gap) below the page's top.
+    const QRect page = JorvPrint::viewPort(&recorder);
+    const double gap = 10 * recorder.logicalDpiX() / 25.4;
+    const int h = int((page.bottom() - page.top() + 1) / 3 - gap);
+    const double first = baselineOf(recorder, 1, QStringLiteral("101 "));
+    QCOMPARE(baselineOf(recorder, 1, QStringLiteral("102 ")) - first, double(int(h + gap + page.top()) - page.top()));
+    QCOMPARE(baselineOf(recorder, 1, QStringLiteral("103 ")) - first,
+             double(int(2 * (h + gap) + page.top()) - page.top()));
+    QCOMPARE(baselineOf(recorder, 2, QStringLiteral("104 ")), first);
+
+    PrintDialogStandIn printer;
+    c.creator->print();
+    QCOMPARE(pdfPageCount(printer.files.value(0)), 5);
+    QVERIFY(c.prompts.prompts.isEmpty());
+}
+
+void TestStatisticsCreator::countCharts()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("counts.ldb")));
+    const int anna = c.f.single(QStringLiteral("Anna"), 101, figures(2));
+    // Jury 1: 4 X, 1 W, 2 rows of 10 %; jury 2: 2 X, one row of 50 %.
+    c.f.judgeMarks(anna, 1, JudgementFinal,
+                   {{0, markOf(1, 0, 0, 0)}, {1, markOf(2, 1, 0, 0, 10)}, {2, markOf(0, 0, 0, 0, 10)},
+                    {31, markOf(1, 0, 0, 0)}},
+                   300, 800);
+    c.f.judgeMarks(anna, 2, JudgementFinal, {{1, markOf(2, 0, 0, 0, 50, 1, 120)}}, 200, 400);
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+
+    QCOMPARE(valuesAt(device, Block::countBar(0, 0)), QStringList({"4"}));
+    QCOMPARE(valuesAt(device, Block::countBar(0, 1)), QStringList({"2"}));
+    QCOMPARE(valuesAt(device, Block::countBar(1, 0)), QStringList({"1"}));
+    QCOMPARE(valuesAt(device, Block::countBar(4, 0)), QStringList({"2"}));
+    QCOMPARE(valuesAt(device, Block::countBar(5, 1)), QStringList({"1"}));
+    QCOMPARE(valuesAt(device, Block::countBar(0, 2)), QStringList());
+    // Scale A is 4, scale B 2, scale C 800.
+    QCOMPARE(barTop(device, Block::countBar(0, 0)), Block::base - Block::barHeight);
+    QCOMPARE(Block::base - Block::barHeight, Block::top - 1);
+    QCOMPARE(barTop(device, Block::countBar(0, 1)), Block::base - 2 * Block::barHeight / 4);
+    QCOMPARE(barTop(device, Block::countBar(1, 0)), Block::base - Block::barHeight / 4);
+    QCOMPARE(barTop(device, Block::countBar(4, 0)), Block::base - Block::barHeight);
+    QCOMPARE(barTop(device, Block::countBar(5, 1)), Block::base - Block::barHeight / 2);
+    QCOMPARE(barTop(device, Block::totalBar(0, 1)), Block::base - 400 * Block::barHeight / 800);
+    QCOMPARE(barTop(device, Block::totalBar(1, 0)), Block::base - 300 * Block::barHeight / 800);
+    QCOMPARE(barTop(device, Block::totalBar(2, 1)), Block::base - 120 * Block::barHeight / 800);
+
+    // The totals as points, written at 0, 4 and 8 bar widths right of the
+    // frame at the right edge of the jury's "Ausf" bar.
+    const auto totalAt = [&device](int jury, int total) {
+        const QPointF at(Block::totalBar(0, jury) + Block::o + 4 * Block::o * total - 30, Block::base - 30);
+        for (const RecordedText& text : device.texts) {
+            if ((text.position - at).manhattanLength() < 0.5)
+                return text.text;
+        }
+        return QString();
+    };
+    QCOMPARE(totalAt(0, 0), QString::fromLatin1(formatPoints(800)));
+    QCOMPARE(totalAt(0, 1), QString::fromLatin1(formatPoints(300)));
+    QCOMPARE(totalAt(1, 2), QString::fromLatin1(formatPoints(120)));
+    QCOMPARE(totalAt(0, 2), QString::fromLatin1(formatPoints(0)));
+
+    // The labels under the second bar of each group.
+    for (int group = 0; group < 7; ++group) {
+        const char* labels[] = {"X", "W", "|", "O", "10%", "50%", "100%"};
+        const RecordedText* label = device.findText(QLatin1String(labels[group]));
+        QVERIFY(label);
+        const int shift = group > 3 ? Block::width / 96 : 0;
+        QCOMPARE(label->position, QPointF(Block::countBar(group, 1) - shift, Block::base + Block::line));
+    }
+    QCOMPARE(device.findText(QStringLiteral("Takt"))->position,
+             QPointF(Block::totalBar(2, 0) + Block::width / 96, Block::base + Block::line));
+}
+
+void TestStatisticsCreator::allCountsZero()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("zero.ldb")));
+    const int anna = c.f.single(QStringLiteral("Anna"), 101, figures(2));
+    c.f.judgeMarks(anna, 1, JudgementFinal, {});
+    c.f.judgeMarks(anna, 2, JudgementFinal, {});
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+    for (int group = 0; group < 7; ++group) {
+        for (int jury = 0; jury < 3; ++jury) {
+            QCOMPARE(barTop(device, Block::countBar(group, jury)), Block::base);
+            QCOMPARE(valuesAt(device, Block::countBar(group, jury)), jury < 2 ? QStringList({"0"}) : QStringList());
+        }
+    }
+}
+
+void TestStatisticsCreator::missingThirdJury()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("third.ldb")));
+    const int anna = judged(c.f, QStringLiteral("Anna"), 101, {1, 2});
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+    for (int total = 0; total < 3; ++total) {
+        QVERIFY(hasBaseStroke(device, Block::totalBar(total, 2)));
+        QVERIFY(!hasBaseStroke(device, Block::totalBar(total, 1)));
+        QCOMPARE(barTop(device, Block::totalBar(total, 2)), INT_MAX);
+    }
+    // Values only for the two juries: three totals each.
+    QCOMPARE(device.textsEqual(QString::fromLatin1(formatPoints(100))).size()
+                 + device.textsEqual(QString::fromLatin1(formatPoints(200))).size(),
+             2);
+}
+
+void TestStatisticsCreator::percentFormCountsFromStart()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("percent.ldb")));
+    const int anna = c.f.single(QStringLiteral("Anna"), 101, figures(2));
+    ACJudgementData percent;
+    percent.WbID = anna;
+    percent.Gericht = 1;
+    percent.State = JudgementFinal;
+    percent.setPercentForm();
+    QVERIFY(percent.setPercentMarks({{10, 1.5}, {50, 0.6}}));
+    percent.marks[0] = markOf(3, 1, 0, 0);
+    QVERIFY(c.f.store(percent) > 0);
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+    // The counts stand in the start row; the points and the marker bytes of
+    // the other rows do not count.
+    QCOMPARE(valuesAt(device, Block::countBar(0, 0)), QStringList({"3"}));
+    QCOMPARE(valuesAt(device, Block::countBar(1, 0)), QStringList({"1"}));
+    QCOMPARE(valuesAt(device, Block::countBar(2, 0)), QStringList({"0"}));
+    QCOMPARE(valuesAt(device, Block::countBar(4, 0)), QStringList({"1"}));
+    QCOMPARE(valuesAt(device, Block::countBar(5, 0)), QStringList({"1"}));
+}
+
+void TestStatisticsCreator::correlationColumns_data()
+{
+    QTest::addColumn<QList<int>>("xCounts");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("one jury") << QList<int>({1}) << QStringList() << QStringList();
+    QTest::newRow("two juries") << QList<int>({1, 1})
+                                << QStringList({"Korrelation 1 - 2:", "FEHL-Korrelation 1 - 2:"})
+                                << QStringList({"100.0%", "0.0%"});
+    QTest::newRow("three juries") << QList<int>({1, 1, 1})
+                                  << QStringList({"Korrelation 1 - 2:", "Korrelation 1 - 3:", "Korrelation 2 - 3:"})
+                                  << QStringList({"100.0%", "100.0%", "100.0%"});
+}
+
+void TestStatisticsCreator::correlationColumns()
+{
+    QFETCH(QList<int>, xCounts);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, values);
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("columns.ldb")));
+    const int anna = judged(c.f, QStringLiteral("Anna"), 101, xCounts);
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+    QStringList shown = textsOf(device, QStringLiteral("Korrelation"));
+    shown += textsOf(device, QStringLiteral("FEHL"));
+    std::sort(shown.begin(), shown.end(), [&device](const QString& a, const QString& b) {
+        return device.findText(a)->position.x() < device.findText(b)->position.x();
+    });
+    QCOMPARE(shown, headings);
+    for (int k = 0; k < headings.size(); ++k) {
+        const int columnLeft = Block::left + k * (Block::width / 3 - 1);
+        QCOMPARE(device.findText(headings.at(k))->position,
+                 QPointF(columnLeft + 2 * Block::o, Block::base + 3 * Block::line));
+        // The X row of the column.
+        const QList<RecordedText> inRow =
+            device.textsIn(QRectF(columnLeft + 4 * Block::o, Block::base + 4 * Block::line,
+                                  Block::width / 3 - 4 * Block::o, Block::o));
+        QStringList texts;
+        for (const RecordedText& text : inRow)
+            texts << text.text;
+        QCOMPARE(texts, QStringList({values.at(k)}));
+    }
+}
+
+void TestStatisticsCreator::correlationValueInsideFromThreeQuarters_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("0.749") << 0.749 << "74.9%" << false;
+    QTest::newRow("0.75") << 0.75 << "75.0%" << true;
+    QTest::newRow("1") << 1.0 << "100.0%" << true;
+    QTest::newRow("0") << 0.0 << "0.0%" << false;
+}
+
+void TestStatisticsCreator::correlationValueInsideFromThreeQuarters()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QFETCH(bool, inside);
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        StatisticsCreator::drawKorrelation(&painter, Block::left, Block::width, Block::base, Block::line, Block::o,
+                                           {record(value)});
+    }
+    const QList<RecordedText> written = device.textsEqual(text);
+    QCOMPARE(written.size(), 5);
+    const int unit = Block::width / 3 - 5 * Block::o;
+    const int barEnd = Block::left + 4 * Block::o + int(unit * value);
+    for (int row = 0; row < 5; ++row) {
+        const int rowTop = Block::base + 4 * Block::line + row * Block::o;
+        const RecordedText& shown = written.at(row);
+        if (inside) {
+            QVERIFY(shown.position.x() < barEnd);
+            QVERIFY(shown.position.x() > barEnd - unit / 2);
+            QVERIFY(shown.position.y() > rowTop && shown.position.y() < rowTop + Block::o);
+        } else {
+            QCOMPARE(shown.position, QPointF(barEnd + 30, rowTop + Block::o - 30));
+        }
+    }
+    const QStringList letters = {"X", "W", "|", "O", "%"};
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(device.findText(letters.at(row))->position,
+                 QPointF(Block::left + 3 * Block::o, Block::base + 4 * Block::line + row * Block::o + Block::o - 30));
+}
+
+void TestStatisticsCreator::penOnPrinterAndPreview()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("pen.ldb")));
+    judged(c.f, QStringLiteral("Anna"), 101, {1, 2});
+    c.choose();
+
+    // A device of 1200 dpi: at least 0.2 mm, that is 9 pixels.
+    RecordingDevice fine(QSize(9921, 14031), 1200);
+    QVERIFY(c.paint(fine));
+    QVERIFY(!fine.lines.isEmpty());
+    for (const RecordedLine& line : qAsConst(fine.lines)) {
+        if (line.style == Qt::SolidLine)
+            QCOMPARE(line.penWidth, 9.0);
+    }
+    // A wider pen stays.
+    RecordingDevice wide(QSize(9921, 14031), 1200);
+    {
+        QPainter painter(&wide);
+        painter.setPen(QPen(Qt::black, 12));
+        QVERIFY(c.creator->paint(&painter));
+    }
+    for (const RecordedLine& line : qAsConst(wide.lines)) {
+        if (line.style == Qt::SolidLine)
+            QCOMPARE(line.penWidth, 12.0);
+    }
+
+    // The preview records pictures: the pen stays as the painter has it.
+    PreviewPrinter preview;
+    QVERIFY(c.paint(preview));
+    QCOMPARE(preview.pages().size(), 2);
+    RecordingDevice replayed;
+    {
+        QPainter painter(&replayed);
+        painter.drawPicture(0, 0, *preview.pages().at(1));
+    }
+    QVERIFY(!replayed.lines.isEmpty());
+    for (const RecordedLine& line : qAsConst(replayed.lines))
+        QVERIFY2(line.penWidth <= 1, qPrintable(QString::number(line.penWidth)));
+}
+
+QTEST_MAIN(TestStatisticsCreator)
+#include "tst_statisticscreator.moc"

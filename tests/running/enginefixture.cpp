@@ -1,0 +1,101 @@
+#include "enginefixture.h"
+
+#include "core/jorvprops.h"
+#include "lanfixture.h"
+#include "model/accompetitordata.h"
+#include "rulesfixture.h"
+#include "running/duvuvsettings.h"
+
+#include <QFile>
+#include <QtTest>
+
+EngineFixture::~EngineFixture()
+{
+    engine.reset();
+    JorvProps::setDB(nullptr);
+    prompts.reset();
+}
+
+bool EngineFixture::setUp()
+{
+    prompts = std::make_unique<PromptRecorder>();
+    if (!office.open(QStringLiteral("Velto.ldb")))
+        return false;
+    JorvProps::setDB(&office.db);
+    setCurrentWettkampf(office.competition);
+    setAreaCount(2);
+    const QString rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    if (rulesPath.isEmpty() || !rules.open(rulesPath, true))
+        return false;
+    club = office.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
+    if (club <= 0)
+        return false;
+    TransportOptions options;
+    options.hostName = QStringLiteral("OFFICE");
+    engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
+    return true;
+}
+
+int EngineFixture::sheet(int startNr, const QString& name, int discipline, const QStringList& codes, bool withRider)
+{
+    ACCompetitorData e;
+    e.Verein = club;
+    e.setName(name);
+    e.setDisci(discipline, true);
+    e.setGender(2);
+    e.setAgeClass(7);
+    if (withRider) {
+        const QStringList parts = name.split(QLatin1Char(' '));
+        e.setAthlete(0, office.athlete(parts.value(0), parts.value(1), club));
+    }
+    for (int i = 0; i < codes.size(); ++i)
+        e.setFigure(i, codes.at(i));
+    const int id = office.db.insertStarter(e);
+    if (id <= 0 || !office.db.setStartNr(StarterIdPair{id, startNr}))
+        return -1;
+    return id;
+}
+
+bool meetEngine(DuvuvNetEngine& engine, FakeStation& station)
+{
+    if (!engine.isOffice() && !engine.startNetwork())
+        return false;
+    // The station hears the office's ping, the office the station's answer.
+    station.ping();
+    return QTest::qWaitFor([&] { return station.knowsOffice() && stationOf(*engine.netIo(), station.hostName()); },
+                           5000);
+}
+
+bool EngineFixture::meet(FakeStation& station)
+{
+    return meetEngine(*engine, station);
+}
+
+bool EngineFixture::delivered(FakeStation& station, int packetId)
+{
+    const bool acknowledged = QTest::qWaitFor(
+        [&] {
+            for (const FakePeer::Outcome& outcome : qAsConst(station.outcomes)) {
+                if (outcome.packetId == packetId)
+                    return outcome.success;
+            }
+            return false;
+        },
+        10000);
+    // Boxes are opened through queued connections.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return acknowledged;
+}
+
+QByteArray EngineFixture::fileBytes() const
+{
+    QFile file(office.db.fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int EngineFixture::count(const char* table, const QString& condition)
+{
+    const QByteArray where = condition.isEmpty() ? QByteArray() : ("WHERE " + condition.toUtf8());
+    return office.db.count(table, where.isEmpty() ? nullptr : where.constData());
+}

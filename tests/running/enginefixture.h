@@ -1,0 +1,61 @@
+// The office's network engine over a small competition, on the private
+// loopback network of the test launcher, with stations of the areas played
+// by the fake stations of the network tests.
+#pragma once
+
+#include "core/reglementdb.h"
+#include "fakestations.h"
+#include "officefixture.h"
+#include "running/duvuvnetengine.h"
+#include "testsupport.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <memory>
+
+// The engine (started when it is not the office yet) and the station know
+// each other.
+bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
+
+// Sets what the link steps set, until they do.
+class DuvuvNetEngineProbe
+{
+public:
+    static void setLink(DuvuvNetEngine& engine, int flaeche, LinkState state) { engine.links[flaeche] = state; }
+};
+
+class EngineFixture
+{
+public:
+    EngineFixture() = default;
+    ~EngineFixture();
+    EngineFixture(const EngineFixture&) = delete;
+    EngineFixture& operator=(const EngineFixture&) = delete;
+
+    // The competition "Pokal" current, two areas, a small rules database
+    // and the engine (still "NetMon"); false on failure.
+    bool setUp();
+
+    // A women's sheet (elite) of a new rider of the club with the exercise
+    // codes and the start number; without rider, the sheet has none and is
+    // left out of every results list. Its sheet ID, or -1.
+    int sheet(int startNr, const QString& name, int discipline, const QStringList& codes, bool withRider = true);
+
+    // The engine holds the office address and the station and the engine
+    // know each other.
+    bool meet(FakeStation& station);
+    // The station's data packet was acknowledged by the office, which has
+    // handled it then; the office's queued boxes are shown too.
+    bool delivered(FakeStation& station, int packetId);
+
+    // The competition file as it is on disk.
+    QByteArray fileBytes() const;
+    int count(const char* table, const QString& condition = QString());
+
+    OfficeFixture office;
+    ReglementDB rules;
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<DuvuvNetEngine> engine;
+    int club = 0;
+};

@@ -1,0 +1,504 @@
+// The manual scoring dialog on a small office database: the juries shown and
+// stored per jury count, the questions before a judged or absent sheet is
+// loaded (with the conversion of judgements from jury stations), the refused
+// saves that store nothing (errors in an editor, no sheet, a row refused by
+// the database), a correction saved twice in one second, the refused change
+// of sheet with unsaved input and the selector following the database.
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "officefixture.h"
+#include "rulesfixture.h"
+#include "running/duvuvhandwertung.h"
+#include "running/duvuvsettings.h"
+#include "running/handwertungedit.h"
+#include "testsupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+const QString noSheetText = QStringLiteral("<b>kein Wertungsbogen ausgewählt</b>");
+
+QString labelText(const QWidget* parent, const char* name)
+{
+    const auto* label = parent->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+// Chooses the entry of the sheet in the selector, as a click would.
+void choose(DuvuvHandwertung& dialog, int sheet)
+{
+    QComboBox* combo = dialog.sheetSelector()->comboBox();
+    combo->setCurrentIndex(combo->findData(sheet));
+}
+
+QStringList selectorTexts(DuvuvHandwertung& dialog)
+{
+    QStringList texts;
+    QComboBox* combo = dialog.sheetSelector()->comboBox();
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestDuvuvHandwertung : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void unjudgedSheetSaved_data();
+    void unjudgedSheetSaved();
+    void judgedSheetAsks_data();
+    void judgedSheetAsks();
+    void electronicJudgementConverted();
+    void unchangedSaveAsks_data();
+    void unchangedSaveAsks();
+    void correctionSavedTwice();
+    void refusedSaveStoresNothing_data();
+    void refusedSaveStoresNothing();
+    void changeRefusedWhileModified();
+    void selectorFollowsDatabase();
+
+private:
+    // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points and
+    // its start number.
+    int entry(const QString& name, int startNumber);
+    // A judgement of a jury station: fault counts and P values per mark.
+    int electronic(int sheet, int jury, int state);
+    int percentForm(int sheet, int jury, int state, const QList<PercentEntry>& entries);
+    int storedRows(int sheet);
+
+    QString rulesPath;
+    OfficeFixture* office = nullptr;
+    ReglementDB* rules = nullptr;
+    PromptRecorder* prompts = nullptr;
+    DebugLog* log = nullptr;
+    int anna = 0;
+    int berta = 0;
+    int carla = 0;
+};
+
+void TestDuvuvHandwertung::initTestCase()
+{
+    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    QVERIFY(!rulesPath.isEmpty());
+}
+
+void TestDuvuvHandwertung::init()
+{
+    log = new DebugLog;
+    prompts = new PromptRecorder;
+    office = new OfficeFixture;
+    QVERIFY(office->open(QStringLiteral("office.ldb")));
+    JorvProps::setDB(&office->db);
+    setCurrentWettkampf(office->competition);
+    setJuryCount(2);
+    rules = new ReglementDB;
+    QVERIFY(rules->open(rulesPath, true));
+    anna = entry(QStringLiteral("Anna"), 101);
+    berta = entry(QStringLiteral("Berta"), 102);
+    carla = entry(QStringLiteral("Carla"), 103);
+}
+
+void TestDuvuvHandwertung::cleanup()
+{
+    JorvProps::setDB(nullptr);
+    delete rules;
+    rules = nullptr;
+    delete office;
+    office = nullptr;
+    delete prompts;
+    prompts = nullptr;
+    delete log;
+    log = nullptr;
+}
+
+int TestDuvuvHandwertung::entry(const QString& name, int startNumber)
+{
+    ACCompetitorData e;
+    e.Verein = office->club(QStringLiteral("RV ") + name, QStringLiteral("BDR"));
+    e.setName(name);
+    e.setDisci(1, true);
+    e.setGender(2);
+    e.setAgeClass(7);
+    e.setAthlete(0, office->athlete(name, QStringLiteral("Muster"), e.Verein));
+    e.setFigure(0, QStringLiteral("1001a"));
+    e.setFigure(1, QStringLiteral("1002b"));
+    e.setFigure(2, QStringLiteral("1003c"));
+    const int id = office->db.insertStarter(e);
+    office->start(id, startNumber);
+    return id;
+}
+
+int TestDuvuvHandwertung::electronic(int sheet, int jury, int state)
+{
+    ACJudgementData j;
+    j.WbID = sheet;
+    j.WettID = office->competition;
+    j.Gericht = jury;
+    j.State = state;
+    j.Obmann = QStringLiteral("Chief");
+    j.marks[1].P = 10;
+    j.marks[1].X = 1;
+    j.marks[2].P = 100;
+    j.marks[2].S = 2;
+    j.marks[3].tacticalCount = 1;
+    j.marks[3].tacticalPoints = 150;
+    j.marks[ACJudgementData::EndMark].O = 1;
+    j.AbzugAusf = 420;
+    return office->db.insertJudgement(j);
+}
+
+int TestDuvuvHandwertung::percentForm(int sheet, int jury, int state, const QList<PercentEntry>& entries)
+{
+    ACJudgementData j;
+    j.WbID = sheet;
+    j.WettID = office->competition;
+    j.Gericht = jury;
+    j.State = state;
+    j.setPercentForm();
+    j.setPercentMarks(entries);
+    return office->db.insertJudgement(j);
+}
+
+int TestDuvuvHandwertung::storedRows(int sheet)
+{
+    return office->db.count("wertung", qPrintable(QStringLiteral("WHERE WbID = %1").arg(sheet)));
+}
+
+void TestDuvuvHandwertung::unjudgedSheetSaved_data()
+{
+    QTest::addColumn<int>("juries");
+    QTest::newRow("one jury") << 1;
+    QTest::newRow("two juries") << 2;
+    QTest::newRow("three juries") << 3;
+}
+
+void TestDuvuvHandwertung::unjudgedSheetSaved()
+{
+    QFETCH(int, juries);
+    setJuryCount(juries);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Handwertung"));
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(dialog.findChild<QGroupBox*>(QStringLiteral("jury%1").arg(n))->isVisibleTo(&dialog), n <= juries);
+    QCOMPARE(selectorTexts(dialog), (QStringList{QString(), "101", "102", "103"}));
+    QCOMPARE(dialog.loadedSheet(), 0);
+    QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("juryPanel"))->isEnabled());
+
+    choose(dialog, berta);
+    QCOMPARE(dialog.loadedSheet(), berta);
+    QCOMPARE(labelText(&dialog, "nameLabel"), QStringLiteral("Berta"));
+    QCOMPARE(labelText(&dialog, "declaredLabel"), QStringLiteral("12,70"));
+    QCOMPARE(labelText(dialog.editor(1), "declaredLabel"), QStringLiteral("12,70"));
+    QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("juryPanel"))->isEnabled());
+    QVERIFY(!dialog.modified());
+
+    dialog.editor(1)->countBox(2)->selectAll();
+    QTest::keyClicks(dialog.editor(1)->countBox(2), QStringLiteral("3"));
+    dialog.editor(juries)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
+    QVERIFY(dialog.modified());
+    QStringList order;
+    connect(&office->db, &WertungListeDB::signalWertungChanged, this, [&order] { order << "stored"; });
+    connect(&dialog, &DuvuvHandwertung::wertungPresent, this,
+            [&order](int sheet) { order << QStringLiteral("present %1").arg(sheet); });
+
+    QVERIFY(dialog.save());
+
+    QVERIFY2(prompts->prompts.isEmpty(), qPrintable(prompts->prompts.value(0).text));
+    QStringList expected = QVector<QString>(juries, QStringLiteral("stored")).toList();
+    expected << QStringLiteral("present %1").arg(berta);
+    QCOMPARE(order, expected);
+    QCOMPARE(storedRows(berta), juries);
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(office->db.getLatestJudgements(latest, berta, office->competition, &state));
+    QCOMPARE(latest.size(), juries);
+    for (int n = 1; n <= juries; ++n) {
+        const ACJudgementData& j = latest.at(n - 1);
+        QCOMPARE(j.Gericht, n);
+        QCOMPARE(j.State, int(JudgementFinal));
+        QCOMPARE(j.Startnummer, 102);
+        QVERIFY(j.isPercentForm());
+    }
+    QCOMPARE(latest.first().AbzugAusf, 300);
+    QCOMPARE(latest.last().AbzugSchw, 20);
+    QVERIFY(!dialog.modified());
+    QCOMPARE(dialog.editor(1)->countBox(2)->value(), 3);
+}
+
+void TestDuvuvHandwertung::judgedSheetAsks_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("fromStation");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("loaded");
+
+    const QString judged = QStringLiteral(
+        "Der <b>Starter 101 Anna ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt werden?");
+    const QString warning =
+        QStringLiteral("<p><font color=\"red\"><b>ACHTUNG:<br>Es handelt sich hierbei um elektronische Wertungen!");
+    const QString absent = QStringLiteral("Der <b>Starter 101 Anna</b> wurde von Ihnen als <b>Attest / Fehlt</b> "
+                                          "markiert.<br><br>Startet er nun doch?");
+    QTest::newRow("final, corrected") << 4 << false << int(QMessageBox::Yes) << judged << true;
+    QTest::newRow("final, kept") << 4 << false << int(QMessageBox::No) << judged << false;
+    QTest::newRow("aborted at a station") << 2 << true << int(QMessageBox::Yes) << judged + warning << true;
+    QTest::newRow("absent, starts") << 6 << false << int(QMessageBox::Yes) << absent << true;
+    QTest::newRow("attest, kept") << 5 << false << int(QMessageBox::No) << absent << false;
+    QTest::newRow("still running") << 1 << false << 0 << QString() << true;
+}
+
+void TestDuvuvHandwertung::judgedSheetAsks()
+{
+    QFETCH(int, state);
+    QFETCH(bool, fromStation);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, loaded);
+    QVERIFY(percentForm(anna, 2, JudgementFinal, {{50, 3.5}}) > 0);
+    if (fromStation)
+        QVERIFY(electronic(anna, 1, state) > 0);
+    // The state of the highest jury decides.
+    QVERIFY(percentForm(anna, 3, state, {{10, 4.0}}) > 0);
+    setJuryCount(3);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    if (answer)
+        prompts->queueAnswer(answer);
+
+    choose(dialog, anna);
+
+    QCOMPARE(prompts->prompts.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        const UserPrompt& asked = prompts->prompts.first();
+        QCOMPARE(asked.title, QStringLiteral("Handwertung"));
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.icon, int(QMessageBox::Question));
+        QCOMPARE(asked.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(asked.defaultButton, int(QMessageBox::No));
+    }
+    QCOMPARE(dialog.loadedSheet(), loaded ? anna : 0);
+    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("juryPanel"))->isEnabled(), loaded);
+    QCOMPARE(labelText(&dialog, "nameLabel"), loaded ? QStringLiteral("Anna") : noSheetText);
+    QCOMPARE(dialog.sheetSelector()->currentId(), loaded ? anna : 0);
+    const bool kept = loaded && state != JudgementAttest && state != JudgementAbsent;
+    QCOMPARE(dialog.editor(2)->difficultyGroup(1)->boxes().at(0)->value(), kept ? 3.5 : 0.0);
+    QCOMPARE(dialog.editor(3)->difficultyGroup(0)->boxes().at(0)->value(), kept ? 4.0 : 0.0);
+    QCOMPARE(dialog.modified(), kept && fromStation);
+}
+
+// Fault totals, one difficulty entry per exercise with a P value at the
+// exercise's rule points, the tactical entries; stored in the percentage form.
+// The converted judgement of a jury not in use blocks nothing.
+void TestDuvuvHandwertung::electronicJudgementConverted()
+{
+    QVERIFY(electronic(anna, 1, JudgementFinal) > 0);
+    QVERIFY(electronic(anna, 3, JudgementFinal) > 0);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    prompts->queueAnswer(QMessageBox::Yes);
+    choose(dialog, anna);
+    QCOMPARE(dialog.loadedSheet(), anna);
+
+    HandwertungEdit* edit = dialog.editor(1);
+    QCOMPARE(edit->countBox(0)->value(), 1);
+    QCOMPARE(edit->countBox(2)->value(), 2);
+    QCOMPARE(edit->countBox(3)->value(), 1);
+    QCOMPARE(edit->difficultyGroup(0)->boxes().at(0)->value(), 3.5);
+    QCOMPARE(edit->difficultyGroup(0)->boxes().at(1)->value(), 0.0);
+    QCOMPARE(edit->difficultyGroup(1)->value(), 0);
+    QCOMPARE(edit->difficultyGroup(2)->boxes().at(0)->value(), 4.0);
+    QCOMPARE(edit->tacticalGroup()->boxes().at(0)->value(), 1.5);
+    QCOMPARE(edit->tacticalGroup()->boxes().at(1)->value(), 0.0);
+    QVERIFY(edit->isModified());
+    QVERIFY(!dialog.editor(2)->isModified());
+
+    QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
+    QVERIFY(dialog.save());
+    QCOMPARE(prompts->prompts.size(), 1);
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
+    const ACJudgementData& stored = latest.first();
+    QVERIFY(stored.isPercentForm());
+    QCOMPARE(stored.AbzugAusf, 420);
+    QCOMPARE(stored.AbzugSchw, 435);
+    QCOMPARE(int(stored.marks.at(1).tacticalCount), 1);
+    QCOMPARE(int(stored.marks.at(1).tacticalPoints), 150);
+    QCOMPARE(int(stored.marks.at(3).tacticalPoints), 0);
+    QCOMPARE(stored.Obmann, QString());
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(storedRows(anna), 4);
+
+    QVERIFY(dialog.editor(3)->isModified());
+    QVERIFY(!dialog.modified());
+    choose(dialog, berta);
+    QCOMPARE(dialog.loadedSheet(), berta);
+    QCOMPARE(prompts->prompts.size(), 1);
+}
+
+void TestDuvuvHandwertung::unchangedSaveAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("not again") << int(QMessageBox::No) << 0 << 0;
+    QTest::newRow("again") << int(QMessageBox::Yes) << 2 << 1;
+}
+
+void TestDuvuvHandwertung::unchangedSaveAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(int, rows);
+    QFETCH(int, announced);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, carla);
+    QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
+    prompts->queueAnswer(answer);
+
+    QVERIFY(dialog.save());
+
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().text,
+             QStringLiteral(
+                 "Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert werden?"));
+    QCOMPARE(prompts->prompts.first().defaultButton, int(QMessageBox::Yes));
+    QCOMPARE(storedRows(carla), rows);
+    QCOMPARE(present.count(), announced);
+}
+
+// Two saves within one second: the second one counts.
+void TestDuvuvHandwertung::correctionSavedTwice()
+{
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, anna);
+    dialog.editor(1)->difficultyGroup(2)->boxes().at(0)->setValue(2.0);
+    QVERIFY(dialog.save());
+    dialog.editor(1)->difficultyGroup(2)->boxes().at(0)->setValue(3.0);
+    QVERIFY(dialog.save());
+
+    QCOMPARE(storedRows(anna), 4);
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
+    QCOMPARE(latest.first().AbzugSchw, 300);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvHandwertung::refusedSaveStoresNothing_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("too many entries in jury 2")
+        << "entries" << QString() << QStringLiteral("Die Wertung kann nicht gespeichert werden, weil sie Fehler enthält")
+        << int(QMessageBox::Critical);
+    QTest::newRow("database refuses jury 2")
+        << "database" << QStringLiteral("Handwertung")
+        << QStringLiteral("Die Wertung konnte nicht gespeichert werden:<br>jury 2 &amp; more refused")
+        << int(QMessageBox::Critical);
+    QTest::newRow("no sheet") << "no sheet" << QStringLiteral("Handwertung")
+                              << QStringLiteral("Die Wertung kann nicht gespeichert werden, weil <b>kein "
+                                                "Wertungsbogen ausgewählt</b> ist.")
+                              << int(QMessageBox::Warning);
+    QTest::newRow("sheet removed") << "removed" << QStringLiteral("Handwertung")
+                                   << QStringLiteral("Die Wertung kann nicht gespeichert werden, weil <b>kein "
+                                                     "Wertungsbogen ausgewählt</b> ist.")
+                                   << int(QMessageBox::Warning);
+}
+
+void TestDuvuvHandwertung::refusedSaveStoresNothing()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    if (cause == QLatin1String("database"))
+        QVERIFY(office->db.exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+                                "BEGIN SELECT RAISE(ABORT, 'jury 2 & more refused'); END;"));
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    if (cause != QLatin1String("no sheet"))
+        choose(dialog, anna);
+    dialog.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
+    if (cause == QLatin1String("entries")) {
+        for (MyDoubleSpinBox* box : dialog.editor(2)->difficultyGroup(1)->boxes())
+            box->setValue(1.0);
+        dialog.editor(2)->difficultyGroup(2)->boxes().at(0)->setValue(1.0);
+    }
+    if (cause == QLatin1String("removed")) {
+        QVERIFY(office->db.deleteStarter(anna));
+        QCOMPARE(dialog.loadedSheet(), anna);
+    }
+    QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
+    QSignalSpy changed(&office->db, &WertungListeDB::signalWertungChanged);
+
+    QVERIFY(!dialog.save());
+
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().title, title);
+    QCOMPARE(prompts->prompts.first().text, text);
+    QCOMPARE(prompts->prompts.first().icon, icon);
+    QCOMPARE(office->db.count("wertung"), 0);
+    QCOMPARE(present.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(dialog.modified());
+}
+
+void TestDuvuvHandwertung::changeRefusedWhileModified()
+{
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, anna);
+    const JorvDBString again(QStringLiteral("101"), anna);
+    dialog.changeWb(&again);
+    QVERIFY(log->has(QStringLiteral("DuvuvHandwertung::changeWB already selected!")));
+    dialog.editor(2)->tacticalGroup()->boxes().at(0)->setValue(0.5);
+
+    choose(dialog, berta);
+
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Handwertung"));
+    QCOMPARE(prompts->prompts.first().icon, int(QMessageBox::NoIcon));
+    QCOMPARE(prompts->prompts.first().text,
+             QStringLiteral("Der <b>Wertungsbogen</b> kann nicht gewechselt werden, weil er noch <b>nicht "
+                            "gespeichert</b> ist, <b>aber bereits Wertungen</b> eingegeben wurden!"));
+    QCOMPARE(dialog.loadedSheet(), anna);
+    QCOMPARE(dialog.sheetSelector()->currentId(), anna);
+    QCOMPARE(labelText(&dialog, "nameLabel"), QStringLiteral("Anna"));
+    QCOMPARE(dialog.editor(2)->tacticalGroup()->boxes().at(0)->value(), 0.5);
+}
+
+void TestDuvuvHandwertung::selectorFollowsDatabase()
+{
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, berta);
+    dialog.editor(1)->countBox(0)->setValue(1);
+
+    const int dora = entry(QStringLiteral("Dora"), 104);
+    ACCompetitorData stored;
+    QVERIFY(office->db.getACCompetitorById(stored, dora));
+    QVERIFY(office->db.updateStarter(stored));
+    QCOMPARE(selectorTexts(dialog), (QStringList{QString(), "101", "102", "103", "104"}));
+    QVERIFY(office->db.deleteStarter(carla));
+    QCOMPARE(selectorTexts(dialog), (QStringList{QString(), "101", "102", "104"}));
+
+    QCOMPARE(dialog.loadedSheet(), berta);
+    QCOMPARE(dialog.sheetSelector()->currentId(), berta);
+    QCOMPARE(dialog.editor(1)->countBox(0)->value(), 1);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+QTEST_MAIN(TestDuvuvHandwertung)
+#include "tst_duvuvhandwertung.moc"

@@ -1,0 +1,735 @@
+// Judged score sheets sent by a fake Chief over the private loopback network
+// to the office's network engine: stored with competition, arrival time and
+// jury names, announced once after the commit with the new results list to
+// the displays; identical sheets, rejections, failing database steps,
+// changed exercise lists, judgements corrected by hand at the office and a
+// Chief whose datagrams are lost, doubled and reordered.
+#include "enginefixture.h"
+#include "model/acjudgementdata.h"
+#include "running/duvuvsettings.h"
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QString footer = QStringLiteral(
+    "<font color=\"red\"><br><br><b>Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in "
+    "der Ergebnisliste berücksichtigt!</b></font>");
+
+const QStringList annaCodes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+// A final judgement as a judge station makes it; the jury is its place in the sheet.
+Wertung_t chiefJudgement(int startNr, int execution)
+{
+    Wertung_t w;
+    std::memset(&w, 0, sizeof(w));
+    w.Startnummer = startNr;
+    w.State = 4;
+    w.AbzugSchw = 120;
+    w.AbzugAusf = execution;
+    w.Uebung[0].X = 1;
+    w.Uebung[1].W = 2;
+    w.E.S = 1;
+    w.T[0].PKT = 50;
+    w.T[0].LFD = 2;
+    w.T[0].CNT = 1;
+    return w;
+}
+
+FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& executions,
+                         const QStringList& codes = annaCodes)
+{
+    FakeChief::Sheet sheet;
+    sheet.startNr = startNr;
+    sheet.gender = 2;
+    sheet.ak = 7;
+    sheet.name = name;
+    for (const QString& code : codes)
+        sheet.codes << code.toUtf8();
+    for (int jury = 0; jury < executions.size(); ++jury)
+        sheet.judgements << chiefJudgement(startNr, executions.at(jury));
+    return sheet;
+}
+
+// The stored judgements of a sheet as rows of their key columns.
+QStringList storedRows(RorezarivIvezeDB& db, int wbId)
+{
+    QueryResult result;
+    db.query(QStringLiteral("SELECT Gericht, State, WettID, AbzugSchw, AbzugAusf, Ansager, Schreiber, Obmann "
+                            "FROM wertung WHERE WbID = %1 ORDER BY Gericht, ID;")
+                 .arg(wbId),
+             result);
+    QStringList rows;
+    for (const QStringList& row : qAsConst(result.rows))
+        rows << row.join(QLatin1Char('|'));
+    return rows;
+}
+
+QString tableDump(RorezarivIvezeDB& db, const char* table)
+{
+    QueryResult result;
+    db.query(QStringLiteral("SELECT * FROM %1 ORDER BY ID;").arg(QLatin1String(table)), result);
+    QStringList rows;
+    for (const QStringList& row : qAsConst(result.rows))
+        rows << row.join(QLatin1Char('|'));
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The text of a refused sheet whose entry does not match.
+QString wrongStarter(int startNr, const QString& name, int gender, int ak, int diszi, const QString& storedName,
+                     int storedGender, int storedAk, int storedDiszi)
+{
+    return QStringLiteral("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
+           + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
+           + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Redozazazeruv</b>"
+                            "</td> </tr>\n")
+           + QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(name, storedName)
+           + QStringLiteral("<tr> <td> Geschlecht=%1 </td><td> Geschlecht=%2 </td> </tr>\n")
+                 .arg(gender)
+                 .arg(storedGender)
+           + QStringLiteral("<tr> <td> Ak=%1 </td><td> Ak=%2 </td> </tr>\n").arg(ak).arg(storedAk)
+           + QStringLiteral("<tr> <td> Diszi=%1 </td><td> Diszi=%2 </td> </tr>\n").arg(diszi).arg(storedDiszi)
+           + QStringLiteral("</table>") + footer;
+}
+
+// True while the engine would queue a changed sheet for the Chiefs.
+bool sendsChangedSheets(RorezarivIvezeDB& db, DuvuvNetEngine& engine)
+{
+    if (!QObject::disconnect(&db, &MeldeListeDB::signalStarterChanged, &engine, &DuvuvNetEngine::sendStarter))
+        return false;
+    QObject::connect(&db, &MeldeListeDB::signalStarterChanged, &engine, &DuvuvNetEngine::sendStarter);
+    return true;
+}
+
+} // namespace
+
+class TestDuvuvSheetReceipt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storesSheet_data();
+    void storesSheet();
+    void identicalSheetStoresNothing();
+    void changedJudgementReplacesAll();
+    void rejections_data();
+    void rejections();
+    void nameComparedInItsFirst31Bytes_data();
+    void nameComparedInItsFirst31Bytes();
+    void failingStepKeepsDatabase_data();
+    void failingStepKeepsDatabase();
+    void changedExercisesUpdateEntry();
+    void notReadyLinkSendsNoList();
+    void handCorrection_data();
+    void handCorrection();
+    void correctionSentBackIsNoChange();
+    void laterArrivalReplacesHeldCopy();
+    void requestsForSheets();
+    void faultyChiefStoresEachSheetOnce();
+
+private:
+    int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
+    // A hand-corrected judgement of the jury, stored as the manual scoring
+    // stores it.
+    int storeCorrection(int wbId, int jury, int difficulty);
+
+    std::unique_ptr<EngineFixture> fx;
+    int anna = 0;    // 101
+    int berta = 0;   // 102
+    int clara = 0;   // 201
+    int dora = 0;    // 305
+};
+
+void TestDuvuvSheetReceipt::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+    setAreaCount(3);
+    anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, annaCodes);
+    berta = fx->sheet(102, QStringLiteral("Berta Kunz"), 1, annaCodes);
+    clara = fx->sheet(201, QStringLiteral("Clara Dorn"), 1, annaCodes);
+    dora = fx->sheet(305, QStringLiteral("Dora Eck"), 1, annaCodes);
+    QVERIFY(anna > 0 && berta > 0 && clara > 0 && dora > 0);
+}
+
+void TestDuvuvSheetReceipt::cleanup()
+{
+    fx.reset();
+}
+
+int TestDuvuvSheetReceipt::receive(FakeChief& chief, const FakeChief::Sheet& sheet)
+{
+    const int packet = chief.sendSheet(sheet);
+    return fx->delivered(chief, packet) ? packet : -1;
+}
+
+int TestDuvuvSheetReceipt::storeCorrection(int wbId, int jury, int difficulty)
+{
+    ACJudgementData j;
+    j.WbID = wbId;
+    j.WettID = fx->office.competition;
+    j.Gericht = jury;
+    j.State = 4;
+    j.setPercentForm();
+    j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
+    j.Obmann = QStringLiteral("Büro");
+    const int id = fx->office.db.insertJudgement(j);
+    // Corrected after the Chief's judgement arrived.
+    if (id > 0 && !fx->office.db.exec(QStringLiteral("UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;")
+                                          .arg(id)))
+        return -1;
+    return id;
+}
+
+void TestDuvuvSheetReceipt::storesSheet_data()
+{
+    QTest::addColumn<int>("chiefArea");
+    QTest::addColumn<int>("startNr");
+    QTest::addColumn<QString>("names");   // announcer|scribe|chief judge of jury 1, then of jury 2
+
+    QTest::newRow("own area") << 1 << 101 << "Ansa Eins|Schreib Eins|Ober|Ansa Zwei|Schreib Zwei|Ober";
+    QTest::newRow("names of the start number's area") << 2 << 305
+                                                       << "Drei A|Drei S|Oberdrei|Drei B|Drei T|Oberdrei";
+    QTest::newRow("start number outside the areas") << 1 << 450 << "|||||";
+}
+
+void TestDuvuvSheetReceipt::storesSheet()
+{
+    QFETCH(int, chiefArea);
+    QFETCH(int, startNr);
+    QFETCH(QString, names);
+
+    const int wbId = startNr == 450 ? fx->sheet(450, QStringLiteral("Eva Fink"), 1, annaCodes)
+                                    : fx->office.db.getWbIdByStartNr(startNr);
+    QVERIFY(wbId > 0);
+    const QByteArray name = startNr == 101 ? "Anna Berg" : startNr == 305 ? "Dora Eck" : "Eva Fink";
+
+    FakeChief chief1(1, "CHIEF-1");
+    FakeChief chief3(3, "CHIEF-3");
+    FakeChief chief(chiefArea, "CHIEF-X");
+    FakeDisplay display1(1, AppAnzeige, "DISPLAY-1");
+    FakeDisplay display2(2, AppAnzeige, "DISPLAY-2");
+    for (FakeStation* s : QList<FakeStation*>{&chief1, &chief3, &chief, &display1, &display2})
+        QVERIFY(fx->meet(*s));
+    QVERIFY(fx->delivered(chief1, chief1.sendJury("Ober", {{"Ansa Eins", "Schreib Eins"}, {"Ansa Zwei", "Schreib Zwei"}})));
+    QVERIFY(fx->delivered(chief3, chief3.sendJury("Oberdrei", {{"Drei A", "Drei S"}, {"Drei B", "Drei T"}})));
+    DuvuvNetEngineProbe::setLink(*fx->engine, chiefArea - 1, LinkReady);
+    QTRY_COMPARE(display1.lines().size(), 3);   // what a new display gets
+    QTRY_COMPARE(display2.lines().size(), 3);
+    const int before = display1.messages().size();
+
+    QList<int> rowsAtAnnouncement;
+    QList<bool> openTransaction;
+    connect(fx->engine.get(), &DuvuvNetEngine::wertungPresent, this, [&](int id) {
+        rowsAtAnnouncement << fx->count("wertung", QStringLiteral("WbID = %1").arg(id));
+        openTransaction << fx->office.db.inTransaction();
+    });
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    const qint64 from = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(receive(chief, sheetOf(startNr, name, {310, 290})) > 0);
+    const qint64 to = QDateTime::currentSecsSinceEpoch();
+
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(present.first().at(0).toInt(), wbId);
+    QCOMPARE(rowsAtAnnouncement, QList<int>{2});
+    QCOMPARE(openTransaction, QList<bool>{false});
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen %1 vom Chief erhalten").arg(startNr));
+    QVERIFY(fx->prompts->prompts.isEmpty());
+
+    const QStringList parts = names.split(QLatin1Char('|'));
+    const QString competition = QString::number(fx->office.competition);
+    QCOMPARE(storedRows(fx->office.db, wbId),
+             QStringList({QStringLiteral("1|4|%1|120|310|").arg(competition) + parts.mid(0, 3).join(QLatin1Char('|')),
+                          QStringLiteral("2|4|%1|120|290|").arg(competition)
+                              + parts.mid(3, 3).join(QLatin1Char('|'))}));
+    QueryResult stamps;
+    QVERIFY(fx->office.db.query(QStringLiteral("SELECT timeStamp FROM wertung WHERE WbID = %1;").arg(wbId), stamps));
+    for (const QStringList& row : qAsConst(stamps.rows)) {
+        QVERIFY(row.first().toLongLong() >= from);
+        QVERIFY(row.first().toLongLong() <= to);
+    }
+
+    // The discipline's results list reaches the displays of the configured
+    // areas, sorted by start number.
+    const QString expected = startNr == 450 ? "Ergebnisse 101 102 201 305 450" : "Ergebnisse 101 102 201 305";
+    QTRY_COMPARE(display1.lines().mid(before), QStringList{expected});
+    QTRY_COMPARE(display2.lines().last(), expected);
+}
+
+void TestDuvuvSheetReceipt::identicalSheetStoresNothing()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {310, 290, 300})) > 0);
+    const QByteArray stored = fx->fileBytes();
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    QSignalSpy changed(&fx->office.db, &WertungListeDB::signalWertungChanged);
+
+    // Sent again, with other time stamps and names, as a Chief answers a
+    // request for all sheets.
+    FakeChief::Sheet again = sheetOf(101, "Anna Berg", {310, 290, 300});
+    again.judgements[1].timeStamp = 1234;
+    std::strcpy(again.judgements[1].Obmann, "Anderer");
+    QVERIFY(receive(chief, again) > 0);
+
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 identisch zum Chief"));
+    QCOMPARE(fx->count("wertung"), 3);
+    QVERIFY(fx->fileBytes() == stored);
+    QCOMPARE(present.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvSheetReceipt::changedJudgementReplacesAll()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {310, 290})) > 0);
+    QVERIFY(fx->office.db.exec("UPDATE wertung SET timeStamp = 1000;"));
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    FakeChief::Sheet changed = sheetOf(101, "Anna Berg", {310, 290});
+    changed.judgements[1].Uebung[4].O = 1;
+    QVERIFY(receive(chief, changed) > 0);
+
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(fx->count("wertung"), 2);
+    QCOMPARE(fx->count("wertung", QStringLiteral("timeStamp = 1000")), 0);
+    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 2 AND O5 = 1")), 1);
+}
+
+void TestDuvuvSheetReceipt::rejections_data()
+{
+    QTest::addColumn<int>("chiefType");
+    QTest::addColumn<int>("chiefArea");
+    QTest::addColumn<int>("link");       // of the sender's area
+    QTest::addColumn<int>("startNr");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<int>("ak");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("judgements");
+    QTest::addColumn<QString>("warning");   // empty: none
+
+    const QStringList codes = annaCodes;
+    QTest::newRow("area above the count") << int(AppChief) << 3 << int(LinkReady) << 305 << QByteArray("Dora Eck")
+                                          << 2 << 7 << codes << 2
+                                          << QStringLiteral("Wertung von unbrauchbarem <b>Chief 3</b> für Starter "
+                                                            "<b>305</b> empfangen!")
+                                                 + footer;
+    QTest::newRow("unusable Chief") << int(AppChief) << 1 << int(LinkUnusable) << 101 << QByteArray("Anna Berg") << 2
+                                    << 7 << codes << 2
+                                    << QStringLiteral("Wertung von unbrauchbarem <b>Chief 1</b> für Starter "
+                                                      "<b>101</b> empfangen!")
+                                           + footer;
+    QTest::newRow("unknown start number") << int(AppChief) << 1 << int(LinkReady) << 150 << QByteArray("Anna Berg")
+                                          << 2 << 7 << codes << 2
+                                          << QStringLiteral("Wertung für unbekannten Starter <b>150</b> empfangen!")
+                                                 + footer;
+    QTest::newRow("other name") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna <Bergmann>") << 2
+                                << 7 << codes << 2
+                                << wrongStarter(101, QStringLiteral("Anna &lt;Bergmann&gt;"), 2, 7, 1,
+                                                QStringLiteral("Anna Berg"), 2, 7, 1);
+    QTest::newRow("other gender") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 1 << 7
+                                  << codes << 2
+                                  << wrongStarter(101, QStringLiteral("Anna Berg"), 1, 7, 1,
+                                                  QStringLiteral("Anna Berg"), 2, 7, 1);
+    QTest::newRow("other age class") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 2
+                                     << 6 << codes << 2
+                                     << wrongStarter(101, QStringLiteral("Anna Berg"), 2, 6, 1,
+                                                     QStringLiteral("Anna Berg"), 2, 7, 1);
+    QTest::newRow("other discipline") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 2
+                                      << 7 << QStringList{QStringLiteral("2001a")} << 2
+                                      << wrongStarter(101, QStringLiteral("Anna Berg"), 2, 7, 2,
+                                                      QStringLiteral("Anna Berg"), 2, 7, 1);
+    QTest::newRow("changed codes failing the checks")
+        << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 2 << 7
+        << QStringList{QStringLiteral("1001a"), QStringLiteral("2001a")} << 2
+        << QStringLiteral("Die Wertung für den Starter <b>101</b> wurde fehlerhaft übertragen!<br><br>Bitte fordern "
+                          "Sie die Wertung noch einmal manuell vom Chief 1 an.");
+    QTest::newRow("sender not a Chief") << int(AppJury) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 2
+                                        << 7 << codes << 2 << QString();
+    QTest::newRow("no judgement") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 2 << 7
+                                  << codes << 0 << QString();
+    QTest::newRow("no starter") << int(AppChief) << 1 << int(LinkReady) << 999 << QByteArray("Anna Berg") << 2 << 7
+                                << codes << 2 << QString();
+}
+
+void TestDuvuvSheetReceipt::rejections()
+{
+    QFETCH(int, chiefType);
+    QFETCH(int, chiefArea);
+    QFETCH(int, link);
+    QFETCH(int, startNr);
+    QFETCH(QByteArray, name);
+    QFETCH(int, gender);
+    QFETCH(int, ak);
+    QFETCH(QStringList, codes);
+    QFETCH(int, judgements);
+    QFETCH(QString, warning);
+
+    setAreaCount(2);
+    // Juries without names: nothing of them is stored either.
+    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    FakeStation sender(VeltoAddress(chiefType, chiefArea, chiefType == AppJury ? 1 : 0), "SENDER", 7);
+    FakeDisplay display(1);
+    QVERIFY(fx->meet(sender));
+    QVERIFY(fx->meet(display));
+    if (chiefArea <= 3)
+        DuvuvNetEngineProbe::setLink(*fx->engine, chiefArea - 1, LinkState(link));
+    QTRY_COMPARE(display.lines().size(), 3);
+    const QByteArray before = fx->fileBytes();
+    const int shownBefore = display.messages().size();
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    FakeChief::Sheet sheet = sheetOf(startNr, name, QList<int>({300, 280}).mid(0, judgements), codes);
+    sheet.gender = gender;
+    sheet.ak = ak;
+    QList<QByteArray> bodies;
+    for (const Wertung_t& w : sheet.judgements)
+        bodies << TestBodies::fullWertung(w);
+    const int packet = sender.sendToOffice(
+        WireMsg::Duvuv, WireMsg::WholeWertung,
+        TestBodies::wholeWertung(quint16(startNr), quint8(gender), quint8(ak), name, sheet.codes, bodies));
+    QVERIFY(fx->delivered(sender, packet));
+
+    if (warning.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+        QCOMPARE(fx->prompts->prompts.first().text, warning);
+        QCOMPARE(fx->prompts->prompts.first().icon, int(QMessageBox::Warning));
+    }
+    QVERIFY(fx->fileBytes() == before);
+    QCOMPARE(present.count(), 0);
+    QVERIFY(!fx->engine->currentMessage().contains(QLatin1String("erhalten")));
+    QTest::qWait(50);
+    QCOMPARE(display.messages().size(), shownBefore);
+    QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
+}
+
+void TestDuvuvSheetReceipt::nameComparedInItsFirst31Bytes_data()
+{
+    QTest::addColumn<int>("differingByte");   // 1-based position of the first byte the Chief has otherwise
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("differs after byte 31") << 32 << true;
+    QTest::newRow("differs in byte 31") << 31 << false;
+}
+
+void TestDuvuvSheetReceipt::nameComparedInItsFirst31Bytes()
+{
+    QFETCH(int, differingByte);
+    QFETCH(bool, accepted);
+
+    // Longer than the name field of the message.
+    const QByteArray stored = "Maximiliane Kunstradfahrerin-Langenfeld";
+    const int wbId = fx->sheet(106, QString::fromUtf8(stored), 1, annaCodes);
+    QVERIFY(wbId > 0);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    QVERIFY(receive(chief, sheetOf(106, stored.left(differingByte - 1) + "X", {300})) > 0);
+
+    if (accepted) {
+        QCOMPARE(present.count(), 1);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId)), 1);
+        QTest::qWait(50);
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+        QVERIFY(fx->prompts->prompts.first().text.startsWith(
+            QStringLiteral("Wertung für falschen Starter <b>106</b> empfangen!<br>")));
+        QCOMPARE(present.count(), 0);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId)), 0);
+    }
+}
+
+void TestDuvuvSheetReceipt::failingStepKeepsDatabase_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("trigger");
+
+    const QStringList changed = {QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1005a")};
+    QTest::newRow("entry update refused")
+        << changed
+        << "CREATE TRIGGER refuse BEFORE INSERT ON starter BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;";
+    QTest::newRow("second judgement refused")
+        << annaCodes
+        << "CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+           "BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;";
+    QTest::newRow("second judgement of changed codes refused")
+        << changed
+        << "CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+           "BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;";
+}
+
+void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QString, trigger);
+
+    FakeChief chief(1);
+    FakeDisplay display(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->meet(display));
+    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkReady);
+    QTRY_COMPARE(display.lines().size(), 3);
+    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(fx->office.judge(anna, 2, 4, 110, 210) > 0);
+    QVERIFY(fx->office.db.exec(trigger));
+    const QString judgementsBefore = tableDump(fx->office.db, "wertung");
+    const QString entriesBefore = tableDump(fx->office.db, "starter");
+    const int shownBefore = display.messages().size();
+
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    QSignalSpy removed(&fx->office.db, &WertungListeDB::signalWertungRemoved);
+    QSignalSpy changed(&fx->office.db, &WertungListeDB::signalWertungChanged);
+    QSignalSpy starters(&fx->office.db, &MeldeListeDB::signalStarterChanged);
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280, 290}, codes)) > 0);
+
+    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+    QVERIFY(fx->prompts->prompts.first().text.contains(QLatin1String("kein Platz")));
+    QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
+    QCOMPARE(tableDump(fx->office.db, "starter"), entriesBefore);
+    QVERIFY(!fx->office.db.inTransaction());
+    QCOMPARE(present.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(starters.count(), 0);
+    QVERIFY(!fx->engine->currentMessage().contains(QLatin1String("erhalten")));
+    QTest::qWait(50);
+    QCOMPARE(display.messages().size(), shownBefore);
+    QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
+}
+
+void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    // During the receipt the engine would not queue the sheet for the Chief.
+    QList<bool> queuedAtChange;
+    QList<int> judgementsAtChange;
+    connect(&fx->office.db, &MeldeListeDB::signalStarterChanged, this, [&](int id) {
+        queuedAtChange << sendsChangedSheets(fx->office.db, *fx->engine);
+        judgementsAtChange << fx->count("wertung", QStringLiteral("WbID = %1").arg(id));
+    });
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1005a")};
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280}, codes)) > 0);
+
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    Starter_t entry;
+    QVERIFY(fx->office.db.getStarterById(entry, anna));
+    QCOMPARE(QByteArray(entry.u2), QByteArray("1005a"));
+    QCOMPARE(queuedAtChange, QList<bool>{false});
+    // Announced once the new judgements were committed with the entry.
+    QCOMPARE(judgementsAtChange, QList<int>{2});
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(storedRows(fx->office.db, anna).size(), 2);
+    QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
+}
+
+void TestDuvuvSheetReceipt::notReadyLinkSendsNoList()
+{
+    FakeChief chief(1);
+    FakeDisplay display(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->meet(display));
+    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkConnected);
+    QTRY_COMPARE(display.lines().size(), 3);   // what a new display gets
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300})) > 0);
+
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 1);
+    QTest::qWait(300);
+    QCOMPARE(display.lines().size(), 3);
+}
+
+void TestDuvuvSheetReceipt::handCorrection_data()
+{
+    QTest::addColumn<bool>("percentForm");   // the stored judgement of jury 2
+    QTest::addColumn<int>("storedDifficulty");
+    QTest::addColumn<int>("answer");          // 0: no question expected
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("correction, Yes") << true << 150 << int(QMessageBox::Yes) << true;
+    QTest::newRow("correction, No") << true << 150 << int(QMessageBox::No) << false;
+    QTest::newRow("electronic judgement") << false << 150 << 0 << true;
+}
+
+void TestDuvuvSheetReceipt::handCorrection()
+{
+    QFETCH(bool, percentForm);
+    QFETCH(int, storedDifficulty);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    if (percentForm)
+        QVERIFY(storeCorrection(anna, 2, storedDifficulty) > 0);
+    else
+        QVERIFY(fx->office.judge(anna, 2, 4, storedDifficulty, 280, 0, QStringLiteral("||"),
+                                 QDateTime::currentDateTimeUtc().addSecs(60))
+                > 0);
+    const QString judgementsBefore = tableDump(fx->office.db, "wertung");
+    if (answer != 0)
+        fx->prompts->queueAnswer(answer);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    // The Chief's version of jury 2 differs from the one stored last.
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 285})) > 0);
+
+    if (answer == 0) {
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+        const UserPrompt& question = fx->prompts->prompts.first();
+        QCOMPARE(question.kind, UserPrompt::Question);
+        QCOMPARE(question.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(question.defaultButton, int(QMessageBox::No));
+        QVERIFY(question.text.contains(QLatin1String("<b>101</b>")));
+        QVERIFY(question.text.contains(QLatin1String("Kampfgericht <b>2</b>")));
+    }
+    QTRY_COMPARE(present.count(), replaced ? 1 : 0);
+    if (replaced) {
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
+        QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 2 AND AbzugAusf = 285")), 1);
+        QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 vom Chief erhalten"));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
+        QCOMPARE(present.count(), 0);
+        QVERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
+    }
+}
+
+// The Chief got the office's correction back and sends it with a change of
+// another jury: the correction is no judgement that the Chief would change.
+void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    const int corrected = storeCorrection(anna, 2, 150);
+    QVERIFY(corrected > 0);
+    Wertung_t correction;
+    QVERIFY(fx->office.db.getWertungById(correction, corrected));
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {301, 280});
+    sheet.judgements[1] = correction;
+    QVERIFY(receive(chief, sheet) > 0);
+
+    QCOMPARE(present.count(), 1);
+    QTest::qWait(50);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
+    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 301")), 1);
+    ACJudgementList latest;
+    QVERIFY(fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr));
+    QCOMPARE(latest.size(), 2);
+    QCOMPARE(latest.at(1).Gericht, 2);
+    QVERIFY(latest.at(1).isPercentForm());
+}
+
+void TestDuvuvSheetReceipt::laterArrivalReplacesHeldCopy()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    // While the question is open, the Chief sends its sheet once more, with
+    // another change; and a sheet of another start number is stored.
+    int questions = 0;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        ++questions;
+        if (!fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {333, 280}))))
+            return UserAnswer();
+        if (!fx->delivered(chief, chief.sendSheet(sheetOf(102, "Berta Kunz", {300}))))
+            return UserAnswer();
+        UserAnswer yes = defaultAnswer(prompt);
+        yes.button = QMessageBox::Yes;
+        return yes;
+    });
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {320, 280})) > 0);
+    QTRY_COMPARE(present.count(), 2);
+    setUserPromptHandler(previous);
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(present.at(0).at(0).toInt(), berta);
+    QCOMPARE(present.at(1).at(0).toInt(), anna);
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
+    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 333")), 1);
+}
+
+void TestDuvuvSheetReceipt::requestsForSheets()
+{
+    FakeChief chief(2, "CHIEF-2");
+    QVERIFY(fx->meet(chief));
+    fx->engine->requestWertungen(2);
+    fx->engine->requestWertungen(2, 205);
+    QTRY_COMPARE(chief.requestedSheets(), QList<int>({0, 205}));
+}
+
+void TestDuvuvSheetReceipt::faultyChiefStoresEachSheetOnce()
+{
+    QList<int> sheets;
+    for (int k = 0; k < 8; ++k) {
+        const int id = fx->sheet(110 + k, QStringLiteral("Rider%1 Test").arg(k), 1, annaCodes);
+        QVERIFY(id > 0);
+        sheets << id;
+    }
+    FakeChief chief(1, "CHIEF", 20240504);
+    QVERIFY(fx->meet(chief));
+    chief.injectFaults(25, 25, 25);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    // Every sheet twice, as after a request for all sheets, in mixed order.
+    QList<int> packets;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < sheets.size(); ++k) {
+            const int which = round == 0 ? k : sheets.size() - 1 - k;
+            packets << chief.sendSheet(sheetOf(110 + which, QStringLiteral("Rider%1 Test").arg(which).toUtf8(),
+                                               {300 + which, 280}));
+        }
+    }
+    QVERIFY(fx->delivered(chief, packets.last()));
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
+        QVERIFY(outcome.success);
+    QTRY_COMPARE(chief.outcomes.size(), packets.size());
+
+    QList<int> announced;
+    for (const QList<QVariant>& args : qAsConst(present))
+        announced << args.at(0).toInt();
+    std::sort(announced.begin(), announced.end());
+    QCOMPARE(announced, sheets);
+    for (int k = 0; k < sheets.size(); ++k) {
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(sheets.at(k))), 2);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1 AND AbzugAusf = %2").arg(sheets.at(k)).arg(300 + k)),
+                 1);
+    }
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+QTEST_MAIN(TestDuvuvSheetReceipt)
+#include "tst_duvuvsheetreceipt.moc"
