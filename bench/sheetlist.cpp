@@ -127,12 +127,14 @@ int baseline(const QString& entriesPath, const QString& rulesPath)
         names.insert(d.first, QString::fromUtf8(d.second));
     }
 
+    // The decimal mark is a setting of the entries database, read once.
+    const char mark = JorvProps::getDezimalSeparation();
     QList<QStringList> rows;
     for (const RawSheet& r : qAsConst(sheets)) {
         const AgeClassRow& a = ageClasses[qBound(1, r.ageClass, 7) - 1];
         rows.append({ r.name, r.startNr > 0 ? QString::number(r.startNr) : QString(),
                       names.value(r.discipline) + QLatin1Char(' ') + QString::fromUtf8(r.gender == 2 ? a.nameW : a.nameM),
-                      QString::asprintf("%6s", formatPoints(r.declared)), QString::asprintf("%08X", r.checkSum),
+                      QString::asprintf("%6s", formatPoints(r.declared, mark)), QString::asprintf("%08X", r.checkSum),
                       QString() });
     }
 

@@ -25,6 +25,8 @@ public:
     bool deleteStarter(int WbId) override;
     // The start number of the sheet's start-list row, 0 without one.
     int getStartNr(int WbId) override;
+    // Read together, a statement per few hundred sheets.
+    void getStartNrs(QHash<int, int>& numbers, const QList<int>& ids) override;
     // Every row of the start list.
     bool getStarterIds(QList<StarterIdPair>& list) override;
 
