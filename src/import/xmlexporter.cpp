@@ -336,7 +336,9 @@ bool XmlExporter::finish()
     if (compress)
         bytes = qCompress(bytes, 9);
     QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
+    // Unbuffered: a short write shows in the result of write(); the buffer's
+    // flush on commit lets a file cut short by a full disk count as written.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (ok) {
         ok = file.write(bytes) == bytes.size();
         if (ok)
