@@ -5,6 +5,7 @@
 #include "model/acteamdata.h"
 #include "model/athlete.h"
 #include "model/club.h"
+#include "model/meldeimporter.h"
 #include "model/wertunglistedb.h"
 #include "rulesfixture.h"
 #include "sheets/accompetitorsheet.h"
@@ -116,7 +117,23 @@ XmlSourceFiles::XmlSourceFiles() : db(new WertungListeDB), rules(new ReglementDB
     pair.setFigure(1, QStringLiteral("2105ca"));
     pair.ID = db->insertStarter(pair);
     pair.StartNr = 12;
-    ready = clubA > 0 && clubB > 0 && annaId > 0 && carlaId > 0 && evaId > 0 && competition.ID > 0 && single.ID > 0
+    const int validAthletes[2] = {annaId, carlaId};
+    const int validClubs[2] = {clubA, clubB};
+    for (int i = 0; i < 2; ++i) {
+        ACCompetitorData& entry = valid[i];
+        entry.team.discipline = 1;
+        entry.team.gender = 2;
+        entry.team.ageClass = 7;
+        entry.team.regulars = {validAthletes[i]};
+        entry.Verein = validClubs[i];
+        entry.setName(i == 0 ? QStringLiteral("Anna") : QStringLiteral("Carla"));
+        entry.setFigure(0, QStringLiteral("1001a"));
+        entry.setFigure(1, QStringLiteral("1002b"));
+        entry.ID = db->insertStarter(entry);
+        ready = entry.ID > 0;
+    }
+    valid[1].StartNr = 7;
+    ready = ready && clubA > 0 && clubB > 0 && annaId > 0 && carlaId > 0 && evaId > 0 && competition.ID > 0 && single.ID > 0
             && team.ID > 0 && pair.ID > 0;
 }
 
@@ -129,6 +146,11 @@ XmlSourceFiles::~XmlSourceFiles()
 ACCompetitorSheet* XmlSourceFiles::singleSheet()
 {
     return new ACCompetitorSheet(db, single, rules, competition);
+}
+
+ACCompetitorSheet* XmlSourceFiles::validSheet(int index)
+{
+    return new ACCompetitorSheet(db, valid[index], rules, competition);
 }
 
 ACCompetitorSheet* XmlSourceFiles::pairSheet()
@@ -176,5 +198,45 @@ QStringList xmlTreeLines(const QByteArray& xml)
     if (!document.setContent(xml))
         return out;
     addLines(document.documentElement(), document.documentElement().tagName(), out);
+    return out;
+}
+
+QStringList importerLines(const MeldeImporter& importer)
+{
+    QStringList out;
+    for (const Club& c : importer.vereine)
+        out << QStringLiteral("club %1 %2 %3").arg(c.ID).arg(c.Name, c.Verband);
+    for (const Athlete& a : importer.sportler) {
+        out << QStringLiteral("person %1 %2,%3 %4 g%5 %6 %7 club%8")
+                   .arg(a.ID)
+                   .arg(a.Nachname, a.Vorname, a.birthDate.toString(QStringLiteral("yyyy-MM-dd")))
+                   .arg(a.gender)
+                   .arg(a.uciId.text, a.Nation)
+                   .arg(a.Verein);
+    }
+    const auto ids = [](const QList<int>& list) {
+        QStringList texts;
+        for (int id : list)
+            texts << QString::number(id);
+        return texts.join(QLatin1Char(','));
+    };
+    for (const ACCompetitorData& e : importer.starter) {
+        QStringList codes;
+        for (int i = 0; i < 30; ++i)
+            codes << e.figure(i);
+        while (!codes.isEmpty() && codes.last().isEmpty())
+            codes.removeLast();
+        out << QStringLiteral("entry %1 %2 g%3 ak%4 club%5 nr%6 given%7 best%8/%9/%10 team%11 athletes%12 subs%13 codes%14")
+                   .arg(e.ID)
+                   .arg(e.WbName)
+                   .arg(e.getGender())
+                   .arg(e.getAgeClass())
+                   .arg(e.Verein)
+                   .arg(e.StartNr)
+                   .arg(e.aufgestellt)
+                   .arg(e.team.Best)
+                   .arg(e.team.BestDatum.toString(QStringLiteral("yyyy-MM-dd")), e.team.BestOrt, e.team.Name,
+                        ids(e.team.regulars), ids(e.team.substitutes), codes.join(QLatin1Char(',')));
+    }
     return out;
 }

@@ -26,12 +26,16 @@ public:
     // A new sheet of the entry, with its judgements for the pair.
     ACCompetitorSheet* singleSheet();
     ACCompetitorSheet* pairSheet();
+    ACCompetitorSheet* validSheet(int index);
 
     WertungListeDB* db;
     ReglementDB* rules;
     Competition competition;
     ACCompetitorData single;
     ACCompetitorData pair;
+    // Two singles that pass every check of the fixture rules: Anna's and
+    // Carla's (start number 7), each with 1001a and 1002b.
+    ACCompetitorData valid[2];
     int clubA = 0;
     int clubB = 0;
 
@@ -43,3 +47,11 @@ private:
 // "path=text" ("Startpositionen/Starter/Kopfdaten/WBName=..."), attributes
 // as "path@name=value" sorted per element.
 QStringList xmlTreeLines(const QByteArray& xml);
+
+class MeldeImporter;
+// The importer's lists as lines: "club <ID> <name> <federation>",
+// "person <ID> <last>,<first> <birth yyyy-MM-dd> g<gender> <licence> <nation>
+// club<ID>", "entry <ID> <name> g<gender> ak<age class> club<ID> nr<start
+// number> given<hundredths> best<hundredths>/<date>/<place> team<name>
+// athletes<IDs> subs<IDs> codes<places 1..30 up to the last set>".
+QStringList importerLines(const MeldeImporter& importer);
