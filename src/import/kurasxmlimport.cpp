@@ -250,6 +250,9 @@ bool KurasXmlImport::readStarter()
     if (document.isNull())
         return false;
     int counter = 1;
+    // The club that the person pass gave athletes without a club of their
+    // own, so that they are found again in the person list.
+    int currentClub = firstClubId();
     Club club;
     Athlete athlete;
     ACCompetitorData entry;
@@ -270,6 +273,7 @@ bool KurasXmlImport::readStarter()
                         errorText = tr("unbekannter Verein");
                         return false;
                     }
+                    currentClub = entry.Verein;
                 }
                 if (!readKopf(child, entry))
                     return false;
@@ -287,7 +291,7 @@ bool KurasXmlImport::readStarter()
                         entry.Verein = 0;
                     }
                 } else {
-                    athlete.Verein = firstClubId();
+                    athlete.Verein = currentClub;
                 }
                 const int id = findSportler(athlete);
                 if (id == 0) {
