@@ -52,6 +52,11 @@ QDomElement KurasXmlImport::findElement(const QString& tag, const QDomNode& cont
     return findXmlElement(tag, context);
 }
 
+QList<QDomElement> KurasXmlImport::starterElements() const
+{
+    return childElements(findElement(QStringLiteral("Kunstradmeldung")), QStringLiteral("Starter"));
+}
+
 int KurasXmlImport::firstClubId() const
 {
     return vereine.isEmpty() ? 0 : vereine.first().ID;
@@ -144,9 +149,7 @@ bool KurasXmlImport::readVereine()
         enteringClub = club.Name;
     }
 
-    const QDomElement root = findElement(QStringLiteral("Kunstradmeldung"));
-    for (QDomElement starter = root.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         for (QDomElement child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             club.clear();
             const QString tag = child.tagName();
@@ -216,9 +219,7 @@ bool KurasXmlImport::readSportler()
     int currentClub = firstClubId();
     Club club;
     Athlete athlete;
-    const QDomElement root = findElement(QStringLiteral("Kunstradmeldung"));
-    for (QDomElement starter = root.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         for (QDomElement child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             const QString tag = child.tagName();
             if (tag == QLatin1String("Kopf")) {
@@ -256,9 +257,7 @@ bool KurasXmlImport::readStarter()
     Club club;
     Athlete athlete;
     ACCompetitorData entry;
-    const QDomElement root = findElement(QStringLiteral("Kunstradmeldung"));
-    for (QDomElement starter = root.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         entry.clear();
         entry.Verein = firstClubId();
         entry.ID = counter;

@@ -37,6 +37,8 @@ private:
     bool readPerson(const QDomNode& element, Athlete& athlete) const;
     bool readKopf(const QDomNode& kopf, ACCompetitorData& entry);
     bool readUebungen(const QDomNode& starter, ACCompetitorData& entry);
+    // The Starter elements of Kunstradmeldung.
+    QList<QDomElement> starterElements() const;
     // The ID of the first listed club; 0 without clubs.
     int firstClubId() const;
 

@@ -92,6 +92,11 @@ QDomElement XmlImport::getNode(const QString& tag, const QDomNode& parent) const
     return findXmlElement(tag, parent);
 }
 
+QList<QDomElement> XmlImport::starterElements() const
+{
+    return childElements(getNode(QStringLiteral("Startpositionen")), QStringLiteral("Starter"));
+}
+
 bool XmlImport::readClub(const QDomNode& node, Club& club) const
 {
     club.setName(QString());
@@ -138,9 +143,7 @@ bool XmlImport::readVereine()
         }
     }
 
-    const QDomElement positions = getNode(QStringLiteral("Startpositionen"));
-    for (QDomElement starter = positions.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         if (!readClub(starter, club)) {
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
             return false;
@@ -189,9 +192,7 @@ bool XmlImport::readSportler()
         return false;
     Club club;
     Athlete person;
-    const QDomElement positions = getNode(QStringLiteral("Startpositionen"));
-    for (QDomElement starter = positions.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         const int entryClub = starterClubId(starter, club);
         if (entryClub == 0)
             return false;
@@ -261,9 +262,7 @@ bool XmlImport::readStarter()
     Club club;
     Athlete person;
     ACCompetitorData entry;
-    const QDomElement positions = getNode(QStringLiteral("Startpositionen"));
-    for (QDomElement starter = positions.firstChildElement(QStringLiteral("Starter")); !starter.isNull();
-         starter = starter.nextSiblingElement(QStringLiteral("Starter"))) {
+    for (const QDomElement& starter : starterElements()) {
         const int entryClub = starterClubId(starter, club);
         if (entryClub == 0)
             return false;

@@ -40,6 +40,8 @@ public slots:
     bool readStarter() override;
 
 private:
+    // The Starter elements of Startpositionen.
+    QList<QDomElement> starterElements() const;
     // The club below node into club's name and federation; false without
     // a club name.
     bool readClub(const QDomNode& node, Club& club) const;

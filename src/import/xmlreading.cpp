@@ -20,6 +20,14 @@ QDomElement findXmlElement(const QString& tag, const QDomNode& parent)
     return QDomElement();
 }
 
+QList<QDomElement> childElements(const QDomNode& parent, const QString& tag)
+{
+    QList<QDomElement> out;
+    for (QDomElement child = parent.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag))
+        out << child;
+    return out;
+}
+
 void parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title)
 {
     QString message;

@@ -5,12 +5,16 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 
 // The first direct child element of parent with exactly this tag name;
 // otherwise the first hit of the same search in each child in turn. A null
 // parent gives a null element.
 QDomElement findXmlElement(const QString& tag, const QDomNode& parent);
+
+// The direct child elements of parent with this tag name, in order.
+QList<QDomElement> childElements(const QDomNode& parent, const QString& tag);
 
 // Parses bytes into document. A syntax error sets errorText to its line and
 // column and shows the warning box titled title (its text translated in that

@@ -46,15 +46,6 @@ QByteArray uebung(const QByteArray& place, const QByteArray& code)
     return "<Uebung><Reihenfolge>" + place + "</Reihenfolge><Nr>" + code + "</Nr></Uebung>";
 }
 
-bool hasLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestKurasXmlImport : public QObject
@@ -264,19 +255,11 @@ void TestKurasXmlImport::brokenLastEntry()
 
 void TestKurasXmlImport::hostileFiles()
 {
-    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Kunstradmeldung [\n<!ENTITY a \"aaaaaaaaaaaaaaaa\">\n";
-    char previous = 'a';
-    for (char c = 'b'; c <= 'k'; ++c) {
-        QByteArray ref = QByteArray("&") + previous + ";";
-        bomb += QByteArray("<!ENTITY ") + c + " \"" + ref.repeated(8) + "\">\n";
-        previous = c;
-    }
-    bomb += "]>\n<Kunstradmeldung><VereinMeldung>&k;</VereinMeldung></Kunstradmeldung>\n";
     const QString secret = testWorkDir() + QStringLiteral("/secret.txt");
     QVERIFY(writeTestFile(secret, "Geheimverein"));
-    const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE Kunstradmeldung [<!ENTITY x SYSTEM \"file://"
-                                + secret.toUtf8() + "\">]>\n<Kunstradmeldung><VereinMeldung>&x;</VereinMeldung>"
-                                + starter() + "</Kunstradmeldung>\n";
+    const QByteArray bomb = entityBomb("Kunstradmeldung", "<Kunstradmeldung><VereinMeldung>%1</VereinMeldung></Kunstradmeldung>");
+    const QByteArray external = externalEntity(
+        "Kunstradmeldung", secret, "<Kunstradmeldung><VereinMeldung>%1</VereinMeldung>" + starter() + "</Kunstradmeldung>");
     for (const QByteArray& xml : {bomb, external}) {
         const QString path = tempFilePath(QStringLiteral("hostile.xml"));
         QVERIFY(writeTestFile(path, xml));

@@ -20,12 +20,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The lines of the tree whose path starts with prefix.
 QStringList linesUnder(const QStringList& lines, const QString& prefix)
 {
@@ -98,7 +92,7 @@ QStringList TestXmlExporter::exportTree(bool withSingle, bool withPair, int vere
         if (!exporter.finish())
             return {};
     }
-    return xmlTreeLines(readAll(path));
+    return xmlTreeLines(readFileBytes(path));
 }
 
 void TestXmlExporter::noSheet()
@@ -247,7 +241,7 @@ void TestXmlExporter::fileLayout()
         std::unique_ptr<ACCompetitorSheet> sheet(files->pairSheet());
         QVERIFY(exporter.exportSheet(*sheet));
     } // written by the destructor
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFileBytes(path);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.at(0), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -273,7 +267,7 @@ void TestXmlExporter::compressed()
     QVERIFY(exporter.exportSheet(*sheet));
     const QByteArray plain = exporter.documentBytes();
     QVERIFY(exporter.finish());
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFileBytes(path);
     QVERIFY(bytes.size() > 6);
     const quint32 length = (quint32(uchar(bytes[0])) << 24) | (quint32(uchar(bytes[1])) << 16)
                            | (quint32(uchar(bytes[2])) << 8) | quint32(uchar(bytes[3]));
@@ -329,7 +323,7 @@ void TestXmlExporter::failedWrite()
     QCOMPARE(recorder.prompts.first().title, QStringLiteral("XmlExporter"));
     QCOMPARE(recorder.prompts.first().icon, 3);
     QVERIFY(recorder.prompts.first().text.contains(existing));
-    QCOMPARE(readAll(existing), oldBytes);
+    QCOMPARE(readFileBytes(existing), oldBytes);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
 }
 
@@ -374,7 +368,7 @@ void TestXmlExporter::legacySheets()
         QVERIFY(base.exportWertungsbogen(second));
         QVERIFY(base.finish());
     }
-    const QStringList lines = xmlTreeLines(readAll(path));
+    const QStringList lines = xmlTreeLines(readFileBytes(path));
     QVERIFY(lines.contains("Meldung/Wettkampf/Name=Hallen-Cup"));
     QVERIFY(lines.contains("Meldung/Startpositionen/Anzahl=2"));
     QCOMPARE(linesUnder(lines, "Meldung/Startpositionen/Starter/Kopfdaten/WBName=").size(), 2);
@@ -406,7 +400,7 @@ void TestXmlExporter::factory()
     if (!made)
         return;
     QVERIFY(exporter->finish());
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFileBytes(path);
     QCOMPARE(bytes.startsWith("<?xml"), !compressed);
     QCOMPARE(qUncompress(bytes).startsWith("<?xml"), compressed);
 }

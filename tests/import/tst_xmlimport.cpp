@@ -25,12 +25,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Names and bytes of every file below the folder.
 QMap<QString, QByteArray> folderContent(const QString& folder)
 {
@@ -38,7 +32,7 @@ QMap<QString, QByteArray> folderContent(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        out.insert(path, readAll(path));
+        out.insert(path, readFileBytes(path));
     }
     return out;
 }
@@ -82,15 +76,6 @@ QByteArray uebung(const QByteArray& number, const QByteArray& code)
 {
     return "<Uebung><LaufendeNummer>" + number + "</LaufendeNummer><Uebungsnummer>" + code
            + "</Uebungsnummer></Uebung>";
-}
-
-bool hasLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -491,21 +476,12 @@ void TestXmlImport::badCompressedFiles()
 void TestXmlImport::hostileFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Meldung [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
-    char previous = 'a';
-    for (char c = 'b'; c <= 'k'; ++c) {
-        bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + previous + ";" + QByteArray("&") + previous
-                + ";&" + previous + ";&" + previous + ";&" + previous + ";&" + previous + ";&" + previous + ";&"
-                + previous + ";\">\n";
-        previous = c;
-    }
-    bomb += "]>\n" + meldung(starter(kopf("<AK>A</AK><Verein>&k;</Verein>"))).mid(39);
-    QTest::newRow("entity expansion") << bomb;
+    // The documents without their declaration line.
+    const QByteArray body = meldung(starter(kopf("<AK>A</AK><Verein>%1</Verein>"))).mid(39);
+    QTest::newRow("entity expansion") << entityBomb("Meldung", body);
     const QString secret = testWorkDir() + QStringLiteral("/secret.txt");
     writeTestFile(secret, "Geheimverein");
-    QTest::newRow("external entity")
-        << "<?xml version=\"1.0\"?>\n<!DOCTYPE Meldung [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() + "\">]>\n"
-               + meldung(starter(kopf("<AK>A</AK><Verein>&x;</Verein>"))).mid(39);
+    QTest::newRow("external entity") << externalEntity("Meldung", secret, body);
 }
 
 void TestXmlImport::hostileFiles()
@@ -520,7 +496,8 @@ void TestXmlImport::hostileFiles()
     reader.import();
     QVERIFY(timer.elapsed() < 5000);
     for (const QString& line : importerLines(reader))
-        QVERIFY2(!line.contains(QStringLiteral("Geheimverein")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("Geheimverein")) && !line.contains(QStringLiteral("aaaa")),
+                 qPrintable(line));
 }
 
 QTEST_MAIN(TestXmlImport)

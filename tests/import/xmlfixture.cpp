@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QDomDocument>
+#include <QFile>
 
 namespace {
 
@@ -239,4 +240,36 @@ QStringList importerLines(const MeldeImporter& importer)
                         ids(e.team.regulars), ids(e.team.substitutes), codes.join(QLatin1Char(',')));
     }
     return out;
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool hasLine(const QStringList& lines, const QString& part)
+{
+    for (const QString& line : lines) {
+        if (line.contains(part))
+            return true;
+    }
+    return false;
+}
+
+QByteArray entityBomb(const QByteArray& root, const QByteArray& body)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n<!ENTITY a \"aaaaaaaaaaaaaaaa\">\n";
+    char previous = 'a';
+    for (char c = 'b'; c <= 'k'; ++c) {
+        xml += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + previous + ";").repeated(8) + "\">\n";
+        previous = c;
+    }
+    return xml + "]>\n" + QByteArray(body).replace("%1", "&k;");
+}
+
+QByteArray externalEntity(const QByteArray& root, const QString& path, const QByteArray& body)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [<!ENTITY x SYSTEM \"file://" + path.toUtf8()
+           + "\">]>\n" + QByteArray(body).replace("%1", "&x;");
 }

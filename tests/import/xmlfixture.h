@@ -55,3 +55,14 @@ class MeldeImporter;
 // number> given<hundredths> best<hundredths>/<date>/<place> team<name>
 // athletes<IDs> subs<IDs> codes<places 1..30 up to the last set>".
 QStringList importerLines(const MeldeImporter& importer);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFileBytes(const QString& path);
+// Whether a line contains part.
+bool hasLine(const QStringList& lines, const QString& part);
+// An XML file of the root element whose text is an entity that expands to
+// 16 * 8^10 bytes; body holds "%1" where the entity goes.
+QByteArray entityBomb(const QByteArray& root, const QByteArray& body);
+// An XML file of the root whose body ("%1" where the entity goes) refers to
+// an external entity of the file at path.
+QByteArray externalEntity(const QByteArray& root, const QString& path, const QByteArray& body);
