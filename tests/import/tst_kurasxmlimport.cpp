@@ -88,7 +88,7 @@ void TestKurasXmlImport::rulesYear()
     DebugLog log;
     KurasXmlImport reader(path);
     QCOMPARE(reader.getReglement(), year);
-    QVERIFY(log.has(QStringLiteral(" --> %1").arg(year)) || hasLine(log.lines(), QStringLiteral(" --> %1").arg(year)));
+    QVERIFY(hasLine(log.lines(), QStringLiteral(" --> %1").arg(year)));
 }
 
 void TestKurasXmlImport::competition_data()

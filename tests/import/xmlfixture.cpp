@@ -131,7 +131,7 @@ XmlSourceFiles::XmlSourceFiles() : db(new WertungListeDB), rules(new ReglementDB
         entry.setFigure(0, QStringLiteral("1001a"));
         entry.setFigure(1, QStringLiteral("1002b"));
         entry.ID = db->insertStarter(entry);
-        ready = entry.ID > 0;
+        ready = (i == 0 || ready) && entry.ID > 0;
     }
     valid[1].StartNr = 7;
     ready = ready && clubA > 0 && clubB > 0 && annaId > 0 && carlaId > 0 && evaId > 0 && competition.ID > 0 && single.ID > 0
