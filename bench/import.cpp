@@ -7,6 +7,8 @@
 // and pragmas, and once more with every row in a transaction of its own (as
 // the import stores each record). With --split the import's parts are timed one by one on
 // fresh files: address part, teams, rule checks, duplicate checks, stores.
+// The stored entries are then written as an entries XML file and imported
+// from it into a fresh file (parse, reading and engine timed apart).
 //
 // Usage: bench_import [--split] [N ...]   (default: 1000)
 
@@ -15,6 +17,8 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/meldeimportengine.h"
+#include "import/xmlexporter.h"
+#include "import/xmlimport.h"
 #include "model/competition.h"
 #include "model/meldeimporter.h"
 #include "model/meldelistedb.h"
@@ -22,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -258,6 +263,54 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
     return split;
 }
 
+struct XmlFigures
+{
+    double write = 0, parse = 0, read = 0, engine = 0;
+    qint64 bytes = 0;
+    int stored = 0;
+};
+
+// Writes every entry of db as an entries XML file and imports the file into
+// a fresh entries file.
+XmlFigures xmlSource(MeldeListeDB& db, ReglementDB* rules, const QDir& dir, int n)
+{
+    XmlFigures figures;
+    const QString xmlPath = dir.filePath(QStringLiteral("entries-%1.xml").arg(n));
+    JorvDBList<ACCompetitorData> entries;
+    ACCompetitorData::getACCompetitors(&db, entries, nullptr, 5);
+    QElapsedTimer t;
+    t.start();
+    {
+        XmlExporter exporter(xmlPath, entries.size(), 0, false);
+        for (const ACCompetitorData& entry : entries) {
+            ACCompetitorSheet sheet(&db, entry, rules, Competition());
+            exporter.exportSheet(sheet);
+        }
+        if (!check(exporter.finish(), "xml export"))
+            return figures;
+    }
+    figures.write = ms(t);
+    figures.bytes = QFileInfo(xmlPath).size();
+
+    const QString path = newEntriesFile(dir, QStringLiteral("xml-%1.ldb").arg(n));
+    MeldeListeDB target;
+    if (!check(!path.isEmpty() && target.open(path, false), "xml entries file"))
+        return figures;
+    t.restart();
+    XmlImport reader(xmlPath);
+    figures.parse = ms(t);
+    t.restart();
+    reader.import();
+    figures.read = ms(t);
+    reader.noReport = true;
+    MeldeImportEngine engine;
+    t.restart();
+    check(engine.importMeldung(&reader, &target, rules, false, false, true), "xml import");
+    figures.engine = ms(t);
+    figures.stored = target.countStarters();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -308,6 +361,7 @@ int main(int argc, char** argv)
         const int persons = db.count("sportler");
         const int teams = db.count("Teams");
         const int stored = db.countStarters();
+        const XmlFigures xml = xmlSource(db, &rules, dir, n);
         db.close();
 
         const QString rawPath = newEntriesFile(dir, QStringLiteral("raw-%1.ldb").arg(n));
@@ -316,6 +370,10 @@ int main(int argc, char** argv)
         const double perRecordMs = rawInserts(perRecordPath, clubs, persons, teams, stored, true);
         printf("%8d %8d %8d %6d %8d %10.1f %8.1f %7.1f %14.1f\n", n, clubs, persons, teams, stored, importMs, rawMs,
                importMs / rawMs, perRecordMs);
+        const double xmlTotal = xml.parse + xml.read + xml.engine;
+        printf("  entries XML (%lld bytes, written in %.1f ms): stored %d, parse %.1f ms, reading %.1f ms, "
+               "engine %.1f ms, total %.1f ms, ratio to raw %.1f\n",
+               xml.bytes, xml.write, xml.stored, xml.parse, xml.read, xml.engine, xmlTotal, xmlTotal / rawMs);
         if (prompts != 0)
             fprintf(stderr, "unexpected prompts: %d\n", prompts);
 
