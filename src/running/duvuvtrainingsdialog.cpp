@@ -92,44 +92,56 @@ void DuvuvTrainingsDialog::addAreaLabels(QTableWidget* table, int row, int colum
         table->setCellWidget(row, column + a, cellLabel(QStringLiteral("%1 - %2").arg(block.firstNr[a]).arg(block.lastNr[a])));
 }
 
-void DuvuvTrainingsDialog::buildPauseTable(QVBoxLayout* layout, int areas)
+QTableWidget* DuvuvTrainingsDialog::addTable(QVBoxLayout* layout, const QString& caption, QStringList headers,
+                                             int areas, const QString& name)
 {
     layout->addSpacing(10);
-    layout->addWidget(new QLabel(tr("Training auf der <b>Wettkampffläche</b>:")));
-    m_PauseTable = new QTableWidget(m_List->size(), areas + 2, this);
-    m_PauseTable->setObjectName(QStringLiteral("pauseTable"));
-    QStringList headers{QStringLiteral(" ") + tr("Zeit") + QStringLiteral(" ")};
+    layout->addWidget(new QLabel(caption));
     for (int a = 1; a <= areas; ++a)
         headers << tr("Fläche %1").arg(a);
     headers << QString();
-    m_PauseTable->setHorizontalHeaderLabels(headers);
+    auto* table = new QTableWidget(m_List->size(), headers.size(), this);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headers);
+    return table;
+}
+
+void DuvuvTrainingsDialog::addStartButton(QTableWidget* table, int row, void (DuvuvTrainingsDialog::*start)(int))
+{
+    auto* button = new QPushButton(tr("start"));
+    connect(button, &QPushButton::clicked, this, [this, start, row] { (this->*start)(row); });
+    table->setCellWidget(row, table->columnCount() - 1, button);
+}
+
+void DuvuvTrainingsDialog::placeTable(QVBoxLayout* layout, QTableWidget* table)
+{
+    fitTableToContents(table);
+    auto* line = new QHBoxLayout;
+    line->addWidget(table);
+    line->addStretch(10);
+    layout->addLayout(line);
+}
+
+void DuvuvTrainingsDialog::buildPauseTable(QVBoxLayout* layout, int areas)
+{
+    m_PauseTable = addTable(layout, tr("Training auf der <b>Wettkampffläche</b>:"),
+                            {QStringLiteral(" ") + tr("Zeit") + QStringLiteral(" ")}, areas,
+                            QStringLiteral("pauseTable"));
     for (int row = 0; row < m_List->size(); ++row) {
         const TrainingsBlock& block = m_List->at(row);
         m_PauseTable->setCellWidget(row, 0, cellLabel(pauseTimeText(block.wettkampfFlaeche)));
         addAreaLabels(m_PauseTable, row, 1, block, areas);
-        auto* start = new QPushButton(tr("start"));
-        connect(start, &QPushButton::clicked, this, [this, row] { startInPause(row); });
-        m_PauseTable->setCellWidget(row, areas + 1, start);
+        addStartButton(m_PauseTable, row, &DuvuvTrainingsDialog::startInPause);
     }
-    fitTableToContents(m_PauseTable);
-    auto* line = new QHBoxLayout;
-    line->addWidget(m_PauseTable);
-    line->addStretch(10);
-    layout->addLayout(line);
+    placeTable(layout, m_PauseTable);
     layout->addSpacing(10);
 }
 
 void DuvuvTrainingsDialog::buildAreaTable(QVBoxLayout* layout, int areas)
 {
-    layout->addSpacing(10);
-    layout->addWidget(new QLabel(tr("Training auf der (extra) <b>Trainingsfläche</b>:")));
-    m_AreaTable = new QTableWidget(m_List->size(), areas + 3, this);
-    m_AreaTable->setObjectName(QStringLiteral("areaTable"));
-    QStringList headers{tr("Startzeit\nTraining"), tr("Startzeit\nWettkampf")};
-    for (int a = 1; a <= areas; ++a)
-        headers << tr("Fläche %1").arg(a);
-    headers << QString();
-    m_AreaTable->setHorizontalHeaderLabels(headers);
+    m_AreaTable = addTable(layout, tr("Training auf der (extra) <b>Trainingsfläche</b>:"),
+                           {tr("Startzeit\nTraining"), tr("Startzeit\nWettkampf")}, areas,
+                           QStringLiteral("areaTable"));
     for (int row = 0; row < m_List->size(); ++row) {
         const TrainingsBlock& block = m_List->at(row);
         m_AreaTable->setCellWidget(row, 0, cellLabel(clockText(block.trainingsFlaeche.begin)));
@@ -140,15 +152,9 @@ void DuvuvTrainingsDialog::buildAreaTable(QVBoxLayout* layout, int areas)
         m_TimeEdits.append(edit);
         m_AreaTable->setCellWidget(row, 1, edit);
         addAreaLabels(m_AreaTable, row, 2, block, areas);
-        auto* start = new QPushButton(tr("start"));
-        connect(start, &QPushButton::clicked, this, [this, row] { startTrainingsflaeche(row); });
-        m_AreaTable->setCellWidget(row, areas + 2, start);
+        addStartButton(m_AreaTable, row, &DuvuvTrainingsDialog::startTrainingsflaeche);
     }
-    fitTableToContents(m_AreaTable);
-    auto* line = new QHBoxLayout;
-    line->addWidget(m_AreaTable);
-    line->addStretch(10);
-    layout->addLayout(line);
+    placeTable(layout, m_AreaTable);
     m_ShiftBox = new QCheckBox(tr("nachfolgende Trainings auch verschieben"));
     m_ShiftBox->setObjectName(QStringLiteral("shiftBox"));
     auto* shiftLine = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "frame/jorvdialog.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTime>
 
 class AddressDB;
@@ -47,6 +48,14 @@ public slots:
     void updateStatus();
 
 private:
+    // Spacing, the caption and a table of one row per block with these
+    // headers, then one per area and an empty one.
+    QTableWidget* addTable(QVBoxLayout* layout, const QString& caption, QStringList headers, int areas,
+                           const QString& name);
+    // The row's "start" button in the last column, calling start with the row.
+    void addStartButton(QTableWidget* table, int row, void (DuvuvTrainingsDialog::*start)(int));
+    // Fits the table and puts it at the left of a new line of the layout.
+    static void placeTable(QVBoxLayout* layout, QTableWidget* table);
     void buildPauseTable(QVBoxLayout* layout, int areas);
     void buildAreaTable(QVBoxLayout* layout, int areas);
     // A centred label that fills its background.

@@ -72,6 +72,10 @@ private slots:
     void trainingStationWithSubAddressZeroWarns();
 
 private:
+    // The stations meet the office, then the trainings over the engine are
+    // made with their one block.
+    std::unique_ptr<DuvuvTrainingszeiten> meetAndPlan(const QList<FakeStation*>& stations);
+
     std::unique_ptr<EngineFixture> fx;
     std::unique_ptr<SteppedTime> clock;
     QWidget window;
@@ -100,14 +104,23 @@ void TestDuvuvTrainingsSend::cleanup()
     clock.reset();
 }
 
+std::unique_ptr<DuvuvTrainingszeiten> TestDuvuvTrainingsSend::meetAndPlan(const QList<FakeStation*>& stations)
+{
+    for (FakeStation* station : stations) {
+        if (!fx->meet(*station))
+            return nullptr;
+    }
+    auto trainings = std::make_unique<DuvuvTrainingszeiten>(&window, &fx->office.db, fx->engine.get());
+    return trainings->getTrainingsList().size() == 1 ? std::move(trainings) : nullptr;
+}
+
 void TestDuvuvTrainingsSend::trainingAreaToTrainingStations()
 {
     FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 1), "TRAINING", 3);
     FakeDisplay display(1, AppAnzeige, "DISPLAY-1");
-    QVERIFY(fx->meet(training));
-    QVERIFY(fx->meet(display));
-    DuvuvTrainingszeiten trainings(&window, &fx->office.db, fx->engine.get());
-    QCOMPARE(trainings.getTrainingsList().size(), 1);
+    const auto planned = meetAndPlan({&training, &display});
+    QVERIFY(planned);
+    DuvuvTrainingszeiten& trainings = *planned;
 
     // Started at 08:00 the block begins 08:01; riding 6 minutes each.
     QVERIFY(trainings.startTraining(0, 1));
@@ -145,11 +158,9 @@ void TestDuvuvTrainingsSend::competitionAreaToAreaDisplays()
     FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 1), "TRAINING", 3);
     FakeDisplay display1(1, AppAnzeige, "DISPLAY-1");
     FakeDisplay display2(2, AppAnzeige, "DISPLAY-2");
-    for (FakeStation* station : {static_cast<FakeStation*>(&training), static_cast<FakeStation*>(&display1),
-                                 static_cast<FakeStation*>(&display2)})
-        QVERIFY(fx->meet(*station));
-    DuvuvTrainingszeiten trainings(&window, &fx->office.db, fx->engine.get());
-    QCOMPARE(trainings.getTrainingsList().size(), 1);
+    const auto planned = meetAndPlan({&training, &display1, &display2});
+    QVERIFY(planned);
+    DuvuvTrainingszeiten& trainings = *planned;
 
     QVERIFY(trainings.startTraining(0, 0));
     QTRY_COMPARE(trainingsOf(display1).size(), 1);
@@ -183,10 +194,9 @@ void TestDuvuvTrainingsSend::cycleSendsAgain()
     RunningTime::setMSecsPerSecond(2);
     FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 1), "TRAINING", 3);
     FakeDisplay display(1, AppAnzeige, "DISPLAY-1");
-    QVERIFY(fx->meet(training));
-    QVERIFY(fx->meet(display));
-    DuvuvTrainingszeiten trainings(&window, &fx->office.db, fx->engine.get());
-    QCOMPARE(trainings.getTrainingsList().size(), 1);
+    const auto planned = meetAndPlan({&training, &display});
+    QVERIFY(planned);
+    DuvuvTrainingszeiten& trainings = *planned;
     QVERIFY(trainings.startTraining(0, 0));
     QVERIFY(trainings.startTraining(0, 1));
     // Each kind again once per six ticks.
@@ -199,9 +209,9 @@ void TestDuvuvTrainingsSend::cycleSendsAgain()
 
 void TestDuvuvTrainingsSend::trainingStationWithSubAddressZeroWarns()
 {
-    DuvuvTrainingszeiten trainings(&window, &fx->office.db, fx->engine.get());
-    QCOMPARE(trainings.getTrainingsList().size(), 1);
-    QVERIFY(trainings.startTraining(0, 1));
+    const auto planned = meetAndPlan({});
+    QVERIFY(planned);
+    QVERIFY(planned->startTraining(0, 1));
     FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 0), "TRAINING", 3);
     QVERIFY(fx->meet(training));
     QTRY_COMPARE(fx->prompts->prompts.size(), 1);
