@@ -220,8 +220,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setName(other.WbName);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>Name:</b>  ") + WbName + QStringLiteral(" --> ")
-                       + other.WbName + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>Name:</b>  ") + WbName.toHtmlEscaped() + QStringLiteral(" --> ")
+                       + other.WbName.toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
 
@@ -240,8 +240,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setBestOrt(other.team.BestOrt);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>PbPlace:</b>  ") + team.BestOrt + QStringLiteral(" --> ")
-                       + other.team.BestOrt + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>PbPlace:</b>  ") + team.BestOrt.toHtmlEscaped() + QStringLiteral(" --> ")
+                       + other.team.BestOrt.toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
 
@@ -304,8 +304,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setFigure(i, theirs.text());
             merged = true;
         } else if (report) {
-            *report += QString::asprintf("<b>Figure[%d]:</b>", i + 1) + mine.text()
-                       + QStringLiteral(" --> ") + theirs.text() + QStringLiteral("<br>\n");
+            *report += QString::asprintf("<b>Figure[%d]:</b>", i + 1) + mine.text().toHtmlEscaped()
+                       + QStringLiteral(" --> ") + theirs.text().toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
     return merged;

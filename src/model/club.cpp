@@ -129,7 +129,8 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
             return true;
         }
         if (report)
-            *report += QLatin1String(label) + own + QStringLiteral(" --> ") + theirs + QStringLiteral("<br>\n");
+            *report += QLatin1String(label) + own.toHtmlEscaped() + QStringLiteral(" --> ") + theirs.toHtmlEscaped()
+                       + QStringLiteral("<br>\n");
         return false;
     };
     if (mergeText(Name, other.Name, "<b>Name:</b>  "))

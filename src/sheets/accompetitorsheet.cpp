@@ -39,6 +39,8 @@ void registerTypes()
 
 } // namespace
 
+Competition ACCompetitorSheet::defaultWettkampf;
+
 ACCompetitorSheet::ACCompetitorSheet(MeldeListeDB* db, ReglementDB* reglement, const Competition& competition)
     : meldeDB(db), reglement(reglement), competition(competition), team(db, reglement, ACTeamData())
 {

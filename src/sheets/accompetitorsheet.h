@@ -69,6 +69,11 @@ public:
     ACCompetitorSheet(MeldeListeDB* db, int entryId, ReglementDB* reglement, const Competition& competition);
     ~ACCompetitorSheet() override;
 
+    // The competition of the sheets that are built without one of their
+    // own: the competition the office runs, set whenever it changes; empty
+    // (no date, so such a sheet works at today) while there is none.
+    static Competition defaultWettkampf;
+
     // Entry and competition. setCompetitor() resets the check results, the
     // judgements and the exercise cache.
     bool setCompetitor(const ACCompetitorData& entry);

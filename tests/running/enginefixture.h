@@ -14,6 +14,10 @@
 
 #include <memory>
 
+// The engine (started when it is not the office yet) and the station know
+// each other.
+bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
+
 // Sets what the link steps set, until they do.
 class DuvuvNetEngineProbe
 {
