@@ -3,6 +3,7 @@
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
 #include "duvuvwettkampfedit.h"
+#include "records/recordservices.h"
 #include "running/officeservices.h"
 
 void installOfficeServices()
@@ -18,4 +19,5 @@ void installOfficeServices()
                               int competitionId) -> PrintDialog* {
         return new DuvuvPrintDialog(parent, db, rules, competitionId);
     };
+    installRecordServices();
 }
