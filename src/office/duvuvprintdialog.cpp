@@ -12,6 +12,7 @@
 #include "records/startgeldcreator.h"
 #include "records/ucidoccreator.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvtimestore.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -56,9 +57,7 @@ void DuvuvPrintDialog::add(DocCreator* creator)
 
 void DuvuvPrintDialog::addTimes(ACStartResultlist& list)
 {
-    // No time plan of the competition yet: the list keeps its times.
-    qDebug("DuvuvPrintDialog::addTimes: no time plan, %d entries without planned times", int(list.entries.size()));
-    Q_UNUSED(m_db)
+    DuvuvTimeStore::addTimes(list, m_db);
 }
 
 void DuvuvPrintDialog::getQualiPoints(int combinedId, int& points)

@@ -1,6 +1,7 @@
 // The office's print dialog: its ten documents in order, the answers to the
 // start and results lists' questions, the competition handed to every
-// document, printing the start list and the documents that offer nothing yet.
+// document, the planned start times, printing the start list and the
+// documents that offer nothing yet.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "documents/doccreator.h"
@@ -18,6 +19,7 @@
 #include "testsupport.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -194,15 +196,28 @@ void TestDuvuvPrintDialog::startListPrinted()
     const int berta = office->athlete(QStringLiteral("Berta"), QStringLiteral("Brandt"), club);
     office->start(office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000), 101);
     office->start(office->entry(QStringLiteral("Brandt"), club, 1, { berta }, 10000), 102);
+    setCurrentWettkampf(office->competition);
     PromptRecorder prompts;
     Dialog dialog(nullptr, &office->db, &rules, office->competition);
 
+    // Every entry gets its planned start: from 09:00, six minutes each.
+    ACStartResultlist list(&office->db, &rules, office->competition, -1);
+    emit dialog.starterlist()->addTimes(list);
+    QCOMPARE(list.times.size(), 2);
+    QCOMPARE(list.times.value(101).start, QDateTime(officeFixtureDate(), QTime(9, 0)));
+    QCOMPARE(list.times.value(102).start, QDateTime(officeFixtureDate(), QTime(9, 6)));
+
+    // With its times, the start list shows the starters and when they start.
+    auto* times = dialog.findChild<QCheckBox*>(QStringLiteral("option32"));
+    QVERIFY(times);
+    times->click();
     PageRecorder recorder;
     dialog.starterlist()->create();
     dialog.starterlist()->print(&recorder);
     QVERIFY(!recorder.pages.isEmpty());
     QVERIFY(recorder.pageOf(QStringLiteral("Abel")) >= 0);
     QVERIFY(recorder.pageOf(QStringLiteral("Brandt")) >= 0);
+    QVERIFY(recorder.pageOf(QStringLiteral("Beginn: 09:00")) >= 0);
 
     // The dialog's print button prints the chosen start list.
     PrintDialogStandIn printer;
