@@ -295,6 +295,8 @@ void DuvuvApplication::Init()
     }
     if (!checkDatabase(this, &m_db))
         return;
+    // A database set up anew by the check needs the property table too.
+    JorvProps::setDB(&m_db);
     if (m_db.countStarters() > 0) {
         const QString stored = getCreationVersion();
         if (stored != QLatin1String(officeVersion)) {

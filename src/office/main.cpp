@@ -19,6 +19,9 @@ int main(int argc, char* argv[])
     }
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     openLogFile();
+    QObject::connect(guard, &SingleInstance::gotRequest, [](const QStringList& arguments) {
+        qInfo("arguments of a second start: %s", qPrintable(arguments.join(QLatin1Char(' '))));
+    });
     installDocumentServices();
     installEditorOpeners();
     installOfficeServices();
