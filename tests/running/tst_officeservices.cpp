@@ -4,6 +4,7 @@
 // "UrkundenPath" with the box that tells the user.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "documents/printdialog.h"
 #include "running/officeservices.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
@@ -62,6 +63,7 @@ private slots:
     void placeholderDialogs_data();
     void placeholderDialogs();
     void noRecordFound();
+    void standInsOfScheduleAndRecordAge();
     void certificateFiles_data();
     void certificateFiles();
     void noResultsNoFile();
@@ -109,6 +111,10 @@ void TestOfficeServices::placeholderDialogs_data()
                             << QStringLiteral("Email versenden");
     QTest::newRow("records") << DialogMaker([s](QWidget* p) { return s.rekorde(p, nullptr, nullptr); })
                              << QStringLiteral("Rekorde");
+    QTest::newRow("start list") << DialogMaker([s](QWidget* p) { return s.starterlisteEdit(p, nullptr, nullptr); })
+                                << QStringLiteral("Starterliste erstellen");
+    QTest::newRow("judges") << DialogMaker([s](QWidget* p) { return s.kampfrichterEdit(p, nullptr, nullptr); })
+                            << QStringLiteral("Kommissäre einteilen");
 }
 
 void TestOfficeServices::placeholderDialogs()
@@ -128,6 +134,20 @@ void TestOfficeServices::noRecordFound()
     int records = 0;
     standardOfficeServices().checkRecord(nullptr, nullptr, 12, [&](int, const QString&) { ++records; });
     QCOMPARE(records, 0);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestOfficeServices::standInsOfScheduleAndRecordAge()
+{
+    const OfficeServices s = standardOfficeServices();
+    const QString file = tempFilePath(QStringLiteral("times.csv"));
+    QCOMPARE(s.exportSchedule(nullptr, file), -1);
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(s.checkOutdated(nullptr, nullptr, nullptr));
+    QWidget parent;
+    PrintDialog* print = s.printDialog(&parent, nullptr, nullptr);
+    QVERIFY(print);
+    QCOMPARE(print->parent(), &parent);
     QVERIFY(prompts->prompts.isEmpty());
 }
 
