@@ -139,6 +139,9 @@ private slots:
     void closeWithAlternative();
     void garbageDatabaseKeptAside();
     void alternativeFolderMissing();
+    // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
+    // its minimum size for a look by the developer.
+    void screenshots();
 
 private:
     void prepare(const Content& content, const QString& rules = standardRules);
@@ -834,6 +837,41 @@ void TestDuvuvApplication::alternativeFolderMissing()
     QCOMPARE(window->phase(), 2);
     window->setMainWindow(0);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestDuvuvApplication::screenshots()
+{
+    const QString folder = qEnvironmentVariable("JORV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("JORV_SCREENSHOTS names no folder");
+    QVERIFY(QDir().mkpath(folder));
+    openWindow();
+    window->resize(window->minimumSize());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto save = [&](const QString& name) {
+        QTest::qWait(100);
+        QVERIFY(window->grab().save(folder + QLatin1Char('/') + name, "PNG"));
+    };
+    save(QStringLiteral("start.png"));
+    // The dialog is left open while the picture is taken.
+    prompts->queueDialog([&](QDialog& dialog) {
+        dialog.show();
+        save(QStringLiteral("preparation.png"));
+        return int(QDialog::Rejected);
+    });
+    window->setMainWindow(1);
+    QTRY_COMPARE(prompts->dialogs.size(), 1);
+    window->setMainWindow(0);
+    prompts->queueDialog([&](QDialog& dialog) {
+        dialog.show();
+        save(QStringLiteral("options.png"));
+        return int(QDialog::Rejected);
+    });
+    window->setMainWindow(2);
+    QTRY_COMPARE(prompts->dialogs.size(), 2);
+    for (const char* name : { "start.png", "preparation.png", "options.png" })
+        QVERIFY(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).size() > 0);
 }
 
 QTEST_MAIN(TestDuvuvApplication)
