@@ -147,11 +147,14 @@ private:
     void prepare(const Content& content, const QString& rules = standardRules);
     void writeRules(const QString& version);
     void openWindow();
+    // Init has run (it runs 1000 ms after the window was made).
+    void waitForInit();
     QString dbPath() const;
 
     QString program;
     QString home;
     OfficeServices savedServices;
+    std::unique_ptr<DebugLog> log;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<DuvuvApplication> window;
 };
@@ -179,6 +182,7 @@ void TestDuvuvApplication::initTestCase()
 
 void TestDuvuvApplication::init()
 {
+    log = std::make_unique<DebugLog>();
     prompts = std::make_unique<PromptRecorder>();
     QSettings().remove(QStringLiteral("ALTERNATIVE_DB"));
     QDir(home).removeRecursively();
@@ -191,6 +195,7 @@ void TestDuvuvApplication::cleanup()
     officeServices() = savedServices;
     prompts.reset();
     writeRules(standardRules);
+    log.reset();
 }
 
 QString TestDuvuvApplication::dbPath() const
@@ -245,6 +250,11 @@ void TestDuvuvApplication::openWindow()
     QVERIFY(window->database()->isOpen());
 }
 
+void TestDuvuvApplication::waitForInit()
+{
+    QTRY_VERIFY(!log->lines().filter(QStringLiteral("Init version")).isEmpty());
+}
+
 void TestDuvuvApplication::emptyDatabase()
 {
     openWindow();
@@ -286,7 +296,7 @@ void TestDuvuvApplication::creationVersion()
 
     const QString warning = versionWarning.arg(shown);
     if (shown.isEmpty()) {
-        QTest::qWait(1300);
+        waitForInit();
         QVERIFY(!texts(prompts->prompts).join(QString()).contains(QStringLiteral("Softwareversion")));
     } else {
         QTRY_VERIFY(texts(prompts->prompts).contains(warning));
@@ -430,7 +440,7 @@ void TestDuvuvApplication::runChecks()
     prepare(content, rules);
     openWindow();
     QTRY_COMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
-    QTest::qWait(1100);   // Init has run
+    waitForInit();
     setAreaCount(3);
     prompts->prompts.clear();
     prompts->queueAnswer(answer);
@@ -471,7 +481,7 @@ void TestDuvuvApplication::addressTaken()
     options.hostName = "OTHER-OFFICE";
     FakePeer other(options);
     QTRY_VERIFY(stationOf(*window->engine()->netIo(), "OTHER-OFFICE"));
-    QTest::qWait(1100);   // Init has run
+    waitForInit();
     prompts->prompts.clear();
 
     window->setMainWindow(3);
@@ -502,7 +512,7 @@ void TestDuvuvApplication::prepareChecks()
     content.judgementStates = states;
     prepare(content);
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     prompts->prompts.clear();
 
     window->setMainWindow(1);
@@ -521,7 +531,7 @@ void TestDuvuvApplication::prepareRefusedAfterRunning()
 {
     prepare(Content());
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     window->setMainWindow(3);
     QCOMPARE(window->phase(), 3);
     QVERIFY(window->findChild<QPushButton*>(QStringLiteral("mainMenuButton"))->isEnabled());
@@ -567,7 +577,7 @@ void TestDuvuvApplication::phaseWindows()
 void TestDuvuvApplication::mainMenuWhileDialogRuns()
 {
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     window->setMainWindow(2);
     auto* options = qobject_cast<OptionenFenster*>(window->phaseWindow());
     QVERIFY(options);
@@ -596,7 +606,7 @@ void TestDuvuvApplication::mainMenuWhileDialogRuns()
 void TestDuvuvApplication::preparationWithoutCompetition()
 {
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     bool emailEnabled = true;
     prompts->queueDialog([&](QDialog&) {
         emailEnabled = window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("email"))->isEnabled();
@@ -618,7 +628,7 @@ void TestDuvuvApplication::emailButtonFollowsStartList()
     content.startList = false;
     prepare(content);
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     window->setMainWindow(1);
     auto* preparation = qobject_cast<VorbereitungFenster*>(window->phaseWindow());
     QVERIFY(preparation);
@@ -641,11 +651,10 @@ void TestDuvuvApplication::helpAnchor()
 {
     prepare(Content());
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     window->setMainWindow(1);
     auto* preparation = qobject_cast<VorbereitungFenster*>(window->phaseWindow());
     QVERIFY(preparation);
-    DebugLog log;
     officeServices().optionen = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, std::function<void()>) {
         auto* dialog = new QDialog(parent);
         dialog->setObjectName(QStringLiteral("options"));
@@ -659,14 +668,14 @@ void TestDuvuvApplication::helpAnchor()
     });
     preparation->findChild<QPushButton*>(QStringLiteral("optionen"))->click();
     preparation->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
-    QVERIFY(log.has(QStringLiteral("anchor=VorbereitungFenster_QDialog")));
-    QVERIFY(log.has(QStringLiteral("anchor=VorbereitungFenster")));
+    QVERIFY(log->has(QStringLiteral("anchor=VorbereitungFenster_QDialog")));
+    QVERIFY(log->has(QStringLiteral("anchor=VorbereitungFenster")));
 }
 
 void TestDuvuvApplication::quitWhileDialogRuns()
 {
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     window->setMainWindow(2);
     QPointer<QWidget> options = window->phaseWindow();
     prompts->queueDialog([&](QDialog&) {
@@ -685,7 +694,7 @@ void TestDuvuvApplication::printTwice()
         return new ProbePrintDialog(parent);
     };
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     QList<QDialog*> shown;
     QList<int> competitions;
     auto record = [&](QDialog& dialog) {
@@ -729,7 +738,7 @@ void TestDuvuvApplication::exportSchedule()
     QFETCH(int, icon);
 
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     QString asked;
     officeServices().exportSchedule = [&](RorezarivIvezeDB*, const QString& fileName) {
         asked = fileName;
@@ -750,7 +759,7 @@ void TestDuvuvApplication::exportSchedule()
 void TestDuvuvApplication::compareWithNoDatabase()
 {
     openWindow();
-    QTest::qWait(1100);
+    waitForInit();
     const QString file = testWorkDir() + QStringLiteral("/other/garbage.ldb");
     QVERIFY(writeTestFile(file, QByteArray(4096, 'x')));
     prompts->queueDialog(typeName(file));
