@@ -8,6 +8,7 @@
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
 #include "documents/printdialog.h"
+#include "editors/reglementviewer.h"
 #include "fakepeer.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
@@ -94,6 +95,16 @@ PromptRecorder::DialogAction typeName(const QString& name)
     };
 }
 
+QList<ReglementViewer*> findViewers()
+{
+    QList<ReglementViewer*> viewers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* viewer = qobject_cast<ReglementViewer*>(widget))
+            viewers << viewer;
+    }
+    return viewers;
+}
+
 QStringList texts(const QList<UserPrompt>& prompts)
 {
     QStringList result;
@@ -119,6 +130,7 @@ private slots:
     void minimumSize_data();
     void minimumSize();
     void menus();
+    void aboutAndRulesViewer();
     void runChecks_data();
     void runChecks();
     void addressTaken();
@@ -369,6 +381,33 @@ void TestDuvuvApplication::menus()
     QVERIFY(!action(settings, 198)->isChecked());
     QCOMPARE(action(settings, 148)->text(), QStringLiteral("Email Einstellungen"));
     QCOMPARE(ids(tools), (QList<int>{ 201, 202, 205 }));
+}
+
+void TestDuvuvApplication::aboutAndRulesViewer()
+{
+    openWindow();
+    waitForInit();
+    prompts->prompts.clear();
+    window->about();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().text.contains(
+        QStringLiteral("Reglement Stand:<b> %1</b> <br>Netzwerk Version:<b> 12</b> <br><br>Dieses Programm ist das "
+                       "<b>Redozazazeruv-Modul</b> für die offene elektronische Wertung im Kunstradsport.")
+            .arg(window->rules()->versionText())));
+
+    // The rules viewer is made once, without parent, and shown again.
+    window->showReglement();
+    const QList<ReglementViewer*> viewers = findViewers();
+    QCOMPARE(viewers.size(), 1);
+    QVERIFY(!viewers.first()->parent());
+    QVERIFY(viewers.first()->isVisible());
+    viewers.first()->showMinimized();
+    window->showReglement();
+    QCOMPARE(findViewers(), viewers);
+    QVERIFY(!viewers.first()->isMinimized());
+    QCOMPARE(viewers.first()->font(), window->font());
+    window.reset();
+    QVERIFY(findViewers().isEmpty());
 }
 
 void TestDuvuvApplication::runChecks_data()
