@@ -269,6 +269,9 @@ void TestDuvuvApplication::waitForInit()
 
 void TestDuvuvApplication::emptyDatabase()
 {
+    // Rules are there: nothing to tell before the window.
+    QVERIFY(reportMissingRules());
+    QVERIFY(prompts->prompts.isEmpty());
     openWindow();
     QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
     QVERIFY(!ACCompetitorSheet::defaultWettkampf.date.isValid());
