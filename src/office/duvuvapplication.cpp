@@ -19,7 +19,9 @@
 #include "optionenfenster.h"
 #include "running/durchfuehrungfenster.h"
 #include "running/duvuvnetengine.h"
+#include "records/duvuvrecordchecker.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvtimestore.h"
 #include "running/officeservices.h"
 #include "sheets/accompetitorsheet.h"
 #include "sheets/wertungsbogen.h"
@@ -267,7 +269,8 @@ void DuvuvApplication::Export()
     DateiDialog dialog(this, false, formats, ImportJudgementCsv, nullptr);
     if (runDialog(dialog) != QDialog::Accepted)
         return;
-    const int blocks = officeServices().exportSchedule(&m_db, dialog.getFilename());
+    DuvuvTimeStore times(&m_db);
+    const int blocks = times.exportSchedule(dialog.getFilename());
     UserPrompt prompt;
     prompt.title = QStringLiteral("Trainingsexport");
     prompt.parent = this;
@@ -312,8 +315,10 @@ void DuvuvApplication::Init()
     }
     qDebug("Init version %s, created with %s, competition %d", officeVersion, qPrintable(getCreationVersion()),
            getCurrentWettkampf());
-    if (getUciRanking() != -1)
-        officeServices().checkOutdated(this, &m_db, &reglement);
+    if (getUciRanking() != -1) {
+        DuvuvRecordChecker checker(&m_db, &reglement);
+        checker.checkOutdated(this);
+    }
 }
 
 void DuvuvApplication::closeEvent(QCloseEvent* event)

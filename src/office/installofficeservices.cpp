@@ -2,6 +2,7 @@
 
 #include "duvuvapplication.h"
 #include "duvuvoptionenzeiten.h"
+#include "records/recordservices.h"
 #include "running/duvuvmainwindow.h"
 #include "running/officeservices.h"
 
@@ -20,4 +21,5 @@ void installOfficeServices()
         QObject::connect(window, &DuvuvMainWindow::openStartWindow, application, &DuvuvApplication::openStartWindow);
         QObject::connect(window->printButton(), &QPushButton::clicked, application, &DuvuvApplication::Drucken);
     };
+    installRecordServices();
 }

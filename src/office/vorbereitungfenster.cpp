@@ -4,6 +4,7 @@
 #include "phasebuttons.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvstarterlisteedit.h"
 #include "running/officeservices.h"
 #include "sheets/acstartresultlist.h"
 
@@ -70,7 +71,7 @@ void VorbereitungFenster::Optionen()
 void VorbereitungFenster::Starterliste()
 {
     QPointer<VorbereitungFenster> self(this);
-    execDialog(officeServices().starterlisteEdit(this, db, reglement));
+    execDialog(new DuvuvStarterlisteEdit(this, db, reglement));
     if (self)
         updateEmailButton();
 }

@@ -135,20 +135,12 @@ OfficeServices standardOfficeServices()
                               const std::function<void(int, const QString&)>&) {
         qDebug("checkRecord WB: %d: no record sets installed", WbId);
     };
-    services.starterlisteEdit = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
-        return placeholderDialog(parent, QCoreApplication::translate("DuvuvStarterlisteEdit", "Starterliste erstellen"));
-    };
     services.kampfrichterEdit = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
         return placeholderDialog(parent, QCoreApplication::translate("DuvuvKampfrichterEdit", "Kommissäre einteilen"));
     };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
         return new PrintDialog(parent, 0);
     };
-    services.exportSchedule = [](RorezarivIvezeDB*, const QString& fileName) {
-        qDebug("exportSchedule %s: no time planning installed", qPrintable(fileName));
-        return -1;
-    };
-    services.checkOutdated = [](QWidget*, RorezarivIvezeDB*, ReglementDB*) { return true; };
     services.attachPhaseWindow = [](DuvuvMainWindow*, DuvuvApplication*) {};
     return services;
 }

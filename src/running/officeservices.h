@@ -9,9 +9,7 @@
 // - exportUrkunden writes the ";"-separated certificate files, one per
 //   discipline, into the folder of the setting "UrkundenPath" and tells the
 //   user in a box titled "Urkunden";
-// - checkRecord finds no record, checkOutdated finds every record set
-//   current;
-// - exportSchedule writes nothing and answers -1 (error);
+// - checkRecord finds no record;
 // - printDialog is the documents' print dialog without creators;
 // - attachPhaseWindow leaves the phase window without parent.
 // Dialogs are made with the given parent and never run here: their users run
@@ -66,19 +64,11 @@ struct OfficeServices
     std::function<void(RorezarivIvezeDB* db, ReglementDB* rules, int WbId,
                        const std::function<void(int StartNr, const QString& name)>& recordAchieved)>
         checkRecord;
-    // The start-list builder DuvuvStarterlisteEdit.
-    std::function<QDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> starterlisteEdit;
     // The judge assignment DuvuvKampfrichterEdit.
     std::function<QDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> kampfrichterEdit;
     // The office print dialog DuvuvPrintDialog for competition 0; its user
     // keeps it and sets the competition before every run.
     std::function<PrintDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> printDialog;
-    // DuvuvTimeStore::exportSchedule: the planned blocks of the current
-    // competition written to fileName; their number, -1 on failure.
-    std::function<int(RorezarivIvezeDB* db, const QString& fileName)> exportSchedule;
-    // DuvuvRecordChecker::checkOutdated: false after showing the record
-    // sets too old for the current competition, true when all are current.
-    std::function<bool(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> checkOutdated;
     // Called by every phase window's constructor: the office makes the
     // window its child and connects it (openStartWindow(), the print button).
     std::function<void(DuvuvMainWindow* window, DuvuvApplication* application)> attachPhaseWindow;

@@ -244,7 +244,7 @@ void TestDuvuvApplication::prepare(const Content& content, const QString& rules)
         if (content.competition)
             setCurrentWettkampf(id);
         if (content.startList && sheet)
-            office.start(sheet, 1);
+            office.start(sheet, 101);   // area 1
         for (int state : content.judgementStates)
             office.judge(sheet, 1, state, 0, 0);
         setCreationVersion(content.creationVersion);
@@ -677,12 +677,15 @@ void TestDuvuvApplication::emailButtonFollowsStartList()
     QVERIFY(!preparation->emailButton()->isEnabled());
     QCOMPARE(preparation->emailButton()->text(), QStringLiteral("email versenden"));
 
-    // A start list builder that gives the entry its start number.
-    officeServices().starterlisteEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB*) {
-        db->setStartNr(StarterIdPair{ 1, 7 });
-        return new QDialog(parent);
-    };
+    // The builder gives the entry its start number.
+    QString builder;
+    prompts->queueDialog([&](QDialog& dialog) {
+        builder = QString::fromLatin1(dialog.metaObject()->className());
+        window->database()->setStartNr(StarterIdPair{ 1, 7 });
+        return int(QDialog::Accepted);
+    });
     preparation->findChild<QPushButton*>(QStringLiteral("starterliste"))->click();
+    QCOMPARE(builder, QStringLiteral("DuvuvStarterlisteEdit"));
     QVERIFY(preparation->emailButton()->isEnabled());
     QCOMPARE(window->statusText().left(17), QStringLiteral("  1   |   1   |  "));
     QTest::qWait(300);
@@ -759,43 +762,61 @@ void TestDuvuvApplication::printTwice()
 
 void TestDuvuvApplication::exportSchedule_data()
 {
-    QTest::addColumn<int>("blocks");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("startList");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("text");   // %1: the blocks written
     QTest::addColumn<int>("icon");
 
-    QTest::newRow("error") << -1
-                           << QStringLiteral("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein Fehler "
-                                             "aufgetreten ist!")
-                           << int(QMessageBox::Warning);
-    QTest::newRow("no blocks") << 0 << QStringLiteral("Es wurden <b>0 Trainingsblöcke exportiert</b>.")
-                               << int(QMessageBox::Warning);
-    QTest::newRow("blocks") << 5 << QStringLiteral("Es wurden <b>5 Trainingsblöcke exportiert</b>.")
-                            << int(QMessageBox::Information);
+    QTest::newRow("unwritable file") << true << false
+                                     << QStringLiteral("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein "
+                                                       "Fehler aufgetreten ist!")
+                                     << int(QMessageBox::Warning);
+    QTest::newRow("no planned blocks") << false << true
+                                       << QStringLiteral("Es wurden <b>0 Trainingsblöcke exportiert</b>.")
+                                       << int(QMessageBox::Warning);
+    QTest::newRow("start list") << true << true << QStringLiteral("Es wurden <b>%1 Trainingsblöcke exportiert</b>.")
+                                << int(QMessageBox::Information);
 }
 
 void TestDuvuvApplication::exportSchedule()
 {
-    QFETCH(int, blocks);
+    QFETCH(bool, startList);
+    QFETCH(bool, writable);
     QFETCH(QString, text);
     QFETCH(int, icon);
 
+    Content content;
+    content.startList = startList;
+    prepare(content);
     openWindow();
     waitForInit();
-    QString asked;
-    officeServices().exportSchedule = [&](RorezarivIvezeDB*, const QString& fileName) {
-        asked = fileName;
-        return blocks;
-    };
-    const QString file = testWorkDir() + QStringLiteral("/export/times.csv");
-    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    // A folder that is a file cannot take the export, whoever runs the test.
+    const QString folder = testWorkDir() + (writable ? QStringLiteral("/export") : QStringLiteral("/blocker"));
+    if (writable)
+        QVERIFY(QDir().mkpath(folder));
+    else
+        QVERIFY(writeTestFile(folder, "a file"));
+    const QString file = folder + QStringLiteral("/times.csv");
+    QFile::remove(file);
     prompts->queueDialog(typeName(file));
     prompts->prompts.clear();
     window->Export();
-    QCOMPARE(QFileInfo(asked).fileName(), QStringLiteral("times.csv"));
+    QCOMPARE(prompts->dialogs.size(), 1);
     QCOMPARE(prompts->prompts.size(), 1);
-    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Trainingsexport"));
-    QCOMPARE(prompts->prompts.first().text, text);
-    QCOMPARE(prompts->prompts.first().icon, icon);
+    const UserPrompt& box = prompts->prompts.first();
+    QCOMPARE(box.title, QStringLiteral("Trainingsexport"));
+    QCOMPARE(box.icon, icon);
+    if (text.contains(QLatin1String("%1"))) {
+        const QStringList around = text.split(QStringLiteral("%1"));
+        const QRegularExpression count(QRegularExpression::escape(around.first()) + QStringLiteral("(\\d+)")
+                                       + QRegularExpression::escape(around.last()));
+        const QRegularExpressionMatch match = count.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QVERIFY(QFileInfo(file).size() > 0);
+    } else {
+        QCOMPARE(box.text, text);
+    }
 }
 
 void TestDuvuvApplication::compareWithNoDatabase()

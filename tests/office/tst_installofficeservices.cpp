@@ -22,6 +22,7 @@ private slots:
 
     void timesPage();
     void othersKeepTheirStandIns();
+    void recordCheck();
 
 private:
     std::unique_ptr<OptionsStore> store;
@@ -61,6 +62,15 @@ void TestInstallOfficeServices::othersKeepTheirStandIns()
 
     std::unique_ptr<QDialog> dialog(officeServices().wettkampfEdit(nullptr, &store->office.db, nullptr, true));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Wettkampf"));
+}
+
+void TestInstallOfficeServices::recordCheck()
+{
+    installOfficeServices();
+
+    DebugLog log;
+    officeServices().checkRecord(&store->office.db, nullptr, 4711, [](int, const QString&) {});
+    QVERIFY(log.has(QStringLiteral("DuvuvRecordChecker::checkRecord WB: 4711 not found")));
 }
 
 QTEST_MAIN(TestInstallOfficeServices)

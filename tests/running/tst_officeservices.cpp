@@ -63,7 +63,7 @@ private slots:
     void placeholderDialogs_data();
     void placeholderDialogs();
     void noRecordFound();
-    void standInsOfScheduleAndRecordAge();
+    void printDialogStandIn();
     void certificateFiles_data();
     void certificateFiles();
     void noResultsNoFile();
@@ -111,8 +111,6 @@ void TestOfficeServices::placeholderDialogs_data()
                             << QStringLiteral("Email versenden");
     QTest::newRow("records") << DialogMaker([s](QWidget* p) { return s.rekorde(p, nullptr, nullptr); })
                              << QStringLiteral("Rekorde");
-    QTest::newRow("start list") << DialogMaker([s](QWidget* p) { return s.starterlisteEdit(p, nullptr, nullptr); })
-                                << QStringLiteral("Starterliste erstellen");
     QTest::newRow("judges") << DialogMaker([s](QWidget* p) { return s.kampfrichterEdit(p, nullptr, nullptr); })
                             << QStringLiteral("Kommissäre einteilen");
 }
@@ -137,13 +135,9 @@ void TestOfficeServices::noRecordFound()
     QVERIFY(prompts->prompts.isEmpty());
 }
 
-void TestOfficeServices::standInsOfScheduleAndRecordAge()
+void TestOfficeServices::printDialogStandIn()
 {
     const OfficeServices s = standardOfficeServices();
-    const QString file = tempFilePath(QStringLiteral("times.csv"));
-    QCOMPARE(s.exportSchedule(nullptr, file), -1);
-    QVERIFY(!QFileInfo::exists(file));
-    QVERIFY(s.checkOutdated(nullptr, nullptr, nullptr));
     QWidget parent;
     PrintDialog* print = s.printDialog(&parent, nullptr, nullptr);
     QVERIFY(print);
