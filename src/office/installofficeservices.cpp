@@ -1,10 +1,14 @@
 #include "installofficeservices.h"
 
+#include "duvuvapplication.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
 #include "duvuvwettkampfedit.h"
 #include "records/recordservices.h"
+#include "running/duvuvmainwindow.h"
 #include "running/officeservices.h"
+
+#include <QPushButton>
 
 void installOfficeServices()
 {
@@ -18,6 +22,13 @@ void installOfficeServices()
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {
         return new DuvuvPrintDialog(parent, db, rules, competitionId);
+    };
+    services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
+        if (!application)
+            return;
+        window->setParent(application);
+        QObject::connect(window, &DuvuvMainWindow::openStartWindow, application, &DuvuvApplication::openStartWindow);
+        QObject::connect(window->printButton(), &QPushButton::clicked, application, &DuvuvApplication::Drucken);
     };
     installRecordServices();
 }

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "documents/printdialog.h"
 #include "frame/dateidialog.h"
 #include "sheets/acstartresultlist.h"
 
@@ -135,7 +136,12 @@ OfficeServices standardOfficeServices()
         qDebug("checkRecord WB: %d: no record sets installed", WbId);
     };
     services.checkOutdated = [](QWidget*, RorezarivIvezeDB*, ReglementDB*) { return true; };
-    services.printDialog = [](QWidget*, RorezarivIvezeDB*, ReglementDB*, int) -> PrintDialog* { return nullptr; };
+    services.kampfrichterEdit = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
+        return placeholderDialog(parent, QCoreApplication::translate("DuvuvKampfrichterEdit", "Kommissäre einteilen"));
+    };
+    services.printDialog = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, int) {
+        return new PrintDialog(parent, 0);
+    };
     services.attachPhaseWindow = [](DuvuvMainWindow*, DuvuvApplication*) {};
     return services;
 }

@@ -11,7 +11,7 @@
 //   user in a box titled "Urkunden";
 // - checkRecord finds no record;
 // - checkOutdated shows nothing and answers true (no record set to check);
-// - printDialog makes no dialog (null);
+// - printDialog is the documents' print dialog without creators;
 // - attachPhaseWindow leaves the phase window without parent.
 // Dialogs are made with the given parent and never run here: their users run
 // them (phase windows through DuvuvMainWindow::execDialog). GUI thread only.
@@ -69,6 +69,8 @@ struct OfficeServices
     // warns on parent about record sets too old for the current
     // competition's date; true when all are current.
     std::function<bool(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> checkOutdated;
+    // The judge assignment DuvuvKampfrichterEdit.
+    std::function<QDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> kampfrichterEdit;
     // The office's print dialog DuvuvPrintDialog for the competition; its
     // user keeps it and hands it the current competition before every run.
     std::function<PrintDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, int competitionId)>
