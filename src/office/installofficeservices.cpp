@@ -3,6 +3,7 @@
 #include "duvuvapplication.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
+#include "duvuvurkundenexport.h"
 #include "duvuvwettkampfedit.h"
 #include "records/recordservices.h"
 #include "running/duvuvmainwindow.h"
@@ -23,6 +24,10 @@ void installOfficeServices()
                               int competitionId) -> PrintDialog* {
         return new DuvuvPrintDialog(parent, db, rules, competitionId);
     };
+    services.urkundenExport = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QDialog* {
+        return new DuvuvUrkundenExport(parent, db, rules);
+    };
+    services.exportUrkunden = &DuvuvUrkundenExport::exportFiles;
     services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
         if (!application)
             return;
