@@ -19,11 +19,6 @@ void buildMinimal(QDialog* dialog, const QString& title)
 
 } // namespace
 
-DuvuvNeu::DuvuvNeu(QWidget* parent, RorezarivIvezeDB* db) : QDialog(parent), db(db)
-{
-    buildMinimal(this, tr("neuer Wettkampf"));
-}
-
 UciFormularDialog::UciFormularDialog(QWidget* parent) : QDialog(parent)
 {
     buildMinimal(this, tr("UCI + UEC Formulare"));

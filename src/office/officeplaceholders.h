@@ -9,17 +9,6 @@
 class ReglementDB;
 class RorezarivIvezeDB;
 
-// A new competition.
-class DuvuvNeu : public QDialog
-{
-    Q_OBJECT
-public:
-    DuvuvNeu(QWidget* parent, RorezarivIvezeDB* db);
-
-private:
-    RorezarivIvezeDB* db;
-};
-
 // The UCI forms.
 class UciFormularDialog : public QDialog
 {
