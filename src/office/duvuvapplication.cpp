@@ -15,6 +15,7 @@
 #include "frame/jorvaction.h"
 #include "model/competition.h"
 #include "net/veltonetio.h"
+#include "duvuvcompare.h"
 #include "duvuvneu.h"
 #include "officeplaceholders.h"
 #include "optionenfenster.h"

@@ -26,10 +26,4 @@ UciFormularDialog::UciFormularDialog(QWidget* parent) : QDialog(parent)
         setWindowIcon(parent->windowIcon());
 }
 
-DuvuvCompare::DuvuvCompare(QWidget* parent, RorezarivIvezeDB* db, RorezarivIvezeDB* other, ReglementDB* reglement)
-    : QDialog(parent), db(db), other(other), reglement(reglement)
-{
-    buildMinimal(this, QStringLiteral("Database Compare"));
-}
-
 SendMailMenu::SendMailMenu(QWidget* parent) : QMenu(tr("Email"), parent) {}

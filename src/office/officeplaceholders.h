@@ -17,19 +17,6 @@ public:
     explicit UciFormularDialog(QWidget* parent);
 };
 
-// The comparison of the office database with a second one.
-class DuvuvCompare : public QDialog
-{
-    Q_OBJECT
-public:
-    DuvuvCompare(QWidget* parent, RorezarivIvezeDB* db, RorezarivIvezeDB* other, ReglementDB* reglement);
-
-private:
-    RorezarivIvezeDB* db;
-    RorezarivIvezeDB* other;
-    ReglementDB* reglement;
-};
-
 // The e-mail settings menu (empty so far).
 class SendMailMenu : public QMenu
 {
