@@ -18,6 +18,7 @@
 #include "duvuvcompare.h"
 #include "duvuvneu.h"
 #include "officeplaceholders.h"
+#include "uciformulardialog.h"
 #include "optionenfenster.h"
 #include "running/durchfuehrungfenster.h"
 #include "running/duvuvnetengine.h"
