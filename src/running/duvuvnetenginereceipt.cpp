@@ -122,6 +122,7 @@ void DuvuvNetEngine::requestWertungen(int fl, int startnummer)
     qDebug("requestWertungen fl=%d StartNr=%d", fl, startnummer);
     const VeltoAddress chief(AppChief, fl, 0);
     codec->sendRequestWertung(short(startnummer), &chief);
+    trackControl(WertungenRequest, fl);
 }
 
 void DuvuvNetEngine::requestWertungen(int fl)
