@@ -214,6 +214,10 @@ private:
     // The answer to a question about the link of area index 0-2 counts only
     // while the link still waits for it in the state it was put in.
     bool stillChecking(int index, LinkState checking, const char* what);
+    // Compares a Chief's results list (start number, result) with the
+    // office's, asks about wrong and extra starters, queues the sheets the
+    // Chief lacks and waits for them in LinkSyncWertungen.
+    void compareErgebnisList(int index, const QList<QPair<int, int>>& received);
 
     // The send queue of score sheets to the Chiefs: appends a sheet ID
     // above 0, then sends the next sheet unless one is waiting for its

@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -176,8 +177,23 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
         own.Name.clear();
         own.date = QDate();
     }
-    const bool same = own.Name.startsWith(wettkampf.Name) && own.date == wettkampf.date;
-    if (!same) {
+    // What follows the comparison.
+    const auto settle = [this, index, area, before] {
+        if (before == LinkAskWettkampf || before == LinkUnusable) {
+            links[index] = LinkSendQuali;
+            visits[index] = 0;
+            return;
+        }
+        links[index] = before;
+        showMessage(tr("Got out-of-band Wettkampf from Chief %1 ...").arg(area), statusMs);
+    };
+    if (own.Name.startsWith(wettkampf.Name) && own.date == wettkampf.date) {
+        settle();
+        return;
+    }
+    // Asked from the event loop: a box opened inside the transport's
+    // delivery would hold up every datagram behind it.
+    QTimer::singleShot(0, this, [this, index, area, wettkampf, own, settle] {
         const QString format = QStringLiteral("dd.MM.yyyy");
         UserPrompt prompt;
         prompt.kind = UserPrompt::Question;
@@ -199,14 +215,8 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
             links[index] = LinkUnusable;
             return;
         }
-    }
-    if (before == LinkAskWettkampf || before == LinkUnusable) {
-        links[index] = LinkSendQuali;
-        visits[index] = 0;
-        return;
-    }
-    links[index] = before;
-    showMessage(tr("Got out-of-band Wettkampf from Chief %1 ...").arg(area), statusMs);
+        settle();
+    });
 }
 
 void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress from)
@@ -226,13 +236,21 @@ void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress 
     }
     links[index] = LinkCheckErgebnisList;
 
-    // The codec's list lives only during its emission; boxes below let
-    // other messages in.
+    // The codec's list lives only during its emission. Compared from the
+    // event loop: its boxes must not hold up the transport's delivery.
     QList<QPair<int, int>> received;   // start number, result
     for (const StartErgebnisList_t* e : qAsConst(list.items)) {
         if (e)
             received.append(qMakePair(int(e->StartNr), int(e->result)));
     }
+    QTimer::singleShot(0, this, [this, index, received] { compareErgebnisList(index, received); });
+}
+
+void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>& received)
+{
+    const int area = index + 1;
+    if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
+        return;
 
     QString report;
     for (const auto& entry : qAsConst(received)) {

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 
@@ -201,12 +202,13 @@ void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const ch
     }
     replyTimer.stop();
     const QString text = error ? fromText(error, int(qstrnlen(error, 256))) : QString();
-    if (!text.isEmpty()) {
-        wbTxFailed(text);
-        return;
-    }
-    showMessage(tr("Wertungsbogen %1 an den Chief gesendet").arg(startnummer), statusMs);
-    queueStarter(-1);
+    if (!text.isEmpty())
+        emit warningToShow(notSent(inFlight, text));
+    else
+        showMessage(tr("Wertungsbogen %1 an den Chief gesendet").arg(startnummer), statusMs);
+    // The next sheet from the event loop: its boxes must not hold up the
+    // transport's delivery of this receipt.
+    QTimer::singleShot(0, this, [this] { queueStarter(-1); });
 }
 
 void DuvuvNetEngine::wbTxError()

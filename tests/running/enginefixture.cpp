@@ -9,6 +9,27 @@
 #include <QFile>
 #include <QtTest>
 
+ModalPrompts::ModalPrompts(int openMs)
+{
+    previous = setUserPromptHandler([this, openMs](const UserPrompt& prompt) {
+        prompts.append(prompt);
+        ++open;
+        deepest = qMax(deepest, open);
+        if (whileOpen)
+            whileOpen(prompt);
+        QTest::qWait(openMs);
+        --open;
+        UserAnswer answer;
+        answer.button = answers.isEmpty() ? prompt.defaultButton : answers.takeFirst();
+        return answer;
+    });
+}
+
+ModalPrompts::~ModalPrompts()
+{
+    setUserPromptHandler(previous);
+}
+
 EngineFixture::~EngineFixture()
 {
     engine.reset();
@@ -93,4 +114,17 @@ int EngineFixture::count(const char* table, const QString& condition)
 {
     const QByteArray where = condition.isEmpty() ? QByteArray() : ("WHERE " + condition.toUtf8());
     return office.db.count(table, where.isEmpty() ? nullptr : where.constData());
+}
+
+bool EngineFixture::link(FakeChief& chief, LinkState until, int timeoutMs)
+{
+    chief.script.wettkampfDate = officeFixtureDate();
+    chief.play();
+    if (!meet(chief))
+        return false;
+    const int flaeche = chief.address().area - 1;
+    if (!QTest::qWaitFor([&] { return engine->linkState(flaeche) == until; }, timeoutMs))
+        return false;
+    // Ready asked for all sheets just before.
+    return until != LinkReady || QTest::qWaitFor([&] { return !chief.requestedSheets().isEmpty(); }, timeoutMs);
 }
