@@ -370,6 +370,7 @@ void DuvuvNetEngine::controlFailed(int sequence, QString reason)
            qPrintable(reason));
     const int index = areaIndex(packet.area);
     const LinkState state = index >= 0 ? links[index] : LinkIdle;
+    // The link steps back first, so that the text tells how it stands.
     switch (packet.kind) {
     case WettkampfRequest:
         // The link asks again on its next visit.
@@ -378,12 +379,12 @@ void DuvuvNetEngine::controlFailed(int sequence, QString reason)
                     statusMs);
         break;
     case QualiPoints:
-        showMessage(tr("Chief %1 hat die Qualipunkte nicht bestätigt, sende erneut ...").arg(packet.area),
-                    statusMs);
         if (state == LinkWaitQuali || state == LinkAskErgebnisList) {
             links[index] = LinkSendQuali;
             visits[index] = 0;
         }
+        showMessage(tr("Chief %1 hat die Qualipunkte nicht bestätigt, sende erneut ...").arg(packet.area),
+                    statusMs);
         break;
     case ErgebnisListRequest:
         showMessage(tr("Chief %1 hat die Anfrage nach der Ergebnisliste nicht bestätigt, frage erneut ...")
@@ -391,13 +392,13 @@ void DuvuvNetEngine::controlFailed(int sequence, QString reason)
                     statusMs);
         break;
     case WertungenRequest:
-        showMessage(tr("Chief %1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ...")
-                        .arg(packet.area),
-                    statusMs);
         if (state == LinkReady) {
             links[index] = LinkSyncWertungen;
             visits[index] = 0;
         }
+        showMessage(tr("Chief %1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ...")
+                        .arg(packet.area),
+                    statusMs);
         break;
     case PauseRequest:
         showMessage(tr("Chief %1 hat die Pausenanforderung nicht bestätigt!").arg(packet.area), statusMs);
