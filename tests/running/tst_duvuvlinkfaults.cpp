@@ -249,7 +249,7 @@ void TestDuvuvLinkFaults::intakeUnderFaults()
                                               .arg(sheets[startNr / 100 - 1].first().judgements.first().AbzugAusf + 5)),
                      1);
     }
-    QCOMPARE(boxes.prompts.size(), 0);
+    QVERIFY2(boxes.prompts.isEmpty(), qPrintable(boxes.prompts.value(0).text));
     QVERIFY(boxes.deepest <= 1);
     // The displays got the discipline's full results list last.
     QTRY_COMPARE_WITH_TIMEOUT(display1.lines().last(),
