@@ -15,7 +15,8 @@
 
 #include <memory>
 
-// Sets what the link steps set, until they do.
+// Puts a link into a state directly, for what its steps never reach (the
+// link of an area above the area count).
 class DuvuvNetEngineProbe
 {
 public:

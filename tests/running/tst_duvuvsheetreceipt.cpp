@@ -218,11 +218,13 @@ void TestDuvuvSheetReceipt::storesSheet()
     FakeChief chief(chiefArea, "CHIEF-X");
     FakeDisplay display1(1, AppAnzeige, "DISPLAY-1");
     FakeDisplay display2(2, AppAnzeige, "DISPLAY-2");
-    for (FakeStation* s : QList<FakeStation*>{&chief1, &chief3, &chief, &display1, &display2})
+    for (FakeStation* s : QList<FakeStation*>{&chief1, &chief3, &display1, &display2})
         QVERIFY(fx->meet(*s));
     QVERIFY(fx->delivered(chief1, chief1.sendJury("Ober", {{"Ansa Eins", "Schreib Eins"}, {"Ansa Zwei", "Schreib Zwei"}})));
     QVERIFY(fx->delivered(chief3, chief3.sendJury("Oberdrei", {{"Drei A", "Drei S"}, {"Drei B", "Drei T"}})));
-    DuvuvNetEngineProbe::setLink(*fx->engine, chiefArea - 1, LinkReady);
+    // The sender's link comes through its steps.
+    fx->engine->setTimeScale(20);
+    QVERIFY(fx->link(chief));
     QTRY_COMPARE(display1.lines().size(), 3);   // what a new display gets
     QTRY_COMPARE(display2.lines().size(), 3);
     const int before = display1.messages().size();
@@ -484,7 +486,9 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     FakeDisplay display(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->meet(display));
-    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkReady);
+    fx->engine->setTimeScale(20);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(chief));
     QTRY_COMPARE(display.lines().size(), 3);
     QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
     QVERIFY(fx->office.judge(anna, 2, 4, 110, 210) > 0);
@@ -549,7 +553,8 @@ void TestDuvuvSheetReceipt::notReadyLinkSendsNoList()
     FakeDisplay display(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->meet(display));
-    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkConnected);
+    // A Chief that has just come is not linked yet.
+    QCOMPARE(fx->engine->linkState(0), LinkConnected);
     QTRY_COMPARE(display.lines().size(), 3);   // what a new display gets
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
 
