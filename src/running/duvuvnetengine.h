@@ -229,6 +229,10 @@ private:
     // false with reason when the sheet failed, false with an empty reason
     // when it is passed over quietly, true when it was sent.
     bool sendTaken(int WbId, QString& reason);
+    // A modal box with Ok, titled with the engine's window title.
+    void showBox(const QString& text, int icon);
+    // All stored judgements of a sheet, of any competition.
+    void readJudgements(int wbId, WertungList& list) const;
     void lockQueue(int line);
     void unlockQueue(int line);
 

@@ -195,23 +195,17 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
     // delivery would hold up every datagram behind it.
     QTimer::singleShot(0, this, [this, index, area, wettkampf, own, settle] {
         const QString format = QStringLiteral("dd.MM.yyyy");
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.text = tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
-                         "%3<br><br>Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
-                         "Wettkampf?")
-                          .arg(area)
-                          .arg(wettkampf.Name.toHtmlEscaped(), wettkampf.date.toString(format),
-                               own.Name.toHtmlEscaped(), own.date.toString(format));
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-        prompt.defaultButton = QMessageBox::No;
-        prompt.parent = this;
-        const UserAnswer answer = askUser(prompt);
+        const bool same = askYesNo(
+            windowTitle(),
+            tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
+               "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
+                .arg(area)
+                .arg(wettkampf.Name.toHtmlEscaped(), wettkampf.date.toString(format), own.Name.toHtmlEscaped(),
+                     own.date.toString(format)),
+            QMessageBox::Question, false, this);
         if (!stillChecking(index, LinkCheckWettkampf, "competition"))
             return;
-        if (answer.button != QMessageBox::Yes) {
+        if (!same) {
             links[index] = LinkUnusable;
             return;
         }
@@ -288,18 +282,10 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         report += QStringLiteral("<br><br></b>")
                   + tr("Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen Sie den Chief trotzdem "
                        "verwenden?");
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.text = report;
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-        prompt.defaultButton = QMessageBox::No;
-        prompt.parent = this;
-        const UserAnswer answer = askUser(prompt);
+        const bool use = askYesNo(windowTitle(), report, QMessageBox::Question, false, this);
         if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
             return;
-        if (answer.button != QMessageBox::Yes) {
+        if (!use) {
             links[index] = LinkUnusable;
             return;
         }
@@ -326,19 +312,11 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
     for (int wbId : qAsConst(missing))
         queueStarter(wbId);
 
-    if (extra) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Message;
-        prompt.title = windowTitle();
-        prompt.text = tr("Der Chief hat mehr Starter als das Redozazazeruv. Die zusätzlichen Starter können nicht "
-                         "automatisch verarbeitet werden! <br><br><b>Sie müssen die Ergebnisse der zusätzlichen "
-                         "Starter beim Chief ausdrucken!");
-        prompt.icon = QMessageBox::Warning;
-        prompt.buttons = QMessageBox::Ok;
-        prompt.defaultButton = QMessageBox::Ok;
-        prompt.parent = this;
-        askUser(prompt);
-    }
+    if (extra)
+        showBox(tr("Der Chief hat mehr Starter als das Redozazazeruv. Die zusätzlichen Starter können nicht "
+                   "automatisch verarbeitet werden! <br><br><b>Sie müssen die Ergebnisse der zusätzlichen "
+                   "Starter beim Chief ausdrucken!"),
+                QMessageBox::Warning);
     if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
         return;
     links[index] = LinkSyncWertungen;

@@ -133,20 +133,12 @@ bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
         // Scored by hand only: the Chief cannot take it. Asked only about an
         // area that exists.
         if (area >= 1 && area <= 3 && links[area - 1] != LinkIdle) {
-            UserPrompt prompt;
-            prompt.kind = UserPrompt::Message;
-            prompt.title = windowTitle();
-            prompt.text = tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der "
-                             "Wertungsbogen kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den "
-                             "Bogen entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur "
-                             "Verfügung!")
-                              .arg(startNr)
-                              .arg(nameOf(inFlight).toHtmlEscaped());
-            prompt.icon = QMessageBox::Information;
-            prompt.buttons = QMessageBox::Ok;
-            prompt.defaultButton = QMessageBox::Ok;
-            prompt.parent = this;
-            askUser(prompt);
+            showBox(tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der "
+                       "Wertungsbogen kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen "
+                       "entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
+                        .arg(startNr)
+                        .arg(nameOf(inFlight).toHtmlEscaped()),
+                    QMessageBox::Information);
         }
         return false;
     }
@@ -164,32 +156,34 @@ bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
     }
 
     WertungList judgements;
-    Wertung_t filter;
-    std::memset(&filter, 0, sizeof(filter));
-    filter.WbID = WbId;
-    filter.WettID = -1;
-    db->getWertung(judgements, &filter);
+    readJudgements(WbId, judgements);
     const Wertung_t* first = judgements.isEmpty() ? nullptr : judgements.items.first();
-    if (first && first->State != stateAttest && first->State != stateAbsent) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.text = tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen "
-                         "trotzdem senden?")
-                          .arg(startNr);
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-        prompt.defaultButton = QMessageBox::No;
-        prompt.parent = this;
-        if (askUser(prompt).button != QMessageBox::Yes)
-            return false;
-    }
+    if (first && first->State != stateAttest && first->State != stateAbsent
+        && !askYesNo(windowTitle(),
+                     tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
+                        "senden?")
+                         .arg(startNr),
+                     QMessageBox::Question, false, this))
+        return false;
 
     replyTimer.start(replyMs / timeDivisor);
     sheetView->setWertungen(judgements);
     codec->sendStarter(*sheetView, &chief, db->isOOC(getCurrentWettkampf(), WbId));
     sheetView->setWertungen(WertungList());
     return true;
+}
+
+void DuvuvNetEngine::showBox(const QString& text, int icon)
+{
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.title = windowTitle();
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = this;
+    askUser(prompt);
 }
 
 void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)

@@ -7,7 +7,41 @@
 #include "running/duvuvsettings.h"
 
 #include <QFile>
+
+#include <cstring>
 #include <QtTest>
+
+Wertung_t chiefJudgement(int startNr, int execution)
+{
+    Wertung_t w;
+    std::memset(&w, 0, sizeof(w));
+    w.Startnummer = startNr;
+    w.State = 4;
+    w.AbzugSchw = 120;
+    w.AbzugAusf = execution;
+    w.Uebung[0].X = 1;
+    w.Uebung[1].W = 2;
+    w.E.S = 1;
+    w.T[0].PKT = 50;
+    w.T[0].LFD = 2;
+    w.T[0].CNT = 1;
+    return w;
+}
+
+FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<int>& executions,
+                             const QStringList& codes)
+{
+    FakeChief::Sheet sheet;
+    sheet.startNr = startNr;
+    sheet.gender = 2;
+    sheet.ak = 7;
+    sheet.name = name;
+    for (const QString& code : codes)
+        sheet.codes << code.toUtf8();
+    for (int execution : executions)
+        sheet.judgements << chiefJudgement(startNr, execution);
+    return sheet;
+}
 
 ModalPrompts::ModalPrompts(int openMs)
 {

@@ -23,6 +23,13 @@ public:
     static void setLink(DuvuvNetEngine& engine, int flaeche, LinkState state) { engine.links[flaeche] = state; }
 };
 
+// A final judgement as a judge station makes it.
+Wertung_t chiefJudgement(int startNr, int execution);
+// A women's elite sheet as a Chief sends it, one judgement per execution
+// deduction (jury 1, 2, 3 by position).
+FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<int>& executions,
+                             const QStringList& codes);
+
 // Boxes as the real modal ones behave: each one runs a nested event loop
 // for openMs (timers and datagrams go on) before it is answered from the
 // queued answers, else with its default button. While it lives it takes

@@ -19,31 +19,13 @@ constexpr int visitMs = 3000 / scale;
 
 const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
-Wertung_t judgement(int startNr, int execution)
-{
-    Wertung_t w;
-    std::memset(&w, 0, sizeof(w));
-    w.Startnummer = startNr;
-    w.State = 4;
-    w.AbzugSchw = 120;
-    w.AbzugAusf = execution;
-    w.Uebung[0].X = 1;
-    w.E.S = 1;
-    return w;
-}
-
+// A sheet of as many juries, each with its own execution deduction.
 FakeChief::Sheet judged(int startNr, const QByteArray& name, int juries)
 {
-    FakeChief::Sheet sheet;
-    sheet.startNr = startNr;
-    sheet.gender = 2;
-    sheet.ak = 7;
-    sheet.name = name;
-    for (const QString& code : codes)
-        sheet.codes << code.toUtf8();
+    QList<int> executions;
     for (int jury = 1; jury <= juries; ++jury)
-        sheet.judgements << judgement(startNr, 200 + 10 * jury + startNr % 7);
-    return sheet;
+        executions << 200 + 10 * jury + startNr % 7;
+    return judgedSheet(startNr, name, executions, codes);
 }
 
 } // namespace
@@ -168,9 +150,10 @@ void TestDuvuvLinkFaults::intakeUnderFaults()
         chiefs.push_back(std::make_unique<FakeChief>(area, "CHIEF-" + QByteArray::number(area), quint32(area * 11)));
         FakeChief& chief = *chiefs.back();
         chief.injectFaults(10, 10, 10);
-        chief.script.sheets = sheets[area - 1];
-        // It lacks its area's last sheet; the office sends it.
-        chief.script.results = {{area * 100 + 1, 1500}, {area * 100 + 2, -100000}};
+        // It lacks its area's last sheet, which the office sends it, and
+        // judges that one later.
+        chief.script.sheets = sheets[area - 1].mid(0, 2);
+        chief.script.results = {{area * 100 + 1, 1500}, {area * 100 + 2, 1400}};
         chief.script.wettkampfDate = officeFixtureDate();
         chief.play();
     }
@@ -190,6 +173,20 @@ void TestDuvuvLinkFaults::intakeUnderFaults()
     for (FakeStation* s : QList<FakeStation*>{chiefs[0].get(), chiefs[1].get(), chiefs[2].get(), &display1,
                                               &display2, &noise})
         QVERIFY(fx->meet(*s));
+    for (int area = 1; area <= 3; ++area)
+        QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(area - 1), LinkReady, 60000);
+    // Every judged sheet came once with the request for all sheets, and the
+    // sheet each Chief lacked went to it.
+    QTRY_COMPARE_WITH_TIMEOUT(present.count(), 6, 30000);
+    for (int area = 1; area <= 3; ++area)
+        QTRY_VERIFY_WITH_TIMEOUT(chiefs[size_t(area - 1)]->startersReceived().contains(area * 100 + 3), 20000);
+    // Their receipts reached the office.
+    QTRY_VERIFY_WITH_TIMEOUT(chiefs[0]->isIdle() && chiefs[1]->isIdle() && chiefs[2]->isIdle(), 20000);
+
+    // The noise while the Chiefs send their sheets: two again, unchanged,
+    // the third judged now, and one changed sheet each. (Sent after the sheets the Chiefs lacked: its
+    // broken acknowledgements hold up the office's outgoing packets, and a
+    // sheet for a Chief would wait longer than the shortened reply time.)
     QRandomGenerator random(77);
     for (int family = 0; family <= 6; ++family) {
         for (int sub = 0; sub <= 13; ++sub) {
@@ -202,26 +199,6 @@ void TestDuvuvLinkFaults::intakeUnderFaults()
         }
     }
 
-    for (int area = 1; area <= 3; ++area)
-        QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(area - 1), LinkReady, 60000);
-    // Every judged sheet came once with the request for all sheets, and the
-    // sheet each Chief lacked went to it.
-    QTRY_COMPARE_WITH_TIMEOUT(present.count(), names.size(), 30000);
-    for (int area = 1; area <= 3; ++area) {
-        const FakeChief& chief = *chiefs[size_t(area - 1)];
-        QTRY_VERIFY2_WITH_TIMEOUT(chief.startersReceived().contains(area * 100 + 3),
-                                  qPrintable(QStringLiteral("Chief %1 took %2").arg(area).arg(
-                                      QStringList([&] {
-                                          QStringList l;
-                                          for (int n : chief.startersReceived())
-                                              l << QString::number(n);
-                                          return l;
-                                      }())
-                                          .join(QLatin1Char(' ')))),
-                                  20000);
-    }
-
-    // Each Chief sends its sheets again, unchanged, and one changed sheet.
     for (int area = 1; area <= 3; ++area) {
         FakeChief& chief = *chiefs[size_t(area - 1)];
         for (const FakeChief::Sheet& sheet : qAsConst(sheets[area - 1]))

@@ -23,37 +23,10 @@ const QString footer = QStringLiteral(
 
 const QStringList annaCodes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
-// A final judgement as a judge station makes it; the jury is its place in the sheet.
-Wertung_t chiefJudgement(int startNr, int execution)
-{
-    Wertung_t w;
-    std::memset(&w, 0, sizeof(w));
-    w.Startnummer = startNr;
-    w.State = 4;
-    w.AbzugSchw = 120;
-    w.AbzugAusf = execution;
-    w.Uebung[0].X = 1;
-    w.Uebung[1].W = 2;
-    w.E.S = 1;
-    w.T[0].PKT = 50;
-    w.T[0].LFD = 2;
-    w.T[0].CNT = 1;
-    return w;
-}
-
 FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& executions,
                          const QStringList& codes = annaCodes)
 {
-    FakeChief::Sheet sheet;
-    sheet.startNr = startNr;
-    sheet.gender = 2;
-    sheet.ak = 7;
-    sheet.name = name;
-    for (const QString& code : codes)
-        sheet.codes << code.toUtf8();
-    for (int jury = 0; jury < executions.size(); ++jury)
-        sheet.judgements << chiefJudgement(startNr, executions.at(jury));
-    return sheet;
+    return judgedSheet(startNr, name, executions, codes);
 }
 
 // The stored judgements of a sheet as rows of their key columns.
