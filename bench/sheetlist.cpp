@@ -59,23 +59,7 @@ const AgeClassRow ageClasses[] = {
 
 bool createRules(const QString& path)
 {
-    JorvDB db;
-    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion("15.03.2022"))
-        return false;
-    QStringList sql{
-        "BEGIN;",
-        "CREATE TABLE Disziplinen (Nr INTEGER, Name VARCHAR(32), art INTEGER);",
-        "CREATE TABLE Figures (diszi CHAR(1), ak CHAR(1), anzahl INTEGER, bemerkung VARCHAR(16), minRad INTEGER,"
-        " maxRad INTEGER);",
-        "CREATE TABLE Standdrehungen (Nr VARCHAR(8));",
-        "CREATE TABLE einzeln (Nr VARCHAR(8));",
-        "CREATE TABLE Folgeuebungen (Nr VARCHAR(8), f1 INTEGER, f2 INTEGER, f3 INTEGER, f4 INTEGER, f5 INTEGER,"
-        " f6 INTEGER);",
-        "CREATE TABLE taktisch (Nr VARCHAR(8), anzahl INTEGER, Ziffer VARCHAR(8));",
-        "CREATE TABLE uebungen (Nr VARCHAR(8), Text VARCHAR(128), Ziffer REAL);",
-        "CREATE TABLE Altersklassen (Ak CHAR(1), von INTEGER, bis INTEGER, jahrgang VARCHAR(8), anzahl INTEGER,"
-        " nameM VARCHAR(32), nameW VARCHAR(32), diszi CHAR(1));",
-    };
+    QStringList sql;
     for (const auto& d : disciplines) {
         sql << QStringLiteral("INSERT INTO Disziplinen VALUES (%1, '%2', %1);").arg(d.first).arg(d.second);
         for (const AgeClassRow& a : ageClasses) {
@@ -94,12 +78,7 @@ bool createRules(const QString& path)
             }
         }
     }
-    sql << "COMMIT;";
-    for (const QString& statement : qAsConst(sql)) {
-        if (!db.exec(statement))
-            return false;
-    }
-    return true;
+    return writeRulesFile(path, "15.03.2022", sql);
 }
 
 struct RawSheet
@@ -148,12 +127,14 @@ int baseline(const QString& entriesPath, const QString& rulesPath)
         names.insert(d.first, QString::fromUtf8(d.second));
     }
 
+    // The decimal mark is a setting of the entries database, read once.
+    const char mark = JorvProps::getDezimalSeparation();
     QList<QStringList> rows;
     for (const RawSheet& r : qAsConst(sheets)) {
         const AgeClassRow& a = ageClasses[qBound(1, r.ageClass, 7) - 1];
         rows.append({ r.name, r.startNr > 0 ? QString::number(r.startNr) : QString(),
                       names.value(r.discipline) + QLatin1Char(' ') + QString::fromUtf8(r.gender == 2 ? a.nameW : a.nameM),
-                      QString::asprintf("%6s", formatPoints(r.declared)), QString::asprintf("%08X", r.checkSum),
+                      QString::asprintf("%6s", formatPoints(r.declared, mark)), QString::asprintf("%08X", r.checkSum),
                       QString() });
     }
 

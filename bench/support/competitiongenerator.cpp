@@ -1,6 +1,7 @@
 #include "competitiongenerator.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
 #include "model/athlete.h"
@@ -205,6 +206,33 @@ bool fillJudgedCompetition(RorezarivIvezeDB& db, const QString& path, int n, std
         }
         if (i % 97 == 5)
             db.setOOC(competitionId, e.id);
+    }
+    return true;
+}
+
+bool writeRulesFile(const QString& path, const QByteArray& version, const QStringList& rows)
+{
+    JorvDB db;
+    if (!db.open(path, false) || !db.setMagic(REGLEMENT_DB_MAGIC) || !db.setVersion(version))
+        return false;
+    QStringList sql{
+        "BEGIN;",
+        "CREATE TABLE Disziplinen (Nr INTEGER, Name VARCHAR(32), art INTEGER);",
+        "CREATE TABLE Figures (diszi CHAR(1), ak CHAR(1), anzahl INTEGER, bemerkung VARCHAR(16), minRad INTEGER,"
+        " maxRad INTEGER);",
+        "CREATE TABLE Standdrehungen (Nr VARCHAR(8));",
+        "CREATE TABLE einzeln (Nr VARCHAR(8));",
+        "CREATE TABLE Folgeuebungen (Nr VARCHAR(8), f1 INTEGER, f2 INTEGER, f3 INTEGER, f4 INTEGER, f5 INTEGER,"
+        " f6 INTEGER);",
+        "CREATE TABLE taktisch (Nr VARCHAR(8), anzahl INTEGER, Ziffer VARCHAR(8));",
+        "CREATE TABLE uebungen (Nr VARCHAR(8), Text VARCHAR(128), Ziffer REAL);",
+        "CREATE TABLE Altersklassen (Ak CHAR(1), von INTEGER, bis INTEGER, jahrgang VARCHAR(8), anzahl INTEGER,"
+        " nameM VARCHAR(32), nameW VARCHAR(32), diszi CHAR(1));",
+    };
+    sql << rows << QStringLiteral("COMMIT;");
+    for (const QString& statement : qAsConst(sql)) {
+        if (!db.exec(statement))
+            return false;
     }
     return true;
 }

@@ -72,4 +72,8 @@ bool storeJudgement(RorezarivIvezeDB& db, const Entry& entry, int competition, i
 // The competition's ID into competitionId; false on the first failure.
 bool fillJudgedCompetition(RorezarivIvezeDB& db, const QString& path, int n, std::mt19937& rng, int& competitionId);
 
+// A new rules file at path with the Descriptor version, the empty tables the
+// rules database reads, then the rows (statements) in one transaction.
+bool writeRulesFile(const QString& path, const QByteArray& version, const QStringList& rows);
+
 } // namespace bench

@@ -4,6 +4,7 @@
 #include "usermessages.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTextCodec>
 
@@ -193,6 +194,17 @@ const char* formatTime(int seconds)
     text[8] = '\0';
     memcpy(timeBuffer, text, 9);
     return timeBuffer;
+}
+
+QDate currentDay()
+{
+    thread_local QElapsedTimer asked;
+    thread_local QDate day;
+    if (!asked.isValid() || asked.elapsed() >= 1000) {
+        day = QDate::currentDate();
+        asked.start();
+    }
+    return day;
 }
 
 int intFromText(const QString& text)

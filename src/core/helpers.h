@@ -31,6 +31,10 @@ const char* formatPoints(int hundredths);
 const char* formatPoints(int hundredths, char mark);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
+// Today's date as QDate::currentDate() gives it, asked of the system at most
+// once a second (per thread): each question reads the time-zone file, and a
+// list asks it for every row.
+QDate currentDay();
 int intFromText(const QString& text);
 // Appends the decimal form of value (as QString::number gives it) without a
 // string of its own: statement builders append hundreds of numbers.

@@ -297,6 +297,11 @@ QString JorvDBRow::text(int column) const
     return value ? fromText(value, sqlite3_column_bytes(statement, column)) : QString(QLatin1String(""));
 }
 
+QString JorvDBRow::value(int column) const
+{
+    return column >= 0 && column < sqlite3_data_count(statement) ? text(column) : QString();
+}
+
 bool JorvDB::columns(const char* table, QueryResult& result)
 {
     const QString sql = QString::asprintf("SELECT *  FROM %s  LIMIT 0;", table ? table : "");

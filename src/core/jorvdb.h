@@ -41,6 +41,9 @@ public:
     explicit JorvDBRow(sqlite3_stmt* statement) : statement(statement) {}
     int integer(int column) const;
     QString text(int column) const;
+    // The text of a column, or a null text past the last column (as
+    // QStringList::value() gives it for a row of query()).
+    QString value(int column) const;
 
 private:
     sqlite3_stmt* statement;

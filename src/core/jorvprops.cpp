@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QThread>
 
 bool lastNameFirst = false;
 
@@ -40,7 +41,73 @@ JorvProps* JorvProps::instance()
 void JorvProps::setDB(JorvDB* db)
 {
     instance()->db = db;
+    instance()->forget();
     createTable();
+}
+
+JorvProps::ReadScope::ReadScope()
+{
+    JorvProps* self = instance();
+    if (self->readScopes++ == 0)
+        self->scopeThread = QThread::currentThread();
+}
+
+JorvProps::ReadScope::~ReadScope()
+{
+    JorvProps* self = instance();
+    if (--self->readScopes == 0) {
+        self->scopeThread = nullptr;
+        self->forget();
+    }
+}
+
+void JorvProps::ReadScope::preload(const char* prefix)
+{
+    JorvProps* self = instance();
+    if (!self->db || !prefix || !self->remembering())
+        return;
+    const QString text = QString::fromUtf8(prefix);
+    QueryResult result;
+    if (!self->db->query(QStringLiteral("SELECT key, value FROM %1 WHERE substr(key, 1, %2) = %3;")
+                             .arg(QLatin1String(tableName))
+                             .arg(text.toUcs4().size())
+                             .arg(sqlLiteral(text)),
+                         result))
+        return;
+    // The first row of a key stored twice, as a read of the key alone.
+    for (const QStringList& row : qAsConst(result.rows)) {
+        const QByteArray key = row.value(0).toUtf8();
+        if (!self->remembered.contains(key))
+            self->remembered.insert(key, Remembered{ true, row.value(1) });
+    }
+    self->preloadedPrefixes.append(QByteArray(prefix));
+}
+
+bool JorvProps::remembering() const
+{
+    return readScopes > 0 && QThread::currentThread() == scopeThread;
+}
+
+bool JorvProps::recall(const QByteArray& key, Remembered* entry) const
+{
+    const auto known = remembered.constFind(key);
+    if (known != remembered.constEnd()) {
+        *entry = known.value();
+        return true;
+    }
+    for (const QByteArray& prefix : preloadedPrefixes) {
+        if (key.startsWith(prefix)) {
+            *entry = Remembered();
+            return true;
+        }
+    }
+    return false;
+}
+
+void JorvProps::forget()
+{
+    remembered.clear();
+    preloadedPrefixes.clear();
 }
 
 JorvDB* JorvProps::database()
@@ -63,15 +130,26 @@ QString JorvProps::getString(const char* key, const char* defaultText, bool* fou
     const QString fallback = defaultText ? fromText(defaultText) : QString(QLatin1String(""));
     if (!db || !key)
         return fallback;
-    QueryResult result;
-    db->query(QStringLiteral("SELECT value FROM %1 WHERE key = %2;")
-                  .arg(QLatin1String(tableName), sqlLiteral(QString::fromUtf8(key))),
-              result);
-    if (result.rows.isEmpty() || result.rows.first().isEmpty())
+    JorvProps* self = instance();
+    const bool remember = self->remembering();
+    Remembered entry;
+    if (!remember || !self->recall(QByteArray(key), &entry)) {
+        QueryResult result;
+        const bool read = db->query(QStringLiteral("SELECT value FROM %1 WHERE key = %2;")
+                                        .arg(QLatin1String(tableName), sqlLiteral(QString::fromUtf8(key))),
+                                    result);
+        entry.found = !result.rows.isEmpty() && !result.rows.first().isEmpty();
+        if (entry.found)
+            entry.value = result.rows.first().first();
+        // A read that failed (a busy file) is tried again next time.
+        if (remember && read)
+            self->remembered.insert(QByteArray(key), entry);
+    }
+    if (!entry.found)
         return fallback;
     if (found)
         *found = true;
-    return result.rows.first().first();
+    return entry.value;
 }
 
 int JorvProps::getInt(const char* key, int defaultValue, bool* found)
@@ -95,6 +173,8 @@ bool JorvProps::runTransaction(const QString& statement, bool logged)
     if (logged)
         qDebug("%s", qPrintable(statement));
     const bool ok = db->exec(statement);
+    // Whatever the outcome, the store may have changed.
+    forget();
     const int n = transactionCounter++;
     const QString end = ok ? QStringLiteral("COMMIT TRANSACTION props_%1;").arg(n)
                            : QStringLiteral("ROLLBACK TRANSACTION props_%1;").arg(n);

@@ -2,11 +2,15 @@
 // "JorvProps" as key/value texts.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class JorvDB;
+class QThread;
 
 // Order of persons' names: true = last name first. Follows the stored
 // "NAMEFORMAT" whenever it is read or written.
@@ -19,6 +23,23 @@ public:
     ~JorvProps() override;
 
     static JorvProps* instance();
+
+    // While one lives, the store reads each key once and answers it from
+    // memory afterwards (on the thread that made the scope): a list that
+    // builds a row per record asks the same settings for every row. Keys
+    // that start with a prefix given to preload() are read together in one
+    // statement. Every write through the store and every change of its
+    // database forget what was read. Scopes nest; the memory goes with the
+    // outermost.
+    class ReadScope
+    {
+    public:
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+        void preload(const char* prefix);
+    };
 
     // Binds the store to an open database (an AddressDB or one of its
     // descendants) and creates the table when it is missing.
@@ -60,4 +81,21 @@ public:
 
 private:
     bool runTransaction(const QString& statement, bool logged);
+
+    // What a read scope remembers of a key.
+    struct Remembered
+    {
+        bool found = false;
+        QString value;
+    };
+    bool remembering() const;
+    // Whether the key is remembered; then *entry holds it. A key of a
+    // preloaded prefix that was not stored is remembered as not found.
+    bool recall(const QByteArray& key, Remembered* entry) const;
+    void forget();
+
+    int readScopes = 0;
+    QThread* scopeThread = nullptr;
+    QHash<QByteArray, Remembered> remembered;
+    QList<QByteArray> preloadedPrefixes;
 };

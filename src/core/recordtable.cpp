@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace RecordTable {
 
 void Conditions::add(const QString& condition)
@@ -63,6 +65,31 @@ bool deleteAllRows(JorvDB* db, const char* table, const char* transaction)
         return false;
     }
     return true;
+}
+
+QStringList idConditions(const QList<int>& ids, const char* column)
+{
+    // Keeps each statement short whatever the number of IDs.
+    const int idsPerCondition = 500;
+    QList<int> sorted;
+    for (int id : ids) {
+        if (id > 0)
+            sorted.append(id);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QStringList conditions;
+    for (int first = 0; first < sorted.size(); first += idsPerCondition) {
+        QString text = QLatin1String(column) + QStringLiteral(" IN (");
+        const int end = qMin(first + idsPerCondition, int(sorted.size()));
+        for (int i = first; i < end; ++i) {
+            if (i > first)
+                text += QStringLiteral(", ");
+            text += QString::number(sorted.at(i));
+        }
+        conditions.append(text + QLatin1Char(')'));
+    }
+    return conditions;
 }
 
 } // namespace RecordTable

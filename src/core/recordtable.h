@@ -7,6 +7,9 @@
 #include "core/jorvdb.h"
 #include "core/jorvdblist.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +80,37 @@ bool readById(int id, Record& out, const Record& filter, Read read)
     if (!read(list, &filter) || list.size() != 1)
         return false;
     out = list.first();
+    return true;
+}
+
+// The conditions "<column> IN (...)" that together name every distinct ID
+// above 0 of ids, in ascending order, a few hundred IDs in each.
+QStringList idConditions(const QList<int>& ids, const char* column = "ID");
+
+// Reads the rows of many IDs through read(condition, list), one read per
+// text of idConditions(), and keeps in out every record whose ID came back
+// in exactly one row, as readById() reads it. False, with out empty, when a
+// read failed.
+template <class Record, class Read>
+bool readByIds(const QList<int>& ids, QHash<int, Record>& out, Read read)
+{
+    out.clear();
+    QSet<int> repeated;
+    for (const QString& condition : idConditions(ids)) {
+        JorvDBList<Record> list;
+        if (!read(condition, list)) {
+            out.clear();
+            return false;
+        }
+        for (const Record& record : qAsConst(list)) {
+            if (out.contains(record.ID))
+                repeated.insert(record.ID);
+            else
+                out.insert(record.ID, record);
+        }
+    }
+    for (int id : qAsConst(repeated))
+        out.remove(id);
     return true;
 }
 

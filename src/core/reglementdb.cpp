@@ -93,6 +93,8 @@ ReglementDB::ReglementDB()
 {
     expectedMagic = REGLEMENT_DB_MAGIC;
     createsMissingFile = false;
+    // Another file, or the same one anew: nothing read before holds.
+    connect(this, &JorvDB::newDB, this, [this] { rememberedAltersklassen.clear(); });
 }
 
 ReglementDB::~ReglementDB()
@@ -235,12 +237,40 @@ QString ReglementDB::disziAkName(int diszi, int sex, int ak)
     return disziAkName(makeCombinedID(diszi, sex, ak));
 }
 
+ReglementDB::ReadScope::ReadScope(ReglementDB* db) : db(db)
+{
+    if (db)
+        ++db->readScopes;
+}
+
+ReglementDB::ReadScope::~ReadScope()
+{
+    if (db && --db->readScopes == 0)
+        db->rememberedAltersklassen.clear();
+}
+
 void ReglementDB::getAltersklassen(QList<Altersklasse>& list, int diszi, int ak)
+{
+    if (readScopes == 0) {
+        readAltersklassen(list, diszi, ak);
+        return;
+    }
+    const QPair<int, int> key(diszi, ak);
+    const auto known = rememberedAltersklassen.constFind(key);
+    if (known != rememberedAltersklassen.constEnd()) {
+        list = known.value();
+        return;
+    }
+    if (readAltersklassen(list, diszi, ak))
+        rememberedAltersklassen.insert(key, list);
+}
+
+bool ReglementDB::readAltersklassen(QList<Altersklasse>& list, int diszi, int ak)
 {
     list.clear();
     QueryResult result;
     if (!query(altersklassenStatement(diszi, ak), result))
-        return;
+        return false;
     for (const QStringList& row : qAsConst(result.rows)) {
         const int number = akFromText(column(row, 0));
         const int minAge = intFromText(column(row, 1));
@@ -277,6 +307,7 @@ void ReglementDB::getAltersklassen(QList<Altersklasse>& list, int diszi, int ak)
             ageClass.allowances.append(AgeAllowance(count, minAge, maxAge));
         list.append(ageClass);
     }
+    return true;
 }
 
 void ReglementDB::getAltersklassenList(PointerList<Altersklasse_t>& list, int diszi, int ak)

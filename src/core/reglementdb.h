@@ -8,7 +8,10 @@
 #include "core/jorvdblist.h"
 #include "core/uebung.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -92,6 +95,22 @@ public:
     QString disziAkName(int combinedID);
     QString disziAkName(int diszi, int sex, int ak);
 
+    // While one lives, getAltersklassen() reads each discipline and age
+    // class once and answers it from memory afterwards: a list that builds a
+    // row per entry asks the same age classes for every row. Scopes nest;
+    // the memory goes with the outermost and with every open of a file.
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(ReglementDB* db);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        QPointer<ReglementDB> db;
+    };
+
     // Age classes.
     void getAltersklassen(QList<Altersklasse>& list, int diszi, int ak);
     void getAltersklassenList(PointerList<Altersklasse_t>& list, int diszi, int ak);
@@ -113,6 +132,12 @@ public:
 
 private:
     int readYear();
+    // getAltersklassen(); false when the statement failed.
+    bool readAltersklassen(QList<Altersklasse>& list, int diszi, int ak);
+    // What getAltersklassen() read inside a read scope, by discipline and
+    // age class.
+    int readScopes = 0;
+    QHash<QPair<int, int>, QList<Altersklasse>> rememberedAltersklassen;
     int readNumberList(const char* table, const char* caller, int diszi, QList<int>* numbers,
                        QList<FigureCode>* codes, PointerList<UebungNr_t>* plain);
 };

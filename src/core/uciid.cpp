@@ -67,7 +67,7 @@ void UCIValidator::warnMissingUciId(const QString& displayName)
                       "UciLicence",
                       "Für den Sportler <b>%1</b> ist nicht die <b>11-stellige UCI-ID</b> als Lizenz "
                       "hinterlegt!<br><br>Bitte korrigieren Sie dies!")
-                      .arg(displayName);
+                      .arg(displayName.toHtmlEscaped());
     prompt.icon = QMessageBox::Warning;
     prompt.buttons = QMessageBox::Ok;
     prompt.defaultButton = QMessageBox::Ok;

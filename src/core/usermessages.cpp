@@ -12,11 +12,19 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 UserPromptHandler& currentHandler()
 {
     static UserPromptHandler handler;
+    return handler;
+}
+
+ModelessPromptHandler& currentModelessHandler()
+{
+    static ModelessPromptHandler handler;
     return handler;
 }
 
@@ -53,6 +61,36 @@ UserAnswer defaultAnswer(const UserPrompt& prompt)
     return answer;
 }
 
+QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons)
+{
+    QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
+    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, prompt.text,
+                                static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
+    QList<QAbstractButton*> actions;
+    for (const PromptButton& action : prompt.actions) {
+        QPushButton* button = box->addButton(action.text, QMessageBox::ActionRole);
+        if (!action.icon.isNull())
+            button->setIcon(action.icon);
+        if (!action.iconSize.isEmpty())
+            button->setIconSize(action.iconSize);
+        actions.append(button);
+    }
+    if (prompt.defaultAction >= 0 && prompt.defaultAction < actions.size())
+        box->setDefaultButton(static_cast<QPushButton*>(actions.at(prompt.defaultAction)));
+    else
+        box->setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
+    if (!prompt.checkBoxText.isEmpty()) {
+        auto* checkBox = new QCheckBox(prompt.checkBoxText);
+        checkBox->setChecked(prompt.checkBoxChecked);
+        box->setCheckBox(checkBox);
+    }
+    if (!prompt.detailedText.isEmpty())
+        box->setDetailedText(prompt.detailedText);
+    if (actionButtons)
+        *actionButtons = actions;
+    return box;
+}
+
 UserAnswer standardUserPrompt(const UserPrompt& prompt)
 {
     UserAnswer answer = defaultAnswer(prompt);
@@ -64,29 +102,10 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt)
     switch (prompt.kind) {
     case UserPrompt::Message:
     case UserPrompt::Question: {
-        QMessageBox box(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, prompt.text,
-                        static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
         QList<QAbstractButton*> actions;
-        for (const PromptButton& action : prompt.actions) {
-            QPushButton* button = box.addButton(action.text, QMessageBox::ActionRole);
-            if (!action.icon.isNull())
-                button->setIcon(action.icon);
-            if (!action.iconSize.isEmpty())
-                button->setIconSize(action.iconSize);
-            actions.append(button);
-        }
-        if (prompt.defaultAction >= 0 && prompt.defaultAction < actions.size())
-            box.setDefaultButton(static_cast<QPushButton*>(actions.at(prompt.defaultAction)));
-        else
-            box.setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
-        QCheckBox* checkBox = nullptr;
-        if (!prompt.checkBoxText.isEmpty()) {
-            checkBox = new QCheckBox(prompt.checkBoxText);
-            checkBox->setChecked(prompt.checkBoxChecked);
-            box.setCheckBox(checkBox);
-        }
-        if (!prompt.detailedText.isEmpty())
-            box.setDetailedText(prompt.detailedText);
+        const std::unique_ptr<QMessageBox> owned(newMessageBox(prompt, &actions));
+        QMessageBox& box = *owned;
+        QCheckBox* checkBox = box.checkBox();
         box.exec();
         answer.action = actions.indexOf(box.clickedButton());
         answer.button = answer.action >= 0 ? int(QMessageBox::NoButton)
@@ -114,6 +133,33 @@ UserAnswer askUser(const UserPrompt& prompt)
 {
     const UserPromptHandler handler = currentHandler();
     return handler ? handler(prompt) : standardUserPrompt(prompt);
+}
+
+QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
+{
+    if (!haveDesktop()) {
+        qDebug("%s", qPrintable(prompt.text));
+        return nullptr;
+    }
+    QMessageBox* box = newMessageBox(prompt);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}
+
+QMessageBox* showModelessPrompt(const UserPrompt& prompt)
+{
+    const ModelessPromptHandler handler = currentModelessHandler();
+    return handler ? handler(prompt) : standardModelessPrompt(prompt);
+}
+
+ModelessPromptHandler setModelessPromptHandler(ModelessPromptHandler handler)
+{
+    ModelessPromptHandler previous = currentModelessHandler();
+    currentModelessHandler() = std::move(handler);
+    return previous;
 }
 
 UserPromptHandler setUserPromptHandler(UserPromptHandler handler)

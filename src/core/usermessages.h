@@ -20,7 +20,9 @@
 #include <QStringList>
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
+class QMessageBox;
 class QUrl;
 class QWidget;
 
@@ -84,6 +86,26 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt);
 // The answer a prompt gets when nobody answers it: its default button (or
 // its default action button), no path, the check box as it opened.
 UserAnswer defaultAnswer(const UserPrompt& prompt);
+
+// A message that does not wait for the user (hints and reminders shown while
+// the work goes on): the installed handler makes a non-modal message box that
+// deletes itself when it is closed, shows it and returns it; the caller may
+// keep it (through a QPointer) to raise it again or to learn when it closes.
+// Null when nothing is shown (no desktop: the text goes to the debug log).
+using ModelessPromptHandler = std::function<QMessageBox*(const UserPrompt&)>;
+
+QMessageBox* showModelessPrompt(const UserPrompt& prompt);
+
+// Replaces the handler; returns the one installed before. An empty handler
+// restores the standard one.
+ModelessPromptHandler setModelessPromptHandler(ModelessPromptHandler handler);
+
+QMessageBox* standardModelessPrompt(const UserPrompt& prompt);
+
+// The message box of a prompt, not shown yet, parented to the prompt's
+// parent (or the active window); the action buttons in the order of
+// prompt.actions when asked for.
+QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons = nullptr);
 
 // Yes/No question with the given default (QMessageBox::Yes or ::No);
 // true when the user answered Yes.

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/languageregistry.h"
+#include "core/reglementdb.h"
 #include "model/meldelistedb.h"
 
 #include <QHeaderView>
@@ -16,10 +17,11 @@ namespace {
 
 // The key of the sort flag is this text itself, unformatted.
 const char* const favouritesSortKey = "Wb_Favorite_%d";
+const char* const favouriteKeyPrefix = "Wb_Favorite_";
 
 QByteArray favouriteKey(int sheetId)
 {
-    return QByteArray("Wb_Favorite_") + QByteArray::number(sheetId);
+    return QByteArray(favouriteKeyPrefix) + QByteArray::number(sheetId);
 }
 
 } // namespace
@@ -85,12 +87,26 @@ void ACSheetListing::fill()
     tree->setHeaderLabels(labels);
     tree->clear();
     exercises.clear();
-    pointsMark = JorvProps::getDezimalSeparation();
+    // What every row reads again is read once for all of them: the
+    // athletes of all sheets, the decimal mark, the favourites and the age
+    // classes of each discipline.
     JorvDBList<ACCompetitorData> records;
-    if (db)
+    AthleteSnapshot athletes;
+    if (db) {
         entries()->getACCompetitors(records, nullptr, 0);
+        QList<int> ids;
+        for (const ACCompetitorData& record : qAsConst(records))
+            ids += record.team.regulars + record.team.substitutes;
+        athletes.read(entries(), ids);
+    }
+    JorvProps::ReadScope settings;
+    ReglementDB::ReadScope ageClasses(reglement);
+    if (withFavourites)
+        settings.preload(favouriteKeyPrefix);
+    sheet.team.snapshot = &athletes;
     for (const ACCompetitorData& record : qAsConst(records))
         createItem(record);
+    sheet.team.snapshot = nullptr;
     JorvDBListing::fill();
 }
 
@@ -156,7 +172,6 @@ void ACSheetListing::updateItem(int ID)
     QTreeWidgetItem* old = findItem(ID);
     ACCompetitorData record;
     QTreeWidgetItem* row = nullptr;
-    pointsMark = JorvProps::getDezimalSeparation();
     if (db && entries()->getACCompetitorById(record, ID))
         row = createItem(record);
     if (row && old) {

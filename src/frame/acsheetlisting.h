@@ -91,6 +91,4 @@ private:
     // rows instead of once per sheet.
     QHash<int, QList<Uebung>> exercises;
     QString exercisesLanguage;
-    // The decimal mark of the points, read once per fill or update.
-    char pointsMark = ',';
 };

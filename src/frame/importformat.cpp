@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -49,6 +50,18 @@ bool has(const QString& text, const char* word)
     return text.contains(QLatin1String(word), Qt::CaseInsensitive);
 }
 
+// The name of the first element of an XML text (possibly cut short);
+// empty when there is none.
+QString rootElement(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.name().toString();
+    }
+    return QString();
+}
+
 int xmlFormat(const QFileInfo& file)
 {
     const QString text = leadingText(file, 10000);
@@ -58,8 +71,12 @@ int xmlFormat(const QFileInfo& file)
         return ImportKurasXml;
     if (has(text, "Teammeldung"))
         return ImportTeamXml;
-    if (has(text, "Meldung"))
-        return has(text, "Wertungsblatt") ? ImportJudgementCsv : ImportKavo;
+    if (has(text, "Meldung")) {
+        // The office's own entries export carries its judgement sheets.
+        if (!has(text, "Wertungsblatt") || rootElement(text) == QLatin1String("Meldung"))
+            return ImportKavo;
+        return ImportJudgementCsv;
+    }
     return ImportUnknown;
 }
 

@@ -220,8 +220,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setName(other.WbName);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>Name:</b>  ") + WbName + QStringLiteral(" --> ")
-                       + other.WbName + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>Name:</b>  ") + WbName.toHtmlEscaped() + QStringLiteral(" --> ")
+                       + other.WbName.toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
 
@@ -240,8 +240,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setBestOrt(other.team.BestOrt);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>PbPlace:</b>  ") + team.BestOrt + QStringLiteral(" --> ")
-                       + other.team.BestOrt + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>PbPlace:</b>  ") + team.BestOrt.toHtmlEscaped() + QStringLiteral(" --> ")
+                       + other.team.BestOrt.toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
 
@@ -304,8 +304,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setFigure(i, theirs.text());
             merged = true;
         } else if (report) {
-            *report += QString::asprintf("<b>Figure[%d]:</b>", i + 1) + mine.text()
-                       + QStringLiteral(" --> ") + theirs.text() + QStringLiteral("<br>\n");
+            *report += QString::asprintf("<b>Figure[%d]:</b>", i + 1) + mine.text().toHtmlEscaped()
+                       + QStringLiteral(" --> ") + theirs.text().toHtmlEscaped() + QStringLiteral("<br>\n");
         }
     }
     return merged;
@@ -559,14 +559,11 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
     s += where.text();
     s += orderText(order);
 
-    QueryResult result;
-    if (!db || !db->query(s, result)) {
-        qDebug("%s", qPrintable(QStringLiteral("getStarter failed: ") + (db ? db->lastError : QString())));
-        return false;
-    }
     const bool teamFilter = filterTeam.regulars.size() >= 2;
+    JorvDBList<ACCompetitorData> read;
     ACCompetitorData entry;
-    for (const QStringList& row : qAsConst(result.rows)) {
+    const QByteArray sql = s.toUtf8();
+    const auto readRow = [&](const JorvDBRow& row) {
         entry.clear();
         entry.ID = intFromText(row.value(0));
         entry.Verein = intFromText(row.value(1));
@@ -603,13 +600,18 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
         }
         if (teamFilter) {
             if (!entry.team.sameRegulars(filterTeam))
-                continue;
+                return;
             if (entry.team.regulars != filterTeam.regulars)
                 qDebug() << "ACCompetitorData::getACCompetitors team filter:" << entry.WbName
                          << filterTeam.regulars << entry.team.regulars;
         }
-        list.append(entry);
+        read.append(entry);
+    };
+    if (!db || !db->queryRows(sql.constData(), readRow)) {
+        qDebug("%s", qPrintable(QStringLiteral("getStarter failed: ") + (db ? db->lastError : QString())));
+        return false;
     }
+    list.append(read);
     return true;
 }
 

@@ -55,6 +55,33 @@ QString idList(const QList<int>& ids)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// AthleteSnapshot
+
+void AthleteSnapshot::read(AddressDB* db, const QList<int>& ids)
+{
+    QHash<int, ExpandedAthlete> more;
+    if (!db || !db->getExpandedAthletes(more, ids))
+        return;
+    for (int id : ids) {
+        if (id > 0)
+            asked.insert(id);
+    }
+    found.insert(more);
+}
+
+void AthleteSnapshot::clear()
+{
+    asked.clear();
+    found.clear();
+}
+
+const ExpandedAthlete* AthleteSnapshot::find(int id) const
+{
+    const auto athlete = found.constFind(id);
+    return athlete == found.constEnd() ? nullptr : &athlete.value();
+}
+
+// ---------------------------------------------------------------------------
 // ACTeamAthletes
 
 ACTeamAthletes::ACTeamAthletes(AddressDB* addressDb, ACTeamData* team) : addressDb(addressDb), team(team) {}
@@ -82,12 +109,22 @@ void ACTeamAthletes::reload()
     resolved.clear();
     resolveErrors.clear();
     const QList<int> ids = team->regulars + team->substitutes;
+    // The athletes the snapshot does not hold, read together.
+    QList<int> unread;
+    for (int id : ids) {
+        if (id > 0 && !(snapshot && snapshot->holds(id)))
+            unread.append(id);
+    }
+    AthleteSnapshot own;
+    if (!unread.isEmpty())
+        own.read(addressDb, unread);
     for (int p = 0; p < ids.size(); ++p) {
-        if (ids.at(p) <= 0)
+        const int id = ids.at(p);
+        if (id <= 0)
             continue;
-        ExpandedAthlete athlete;
-        if (addressDb && addressDb->getExpandedAthlete(athlete, ids.at(p)))
-            resolved.append(athlete);
+        const ExpandedAthlete* athlete = snapshot && snapshot->holds(id) ? snapshot->find(id) : own.find(id);
+        if (athlete)
+            resolved.append(*athlete);
         else
             resolveErrors += tr("Sportler Nummer %1 nicht in der Datenbank!").arg(p + 1) + QLatin1Char('\n');
     }
@@ -336,6 +373,7 @@ ACTeam::ACTeam(const ACTeam& other)
       checkMessages(other.checkMessages)
 {
     team = &ownTeam;
+    snapshot = nullptr;
 }
 
 ACTeam& ACTeam::operator=(const ACTeam& other)
@@ -352,6 +390,7 @@ ACTeam& ACTeam::operator=(const ACTeam& other)
     substituteOutside = other.substituteOutside;
     checkMessages = other.checkMessages;
     team = &ownTeam;
+    snapshot = nullptr;
     return *this;
 }
 
@@ -498,7 +537,7 @@ bool ACTeam::isValidAt(QDate date, int which)
 QList<Altersklasse> ACTeam::computeAgeClasses(QDate date)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     ageClassMessages.clear();
     substituteOutside = false;
     const JorvDBList<Athlete> regulars = athletes(0);
@@ -569,7 +608,7 @@ QList<Altersklasse> ACTeam::computeAgeClasses(QDate date)
 void ACTeam::ageClassesAt(QList<Altersklasse>& out, QDate date, int which)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     out.clear();
     if (date != ageClassDate) {
         ageClassDate = date;
@@ -613,7 +652,7 @@ void ACTeam::ageClassChoices(QList<JorvDBString>& out, QDate date, int which)
 bool ACTeam::anyOlderThan(const Altersklasse& ageClass, QDate date, int which)
 {
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = currentDay();
     const JorvDBList<Athlete> selected = athletes(which);
     for (const Athlete& athlete : selected) {
         if (ageAt(athlete, date) > ageClass.maxAge)

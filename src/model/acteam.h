@@ -12,13 +12,36 @@
 #include "model/athlete.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class AddressDB;
 class ACCompetitorData;
+
+// Athletes with their clubs read at once for many teams, each as the team
+// view resolves it. A list that builds a row for every entry reads the
+// athletes of all its entries into one before it builds the rows and drops
+// it afterwards, so nothing it holds is older than that rebuild.
+class AthleteSnapshot
+{
+public:
+    // Reads the persons of the IDs beside those read before; IDs of a read
+    // that failed stay unknown.
+    void read(AddressDB* db, const QList<int>& ids);
+    void clear();
+    // Whether a read asked for the ID.
+    bool holds(int id) const { return asked.contains(id); }
+    // The athlete of an ID that was asked for; null when there is none.
+    const ExpandedAthlete* find(int id) const;
+
+private:
+    QSet<int> asked;
+    QHash<int, ExpandedAthlete> found;
+};
 
 // Resolves the athlete IDs of one team record and answers the lists built
 // from them. The selection "which" of every list: 0 the regulars,
@@ -62,6 +85,10 @@ public:
 
     AddressDB* addressDb;
     ACTeamData* team;
+    // Athletes read beforehand: those it holds are taken from it. Not owned;
+    // whoever sets it resets it before the snapshot goes. Copies of a team
+    // view read for themselves.
+    const AthleteSnapshot* snapshot = nullptr;
     int resolvedTeamId = 0;
     JorvDBList<ExpandedAthlete> resolved;
     QString resolveErrors;

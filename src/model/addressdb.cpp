@@ -258,6 +258,30 @@ bool AddressDB::getExpandedAthlete(ExpandedAthlete& item, int ID)
     return found;
 }
 
+bool AddressDB::getExpandedAthletes(QHash<int, ExpandedAthlete>& found, const QList<int>& ids)
+{
+    found.clear();
+    QHash<int, Athlete> persons;
+    if (!Athlete::getByIds(this, ids, persons))
+        return false;
+    QList<int> clubIds;
+    for (const Athlete& person : qAsConst(persons))
+        clubIds.append(person.Verein);
+    QHash<int, Club> clubs;
+    if (!Club::getByIds(this, clubIds, clubs, false))
+        return false;
+    for (const Athlete& person : qAsConst(persons)) {
+        const auto club = clubs.constFind(person.Verein);
+        if (club == clubs.constEnd())
+            continue;
+        ExpandedAthlete& item = found[person.ID];
+        static_cast<Athlete&>(item) = person;
+        item.clubName = club->Name;
+        item.clubVerband = club->Verband;
+    }
+    return true;
+}
+
 bool AddressDB::getPerson(Athlete& item, int ID)
 {
     if (ID > 0)

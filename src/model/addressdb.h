@@ -18,6 +18,7 @@
 #include "model/club.h"
 #include "model/competition.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -69,6 +70,10 @@ public:
     // The person with the name and federation of its club; false when the
     // club cannot be read, although the person is filled.
     bool getExpandedAthlete(ExpandedAthlete& item, int ID);
+    // The same for many persons in two statements per few hundred IDs: each
+    // person that getExpandedAthlete() finds, under its ID. False, with
+    // nothing found, when a statement failed.
+    bool getExpandedAthletes(QHash<int, ExpandedAthlete>& found, const QList<int>& ids);
     // A person (ID above 0) or the contact of club -ID.
     bool getPerson(Athlete& item, int ID);
 

@@ -36,6 +36,38 @@ QDate birthDateFromColumn(const QString& text)
         return value == 0 ? QDate() : QDate(value, 1, 1);
     return secondsToDate(value);
 }
+
+// Appends the persons of a "SELECT *" statement of the table; nothing when
+// the statement failed.
+bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& list)
+{
+    JorvDBList<Athlete> read;
+    const QByteArray sql = statement.toUtf8();
+    const bool ok = db->queryRows(sql.constData(), [&read](const JorvDBRow& row) {
+        Athlete a;
+        a.Verein = intFromText(row.value(0));
+        a.ID = intFromText(row.value(1));
+        a.birthDate = birthDateFromColumn(row.value(2));
+        a.uciId = row.value(3);
+        a.setVorname(row.value(4));
+        a.setNachname(row.value(5));
+        a.gender = sexFromText(row.value(6));
+        a.setPLZ(row.value(7));
+        a.setOrt(row.value(8));
+        a.setStr(row.value(9));
+        a.setTel(row.value(10));
+        a.setEmail(row.value(11));
+        a.setNation(row.value(12));
+        a.setLanguage(row.value(13));
+        a.setPOC(row.value(14));
+        a.setEmergencyPhone(row.value(15));
+        a.setAttributes(row.value(16));
+        read.append(a);
+    });
+    if (ok)
+        list.append(read);
+    return ok;
+}
 } // namespace
 
 Athlete::Athlete()
@@ -103,7 +135,7 @@ bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
             uciId = other.uciId;
             taken = true;
         } else if (report) {
-            *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n").arg(uciId.text, other.uciId.text);
+            *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n").arg(uciId.text.toHtmlEscaped(), other.uciId.text.toHtmlEscaped());
         }
     }
     if (attributes != other.attributes) {
@@ -245,31 +277,16 @@ bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* 
     statement += QLatin1Char(';');
     qDebug("getAthletes %s", qPrintable(statement));
 
-    QueryResult result;
-    if (!db->query(statement, result))
-        return false;
-    for (const QStringList& row : qAsConst(result.rows)) {
-        Athlete a;
-        a.Verein = intFromText(row.value(0));
-        a.ID = intFromText(row.value(1));
-        a.birthDate = birthDateFromColumn(row.value(2));
-        a.uciId = row.value(3);
-        a.setVorname(row.value(4));
-        a.setNachname(row.value(5));
-        a.gender = sexFromText(row.value(6));
-        a.setPLZ(row.value(7));
-        a.setOrt(row.value(8));
-        a.setStr(row.value(9));
-        a.setTel(row.value(10));
-        a.setEmail(row.value(11));
-        a.setNation(row.value(12));
-        a.setLanguage(row.value(13));
-        a.setPOC(row.value(14));
-        a.setEmergencyPhone(row.value(15));
-        a.setAttributes(row.value(16));
-        list.append(a);
-    }
-    return true;
+    return readAthletes(db, statement, list);
+}
+
+bool Athlete::getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out)
+{
+    return RecordTable::readByIds(ids, out, [db](const QString& condition, JorvDBList<Athlete>& list) {
+        list.clear();
+        return db && readAthletes(db, QString::asprintf("SELECT * FROM %s WHERE ", table) + condition + QLatin1Char(';'),
+                                  list);
+    });
 }
 
 bool Athlete::getById(JorvDB* db, Athlete& out, int id)

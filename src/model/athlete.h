@@ -7,6 +7,8 @@
 #include "core/uciid.h"
 #include "model/person.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class JorvDB;
@@ -67,6 +69,9 @@ public:
     // 1 last name, 2 club, 3 birth date.
     static bool getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* filter, int mask, int order);
     static bool getById(JorvDB* db, Athlete& out, int id);
+    // The persons of many IDs in a statement per few hundred of them, each
+    // under its ID as getById() finds it (an ID stored twice gives none).
+    static bool getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out);
 
     int Verein = 0;
     int lastError = 0;

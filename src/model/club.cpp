@@ -19,6 +19,42 @@ const QRegularExpression& removedFromKey()
     static const QRegularExpression pattern(QStringLiteral("[ -1234567890.'\"]"));
     return pattern;
 }
+
+// The columns of a read, with or without the logo.
+QString selectFrom(bool withLogo)
+{
+    QString statement = withLogo ? QStringLiteral("SELECT * FROM ")
+                                 : QStringLiteral("SELECT ID, Name, Verband, Nummer, Fachwart, PLZ, Ort,        Str, "
+                                                  "Tel, Email, Fax, Nation FROM ");
+    return statement + QLatin1String(table);
+}
+
+// Appends the clubs of a statement of selectFrom().
+bool readClubs(JorvDB* db, const QString& statement, JorvDBList<Club>& list)
+{
+    QueryResult result;
+    if (!db->query(statement, result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        Club c;
+        c.ID = intFromText(row.value(0));
+        c.Name = row.value(1);
+        c.Verband = row.value(2);
+        c.Nummer = row.value(3);
+        c.contact.setName(row.value(4));
+        c.contact.setPLZ(row.value(5));
+        c.contact.setOrt(row.value(6));
+        c.contact.setStr(row.value(7));
+        c.contact.setTel(row.value(8));
+        c.contact.setEmail(row.value(9));
+        c.contact.setFax(row.value(10));
+        c.Nation = row.value(11);
+        if (row.size() > 12)
+            c.logo.setPng(uncompressFromBase64(row.at(12)));
+        list.append(c);
+    }
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------- ClubLogo
@@ -129,7 +165,8 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
             return true;
         }
         if (report)
-            *report += QLatin1String(label) + own + QStringLiteral(" --> ") + theirs + QStringLiteral("<br>\n");
+            *report += QLatin1String(label) + own.toHtmlEscaped() + QStringLiteral(" --> ") + theirs.toHtmlEscaped()
+                       + QStringLiteral("<br>\n");
         return false;
     };
     if (mergeText(Name, other.Name, "<b>Name:</b>  "))
@@ -230,10 +267,7 @@ bool Club::readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, in
     list.clear();
     if (!db)
         return false;
-    QString statement = withLogo ? QStringLiteral("SELECT * FROM ")
-                                 : QStringLiteral("SELECT ID, Name, Verband, Nummer, Fachwart, PLZ, Ort,        Str, "
-                                                  "Tel, Email, Fax, Nation FROM ");
-    statement += QLatin1String(table);
+    QString statement = selectFrom(withLogo);
     if (filter) {
         RecordTable::Conditions where;
         if (filter->ID != 0)
@@ -251,29 +285,7 @@ bool Club::readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, in
     default: break;
     }
     statement += QLatin1Char(';');
-
-    QueryResult result;
-    if (!db->query(statement, result))
-        return false;
-    for (const QStringList& row : qAsConst(result.rows)) {
-        Club c;
-        c.ID = intFromText(row.value(0));
-        c.Name = row.value(1);
-        c.Verband = row.value(2);
-        c.Nummer = row.value(3);
-        c.contact.setName(row.value(4));
-        c.contact.setPLZ(row.value(5));
-        c.contact.setOrt(row.value(6));
-        c.contact.setStr(row.value(7));
-        c.contact.setTel(row.value(8));
-        c.contact.setEmail(row.value(9));
-        c.contact.setFax(row.value(10));
-        c.Nation = row.value(11);
-        if (row.size() > 12)
-            c.logo.setPng(uncompressFromBase64(row.at(12)));
-        list.append(c);
-    }
-    return true;
+    return readClubs(db, statement, list);
 }
 
 bool Club::getById(JorvDB* db, Club& out, int id, bool withLogo)
@@ -282,5 +294,13 @@ bool Club::getById(JorvDB* db, Club& out, int id, bool withLogo)
     filter.ID = id;
     return RecordTable::readById(id, out, filter, [db, withLogo](JorvDBList<Club>& list, const Club* f) {
         return readFromDB(db, list, f, 0, withLogo);
+    });
+}
+
+bool Club::getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Club>& out, bool withLogo)
+{
+    return RecordTable::readByIds(ids, out, [db, withLogo](const QString& condition, JorvDBList<Club>& list) {
+        list.clear();
+        return db && readClubs(db, selectFrom(withLogo) + QStringLiteral(" WHERE ") + condition + QLatin1Char(';'), list);
     });
 }

@@ -6,6 +6,8 @@
 #include "model/athlete.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -64,6 +66,9 @@ public:
     // 1 name, 2 federation, 3 postcode.
     static bool readFromDB(JorvDB* db, JorvDBList<Club>& list, const Club* filter, int order, bool withLogo);
     static bool getById(JorvDB* db, Club& out, int id, bool withLogo);
+    // The clubs of many IDs in a statement per few hundred of them, each
+    // under its ID as getById() finds it (an ID stored twice gives none).
+    static bool getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Club>& out, bool withLogo);
 
     QString Verband;
     QString Nation;

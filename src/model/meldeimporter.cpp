@@ -86,8 +86,11 @@ bool AddressImport::import()
 {
     vereine.clear();
     sportler.clear();
-    if (!readVereine())
+    if (!readVereine()) {
+        if (errorText.isEmpty())
+            errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");
         return false;
+    }
     return readSportler();
 }
 
@@ -101,7 +104,13 @@ MeldeImporter::~MeldeImporter() = default;
 bool MeldeImporter::import()
 {
     starter.clear();
-    AddressImport::import();
+    if (AddressImport::import() && vereine.size() > 1) {
+        const Athlete firstContact = vereine.first().contact;
+        for (int i = 1; i < vereine.size(); ++i) {
+            if (vereine.at(i).contact.displayName().isEmpty())
+                vereine[i].contact = firstContact;
+        }
+    }
     return readStarter();
 }
 
@@ -123,6 +132,47 @@ bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
     starter.last().ID = temporaryId(starter);
     qDebug().noquote() << "MeldeImport::mergeCompetitor new one:" << entry.WbName << starter.size();
     return true;
+}
+
+void MeldeImporter::classFromText(ACCompetitorData& entry, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const auto has = [&text](const char* word) { return text.contains(QLatin1String(word)); };
+    const auto hasAnyCase = [&text](const char* word) {
+        return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+
+    const bool women = has("innen") || has("Frauen") || has("eibl") || hasAnyCase("female") || hasAnyCase("omen")
+                       || hasAnyCase("girl");
+    entry.setGender(women ? 2 : 1);
+
+    int ageClass = 0;
+    if (hasAnyCase("Junior") || has("U19")) {
+        ageClass = 6;
+    } else if (has("U9")) {
+        ageClass = 1;
+    } else if (has("U11")) {
+        ageClass = 2;
+    } else if (has("U13")) {
+        ageClass = 3;
+    } else if (has("U15")) {
+        ageClass = 4;
+    } else if (has("Sch") || hasAnyCase("pupil")) {
+        if (has("D"))
+            ageClass = 1;
+        else if (has("C"))
+            ageClass = 2;
+        else if (has("B"))
+            ageClass = 3;
+        else if (has("A"))
+            ageClass = 4;
+        else
+            ageClass = 5;
+    } else if (has("Frauen") || has("ner") || hasAnyCase("Elite") || hasAnyCase("Men")) {
+        ageClass = 7;
+    }
+    entry.setAgeClass(ageClass);
 }
 
 bool MeldeImporter::ImportWettbewerb(Competition& competition)

@@ -54,6 +54,8 @@ public:
 
 public slots:
     // Empties the club and person lists, reads the clubs, then the persons.
+    // A club pass that fails without a text of its own leaves "keinen Verein
+    // gefunden" as the error text.
     virtual bool import();
     virtual bool readVereine() = 0;
     virtual bool readSportler() = 0;
@@ -72,11 +74,20 @@ public:
     // entry without ID is appended with the next temporary ID.
     bool mergeCompetitor(ACCompetitorData& entry);
 
+    // Gender and age class of an entry from a category text such as a
+    // discipline heading ("Juniorinnen", "Schüler B", "U15 Women"); an empty
+    // text changes nothing. The age classes named by an age (junior, the
+    // U-classes, pupils) are tested before the elite words, so that "Men"
+    // inside "Women" does not make a junior class elite.
+    static void classFromText(ACCompetitorData& entry, const QString& text);
+
     JorvDBList<ACCompetitorData> starter;
 
 public slots:
     // Empties the entry list, reads clubs and persons, then the entries
-    // (also when the address part failed); the result of the entries.
+    // (also when the address part failed); the result of the entries. After
+    // a good address part every club after the first whose contact has no
+    // name gets the first club's contact.
     bool import() override;
     // The competition the source names: false when it names none.
     virtual bool ImportWettbewerb(Competition& competition);

@@ -294,6 +294,13 @@ int MeldeListeDB::getStartNr(int ID)
     return 0;
 }
 
+void MeldeListeDB::getStartNrs(QHash<int, int>& numbers, const QList<int>& ids)
+{
+    numbers.clear();
+    for (int id : ids)
+        numbers.insert(id, getStartNr(id));
+}
+
 bool MeldeListeDB::renameStarter(int ID, const QString& name)
 {
     const QString statement = QStringLiteral("UPDATE ") + QLatin1String(starterTable)
@@ -578,8 +585,13 @@ bool MeldeListeDB::getTeamStarters(PointerList<Starter_t>& list, int teamID, int
 bool MeldeListeDB::getACCompetitors(JorvDBList<ACCompetitorData>& list, const ACCompetitorData* filter, int order)
 {
     const bool ok = ACCompetitorData::getACCompetitors(this, list, filter, order);
+    QList<int> ids;
+    for (const ACCompetitorData& entry : qAsConst(list))
+        ids.append(entry.ID);
+    QHash<int, int> numbers;
+    getStartNrs(numbers, ids);
     for (ACCompetitorData& entry : list)
-        entry.StartNr = getStartNr(entry.ID);
+        entry.StartNr = numbers.value(entry.ID);
     return ok;
 }
 

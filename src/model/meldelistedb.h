@@ -20,6 +20,8 @@
 #include "model/addressdb.h"
 #include "model/starter_t.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class MeldeListeDB : public AddressDB
@@ -54,6 +56,9 @@ public:
     virtual bool deleteStarter(int ID);
     // The start number of an entry; an entries file has none (0).
     virtual int getStartNr(int ID);
+    // The start numbers of many entries, each under its ID as getStartNr()
+    // gives it; the layer with a start list reads them together.
+    virtual void getStartNrs(QHash<int, int>& numbers, const QList<int>& ids);
 
     // Entries.
     int insertStarter(ACCompetitorData& competitor);
@@ -77,7 +82,7 @@ public:
 
     // Entry queries. Orders: 1 discipline, 2 age class, 3 declared points,
     // 4 best result, 5 ID ascending, 6 ID descending, other: none. Every
-    // entry read carries its start number from getStartNr().
+    // entry read carries its start number from getStartNrs().
     //
     // Filter fields set: ID alone, else teamID alone, else club (with every
     // start community), name, gender, discipline, age class, declared points

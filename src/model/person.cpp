@@ -36,7 +36,7 @@ int birthYear(const QDate& date)
 
 QString reportLine(const QString& label, const QString& own, const QString& other)
 {
-    return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n").arg(label, own, other);
+    return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n").arg(label, own.toHtmlEscaped(), other.toHtmlEscaped());
 }
 
 QString genderText(int gender)
@@ -185,7 +185,8 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
             if (labelled)
                 *report += reportLine(lineStart, own, theirs);
             else
-                *report += lineStart + own + QStringLiteral(" --> ") + theirs + QStringLiteral("<br>\n");
+                *report += lineStart + own.toHtmlEscaped() + QStringLiteral(" --> ") + theirs.toHtmlEscaped()
+                           + QStringLiteral("<br>\n");
         }
         return false;
     };

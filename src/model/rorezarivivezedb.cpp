@@ -1,6 +1,7 @@
 #include "model/rorezarivivezedb.h"
 
 #include "core/helpers.h"
+#include "core/recordtable.h"
 
 #include <QDebug>
 
@@ -80,6 +81,28 @@ int RorezarivIvezeDB::getStartNr(int WbId)
     return lookUp(QString::asprintf("SELECT StartNr FROM %s WHERE WbId = %d;", startlistTable, WbId));
 }
 
+void RorezarivIvezeDB::getStartNrs(QHash<int, int>& numbers, const QList<int>& ids)
+{
+    numbers.clear();
+    for (const QString& condition : RecordTable::idConditions(ids, "WbId")) {
+        // The first row of a sheet, as getStartNr() takes it.
+        const QByteArray sql =
+            (QString::asprintf("SELECT WbId, StartNr FROM %s WHERE ", startlistTable) + condition + QLatin1Char(';'))
+                .toUtf8();
+        queryRows(sql.constData(), [&numbers](const JorvDBRow& row) {
+            if (!numbers.contains(row.integer(0)))
+                numbers.insert(row.integer(0), row.integer(1));
+        });
+    }
+    // A sheet without a row has none; IDs below 1 are asked alone.
+    for (int id : ids) {
+        if (id <= 0)
+            numbers.insert(id, getStartNr(id));
+        else if (!numbers.contains(id))
+            numbers.insert(id, 0);
+    }
+}
+
 int RorezarivIvezeDB::getWbIdByStartNr(int StartNr)
 {
     return lookUp(QString::asprintf("SELECT WbId FROM %s WHERE StartNr = %d;", startlistTable, StartNr));
@@ -98,6 +121,10 @@ bool RorezarivIvezeDB::getStarterIds(QList<StarterIdPair>& list)
 
 bool RorezarivIvezeDB::clearTable(const char* table, const char* transaction)
 {
+    // Inside a caller's transaction the deletion becomes part of it: no
+    // transaction of its own, and no VACUUM, which cannot run there.
+    if (inTransaction())
+        return exec(QString::asprintf("DELETE FROM %s;", table));
     const QString rollback = QString::asprintf("ROLLBACK TRANSACTION %s;", transaction);
     if (!exec(QString::asprintf("BEGIN TRANSACTION %s;DELETE FROM %s;", transaction, table))) {
         exec(rollback);

@@ -25,6 +25,8 @@ public:
     bool deleteStarter(int WbId) override;
     // The start number of the sheet's start-list row, 0 without one.
     int getStartNr(int WbId) override;
+    // Read together, a statement per few hundred sheets.
+    void getStartNrs(QHash<int, int>& numbers, const QList<int>& ids) override;
     // Every row of the start list.
     bool getStarterIds(QList<StarterIdPair>& list) override;
 
@@ -43,7 +45,9 @@ public:
 
 private:
     // "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and
-    // VACUUM, or ROLLBACK; false when any step failed.
+    // VACUUM, or ROLLBACK; false when any step failed. Inside an open
+    // transaction (a caller's savepoint) only the DELETE, which that
+    // transaction commits or rolls back.
     bool clearTable(const char* table, const char* transaction);
     int lookUp(const QString& statement);
 };

@@ -39,6 +39,8 @@ void registerTypes()
 
 } // namespace
 
+Competition ACCompetitorSheet::defaultWettkampf;
+
 ACCompetitorSheet::ACCompetitorSheet(MeldeListeDB* db, ReglementDB* reglement, const Competition& competition)
     : meldeDB(db), reglement(reglement), competition(competition), team(db, reglement, ACTeamData())
 {
@@ -218,15 +220,30 @@ const QList<Uebung>& ACCompetitorSheet::getReglementUebungen()
     return reglementUebungen;
 }
 
-const Uebung* ACCompetitorSheet::cachedUebung(const FigureCode& code) const
+const Uebung* ACCompetitorSheet::cachedUebung(const FigureCode& code)
 {
     if (!code.isSet())
         return nullptr;
-    for (const Uebung& uebung : reglementUebungen) {
-        if (uebung.code == code)
-            return &uebung;
+    // A list fill switches between the shared caches of a few disciplines:
+    // the index of each of them is kept while its cache lives.
+    auto index = uebungIndexes.begin();
+    while (index != uebungIndexes.end() && !index->uebungen.isSharedWith(reglementUebungen))
+        ++index;
+    if (index == uebungIndexes.end()) {
+        if (uebungIndexes.size() >= 8)
+            uebungIndexes.removeFirst();
+        UebungIndex made;
+        made.uebungen = reglementUebungen;
+        for (int i = 0; i < made.uebungen.size(); ++i) {
+            const QString text = made.uebungen.at(i).code.text();
+            if (!made.places.contains(text))
+                made.places.insert(text, i);
+        }
+        uebungIndexes.append(made);
+        index = uebungIndexes.end() - 1;
     }
-    return nullptr;
+    const auto place = index->places.constFind(code.text());
+    return place == index->places.constEnd() ? nullptr : &reglementUebungen.at(place.value());
 }
 
 void ACCompetitorSheet::getUebungen(QList<Uebung>& out)
@@ -256,7 +273,8 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     out.clubs = team.clubNames(2).join(QStringLiteral(" / "));
     out.federations = team.federations(2).join(QStringLiteral(" / "));
     const ACTeamData& record = competitor.team;
-    out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best)));
+    const char mark = JorvProps::getDezimalSeparation();
+    out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best), mark));
     out.bestPlace = record.BestOrt;
     out.bestDate = (!record.BestDatum.isValid() || record.BestDatum == QDate(1970, 1, 1))
                        ? QString()
@@ -264,7 +282,7 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     QString discipline;
     team.disciplineName(discipline);
     out.disciplineTitle = discipline + QLatin1Char(' ') + team.ageClassText(getWettkampf().date, 0);
-    out.declaredPoints = QString::fromLatin1(formatPoints(getAufgestellt()));
+    out.declaredPoints = QString::fromLatin1(formatPoints(getAufgestellt(), mark));
     out.sheetName = competitor.WbName;
     out.checkSum = QString::asprintf("%08X", competitor.figures.checkSum());
     if (competitor.StartNr > 0)

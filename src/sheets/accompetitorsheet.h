@@ -16,6 +16,7 @@
 #include "model/athlete.h"
 #include "model/competition.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -68,6 +69,11 @@ public:
     ACCompetitorSheet(const ACCompetitorSheet& other);
     ACCompetitorSheet(MeldeListeDB* db, int entryId, ReglementDB* reglement, const Competition& competition);
     ~ACCompetitorSheet() override;
+
+    // The competition of the sheets that are built without one of their
+    // own: the competition the office runs, set whenever it changes; empty
+    // (no date, so such a sheet works at today) while there is none.
+    static Competition defaultWettkampf;
 
     // Entry and competition. setCompetitor() resets the check results, the
     // judgements and the exercise cache.
@@ -194,7 +200,18 @@ private:
     // Their end: allowed is the rules' limit (0 none, -1 a failed query),
     // tooMany the message with %1 for it.
     bool checkLimit(int check, int flag, int allowed, int count, const QString& tooMany);
-    // The cached rules exercise of the code; null when there is none.
-    const Uebung* cachedUebung(const FigureCode& code) const;
+    // The cached rules exercise of the code (the first one of the cache);
+    // null when there is none.
+    const Uebung* cachedUebung(const FigureCode& code);
     QDate checkDate() const;
+
+    // The first place of each code in an exercise cache, kept with the
+    // cache it was built for; built anew for any other list (a change of
+    // the cache detaches it from every indexed one).
+    struct UebungIndex
+    {
+        QList<Uebung> uebungen;
+        QHash<QString, int> places;
+    };
+    QList<UebungIndex> uebungIndexes;
 };

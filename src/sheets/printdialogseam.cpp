@@ -15,9 +15,9 @@ PrintDialogHandler& currentHandler()
     return handler;
 }
 
-// The offscreen and minimal platforms have a screen object but nobody who
-// could answer a dialog on it.
-bool haveDesktop()
+} // namespace
+
+bool userDesktopPresent()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen())
         return false;
@@ -25,11 +25,9 @@ bool haveDesktop()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-} // namespace
-
 bool standardPrintDialog(QPrinter* printer, QWidget* parent, const QString& title)
 {
-    if (!printer || !haveDesktop()) {
+    if (!printer || !userDesktopPresent()) {
         qDebug("standardPrintDialog: no desktop, printing cancelled");
         return false;
     }

@@ -27,3 +27,8 @@ PrintDialogHandler setPrintDialogHandler(PrintDialogHandler handler);
 // The standard handler: Qt's modal print dialog. Without a widget
 // application or without a real screen it answers cancelled.
 bool standardPrintDialog(QPrinter* printer, QWidget* parent, const QString& title = QString());
+
+// Whether somebody could sit at the screen: a widget application on a
+// platform other than offscreen or minimal (which have a screen object but
+// no user).
+bool userDesktopPresent();

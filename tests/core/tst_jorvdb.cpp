@@ -386,15 +386,22 @@ void TestJorvDB::rowsReadAsQueryReadsThem()
     QVERIFY(db.query("SELECT ID, v FROM t ORDER BY ID;", expected));
     QList<int> numbers;
     QStringList texts;
+    QStringList values; // the value column and the one past the last
     QVERIFY(db.queryRows("SELECT ID, v FROM t ORDER BY ID;", [&](const JorvDBRow& row) {
         numbers << row.integer(0) << row.integer(1);
         texts << row.text(1);
+        values << row.value(1) << row.value(2);
     }));
     QCOMPARE(texts.size(), expected.rows.size());
     for (int i = 0; i < expected.rows.size(); ++i) {
         QCOMPARE(numbers.at(2 * i), intFromText(expected.rows.at(i).at(0)));
         QCOMPARE(numbers.at(2 * i + 1), intFromText(expected.rows.at(i).at(1)));
         QCOMPARE(texts.at(i), expected.rows.at(i).at(1));
+        for (int column : {1, 2}) {
+            const QString value = values.at(2 * i + column - 1);
+            QCOMPARE(value, expected.rows.at(i).value(column));
+            QCOMPARE(value.isNull(), expected.rows.at(i).value(column).isNull());
+        }
     }
     QCOMPARE(texts.at(5), QStringLiteral("Müller"));
     QCOMPARE(texts.at(9), QStringLiteral("été"));

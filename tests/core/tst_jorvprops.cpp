@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -30,6 +31,12 @@ private slots:
     void failedCommitLeavesNoTransactionOpen();
     void headerLogoFallsBackToFileOnce();
     void images();
+    void readScopeReadsEachKeyOnce();
+    void readScopeAnswersWrites_data();
+    void readScopeAnswersWrites();
+    void readScopeAnswersImageWrite();
+    void readScopeFollowsAnotherDatabase();
+    void preloadTakesRowOfSingleRead();
 
 private:
     JorvDB* db = nullptr;
@@ -261,6 +268,128 @@ void TestJorvProps::images()
     QVERIFY(JorvProps::setString("PIC", "kaputt"));
     QVERIFY(JorvProps::getImage("PIC", &found).isNull());
     QVERIFY(found);
+}
+
+void TestJorvProps::readScopeReadsEachKeyOnce()
+{
+    QVERIFY(JorvProps::setString("Wb_Favorite_3", "1"));
+    QVERIFY(JorvProps::setString("A", "x"));
+    {
+        JorvProps::ReadScope scope;
+        SqlTrace trace(db);
+        scope.preload("Wb_Favorite_");
+        QCOMPARE(trace.recordStatements().size(), 1);
+        QCOMPARE(JorvProps::getInt("Wb_Favorite_3", 0), 1);
+        bool found = true;
+        QCOMPARE(JorvProps::getInt("Wb_Favorite_4", 7, &found), 7); // of the prefix, not stored
+        QVERIFY(!found);
+        QCOMPARE(JorvProps::getString("A"), QStringLiteral("x"));
+        {
+            JorvProps::ReadScope inner;
+            QCOMPARE(JorvProps::getString("A"), QStringLiteral("x"));
+        }
+        // The end of an inner scope keeps what the outer one read.
+        QCOMPARE(JorvProps::getString("A"), QStringLiteral("x"));
+        QCOMPARE(JorvProps::getString("B", "none"), QStringLiteral("none"));
+        QCOMPARE(JorvProps::getString("B", "none"), QStringLiteral("none"));
+        QCOMPARE(trace.recordStatements().size(), 3); // the prefix, A and B
+    }
+    // Without a scope every read asks the file.
+    SqlTrace trace(db);
+    JorvProps::getString("A");
+    JorvProps::getString("A");
+    QCOMPARE(trace.recordStatements().size(), 2);
+}
+
+void TestJorvProps::readScopeAnswersWrites_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<bool>("preload");
+    QTest::addColumn<QString>("newValue"); // null: removed
+
+    const QByteArray plain("A");
+    const QByteArray favourite("Wb_Favorite_7");
+    QTest::newRow("read value changed") << plain << true << false << QStringLiteral("new");
+    QTest::newRow("read absence stored") << plain << false << false << QStringLiteral("new");
+    QTest::newRow("read value removed") << plain << true << false << QString();
+    QTest::newRow("preloaded value changed") << favourite << true << true << QStringLiteral("0");
+    QTest::newRow("preloaded absence stored") << favourite << false << true << QStringLiteral("1");
+    QTest::newRow("preloaded value removed") << favourite << true << true << QString();
+}
+
+void TestJorvProps::readScopeAnswersWrites()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(bool, storedBefore);
+    QFETCH(bool, preload);
+    QFETCH(QString, newValue);
+
+    if (storedBefore)
+        QVERIFY(JorvProps::setString(key.constData(), "old"));
+    JorvProps::ReadScope scope;
+    if (preload)
+        scope.preload("Wb_Favorite_");
+    QCOMPARE(JorvProps::getString(key.constData(), "none"), storedBefore ? QStringLiteral("old") : QStringLiteral("none"));
+
+    const QByteArray value = newValue.toUtf8();
+    QVERIFY(JorvProps::write(key.constData(), newValue.isNull() ? nullptr : value.constData()));
+    bool found = newValue.isNull();
+    QCOMPARE(JorvProps::getString(key.constData(), "none", &found), newValue.isNull() ? QStringLiteral("none") : newValue);
+    QCOMPARE(found, !newValue.isNull());
+    // The write chose its statement from the answers of the scope: one row
+    // or none, never a second one.
+    const QByteArray condition = "WHERE key = '" + key + "'";
+    QCOMPARE(db->count("JorvProps", condition.constData()), newValue.isNull() ? 0 : 1);
+}
+
+void TestJorvProps::readScopeAnswersImageWrite()
+{
+    QImage red(2, 2, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    QVERIFY(JorvProps::setImage("PIC", red));
+    JorvProps::ReadScope scope;
+    QCOMPARE(JorvProps::getImage("PIC").pixel(0, 0), red.pixel(0, 0));
+    QVERIFY(JorvProps::setImage("PIC", blue));
+    QCOMPARE(JorvProps::getImage("PIC").pixel(0, 0), blue.pixel(0, 0));
+    QCOMPARE(db->count("JorvProps", "WHERE key = 'PIC'"), 1);
+}
+
+void TestJorvProps::readScopeFollowsAnotherDatabase()
+{
+    QVERIFY(JorvProps::setString("A", "first"));
+    JorvDB other;
+    QVERIFY(other.open(tempFilePath("other.ldb"), false));
+    JorvProps::ReadScope scope;
+    scope.preload("Wb_Favorite_");
+    QCOMPARE(JorvProps::getString("A"), QStringLiteral("first"));
+    JorvProps::setDB(&other);
+    QVERIFY(JorvProps::setString("Wb_Favorite_1", "1"));
+    QCOMPARE(JorvProps::getString("A", "none"), QStringLiteral("none"));
+    QCOMPARE(JorvProps::getInt("Wb_Favorite_1", 0), 1);
+    JorvProps::setDB(db);
+    QCOMPARE(JorvProps::getString("A"), QStringLiteral("first"));
+    QCOMPARE(JorvProps::getInt("Wb_Favorite_1", 0), 0);
+}
+
+void TestJorvProps::preloadTakesRowOfSingleRead()
+{
+    // A file of another program may hold a key twice: a preloaded key
+    // answers what a read of the key alone answers.
+    QVERIFY(db->exec("INSERT INTO JorvProps VALUES ('Wb_Favorite_5', '1');"
+                     "INSERT INTO JorvProps VALUES ('Wb_Favorite_5', '0');"
+                     "INSERT INTO JorvProps VALUES ('Wb_Favorite_6', '0');"
+                     "INSERT INTO JorvProps VALUES ('Wb_Favorite_6', '1');"));
+    const int five = JorvProps::getInt("Wb_Favorite_5", -1);
+    const int six = JorvProps::getInt("Wb_Favorite_6", -1);
+    QCOMPARE(five, 1);
+    QCOMPARE(six, 0);
+    JorvProps::ReadScope scope;
+    scope.preload("Wb_Favorite_");
+    QCOMPARE(JorvProps::getInt("Wb_Favorite_5", -1), five);
+    QCOMPARE(JorvProps::getInt("Wb_Favorite_6", -1), six);
 }
 
 QTEST_MAIN(TestJorvProps)

@@ -35,6 +35,7 @@ private slots:
     void altersklassenList();
     void altersklassenListLongName();
     void altersklassenWithoutTable();
+    void altersklassenReadScope();
 };
 
 void TestReglementDB::foreignFileIsRefused()
@@ -457,6 +458,48 @@ void TestReglementDB::altersklassenWithoutTable()
     QList<JorvDBString> names;
     rules.getDisziAkList(names);
     QVERIFY(names.isEmpty());
+}
+
+void TestReglementDB::altersklassenReadScope()
+{
+    const QString path = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    const QString other = createRulesFile(tempFilePath(QStringLiteral("Other.ldb")));
+    QVERIFY(execOnFile(other, {QStringLiteral("DELETE FROM Altersklassen WHERE Ak = '7';")}));
+    ReglementDB rules;
+    QVERIFY(rules.open(path, true));
+    const auto classes = [&rules](int diszi, int ak) {
+        QList<Altersklasse> list;
+        rules.getAltersklassen(list, diszi, ak);
+        QList<int> numbers;
+        for (const Altersklasse& ageClass : qAsConst(list))
+            numbers.append(ageClass.ak);
+        return numbers;
+    };
+    {
+        ReglementDB::ReadScope scope(&rules);
+        {
+            SqlTrace trace(&rules);
+            QCOMPARE(classes(1, 0), (QList<int>{1, 6, 7}));
+            QCOMPARE(classes(1, 0), (QList<int>{1, 6, 7}));
+            QCOMPARE(trace.recordStatements().size(), 1);
+            // Each discipline and age class answers its own rows, also
+            // where their statements share a character.
+            QCOMPARE(classes(0, 0), (QList<int>{1, 3, 6, 7}));
+            QCOMPARE(classes(8, 0), (QList<int>{1, 7}));
+            QCOMPARE(classes(1, 6), (QList<int>{6}));
+            QCOMPARE(trace.recordStatements().size(), 4);
+        }
+        // Another file opened inside the scope is read anew.
+        QVERIFY(rules.open(other, true));
+        QCOMPARE(classes(1, 0), (QList<int>{1, 6}));
+        QVERIFY(rules.open(path, true));
+        QCOMPARE(classes(1, 0), (QList<int>{1, 6, 7}));
+    }
+    // After the scope every call reads the file.
+    SqlTrace trace(&rules);
+    classes(1, 0);
+    classes(1, 0);
+    QCOMPARE(trace.recordStatements().size(), 2);
 }
 
 QTEST_MAIN(TestReglementDB)

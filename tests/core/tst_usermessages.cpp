@@ -64,6 +64,8 @@ private slots:
     void standardBoxDefaultAction();
     void defaultAnswerWithoutDesktopUser();
     void recorderQueues();
+    void modelessBoxDoesNotWait();
+    void recorderKeepsModelessBoxes();
     void recorderRunsDialogs();
     void unexpectedDialogIsRejected();
     void standardRunnerExecs();
@@ -202,6 +204,49 @@ void TestUserMessages::recorderQueues()
     QCOMPARE(recorder.prompts.size(), 4);
     QCOMPARE(recorder.prompts[0].actions.size(), 2);
     QCOMPARE(recorder.prompts[0].actions[1].text, QStringLiteral("Standard"));
+}
+
+void TestUserMessages::modelessBoxDoesNotWait()
+{
+    QWidget window;
+    UserPrompt prompt;
+    prompt.title = QStringLiteral("Hinweis");
+    prompt.text = QStringLiteral("<b>bald</b>");
+    prompt.parent = &window;
+    QPointer<QMessageBox> box = standardModelessPrompt(prompt);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->parentWidget(), &window);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Hinweis"));
+    QCOMPARE(box->text(), QStringLiteral("<b>bald</b>"));
+    QSignalSpy finished(box.data(), &QDialog::finished);
+    box->button(QMessageBox::Ok)->click();
+    QCOMPARE(finished.count(), 1);
+    QTRY_VERIFY(box.isNull());                // deleted once closed
+}
+
+void TestUserMessages::recorderKeepsModelessBoxes()
+{
+    QPointer<QMessageBox> open;
+    {
+        PromptRecorder recorder;
+        UserPrompt prompt;
+        prompt.text = QStringLiteral("erstens");
+        QMessageBox* first = showModelessPrompt(prompt);
+        prompt.text = QStringLiteral("zweitens");
+        open = showModelessPrompt(prompt);
+        QVERIFY(first && open);
+        QVERIFY(!first->isVisible());          // made, not shown
+        QCOMPARE(recorder.prompts.size(), 2);
+        QCOMPARE(recorder.prompts[1].text, QStringLiteral("zweitens"));
+        QCOMPARE(recorder.boxes.size(), 2);
+        first->done(0);
+        QTRY_VERIFY(recorder.boxes[0].isNull());
+    }
+    QVERIFY(open.isNull());                    // went with the recorder
+    QTest::ignoreMessage(QtWarningMsg, "unexpected prompt: ");
+    QVERIFY(!showModelessPrompt(UserPrompt()));   // the test default shows nothing
 }
 
 void TestUserMessages::recorderRunsDialogs()

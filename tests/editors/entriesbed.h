@@ -4,8 +4,19 @@
 
 #include "model/meldelistedb.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+// An entries database whose entries carry the start numbers the test gives
+// them (an entries file has no start list of its own).
+class StartNumberDB : public MeldeListeDB
+{
+public:
+    int getStartNr(int ID) override { return startNumbers.value(ID); }
+
+    QHash<int, int> startNumbers;
+};
 
 class EntriesBed
 {
@@ -21,6 +32,6 @@ public:
     int team(int discipline, const QString& name, const QList<int>& regulars,
              const QList<int>& substitutes = {});
 
-    MeldeListeDB db;
+    StartNumberDB db;
     bool ok = false;
 };

@@ -42,7 +42,15 @@ void TestImportFormat::detect_data()
     QTest::newRow("federation xml, any case") << "k.xml" << QByteArray("<KUNSTRADMELDUNG><Meldung/></KUNSTRADMELDUNG>") << 1;
     QTest::newRow("team entries before Meldung") << "team.xml" << QByteArray("<Teammeldung><Meldung/></Teammeldung>") << 11;
     QTest::newRow("entries with judgement sheets") << "w.xml"
-                                                   << meldung + "<Wertungsblatt/>" << 7;
+                                                   << meldung + "<Wertungsblatt/>" << 4;
+    QTest::newRow("own export: stylesheet line, judgement sheets")
+        << "e.xml"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"x.xsl\" ?>\n"
+                      "<!-- export -->\n<Meldung>\n <Startpositionen><Starter><Wertungsblatt/></Starter></Startpositionen>")
+        << 4;
+    QTest::newRow("both words under another root") << "j.xml"
+                                                   << QByteArray("<Judgements><Meldung/><Wertungsblatt/></Judgements>") << 7;
+    QTest::newRow("both words, no element") << "t.xml" << QByteArray("Meldung Wertungsblatt") << 7;
     QTest::newRow("entries") << "m.xml" << meldung << 4;
     QTest::newRow("entries in capital suffix") << "M.XML" << meldung << 4;
     QTest::newRow("other xml") << "o.xml" << QByteArray("<?xml version=\"1.0\"?><root/>") << 0;

@@ -44,6 +44,12 @@ Athlete makePerson(const QString& first, const QString& last, int club)
     return a;
 }
 
+// Every stored field of a person, as one text.
+QString personText(Athlete person)
+{
+    return person.sqlInsertUpdate();
+}
+
 QList<int> ids(const QSignalSpy& spy)
 {
     QList<int> out;
@@ -79,6 +85,8 @@ private slots:
     void receiverMayReadAgain();
     void personReads();
     void expandedAthlete();
+    void batchReadsAsSingleReads_data();
+    void batchReadsAsSingleReads();
     void clubContactAsPerson();
     void portablePerson();
     void nameIcons();
@@ -519,6 +527,102 @@ void TestAddressDB::expandedAthlete()
     untouched.clubName = QStringLiteral("keep");
     QVERIFY(!db->getExpandedAthlete(untouched, 99));
     QCOMPARE(untouched.clubName, QStringLiteral("keep"));
+}
+
+void TestAddressDB::batchReadsAsSingleReads_data()
+{
+    // IDs 1 and 2 are clubs and persons; 3 has no club, 4 a club that is
+    // not stored; from 5 on, when asked for, 1,200 more persons.
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<bool>("many");
+
+    QList<int> range;
+    for (int id = 1; id <= 1300; ++id)
+        range.append(id);
+    QTest::newRow("stored") << QList<int>{1, 2} << false;
+    QTest::newRow("without stored club") << QList<int>{3, 4, 1} << false;
+    QTest::newRow("missing") << QList<int>{2, 9999, 5} << false;
+    QTest::newRow("zero and below") << QList<int>{0, -1, -2, std::numeric_limits<int>::min(), 2} << false;
+    QTest::newRow("repeated") << QList<int>{2, 1, 2, 2, 1} << false;
+    QTest::newRow("none") << QList<int>() << false;
+    QTest::newRow("more than 500") << range << true;
+    QList<int> backwards = range;
+    std::reverse(backwards.begin(), backwards.end());
+    QTest::newRow("more than 500, backwards and repeated") << backwards + range << true;
+}
+
+void TestAddressDB::batchReadsAsSingleReads()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(bool, many);
+
+    Club adler = makeClub(QStringLiteral("RV Adler"), QStringLiteral("BDR"));
+    adler.logo.setPng(QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    QVERIFY(!adler.logo.png.isEmpty());
+    Club falke = makeClub(QStringLiteral("RSV Falke"));
+    QVERIFY(db->insertVerein(adler) == 1);
+    QVERIFY(db->insertVerein(falke) == 2);
+    const QList<int> clubOf{1, 2, 0, 77};
+    for (int i = 0; i < clubOf.size(); ++i) {
+        Athlete person = makePerson(QStringLiteral("P%1").arg(i + 1), QStringLiteral("N"), clubOf.at(i));
+        QVERIFY(db->insertSportler(person) == i + 1);
+    }
+    if (many) {
+        QStringList statements{QStringLiteral("BEGIN;")};
+        for (int id = 5; id <= 1200; ++id)
+            statements << QStringLiteral("INSERT INTO sportler (Verein, ID, Vorname, Nachname) VALUES (%1, %2, 'V%2', 'N');")
+                              .arg(id % 3)
+                              .arg(id);
+        statements << QStringLiteral("COMMIT;");
+        QVERIFY(db->exec(statements.join(QString())));
+    }
+
+    const auto clubText = [](const Club& club) { return club.Name + QString::fromLatin1(club.logo.png.toBase64()); };
+    QMap<int, QString> persons;
+    QMap<int, QString> expanded;
+    QMap<int, QString> clubs[2]; // without and with logo
+    for (int id : ids) {
+        Athlete person;
+        if (db->getAthlete(person, id))
+            persons.insert(id, personText(person));
+        ExpandedAthlete item;
+        if (db->getExpandedAthlete(item, id))
+            expanded.insert(id, personText(item) + item.clubName + QLatin1Char('/') + item.clubVerband);
+        for (int withLogo : {0, 1}) {
+            Club club;
+            if (Club::getById(db, club, id, withLogo == 1))
+                clubs[withLogo].insert(id, clubText(club));
+        }
+    }
+
+    QHash<int, Athlete> personsRead;
+    QVERIFY(Athlete::getByIds(db, ids, personsRead));
+    QMap<int, QString> batch;
+    for (auto it = personsRead.cbegin(); it != personsRead.cend(); ++it) {
+        QCOMPARE(it.value().ID, it.key());
+        batch.insert(it.key(), personText(it.value()));
+    }
+    QCOMPARE(batch, persons);
+
+    QHash<int, ExpandedAthlete> expandedRead;
+    SqlTrace trace(db);
+    QVERIFY(db->getExpandedAthletes(expandedRead, ids));
+    // A statement per few hundred IDs, not one per ID.
+    QVERIFY(trace.recordStatements().size() <= 6);
+    batch.clear();
+    for (auto it = expandedRead.cbegin(); it != expandedRead.cend(); ++it)
+        batch.insert(it.key(), personText(it.value()) + it.value().clubName + QLatin1Char('/') + it.value().clubVerband);
+    QCOMPARE(batch, expanded);
+
+    for (int withLogo : {0, 1}) {
+        QHash<int, Club> clubsRead;
+        QVERIFY(Club::getByIds(db, ids, clubsRead, withLogo == 1));
+        batch.clear();
+        for (auto it = clubsRead.cbegin(); it != clubsRead.cend(); ++it)
+            batch.insert(it.key(), clubText(it.value()));
+        QCOMPARE(batch, clubs[withLogo]);
+    }
 }
 
 void TestAddressDB::clubContactAsPerson()

@@ -72,6 +72,10 @@ private slots:
     void entriesByID_data();
     void entriesByID();
     void passesAndRepeatedRuns();
+    void failedClubPassText();
+    void contactOfFirstClub();
+    void classFromText_data();
+    void classFromText();
 };
 
 void TestMeldeImporter::defaults()
@@ -222,6 +226,96 @@ void TestMeldeImporter::passesAndRepeatedRuns()
     QVERIFY(reader.import());
     QCOMPARE(reader.passes, (QStringList{"clubs", "entries"}));
     QVERIFY(reader.sportler.isEmpty());
+}
+
+void TestMeldeImporter::failedClubPassText()
+{
+    ListReader reader;
+    reader.clubsRead = false;
+    reader.entries = {entryNamed(QStringLiteral("Anna Meier"), 0)};
+    // The entry pass decides the result.
+    QVERIFY(reader.import());
+    QCOMPARE(reader.errorText, QStringLiteral("keinen Verein gefunden<br><br>"));
+
+    // A reader's own text stays; a failing entry pass fails the import.
+    reader.errorText = QStringLiteral("Datei kaputt");
+    reader.entries = {entryNamed(QStringLiteral("Anna Meier"), 4), entryNamed(QStringLiteral("Berta Bach"), 4)};
+    QVERIFY(!reader.import());
+    QCOMPARE(reader.errorText, QStringLiteral("Datei kaputt"));
+}
+
+void TestMeldeImporter::contactOfFirstClub()
+{
+    ListReader reader;
+    Club adler = newClub(QStringLiteral("RV Adler"));
+    adler.contact.setVorname(QStringLiteral("Fritz"));
+    adler.contact.setNachname(QStringLiteral("Fachwart"));
+    adler.contact.setEmail(QStringLiteral("fritz@adler.example"));
+    Club blitz = newClub(QStringLiteral("RSV Blitz"));
+    Club comet = newClub(QStringLiteral("RC Comet"));
+    comet.contact.setNachname(QStringLiteral("Eigen"));
+    reader.clubs = {adler, blitz, comet};
+    QVERIFY(reader.import());
+    QCOMPARE(reader.vereine.size(), 3);
+    QCOMPARE(reader.vereine.at(1).contact.Email, QStringLiteral("fritz@adler.example"));
+    QCOMPARE(reader.vereine.at(1).contact.displayName(), reader.vereine.at(0).contact.displayName());
+    QCOMPARE(reader.vereine.at(2).contact.Nachname, QStringLiteral("Eigen"));
+
+    // Not after a failed club pass.
+    reader.clubsRead = false;
+    reader.import();
+    QVERIFY(reader.vereine.at(1).contact.displayName().isEmpty());
+}
+
+void TestMeldeImporter::classFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<int>("ageClass");
+
+    QTest::newRow("Juniorinnen") << QStringLiteral("Juniorinnen") << 2 << 6;
+    QTest::newRow("Männer") << QStringLiteral("Männer") << 1 << 7;
+    QTest::newRow("Women") << QStringLiteral("Women") << 2 << 7;
+    QTest::newRow("Schüler B") << QStringLiteral("Schüler B") << 1 << 3;
+    QTest::newRow("Schülerinnen U13") << QStringLiteral("Schülerinnen U13") << 2 << 3;
+    QTest::newRow("pupils") << QStringLiteral("pupils") << 1 << 5;
+    QTest::newRow("Offene Klasse") << QStringLiteral("Offene Klasse") << 1 << 0;
+    QTest::newRow("Elite Frauen") << QStringLiteral("Elite Frauen") << 2 << 7;
+    QTest::newRow("Schüler D") << QStringLiteral("Schüler D") << 1 << 1;
+    QTest::newRow("Schülerinnen C") << QStringLiteral("Schülerinnen C") << 2 << 2;
+    QTest::newRow("Schüler A") << QStringLiteral("Schüler A") << 1 << 4;
+    QTest::newRow("U9") << QStringLiteral("U9") << 1 << 1;
+    QTest::newRow("U11 girls") << QStringLiteral("U11 girls") << 2 << 2;
+    // Age classes named together with "Women" or "Men" keep their class.
+    QTest::newRow("Junior Women") << QStringLiteral("Junior Women") << 2 << 6;
+    QTest::newRow("Junior Men") << QStringLiteral("Junior Men") << 1 << 6;
+    QTest::newRow("U19 Women") << QStringLiteral("U19 Women") << 2 << 6;
+    QTest::newRow("U15 Women") << QStringLiteral("U15 Women") << 2 << 4;
+    QTest::newRow("U13 Men") << QStringLiteral("U13 Men") << 1 << 3;
+    QTest::newRow("pupils Women") << QStringLiteral("pupils Women") << 2 << 5;
+    QTest::newRow("Elite Men") << QStringLiteral("ELITE MEN") << 1 << 7;
+    QTest::newRow("Female") << QStringLiteral("FEMALE open") << 2 << 0;
+    // Rules of exact case do not apply in another case.
+    QTest::newRow("u19") << QStringLiteral("u19") << 1 << 0;
+    QTest::newRow("sch") << QStringLiteral("sch B") << 1 << 0;
+    QTest::newRow("FRAUEN") << QStringLiteral("FRAUEN") << 1 << 0;
+    QTest::newRow("NER") << QStringLiteral("OFFENE KLASSE INNEN") << 1 << 0;
+}
+
+void TestMeldeImporter::classFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, gender);
+    QFETCH(int, ageClass);
+    ACCompetitorData entry;
+    MeldeImporter::classFromText(entry, text);
+    QCOMPARE(entry.getGender(), gender);
+    QCOMPARE(entry.getAgeClass(), ageClass);
+
+    // An empty text changes nothing.
+    MeldeImporter::classFromText(entry, QString());
+    QCOMPARE(entry.getGender(), gender);
+    QCOMPARE(entry.getAgeClass(), ageClass);
 }
 
 QTEST_MAIN(TestMeldeImporter)

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -83,11 +84,15 @@ private slots:
 
     void startNumbers();
     void startListStatements();
+    void startNumbersTogether_data();
+    void startNumbersTogether();
     void deleteStarterRemovesStartNumber();
     void deleteStarterRefusedKeepsStartNumber();
     void clearStartlist();
     void clearStartlistFailureReported_data();
     void clearStartlistFailureReported();
+    void clearInsideSavepoint_data();
+    void clearInsideSavepoint();
     void startlistTemplate();
 
     void wettkampfKeepsNewestPerJury();
@@ -263,6 +268,51 @@ void TestRorezarivIvezeDB::startListStatements()
                           "SELECT WbId, StartNr FROM starterliste;", "SELECT * FROM vorlage;"}));
 }
 
+void TestRorezarivIvezeDB::startNumbersTogether_data()
+{
+    QTest::addColumn<QList<int>>("ids");
+
+    QList<int> range;
+    for (int id = 1; id <= 1300; ++id)
+        range.append(id);
+    QTest::newRow("stored") << QList<int>{12, 15};
+    QTest::newRow("missing") << QList<int>{99, 12};
+    QTest::newRow("zero and below") << QList<int>{0, -3, 12, std::numeric_limits<int>::min()};
+    QTest::newRow("stored twice") << QList<int>{20};
+    QTest::newRow("without number") << QList<int>{21};
+    QTest::newRow("repeated") << QList<int>{15, 12, 15, 15};
+    QTest::newRow("none") << QList<int>();
+    QTest::newRow("more than 500") << range + QList<int>{0, -3} + range;
+}
+
+void TestRorezarivIvezeDB::startNumbersTogether()
+{
+    QFETCH(QList<int>, ids);
+
+    QStringList rows{"BEGIN;",
+                     "INSERT INTO starterliste VALUES (12, 101);",
+                     "INSERT INTO starterliste VALUES (15, 102);",
+                     "INSERT INTO starterliste VALUES (0, 50);",
+                     "INSERT INTO starterliste VALUES (-3, 51);",
+                     "INSERT INTO starterliste VALUES (20, 7);",
+                     "INSERT INTO starterliste VALUES (20, 8);",
+                     "INSERT INTO starterliste VALUES (21, NULL);"};
+    for (int id = 100; id < 900; ++id)
+        rows << QStringLiteral("INSERT INTO starterliste VALUES (%1, %2);").arg(id).arg(id + 1000);
+    rows << "COMMIT;";
+    QVERIFY(db->exec(rows.join(QString())));
+
+    QHash<int, int> single;
+    for (int id : ids)
+        single.insert(id, db->getStartNr(id));
+    QHash<int, int> together;
+    SqlTrace trace(db);
+    db->getStartNrs(together, ids);
+    QCOMPARE(together, single);
+    // A statement per few hundred sheets, not one per sheet.
+    QVERIFY(trace.recordStatements().size() <= 6);
+}
+
 void TestRorezarivIvezeDB::deleteStarterRemovesStartNumber()
 {
     QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
@@ -322,6 +372,32 @@ void TestRorezarivIvezeDB::clearStartlistFailureReported()
     QCOMPARE(db->count(table.toLatin1().constData()), 1);
     // No transaction is left open.
     QVERIFY(db->exec("BEGIN TRANSACTION probe; COMMIT TRANSACTION probe;"));
+}
+
+void TestRorezarivIvezeDB::clearInsideSavepoint_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("released") << true;
+    QTest::newRow("rolled back") << false;
+}
+
+void TestRorezarivIvezeDB::clearInsideSavepoint()
+{
+    QFETCH(bool, commit);
+    QVERIFY(db->setStartNr(StarterIdPair{12, 101}));
+    QVERIFY(db->addTemplateEntry(Vorlage_t{101, 0, 31, 0}));
+    SqlTrace trace(db);
+    // Both clears join the caller's savepoint and go with it.
+    const bool released = db->inSavepoint("replace", [this, commit]() {
+        return db->clearTemplate() && db->clearStartlist() && db->setStartNr(StarterIdPair{15, 201}) && commit;
+    });
+    QCOMPARE(released, commit);
+    QVERIFY(trace.recordStatements().contains(QStringLiteral("DELETE FROM vorlage;")));
+    QVERIFY(!trace.recordStatements().contains(QStringLiteral("VACUUM;")));
+    QCOMPARE(db->count("vorlage"), commit ? 0 : 1);
+    QCOMPARE(db->getStartNr(12), commit ? 0 : 101);
+    QCOMPARE(db->getStartNr(15), commit ? 201 : 0);
+    QVERIFY(!db->inTransaction());
 }
 
 void TestRorezarivIvezeDB::startlistTemplate()

@@ -111,14 +111,19 @@ int EngineFixture::sheet(int startNr, const QString& name, int discipline, const
     return id;
 }
 
-bool EngineFixture::meet(FakeStation& station)
+bool meetEngine(DuvuvNetEngine& engine, FakeStation& station)
 {
-    if (!engine->isOffice() && !engine->startNetwork())
+    if (!engine.isOffice() && !engine.startNetwork())
         return false;
     // The station hears the office's ping, the office the station's answer.
     station.ping();
-    return QTest::qWaitFor([&] { return station.knowsOffice() && stationOf(*engine->netIo(), station.hostName()); },
+    return QTest::qWaitFor([&] { return station.knowsOffice() && stationOf(*engine.netIo(), station.hostName()); },
                            5000);
+}
+
+bool EngineFixture::meet(FakeStation& station)
+{
+    return meetEngine(*engine, station);
 }
 
 bool EngineFixture::delivered(FakeStation& station, int packetId)

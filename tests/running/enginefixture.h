@@ -15,6 +15,10 @@
 
 #include <memory>
 
+// The engine (started when it is not the office yet) and the station know
+// each other.
+bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
+
 // Puts a link into a state directly, for what its steps never reach (the
 // link of an area above the area count).
 class DuvuvNetEngineProbe

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
 #include <QStandardPaths>
@@ -47,6 +48,10 @@ void prepareTestProcess()
     setUserPromptHandler([](const UserPrompt& prompt) {
         qWarning("unexpected prompt: %s", qPrintable(prompt.text));
         return defaultAnswer(prompt);
+    });
+    setModelessPromptHandler([](const UserPrompt& prompt) -> QMessageBox* {
+        qWarning("unexpected prompt: %s", qPrintable(prompt.text));
+        return nullptr;
     });
     setDialogRunner([](QDialog& dialog) {
         qWarning("unexpected dialog: %s %s", dialog.metaObject()->className(),
@@ -127,6 +132,14 @@ PromptRecorder::PromptRecorder()
             return answers.takeFirst();
         return defaultAnswer(prompt);
     });
+    previousModeless = setModelessPromptHandler([this](const UserPrompt& prompt) {
+        prompts.append(prompt);
+        QMessageBox* box = newMessageBox(prompt);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        boxes.append(box);
+        return box;
+    });
     previousRunner = setDialogRunner([this](QDialog& dialog) {
         dialogs.append({ QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle() });
         if (dialogActions.isEmpty())
@@ -146,6 +159,9 @@ PromptRecorder::~PromptRecorder()
 {
     setUserPromptHandler(previous);
     setDialogRunner(previousRunner);
+    setModelessPromptHandler(previousModeless);
+    for (const QPointer<QMessageBox>& box : qAsConst(boxes))
+        delete box.data();
 }
 
 void PromptRecorder::queueAnswer(int button, const QString& path)

@@ -9,6 +9,7 @@
 #include "core/usermessages.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QString>
 #include <QHash>
@@ -35,6 +36,8 @@ QString testDataPath(const QString& relative);
 // "/Pages"); -1 when the file is missing or no complete PDF.
 int pdfPageCount(const QString& path);
 
+class QMessageBox;
+
 // A modal dialog that ran through runDialog() while a PromptRecorder lived.
 struct RecordedDialog
 {
@@ -47,7 +50,9 @@ struct RecordedDialog
 // button (check box unchanged) and dialogs with Rejected. Dialogs are never
 // shown: a queued action may act on the dialog (fill fields, change the
 // printer, wait) and returns the result; the dialog is then closed with
-// done(result) unless the action closed it itself.
+// done(result) unless the action closed it itself. A message that does not
+// wait is recorded in prompts too, and its box is made (deleting itself when
+// closed) but not shown; boxes still open go with the recorder.
 class PromptRecorder
 {
 public:
@@ -68,12 +73,15 @@ public:
 
     QList<UserPrompt> prompts;
     QList<RecordedDialog> dialogs;
+    // The boxes of the messages that do not wait, in order; null once closed.
+    QList<QPointer<QMessageBox>> boxes;
 
 private:
     QList<UserAnswer> answers;
     QList<DialogAction> dialogActions;
     UserPromptHandler previous;
     DialogRunner previousRunner;
+    ModelessPromptHandler previousModeless;
 };
 
 // While it lives, every file or address handed to the desktop's default

@@ -1,0 +1,388 @@
+// Entries import at competition size: a generated source of N entries (half
+// pairs with a team e-mail, half singles, of about 50 clubs and 1.5 N
+// persons, valid exercise codes of a rules file made here) imported quietly
+// and without editors into an empty entries file whose rules year matches.
+// Beside it, the same club, person, team and entry rows written by raw
+// prepared inserts in one transaction into an empty file of the same layout
+// and pragmas, and once more with every row in a transaction of its own (as
+// the import stores each record). With --split the import's parts are timed one by one on
+// fresh files: address part, teams, rule checks, duplicate checks, stores.
+// The stored entries are then written as an entries XML file and imported
+// from it into a fresh file (parse, reading and engine timed apart).
+//
+// Usage: bench_import [--split] [N ...]   (default: 1000)
+
+#include "competitiongenerator.h"
+#include "core/jorvdb.h"
+#include "core/reglementdb.h"
+#include "core/usermessages.h"
+#include "import/meldeimportengine.h"
+#include "import/xmlexporter.h"
+#include "import/xmlimport.h"
+#include "model/competition.h"
+#include "model/meldeimporter.h"
+#include "model/meldelistedb.h"
+#include "sheets/accompetitorsheet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using namespace bench;
+
+const int sourceClubs = 50;
+const int codesPerEntry = 10;
+const int groups = 30;
+
+// The rules of the bench: 30 exercise groups for singles (1001a ...) and
+// pairs (2001a ...), no limits of count, transitions or turns that the
+// generated codes could break, one age class for every age.
+bool writeRules(const QString& path)
+{
+    QStringList sql = {
+        "INSERT INTO Disziplinen VALUES (1, '1er Kunst', 1);",
+        "INSERT INTO Disziplinen VALUES (2, '2er Kunst', 2);",
+        "INSERT INTO Figures VALUES ('1', '7', 30, '', 0, 0);",
+        "INSERT INTO Figures VALUES ('2', '7', 30, '', 0, 30);",
+        "INSERT INTO Altersklassen VALUES ('7', 19, 99, '', 0, 'Elite Männer', 'Elite Frauen', '0');",
+    };
+    for (int d = 1; d <= 2; ++d) {
+        for (int g = 1; g <= groups; ++g)
+            sql << QStringLiteral("INSERT INTO uebungen VALUES ('%1a', 'Übung', %2);").arg(d * 1000 + g).arg(1.0 + g / 10.0);
+    }
+    return writeRulesFile(path, "01.01.2025", sql);
+}
+
+// A source of generated records, read again on every run.
+class GeneratedSource : public MeldeImporter
+{
+public:
+    explicit GeneratedSource(int entries) : MeldeImporter(QString())
+    {
+        noReport = true;
+        std::mt19937 rng(4711);
+        for (int c = 0; c < sourceClubs; ++c) {
+            Club club;
+            club.setName(QStringLiteral("RV Club %1 %2").arg(QChar('A' + c % 26)).arg(QChar('a' + c / 26)));
+            club.Nation = QStringLiteral("GER");
+            club.Verband = QStringLiteral("BAY");
+            club.contact.setVorname(QStringLiteral("Karl"));
+            club.contact.setNachname(QStringLiteral("Kontakt%1").arg(c));
+            club.contact.setEmail(QStringLiteral("club%1@example.org").arg(c));
+            clubs << club;
+        }
+        int person = 0;
+        const auto addPerson = [&](int club) {
+            Athlete a;
+            a.setVorname(QStringLiteral("Vorname%1").arg(person));
+            a.setNachname(QStringLiteral("Nachname%1").arg(person));
+            a.Verein = -(club + 1);
+            a.gender = 1 + person % 2;
+            a.birthDate = QDate(1980 + person % 20, 1 + person % 12, 1 + person % 28);
+            a.Nation = QStringLiteral("GER");
+            a.uciId.setText(QStringLiteral("100%1").arg(person, 8, 10, QLatin1Char('0')));
+            a.attributes = Athlete::AthleteRole;
+            persons << a;
+            return -(++person);
+        };
+        for (int e = 0; e < entries; ++e) {
+            const int club = e % sourceClubs;
+            const int discipline = e % 2 == 0 ? 2 : 1;
+            ACCompetitorData entry;
+            entry.team.discipline = discipline;
+            entry.team.ageClass = 7;
+            entry.team.gender = 1;
+            entry.Verein = -(club + 1);
+            entry.team.regulars << addPerson(club);
+            if (discipline == 2) {
+                entry.team.regulars << addPerson(club);
+                entry.team.Email = QStringLiteral("pair%1@example.org").arg(e);
+            }
+            std::vector<int> order(groups);
+            for (int g = 0; g < groups; ++g)
+                order[size_t(g)] = g + 1;
+            std::shuffle(order.begin(), order.end(), rng);
+            for (int i = 0; i < codesPerEntry; ++i)
+                entry.setFigure(i, QStringLiteral("%1a").arg(discipline * 1000 + order[size_t(i)]));
+            entry.setName(QStringLiteral("Entry %1").arg(e));
+            starters << entry;
+        }
+    }
+
+    bool readVereine() override
+    {
+        for (const Club& club : qAsConst(clubs))
+            addVerein(club);
+        return true;
+    }
+    bool readSportler() override
+    {
+        for (const Athlete& a : qAsConst(persons))
+            addSportler(a);
+        return true;
+    }
+    bool readStarter() override
+    {
+        for (ACCompetitorData entry : qAsConst(starters)) {
+            if (!mergeCompetitor(entry))
+                return false;
+        }
+        return true;
+    }
+    int getReglement() override { return 2025; }
+
+    QList<Club> clubs;
+    QList<Athlete> persons;
+    QList<ACCompetitorData> starters;
+};
+
+// The engine with its parts reachable for the split.
+class SplitEngine : public MeldeImportEngine
+{
+public:
+    using MeldeImportEngine::findDuplicate;
+    using MeldeImportEngine::importTeams;
+    using MeldeImportEngine::prepareSheet;
+};
+
+QString newEntriesFile(const QDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    MeldeListeDB db;
+    if (!db.open(path, false))
+        return QString();
+    return path;
+}
+
+int columnCount(sqlite3* db, const char* table)
+{
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " LIMIT 0;";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+        return 0;
+    const int n = sqlite3_column_count(s);
+    sqlite3_finalize(s);
+    return n;
+}
+
+// Inserts rows of the given count into table, ID NULL, every other column
+// bound as text (the layer writes texts and numbers as literals alike).
+void rawRows(sqlite3* db, const char* table, int rows, int seed)
+{
+    const int columns = columnCount(db, table);
+    QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES (NULL";
+    for (int c = 1; c < columns; ++c)
+        sql += ",?";
+    sql += ");";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+        fprintf(stderr, "raw prepare failed: %s\n", sqlite3_errmsg(db));
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 1; c < columns; ++c) {
+            const QByteArray value = QByteArray::number(seed + r * 31 + c);
+            sqlite3_bind_text(s, c, value.constData(), value.size(), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+}
+
+// All rows in one transaction, or (perRecord) each row in its own.
+double rawInserts(const QString& path, int clubs, int persons, int teams, int entries, bool perRecord)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    QElapsedTimer t;
+    t.start();
+    if (!perRecord)
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    rawRows(db, "vereine", clubs, 1);
+    rawRows(db, "sportler", persons, 2);
+    rawRows(db, "Teams", teams, 3);
+    rawRows(db, "starter", entries, 4);
+    if (!perRecord)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double elapsed = ms(t);
+    sqlite3_close(db);
+    return elapsed;
+}
+
+struct Split
+{
+    double addresses = 0, teams = 0, checks = 0, duplicates = 0, stores = 0;
+};
+
+// The parts of one import, each timed on its own: the address part, then
+// the teams and links, then per entry the preparation with the rule checks,
+// the duplicate check and the store.
+Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules)
+{
+    Split split;
+    MeldeListeDB db;
+    db.open(path, false);
+    SplitEngine engine;
+    QElapsedTimer t;
+    t.start();
+    engine.importAddresses(&source, &db, true);
+    split.addresses = ms(t);
+    t.restart();
+    engine.importTeams(&source, &db);
+    split.teams = ms(t);
+
+    ACCompetitorSheet sheet(&db, rules, Competition());
+    for (ACCompetitorData& entry : engine.starter) {
+        t.restart();
+        sheet.setCompetitor(entry);
+        engine.prepareSheet(sheet, false, false);
+        const bool valid = sheet.testAll(false);
+        split.checks += ms(t);
+        if (!valid)
+            continue;
+        t.restart();
+        const int duplicate = engine.findDuplicate(sheet);
+        split.duplicates += ms(t);
+        if (duplicate != 0)
+            continue;
+        t.restart();
+        sheet.testAndSave();
+        split.stores += ms(t);
+    }
+    return split;
+}
+
+struct XmlFigures
+{
+    double write = 0, parse = 0, read = 0, engine = 0;
+    qint64 bytes = 0;
+    int stored = 0;
+};
+
+// Writes every entry of db as an entries XML file and imports the file into
+// a fresh entries file.
+XmlFigures xmlSource(MeldeListeDB& db, ReglementDB* rules, const QDir& dir, int n)
+{
+    XmlFigures figures;
+    const QString xmlPath = dir.filePath(QStringLiteral("entries-%1.xml").arg(n));
+    JorvDBList<ACCompetitorData> entries;
+    ACCompetitorData::getACCompetitors(&db, entries, nullptr, 5);
+    QElapsedTimer t;
+    t.start();
+    {
+        XmlExporter exporter(xmlPath, entries.size(), 0, false);
+        for (const ACCompetitorData& entry : entries) {
+            ACCompetitorSheet sheet(&db, entry, rules, Competition());
+            exporter.exportSheet(sheet);
+        }
+        if (!check(exporter.finish(), "xml export"))
+            return figures;
+    }
+    figures.write = ms(t);
+    figures.bytes = QFileInfo(xmlPath).size();
+
+    const QString path = newEntriesFile(dir, QStringLiteral("xml-%1.ldb").arg(n));
+    MeldeListeDB target;
+    if (!check(!path.isEmpty() && target.open(path, false), "xml entries file"))
+        return figures;
+    t.restart();
+    XmlImport reader(xmlPath);
+    figures.parse = ms(t);
+    t.restart();
+    reader.import();
+    figures.read = ms(t);
+    reader.noReport = true;
+    MeldeImportEngine engine;
+    t.restart();
+    check(engine.importMeldung(&reader, &target, rules, false, false, true), "xml import");
+    figures.engine = ms(t);
+    figures.stored = target.countStarters();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bool withSplit = false;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--split") == 0)
+            withSplit = true;
+        else if (const int n = QByteArray(argv[i]).toInt(); n > 0)
+            sizes << n;
+    }
+    if (sizes.isEmpty())
+        sizes << 1000;
+    qInstallMessageHandler(quietMessages);
+    int prompts = 0;
+    setUserPromptHandler([&prompts](const UserPrompt& prompt) {
+        ++prompts;
+        return defaultAnswer(prompt);
+    });
+
+    QTemporaryDir tmp;
+    QDir dir(tmp.path());
+    const QString rulesPath = dir.filePath(QStringLiteral("Reglement.ldb"));
+    if (!check(writeRules(rulesPath), "rules file"))
+        return 1;
+    ReglementDB rules;
+    if (!check(rules.open(rulesPath, true), "open rules"))
+        return 1;
+
+    printf("%8s %8s %8s %6s %8s %10s %8s %7s %14s\n", "entries", "clubs", "persons", "teams", "stored", "import ms",
+           "raw ms", "ratio", "raw/record ms");
+    for (int n : sizes) {
+        GeneratedSource source(n);
+        const QString path = newEntriesFile(dir, QStringLiteral("import-%1.ldb").arg(n));
+        MeldeListeDB db;
+        if (!check(!path.isEmpty() && db.open(path, false), "entries file"))
+            return 1;
+        MeldeImportEngine engine;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = engine.importMeldung(&source, &db, &rules, false, false, true);
+        const double importMs = ms(t);
+        if (!check(ok, "import"))
+            return 1;
+        const int clubs = db.count("vereine");
+        const int persons = db.count("sportler");
+        const int teams = db.count("Teams");
+        const int stored = db.countStarters();
+        const XmlFigures xml = xmlSource(db, &rules, dir, n);
+        db.close();
+
+        const QString rawPath = newEntriesFile(dir, QStringLiteral("raw-%1.ldb").arg(n));
+        const double rawMs = rawInserts(rawPath, clubs, persons, teams, stored, false);
+        const QString perRecordPath = newEntriesFile(dir, QStringLiteral("record-%1.ldb").arg(n));
+        const double perRecordMs = rawInserts(perRecordPath, clubs, persons, teams, stored, true);
+        printf("%8d %8d %8d %6d %8d %10.1f %8.1f %7.1f %14.1f\n", n, clubs, persons, teams, stored, importMs, rawMs,
+               importMs / rawMs, perRecordMs);
+        const double xmlTotal = xml.parse + xml.read + xml.engine;
+        printf("  entries XML (%lld bytes, written in %.1f ms): stored %d, parse %.1f ms, reading %.1f ms, "
+               "engine %.1f ms, total %.1f ms, ratio to raw %.1f\n",
+               xml.bytes, xml.write, xml.stored, xml.parse, xml.read, xml.engine, xmlTotal, xmlTotal / rawMs);
+        if (prompts != 0)
+            fprintf(stderr, "unexpected prompts: %d\n", prompts);
+
+        if (withSplit) {
+            const Split split =
+                timeParts(source, newEntriesFile(dir, QStringLiteral("split-%1.ldb").arg(n)), &rules);
+            printf("  split ms: addresses %.1f, teams %.1f, rule checks %.1f, duplicate checks %.1f, stores %.1f\n",
+                   split.addresses, split.teams, split.checks, split.duplicates, split.stores);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The editor of one score sheet: who starts (one athlete, a pair or a team),
+// discipline, gender and age class, the declared exercises with the rules
+// search beside them, the personal best and the name of the sheet.
+//
+// The editor keeps the sheet twice: the record as loaded or last saved and
+// the edited record, into which every input writes at once. Nothing is
+// stored before save(), which checks the sheet against the rules, asks the
+// questions of a start-listed or renamed sheet and writes through the entries
+// database's insert or update (and so through its veto hook). Changes of the
+// sheet, of its team, its athletes or their clubs made elsewhere are followed:
+// a changed sheet replaces the edited record after a warning, a removed one
+// is stored anew or dropped as the user chooses.
+//
+// In manual-scoring mode (only for a sheet without exercises) the declared
+// points are typed in; there is no exercise table and no rules search.
+//
+// Like every JorvDialog it is a top-level window without parent that
+// deletes itself when closed; open() raises the editor already open for a
+// stored sheet instead of opening a second one. Every question goes through
+// askUser(), the print dialog and the preview through the frame's seams.
+#pragma once
+
+#include "frame/jorvdialog.h"
+#include "model/accompetitordata.h"
+#include "model/disziplinart.h"
+#include "sheets/accompetitorsheet.h"
+
+#include <QDate>
+#include <QPointer>
+
+class ACAthleteSelectionTable;
+class ACFigureSelectionTable;
+class ACTeamSelector;
+class DisziplinArtSelector;
+class JorvDBSelector;
+class MeldeListeDB;
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QValidator;
+class QWidget;
+class ReglementDB;
+struct JorvDBString;
+
+class ACSheetEdit : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    // The editor open for the stored sheet (raised), or a new one, shown.
+    // sheetId 0: a new sheet; copy: a new sheet made from the stored one.
+    static ACSheetEdit* open(MeldeListeDB* db, ReglementDB* reglement, int sheetId, bool copy, bool handwertung);
+
+    ACSheetEdit(MeldeListeDB* db, ReglementDB* reglement, int sheetId, bool copy, bool handwertung);
+    // An entry being imported: the editor works on a copy of the sheet's
+    // record and hands the record as last saved back when it is destroyed.
+    explicit ACSheetEdit(ACCompetitorSheet* imported);
+    ~ACSheetEdit() override;
+
+    // The check of the best-points edit: the edit's pattern, and no value
+    // above what the record's 16-bit field holds (655.35 points). One object
+    // for the whole run.
+    static QValidator* bestPointsValidator();
+
+    const ACCompetitorData& loadedRecord() const { return m_loaded; }
+    const ACCompetitorData& editedRecord() const { return m_edited; }
+    bool manualScoring() const { return m_handwertung; }
+    // True: the training sheet (landscape) is printed, else the entry form.
+    bool trainingForm() const { return m_trainingForm; }
+
+    int id() override;
+    bool modified() override;
+
+public slots:
+    void slotVereinChanged(int ID) override;
+    void slotSportlerChanged(int ID) override;
+    void slotVereinRemoved(int ID) override;
+    void slotSportlerRemoved(int ID) override;
+    void undoAll() override;
+    void test() override;
+    void print() override;
+    bool save() override;
+    void printPreview(QPrinter* printer) override;
+
+    virtual void updateAll();
+    virtual void slotSheetChanged(int ID);
+    virtual void slotSheetRemoved(int ID);
+    virtual void slotTeamChanged(int ID);
+    virtual void preview();
+
+    void slotPbPlace(QString text);
+    void slotPbDate(QDate date);
+    void slotPbBest(QString text);
+    void slotName(QString text);
+    void slotAhleteSelected();
+    void slotAgeSelected(const JorvDBString* age);
+    void slotTeamSelected(const JorvDBString* entry);
+    void slotDisziChanged(DISZIPLINART diszi);
+    void updateAgeClassesAndGender();
+    void slotGiven(double value);
+    void slotFiguresChanged();
+
+private:
+    // Asks for the form to print and remembers it.
+    void chooseForm();
+    // The edited record into the sheet, at the current default competition.
+    void loadSheet();
+    // The HTML report of the last check run of the sheet.
+    QString testReport() const;
+    void message(int icon, const QString& text);
+    // Shows a box on the editor; the button pressed.
+    int ask(int icon, const QString& text, int buttons, int defaultButton, const QString& title);
+    // Stores the edited record; false with the database's error shown.
+    bool store();
+
+    void buildWindow();
+    QWidget* buildHeader(QWidget* parent);
+    QWidget* buildExercisePanel(QWidget* parent);
+    QLayout* buildManualRow(QWidget* parent);
+
+    MeldeListeDB* m_db;
+    ACCompetitorData m_loaded;
+    ACCompetitorData m_edited;
+    ACCompetitorSheet m_sheet;
+    QPointer<ACCompetitorSheet> m_imported;
+    bool m_handwertung = false;
+    bool m_trainingForm = false;
+
+    ACAthleteSelectionTable* m_athletes = nullptr;
+    ACFigureSelectionTable* m_figures = nullptr;
+    QLineEdit* m_bestPoints = nullptr;
+    QDateEdit* m_bestDate = nullptr;
+    QLineEdit* m_bestPlace = nullptr;
+    QLineEdit* m_name = nullptr;
+    QCheckBox* m_sg = nullptr;
+    QLabel* m_clubs = nullptr;
+    DisziplinArtSelector* m_diszi = nullptr;
+    JorvDBSelector* m_ageClasses = nullptr;
+    ACTeamSelector* m_team = nullptr;
+    QDoubleSpinBox* m_given = nullptr;
+    QLabel* m_checkSum = nullptr;
+    QLabel* m_points = nullptr;
+};

@@ -1,0 +1,262 @@
+// The score-sheet editor: the test report, saving with its questions and
+// refusals, undo, the changes made elsewhere in the database, and printing.
+#include "acsheetedit.h"
+
+#include "core/basetext.h"
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "model/meldelistedb.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+
+namespace {
+
+const int sectionCount = 6;
+
+} // namespace
+
+int ACSheetEdit::ask(int icon, const QString& text, int buttons, int defaultButton, const QString& title)
+{
+    UserPrompt prompt;
+    prompt.title = title;
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = buttons;
+    prompt.defaultButton = defaultButton;
+    prompt.parent = this;
+    return askUser(prompt).button;
+}
+
+void ACSheetEdit::message(int icon, const QString& text)
+{
+    ask(icon, text, QMessageBox::Ok, QMessageBox::Ok, windowTitle());
+}
+
+QString ACSheetEdit::testReport() const
+{
+    const QString titles[sectionCount] = { baseText(60),         baseText(61),      tr("Übungen"),
+                                           tr("Übergänge"),      tr("Standdrehungen"), tr("Einzeln") };
+    const QStringList lines = m_sheet.errorText.split(QLatin1Char('\n'));
+    QString html = QStringLiteral("<HTML><BODY>");
+    for (int section = 0; section < sectionCount; ++section) {
+        const int bit = 1 << section;
+        html += QStringLiteral("<br><b>") + titles[section] + QStringLiteral("</b>");
+        if (!(m_sheet.ruleFlags & bit))
+            html += QStringLiteral("  .....  <b>") + tr("nicht getestet") + QStringLiteral("</b><br>");
+        else if (m_sheet.errorFlags & bit)
+            html += QStringLiteral("  .....  <font color=\"#FF0000\"><b>") + tr("FEHLER")
+                    + QStringLiteral("</b></font><br>");
+        else
+            html += QStringLiteral("  .....  <font color=\"#00FF00\"><b>OK</b></font><br>");
+        const QString prefix = QString::asprintf("%02d:", section);
+        for (const QString& line : lines) {
+            if (line.startsWith(prefix))
+                html += line.toHtmlEscaped() + QStringLiteral("<br>");
+        }
+    }
+    html += QStringLiteral("</BODY></HTML>");
+    return html;
+}
+
+void ACSheetEdit::test()
+{
+    loadSheet();
+    m_sheet.testAll(m_handwertung);
+    ask(QMessageBox::NoIcon, testReport(), QMessageBox::Ok, QMessageBox::Ok, tr("Testergebnis"));
+}
+
+bool ACSheetEdit::save()
+{
+    loadSheet();
+    if (!m_sheet.testAll(m_handwertung)) {
+        message(QMessageBox::Critical,
+                tr("Die Daten konnten nicht gespeichert werden, weil der Wertungsbogen Fehler enthält!"));
+        test();
+        return false;
+    }
+    // The club as the athlete check set it: the first club, -1 for a start
+    // community, 0 without clubs.
+    m_edited.Verein = m_sheet.competitor.Verein;
+
+    if (m_edited.StartNr > 0) {
+        if (m_loaded.aufgestellt > 0 && m_loaded.aufgestellt < m_edited.aufgestellt) {
+            const QString before = QString::fromLatin1(formatPoints(int(m_loaded.aufgestellt)));
+            const QString after = QString::fromLatin1(formatPoints(int(m_edited.aufgestellt)));
+            const QString text
+                = tr("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- und "
+                     "Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen Ländern (z.B. Deutschland) ist "
+                     "dies lt. <b>nationaler Regelungen</b> für Meisterschaften ebenfalls nicht zulässig!<br><br>"
+                     "Wollen Sie den Wertungsbogen ändern?<br>")
+                      .arg(before, after);
+            if (ask(QMessageBox::Critical, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, windowTitle())
+                != QMessageBox::Yes)
+                return false;
+        }
+        const QString display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
+        if (!m_edited.WbName.contains(display, Qt::CaseSensitive)) {
+            const QString which = m_edited.getDisci() <= 2 ? tr("den/die Sportlernamen") : tr("den Vereinsnamen");
+            const QString text = tr("Der Name des Wertungsbogens sollte <b>%1</b> enthalten<br><br>Wollen Sie den "
+                                    "Namen des Wertungsbogen anpassen?")
+                                     .arg(which);
+            if (ask(QMessageBox::Critical, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, windowTitle())
+                == QMessageBox::Yes) {
+                // Corrected only; the user saves again.
+                m_name->setText(display);
+                return false;
+            }
+        }
+    }
+
+    if (m_edited.ID != 0 && !m_loaded.WbName.isEmpty() && m_edited.WbName != m_loaded.WbName) {
+        const QString text = tr("Sie haben den Namen des Wertungsbogens '%1' geändert.<br><br>Wollen Sie die "
+                                "Änderungen <b>als neuen Bogen speichern?</b>")
+                                 .arg(m_loaded.WbName.toHtmlEscaped());
+        if (ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, windowTitle())
+            == QMessageBox::Yes)
+            m_edited.ID = 0; // a new entry; the old one stays
+    }
+
+    if (!store()) {
+        message(QMessageBox::Critical, m_db ? m_db->lastError : QString());
+        return false;
+    }
+    m_loaded = m_edited;
+    updateAll();
+    return true;
+}
+
+bool ACSheetEdit::store()
+{
+    if (!m_db)
+        return false;
+    if (m_edited.ID >= 1)
+        return m_db->updateStarter(m_edited);
+    // The change signal of an insert comes before the edited record has its
+    // ID, so the editor does not take its own new entry for a change made
+    // elsewhere.
+    ACCompetitorData record = m_edited;
+    if (m_db->insertStarter(record) <= 0)
+        return false;
+    m_edited = record;
+    return true;
+}
+
+void ACSheetEdit::undoAll()
+{
+    m_edited = m_loaded;
+    updateAll();
+}
+
+// ---------------------------------------------------------------------------
+// Changes made elsewhere
+
+void ACSheetEdit::slotSheetChanged(int ID)
+{
+    if (ID < 1 || ID != m_edited.ID || !m_db)
+        return;
+    ACCompetitorData stored;
+    if (!m_db->getACCompetitorById(stored, ID))
+        return;
+    // Silent for the editor's own update, which stored the edited record.
+    if (stored == m_edited)
+        return;
+    message(QMessageBox::Warning, tr("Wertungsbogen NEU aus der Datenbank übernommen !"));
+    m_edited = stored;
+    updateAll();
+}
+
+void ACSheetEdit::slotSheetRemoved(int ID)
+{
+    if (ID < 1 || ID != m_edited.ID)
+        return;
+    const int answer = ask(QMessageBox::Warning,
+                           tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
+                              "angezeigten/eingegebenen Werten passieren? "),
+                           QMessageBox::Discard | QMessageBox::Save, QMessageBox::Discard, windowTitle());
+    if (answer == QMessageBox::Save) {
+        m_edited.ID = 0;
+        save();
+    } else {
+        m_loaded = m_edited;
+        close();
+    }
+}
+
+void ACSheetEdit::slotTeamChanged(int ID)
+{
+    if (ID < 1 || ID != m_edited.team.ID || !m_db)
+        return;
+    ACTeamData stored;
+    if (!m_db->getTeamById(stored, ID))
+        return;
+    m_edited.team.BestDatum = stored.BestDatum;
+    m_edited.team.BestOrt = stored.BestOrt;
+    m_edited.team.Best = stored.Best;
+    updateAll();
+}
+
+void ACSheetEdit::slotSportlerChanged(int ID)
+{
+    if (ID > 0 && m_edited.team.regulars.contains(ID))
+        updateAll();
+}
+
+void ACSheetEdit::slotSportlerRemoved(int ID)
+{
+    slotSportlerChanged(ID);
+}
+
+void ACSheetEdit::slotVereinChanged(int ID)
+{
+    if (ID == 0)
+        return;
+    loadSheet();
+    if (m_sheet.team.clubIds(2).contains(ID))
+        updateAll();
+}
+
+void ACSheetEdit::slotVereinRemoved(int ID)
+{
+    slotVereinChanged(ID);
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void ACSheetEdit::chooseForm()
+{
+    UserPrompt prompt;
+    prompt.title = windowTitle();
+    prompt.text = tr("Welches Formular ?");
+    prompt.icon = QMessageBox::Question;
+    prompt.buttons = QMessageBox::NoButton;
+    prompt.defaultButton = QMessageBox::NoButton;
+    prompt.actions = { PromptButton(baseText(0)), PromptButton(baseText(1)) };
+    prompt.parent = this;
+    m_trainingForm = askUser(prompt).action != 0;
+}
+
+void ACSheetEdit::print()
+{
+    chooseForm();
+    JorvDialog::print();
+}
+
+void ACSheetEdit::preview()
+{
+    chooseForm();
+    JorvDialog::preview();
+}
+
+void ACSheetEdit::printPreview(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    printer->setPageOrientation(m_trainingForm ? QPageLayout::Landscape : QPageLayout::Portrait);
+    loadSheet();
+    // Form 0 keeps the printer's orientation: portrait the entry form,
+    // landscape the landscape entry form.
+    m_sheet.print(printer, 0);
+}

@@ -1,0 +1,350 @@
+#include "addressimportengine.h"
+
+#include "core/helpers.h"
+#include "core/nameicon.h"
+#include "core/uciid.h"
+#include "core/usermessages.h"
+#include "model/addressdb.h"
+#include "model/meldeimporter.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QSet>
+#include <QtDebug>
+
+namespace {
+
+// A question without parent, titled "Import", Yes or No.
+bool askToTakeOver(const QString& text)
+{
+    return askYesNo(QStringLiteral("Import"), text, QMessageBox::Question, true);
+}
+
+// Distinct non-empty texts in the order of their first occurrence.
+void appendDistinct(QStringList& texts, QSet<QString>& seen, const QString& text)
+{
+    if (text.isEmpty() || seen.contains(text))
+        return;
+    seen.insert(text);
+    texts.append(text);
+}
+
+// The stored record that is the same as the imported one, or (unless quiet)
+// a similar one the user confirms. The imported record's ID (its temporary
+// ID, returned) is 0 while it is looked up.
+template <typename T>
+const T* findStored(const JorvDBList<T>& stored, T& imported, bool quiet, int* temporaryId)
+{
+    *temporaryId = imported.ID;
+    imported.ID = 0;
+    const T* found = stored.findSame(imported, false);
+    if (!found && !quiet)
+        found = stored.findSimilar(imported, true);
+    return found && found->ID > 0 ? found : nullptr;
+}
+
+// Merges the imported record into a copy of the stored one. Values missing
+// in the store are written without a question; other differences are listed
+// in the question (%1 the record's name, %2 the differences), and only a Yes
+// writes anything, then with every imported value.
+template <typename T, typename Write>
+void takeOverChanges(const T& stored, const T& imported, const QString& question, const QString& name, Write write)
+{
+    T merged = stored;
+    QString changes;
+    const bool taken = merged.merge(imported, false, &changes);
+    if (changes.isEmpty()) {
+        if (taken)
+            write(merged);
+        return;
+    }
+    if (!askToTakeOver(question.arg(name.toHtmlEscaped(), changes)))
+        return;
+    merged = stored;
+    merged.merge(imported, true, nullptr);
+    write(merged);
+}
+
+} // namespace
+
+AddressImportEngine::AddressImportEngine() = default;
+
+AddressImportEngine::~AddressImportEngine() = default;
+
+bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db, bool quiet)
+{
+    if (!importer) {
+        errorText = tr("Das Format wird nicht unterstützt!");
+        return false;
+    }
+    this->quiet = quiet;
+    vereine.clear();
+    sportler.clear();
+    errorText.clear();
+    report = QStringLiteral("<html>");
+
+    if (!importer->import()) {
+        errorText += importer->errorText;
+        qDebug().noquote() << errorText;
+        return false;
+    }
+    vereine = importer->vereine;
+    sportler = importer->sportler;
+
+    nationsFromSportler();
+    prepareVereine();
+    if (!importVereine(db))
+        return false;
+    return importSportler(db);
+}
+
+void AddressImportEngine::nationsFromSportler()
+{
+    QHash<int, QString> firstNation;
+    for (const Athlete& person : qAsConst(sportler)) {
+        if (!person.Nation.isEmpty() && !firstNation.contains(person.Verein))
+            firstNation.insert(person.Verein, person.Nation);
+    }
+    for (Club& club : vereine) {
+        if (club.Nation.isEmpty())
+            club.Nation = firstNation.value(club.ID);
+    }
+}
+
+void AddressImportEngine::prepareVereine()
+{
+    QSet<int> clubsOfPersons;
+    for (const Athlete& person : qAsConst(sportler))
+        clubsOfPersons.insert(person.Verein);
+    const bool drop = dropClubsWithoutPersons && !sportler.isEmpty();
+    for (Club& club : vereine) {
+        if (drop && !clubsOfPersons.contains(club.ID)) {
+            club.setName(QString());
+            continue;
+        }
+        club.Verband = club.Verband.simplified();
+        club.Nation = club.Nation.simplified();
+        club.Nummer = club.Nummer.simplified();
+    }
+}
+
+bool AddressImportEngine::importVereine(AddressDB* db)
+{
+    JorvDBList<Club> stored;
+    db->getVereine(stored, nullptr, 0);
+
+    // A person's club is mapped once: a database ID equal to the temporary
+    // ID of a later club must not be mapped again.
+    QVector<bool> mapped(sportler.size(), false);
+    int added = 0;
+    int identical = 0;
+    bool ok = true;
+    for (Club& club : vereine) {
+        if (club.Name.isEmpty())
+            continue;
+        int temporaryId = 0;
+        const Club* found = findStored(stored, club, quiet, &temporaryId);
+        int newId = 0;
+        if (found) {
+            newId = found->ID;
+            if (askClubChanges)
+                confirmVereinChanges(newId, club, db);
+            qDebug("Verein in DB, mapping %d -> %d", temporaryId, newId);
+            ++identical;
+        } else {
+            if (interactive) {
+                editVerein(db, &club);
+                newId = club.ID;
+            } else {
+                newId = db->insertVerein(club);
+                qDebug("map Verein %d -> %d", temporaryId, newId);
+            }
+            if (newId < 1) {
+                ok = false;
+                break;
+            }
+            ++added;
+        }
+        club.ID = newId;
+        for (int i = 0; i < sportler.size(); ++i) {
+            if (!mapped.at(i) && sportler.at(i).Verein == temporaryId) {
+                sportler[i].Verein = newId;
+                mapped[i] = true;
+            }
+        }
+    }
+    report += tr("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
+                  .arg(added)
+                  .arg(identical);
+    if (!ok)
+        return false;
+
+    // A person of a club that was left out (empty name) would keep a
+    // temporary ID that points nowhere: without a club it fails its check.
+    for (Athlete& person : sportler) {
+        if (person.Verein < 0) {
+            qDebug().noquote() << "no club for" << person.displayName() << "club" << person.Verein << "-> 0";
+            person.Verein = 0;
+        }
+    }
+    return true;
+}
+
+bool AddressImportEngine::importSportler(AddressDB* db)
+{
+    JorvDBList<Athlete> stored;
+    db->getPersons(stored, nullptr, 0);
+
+    int added = 0;
+    int identical = 0;
+    int faulty = 0;
+    bool ok = true;
+    for (Athlete& person : sportler) {
+        int temporaryId = 0;
+        const Athlete* found = findStored(stored, person, quiet, &temporaryId);
+        int newId = 0;
+        if (found) {
+            newId = found->ID;
+            confirmSportlerChanges(newId, person, db);
+            qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
+            ++identical;
+        } else {
+            UCIValidator::checkAthlete(person, quiet);
+            if (interactive) {
+                editSportler(db, &person);
+            } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
+                db->insertSportler(person);
+            } else {
+                qDebug("!sportler.isValid() %#x", unsigned(person.checkFlags));
+                invalidSportler(db, &person);
+            }
+            newId = person.ID;
+            if (newId > 0) {
+                qDebug("map Sportler %d -> %d", temporaryId, newId);
+                ++added;
+            } else if (!keepInvalidSportler) {
+                ok = false;
+            } else {
+                ++faulty;
+            }
+        }
+        person.ID = newId;
+        if (!ok)
+            break;
+    }
+    report += tr("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
+                  .arg(added)
+                  .arg(identical);
+    if (faulty > 0)
+        report += tr("<b>%1 fehlerhafte</b> Sportler ignoriert<br>").arg(faulty);
+    return ok;
+}
+
+void AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db)
+{
+    Athlete stored;
+    if (!db->getAthlete(stored, dbId))
+        return;
+    takeOverChanges(stored, imported,
+                    tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
+                       "Sollen die neuen Daten übernommen werden?"),
+                    imported.displayName(), [db](Athlete& merged) { db->updateAthlete(merged); });
+}
+
+void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, AddressDB* db)
+{
+    Club stored;
+    if (!db->getVerein(stored, dbId, true))
+        return;
+    takeOverChanges(stored, imported,
+                    tr("Die aktuelle Meldung enthält <b>Änderungen</b> für den Verein <b>%1</b>:<p>%2<p>"
+                       "Sollen die neuen Daten übernommen werden?"),
+                    imported.Name, [db](Club& merged) { db->updateVerein(merged); });
+}
+
+void AddressImportEngine::editVerein(AddressDB* db, Club* club)
+{
+    Q_UNUSED(db)
+    Q_UNUSED(club)
+}
+
+void AddressImportEngine::invalidSportler(AddressDB* db, Athlete* person)
+{
+    Q_UNUSED(db)
+    showMessage(tr("Die Sportlerdaten für<br>%1<br>sind nicht vollständig!").arg(person->displayName().toHtmlEscaped()),
+                QMessageBox::Critical);
+    person->ID = 0;
+}
+
+void AddressImportEngine::editSportler(AddressDB* db, Athlete* person)
+{
+    Q_UNUSED(db)
+    Q_UNUSED(person)
+}
+
+bool AddressImportEngine::importNationen(AddressDB* db, unsigned flags)
+{
+    bool ok = true;
+    if (flags & 1)
+        ok = mergeNationen(db) && ok;
+    if (flags & 2)
+        ok = mergeVerbaende(db) && ok;
+    return ok;
+}
+
+template <class Row>
+void AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
+                                     const QString& summary, const char* debugLine)
+{
+    int added = 0;
+    int identical = 0;
+    for (const QString& text : texts) {
+        if (known.contains(text)) {
+            ++identical;
+            continue;
+        }
+        qDebug().noquote() << debugLine << text;
+        Row row;
+        row.setName(text);
+        db->insertNameIcon(row);
+        ++added;
+    }
+    report += summary.arg(added).arg(identical);
+}
+
+bool AddressImportEngine::mergeNationen(AddressDB* db)
+{
+    QStringList texts;
+    QSet<QString> seen;
+    for (const Club& club : qAsConst(vereine))
+        appendDistinct(texts, seen, club.Nation);
+    for (const Athlete& person : qAsConst(sportler))
+        appendDistinct(texts, seen, person.Nation);
+
+    // A missing table is made with the built-in nations, which are also the
+    // codes known while the table is empty.
+    Nations().ensureTable(db);
+    QStringList codes;
+    Nations::getCodes(db, codes);
+    mergeNames<Nations>(db, texts, codes,
+                        tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
+                        "new Nation:");
+    return true;
+}
+
+bool AddressImportEngine::mergeVerbaende(AddressDB* db)
+{
+    QStringList texts;
+    QSet<QString> seen;
+    for (const Club& club : qAsConst(vereine))
+        appendDistinct(texts, seen, club.Verband);
+
+    Federations().ensureTable(db);
+    QStringList names;
+    Federations::getNames(db, names);
+    mergeNames<Federations>(
+        db, texts, names,
+        tr("<br><b>%1 neue</b> Verbände übernommen<br><b>%2 identische</b> Verbände ignoriert<br>"),
+        "new Verband:");
+    return true;
+}

@@ -1,0 +1,84 @@
+// Merges the clubs and persons an importer read into the address part of an
+// open database. Every imported record is matched against the stored ones
+// (same record, or a similar one the user confirms); a stored record is
+// changed only after the user confirmed the differences; new records are
+// stored or handed to the editor hooks. The importer's temporary IDs are
+// replaced by database IDs in the engine's own copies of its lists, which
+// keep the importer's order: position i of both lists is the same record.
+//
+// Each record is stored by one statement of its own and announced by the
+// database after it; an import that stops halfway keeps what it stored.
+// GUI thread only; questions and editors run modally inside the import.
+#pragma once
+
+#include "core/jorvdblist.h"
+#include "model/athlete.h"
+#include "model/club.h"
+
+#include <QObject>
+#include <QString>
+
+class AddressDB;
+class AddressImport;
+
+class AddressImportEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    AddressImportEngine();
+    ~AddressImportEngine() override;
+
+    // Runs the importer and merges its clubs, then its persons. False when
+    // there is no importer, the importer fails, a new club gets no ID or
+    // (unless keepInvalidSportler) a new person gets none.
+    bool importAddresses(AddressImport* importer, AddressDB* db, bool quiet);
+
+    // HTML texts of the last import.
+    QString errorText;
+    QString report;
+    // Set by each import: no similarity questions, no UCI-ID warnings, no
+    // closing summary.
+    bool quiet = false;
+    // New records go to the editor hooks instead of being stored directly.
+    bool interactive = false;
+    // A club found in the database is compared with it; changes are asked.
+    bool askClubChanges = true;
+    // Clubs that no imported person belongs to are left out.
+    bool dropClubsWithoutPersons = true;
+    // A new person that gets no ID is counted as faulty instead of ending
+    // the import.
+    bool keepInvalidSportler = false;
+    JorvDBList<Club> vereine;
+    JorvDBList<Athlete> sportler;
+
+public slots:
+    // Bit 0: the nations of the last import's clubs and persons, bit 1 the
+    // federations of its clubs, each missing one stored as a new row.
+    virtual bool importNationen(AddressDB* db, unsigned flags);
+    // Hooks for new or incomplete records. A hook that stores the record
+    // leaves its database ID in the record's ID.
+    virtual void editVerein(AddressDB* db, Club* club);
+    // Base: tells the user that the person is incomplete; ID 0.
+    virtual void invalidSportler(AddressDB* db, Athlete* person);
+    virtual void editSportler(AddressDB* db, Athlete* person);
+
+protected:
+    // Asks before writing the imported values into the stored record of
+    // that ID; values missing in the store are written without a question.
+    void confirmVereinChanges(int dbId, Club& imported, AddressDB* db);
+    void confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db);
+    bool mergeNationen(AddressDB* db);
+    bool mergeVerbaende(AddressDB* db);
+
+private:
+    void nationsFromSportler();
+    void prepareVereine();
+    bool importVereine(AddressDB* db);
+    bool importSportler(AddressDB* db);
+    // Stores each text missing from known as a row of table; the summary
+    // line with the counts.
+    template <class Row>
+    void mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& summary,
+                    const char* debugLine);
+};

@@ -1,0 +1,382 @@
+#include "meldeimportengine.h"
+
+#include "core/helpers.h"
+#include "core/reglementdb.h"
+#include "core/usermessages.h"
+#include "model/competition.h"
+#include "model/meldeimporter.h"
+#include "model/meldelistedb.h"
+#include "sheets/accompetitorsheet.h"
+
+#include <QHash>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSet>
+#include <QtDebug>
+
+namespace {
+
+const QString importerTitle = QStringLiteral("Kavo-Qt Importer");
+
+void tellUser(const QString& text, int icon)
+{
+    UserPrompt prompt;
+    prompt.title = importerTitle;
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    askUser(prompt);
+}
+
+bool askImporter(const QString& text, bool defaultYes)
+{
+    return askYesNo(importerTitle, text, QMessageBox::Question, defaultYes);
+}
+
+// Source ID -> database ID of the records at the same positions of two
+// lists; the first position of an ID counts.
+template <typename T>
+QHash<int, int> idMapping(const JorvDBList<T>& source, const JorvDBList<T>& mapped)
+{
+    QHash<int, int> ids;
+    const int n = qMin(source.size(), mapped.size());
+    for (int i = 0; i < n; ++i) {
+        const int from = JorvDBListTraits<T>::id(source.at(i));
+        if (!ids.contains(from))
+            ids.insert(from, JorvDBListTraits<T>::id(mapped.at(i)));
+    }
+    return ids;
+}
+
+// Replaces the first occurrence of every mapped source ID of the list.
+void mapFirstOccurrences(QList<int>& athletes, const QHash<int, int>& ids)
+{
+    QSet<int> done;
+    for (int& id : athletes) {
+        const auto found = ids.constFind(id);
+        if (found == ids.constEnd() || done.contains(id))
+            continue;
+        done.insert(id);
+        id = found.value();
+    }
+}
+
+// One row of the changes known since a rules year: the years it applies to
+// and its item.
+struct RulesChange
+{
+    int from;
+    int to;
+    const char* item;
+};
+
+const RulesChange rulesChanges[] = {
+    { 2010, 2010, QT_TRANSLATE_NOOP("MeldeImportEngine", "<li>2011: neue Einradübungen</li>") },
+    { 2011, 2011,
+      QT_TRANSLATE_NOOP("MeldeImportEngine",
+                        "<li>2012: <b>neues Reglement Einrad</b><br>neue Übungen im 1er und 2er Kunstfahren</li>") },
+    { 2012, 2013, QT_TRANSLATE_NOOP("MeldeImportEngine", "<li>2014: überarbeitetes Reglement Einrad</li>") },
+    { 2014, 2015, QT_TRANSLATE_NOOP("MeldeImportEngine", "<li>2016: überarbeitetes Reglement Kunst- und Einrad</li>") },
+    { 2016, 2019,
+      QT_TRANSLATE_NOOP("MeldeImportEngine", "<li><b>2020:</b> neue Übungen im 1er und 2er Kunstfahren<br>"
+                                             "<b>stark überarbeitetes Reglement Mannschaften und Einrad</b></li>") },
+    { 2020, 2020,
+      QT_TRANSLATE_NOOP("MeldeImportEngine", "<li><b>2021:</b> Punktwerte im 1er Kunstfahren<br>Drehsprung, Handstände") },
+    { 2022, 2022,
+      QT_TRANSLATE_NOOP("MeldeImportEngine", "<li><b>2022:</b> Punktwerte im 4er/6er Kunstfahren<br>taktische Übungen") },
+    // The last row: written in three pieces.
+    { 2025, 2025,
+      QT_TRANSLATE_NOOP("MeldeImportEngine",
+                        "<b>2025:</b> Punktwerte Schlußübungen 1er Kunstfahren<br>neue Übungsgruppe 1113") },
+};
+
+} // namespace
+
+MeldeImportEngine::MeldeImportEngine() = default;
+
+MeldeImportEngine::~MeldeImportEngine() = default;
+
+bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,
+                                      bool keepName, bool askStartNumbers, bool quiet)
+{
+    importedIds.clear();
+    if (!importAddresses(importer, db, quiet))
+        return false;
+    importTeams(importer, db);
+    if (starter.isEmpty()) {
+        errorText = tr("keinen 'Starter' gefunden.") + QStringLiteral("<br><br>") + importer->errorText;
+        qDebug().noquote() << errorText;
+        return false;
+    }
+
+    const bool accepted = checkReglement(reglement, importer->getReglement());
+    if (accepted) {
+        ACCompetitorSheet sheet(db, reglement, Competition());
+        int ignored = 0;
+        for (ACCompetitorData& entry : starter) {
+            sheet.setCompetitor(entry);
+            if (!prepareSheet(sheet, keepName, askStartNumbers)) {
+                ++ignored;
+                continue;
+            }
+            if (!sheet.testAll(false)) {
+                invalidSheet(&sheet);
+                entry = sheet.competitor;
+                if (entry.ID > 0)
+                    importedIds.append(entry.ID);
+                continue;
+            }
+            if (!askStartNumbers && findDuplicate(sheet) != 0) {
+                ++ignored;
+                continue;
+            }
+            if (interactive) {
+                editSheet(&sheet);
+            } else if (!sheet.testAndSave()) {
+                sheet.competitor.ID = 0;
+                showMessage(db->lastError, QMessageBox::Critical);
+            }
+            entry = sheet.competitor;
+            if (entry.ID > 0)
+                importedIds.append(entry.ID);
+        }
+        report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
+                      .arg(importedIds.size())
+                      .arg(ignored);
+    }
+
+    if (!importer->noReport && !quiet)
+        showMessage(report, QMessageBox::Information);
+    return accepted;
+}
+
+void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
+{
+    starter = importer->starter;
+
+    // Each entry is mapped once from its source IDs, so that a database ID
+    // equal to another record's source ID is not mapped a second time.
+    const QHash<int, int> clubIds = idMapping(importer->vereine, vereine);
+    const QHash<int, int> personIds = idMapping(importer->sportler, sportler);
+    for (ACCompetitorData& entry : starter) {
+        entry.Verein = clubIds.value(entry.Verein, entry.Verein);
+        // The club of a source left out without name: no club rather than
+        // an ID that points nowhere.
+        if (entry.Verein < 0) {
+            qDebug().noquote() << "no club for entry" << entry.WbName << "club" << entry.Verein << "-> 0";
+            entry.Verein = 0;
+        }
+        mapFirstOccurrences(entry.team.regulars, personIds);
+        mapFirstOccurrences(entry.team.substitutes, personIds);
+    }
+
+    JorvDBList<ACTeamData> teams;
+    db->getTeams(teams, nullptr);
+    int added = 0;
+    int updated = 0;
+    int identical = 0;
+    for (ACCompetitorData& entry : starter) {
+        entry.ID = 0;
+        ACTeamData team = entry.team;
+        if (team.Name.isEmpty())
+            team.setName(entry.WbName);
+        // Stored teams are other records than the source's team, whatever
+        // ID the source gave it.
+        team.ID = 0;
+        const ACTeamData* found = teams.findSame(team, false);
+        if (!found)
+            found = teams.findSimilar(team, true);
+
+        if (!found) {
+            if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
+                const int id = db->insertTeam(team);
+                if (id > 0) {
+                    ++added;
+                    entry.team.ID = id;
+                }
+            }
+            continue;
+        }
+        entry.team.ID = found->ID;
+        entry.team.Name = found->Name;
+        if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
+            ACTeamData better = *found;
+            better.BestDatum = team.BestDatum;
+            better.BestOrt = team.BestOrt;
+            better.Best = team.Best;
+            if (db->updateTeam(better))
+                ++updated;
+        } else {
+            // Storing the entry writes its best result into its team: it
+            // carries the stored one, which is not older.
+            entry.team.BestDatum = found->BestDatum;
+            entry.team.BestOrt = found->BestOrt;
+            entry.team.Best = found->Best;
+            ++identical;
+        }
+    }
+    report += tr("<br><b>%1 neue</b> Teams übernommen<br><b>%2</b> Teams <b>aktualisiert</b><br>"
+                 "<b>%3 identische</b> Teams ignoriert<br>")
+                  .arg(added)
+                  .arg(updated)
+                  .arg(identical);
+}
+
+bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year)
+{
+    if (year <= 2007) {
+        UserPrompt prompt;
+        prompt.title = importerTitle;
+        prompt.icon = QMessageBox::Critical;
+        prompt.text = tr("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).")
+                      + tr("<br><br>Die Wertungsbogen können nicht import werden.<br>");
+        askUser(prompt);
+        return false;
+    }
+    const QString version = reglement ? reglement->version() : QString();
+    const int rulesYear = dateFromText(version.toLatin1().constData()).year();
+    if (rulesYear == year)
+        return true;
+
+    QString items;
+    const int rows = int(sizeof(rulesChanges) / sizeof(rulesChanges[0]));
+    int first = rows;
+    for (int i = 0; i < rows; ++i) {
+        if (year >= rulesChanges[i].from && year <= rulesChanges[i].to) {
+            first = i;
+            break;
+        }
+    }
+    for (int i = first; i < rows; ++i) {
+        const QString item = tr(rulesChanges[i].item);
+        items += i == rows - 1 ? QStringLiteral("<li> ") + item + QStringLiteral("</li>") : item;
+    }
+    if (first == rows)
+        items = QStringLiteral("<li><b>") + tr("unbekanntes Reglement - keine Änderungen bekannt")
+                + QStringLiteral("</b></li>");
+
+    QString text = tr("Sie verwenden das Reglement Stand: <b>%1</b><br>Die Meldung beruht auf dem Reglement von: "
+                      "<b>%2</b>.<br>")
+                       .arg(version.toHtmlEscaped())
+                       .arg(year);
+    text += tr("<br>Folgende Änderungen sind bekannt: <ul>") + items + QStringLiteral("</ul>");
+    if (rulesYear < year)
+        text += QStringLiteral("<b>") + tr("Bitte aktualisieren Sie ihre Software!<br>");
+    text += tr("<br><b>Prüfen Sie die Wertungsbögen bitte sorgfältig!</b>");
+    text += QStringLiteral("<p>") + tr("Wollen Sie die Wertungsbogen importieren?");
+    if (!askImporter(text, true))
+        return false;
+    interactive = true;
+    return true;
+}
+
+bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers)
+{
+    ACCompetitorData& entry = sheet.competitor;
+    if (!keepName || entry.WbName.isEmpty()) {
+        const QString oldName = entry.WbName;
+        entry.setName(sheet.getTeamName(entry, false, nullptr));
+        if (entry.getDisci() > 2 && entry.WbName != oldName) {
+            ACSheetHeader header;
+            sheet.getHeader(header);
+            tellUser(tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>"
+                        "von: <b>%3</b><br>nach: <b>%4</b>")
+                         .arg(header.disciplineTitle.toHtmlEscaped(), header.clubs.toHtmlEscaped(),
+                              oldName.toHtmlEscaped(), entry.WbName.toHtmlEscaped()),
+                     QMessageBox::Information);
+        }
+    }
+    qDebug() << "MeldeImportEngine::prepareSheet" << (keepName ? "true" : "false")
+             << (askStartNumbers ? "true" : "false") << entry.StartNr;
+
+    if (askStartNumbers) {
+        const int number = entry.StartNr;
+        if (number != 999 && (number < 100 || number > 399)) {
+            ACSheetHeader header;
+            sheet.getHeader(header);
+            QInputDialog input;
+            input.setWindowTitle(QStringLiteral("Velto-Qt"));
+            input.setInputMode(QInputDialog::IntInput);
+            input.setIntRange(100, 399);
+            input.setIntStep(1);
+            input.setLabelText(tr("Bitte geben Sie die Startnummer ein:\n\n%1   %2   %3")
+                                   .arg(entry.WbName, header.disciplineTitle, header.declaredPoints));
+            if (runDialog(input) != QDialog::Accepted)
+                return false;
+            entry.StartNr = input.intValue();
+        }
+        const ACCompetitorData numbered = entry;
+        sheet.setCompetitor(numbered);
+    }
+    return true;
+}
+
+int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
+{
+    ACCompetitorData filter = sheet.competitor;
+    const int teamId = filter.team.ID;
+    const QString name = filter.WbName;
+    filter.WbName.clear();
+    filter.team.ID = 0;
+
+    JorvDBList<ACCompetitorData> matches;
+    sheet.meldeDB->getACCompetitors(matches, &filter, 0);
+    if (!matches.isEmpty()) {
+        QStringList names;
+        for (const ACCompetitorData& match : qAsConst(matches)) {
+            if (match.WbName == name) {
+                if (match.ID != 0)
+                    return match.ID;
+                continue;
+            }
+            names << match.WbName.toHtmlEscaped();
+        }
+        const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
+                                "</ul><p>Wollen Sie trotzdem importieren?")
+                                 .arg(name.toHtmlEscaped(), names.join(QStringLiteral("</li><li>")));
+        return askImporter(text, false) ? 0 : matches.first().ID;
+    }
+
+    if (teamId == 0)
+        return 0;
+    filter.team.ID = teamId;
+    sheet.meldeDB->getACCompetitors(matches, &filter, 0);
+    if (matches.isEmpty())
+        return 0;
+    QStringList names;
+    int sameName = 0;
+    for (const ACCompetitorData& match : qAsConst(matches)) {
+        names << match.WbName.toHtmlEscaped();
+        if (match.WbName == name && match.ID != 0) {
+            sameName = match.ID;
+            break;
+        }
+    }
+    const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
+                            "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
+                            "Besetzung!</font></b><p>Wollen Sie importieren?")
+                             .arg(name.toHtmlEscaped(), sheet.competitor.team.Name.toHtmlEscaped(),
+                                  names.join(QStringLiteral("</li><li>")));
+    if (askImporter(text, true))
+        return 0;
+    return sameName != 0 ? sameName : matches.first().ID;
+}
+
+void MeldeImportEngine::invalidSheet(ACCompetitorSheet* sheet)
+{
+    // A plain text box: the first line holds no markup.
+    showMessage(tr("Import Error\nWbName='%1'\n\n%2").arg(sheet->competitor.WbName, sheet->errorText),
+                QMessageBox::Critical);
+}
+
+void MeldeImportEngine::editSheet(ACCompetitorSheet* sheet)
+{
+    Q_UNUSED(sheet)
+}
+
+void MeldeImportEngine::dumpSheets() const
+{
+    for (const ACCompetitorData& entry : starter)
+        entry.dump();
+}

@@ -1,0 +1,66 @@
+// Completes an entries import after its address part: the importer's entries
+// are linked to the stored clubs, persons and teams, the source's rules year
+// is checked against the rules in use, and every entry is named, checked
+// against the rules, compared with the stored score sheets and stored through
+// the entries database (and its veto hook). The summary of the import is
+// shown at the end unless the import is quiet or the reader wants none.
+//
+// Nothing spans the whole file: each club, person, team and entry is stored
+// on its own and stays stored when a later step refuses (the questions and
+// editors of the import run event loops in which other parts of the program
+// write to the same database). GUI thread only.
+#pragma once
+
+#include "import/addressimportengine.h"
+#include "model/accompetitordata.h"
+
+#include <QList>
+
+class ACCompetitorSheet;
+class MeldeImporter;
+class MeldeListeDB;
+class ReglementDB;
+
+class MeldeImportEngine : public AddressImportEngine
+{
+    Q_OBJECT
+
+public:
+    MeldeImportEngine();
+    ~MeldeImportEngine() override;
+
+    // The whole import. keepName keeps the names the source gives its
+    // entries; askStartNumbers asks for missing or invalid start numbers and
+    // switches the duplicate check off; quiet is handed to the address part
+    // and suppresses the closing summary. True once the rules year was
+    // accepted, whatever happened to single entries.
+    bool importMeldung(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
+                       bool askStartNumbers, bool quiet);
+    // Every entry of the engine's list into the debug log.
+    void dumpSheets() const;
+
+    // IDs of the entries stored by the last import.
+    QList<int> importedIds;
+    JorvDBList<ACCompetitorData> starter;
+
+public slots:
+    // Base: tells the user why the sheet's entry failed its checks.
+    virtual void invalidSheet(ACCompetitorSheet* sheet);
+    // Stores the sheet's entry in an interactive import; base: nothing.
+    virtual void editSheet(ACCompetitorSheet* sheet);
+
+protected:
+    // Copies the importer's entries, links them to the database IDs of the
+    // engine's clubs and persons and to the stored teams.
+    void importTeams(MeldeImporter* importer, MeldeListeDB* db);
+    // Whether entries made for the rules of year may be imported with the
+    // rules database given; a Yes to the question makes the import
+    // interactive.
+    bool checkReglement(ReglementDB* reglement, int year);
+    // Names the entry after its team and, with askStartNumbers, asks for a
+    // start number out of range; false when the user cancelled.
+    bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
+    // The ID of the stored entry that the sheet's entry duplicates; 0 to
+    // import it.
+    int findDuplicate(ACCompetitorSheet& sheet);
+};

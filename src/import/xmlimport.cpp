@@ -1,0 +1,572 @@
+#include "xmlimport.h"
+
+#include "core/helpers.h"
+#include "import/xmlreading.h"
+#include "model/club.h"
+#include "model/competition.h"
+
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <cstring>
+
+const qint64 XmlImport::maxInflatedSize = 200 * 1024 * 1024;
+
+namespace {
+
+QDate dateOfText(const QString& text)
+{
+    return dateFromText(text.toUtf8().left(63).constData());
+}
+
+// The inflated bytes of a compressed file; empty when they are no qCompress
+// output or would be larger than the limit.
+QByteArray inflate(const QByteArray& data, qint64 limit)
+{
+    if (data.size() < 4)
+        return QByteArray();
+    const quint32 size = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
+                         | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
+    if (qint64(size) > limit)
+        return QByteArray();
+    return uncompressChecked(data);
+}
+
+int attributeNumber(const QDomElement& element, const char* name)
+{
+    return intFromText(element.attribute(QLatin1String(name)));
+}
+
+void readFaults(const QDomElement& element, WertungMark_t& mark, bool withP)
+{
+    mark.X = quint8(attributeNumber(element, "X"));
+    mark.W = quint8(attributeNumber(element, "W"));
+    mark.S = quint8(attributeNumber(element, "S"));
+    mark.O = quint8(attributeNumber(element, "O"));
+    if (withP)
+        mark.P = quint8(attributeNumber(element, "P"));
+}
+
+} // namespace
+
+XmlImport::XmlImport(const QString& fileName)
+    : MeldeImporter(fileName)
+{
+    file.setFileName(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = tr("file couldn't be opened");
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    if (fileName.endsWith(QLatin1String("xqz"), Qt::CaseInsensitive)) {
+        // Inflated in memory; when that fails the raw bytes are parsed and
+        // rejected by the parser.
+        QByteArray inflated = inflate(bytes, maxInflatedSize);
+        if (!inflated.isEmpty()) {
+            qDebug("open compressed file");
+            bytes.swap(inflated);
+        }
+    }
+    parseEntryXml(document, bytes, errorText, "XmlImport");
+    if (getNode(QStringLiteral("Meldung")).isNull()) {
+        errorText = tr("Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
+                       "<b>BDR/Kuras XML</b> Meldung.");
+        document = QDomDocument();
+        return;
+    }
+    qDebug().noquote() << "XML-Version: " << getNode(QStringLiteral("Version")).text();
+}
+
+XmlImport::~XmlImport()
+{
+    file.close();
+}
+
+QDomElement XmlImport::getNode(const QString& tag) const
+{
+    return findXmlElement(tag, document);
+}
+
+QDomElement XmlImport::getNode(const QString& tag, const QDomNode& parent) const
+{
+    return findXmlElement(tag, parent);
+}
+
+QList<QDomElement> XmlImport::starterElements() const
+{
+    return childElements(getNode(QStringLiteral("Startpositionen")), QStringLiteral("Starter"));
+}
+
+bool XmlImport::readClub(const QDomNode& node, Club& club) const
+{
+    club.setName(QString());
+    club.Verband.clear();
+    const QDomElement verband = getNode(QStringLiteral("Verband"), node);
+    if (!verband.isNull())
+        club.Verband = verband.text();
+    const QDomElement verein = getNode(QStringLiteral("Verein"), node);
+    if (verein.isNull())
+        return false;
+    club.setName(verein.text().simplified());
+    // An empty club name names no club.
+    return !club.Name.isEmpty();
+}
+
+bool XmlImport::readVereine()
+{
+    if (document.isNull())
+        return false;
+    vereine.clear();
+    Club club;
+    const QDomElement contact = getNode(QStringLiteral("Verantwortlich"));
+    for (QDomElement child = contact.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        const QString text = child.text();
+        if (tag == QLatin1String("Name")) {
+            club.contact.setName(text);
+        } else if (tag == QLatin1String("Strasse")) {
+            club.contact.setStr(text);
+        } else if (tag == QLatin1String("Ort")) {
+            const QStringList parts = text.split(QLatin1Char('/'));
+            if (parts.size() >= 2) {
+                club.contact.setPLZ(parts.first());
+                club.contact.setOrt(parts.mid(1).join(QLatin1Char('/')));
+            } else {
+                club.contact.setOrt(text);
+            }
+        } else if (tag == QLatin1String("Telefon")) {
+            club.contact.setTel(text);
+        } else if (tag == QLatin1String("Fax")) {
+            club.contact.setFax(text);
+        } else if (tag == QLatin1String("Email")) {
+            club.contact.setEmail(text);
+        }
+    }
+
+    for (const QDomElement& starter : starterElements()) {
+        if (!readClub(starter, club)) {
+            errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
+            return false;
+        }
+        addVerein(club);
+        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        for (QDomNode child = kopf.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (readClub(child, club))
+                addVerein(club);
+        }
+    }
+    readLogos();
+    return !vereine.isEmpty();
+}
+
+void XmlImport::readLogos()
+{
+    for (QDomNode node = getNode(QStringLiteral("Logo")); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement logo = node.toElement();
+        if (logo.isNull() || !logo.hasAttribute(QStringLiteral("Verein")))
+            continue;
+        const QString name = logo.attribute(QStringLiteral("Verein"));
+        for (Club& club : vereine) {
+            if (club.Name == name) {
+                club.logo.setPng(QByteArray::fromBase64(logo.text().toLatin1()));
+                qDebug().noquote() << "Logo impoted" << name;
+                break;
+            }
+        }
+    }
+}
+
+int XmlImport::starterClubId(const QDomNode& starter, Club& club)
+{
+    const int id = readClub(starter, club) ? findVerein(club) : 0;
+    if (id == 0) {
+        qWarning().noquote() << "unknown Verein: " + club.Name;
+        errorText = tr("unbekannter Verein");
+    }
+    return id;
+}
+
+bool XmlImport::readSportler()
+{
+    if (document.isNull())
+        return false;
+    Club club;
+    Athlete person;
+    for (const QDomElement& starter : starterElements()) {
+        const int entryClub = starterClubId(starter, club);
+        if (entryClub == 0)
+            return false;
+        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        for (QDomElement child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            if (child.tagName() != QLatin1String("Sportler") && child.tagName() != QLatin1String("Substitute"))
+                continue;
+            if (!readPerson(child, person))
+                continue;
+            const int own = readClub(child, club) ? findVerein(club) : 0;
+            person.Verein = own != 0 ? own : entryClub;
+            if (!addSportler(person)) {
+                errorText = tr("Zuordnung der Sportler fehlgeschlagen.");
+                return false;
+            }
+        }
+    }
+    return !sportler.isEmpty();
+}
+
+bool XmlImport::readPerson(const QDomNode& node, Athlete& person) const
+{
+    person.clear();
+    bool read = false;
+    const QDomElement first = getNode(QStringLiteral("Vorname"), node);
+    const QDomElement last = getNode(QStringLiteral("Nachname"), node);
+    const QDomElement name = getNode(QStringLiteral("Name"), node);
+    if (!first.isNull() && !last.isNull()) {
+        person.setVorname(first.text());
+        person.setNachname(last.text());
+        read = true;
+    } else if (!name.isNull()) {
+        person.setName(name.text());
+        read = true;
+    }
+    const QDomElement licence = getNode(QStringLiteral("Lizenznummer"), node);
+    if (!licence.isNull()) {
+        person.uciId = licence.text().remove(QLatin1Char(' '));
+        read = true;
+    }
+    const QDomElement nation = getNode(QStringLiteral("Nation"), node);
+    if (!nation.isNull() && !nation.text().isEmpty()) {
+        person.setNation(nation.text());
+        read = true;
+    }
+    const QDomElement year = getNode(QStringLiteral("Jahrgang"), node);
+    if (!year.isNull()) {
+        const QDomElement geb = getNode(QStringLiteral("Geb"), node);
+        const auto part = [&geb](const char* attribute) {
+            return geb.isNull() || !geb.hasAttribute(QLatin1String(attribute))
+                       ? 1
+                       : intFromText(geb.attribute(QLatin1String(attribute)));
+        };
+        person.birthDate = QDate(intFromText(year.text()), part("Monat"), part("Tag"));
+    }
+    const QDomElement gender = getNode(QStringLiteral("Geschlecht"), node);
+    if (!gender.isNull())
+        person.gender = genderFromXmlText(gender.text());
+    return read;
+}
+
+bool XmlImport::readStarter()
+{
+    if (document.isNull())
+        return false;
+    int counter = 1;
+    Club club;
+    Athlete person;
+    ACCompetitorData entry;
+    for (const QDomElement& starter : starterElements()) {
+        const int entryClub = starterClubId(starter, club);
+        if (entryClub == 0)
+            return false;
+        entry.clear();
+        entry.Verein = entryClub;
+        entry.ID = counter;
+        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        if (!readHeader(kopf, entry))
+            return false;
+        qDebug().noquote() << "got HeaderData for:" << entry.WbName;
+        for (QDomElement child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            const QString tag = child.tagName();
+            if (tag == QLatin1String("TeamName")) {
+                entry.team.setName(child.text());
+                qDebug().noquote() << "Teamname:" << entry.team.Name;
+            } else if (tag == QLatin1String("TeamMail")) {
+                entry.team.Email = child.text();
+                qDebug().noquote() << "Team email:" << entry.team.Email;
+            } else if (tag == QLatin1String("Sportler") || tag == QLatin1String("Substitute")) {
+                if (!readPerson(child, person)) {
+                    qWarning("inv. sportler");
+                    errorText = tr("nicht decodierbare Sporter data");
+                    return false;
+                }
+                const int own = readClub(child, club) ? findVerein(club) : 0;
+                if (own != 0) {
+                    person.Verein = own;
+                    if (own != entry.getClubId())
+                        entry.Verein = 0;
+                } else {
+                    person.Verein = entryClub;
+                }
+                const int id = findSportler(person);
+                if (id == 0) {
+                    qWarning().noquote() << "inv. sportler '" + person.displayName() + "' Id=" << person.ID
+                                         << "VereinID=" << person.Verein;
+                    errorText = tr("invalid Sporter reference");
+                    return false;
+                }
+                if (tag == QLatin1String("Substitute"))
+                    entry.team.addSubstitute(id);
+                else
+                    entry.team.addRegular(id);
+            }
+        }
+        if (!readUebungen(starter, entry) || !mergeCompetitor(entry))
+            return false;
+        ++counter;
+    }
+    if (starter.size() == 1) {
+        const int number = intFromText(QFileInfo(fileName).fileName());
+        qDebug("one starter, nr=%d", number);
+        if (number >= 101 && number <= 999 && starter.first().StartNr == 0)
+            starter.first().StartNr = number;
+    }
+    return !starter.isEmpty();
+}
+
+bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
+{
+    const QDomElement gender = getNode(QStringLiteral("Geschlecht"), kopf);
+    const QDomElement ageClass = getNode(QStringLiteral("AK"), kopf);
+    if (!gender.isNull() && !ageClass.isNull()) {
+        entry.setGender(genderFromXmlText(gender.text()));
+        const QString letter = ageClass.text().simplified();
+        if (letter.size() != 1) {
+            qDebug("ungültie Altersklasse");
+            return false;
+        }
+        static const char letters[] = "DCBASJE";
+        const char* found = letter.at(0).unicode() < 128 ? strchr(letters, letter.at(0).toLatin1()) : nullptr;
+        if (!found || !*found)
+            return false;
+        entry.setAgeClass(int(found - letters) + 1);
+    } else {
+        const QDomElement discipline = getNode(QStringLiteral("Disziplin"), kopf);
+        if (discipline.isNull()) {
+            qDebug("getNode( DISZI, failed");
+            return false;
+        }
+        classFromText(entry, discipline.text());
+    }
+
+    entry.team.BestDatum = QDate();
+    entry.team.Best = 0;
+    entry.team.BestOrt.clear();
+    const QDomElement best = getNode(QStringLiteral("Bestleistung"), kopf);
+    if (!best.isNull()) {
+        const QDomElement bestPoints = getNode(QStringLiteral("Punkte"), best);
+        if (!bestPoints.isNull())
+            entry.team.Best = quint16(pointsFromText(bestPoints.text()));
+        const QDomElement date = getNode(QStringLiteral("Datum"), best);
+        if (!date.isNull()) {
+            const QStringList parts = date.text().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+            if (parts.size() == 3)
+                entry.team.BestDatum = QDate(intFromText(parts[2]), intFromText(parts[1]), intFromText(parts[0]));
+            else if (parts.size() == 2)
+                entry.team.BestDatum = QDate(intFromText(parts[1]), intFromText(parts[0]), 1);
+            else if (parts.size() == 1)
+                entry.team.BestDatum = QDate(intFromText(parts[0]), 1, 1);
+            if (!entry.team.BestDatum.isValid())
+                entry.team.BestDatum = QDate();
+        }
+        const QDomElement place = getNode(QStringLiteral("Ort"), best);
+        if (!place.isNull())
+            entry.setBestOrt(place.text());
+    }
+    entry.WbName = getNode(QStringLiteral("WBName"), kopf).text();
+    const QDomElement number = getNode(QStringLiteral("Startnummer"), kopf);
+    if (!number.isNull()) {
+        bool ok = false;
+        const int value = number.text().toInt(&ok, 10);
+        entry.StartNr = ok ? value : 0;
+        qDebug("StartNumber=%d ok=%d", entry.StartNr, int(ok));
+    }
+    return true;
+}
+
+bool XmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& entry)
+{
+    const QString prefix = entry.WbName + QStringLiteral("<br>");
+    const QDomElement bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
+    for (QDomElement uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
+         uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {
+        const QDomElement number = getNode(QStringLiteral("LaufendeNummer"), uebung);
+        if (number.isNull()) {
+            errorText = tr("keine laufende Nummer");
+            return false;
+        }
+        const int slot = intFromText(number.text());
+        if (slot < 1 || slot > 30) {
+            errorText = prefix + tr("ungültige Übungsanzahl");
+            return false;
+        }
+        if (!entry.figure(slot - 1).isEmpty()) {
+            errorText = prefix + tr("Übung doppelt definiert");
+            return false;
+        }
+        const QDomElement code = getNode(QStringLiteral("Uebungsnummer"), uebung);
+        if (code.isNull()) {
+            errorText = prefix + tr("keine Übungs Nummer");
+            return false;
+        }
+        const QString text = code.text();
+        if (text.isEmpty())
+            continue;
+        if (!entry.setFigure(slot - 1, text)) {
+            errorText = prefix + tr("ungültige Ügungsnummer");
+            qDebug().noquote() << "decodeFigures failed:" << slot - 1 << text;
+            return false;
+        }
+    }
+    const QDomElement declared = getNode(QStringLiteral("Aufgestellt"), starter);
+    if (declared.isNull()) {
+        errorText = prefix + tr("keine aufgestellten Punkte");
+        return false;
+    }
+    entry.setGiven(pointsFromText(declared.text()));
+    return true;
+}
+
+bool XmlImport::ImportWettbewerb(Competition& competition)
+{
+    if (document.isNull())
+        return false;
+    qDebug("XmlImport::ImportWettbewerb");
+    const QDomElement wettkampf = getNode(QStringLiteral("Wettkampf"));
+    const QDomElement name = getNode(QStringLiteral("Name"), wettkampf);
+    if (name.isNull())
+        return false;
+    competition.Name = name.text();
+    qDebug().noquote() << "Wettkampf=" << competition.Name;
+    const QDomElement place = getNode(QStringLiteral("Ort"), wettkampf);
+    if (place.isNull())
+        return false;
+    competition.Ort = place.text();
+    const QDomElement organiser = getNode(QStringLiteral("Ausrichter"), wettkampf);
+    if (organiser.isNull())
+        return false;
+    competition.Veranstalter = organiser.text();
+    const QDomElement date = getNode(QStringLiteral("Datum"), wettkampf);
+    if (date.isNull())
+        return false;
+    competition.date = dateOfText(date.text());
+    return competition.date.isValid();
+}
+
+int XmlImport::getReglement()
+{
+    if (document.isNull())
+        return 2006;
+    const QDomElement reglement = getNode(QStringLiteral("Reglement"));
+    if (reglement.isNull())
+        return 2006;
+    const QDate date = dateOfText(reglement.text());
+    int year = date.isValid() ? date.year() : 0;
+    const QDomElement program = getNode(QStringLiteral("Programm"));
+    const QDomElement release = getNode(QStringLiteral("Release"));
+    if (!program.isNull() && program.text() == QLatin1String("Velto") && !release.isNull()
+        && release.text() == QLatin1String("2.0.9.27"))
+        year = 2012;
+    qDebug().noquote() << "Reglement-Version: " + reglement.text() + " --> " + QString::number(year);
+    return year;
+}
+
+int XmlImport::getWertungen(WertungList& list)
+{
+    if (document.isNull())
+        return 0;
+    list.clear();
+    list.autoDelete = true;
+    for (QDomNode node = getNode(QStringLiteral("Wertungsblatt")); !node.isNull(); node = node.nextSibling()) {
+        Wertung_t prepared;
+        memset(&prepared, 0, sizeof(prepared));
+        const QDomElement wettkampf = getNode(QStringLiteral("Wettkampf"), node);
+        if (!wettkampf.attribute(QStringLiteral("Name")).isEmpty())
+            qDebug().noquote() << "Wettkampf=" << wettkampf.attribute(QStringLiteral("Name"));
+        const QDomElement obmann = getNode(QStringLiteral("Obmann"), node);
+        if (!obmann.attribute(QStringLiteral("Name")).isEmpty())
+            toCharBuffer(prepared.Obmann, obmann.attribute(QStringLiteral("Name")), 32);
+        const QDomElement status = getNode(QStringLiteral("Status"), node);
+        if (!status.isNull()) {
+            static const char* const states[] = {"Aktiv", "Abgebrochen", nullptr, "Abgeschlossen", "Attest", "Fehlt"};
+            const QString text = status.text();
+            for (int i = 0; i < 6; ++i) {
+                if (states[i] && text == QLatin1String(states[i]))
+                    prepared.State = i + 1;
+            }
+            if (prepared.State == 0)
+                qDebug().noquote() << "unknown WertungsSate=" + text;
+            qDebug().noquote() << "WertungsSate=" + text + " => " + QString::number(prepared.State);
+        }
+        const int before = list.size();
+        for (QDomElement wertung = node.firstChildElement(QStringLiteral("Wertung")); !wertung.isNull();
+             wertung = wertung.nextSiblingElement(QStringLiteral("Wertung"))) {
+            Wertung_t judgement = prepared;
+            if (readJudgement(wertung, judgement))
+                list.append(new Wertung_t(judgement));
+        }
+        if (list.size() == before) {
+            qDebug("no Kampfrichter found, adding at least the State...");
+            list.append(new Wertung_t(prepared));
+        }
+        qDebug("-------------------");
+    }
+    qDebug("%d Wertungen found!", list.size());
+    return list.isEmpty() ? 0 : 1;
+}
+
+bool XmlImport::readJudgement(const QDomElement& wertung, Wertung_t& judgement) const
+{
+    const int jury = attributeNumber(wertung, "Kampfgericht");
+    if (jury < 0 || jury > 3)
+        return false;
+    judgement.Gericht = jury;
+    qDebug("\tKampfgericht=%d", jury);
+    bool ok = true;
+    for (QDomElement child = wertung.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        const QString name = child.attribute(QStringLiteral("Name"));
+        const auto pointsOf = [&child](const char* attribute) {
+            return pointsFromText(child.attribute(QLatin1String(attribute)).toUtf8().left(31).constData());
+        };
+        if (tag == QLatin1String("Ansager")) {
+            if (!name.isEmpty())
+                toCharBuffer(judgement.Ansager, name, 32);
+        } else if (tag == QLatin1String("Schreiber")) {
+            if (!name.isEmpty())
+                toCharBuffer(judgement.Schreiber, name, 32);
+        } else if (tag == QLatin1String("Abzug")) {
+            judgement.AbzugSchw = pointsOf("Schw");
+            judgement.AbzugAusf = pointsOf("Ausf");
+            qDebug("\tAbzug: %d %d %d", judgement.AbzugAusf, pointsOf("Taktisch"), judgement.AbzugSchw);
+        } else if (tag == QLatin1String("Uebung")) {
+            const int number = attributeNumber(child, "LfdNr");
+            if (number < 1 || number > 30) {
+                qDebug("LfdNr = %d OUT OF RANGE!", number);
+                ok = false;
+                continue;
+            }
+            readFaults(child, judgement.Uebung[number - 1], true);
+        } else if (tag == QLatin1String("VorStart")) {
+            readFaults(child, judgement.A, false);
+        } else if (tag == QLatin1String("NachEnde")) {
+            readFaults(child, judgement.E, false);
+        } else if (tag == QLatin1String("Taktisch")) {
+            WertungTactical_t* free = nullptr;
+            for (WertungTactical_t& entry : judgement.T) {
+                if (entry.LFD == 0) {
+                    free = &entry;
+                    break;
+                }
+            }
+            if (!free) {
+                qDebug("too many taktische Wertungen!");
+                ok = false;
+                continue;
+            }
+            free->LFD = quint8(attributeNumber(child, "LfdNr"));
+            free->CNT = quint8(attributeNumber(child, "Anzahl"));
+            free->PKT = pointsOf("Pkt");
+        } else {
+            qDebug("\tTag='%s'", qPrintable(tag));
+        }
+    }
+    return ok;
+}

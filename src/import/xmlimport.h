@@ -1,0 +1,59 @@
+// Reads the suite's own entries XML ("Meldung"), plain or compressed: the
+// clubs with the contact person and logos, the persons, and one entry per
+// Starter with its team; it also answers the competition, the rules year
+// and the judgements of the file. A compressed file is inflated in memory;
+// nothing is written beside it. GUI thread only.
+#pragma once
+
+#include "model/meldeimporter.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+
+class Club;
+
+class XmlImport : public MeldeImporter
+{
+    Q_OBJECT
+
+public:
+    // Largest inflated size of a compressed file that is read.
+    static const qint64 maxInflatedSize;
+
+    // Opens and parses the file; a file that cannot be opened or holds no
+    // Meldung leaves an error text and no document.
+    explicit XmlImport(const QString& fileName);
+    ~XmlImport() override;
+
+    // See findXmlElement(): in the whole document, or below parent (a null
+    // parent gives a null element).
+    QDomElement getNode(const QString& tag) const;
+    QDomElement getNode(const QString& tag, const QDomNode& parent) const;
+
+public slots:
+    bool readVereine() override;
+    bool readSportler() override;
+    bool ImportWettbewerb(Competition& competition) override;
+    int getReglement() override;
+    int getWertungen(WertungList& list) override;
+    bool readStarter() override;
+
+private:
+    // The Starter elements of Startpositionen.
+    QList<QDomElement> starterElements() const;
+    // The club below node into club's name and federation; false without
+    // a club name.
+    bool readClub(const QDomNode& node, Club& club) const;
+    // The entry's club below the Starter and its ID in the club list;
+    // 0 (warning and error text set) when there is none.
+    int starterClubId(const QDomNode& starter, Club& club);
+    bool readPerson(const QDomNode& node, Athlete& person) const;
+    bool readHeader(const QDomNode& kopf, ACCompetitorData& entry);
+    bool readUebungen(const QDomNode& starter, ACCompetitorData& entry);
+    bool readJudgement(const QDomElement& wertung, Wertung_t& judgement) const;
+    void readLogos();
+
+    QDomDocument document;
+    QFile file;
+};

@@ -1,0 +1,17 @@
+#include "records/recordservices.h"
+
+#include "records/duvuvrecordchecker.h"
+#include "running/officeservices.h"
+
+void installRecordServices()
+{
+    officeServices().checkRecord = [](RorezarivIvezeDB* db, ReglementDB* rules, int WbId,
+                                      const std::function<void(int StartNr, const QString& name)>& recordAchieved) {
+        DuvuvRecordChecker checker(db, rules);
+        QObject::connect(&checker, &DuvuvRecordChecker::recordAchieved, [&recordAchieved](int StartNr, QString name) {
+            if (recordAchieved)
+                recordAchieved(StartNr, name);
+        });
+        checker.checkRecord(WbId);
+    };
+}

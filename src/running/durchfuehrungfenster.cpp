@@ -1,0 +1,272 @@
+#include "durchfuehrungfenster.h"
+
+#include "core/languageregistry.h"
+#include "core/programfolder.h"
+#include "core/reglementdb.h"
+#include "core/usermessages.h"
+#include "documents/jorvdocprinter.h"
+#include "duvuvnetengine.h"
+#include "duvuvsettings.h"
+#include "frame/jorvdialog.h"
+#include "frame/printerdialog.h"
+#include "model/accompetitordata.h"
+#include "model/acjudgementlist.h"
+#include "model/competition.h"
+#include "model/rorezarivivezedb.h"
+#include "officeservices.h"
+#include "sheets/accompetitorsheet.h"
+#include "sheets/acstartresultlist.h"
+#include "sheets/printjobseam.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The judgement state of a finished start, and those that keep a discipline
+// from being complete: not judged yet, aborted.
+const int stateFinal = 4;
+const int stateNotJudged = 7;
+const int stateAborted = 2;
+const int maxCopies = 10;
+const int initUrkundenMs = 500;
+
+// What the automatic output of one sheet prints with, copied when the sheet
+// arrives.
+struct OutputSetup
+{
+    QString printerName;
+    int copiesErgebnisliste = 1;
+    int copiesWertungsblatt = 1;
+    bool languageByNation = false;
+};
+
+// The rules database "Reglement.ldb" of the language of the entry's regular
+// athletes, opened read-only; null when they share no language with a rules
+// database or it does not open (the database reports that itself).
+std::shared_ptr<ReglementDB> languageRules(ACCompetitorSheet& sheet)
+{
+    const LanguageEntry language = sheet.team.preferredLanguage(0);
+    if (!language.hasReglement || language.folder.isEmpty())
+        return nullptr;
+    auto rules = std::make_shared<ReglementDB>();
+    if (!rules->open(languagePath(language.folder + QStringLiteral("/Reglement.ldb")), true))
+        return nullptr;
+    return rules;
+}
+
+// The result sheet of the entry with its latest judgements, landscape A4.
+void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetitorData& entry,
+                      const ACJudgementList& judgements, int competitionId, const OutputSetup& setup)
+{
+    Competition competition;
+    db->getWettkampf(competition, competitionId);
+    auto sheet = std::make_shared<ACCompetitorSheet>(db, entry, rules, competition);
+    std::shared_ptr<ReglementDB> ownRules;
+    if (setup.languageByNation) {
+        ownRules = languageRules(*sheet);
+        if (ownRules)
+            sheet->setReglementDB(ownRules.get());
+    }
+    PrintJob job;
+    job.printerName = setup.printerName;
+    job.orientation = QPageLayout::Landscape;
+    job.copies = setup.copiesWertungsblatt;
+    job.description = QStringLiteral("Wertungsblatt %1").arg(entry.StartNr);
+    // The job owns the sheet and the language's rules until it is done.
+    job.draw = [sheet, ownRules, judgements](QPrinter* printer) {
+        sheet->judgements = judgements;
+        sheet->print(printer, 3);
+    };
+    printJob(job);
+}
+
+// The ranked list in the results form, portrait A4.
+void printResultsList(const ACStartResultlist& list, const OutputSetup& setup)
+{
+    auto html = std::make_shared<QString>();
+    ACStartResultlist ranked = list;
+    ranked.toHtml(*html, ACStartResultlist::ResultList,
+                  ACStartResultlist::GroupHead | ACStartResultlist::ColumnHead | ACStartResultlist::ClubColumn);
+    PrintJob job;
+    job.printerName = setup.printerName;
+    job.orientation = QPageLayout::Portrait;
+    job.copies = setup.copiesErgebnisliste;
+    job.description = QStringLiteral("Ergebnisliste");
+    job.draw = [html](QPrinter* printer) {
+        QTextDocument body;
+        body.setHtml(*html);
+        JorvDocPrinter().print(printer, &body, nullptr, QString());
+    };
+    printJob(job);
+}
+
+// No entry is left unjudged or aborted. An empty list has no discipline to
+// complete.
+bool disciplineComplete(const ACStartResultlist& list)
+{
+    if (list.entries.isEmpty())
+        return false;
+    for (const ACStartResult& entry : list.entries) {
+        if (entry.state == stateNotJudged || entry.state == stateAborted)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DurchfuehrungFenster::DurchfuehrungFenster(DuvuvApplication* application, RorezarivIvezeDB* db,
+                                           ReglementDB* reglement, DuvuvNetEngine* engine)
+    : DuvuvMainWindow(tr("Wettkampf Durchführung"), application, db, reglement), m_netEngine(engine)
+{
+    qDebug("DurchfuehrungFenster::DurchfuehrungFenster m_netEngine=%p", static_cast<void*>(engine));
+    buildButtonColumn();
+    if (m_netEngine)
+        connect(m_netEngine, &DuvuvNetEngine::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
+    // Connected before it is set: a stored switch asks for the printer now.
+    m_autoPrintBox->setChecked(isAutoPrint());
+    QTimer::singleShot(initUrkundenMs, this, &DurchfuehrungFenster::initUrkunden);
+}
+
+DurchfuehrungFenster::~DurchfuehrungFenster() = default;
+
+void DurchfuehrungFenster::buildButtonColumn()
+{
+    auto* column = new QVBoxLayout(m_buttonColumn);
+    column->setContentsMargins(0, 10, 0, 10);
+    m_autoPrintBox = new QCheckBox(tr("Autoprint"), m_buttonColumn);
+    m_autoPrintBox->setObjectName(QStringLiteral("autoPrintBox"));
+    m_autoPrintBox->setTristate(false);
+    column->addWidget(m_autoPrintBox);
+    m_autoUrkundenBox = new QCheckBox(tr("auto Urkunden"), m_buttonColumn);
+    m_autoUrkundenBox->setObjectName(QStringLiteral("autoUrkundenBox"));
+    m_autoUrkundenBox->setTristate(false);
+    column->addWidget(m_autoUrkundenBox);
+    column->addSpacing(30);
+    connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
+    connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
+}
+
+void DurchfuehrungFenster::Urkunden()
+{
+    execDialog(officeServices().urkundenExport(this, db, reglement));
+}
+
+void DurchfuehrungFenster::autoPrint(int state)
+{
+    setAutoPrint(state != 0);
+    if (state == 0)
+        return;
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    PrinterDialog printerDialog(&printer, this);
+    printerDialog.title = tr("configure AutoPrint");
+    if (printerDialog.exec() != 1) {
+        m_autoPrintBox->setChecked(false);
+        return;
+    }
+    if (!printer.outputFileName().isEmpty()) {
+        m_autoPrintBox->setChecked(false);
+        UserPrompt prompt;
+        prompt.title = tr("configure AutoPrint");
+        prompt.text = tr("Autoprint kann nicht in ein Datei erfolgen!");
+        prompt.icon = QMessageBox::Information;
+        prompt.parent = this;
+        askUser(prompt);
+        return;
+    }
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(new QLabel(tr("Wie viele Kopien sollen gedruckt werden?"), content));
+    auto* form = new QFormLayout();
+    layout->addLayout(form);
+    auto* listCopies = new QSpinBox(content);
+    listCopies->setObjectName(QStringLiteral("copiesErgebnisliste"));
+    listCopies->setRange(0, maxCopies);
+    listCopies->setValue(m_copiesErgebnisliste);
+    form->addRow(tr("Ergebnisliste:"), listCopies);
+    auto* sheetCopies = new QSpinBox(content);
+    sheetCopies->setObjectName(QStringLiteral("copiesWertungsblatt"));
+    sheetCopies->setRange(0, maxCopies);
+    sheetCopies->setValue(m_copiesWertungsblatt);
+    form->addRow(tr("Wertungsblatt:"), sheetCopies);
+    auto* byNation = new QCheckBox(content);
+    byNation->setObjectName(QStringLiteral("languageByNation"));
+    byNation->setChecked(m_languageByNation);
+    byNation->setToolTip(tr("Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt"));
+    form->addRow(tr("Sprache entsprechend Nation"), byNation);
+    WidgetDialog copiesDialog(content, this, Qt::WindowFlags());
+    runDialog(copiesDialog);
+
+    m_printerName = printer.printerName();
+    m_copiesErgebnisliste = listCopies->value();
+    m_copiesWertungsblatt = sheetCopies->value();
+    m_languageByNation = byNation->isChecked();
+}
+
+void DurchfuehrungFenster::initUrkunden()
+{
+    m_autoUrkundenBox->setChecked(isAutoUrkunden());
+}
+
+void DurchfuehrungFenster::autoUrkunden(int state)
+{
+    setAutoUrkunden(state != 0);
+    if (state != 0)
+        Urkunden();
+}
+
+void DurchfuehrungFenster::wertungReceived(int WbId)
+{
+    // Boxes of the certificate export and the record check's questions run
+    // nested event loops in which this may run again for another sheet: one
+    // reaction keeps everything it works on here.
+    RorezarivIvezeDB* const database = db;
+    ReglementDB* const rules = reglement;
+    DuvuvNetEngine* const engine = m_netEngine;
+    const int competitionId = getCurrentWettkampf();
+    const bool printing = isAutoPrint();
+    const bool certificates = isAutoUrkunden();
+    OutputSetup setup;
+    setup.printerName = m_printerName;
+    setup.copiesErgebnisliste = m_copiesErgebnisliste;
+    setup.copiesWertungsblatt = m_copiesWertungsblatt;
+    setup.languageByNation = m_languageByNation;
+
+    ACCompetitorData entry;
+    if (database->getACCompetitorById(entry, WbId)) {
+        ACJudgementList judgements;
+        int state = stateNotJudged;
+        database->getLatestJudgements(judgements, WbId, competitionId, &state);
+        if (printing && setup.copiesWertungsblatt > 0 && !judgements.isEmpty() && state == stateFinal)
+            printResultSheet(database, rules, entry, judgements, competitionId, setup);
+
+        ACStartResultlist list(database, rules, competitionId, entry.getDisci(), entry.getAgeClass(),
+                               entry.getGender());
+        if (disciplineComplete(list)) {
+            list.sortByResult();
+            if (printing && setup.copiesErgebnisliste > 0)
+                printResultsList(list, setup);
+            if (certificates)
+                officeServices().exportUrkunden(list, false);
+        }
+    } else {
+        qWarning("DurchfuehrungFenster::wertungReceived WB: %d not found", WbId);
+    }
+
+    officeServices().checkRecord(database, rules, WbId, [engine](int StartNr, const QString& name) {
+        if (engine)
+            engine->sendRecord(StartNr, name);
+    });
+}

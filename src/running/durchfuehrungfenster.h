@@ -1,0 +1,59 @@
+// The office's window of the competition day (phase 3). It keeps the network
+// engine it is given (not owned) and reacts to every stored score sheet, from
+// a Chief (the engine's wertungPresent) or from the manual scoring, with the
+// automatic result output:
+// 1. with "Autoprint" on, the result sheet of a finished judgement is printed;
+// 2. once no entry of the sheet's discipline is unjudged (7) or aborted (2),
+//    the ranked results list is printed (Autoprint) and its certificate files
+//    are written ("auto Urkunden");
+// 3. the record check runs for every sheet; a record goes to the engine.
+// Only the two switches are stored (the settings of AutoPrint and
+// AutoUrkunden); printer, copies and the language switch are chosen through
+// the "Autoprint" box and live as long as the window. Prints go through
+// printJob(), the printer dialog through runDialog(), boxes through askUser().
+//
+// The "Autoprint" box is set to its stored value during construction, so a
+// stored true asks for the printer at once; the "auto Urkunden" box follows
+// 500 ms later and, when on, opens the certificate export. Boxes and the
+// record check run nested event loops in which a further sheet may arrive:
+// each reaction works on its own local objects.
+#pragma once
+
+#include "duvuvmainwindow.h"
+
+class DuvuvNetEngine;
+class QCheckBox;
+
+class DurchfuehrungFenster : public DuvuvMainWindow
+{
+    Q_OBJECT
+
+public:
+    DurchfuehrungFenster(DuvuvApplication* application, RorezarivIvezeDB* db, ReglementDB* reglement,
+                         DuvuvNetEngine* engine);
+    ~DurchfuehrungFenster() override;
+
+public slots:
+    // Runs the certificate export dialog.
+    void Urkunden();
+    // Stores the switch; when on, asks for the printer, the copies and the
+    // language switch.
+    void autoPrint(int state);
+    // Sets the "auto Urkunden" box to the stored switch.
+    void initUrkunden();
+    // Stores the switch; when on, runs the certificate export dialog.
+    void autoUrkunden(int state);
+    // The automatic result output of the stored score sheet WbId.
+    void wertungReceived(int WbId);
+
+private:
+    void buildButtonColumn();
+
+    DuvuvNetEngine* m_netEngine;
+    QCheckBox* m_autoPrintBox = nullptr;
+    QCheckBox* m_autoUrkundenBox = nullptr;
+    QString m_printerName;
+    int m_copiesErgebnisliste = 1;
+    int m_copiesWertungsblatt = 1;
+    bool m_languageByNation = false;
+};

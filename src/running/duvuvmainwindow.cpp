@@ -1,0 +1,124 @@
+#include "duvuvmainwindow.h"
+
+#include "core/basetext.h"
+#include "core/usermessages.h"
+#include "frame/helpviewer.h"
+#include "frame/iconprovider.h"
+#include "frame/veltotitle.h"
+#include "officeservices.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row of a stretch and the button.
+void addButtonRow(QVBoxLayout* column, QPushButton* button)
+{
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(button);
+    column->addLayout(row);
+}
+
+} // namespace
+
+DuvuvMainWindow::DuvuvMainWindow(const QString& title, DuvuvApplication* application, RorezarivIvezeDB* db,
+                                 ReglementDB* reglement)
+    : QWidget(nullptr), db(db), reglement(reglement), m_application(application)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_title = new VeltoTitle(title, this);
+    m_title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(m_title);
+
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(5, 0, 5, 5);
+    layout->addLayout(row);
+
+    auto* left = new QVBoxLayout();
+    row->addLayout(left);
+    m_buttonColumn = new QWidget(this);
+    m_buttonColumn->setObjectName(QStringLiteral("buttonColumn"));
+    left->addWidget(m_buttonColumn);
+    left->addStretch(10);
+
+    m_printButton = new QPushButton(IconProvider::getIcon(IconPrint), baseText(77), this);
+    m_printButton->setObjectName(QStringLiteral("printButton"));
+    addButtonRow(left, m_printButton);
+    auto* helpButton = new QPushButton(IconProvider::getIcon(IconHelp), baseText(76), this);
+    helpButton->setObjectName(QStringLiteral("helpButton"));
+    addButtonRow(left, helpButton);
+    auto* backButton = new QPushButton(IconProvider::getIcon(IconMainMenu), tr("Hauptmenü"), this);
+    backButton->setObjectName(QStringLiteral("mainMenuButton"));
+    addButtonRow(left, backButton);
+    connect(helpButton, &QPushButton::clicked, this, &DuvuvMainWindow::help);
+    connect(backButton, &QPushButton::clicked, this, &DuvuvMainWindow::close);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    row->addWidget(m_mdiArea, 30);
+
+    if (const auto& attach = officeServices().attachPhaseWindow)
+        attach(this, application);
+}
+
+DuvuvMainWindow::~DuvuvMainWindow() = default;
+
+int DuvuvMainWindow::execDialog(QDialog* dialog)
+{
+    int result = -1;
+    if (dialog) {
+        QMdiSubWindow* sub = m_mdiArea->addSubWindow(dialog, Qt::Dialog);
+        connect(dialog, &QObject::destroyed, sub, &QWidget::close);
+        // The dialog goes when its run ends; closing it inside the run only
+        // ends the run, so the runner never sees it deleted.
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        QPointer<QDialog> guard(dialog);
+        m_buttonColumn->setEnabled(false);
+        result = runDialog(*dialog);
+        m_buttonColumn->setEnabled(true);
+        delete guard.data();
+    }
+    emit updateWettkampf();
+    return result;
+}
+
+bool DuvuvMainWindow::close()
+{
+    if (!m_buttonColumn->isEnabled()) {
+        UserPrompt prompt;
+        prompt.title = QStringLiteral("Rorezariviveze");
+        prompt.text = tr("Die aktuelle Aktion kann nicht unterbrochen werden!<br><br><b>Sie müssen die laufende "
+                         "Aktion erst abschließen bevor Sie zum Hauptmenü wechseln können!</b>");
+        prompt.icon = QMessageBox::Information;
+        prompt.parent = this;
+        askUser(prompt);
+        return false;
+    }
+    m_mdiArea->closeAllSubWindows();
+    emit openStartWindow();
+    return true;
+}
+
+void DuvuvMainWindow::help()
+{
+    QString anchor = QString::fromLatin1(metaObject()->className());
+    if (QMdiSubWindow* active = m_mdiArea->activeSubWindow()) {
+        if (QWidget* widget = active->widget())
+            anchor += QLatin1Char('_') + QString::fromLatin1(widget->metaObject()->className());
+    }
+    qDebug("anchor=%s", qPrintable(anchor));
+    HelpViewer::showHelp(anchor);
+    if (HelpViewer* viewer = HelpViewer::viewer())
+        viewer->setWindowIcon(windowIcon());
+}

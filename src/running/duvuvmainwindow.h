@@ -1,0 +1,64 @@
+// The base of the office's phase windows (preparation, options, running): a
+// title band over a column of the derived window's own buttons beside an MDI
+// area in which the window's dialogs run, with print, help and "Hauptmenü"
+// buttons below the column. It keeps the competition and rules databases that
+// every dialog of the window gets.
+//
+// execDialog() is the one way the window runs a dialog: modal, as a
+// sub-window of the MDI area, destroyed when it ends. While it runs the
+// button column is disabled (which is how the window knows a dialog is
+// running) and close() refuses to leave with a box. updateWettkampf() follows
+// every dialog; openStartWindow() asks the office to go back to its start
+// window. Boxes go through askUser(), dialogs through runDialog(). The office
+// attaches the window to itself through officeServices().attachPhaseWindow.
+#pragma once
+
+#include <QWidget>
+
+class DuvuvApplication;
+class QDialog;
+class QMdiArea;
+class QPushButton;
+class ReglementDB;
+class RorezarivIvezeDB;
+class VeltoTitle;
+
+class DuvuvMainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DuvuvMainWindow(const QString& title, DuvuvApplication* application, RorezarivIvezeDB* db,
+                    ReglementDB* reglement);
+    ~DuvuvMainWindow() override;
+
+    // Runs the dialog modally in the MDI area and deletes it afterwards;
+    // its result, -1 without a dialog. Emits updateWettkampf() in any case.
+    int execDialog(QDialog* dialog);
+
+    DuvuvApplication* application() const { return m_application; }
+    QPushButton* printButton() const { return m_printButton; }
+
+signals:
+    void openStartWindow();
+    void updateWettkampf();
+
+public slots:
+    // Closes every sub-window and asks for the start window; refused with a
+    // box while a dialog runs.
+    virtual bool close();
+    // The help of the window, or of the dialog in its active sub-window.
+    void help();
+
+protected:
+    RorezarivIvezeDB* db;
+    ReglementDB* reglement;
+    // The derived window lays out its own buttons on this widget.
+    QWidget* m_buttonColumn;
+    QMdiArea* m_mdiArea;
+
+private:
+    DuvuvApplication* m_application;
+    VeltoTitle* m_title;
+    QPushButton* m_printButton;
+};

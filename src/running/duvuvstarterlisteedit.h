@@ -1,0 +1,97 @@
+// The start-list builder: the window in which the organiser arranges the
+// entries of the competition into one running order per competition area,
+// with pauses, and stores them as the start list that the run relies on.
+//
+// The window shows the pool of unassigned entries (list 0) and one list per
+// area (the area count is read when the window is made). Entries form blocks
+// by discipline, or by club while "nach Verein" is checked. On opening, and
+// on every change of that box, the lists are read anew from the entries, the
+// stored start numbers and the stored template (unsaved changes are lost).
+//
+// Saving gives the k-th starter of area a the start number a * 100 + k and
+// writes the template rows (table "vorlage") and the start numbers (table
+// "starterliste") in one transaction: on any failure nothing changes, the
+// database's error text is shown and save() answers false. An area with more
+// than 99 starters is refused before anything is written, since its numbers
+// would reach the next area's hundred. Before storing, the double-start test
+// runs; with findings the user is asked first.
+//
+// Nothing else reaches the database, except the deletion of an entry from a
+// list's context menu, which happens at once. Every box goes through
+// askUser(), the times page through runDialog(). GUI thread only.
+#pragma once
+
+#include "frame/jorvdialog.h"
+#include "model/startergebnislist.h"
+
+#include <QHash>
+#include <QList>
+#include <QTime>
+
+class DoppelStartTable;
+class DuvuvStartlistTree;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QTreeWidgetItem;
+class RorezarivIvezeDB;
+struct Starter_t;
+
+class DuvuvStarterlisteEdit : public JorvDialog
+{
+    Q_OBJECT
+public:
+    DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules);
+    ~DuvuvStarterlisteEdit() override;
+
+    // True while any list holds changes not saved.
+    bool modified() override;
+
+    // Fills the lists from the entries and the stored start list.
+    void readStartlist();
+    // A block or pause item for an entry record without sheet id, else a
+    // starter item (the child of parent when one is given).
+    QTreeWidgetItem* createItem(const StartErgebnisList_t* entry, QTreeWidgetItem* parent);
+    QTreeWidgetItem* createBlockItem(int key);
+    QString blockTitle(int key);
+
+    // Double starts within the least gap in the area lists (into the
+    // table), then testMehrfachStarts(). silent: no box when all is well.
+    void testDoppelStarts(bool silent);
+    // Athletes entered more than once in one discipline, in a box.
+    void testMehrfachStarts();
+
+    QList<DuvuvStartlistTree*> m_trees;
+    QList<QLabel*> m_endLabels;
+    QCheckBox* m_expertBox = nullptr;
+    QCheckBox* m_clubBox = nullptr;
+    QButtonGroup* m_pauseButtons = nullptr;
+    DoppelStartTable* m_doppelTable = nullptr;
+    bool m_testOk = false;
+
+public slots:
+    void test() override;
+    bool save() override;
+    void reset();
+    void verteilen();
+    void perfekt();
+    void zeiten();
+    void pause(int area);
+    void setEnde(int area, QTime& time);
+    void setExperte(int state);
+    void deleteStarter(bool& ok, int WbID);
+    void switchSorting(int byClub);
+
+private:
+    // A box with an OK button through askUser().
+    void tell(const QString& title, const QString& text, int icon);
+    int areaCount() const;
+    StartErgebnisList_t* entryRecord(Starter_t& starter, int key);
+    bool keyFollows(int area, int position, int key);
+    void updateAllTimes();
+
+    RorezarivIvezeDB* m_db;
+    ReglementDB* m_rules;
+    // Discipline-and-age-class texts by combined id while reading.
+    QHash<int, QString> m_disziTexts;
+};

@@ -1,0 +1,1166 @@
+// The score-sheet editor on an entries file with clubs, athletes and a
+// stored team and a small rules file: opening once per sheet, copies and the
+// manual-scoring mode; the input updates (athletes, start community, team,
+// gender, discipline, age classes at the competition date); the test report;
+// saving with its questions and refusals; changes made elsewhere; the best
+// points' bound; choosing the form and printing.
+#include "core/basetext.h"
+#include "editors/acfigureselectiontable.h"
+#include "editors/acsheetedit.h"
+#include "editors/acteamselector.h"
+#include "editors/athleteselectiontable.h"
+#include "editors/disziplinartselector.h"
+#include "editors/editorinstall.h"
+#include "frame/editoropeners.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "rulesbed.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QValidator>
+#include <QtTest>
+
+namespace {
+
+const QString A = QStringLiteral("1101a");
+const QString B = QStringLiteral("1102a");
+const QString Pair = QStringLiteral("2002a");
+
+// A new rules file, made without its set-up messages.
+QString quietRules()
+{
+    const DebugLog quiet;
+    return createExerciseRules(tempFilePath(QStringLiteral("rules.ldb")));
+}
+
+// Clubs, athletes (women) and a stored pair over the rules file.
+class Bed
+{
+public:
+    Bed() : sheets(quietRules())
+    {
+        EntriesBed& e = sheets.entries;
+        alpha = e.club(QStringLiteral("RV Alpha"));
+        beta = e.club(QStringLiteral("RV Beta"));
+        gamma = e.club(QStringLiteral("RV Gamma"));
+        anna = e.athlete(QStringLiteral("Anna"), QStringLiteral("Alt"), alpha, 2000);
+        berta = e.athlete(QStringLiteral("Berta"), QStringLiteral("Bau"), alpha, 2000);
+        cora = e.athlete(QStringLiteral("Cora"), QStringLiteral("Cul"), beta, 2000);
+        dora = e.athlete(QStringLiteral("Dora"), QStringLiteral("Dum"), alpha, 2000);
+        team = e.team(2, QStringLiteral("Team Alpha"), { anna, berta }, { dora });
+        ok = sheets.ok && team > 0 && dora > 0;
+    }
+
+    StartNumberDB* db() { return &sheets.entries.db; }
+    ReglementDB* rules() { return &sheets.rules; }
+
+    // A stored single of Anna with the codes, its declared points the sum
+    // of theirs; start number when given.
+    int single(const QString& name, const QStringList& codes, int startNumber = 0)
+    {
+        ACCompetitorData record = SheetBed::entry(1, 7, codes);
+        record.setAthlete(0, anna);
+        record.team.gender = 2;
+        record.Verein = alpha;
+        record.setName(name);
+        ACCompetitorSheet sheet(db(), record, rules(), Competition());
+        record.setGiven(sheet.getAufgestellt());
+        const int id = db()->insertStarter(record);
+        if (startNumber > 0)
+            db()->startNumbers.insert(id, startNumber);
+        return id;
+    }
+
+    // A new editor of the sheet, not shown.
+    ACSheetEdit* edit(int id, bool handwertung = false)
+    {
+        return new ACSheetEdit(db(), rules(), id, false, handwertung);
+    }
+
+    ACCompetitorData stored(int id)
+    {
+        ACCompetitorData record;
+        db()->getACCompetitorById(record, id);
+        return record;
+    }
+
+    SheetBed sheets;
+    int alpha = 0, beta = 0, gamma = 0;
+    int anna = 0, berta = 0, cora = 0, dora = 0;
+    int team = 0;
+    bool ok = false;
+};
+
+// Deletes the editor at the end unless it went away itself.
+struct Editor
+{
+    explicit Editor(ACSheetEdit* e) : editor(e) {}
+    ~Editor() { delete editor.data(); }
+    ACSheetEdit* operator->() const { return editor.data(); }
+
+    template <class T>
+    T* child(const char* name) const
+    {
+        return editor->findChild<T*>(QLatin1String(name));
+    }
+    QLineEdit* name() const { return child<QLineEdit>("sheetName"); }
+    ACAthleteSelectionTable* athletes() const { return child<ACAthleteSelectionTable>("athletes"); }
+    ACFigureSelectionTable* figures() const { return child<ACFigureSelectionTable>("figures"); }
+    DisziplinArtSelector* diszi() const { return child<DisziplinArtSelector>("diszi"); }
+    JorvDBSelector* ageClasses() const { return child<JorvDBSelector>("ageClasses"); }
+    ACTeamSelector* team() const { return child<ACTeamSelector>("team"); }
+    QCheckBox* sg() const { return child<QCheckBox>("sg"); }
+
+    // Chooses the code in the exercise table's row as the user does.
+    void chooseFigure(int row, const QString& code) const
+    {
+        figures()->selected(row, 0, figures()->codeChoices().indexOf(code));
+    }
+
+    QPointer<ACSheetEdit> editor;
+};
+
+// The regular athletes without the empty places at the end.
+QList<int> regulars(const ACCompetitorData& record)
+{
+    QList<int> ids = record.team.regulars;
+    while (!ids.isEmpty() && ids.last() == 0)
+        ids.removeLast();
+    return ids;
+}
+
+QStringList baseTexts(const QList<int>& ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << baseText(id);
+    texts.sort();
+    return texts;
+}
+
+QStringList buttonTexts(QWidget* editor)
+{
+    QStringList texts;
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(editor) && !button->text().isEmpty() && button->objectName() != "help"
+            && !button->parent()->inherits("JorvDBSelector") && button->objectName().isEmpty()
+            && !button->parentWidget()->inherits("ReglementViewer"))
+            texts << button->text();
+    }
+    texts.sort();
+    return texts;
+}
+
+// Width and height of the first page of a PDF file.
+QSizeF pdfPageSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSizeF();
+    const QByteArray all = file.readAll();
+    const QByteArray key("/MediaBox [");
+    const int at = all.indexOf(key);
+    const int end = all.indexOf(']', at);
+    if (at < 0 || end < 0)
+        return QSizeF();
+    const QList<QByteArray> numbers = all.mid(at + key.size(), end - at - key.size()).simplified().split(' ');
+    return numbers.size() == 4 ? QSizeF(numbers.at(2).toDouble(), numbers.at(3).toDouble()) : QSizeF();
+}
+
+} // namespace
+
+class TestACSheetEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openRaisesTheOpenEditor();
+    void copyOpensASecondEditor();
+    void unknownIdOpensAModifiedEmptySheet();
+    void manualScoringOnlyWithoutExercises();
+    void withoutRulesNoChooserButTheLabel();
+    void installedOpenerOpensTheEditor();
+    void importedSheetGetsTheRecordBack_data();
+    void importedSheetGetsTheRecordBack();
+
+    void athletesSetClubsAndName_data();
+    void athletesSetClubsAndName();
+    void newSheetGetsDisciplineOne();
+    void teamNameQuestion_data();
+    void teamNameQuestion();
+    void womenKeepAChosenGenderOnlyUnderTheFreeRule_data();
+    void womenKeepAChosenGenderOnlyUnderTheFreeRule();
+    void disciplineChangeWithExercises_data();
+    void disciplineChangeWithExercises();
+    void ageClassesAtTheCompetitionDate_data();
+    void ageClassesAtTheCompetitionDate();
+    void manualScoringPoints();
+    void fieldsFollowTypedOrAllText();
+
+    void testReportSections();
+    void testReportManualScoring();
+
+    void saveQuestions_data();
+    void saveQuestions();
+    void saveFailingSheet();
+    void saveRenamed_data();
+    void saveRenamed();
+    void saveRefusedByVeto();
+    void saveStoresTheClubAndLeavesUnmodified();
+    void undoRestoresTheLoadedRecord();
+
+    void changedElsewhere();
+    void removedElsewhere_data();
+    void removedElsewhere();
+    void unrelatedChangesLeaveTheEditor_data();
+    void unrelatedChangesLeaveTheEditor();
+    void teamChangeTakesBestPerformanceOnly();
+
+    void bestPointsBound_data();
+    void bestPointsBound();
+    void bestPointsTyped();
+
+    void printFollowsTheChosenForm_data();
+    void printFollowsTheChosenForm();
+    void previewFollowsTheChosenForm();
+
+private:
+    QPointer<ACSheetEdit> lastOpened;
+};
+
+void TestACSheetEdit::init()
+{
+    ACCompetitorSheet::defaultWettkampf = Competition();
+}
+
+void TestACSheetEdit::cleanup()
+{
+    ACCompetitorSheet::defaultWettkampf = Competition();
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TestACSheetEdit::openRaisesTheOpenEditor()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor first(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
+    QVERIFY(first.editor);
+    QCOMPARE(first->id(), id);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->modified());
+    Editor again(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
+    QCOMPARE(again.editor.data(), first.editor.data());
+    again.editor.clear();
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::copyOpensASecondEditor()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A, B }, 7);
+    Editor first(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
+    Editor copy(ACSheetEdit::open(bed.db(), bed.rules(), id, true, false));
+    QVERIFY(copy.editor && copy.editor != first.editor);
+    QCOMPARE(copy->id(), 0);
+    QVERIFY(copy->modified());
+    QCOMPARE(copy->editedRecord().WbName, QStringLiteral("Kopie Anna Alt"));
+    QCOMPARE(copy.name()->text(), QStringLiteral("Kopie Anna Alt"));
+    QCOMPARE(copy->editedRecord().StartNr, 7);
+    QCOMPARE(copy->editedRecord().aufgestellt, 330);
+    QCOMPARE(copy->editedRecord().figure(1), B);
+    QCOMPARE(first->id(), id);
+}
+
+void TestACSheetEdit::unknownIdOpensAModifiedEmptySheet()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(ACSheetEdit::open(bed.db(), bed.rules(), 4711, false, false));
+    QCOMPARE(editor->id(), 0);
+    QVERIFY(editor->modified());
+    QVERIFY(regulars(editor->editedRecord()).isEmpty());
+    QVERIFY(editor->editedRecord().hasNoFigures());
+    QVERIFY(editor.name()->text().isEmpty());
+}
+
+void TestACSheetEdit::manualScoringOnlyWithoutExercises()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int withExercises = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor normal(bed.edit(withExercises, true));
+    QVERIFY(!normal->manualScoring());
+    QVERIFY(normal.figures());
+    QVERIFY(normal.child<QLabel>("checkSum"));
+    QVERIFY(!normal.child<QDoubleSpinBox>("given"));
+    QCOMPARE(buttonTexts(normal.editor),
+             baseTexts({ 77, 82, 72, 66, 64, 79 }));
+
+    Editor manual(bed.edit(0, true));
+    QVERIFY(manual->manualScoring());
+    QVERIFY(!manual.figures());
+    QVERIFY(!manual.child<QLabel>("checkSum"));
+    QVERIFY(!manual.child<QWidget>("rules"));
+    QVERIFY(!manual.child<QPushButton>("help"));
+    QCOMPARE(buttonTexts(manual.editor), baseTexts({ 82, 72, 66, 64 }));
+    QVERIFY(manual.child<QDoubleSpinBox>("given"));
+}
+
+void TestACSheetEdit::withoutRulesNoChooserButTheLabel()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(new ACSheetEdit(bed.db(), nullptr, 0, false, false));
+    QVERIFY(!editor.diszi());
+    QVERIFY(!editor.ageClasses());
+    bool label = false;
+    for (QLabel* l : editor->findChildren<QLabel*>())
+        label = label || l->text() == QStringLiteral("Disziplin:");
+    QVERIFY(label);
+    QCOMPARE(editor->editedRecord().getDisci(), 1);
+}
+
+void TestACSheetEdit::installedOpenerOpensTheEditor()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const SheetEditorOpener before = setSheetEditorOpener(SheetEditorOpener());
+    installEditorOpeners();
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(qobject_cast<ACSheetEdit*>(openSheetEditor(bed.db(), bed.rules(), id, false, false)));
+    QVERIFY(editor.editor);
+    QCOMPARE(editor->id(), id);
+    // Persons and clubs keep their stand-ins.
+    std::unique_ptr<JorvDialog> person(openPersonEditor(bed.db(), bed.rules(), bed.anna, false, 0));
+    QVERIFY(qobject_cast<PersonEditorStandIn*>(person.get()));
+    std::unique_ptr<JorvDialog> club(openClubEditor(bed.db(), bed.rules(), bed.alpha, false));
+    QVERIFY(qobject_cast<ClubEditorStandIn*>(club.get()));
+    setSheetEditorOpener(before);
+}
+
+void TestACSheetEdit::importedSheetGetsTheRecordBack_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << true;
+    QTest::newRow("never saved") << false;
+}
+
+void TestACSheetEdit::importedSheetGetsTheRecordBack()
+{
+    QFETCH(bool, saved);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    ACCompetitorData incoming = SheetBed::entry(1, 7, { A });
+    incoming.setAthlete(0, bed.anna);
+    incoming.setName(QStringLiteral("Anna Alt"));
+    incoming.ID = -3; // the import's temporary ID
+    ACCompetitorSheet imported(bed.db(), incoming, bed.rules(), Competition());
+    {
+        Editor editor(new ACSheetEdit(&imported));
+        QCOMPARE(editor->id(), -3);
+        QCOMPARE(editor->editedRecord().figure(0), A);
+        QVERIFY(!editor->manualScoring());
+        editor.chooseFigure(1, B);
+        if (saved)
+            QVERIFY(editor->save());
+        QCOMPARE(imported.competitor.ID, -3); // handed back when the editor goes
+    }
+    if (saved) {
+        QVERIFY(imported.competitor.ID > 0);
+        QCOMPARE(imported.competitor.figure(1), B);
+        QCOMPARE(bed.db()->countStarters(), 1);
+    } else {
+        QCOMPARE(imported.competitor.ID, -3);
+        QVERIFY(imported.competitor.figure(1).isEmpty());
+        QCOMPARE(bed.db()->countStarters(), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Input updates
+
+void TestACSheetEdit::athletesSetClubsAndName_data()
+{
+    QTest::addColumn<QStringList>("athletes"); // names of Bed's athletes
+    QTest::addColumn<QString>("action");       // "", "team", "team off", "sg"
+    QTest::addColumn<bool>("sgChecked");
+    QTest::addColumn<bool>("sgEnabled");
+    QTest::addColumn<QString>("clubs");
+    QTest::addColumn<QString>("offeredClub"); // "" all clubs
+    QTest::addColumn<bool>("offeredTeam");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("one club") << QStringList{ "anna", "berta" } << "" << false << true << "RV Alpha"
+                              << "RV Alpha" << false << "Alt / Bau";
+    QTest::newRow("two clubs") << QStringList{ "anna", "cora" } << "" << true << false << "RV Alpha / RV Beta"
+                               << "" << false << "Alt / Cul";
+    QTest::newRow("stored team") << QStringList{} << "team" << false << false << "RV Alpha" << "" << true
+                                 << "Team Alpha";
+    QTest::newRow("empty team entry") << QStringList{} << "team off" << false << true << "RV Alpha"
+                                      << "RV Alpha" << false << "Team Alpha";
+    QTest::newRow("SG ticked") << QStringList{ "anna", "berta" } << "sg" << true << true << "RV Alpha" << ""
+                               << false << "Alt / Bau";
+}
+
+void TestACSheetEdit::athletesSetClubsAndName()
+{
+    QFETCH(QStringList, athletes);
+    QFETCH(QString, action);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    QCOMPARE(editor->editedRecord().getDisci(), 2);
+
+    const QHash<QString, int> ids{ { "anna", bed.anna }, { "berta", bed.berta }, { "cora", bed.cora } };
+    QList<int> chosen;
+    for (const QString& a : athletes)
+        chosen << ids.value(a);
+    if (!chosen.isEmpty())
+        editor.athletes()->setIds(chosen);
+    if (action.startsWith("team"))
+        editor.team()->setCurrentId(bed.team);
+    if (action == "team off")
+        editor.team()->setCurrentId(0);
+    if (action == "sg")
+        editor.sg()->click();
+
+    QTEST(editor.sg()->isChecked(), "sgChecked");
+    QTEST(editor.sg()->isEnabled(), "sgEnabled");
+    QTEST(editor.child<QLabel>("clubs")->text(), "clubs");
+    QFETCH(QString, offeredClub);
+    QCOMPARE(editor.athletes()->club(), offeredClub.isEmpty() ? 0 : bed.alpha);
+    QFETCH(bool, offeredTeam);
+    QCOMPARE(editor.athletes()->team(), offeredTeam ? bed.team : 0);
+    if (offeredTeam) {
+        QCOMPARE(editor.athletes()->athleteList().size(), 3); // regulars and the substitute
+    }
+    QTEST(editor.name()->text(), "name");
+    QCOMPARE(editor->editedRecord().WbName, editor.name()->text());
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::newSheetGetsDisciplineOne()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    QCOMPARE(editor->editedRecord().getDisci(), 1);
+    QCOMPARE(editor.diszi()->currentDiszi(), 1);
+    QCOMPARE(editor.athletes()->rowsInUse(), 1);
+    QCOMPARE(editor.team()->diszi(), 1);
+    QCOMPARE(editor.team()->comboBox()->count(), 1); // the empty entry; the team is a pair
+    editor.diszi()->setDiszi(2);
+    QCOMPARE(editor.athletes()->rowsInUse(), 2);
+    QCOMPARE(editor.team()->comboBox()->count(), 2);
+}
+
+void TestACSheetEdit::teamNameQuestion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty name") << "" << 0 << false << "Team Alpha";
+    QTest::newRow("same name") << "Team Alpha" << 0 << false << "Team Alpha";
+    QTest::newRow("other name, Yes") << "Unser Paar" << int(QMessageBox::Yes) << true << "Team Alpha";
+    QTest::newRow("other name, No") << "Unser Paar" << int(QMessageBox::No) << true << "Unser Paar";
+}
+
+void TestACSheetEdit::teamNameQuestion()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    editor.name()->setText(typed);
+    if (answer)
+        recorder.queueAnswer(answer);
+    editor.team()->setCurrentId(bed.team);
+
+    QFETCH(bool, asked);
+    QCOMPARE(recorder.prompts.size(), asked ? 1 : 0);
+    if (asked) {
+        const UserPrompt& q = recorder.prompts.at(0);
+        QVERIFY(q.title.isEmpty());
+        QCOMPARE(q.icon, int(QMessageBox::Question));
+        QCOMPARE(q.defaultButton, int(QMessageBox::Yes));
+        QCOMPARE(q.text, QStringLiteral("Wollen Sie den Name des Wertungsbogens an den Teamnamen anpassen?<p>"
+                                        "Unser Paar<b> --> Team Alpha</b>"));
+    }
+    QTEST(editor.name()->text(), "name");
+    QCOMPARE(editor->editedRecord().team.ID, bed.team);
+    QCOMPARE(regulars(editor->editedRecord()), QList<int>({ bed.anna, bed.berta }));
+}
+
+void TestACSheetEdit::womenKeepAChosenGenderOnlyUnderTheFreeRule_data()
+{
+    QTest::addColumn<int>("discipline");
+    QTest::addColumn<int>("gender");
+
+    QTest::newRow("pairs: chosen freely") << 2 << 1;
+    QTest::newRow("singles: follows the athlete") << 1 << 2;
+}
+
+void TestACSheetEdit::womenKeepAChosenGenderOnlyUnderTheFreeRule()
+{
+    QFETCH(int, discipline);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(discipline);
+    editor.athletes()->setIds(discipline == 2 ? QList<int>{ bed.anna, bed.berta } : QList<int>{ bed.anna });
+    QCOMPARE(editor->editedRecord().getGender(), 2);
+
+    // The user chooses the open class; then the athletes are taken again.
+    const JorvDBString open(QStringLiteral("open"), 256 + 7);
+    editor->slotAgeSelected(&open);
+    QCOMPARE(editor->editedRecord().getGender(), 1);
+    editor->updateAgeClassesAndGender();
+    QTEST(editor->editedRecord().getGender(), "gender");
+}
+
+void TestACSheetEdit::disciplineChangeWithExercises_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Ok") << int(QMessageBox::Ok);
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+}
+
+void TestACSheetEdit::disciplineChangeWithExercises()
+{
+    QFETCH(int, answer);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A, B });
+    Editor editor(bed.edit(id));
+    editor.name()->setText(QStringLiteral("Mein Name"));
+    recorder.queueAnswer(answer);
+    editor.diszi()->setDiszi(2);
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& box = recorder.prompts.at(0);
+    QCOMPARE(box.text, QStringLiteral("Vor dem Wechsel der Disziplin müssen alle Übungen gelöscht werden!"));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QCOMPARE(box.buttons, int(QMessageBox::Ok | QMessageBox::Cancel));
+    QCOMPARE(box.defaultButton, int(QMessageBox::Cancel));
+    const ACCompetitorData& edited = editor->editedRecord();
+    if (answer == QMessageBox::Ok) {
+        QCOMPARE(edited.getDisci(), 2);
+        QVERIFY(edited.hasNoFigures());
+        QCOMPARE(editor.diszi()->currentDiszi(), 2);
+        QCOMPARE(editor.athletes()->rowsInUse(), 2);
+        QVERIFY(editor.name()->text() != QStringLiteral("Mein Name"));
+    } else {
+        QCOMPARE(edited.getDisci(), 1);
+        QCOMPARE(edited.figure(0), A);
+        QCOMPARE(edited.figure(1), B);
+        QCOMPARE(editor.diszi()->currentDiszi(), 1);
+        QCOMPARE(editor.name()->text(), QStringLiteral("Mein Name"));
+        QCOMPARE(edited.WbName, QStringLiteral("Mein Name"));
+    }
+}
+
+void TestACSheetEdit::ageClassesAtTheCompetitionDate_data()
+{
+    QTest::addColumn<bool>("competition");
+    QTest::addColumn<int>("ageClass");
+    // Born 18 years before this year: junior today, elite from 1 January.
+    QTest::newRow("current competition next year") << true << 7;
+    QTest::newRow("no current competition") << false << 6;
+}
+
+void TestACSheetEdit::ageClassesAtTheCompetitionDate()
+{
+    QFETCH(bool, competition);
+    QFETCH(int, ageClass);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int year = QDate::currentDate().year();
+    const int junior = bed.sheets.entries.athlete(QStringLiteral("Jule"), QStringLiteral("Jung"), bed.alpha,
+                                                  year - 18);
+    if (competition) {
+        ACCompetitorSheet::defaultWettkampf.date = QDate(year + 1, 1, 20);
+        ACCompetitorSheet::defaultWettkampf.Name = QStringLiteral("Hallenmeisterschaft");
+    }
+    Editor editor(bed.edit(0));
+    editor.athletes()->setIds({ junior });
+    QList<int> offered;
+    for (int i = 0; i < editor.ageClasses()->comboBox()->count(); ++i)
+        offered << editor.ageClasses()->comboBox()->itemData(i).toInt();
+    QCOMPARE(offered, QList<int>({ 2 * 256 + ageClass }));
+    QCOMPARE(editor->editedRecord().getAgeClass(), ageClass);
+}
+
+void TestACSheetEdit::manualScoringPoints()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0, true));
+    auto* given = editor.child<QDoubleSpinBox>("given");
+    QCOMPARE(given->value(), 0.1); // declared points 0 show as the floor
+    QCOMPARE(editor->editedRecord().aufgestellt, 0);
+    given->setValue(12.34);
+    QCOMPARE(editor->editedRecord().aufgestellt, 1234);
+    given->setValue(0.0);
+    QCOMPARE(editor->editedRecord().aufgestellt, 10);
+}
+
+void TestACSheetEdit::fieldsFollowTypedOrAllText()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    QVERIFY(!editor->modified());
+    auto* place = editor.child<QLineEdit>("bestPlace");
+    place->setText(QStringLiteral("Bonn"));
+    QVERIFY(editor->editedRecord().team.BestOrt.isEmpty());
+    QTest::keyClicks(place, QStringLiteral("Ulm"));
+    QCOMPARE(editor->editedRecord().team.BestOrt, QStringLiteral("BonnUlm"));
+    editor.name()->setText(QStringLiteral("Anna \"Alt\""));
+    QCOMPARE(editor->editedRecord().WbName, QStringLiteral("Anna 'Alt'"));
+    QVERIFY(editor->modified());
+}
+
+// ---------------------------------------------------------------------------
+// Test report
+
+void TestACSheetEdit::testReportSections()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    // An exercise the rules do not list.
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A, QStringLiteral("1199a") });
+    Editor editor(bed.edit(id));
+    editor->test();
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& report = recorder.prompts.at(0);
+    QCOMPARE(report.title, QStringLiteral("Testergebnis"));
+    QCOMPARE(report.icon, int(QMessageBox::NoIcon));
+    QCOMPARE(report.buttons, int(QMessageBox::Ok));
+    const QString& html = report.text;
+    QVERIFY(html.startsWith("<HTML><BODY><br><b>Sportler</b>  .....  <font color=\"#00FF00\"><b>OK</b></font><br>"));
+    QVERIFY(html.endsWith("</BODY></HTML>"));
+    const QStringList titles{ "Sportler", "Jahrgang", "Übungen", "Übergänge", "Standdrehungen", "Einzeln" };
+    int at = 0;
+    for (const QString& title : titles) {
+        const int next = html.indexOf("<br><b>" + title + "</b>", at);
+        QVERIFY2(next >= at, qPrintable(title));
+        at = next;
+    }
+    QVERIFY(html.contains("<b>Übungen</b>  .....  <font color=\"#FF0000\"><b>FEHLER</b></font><br>02: "));
+    QVERIFY(html.contains("1199a"));
+}
+
+void TestACSheetEdit::testReportManualScoring()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0, true));
+    editor.athletes()->setIds({ bed.anna });
+    editor->test();
+    QCOMPARE(recorder.prompts.size(), 1);
+    const QString& html = recorder.prompts.at(0).text;
+    QVERIFY(html.contains("<b>Sportler</b>  .....  <font color=\"#00FF00\"><b>OK</b></font><br>"));
+    for (const char* title : { "Übungen", "Übergänge", "Standdrehungen", "Einzeln" })
+        QVERIFY2(html.contains(QStringLiteral("<b>%1</b>  .....  <b>nicht getestet</b><br>").arg(QString::fromUtf8(title))), title);
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void TestACSheetEdit::saveQuestions_data()
+{
+    QTest::addColumn<int>("startNumber");
+    QTest::addColumn<QStringList>("storedCodes");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("asked"); // "points", "name"
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("name");      // the name afterwards
+
+    // The editor adds exercise B to the stored ones.
+    QTest::newRow("not start-listed") << 0 << QStringList{ A } << "Meine Kür" << QList<int>{} << QStringList{}
+                                      << true << "Meine Kür";
+    QTest::newRow("raised points, No") << 3 << QStringList{ A } << "Anna Alt" << QList<int>{ QMessageBox::No }
+                                       << QStringList{ "points" } << false << "Anna Alt";
+    QTest::newRow("raised points, Yes") << 3 << QStringList{ A } << "Anna Alt"
+                                        << QList<int>{ QMessageBox::Yes } << QStringList{ "points" } << true
+                                        << "Anna Alt";
+    QTest::newRow("points from 0") << 3 << QStringList{} << "Anna Alt" << QList<int>{} << QStringList{} << true
+                                   << "Anna Alt";
+    QTest::newRow("name lacks athlete, Yes") << 3 << QStringList{} << "Meine Kür"
+                                             << QList<int>{ QMessageBox::Yes } << QStringList{ "name" } << false
+                                             << "Anna Alt";
+    QTest::newRow("name lacks athlete, No") << 3 << QStringList{} << "Meine Kür" << QList<int>{ QMessageBox::No }
+                                            << QStringList{ "name" } << true << "Meine Kür";
+    QTest::newRow("other letter case") << 3 << QStringList{} << "ANNA ALT" << QList<int>{ QMessageBox::No }
+                                       << QStringList{ "name" } << true << "ANNA ALT";
+}
+
+void TestACSheetEdit::saveQuestions()
+{
+    QFETCH(int, startNumber);
+    QFETCH(QStringList, storedCodes);
+    QFETCH(QString, storedName);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, stored);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(storedName, storedCodes, startNumber);
+    const ACCompetitorData before = bed.stored(id);
+    Editor editor(bed.edit(id));
+    QVERIFY(!editor->modified());
+    editor.chooseFigure(storedCodes.size(), B);
+    QVERIFY(editor->modified());
+    for (int answer : answers)
+        recorder.queueAnswer(answer);
+
+    QCOMPARE(editor->save(), stored);
+    QCOMPARE(recorder.prompts.size(), asked.size());
+    for (int i = 0; i < asked.size(); ++i) {
+        const UserPrompt& q = recorder.prompts.at(i);
+        QCOMPARE(q.icon, int(QMessageBox::Critical));
+        QCOMPARE(q.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        if (asked.at(i) == "points") {
+            QCOMPARE(q.defaultButton, int(QMessageBox::No));
+            QVERIFY(q.text.startsWith("Die aufgestellten Punkte wurden von <b>1,10</b> auf <b>3,30 erhöht!</b>"));
+        } else {
+            QCOMPARE(q.defaultButton, int(QMessageBox::Yes));
+            QCOMPARE(q.text, QStringLiteral("Der Name des Wertungsbogens sollte <b>den/die Sportlernamen</b> "
+                                            "enthalten<br><br>Wollen Sie den Namen des Wertungsbogen anpassen?"));
+        }
+    }
+    const ACCompetitorData after = bed.stored(id);
+    if (stored) {
+        QCOMPARE(after.figure(storedCodes.size()), B);
+        QVERIFY(!editor->modified());
+        QCOMPARE(editor->id(), id);
+    } else {
+        QVERIFY(after == before);
+        QVERIFY(editor->modified());
+    }
+    QTEST(editor.name()->text(), "name");
+    QCOMPARE(bed.db()->countStarters(), 1);
+}
+
+void TestACSheetEdit::saveFailingSheet()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.chooseFigure(0, A); // no athlete
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 2);
+    QCOMPARE(recorder.prompts.at(0).text,
+             QStringLiteral("Die Daten konnten nicht gespeichert werden, weil der Wertungsbogen Fehler enthält!"));
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts.at(0).title, editor->windowTitle());
+    QCOMPARE(recorder.prompts.at(1).title, QStringLiteral("Testergebnis"));
+    QVERIFY(recorder.prompts.at(1).text.contains("<b>Sportler</b>  .....  <font color=\"#FF0000\">"));
+    QCOMPARE(bed.db()->countStarters(), 0);
+    QCOMPARE(editor->id(), 0);
+}
+
+void TestACSheetEdit::saveRenamed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("as new sheet") << int(QMessageBox::Yes);
+    QTest::newRow("overwrite") << int(QMessageBox::No);
+}
+
+void TestACSheetEdit::saveRenamed()
+{
+    QFETCH(int, answer);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor.name()->setText(QStringLiteral("Anna Alt <neu>"));
+    recorder.queueAnswer(answer);
+    QVERIFY(editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& q = recorder.prompts.at(0);
+    QCOMPARE(q.icon, int(QMessageBox::Question));
+    QCOMPARE(q.defaultButton, int(QMessageBox::Yes));
+    QCOMPARE(q.text, QStringLiteral("Sie haben den Namen des Wertungsbogens 'Anna Alt' geändert.<br><br>Wollen Sie "
+                                    "die Änderungen <b>als neuen Bogen speichern?</b>"));
+    QVERIFY(!editor->modified());
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(bed.db()->countStarters(), 2);
+        QVERIFY(editor->id() > id);
+        QCOMPARE(bed.stored(id).WbName, QStringLiteral("Anna Alt"));
+        QCOMPARE(bed.stored(editor->id()).WbName, QStringLiteral("Anna Alt <neu>"));
+    } else {
+        QCOMPARE(bed.db()->countStarters(), 1);
+        QCOMPARE(editor->id(), id);
+        QCOMPARE(bed.stored(id).WbName, QStringLiteral("Anna Alt <neu>"));
+    }
+}
+
+void TestACSheetEdit::saveRefusedByVeto()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    const ACCompetitorData before = bed.stored(id);
+    Editor editor(bed.edit(id));
+    editor.chooseFigure(1, B);
+    QObject::connect(bed.db(), &MeldeListeDB::competitorHook,
+                     [](ACCompetitorData&, bool& ok) { ok = false; });
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("updateStarter (): refused by user"));
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QVERIFY(bed.stored(id) == before);
+    QVERIFY(editor->modified());
+
+    // A new sheet is refused the same way.
+    Editor fresh(bed.edit(0));
+    fresh.athletes()->setIds({ bed.anna });
+    QVERIFY(!fresh->save());
+    QCOMPARE(recorder.prompts.last().text, QStringLiteral("insertStarter(): refused by user"));
+    QCOMPARE(bed.db()->countStarters(), 1);
+}
+
+void TestACSheetEdit::saveStoresTheClubAndLeavesUnmodified()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.athletes()->setIds({ bed.cora });
+    editor.chooseFigure(0, A);
+    QCOMPARE(editor->editedRecord().Verein, 0);
+    QSignalSpy changed(bed.db(), &MeldeListeDB::signalStarterChanged);
+    QVERIFY(editor->save());
+    QCOMPARE(changed.size(), 1);
+    const int id = editor->id();
+    QVERIFY(id > 0);
+    QVERIFY(!editor->modified());
+    QCOMPARE(bed.stored(id).Verein, bed.beta);
+    QCOMPARE(bed.stored(id).WbName, QStringLiteral("Cora Cul"));
+
+    // Saved again as an update: the database's own change signal shows no
+    // "taken from the database" box.
+    editor.chooseFigure(1, B);
+    QVERIFY(editor->save());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(editor->id(), id);
+    QVERIFY(!editor->modified());
+    QCOMPARE(bed.stored(id).figure(1), B);
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::undoRestoresTheLoadedRecord()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor.chooseFigure(1, B);
+    editor.name()->setText(QStringLiteral("Anders"));
+    QVERIFY(editor->modified());
+    recorder.queueAnswer(QMessageBox::Yes);
+    editor->askForUndo();
+    QVERIFY(!editor->modified());
+    QCOMPARE(editor.name()->text(), QStringLiteral("Anna Alt"));
+    QVERIFY(editor->editedRecord().figure(1).isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Changes made elsewhere
+
+void TestACSheetEdit::changedElsewhere()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor.name()->setText(QStringLiteral("Getippt"));
+
+    ACCompetitorData other = bed.stored(id);
+    other.setBestOrt(QStringLiteral("Bremen"));
+    QVERIFY(bed.db()->updateACCompetitor(other));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("Wertungsbogen NEU aus der Datenbank übernommen !"));
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Warning));
+    QCOMPARE(editor->editedRecord().team.BestOrt, QStringLiteral("Bremen"));
+    QCOMPARE(editor.child<QLineEdit>("bestPlace")->text(), QStringLiteral("Bremen"));
+    QCOMPARE(editor.name()->text(), QStringLiteral("Anna Alt"));
+    QVERIFY(editor->modified());
+}
+
+void TestACSheetEdit::removedElsewhere_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Save") << int(QMessageBox::Save);
+    QTest::newRow("Discard") << int(QMessageBox::Discard);
+}
+
+void TestACSheetEdit::removedElsewhere()
+{
+    QFETCH(int, answer);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
+    editor.chooseFigure(1, B);
+    recorder.queueAnswer(answer);
+    QVERIFY(bed.db()->deleteStarter(id));
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& q = recorder.prompts.at(0);
+    QCOMPARE(q.icon, int(QMessageBox::Warning));
+    QCOMPARE(q.buttons, int(QMessageBox::Discard | QMessageBox::Save));
+    QCOMPARE(q.defaultButton, int(QMessageBox::Discard));
+    QCOMPARE(q.text, QStringLiteral("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
+                                    "angezeigten/eingegebenen Werten passieren? "));
+    if (answer == QMessageBox::Save) {
+        QVERIFY(editor->id() > 0);
+        QCOMPARE(bed.db()->countStarters(), 1);
+        QCOMPARE(bed.stored(editor->id()).figure(1), B);
+        QVERIFY(!editor->modified());
+    } else {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor.editor);
+        QCOMPARE(recorder.prompts.size(), 1); // no save question on closing
+        QCOMPARE(bed.db()->countStarters(), 0);
+    }
+}
+
+void TestACSheetEdit::unrelatedChangesLeaveTheEditor_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("refreshed");
+
+    QTest::newRow("other team") << "other team" << false;
+    QTest::newRow("substitute") << "substitute" << false;
+    QTest::newRow("unrelated club") << "unrelated club" << false;
+    QTest::newRow("regular athlete") << "regular" << true;
+    QTest::newRow("athletes' club") << "club" << true;
+}
+
+void TestACSheetEdit::unrelatedChangesLeaveTheEditor()
+{
+    QFETCH(QString, change);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int other = bed.sheets.entries.team(2, QStringLiteral("Team Beta"), { bed.cora, bed.dora });
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    editor.team()->setCurrentId(bed.team);
+    QCOMPARE(editor->editedRecord().team.substitutes, QList<int>({ bed.dora }));
+    QSignalSpy refreshes(editor.athletes(), &ComboBoxDelegateTable::valuesChanged);
+
+    if (change == "other team") {
+        ACTeamData t;
+        QVERIFY(bed.db()->getTeamById(t, other));
+        t.Best = 5000;
+        QVERIFY(bed.db()->updateTeam(t));
+    } else if (change == "substitute" || change == "regular") {
+        Athlete a;
+        QVERIFY(bed.db()->getAthlete(a, change == "regular" ? bed.berta : bed.dora));
+        a.setVorname(QStringLiteral("Neu"));
+        QVERIFY(bed.db()->updateAthlete(a));
+    } else {
+        Club c;
+        QVERIFY(bed.db()->getVerein(c, change == "club" ? bed.alpha : bed.gamma, false));
+        c.setName(QStringLiteral("Neu"));
+        QVERIFY(bed.db()->updateVerein(c));
+    }
+    QFETCH(bool, refreshed);
+    QCOMPARE(!refreshes.isEmpty(), refreshed);
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::teamChangeTakesBestPerformanceOnly()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    editor.team()->setCurrentId(bed.team);
+    ACTeamData t;
+    QVERIFY(bed.db()->getTeamById(t, bed.team));
+    t.Best = 12345;
+    t.BestOrt = QStringLiteral("Erfurt");
+    t.BestDatum = QDate(2024, 5, 4);
+    t.setName(QStringLiteral("Anderer Name"));
+    t.ageClass = 7;
+    QVERIFY(bed.db()->updateTeam(t));
+    const ACTeamData& mine = editor->editedRecord().team;
+    QCOMPARE(mine.Best, quint16(12345));
+    QCOMPARE(mine.BestOrt, QStringLiteral("Erfurt"));
+    QCOMPARE(mine.BestDatum, QDate(2024, 5, 4));
+    QCOMPARE(mine.Name, QStringLiteral("Team Alpha"));
+    QCOMPARE(editor.child<QLineEdit>("bestPoints")->text(), QStringLiteral("123,45"));
+}
+
+// ---------------------------------------------------------------------------
+// Best points
+
+void TestACSheetEdit::bestPointsBound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("655,35") << "655,35" << int(QValidator::Acceptable);
+    QTest::newRow("655.35") << "655.35" << int(QValidator::Acceptable);
+    QTest::newRow("12,5") << "12,5" << int(QValidator::Acceptable);
+    QTest::newRow("655,36") << "655,36" << int(QValidator::Invalid);
+    QTest::newRow("700") << "700" << int(QValidator::Invalid);
+    QTest::newRow("700,00") << "700,00" << int(QValidator::Invalid);
+    QTest::newRow("1000") << "1000" << int(QValidator::Invalid);
+    QTest::newRow("65") << "65" << int(QValidator::Intermediate);
+    QTest::newRow("letters") << "1a" << int(QValidator::Invalid);
+}
+
+void TestACSheetEdit::bestPointsBound()
+{
+    QFETCH(QString, text);
+    int pos = text.size();
+    QTEST(int(ACSheetEdit::bestPointsValidator()->validate(text, pos)), "state");
+}
+
+void TestACSheetEdit::bestPointsTyped()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    auto* best = editor.child<QLineEdit>("bestPoints");
+    QTest::keyClicks(best, QStringLiteral("700,00"));
+    QCOMPARE(best->text(), QStringLiteral("70,00"));
+    QCOMPARE(editor->editedRecord().team.Best, quint16(7000));
+    best->clear();
+    QTest::keyClicks(best, QStringLiteral("655,35"));
+    QCOMPARE(editor->editedRecord().team.Best, quint16(65535));
+    QVERIFY(editor->save());
+    QCOMPARE(bed.stored(id).team.Best, quint16(65535));
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void TestACSheetEdit::printFollowsTheChosenForm_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("Wertungsbogen") << 0 << false;
+    QTest::newRow("Trainingsbogen") << 1 << true;
+}
+
+void TestACSheetEdit::printFollowsTheChosenForm()
+{
+    QFETCH(int, action);
+    QFETCH(bool, landscape);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A, B });
+    Editor editor(bed.edit(id));
+    const QString pdf = tempFilePath(QStringLiteral("sheet.pdf"));
+    recorder.queueAction(action);
+    recorder.queueDialog([pdf](QDialog& dialog) {
+        qobject_cast<QPrintDialog*>(&dialog)->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    recorder.queueAnswer(QMessageBox::Save, pdf);
+    editor->print();
+
+    const UserPrompt& form = recorder.prompts.at(0);
+    QCOMPARE(form.text, QStringLiteral("Welches Formular ?"));
+    QCOMPARE(form.icon, int(QMessageBox::Question));
+    QCOMPARE(form.buttons, int(QMessageBox::NoButton));
+    QCOMPARE(form.actions.size(), 2);
+    QCOMPARE(form.actions.at(0).text, QStringLiteral("Wertungsbogen"));
+    QCOMPARE(form.actions.at(1).text, QStringLiteral("Trainingsbogen"));
+    QCOMPARE(editor->trainingForm(), landscape);
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QVERIFY(pdfPageCount(pdf) >= 1);
+    const QSizeF page = pdfPageSize(pdf);
+    QVERIFY(page.isValid());
+    QCOMPARE(page.width() > page.height(), landscape);
+}
+
+void TestACSheetEdit::previewFollowsTheChosenForm()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    for (int action : { 1, 0 }) {
+        QPageLayout::Orientation shown = QPageLayout::Portrait;
+        int pages = 0;
+        recorder.queueAction(action);
+        recorder.queueDialog([&shown, &pages](QDialog& dialog) {
+            auto* view = dialog.findChild<QPrintPreviewWidget*>();
+            view->updatePreview();
+            pages = view->pageCount();
+            shown = view->orientation() == QPrinter::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+            return int(QDialog::Accepted);
+        });
+        QPushButton* previewButton = nullptr;
+        for (QPushButton* button : editor->findChildren<QPushButton*>())
+            previewButton = button->text() == baseText(79) ? button : previewButton;
+        QVERIFY(previewButton);
+        previewButton->click();
+        QCOMPARE(recorder.prompts.last().text, QStringLiteral("Welches Formular ?"));
+        QVERIFY(pages >= 1);
+        QCOMPARE(shown, action == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+QTEST_MAIN(TestACSheetEdit)
+#include "tst_acsheetedit.moc"

@@ -1,0 +1,62 @@
+// Shared pieces of the import engine tests: a reader of a source given as
+// lists, and a fresh entries file with a rules file beside it.
+#pragma once
+
+#include "model/accompetitordata.h"
+#include "model/athlete.h"
+#include "model/club.h"
+#include "model/meldeimporter.h"
+
+#include <QList>
+#include <QString>
+
+class MeldeListeDB;
+class PromptRecorder;
+class ReglementDB;
+
+// A reader of a fixed source. Records without ID get temporary IDs as a
+// file reader would give them; persons and entries refer to clubs and
+// persons by those IDs (-1, -2, ... in list order).
+class SourceReader : public MeldeImporter
+{
+public:
+    SourceReader() : MeldeImporter(QStringLiteral("source.xml")) {}
+
+    QList<Club> clubs;
+    QList<Athlete> persons;
+    QList<ACCompetitorData> entries;
+    // 0: the reader does not answer the rules year.
+    int rulesYear = 0;
+
+    bool readVereine() override;
+    bool readSportler() override;
+    bool readStarter() override;
+    int getReglement() override;
+};
+
+// A club of nation GER with a contact person.
+Club sourceClub(const QString& name, int id = 0);
+// An athlete that passes every check: born in 1990, woman, GER, valid UCI-ID.
+Athlete sourceAthlete(const QString& first, const QString& last, int club, int id = 0);
+// A single of discipline 1 with two exercises the fixture rules know.
+ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id = 0);
+
+// The titles of the prompts recorded, in order.
+QStringList promptTitles(const PromptRecorder& recorder);
+
+// A fresh entries file and the fixture rules (of 2022) read-only.
+class ImportFiles
+{
+public:
+    ImportFiles();
+    ~ImportFiles();
+    ImportFiles(const ImportFiles&) = delete;
+    ImportFiles& operator=(const ImportFiles&) = delete;
+
+    bool ok() const;
+    // Every row of the table, as text, in ID order.
+    QStringList rows(const char* table);
+
+    MeldeListeDB* db;
+    ReglementDB* rules;
+};

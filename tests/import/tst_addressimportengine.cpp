@@ -1,0 +1,416 @@
+// The address import: clubs and persons matched against the stored ones,
+// changes confirmed, new records stored, temporary IDs mapped, and the
+// nations and federations taken over.
+#include "core/jorvdb.h"
+#include "core/nameicon.h"
+#include "entriesfixture.h"
+#include "import/addressimportengine.h"
+#include "importfixture.h"
+#include "model/meldelistedb.h"
+#include "testsupport.h"
+
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+QString clubSummary(int added, int identical)
+{
+    return QStringLiteral("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
+        .arg(added)
+        .arg(identical);
+}
+
+QString personSummary(int added, int identical)
+{
+    return QStringLiteral("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
+        .arg(added)
+        .arg(identical);
+}
+
+int count(MeldeListeDB* db, const char* table, const char* condition = nullptr)
+{
+    return db->count(table, condition);
+}
+
+} // namespace
+
+class TestAddressImportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noImporterAndFailingImporter();
+    void clubsWithoutPersonsLeftOut();
+    void clubsKeptWithoutAnyPerson();
+    void clubNationFromAthletes();
+    void licenceOnlyFault_data();
+    void licenceOnlyFault();
+    void storedPersonMerged();
+    void changeQuestion_data();
+    void changeQuestion();
+    void twoClubsOneStored();
+    void quietStoresSimilarClubAsNew();
+    void clubWithoutNameLeavesNoTemporaryId();
+    void faultyPersonsKept();
+    void nationsAndFederations();
+
+private:
+    ImportFiles* files = nullptr;
+};
+
+void TestAddressImportEngine::init()
+{
+    files = new ImportFiles;
+    QVERIFY(files->ok());
+}
+
+void TestAddressImportEngine::cleanup()
+{
+    delete files;
+    files = nullptr;
+}
+
+void TestAddressImportEngine::noImporterAndFailingImporter()
+{
+    AddressImportEngine engine;
+    QVERIFY(!engine.importAddresses(nullptr, files->db, false));
+    QCOMPARE(engine.errorText, QStringLiteral("Das Format wird nicht unterstützt!"));
+
+    // The importer's own result counts: here its entry pass fails.
+    SourceReader failing;
+    failing.entries = {sourceSingle(QStringLiteral("Anna"), 0, 0, 4), sourceSingle(QStringLiteral("Berta"), 0, 0, 4)};
+    QVERIFY(!engine.importAddresses(&failing, files->db, false));
+    QCOMPARE(engine.errorText, QStringLiteral("keinen Verein gefunden<br><br>"));
+    QCOMPARE(engine.report, QStringLiteral("<html>"));
+    QCOMPARE(count(files->db, "vereine"), 0);
+}
+
+void TestAddressImportEngine::clubsWithoutPersonsLeftOut()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler")), sourceClub(QStringLiteral("RSV Blitz"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importAddresses(&reader, files->db, false));
+    QVERIFY(recorder.prompts.isEmpty());
+
+    QCOMPARE(count(files->db, "vereine"), 1);
+    const Club& blitz = engine.vereine.at(1);
+    QVERIFY(blitz.ID > 0);
+    QCOMPARE(engine.sportler.at(0).Verein, blitz.ID);
+    QVERIFY(engine.sportler.at(0).ID > 0);
+    // The left-out club stays in place, without name.
+    QCOMPARE(engine.vereine.size(), 2);
+    QVERIFY(engine.vereine.at(0).Name.isEmpty());
+    QCOMPARE(engine.report, QStringLiteral("<html>") + clubSummary(1, 0) + personSummary(1, 0));
+
+    Athlete stored;
+    QVERIFY(files->db->getAthlete(stored, engine.sportler.at(0).ID));
+    QCOMPARE(stored.Verein, blitz.ID);
+}
+
+void TestAddressImportEngine::clubsKeptWithoutAnyPerson()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler")), sourceClub(QStringLiteral("RSV Blitz"))};
+    AddressImportEngine engine;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+    QCOMPARE(count(files->db, "vereine"), 2);
+    QCOMPARE(engine.report, QStringLiteral("<html>") + clubSummary(2, 0) + personSummary(0, 0));
+}
+
+void TestAddressImportEngine::clubNationFromAthletes()
+{
+    SourceReader reader;
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    adler.Nation.clear();
+    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
+    blitz.Nation = QStringLiteral("SUI");
+    reader.clubs = {adler, blitz};
+    Athlete other = sourceAthlete(QStringLiteral("Ida"), QStringLiteral("Italo"), -2);
+    other.Nation = QStringLiteral("ITA");
+    Athlete first = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1);
+    first.Nation = QStringLiteral("AUT");
+    Athlete second = sourceAthlete(QStringLiteral("Fanny"), QStringLiteral("Franz"), -1);
+    second.Nation = QStringLiteral("FRA");
+    reader.persons = {other, first, second};
+
+    AddressImportEngine engine;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+    Club stored;
+    QVERIFY(files->db->getVerein(stored, engine.vereine.at(0).ID, false));
+    QCOMPARE(stored.Nation, QStringLiteral("AUT"));
+    QVERIFY(files->db->getVerein(stored, engine.vereine.at(1).ID, false));
+    QCOMPARE(stored.Nation, QStringLiteral("SUI"));
+}
+
+void TestAddressImportEngine::licenceOnlyFault_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("asked") << false;
+    QTest::newRow("quiet") << true;
+}
+
+void TestAddressImportEngine::licenceOnlyFault()
+{
+    QFETCH(bool, quiet);
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    Athlete old = sourceAthlete(QStringLiteral("Anna <i>"), QStringLiteral("Berger"), -1);
+    old.Nation.clear();
+    old.uciId.setText(QStringLiteral("GER12345678"));
+    reader.persons = {old};
+
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importAddresses(&reader, files->db, quiet));
+    QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("UCI-Licence")});
+    if (!quiet)
+        QVERIFY2(recorder.prompts.at(0).text.contains(QStringLiteral("<b>Anna &lt;i&gt; Berger</b>")),
+                 qPrintable(recorder.prompts.at(0).text));
+    Athlete stored;
+    QVERIFY(files->db->getAthlete(stored, engine.sportler.at(0).ID));
+    QCOMPARE(stored.Nation, QStringLiteral("GER"));
+    QCOMPARE(stored.uciId.text, QStringLiteral("GER12345678"));
+}
+
+void TestAddressImportEngine::storedPersonMerged()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    const int annaId = files->db->insertSportler(anna);
+    QVERIFY(annaId > 0);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QSignalSpy changed(files->db, &AddressDB::signalSportlerChanged);
+
+    // Equal in every field: nothing asked, nothing written.
+    const QStringList before = files->rows("sportler");
+    QVERIFY(engine.importAddresses(&reader, files->db, false));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(files->rows("sportler"), before);
+    QCOMPARE(engine.sportler.at(0).ID, annaId);
+    QCOMPARE(engine.report, QStringLiteral("<html>") + clubSummary(0, 1) + personSummary(0, 1));
+    QVERIFY(changed.isEmpty());
+
+    // Values missing in the store are written back without a question.
+    Athlete more = reader.persons.first();
+    more.setEmail(QStringLiteral("anna@example.org"));
+    more.setOrt(QStringLiteral("Adorf"));
+    reader.persons = {more};
+    QVERIFY(engine.importAddresses(&reader, files->db, false));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(spyIds(changed), QList<int>{annaId});
+    Athlete stored;
+    QVERIFY(files->db->getAthlete(stored, annaId));
+    QCOMPARE(stored.Email, QStringLiteral("anna@example.org"));
+    QCOMPARE(stored.Ort, QStringLiteral("Adorf"));
+    QCOMPARE(count(files->db, "sportler"), 1);
+}
+
+void TestAddressImportEngine::changeQuestion_data()
+{
+    QTest::addColumn<bool>("takeOver");
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("No") << false << false;
+    QTest::newRow("Yes") << true << false;
+    QTest::newRow("No, quiet") << false << true;
+}
+
+void TestAddressImportEngine::changeQuestion()
+{
+    QFETCH(bool, takeOver);
+    QFETCH(bool, quiet);
+    const QString clubName = QStringLiteral("RV <b>Adler</b> & Co");
+    Club club = sourceClub(clubName);
+    const int clubId = files->db->insertVerein(club);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna <b>"), QStringLiteral("Berger & Sohn"), clubId);
+    anna.setOrt(QStringLiteral("Adorf"));
+    const int annaId = files->db->insertSportler(anna);
+    QVERIFY(annaId > 0);
+    const QStringList persons = files->rows("sportler");
+    const QStringList clubs = files->rows("vereine");
+
+    SourceReader reader;
+    Club changedClub = sourceClub(clubName);
+    changedClub.Verband = QStringLiteral("SRB <i>");
+    reader.clubs = {changedClub};
+    Athlete moved = sourceAthlete(QStringLiteral("Anna <b>"), QStringLiteral("Berger & Sohn"), -1);
+    moved.setOrt(QStringLiteral("Bedorf & Ort"));
+    moved.setEmail(QStringLiteral("anna@example.org"));
+    reader.persons = {moved};
+
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    const int answer = takeOver ? QMessageBox::Yes : QMessageBox::No;
+    recorder.queueAnswer(answer);
+    recorder.queueAnswer(answer);
+    QVERIFY(engine.importAddresses(&reader, files->db, quiet));
+
+    // Asked also in a quiet import.
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Import"), QStringLiteral("Import")}));
+    const QString clubQuestion = recorder.prompts.at(0).text;
+    QVERIFY2(clubQuestion.contains(QStringLiteral("für den Verein <b>RV &lt;b&gt;Adler&lt;/b&gt; &amp; Co</b>")),
+             qPrintable(clubQuestion));
+    QVERIFY2(clubQuestion.contains(QStringLiteral("BDR --> SRB &lt;i&gt;")), qPrintable(clubQuestion));
+    const QString personQuestion = recorder.prompts.at(1).text;
+    QVERIFY2(personQuestion.contains(QStringLiteral("&lt;b&gt;")) && personQuestion.contains(QStringLiteral("&amp; Sohn")),
+             qPrintable(personQuestion));
+    QVERIFY2(personQuestion.contains(QStringLiteral("Adorf --> Bedorf &amp; Ort")), qPrintable(personQuestion));
+    QVERIFY(!personQuestion.contains(QStringLiteral("Anna <b>")));
+    QCOMPARE(recorder.prompts.at(1).buttons, int(QMessageBox::Yes | QMessageBox::No));
+
+    if (!takeOver) {
+        // Not even the values missing in the store are written.
+        QCOMPARE(files->rows("sportler"), persons);
+        QCOMPARE(files->rows("vereine"), clubs);
+    } else {
+        Athlete stored;
+        QVERIFY(files->db->getAthlete(stored, annaId));
+        // In its stored (SQL-safe) form.
+        QCOMPARE(stored.Ort, QStringLiteral("Bedorf + Ort"));
+        QCOMPARE(stored.Email, QStringLiteral("anna@example.org"));
+        Club storedClub;
+        QVERIFY(files->db->getVerein(storedClub, clubId, false));
+        QCOMPARE(storedClub.Verband, QStringLiteral("SRB <i>"));
+    }
+    QCOMPARE(engine.sportler.at(0).ID, annaId);
+}
+
+void TestAddressImportEngine::twoClubsOneStored()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler")), sourceClub(QStringLiteral("RV Adlerr"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -2)};
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::Yes); // the same club
+    recorder.queueAnswer(QMessageBox::No);  // keep the stored name
+    QVERIFY(engine.importAddresses(&reader, files->db, false));
+
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Import")}));
+    QCOMPARE(engine.vereine.at(0).ID, clubId);
+    QCOMPARE(engine.vereine.at(1).ID, clubId);
+    QCOMPARE(engine.sportler.at(0).Verein, clubId);
+    QCOMPARE(engine.sportler.at(1).Verein, clubId);
+    QCOMPARE(count(files->db, "vereine"), 1);
+    QCOMPARE(count(files->db, "sportler", QStringLiteral("WHERE Verein = %1").arg(clubId).toLatin1().constData()), 2);
+    QCOMPARE(engine.report, QStringLiteral("<html>") + clubSummary(0, 2) + personSummary(2, 0));
+}
+
+void TestAddressImportEngine::quietStoresSimilarClubAsNew()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adlerr"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(count(files->db, "vereine"), 2);
+    QVERIFY(engine.vereine.at(0).ID > clubId);
+}
+
+void TestAddressImportEngine::clubWithoutNameLeavesNoTemporaryId()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QString())};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(!engine.importAddresses(&reader, files->db, false));
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("Die Sportlerdaten für<br>Anna Berger<br>sind nicht vollständig!"));
+    QCOMPARE(engine.sportler.at(0).Verein, 0);
+    QCOMPARE(engine.sportler.at(0).ID, 0);
+    QCOMPARE(count(files->db, "vereine"), 0);
+    QCOMPARE(count(files->db, "sportler"), 0);
+}
+
+void TestAddressImportEngine::faultyPersonsKept()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    Athlete noBirth = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1);
+    noBirth.birthDate = QDate();
+    reader.persons = {noBirth, sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1)};
+    AddressImportEngine engine;
+    engine.keepInvalidSportler = true;
+    PromptRecorder recorder;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+    QCOMPARE(engine.sportler.at(0).ID, 0);
+    QVERIFY(engine.sportler.at(1).ID > 0);
+    QCOMPARE(count(files->db, "sportler"), 1);
+    QVERIFY(engine.report.endsWith(personSummary(1, 0) + QStringLiteral("<b>1 fehlerhafte</b> Sportler ignoriert<br>")));
+
+    // Without the flag the first faulty person ends the import.
+    engine.keepInvalidSportler = false;
+    reader.persons = {noBirth, sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    QVERIFY(!engine.importAddresses(&reader, files->db, true));
+    QVERIFY(engine.report.endsWith(personSummary(0, 0)));
+    QCOMPARE(count(files->db, "sportler"), 1);
+}
+
+void TestAddressImportEngine::nationsAndFederations()
+{
+    SourceReader reader;
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    adler.Verband = QStringLiteral("ZZV");
+    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
+    blitz.Verband = QStringLiteral("BAY");
+    reader.clubs = {adler, blitz};
+    Athlete xyz = sourceAthlete(QStringLiteral("Xaver"), QStringLiteral("Ypsilon"), -1);
+    xyz.Nation = QStringLiteral("XYZ");
+    reader.persons = {xyz, sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+    AddressImportEngine engine;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+
+    QStringList builtInFederations;
+    Federations().ensureTable(files->db);
+    Federations::getNames(files->db, builtInFederations);
+    QVERIFY(builtInFederations.contains(QStringLiteral("BAY")));
+
+    engine.report.clear();
+    QVERIFY(engine.importNationen(files->db, 3));
+    QCOMPARE(engine.report,
+             QStringLiteral("<br><b>1 neue</b> Nationen übernommen<br><b>1 identische</b> Nationen ignoriert<br>"
+                            "<br><b>1 neue</b> Verbände übernommen<br><b>1 identische</b> Verbände ignoriert<br>"));
+    QStringList codes;
+    QVERIFY(!Nations::getCodes(files->db, codes));
+    QCOMPARE(codes.count(QStringLiteral("XYZ")), 1);
+    QCOMPARE(codes.count(QStringLiteral("GER")), 1);
+    QStringList federations;
+    Federations::getNames(files->db, federations);
+    QCOMPARE(federations.size(), builtInFederations.size() + 1);
+    QVERIFY(federations.contains(QStringLiteral("ZZV")));
+
+    // Once stored, nothing is new; only the flags asked for run.
+    engine.report.clear();
+    QVERIFY(engine.importNationen(files->db, 1));
+    QCOMPARE(engine.report,
+             QStringLiteral("<br><b>0 neue</b> Nationen übernommen<br><b>2 identische</b> Nationen ignoriert<br>"));
+    engine.report.clear();
+    QVERIFY(engine.importNationen(files->db, 0));
+    QVERIFY(engine.report.isEmpty());
+}
+
+QTEST_MAIN(TestAddressImportEngine)
+#include "tst_addressimportengine.moc"

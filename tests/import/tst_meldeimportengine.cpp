@@ -1,0 +1,612 @@
+// The entries import: links to clubs, persons and teams, the rules-year
+// check, entry names and start numbers, the duplicate check, storing through
+// the veto hook and the summary.
+#include "core/jorvdb.h"
+#include "core/reglementdb.h"
+#include "entriesfixture.h"
+#include "import/meldeimportengine.h"
+#include "importfixture.h"
+#include "model/meldelistedb.h"
+#include "sheets/accompetitorsheet.h"
+#include "testsupport.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+// The engine with its editor hook counted.
+class CountingEngine : public MeldeImportEngine
+{
+public:
+    QStringList edited;
+    void editSheet(ACCompetitorSheet* sheet) override { edited << sheet->competitor.WbName; }
+};
+
+QString sheetSummary(int added, int ignored)
+{
+    return QStringLiteral(
+               "<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
+        .arg(added)
+        .arg(ignored);
+}
+
+QString teamSummary(int added, int updated, int identical)
+{
+    return QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>%2</b> Teams <b>aktualisiert</b><br>"
+                          "<b>%3 identische</b> Teams ignoriert<br>")
+        .arg(added)
+        .arg(updated)
+        .arg(identical);
+}
+
+// One club, its athletes Anna and Berta, and their singles.
+void twoSingles(SourceReader& reader)
+{
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2)};
+    reader.rulesYear = 2022;
+}
+
+} // namespace
+
+class TestMeldeImportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storesEntries();
+    void noEntries();
+    void rulesYear_data();
+    void rulesYear();
+    void yesMakesImportInteractive();
+    void sameSourceTwice();
+    void sameSheetOtherName_data();
+    void sameSheetOtherName();
+    void sameTeamOtherAthletes_data();
+    void sameTeamOtherAthletes();
+    void teamNames();
+    void startNumbers_data();
+    void startNumbers();
+    void teams();
+    void storeRefusedByHook();
+    void failingChecks();
+    void clubWithoutName();
+
+private:
+    ImportFiles* files = nullptr;
+};
+
+void TestMeldeImportEngine::init()
+{
+    files = new ImportFiles;
+    QVERIFY(files->ok());
+}
+
+void TestMeldeImportEngine::cleanup()
+{
+    delete files;
+    files = nullptr;
+}
+
+void TestMeldeImportEngine::storesEntries()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, false));
+
+    QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo - Qt")});
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Information));
+    QCOMPARE(recorder.prompts.at(0).text, engine.report);
+    QCOMPARE(engine.report, QStringLiteral("<html>")
+                                + QStringLiteral("<br><b>1 neue</b> Vereine übernommen<br><b>0 identische</b> "
+                                                 "Vereine ignoriert<br>")
+                                + QStringLiteral("<br><b>2 neue</b> Sportler übernommen<br><b>0 identische</b> "
+                                                 "Sportler ignoriert<br>")
+                                + teamSummary(0, 0, 0) + sheetSummary(2, 0));
+
+    QCOMPARE(engine.importedIds.size(), 2);
+    JorvDBList<ACCompetitorData> stored;
+    QVERIFY(files->db->getACCompetitors(stored, nullptr, 5));
+    QCOMPARE(stored.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(stored.at(i).ID, engine.importedIds.at(i));
+        QCOMPARE(stored.at(i).getClubId(), engine.vereine.at(0).ID);
+        QCOMPARE(stored.at(i).team.regulars, QList<int>{engine.sportler.at(i).ID});
+        QCOMPARE(engine.starter.at(i).ID, stored.at(i).ID);
+    }
+    // Named after the rider.
+    QVERIFY(stored.at(0).WbName.contains(QStringLiteral("Berger")));
+
+    // Quiet, or a reader that wants no report: no summary box.
+    recorder.prompts.clear();
+    reader.noReport = true;
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1, 0)};
+    reader.entries.first().setFigure(2, QStringLiteral("1003c"));
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, false));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(engine.importedIds.size(), 1);
+}
+
+void TestMeldeImportEngine::noEntries()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries.clear();
+    reader.errorText = QStringLiteral("Tabelle leer");
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(!engine.importMeldung(&reader, files->db, files->rules, false, false, false));
+    QCOMPARE(engine.errorText, QStringLiteral("keinen 'Starter' gefunden.<br><br>Tabelle leer"));
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
+void TestMeldeImportEngine::rulesYear_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("updateLine");
+
+    const QString importer = QStringLiteral("Kavo-Qt Importer");
+    const QString summary = QStringLiteral("Kavo - Qt");
+    const QString unknown = QStringLiteral("<li><b>unbekanntes Reglement - keine Änderungen bekannt</b></li>");
+    const QString y2016 = QStringLiteral("<li>2016: überarbeitetes Reglement Kunst- und Einrad</li>");
+    const QString y2020 = QStringLiteral("<li><b>2020:</b> neue Übungen im 1er und 2er Kunstfahren<br>"
+                                         "<b>stark überarbeitetes Reglement Mannschaften und Einrad</b></li>");
+    const QString y2021 = QStringLiteral("<li><b>2021:</b> Punktwerte im 1er Kunstfahren<br>Drehsprung, Handstände");
+    const QString y2022 = QStringLiteral("<li><b>2022:</b> Punktwerte im 4er/6er Kunstfahren<br>taktische Übungen");
+    const QString y2025 =
+        QStringLiteral("<li> <b>2025:</b> Punktwerte Schlußübungen 1er Kunstfahren<br>neue Übungsgruppe 1113</li>");
+
+    QTest::newRow("no answer") << 0 << QStringList{importer, summary} << QStringList() << false;
+    QTest::newRow("2006") << 2006 << QStringList{importer, summary} << QStringList() << false;
+    QTest::newRow("2007") << 2007 << QStringList{importer, summary} << QStringList() << false;
+    QTest::newRow("own year") << 2022 << QStringList{summary} << QStringList() << false;
+    QTest::newRow("2014") << 2014 << QStringList{importer, summary} << QStringList{y2016, y2020, y2021, y2022, y2025}
+                          << false;
+    QTest::newRow("2018") << 2018 << QStringList{importer, summary} << QStringList{y2020, y2021, y2022, y2025}
+                          << false;
+    QTest::newRow("2025") << 2025 << QStringList{importer, summary} << QStringList{y2025} << true;
+    QTest::newRow("2021") << 2021 << QStringList{importer, summary} << QStringList{unknown} << false;
+    QTest::newRow("2008") << 2008 << QStringList{importer, summary} << QStringList{unknown} << false;
+    QTest::newRow("2026") << 2026 << QStringList{importer, summary} << QStringList{unknown} << true;
+}
+
+void TestMeldeImportEngine::rulesYear()
+{
+    QFETCH(int, year);
+    QFETCH(QStringList, prompts);
+    QFETCH(QStringList, items);
+    QFETCH(bool, updateLine);
+
+    SourceReader reader;
+    twoSingles(reader);
+    reader.rulesYear = year;
+    reader.entries.first().team.Email = QStringLiteral("team@example.org");
+    CountingEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(year <= 2007 ? QMessageBox::Ok : QMessageBox::No);
+    const bool accepted = engine.importMeldung(&reader, files->db, files->rules, false, false, false);
+    QCOMPARE(promptTitles(recorder), prompts);
+    QCOMPARE(accepted, year == 2022);
+
+    // Clubs, persons and teams stay stored after a refusal.
+    QCOMPARE(files->db->count("vereine"), 1);
+    QCOMPARE(files->db->count("sportler"), 2);
+    QCOMPARE(files->db->count("Teams"), 1);
+    QCOMPARE(files->db->countStarters(), accepted ? 2 : 0);
+    QVERIFY(!engine.interactive);
+    QVERIFY(engine.edited.isEmpty());
+    if (!accepted)
+        QVERIFY(engine.report.endsWith(teamSummary(1, 0, 0)));
+
+    if (year == 2022)
+        return;
+    const UserPrompt& box = recorder.prompts.first();
+    if (year <= 2007) {
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.buttons, int(QMessageBox::Ok));
+        QCOMPARE(box.text, QStringLiteral("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006)."
+                                          "<br><br>Die Wertungsbogen können nicht import werden.<br>"));
+        return;
+    }
+    QCOMPARE(box.defaultButton, int(QMessageBox::Yes));
+    QString expected = QStringLiteral("Sie verwenden das Reglement Stand: <b>15.03.2022</b><br>Die Meldung beruht auf "
+                                      "dem Reglement von: <b>%1</b>.<br>")
+                           .arg(year)
+                       + QStringLiteral("<br>Folgende Änderungen sind bekannt: <ul>") + items.join(QString())
+                       + QStringLiteral("</ul>");
+    if (updateLine)
+        expected += QStringLiteral("<b>Bitte aktualisieren Sie ihre Software!<br>");
+    expected += QStringLiteral("<br><b>Prüfen Sie die Wertungsbögen bitte sorgfältig!</b><p>Wollen Sie die "
+                               "Wertungsbogen importieren?");
+    QCOMPARE(box.text, expected);
+}
+
+void TestMeldeImportEngine::yesMakesImportInteractive()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    reader.rulesYear = 2014;
+    CountingEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::Yes);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    QVERIFY(engine.interactive);
+    QCOMPARE(engine.edited.size(), 2);
+    // The base hook stores nothing.
+    QVERIFY(engine.importedIds.isEmpty());
+    QCOMPARE(files->db->countStarters(), 0);
+
+    // The flag stays for the next import, which asks nothing.
+    recorder.prompts.clear();
+    reader.rulesYear = 2022;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(engine.edited.size(), 4);
+}
+
+void TestMeldeImportEngine::sameSourceTwice()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    const QList<int> first = engine.importedIds;
+    QCOMPARE(first.size(), 2);
+
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    QVERIFY(recorder.prompts.isEmpty());
+    QVERIFY(engine.importedIds.isEmpty());
+    QVERIFY(engine.report.endsWith(sheetSummary(0, 2)));
+    QCOMPARE(files->db->countStarters(), 2);
+}
+
+void TestMeldeImportEngine::sameSheetOtherName_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("No") << int(QMessageBox::No) << 1;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << 2;
+}
+
+void TestMeldeImportEngine::sameSheetOtherName()
+{
+    QFETCH(int, answer);
+    QFETCH(int, stored);
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries = {sourceSingle(QStringLiteral("Anna <i>"), -1, -1)};
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(engine.importedIds.size(), 1);
+    const int firstId = engine.importedIds.first();
+
+    reader.entries = {sourceSingle(QStringLiteral("Anna B."), -1, -1)};
+    recorder.queueAnswer(answer);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
+    const UserPrompt& question = recorder.prompts.first();
+    QCOMPARE(question.defaultButton, int(QMessageBox::No));
+    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>Anna B.</b> exisitiert bereits unter folgenden "
+                                           "Namen:<ul><li>Anna &lt;i&gt;</li></ul><p>Wollen Sie trotzdem "
+                                           "importieren?"));
+    QCOMPARE(files->db->countStarters(), stored);
+    if (stored == 1) {
+        QVERIFY(engine.importedIds.isEmpty());
+        QVERIFY(engine.report.endsWith(sheetSummary(0, 1)));
+    } else {
+        QCOMPARE(engine.importedIds.size(), 1);
+        QVERIFY(engine.importedIds.first() != firstId);
+    }
+}
+
+void TestMeldeImportEngine::sameTeamOtherAthletes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("default Yes") << 0 << 2;
+    QTest::newRow("No") << int(QMessageBox::No) << 1;
+}
+
+void TestMeldeImportEngine::sameTeamOtherAthletes()
+{
+    QFETCH(int, answer);
+    QFETCH(int, stored);
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    const int annaId = files->db->insertSportler(anna);
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), clubId);
+    const int bertaId = files->db->insertSportler(berta);
+    ACTeamData team;
+    team.discipline = 1;
+    team.regulars = {annaId};
+    team.substitutes = {bertaId};
+    team.setName(QStringLiteral("Team <Anna>"));
+    const int teamId = files->db->insertTeam(team);
+    QVERIFY(teamId > 0);
+    // The team's sheet of the same exercises, ridden by the substitute.
+    ACCompetitorData old = sourceSingle(QStringLiteral("Alte Kür"), clubId, bertaId);
+    old.team.ID = teamId;
+    QVERIFY(files->db->insertStarter(old) > 0);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Neue Kür"), -1, -1)};
+    reader.rulesYear = 2022;
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::Yes); // the similar team is the same, asked also when quiet
+    if (answer != 0)
+        recorder.queueAnswer(answer);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QVERIFY(engine.report.contains(teamSummary(0, 0, 1)));
+
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
+    const UserPrompt& question = recorder.prompts.at(1);
+    QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
+    QCOMPARE(question.text,
+             QStringLiteral("Der Wertungsbogen <b>Neue Kür</b> exisitiert für das <b>Team Team &lt;Anna&gt; </b>bereits "
+                            "unter folgenden Namen:<ul><li>Alte Kür</li></ul><p><b><font color=\"red\">Aber mit "
+                            "unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"));
+    QCOMPARE(files->db->countStarters(), stored);
+}
+
+void TestMeldeImportEngine::teamNames()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    for (const char* name : {"Anna", "Berta", "Carla", "Dora"})
+        reader.persons << sourceAthlete(QString::fromLatin1(name), QStringLiteral("Berger"), -1);
+    // Without exercises the discipline is the team's.
+    ACCompetitorData four = sourceSingle(QStringLiteral("Falscher Name"), -1, -1);
+    four.figures = FigureCodeList();
+    four.team.discipline = 4;
+    four.team.regulars = {-1, -2, -3, -4};
+    ACCompetitorData pair = sourceSingle(QStringLiteral("Auch falsch"), -1, -1);
+    pair.figures = FigureCodeList();
+    pair.team.discipline = 2;
+    pair.team.regulars = {-1, -2};
+    reader.entries = {four, pair};
+    reader.rulesYear = 2022;
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    const QString teamName = engine.starter.at(0).WbName;
+    QVERIFY(teamName.contains(QStringLiteral("RV Adler")));
+    QVERIFY(engine.starter.at(1).WbName != QStringLiteral("Auch falsch"));
+
+    QList<UserPrompt> renames;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
+        if (prompt.title == QStringLiteral("Kavo-Qt Importer"))
+            renames << prompt;
+    }
+    QCOMPARE(renames.size(), 1);
+    QCOMPARE(renames.at(0).icon, int(QMessageBox::Information));
+    QVERIFY2(renames.at(0).text.startsWith(QStringLiteral("Der Name der Mannschaft: <br><b>")),
+             qPrintable(renames.at(0).text));
+    QVERIFY2(renames.at(0).text.contains(QStringLiteral("<br>RV Adler</b><br><br>wurde automatisch angepaßt:<br>"
+                                                        "von: <b>Falscher Name</b><br>nach: <b>")
+                                         + teamName + QStringLiteral("</b>")),
+             qPrintable(renames.at(0).text));
+
+    // keepName keeps a given name.
+    recorder.prompts.clear();
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(engine.starter.at(0).WbName, QStringLiteral("Falscher Name"));
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        QVERIFY2(!prompt.text.contains(QStringLiteral("wurde automatisch angepaßt")), qPrintable(prompt.text));
+}
+
+void TestMeldeImportEngine::startNumbers_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("result");
+    QTest::newRow("999") << 999 << false << false << 999;
+    QTest::newRow("250") << 250 << false << false << 250;
+    QTest::newRow("100") << 100 << false << false << 100;
+    QTest::newRow("399") << 399 << false << false << 399;
+    QTest::newRow("50") << 50 << true << false << 123;
+    QTest::newRow("400") << 400 << true << false << 123;
+    QTest::newRow("none, cancelled") << 0 << true << true << 0;
+}
+
+void TestMeldeImportEngine::startNumbers()
+{
+    QFETCH(int, number);
+    QFETCH(bool, asked);
+    QFETCH(bool, cancel);
+    QFETCH(int, result);
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries.removeLast();
+    reader.entries.first().StartNr = number;
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    int minimum = 0;
+    int maximum = 0;
+    QString label;
+    if (asked) {
+        recorder.queueDialog([&](QDialog& dialog) {
+            auto* input = qobject_cast<QInputDialog*>(&dialog);
+            if (!input)
+                return int(QDialog::Rejected);
+            minimum = input->intMinimum();
+            maximum = input->intMaximum();
+            label = input->labelText();
+            input->setIntValue(123);
+            return int(cancel ? QDialog::Rejected : QDialog::Accepted);
+        });
+    }
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, true, true));
+    QCOMPARE(recorder.dialogs.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(recorder.dialogs.at(0).className, QStringLiteral("QInputDialog"));
+        QCOMPARE(recorder.dialogs.at(0).title, QStringLiteral("Velto-Qt"));
+        QCOMPARE(minimum, 100);
+        QCOMPARE(maximum, 399);
+        QVERIFY2(label.startsWith(QStringLiteral("Bitte geben Sie die Startnummer ein:\n\nAnna Berger   1er Kunst ")),
+                 qPrintable(label));
+    }
+    if (cancel) {
+        QVERIFY(engine.importedIds.isEmpty());
+        QVERIFY(engine.report.endsWith(sheetSummary(0, 1)));
+        return;
+    }
+    QCOMPARE(engine.starter.first().StartNr, result);
+    QCOMPARE(engine.importedIds.size(), 1);
+}
+
+void TestMeldeImportEngine::teams()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    Athlete carla = sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), clubId);
+    const int carlaId = files->db->insertSportler(carla);
+    Athlete dora = sourceAthlete(QStringLiteral("Dora"), QStringLiteral("Dach"), clubId);
+    const int doraId = files->db->insertSportler(dora);
+    ACTeamData older;
+    older.discipline = 1;
+    older.regulars = {carlaId};
+    older.setName(QStringLiteral("Carlas Team"));
+    older.BestDatum = QDate(2020, 5, 1);
+    older.Best = 5000;
+    const int olderId = files->db->insertTeam(older);
+    ACTeamData newer;
+    newer.discipline = 1;
+    newer.regulars = {doraId};
+    newer.setName(QStringLiteral("Doras Team"));
+    newer.BestDatum = QDate(2024, 5, 1);
+    newer.Best = 7000;
+    const int newerId = files->db->insertTeam(newer);
+    QVERIFY(olderId > 0 && newerId > 0);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1),
+                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1),
+                      sourceAthlete(QStringLiteral("Dora"), QStringLiteral("Dach"), -1)};
+    ACCompetitorData withMail = sourceSingle(QStringLiteral("Anna"), -1, -1);
+    withMail.team.Email = QStringLiteral("anna@example.org");
+    ACCompetitorData plain = sourceSingle(QStringLiteral("Berta"), -1, -2);
+    ACCompetitorData better = sourceSingle(QStringLiteral("Carla"), -1, -3);
+    better.team.BestDatum = QDate(2023, 6, 1);
+    better.team.Best = 6000;
+    better.team.BestOrt = QStringLiteral("Xdorf");
+    ACCompetitorData worse = sourceSingle(QStringLiteral("Dora"), -1, -4);
+    worse.team.BestDatum = QDate(2023, 6, 1);
+    worse.team.Best = 6000;
+    reader.entries = {withMail, plain, better, worse};
+    reader.rulesYear = 2022;
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QSignalSpy teamsChanged(files->db, &MeldeListeDB::signalTeamChanged);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QVERIFY(engine.report.contains(teamSummary(1, 1, 1)));
+    QCOMPARE(files->db->count("Teams"), 3);
+
+    const int newTeam = engine.starter.at(0).team.ID;
+    QVERIFY(newTeam > newerId);
+    QCOMPARE(engine.starter.at(1).team.ID, 0);
+    QCOMPARE(engine.starter.at(2).team.ID, olderId);
+    QCOMPARE(engine.starter.at(2).team.Name, QStringLiteral("Carlas Team"));
+    QCOMPARE(engine.starter.at(3).team.ID, newerId);
+    QCOMPARE(spyIds(teamsChanged).mid(0, 2), (QList<int>{newTeam, olderId}));
+
+    ACTeamData stored;
+    QVERIFY(files->db->getTeamById(stored, olderId));
+    QCOMPARE(stored.BestDatum, QDate(2023, 6, 1));
+    QCOMPARE(stored.BestOrt, QStringLiteral("Xdorf"));
+    // Storing Dora's entry keeps her team's newer best result.
+    QVERIFY(files->db->getTeamById(stored, newerId));
+    QCOMPARE(stored.BestDatum, QDate(2024, 5, 1));
+    QCOMPARE(stored.Best, quint16(7000));
+    ACCompetitorData doraEntry;
+    QVERIFY(files->db->getACCompetitorById(doraEntry, engine.starter.at(3).ID));
+    QCOMPARE(doraEntry.team.BestDatum, QDate(2024, 5, 1));
+}
+
+void TestMeldeImportEngine::storeRefusedByHook()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    int calls = 0;
+    connect(files->db, &MeldeListeDB::competitorHook, this, [&calls](ACCompetitorData& entry, bool& ok) {
+        ok = ++calls != 1 || !entry.WbName.contains(QStringLiteral("Berger"));
+    });
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QVERIFY(recorder.prompts.at(0).text.startsWith(QStringLiteral("insertStarter(): ")));
+    JorvDBList<ACCompetitorData> stored;
+    QVERIFY(files->db->getACCompetitors(stored, nullptr, 5));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(engine.importedIds, QList<int>{stored.first().ID});
+    QCOMPARE(engine.starter.at(0).ID, 0);
+    QVERIFY(engine.report.endsWith(sheetSummary(1, 0)));
+}
+
+void TestMeldeImportEngine::failingChecks()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries.first().setFigure(0, QStringLiteral("9999z"));
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QVERIFY2(recorder.prompts.at(0).text.startsWith(QStringLiteral("Import Error\nWbName='Anna'\n\n02: ")),
+             qPrintable(recorder.prompts.at(0).text));
+    QCOMPARE(engine.importedIds.size(), 1);
+    QCOMPARE(files->db->countStarters(), 1);
+    // Not counted as ignored either.
+    QVERIFY(engine.report.endsWith(sheetSummary(1, 0)));
+}
+
+void TestMeldeImportEngine::clubWithoutName()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QString()), sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -2)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2)};
+    reader.rulesYear = 2022;
+    MeldeImportEngine engine;
+    engine.keepInvalidSportler = true;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+
+    // The person of the nameless club is faulty, its entries have no club.
+    QCOMPARE(engine.sportler.at(0).ID, 0);
+    QCOMPARE(engine.starter.at(0).Verein, 0);
+    QCOMPARE(engine.starter.at(0).team.regulars, QList<int>{0});
+    QCOMPARE(engine.starter.at(1).Verein, engine.vereine.at(1).ID);
+    QCOMPARE(files->db->count("sportler", "WHERE Verein < 0"), 0);
+    QCOMPARE(files->db->count("starter", "WHERE Verein < 0 OR s0 < 0"), 0);
+    QCOMPARE(files->db->countStarters(), 1);
+}
+
+QTEST_MAIN(TestMeldeImportEngine)
+#include "tst_meldeimportengine.moc"

@@ -1,0 +1,99 @@
+// The record check installed in the running's service table: the stand-in
+// finds nothing, the installed check announces a record, and a final sheet
+// received by the run window that beats a set reaches the display of the
+// starter's area.
+#include "core/jorvprops.h"
+#include "enginefixture.h"
+#include "fakestations.h"
+#include "lanfixture.h"
+#include "records/duvuvrecordsbase.h"
+#include "records/recordservices.h"
+#include "recordsbed.h"
+#include "running/durchfuehrungfenster.h"
+#include "running/duvuvnetengine.h"
+#include "running/officeservices.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TestRecordServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void installedCheckReplacesStandIn();
+    void recordReachesTheDisplay();
+
+private:
+    std::unique_ptr<RecordsBed> bed;
+    OfficeServices saved;
+    int sheet = 0;
+};
+
+void TestRecordServices::init()
+{
+    saved = officeServices();
+    bed = std::make_unique<RecordsBed>();
+    QVERIFY(bed->open(QStringLiteral("services")));
+    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
+    DuvuvRecordsBase::addToRecordList(QStringLiteral("A"));
+    set.setTitle(QStringLiteral("Vereinsrekord"));
+    set.setValue(1, 7, 2, 100.0);
+    set.setDate(true, nullptr);
+    const int club = bed->office.club(QStringLiteral("RV Halle"), QStringLiteral("Sachsen-Anhalt"));
+    const int athlete = bed->office.athlete(QStringLiteral("Anna"), QStringLiteral("Muster"), club);
+    sheet = bed->office.entry(QStringLiteral("Anna"), club, 1, {athlete}, 12000);
+    bed->office.start(sheet, 101);
+    bed->office.judge(sheet, 1, 4, 0, 0);
+}
+
+void TestRecordServices::cleanup()
+{
+    officeServices() = saved;
+    bed.reset();
+}
+
+void TestRecordServices::installedCheckReplacesStandIn()
+{
+    PromptRecorder prompts;
+    QList<QPair<int, QString>> records;
+    const auto collect = [&records](int StartNr, const QString& name) { records.append({StartNr, name}); };
+
+    officeServices() = standardOfficeServices();
+    officeServices().checkRecord(&bed->office.db, &bed->reglement, sheet, collect);
+    QVERIFY(records.isEmpty());
+    QVERIFY(prompts.prompts.isEmpty());
+
+    installRecordServices();
+    installRecordServices();
+    officeServices().checkRecord(&bed->office.db, &bed->reglement, sheet, collect);
+    QCOMPARE(records, (QList<QPair<int, QString>>{{101, QStringLiteral("Vereinsrekord")}}));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(int(DuvuvRecordsBase(QStringLiteral("A"), nullptr, &bed->office.db, nullptr).getValue(1, 7, 2) * 100),
+             12000);
+}
+
+void TestRecordServices::recordReachesTheDisplay()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    installRecordServices();
+    PromptRecorder prompts;
+    TransportOptions options;
+    options.hostName = QStringLiteral("OFFICE");
+    DuvuvNetEngine engine(&bed->office.db, &bed->reglement, nullptr, makeSeams(options));
+    FakeDisplay display(1, AppAnzeige, "DISPLAY-1");
+    QVERIFY(meetEngine(engine, display));
+    DurchfuehrungFenster window(nullptr, &bed->office.db, &bed->reglement, &engine);
+
+    window.wertungReceived(sheet);
+
+    QTRY_VERIFY(display.lines().contains(QStringLiteral("Rekord 101 Vereinsrekord")));
+}
+
+QTEST_MAIN(TestRecordServices)
+#include "tst_recordservices.moc"
