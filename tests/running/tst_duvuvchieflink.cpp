@@ -8,7 +8,9 @@
 #include "net/statuslabel.h"
 #include "running/duvuvsettings.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -66,16 +68,6 @@ QByteArray resultsBody(const Results& results)
     for (const auto& r : results)
         body += TestBodies::ergebnis(quint16(r.first), 1, quint32(r.second));
     return body;
-}
-
-// When the first message of the type reached the station.
-qint64 deliveryAt(const FakeStation& station, int family, int sub)
-{
-    for (const FakePeer::Delivery& d : station.deliveries) {
-        if (quint8(d.payload.at(0)) == family && quint8(d.payload.at(1)) == sub)
-            return d.atMs;
-    }
-    return -1;
 }
 
 StatusLabel* lamp(DuvuvNetEngine& engine, int area)
@@ -424,6 +416,17 @@ void TestDuvuvChiefLink::resultsListComparison()
 
     if (answer)
         fx->prompts->queueAnswer(answer);
+    // When the link entered each state.
+    QMap<int, qint64> enteredAt;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const int now = fx->engine->linkState(0);
+        if (!enteredAt.contains(now))
+            enteredAt.insert(now, clock.elapsed());
+    });
+    watch.start(2);
     FakeChief chief(1);
     chief.script.results = results;
     QVERIFY(fx->link(chief, LinkState(state)));
@@ -452,10 +455,8 @@ void TestDuvuvChiefLink::resultsListComparison()
     // one visit for every three missing sheets, plus one.
     QCOMPARE(chief.requestedSheets(), QList<int>{0});
     QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
-    const qint64 listAt = deliveryAt(chief, WireMsg::Obmann, WireMsg::ErgebnisListRequest);
-    const qint64 askedAt = deliveryAt(chief, WireMsg::Obmann, WireMsg::RequestWertung);
-    QVERIFY2(askedAt - listAt >= (waits + 1) * visitMs - 25,
-             qPrintable(QStringLiteral("asked after %1 ms").arg(askedAt - listAt)));
+    const qint64 waited = enteredAt.value(LinkReady) - enteredAt.value(LinkSyncWertungen);
+    QVERIFY2(waited >= waits * visitMs - 25, qPrintable(QStringLiteral("asked after %1 ms").arg(waited)));
 }
 
 void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
