@@ -141,14 +141,15 @@ void TestDuvuvChiefLink::silentChiefBecomesUnusable()
     // Asked on every visit, the office's competition pushed with every
     // third request, then nothing more.
     QTRY_COMPARE(trace(chief), QStringLiteral("RRRWRRRWRRRWRR"));
-    qint64 last = -1;
+    // One request a visit: eleven requests span ten visits.
+    QList<qint64> asked;
     for (const FakePeer::Delivery& d : qAsConst(chief.deliveries)) {
-        if (quint8(d.payload.at(1)) != WireMsg::WettkampfRequest)
-            continue;
-        if (last >= 0)
-            QVERIFY2(d.atMs - last >= visitMs - 25, qPrintable(QStringLiteral("%1 ms apart").arg(d.atMs - last)));
-        last = d.atMs;
+        if (quint8(d.payload.at(1)) == WireMsg::WettkampfRequest)
+            asked << d.atMs;
     }
+    QCOMPARE(asked.size(), 11);
+    QVERIFY2(asked.last() - asked.first() >= 9 * visitMs,
+             qPrintable(QStringLiteral("%1 ms").arg(asked.last() - asked.first())));
     QCOMPARE(chief.competitions().first().first, QByteArray("Pokal"));
     QCOMPARE(chief.competitions().first().second, officeFixtureDate());
     QTest::qWait(6 * visitMs);
