@@ -134,6 +134,8 @@ OfficeServices standardOfficeServices()
                               const std::function<void(int, const QString&)>&) {
         qDebug("checkRecord WB: %d: no record sets installed", WbId);
     };
+    services.checkOutdated = [](QWidget*, RorezarivIvezeDB*, ReglementDB*) { return true; };
+    services.printDialog = [](QWidget*, RorezarivIvezeDB*, ReglementDB*, int) -> PrintDialog* { return nullptr; };
     services.attachPhaseWindow = [](DuvuvMainWindow*, DuvuvApplication*) {};
     return services;
 }

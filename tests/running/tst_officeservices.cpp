@@ -1,7 +1,8 @@
 // The stand-ins of the office's dialogs and services until the office
 // installs its own: placeholder dialogs with the real titles, no record
-// found, and the certificate files written per discipline into the folder of
-// "UrkundenPath" with the box that tells the user.
+// found, every record set current, no print dialog, and the certificate
+// files written per discipline into the folder of "UrkundenPath" with the
+// box that tells the user.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "running/officeservices.h"
@@ -62,6 +63,7 @@ private slots:
     void placeholderDialogs_data();
     void placeholderDialogs();
     void noRecordFound();
+    void recordSetsCurrentNoPrintDialog();
     void certificateFiles_data();
     void certificateFiles();
     void noResultsNoFile();
@@ -128,6 +130,16 @@ void TestOfficeServices::noRecordFound()
     int records = 0;
     standardOfficeServices().checkRecord(nullptr, nullptr, 12, [&](int, const QString&) { ++records; });
     QCOMPARE(records, 0);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestOfficeServices::recordSetsCurrentNoPrintDialog()
+{
+    QWidget parent;
+    const OfficeServices services = standardOfficeServices();
+    QVERIFY(services.checkOutdated(&parent, nullptr, nullptr));
+    QVERIFY(!services.printDialog(&parent, nullptr, nullptr, 3));
+    QVERIFY(parent.findChildren<QObject*>().isEmpty());
     QVERIFY(prompts->prompts.isEmpty());
 }
 
