@@ -9,6 +9,8 @@
 #include "documents/excelreader.h"
 #include "documents/xlsxwriter.h"
 
+#include "benchtiming.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -29,22 +31,9 @@ namespace {
 const int rounds = 5;
 const int columns = 4;
 
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 double best(const std::function<void()>& run)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return fastest;
+    return bestOf(rounds, run);
 }
 
 QByteArray entry(QuaZip& zip, const QString& name)
@@ -106,7 +95,7 @@ int readAll(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(quietDebugMessages);
     const int rows = argc > 1 ? atoi(argv[1]) : 1000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("entries.xlsx"));

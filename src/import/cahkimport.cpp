@@ -344,9 +344,7 @@ bool CahkImport::readSportler()
     if (!reader)
         return false;
     for (int i = 0; i < reader->sheetCount(); ++i) {
-        if (!selectEntrySheet(i))
-            continue;
-        const int clubId = sheetClubId();
+        const int clubId = selectEntrySheet(i) ? sheetClubId() : 0;
         if (clubId == 0)
             continue;
         for (int row = firstAthleteRow; row <= lastAthleteRow; ++row) {
@@ -369,9 +367,7 @@ bool CahkImport::readStarter()
         return false;
     int number = 1;
     for (int i = 0; i < reader->sheetCount(); ++i) {
-        if (!selectEntrySheet(i))
-            continue;
-        const int clubId = sheetClubId();
+        const int clubId = selectEntrySheet(i) ? sheetClubId() : 0;
         if (clubId == 0)
             continue;
         ACCompetitorData entry;
