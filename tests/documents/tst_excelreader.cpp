@@ -100,6 +100,7 @@ QByteArray zweiteRecords()
     Biff b;
     b.record(0x00BE, u16(1) + u16(0) + u16(0) + u16(0) + u16(0) + u16(2));
     b.record(0x00FD, cellHeader(1, 3, 0) + u32(1));
+    b.record(0x0203, cellHeader(0, 2, 99) + f64(7.25));  // no such XF
     return b.stream;
 }
 
@@ -150,6 +151,8 @@ private slots:
     void cells_data();
     void cells();
     void datesWestOfUtc();
+    void formatKinds_data();
+    void formatKinds();
     void closedReader_data();
     void closedReader();
     void smallStreamInMiniStream();
@@ -255,6 +258,8 @@ void TestExcelReader::sheetsAndCounts()
     QCOMPARE(xls.columnCount(), 3);
     QCOMPARE(xls.cell(1, 1), QVariant(QString("")));  // MULBLANK
     QCOMPARE(xls.cell(1, 3), QVariant(QString("Müllerić")));
+    QTest::ignoreMessage(QtWarningMsg, "XF not found!");
+    QCOMPARE(xls.cell(0, 2), QVariant(7.25));
     QVERIFY(!xls.selectSheet(2));
 }
 
@@ -326,6 +331,36 @@ void TestExcelReader::datesWestOfUtc()
     tzset();
     for (const QVariant& date : dates)
         QCOMPARE(date.toDateTime().date(), QDate(2024, 3, 15));
+}
+
+void TestExcelReader::formatKinds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("xls");   // capital letters only
+    QTest::addColumn<int>("xlsx");  // letters in any case
+    QTest::newRow("general") << 0 << "" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in date") << 14 << "" << int(ExcelReader::DateFormat) << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in time") << 20 << "" << int(ExcelReader::TimeFormat) << int(ExcelReader::TimeFormat);
+    QTest::newRow("date and time") << 22 << "" << int(ExcelReader::DateTimeFormat)
+                                   << int(ExcelReader::DateTimeFormat);
+    QTest::newRow("capitals") << 164 << "DD.MM.YYYY" << int(ExcelReader::CustomDateFormat)
+                              << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("small letters") << 164 << "yyyy-mm-dd" << int(ExcelReader::PlainNumber)
+                                   << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
+    QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber)
+                                    << int(ExcelReader::PlainNumber);
+    QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::PlainNumber)
+                                << int(ExcelReader::CustomDateFormat);
+}
+
+void TestExcelReader::formatKinds()
+{
+    QFETCH(int, id);
+    QFETCH(QString, code);
+    QTEST(int(ExcelReader::formatKind(id, code, false)), "xls");
+    QTEST(int(ExcelReader::formatKind(id, code, true)), "xlsx");
 }
 
 void TestExcelReader::closedReader_data()
