@@ -261,7 +261,8 @@ void TestStartgeldCreator::missingCompetition()
     f.creator->setCompetition(4711);
     f.options(false, StartgeldCreator::Overview);
     f.creator->computeFees();
-    QCOMPARE(f.creator->headerText(), QStringLiteral("Wettkampfdaten nicht gefunden!  ID=4711"));
+    // The two blanks before the id are one in the rich text.
+    QCOMPARE(f.creator->headerText(), QStringLiteral("Wettkampfdaten nicht gefunden! ID=4711"));
     QCOMPARE(f.creator->overviewHtml().count(QStringLiteral("<tr>")), 1);
     QVERIFY(f.creator->overviewHtml().contains(QStringLiteral("<b><u> 0.00 EUR</u></b>")));
 }
