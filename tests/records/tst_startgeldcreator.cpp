@@ -263,7 +263,8 @@ void TestStartgeldCreator::missingCompetition()
     f.creator->computeFees();
     // The two blanks before the id are one in the rich text.
     QCOMPARE(f.creator->headerText(), QStringLiteral("Wettkampfdaten nicht gefunden! ID=4711"));
-    QCOMPARE(f.creator->overviewHtml().count(QStringLiteral("<tr>")), 1);
+    // The head row and the sum row only.
+    QCOMPARE(f.creator->overviewHtml().count(QStringLiteral("<tr>")), 2);
     QVERIFY(f.creator->overviewHtml().contains(QStringLiteral("<b><u> 0.00 EUR</u></b>")));
 }
 
