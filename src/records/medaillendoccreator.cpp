@@ -28,6 +28,15 @@ void MedaillenDocCreator::create()
         body.setPlainText(QStringLiteral("kein Reglement "));
         return;
     }
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(statisticsHtml());
+    createHeader();
+}
+
+QString MedaillenDocCreator::statisticsHtml()
+{
     QList<Altersklasse> ageClasses;
     reglement->getAltersklassen(ageClasses, 1, 0);
     const QList<JorvDBString> disciplines = reglement->getDisziplinen();
@@ -159,10 +168,5 @@ void MedaillenDocCreator::create()
     for (int value : sums)
         html += QStringLiteral("<td align=\"center\"><b>%1</b></td>").arg(value);
     html += QStringLiteral("</tr>\n</table>\n");
-
-    QFont font = body.defaultFont();
-    font.setPointSize(10);
-    body.setDefaultFont(font);
-    body.setHtml(html);
-    createHeader();
+    return html;
 }

@@ -21,4 +21,8 @@ public slots:
     QString title() override;
     int supportedOutputs() override;
     void create() override;
+
+protected:
+    // The tables of the document; needs the rules database.
+    QString statisticsHtml();
 };
