@@ -106,6 +106,7 @@ DuvuvCustomerConfig::DuvuvCustomerConfig(const QString& setName, QWidget* parent
     conditionEdit = new MRichTextEdit;
     conditionEdit->setObjectName(QStringLiteral("conditionEdit"));
     conditionEdit->setHtml(getCondition());
+    loadedCondition = conditionEdit->toHtml();
     connect(conditionEdit, &MRichTextEdit::textChanged, this, &DuvuvCustomerConfig::modified);
     grid->addWidget(conditionEdit, R + 2, 0, 1, C + 2);
 
@@ -402,12 +403,17 @@ bool DuvuvCustomerConfig::save()
         return false;
     }
 
+    // An unedited condition is stored as it was: the editor's HTML of a
+    // richly formatted text may be too long for the store.
+    QString condition;
+    if (!noCondition)
+        condition = conditionEdit->toHtml() == loadedCondition ? getCondition() : conditionEdit->toHtml();
     const QStringList texts{withoutApostrophes(iconEdit->text()),
                             white,
                             black,
                             withoutApostrophes(approvalEdit->text()),
                             withoutApostrophes(title),
-                            withoutApostrophes(noCondition ? QString() : conditionEdit->toHtml()),
+                            withoutApostrophes(condition),
                             withoutApostrophes(homepage),
                             withoutApostrophes(updateEdit->text())};
     const QStringList names{tr("Icon"), tr("white list"),  tr("black list"), tr("Antrag"),

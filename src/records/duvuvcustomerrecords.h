@@ -82,6 +82,8 @@ private:
     QLabel* iconLabel = nullptr;
     QLineEdit* iconEdit = nullptr;
     MRichTextEdit* conditionEdit = nullptr;
+    // The editor's HTML of the stored condition.
+    QString loadedCondition;
     bool changed = false;
 };
 
