@@ -278,30 +278,29 @@ void DuvuvCustomerConfig::displayIcon()
     iconLabel->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(32, 20, Qt::KeepAspectRatio));
 }
 
-void DuvuvCustomerConfig::browseIcon()
+bool DuvuvCustomerConfig::chooseFile(const QString& title, QLineEdit* edit)
 {
     UserPrompt prompt;
     prompt.kind = UserPrompt::OpenFile;
-    prompt.title = tr("Auswahl des Icons");
-    prompt.directory = iconEdit->text();
+    prompt.title = title;
+    prompt.directory = edit->text();
     prompt.parent = this;
     const QString path = askUser(prompt).path;
     if (path.isEmpty())
-        return;
-    iconEdit->setText(path);
-    displayIcon();
+        return false;
+    edit->setText(path);
+    return true;
+}
+
+void DuvuvCustomerConfig::browseIcon()
+{
+    if (chooseFile(tr("Auswahl des Icons"), iconEdit))
+        displayIcon();
 }
 
 void DuvuvCustomerConfig::browseFile()
 {
-    UserPrompt prompt;
-    prompt.kind = UserPrompt::OpenFile;
-    prompt.title = tr("Auswahl der Daten");
-    prompt.directory = approvalEdit->text();
-    prompt.parent = this;
-    const QString path = askUser(prompt).path;
-    if (!path.isEmpty())
-        approvalEdit->setText(path);
+    chooseFile(tr("Auswahl der Daten"), approvalEdit);
 }
 
 void DuvuvCustomerConfig::testHomepage()

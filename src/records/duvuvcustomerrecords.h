@@ -63,6 +63,9 @@ protected:
     QWidget* createCell(int diszi, int ak, int gender) override;
 
 private:
+    // The open-file prompt starting at the edit's text; a chosen file
+    // becomes the text. True when one was chosen.
+    bool chooseFile(const QString& title, QLineEdit* edit);
     // The set name a new set gets with this type and title.
     QString newSetName(int type, const QString& title) const;
     // The first text to be stored that the store would cut, as a message;

@@ -288,6 +288,20 @@ void TestDuvuvCustomerConfig::iconFromNationPictures()
     QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("LOGOS/Nationen") + QDir::separator() + "LIE.png");
     const QPixmap shown = p.child<QLabel>("iconLabel")->pixmap(Qt::ReturnByValue);
     QCOMPARE(shown.size(), QSize(32, 20));
+
+    // A picture chosen through the open-file prompt, which starts at the
+    // icon text; a cancelled choice keeps the text.
+    QVERIFY(flag.save(QStringLiteral("club.png")));
+    prompts->prompts.clear();
+    prompts->queueAnswer(QMessageBox::Ok, QStringLiteral("club.png"));
+    p.page->browseIcon();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().kind, UserPrompt::OpenFile);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Auswahl des Icons"));
+    QCOMPARE(prompts->prompts.first().directory, QStringLiteral("LOGOS/Nationen") + QDir::separator() + "LIE.png");
+    QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("club.png"));
+    p.page->browseIcon();
+    QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("club.png"));
 }
 
 void TestDuvuvCustomerConfig::closingAsksToSave()

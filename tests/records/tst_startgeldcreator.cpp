@@ -76,6 +76,19 @@ struct FeeBed
         parent.findChild<QCheckBox*>(QStringLiteral("certificateBox"))->setChecked(certificates);
         selector()->setCurrentId(choice);
     }
+    // The receipts painted into a PDF file of this name; empty when paint()
+    // failed.
+    QString receiptsPdf(const QString& name)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        const QString path = tempFilePath(name);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        const bool painted = creator->paint(&painter);
+        painter.end();
+        return painted ? path : QString();
+    }
     JorvDBSelector* selector() { return parent.findChild<JorvDBSelector*>(QStringLiteral("clubSelector")); }
     QString title(int combinedId) { return bed.reglement.disziAkName(combinedId); }
 
@@ -283,14 +296,8 @@ void TestStartgeldCreator::receiptsOnPdf()
     f.options(false);
     f.creator->create();
 
-    QPrinter printer(QPrinter::HighResolution);
-    const QString path = tempFilePath(QStringLiteral("receipts.pdf"));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    {
-        QPainter painter(&printer);
-        QVERIFY(f.creator->paint(&painter));
-    }
+    const QString path = f.receiptsPdf(QStringLiteral("receipts.pdf"));
+    QVERIFY(!path.isEmpty());
     QCOMPARE(pdfPages(path), 2);
     const QStringList pages = pdfText(path).split(QLatin1Char('\f'));
     QCOMPARE(pages.at(0).count(QStringLiteral("Nenngeldquittung")), 2);
@@ -353,14 +360,8 @@ void TestStartgeldCreator::noEntriesGiveOneEmptyPage()
     FeeBed f;
     QVERIFY(f.open());
     f.options(false);
-    QPrinter printer(QPrinter::HighResolution);
-    const QString path = tempFilePath(QStringLiteral("empty.pdf"));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    {
-        QPainter painter(&printer);
-        QVERIFY(f.creator->paint(&painter));
-    }
+    const QString path = f.receiptsPdf(QStringLiteral("empty.pdf"));
+    QVERIFY(!path.isEmpty());
     QCOMPARE(pdfPages(path), 1);
     QVERIFY(f.creator->feeRecords().isEmpty());
 }
