@@ -1,5 +1,6 @@
 #include "installofficeservices.h"
 
+#include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "records/recordservices.h"
 #include "running/officeservices.h"
@@ -10,5 +11,6 @@ void installOfficeServices()
     services.optionenZeiten = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QWidget* {
         return new DuvuvOptionenZeiten(parent, db, rules);
     };
+    services.optionen = &DuvuvOptionen::create;
     installRecordServices();
 }
