@@ -4,7 +4,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh" build
-if [ -x "$top/build/src/RorezarivIveze" ]; then
-  exec "$top/build/src/RorezarivIveze" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Built $top/build/src/RorezarivIveze; it needs a graphical display to start (DISPLAY or WAYLAND_DISPLAY is not set)."
+  exit 1
 fi
-echo "Built. The office program itself is not there yet: only its libraries (the application frame with its main window base among them) and its tests are."
+exec "$top/build/src/RorezarivIveze" "$@"

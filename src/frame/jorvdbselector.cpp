@@ -343,6 +343,7 @@ void JorvDBSelector::renameCurrent()
 
 void JorvDBSelector::save()
 {
+    m_saveResult = NotStored;
     QString errText;
     const int index = m_combo->currentIndex();
     if (m_editText.isEmpty())
@@ -353,8 +354,10 @@ void JorvDBSelector::save()
         emit checkEntryValid(errText);
     if (errText.isEmpty())
         store(errText);
-    if (!errText.isEmpty())
+    if (!errText.isEmpty()) {
+        m_saveResult = NotStored;
         warn(errText);
+    }
 }
 
 void JorvDBSelector::store(QString& errText)
@@ -367,15 +370,19 @@ void JorvDBSelector::store(QString& errText)
         emit updateCurrentEntry(changeText);
         if (changeText.isEmpty()) {
             renameCurrent();
+            m_saveResult = Stored;
             return;
         }
     } else {
         changeText = tr("<html>Sie haben den Eintrag<br><b>%1</b> geändert in <b>%2</b>.")
                          .arg(entryText.toHtmlEscaped(), m_editText.toHtmlEscaped());
     }
-    if (changeText.isEmpty())
+    if (changeText.isEmpty()) {
+        m_saveResult = Unchanged;
         return;
+    }
     if (currentId() == 0) {
+        m_saveResult = Stored;
         emit insertCurrentEntry(errText);
         return;
     }
@@ -393,10 +400,12 @@ void JorvDBSelector::store(QString& errText)
     prompt.parent = this;
     const UserAnswer answer = askUser(prompt);
     if (answer.action == 0) {
+        m_saveResult = Stored;
         emit updateCurrentEntry(errText);
         if (errText.isEmpty())
             renameCurrent();
     } else if (answer.action == 1) {
+        m_saveResult = Stored;
         emit insertCurrentEntry(errText);
     }
 }

@@ -38,6 +38,11 @@ public:
     enum ButtonFlag { Edit = 1, Save = 2, Delete = 4, Sort = 8 };
     enum sortOrder_t { Ascending = 0, Descending = 1 };
     Q_ENUM(sortOrder_t)
+    // How the last save() ended: an error, a cancelled question or a
+    // receiver's error text stored nothing; an unchanged entry needed no
+    // write; otherwise the receivers were asked to write it.
+    enum SaveResult { NotStored = 0, Unchanged = 1, Stored = 2 };
+    Q_ENUM(SaveResult)
 
     // flags: ButtonFlag values ORed. width below 1: the combo box is at least
     // 200 pixels wide; otherwise the combo box is fixed at width minus the
@@ -53,6 +58,7 @@ public:
     void updateEntries();
 
     int currentId() const;
+    SaveResult lastSaveResult() const { return m_saveResult; }
     // The shown text (typed text in an editable combo box).
     QString currentText() const;
     QString currentEntryText() const;
@@ -109,6 +115,7 @@ private:
     JorvComboBox* m_combo = nullptr;
     QString m_editText;
     int m_sortOrder = Ascending;
+    SaveResult m_saveResult = NotStored;
 };
 
 class NamenSelector : public JorvDBSelector

@@ -42,6 +42,9 @@ public:
     int maxKampfrichter() const { return maxJudges; }
 
     VeltoNetIo* netIo() const { return transport; }
+    // The plain text label after the lamps, for the window's own status
+    // text.
+    QLabel* textLabel() const { return messageLabel; }
 
 public slots:
     // A red bar while alert is on, the default palette without; a text that

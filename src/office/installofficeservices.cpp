@@ -1,9 +1,15 @@
 #include "installofficeservices.h"
 
+#include "duvuvapplication.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
+#include "duvuvprintdialog.h"
+#include "duvuvwettkampfedit.h"
 #include "records/recordservices.h"
+#include "running/duvuvmainwindow.h"
 #include "running/officeservices.h"
+
+#include <QPushButton>
 
 void installOfficeServices()
 {
@@ -12,5 +18,19 @@ void installOfficeServices()
         return new DuvuvOptionenZeiten(parent, db, rules);
     };
     services.optionen = &DuvuvOptionen::create;
+    services.wettkampfEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
+        return new DuvuvWettkampfEdit(parent, db, rules, running);
+    };
+    services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
+                              int competitionId) -> PrintDialog* {
+        return new DuvuvPrintDialog(parent, db, rules, competitionId);
+    };
+    services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
+        if (!application)
+            return;
+        window->setParent(application);
+        QObject::connect(window, &DuvuvMainWindow::openStartWindow, application, &DuvuvApplication::openStartWindow);
+        QObject::connect(window->printButton(), &QPushButton::clicked, application, &DuvuvApplication::Drucken);
+    };
     installRecordServices();
 }

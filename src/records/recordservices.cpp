@@ -14,4 +14,8 @@ void installRecordServices()
         });
         checker.checkRecord(WbId);
     };
+    officeServices().checkOutdated = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) {
+        DuvuvRecordChecker checker(db, rules);
+        return checker.checkOutdated(parent);
+    };
 }

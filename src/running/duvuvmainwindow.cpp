@@ -84,8 +84,13 @@ int DuvuvMainWindow::execDialog(QDialog* dialog)
         // ends the run, so the runner never sees it deleted.
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         QPointer<QDialog> guard(dialog);
+        // Quitting the program during the run destroys this window (and the
+        // dialog with it) before the run returns.
+        QPointer<DuvuvMainWindow> self(this);
         m_buttonColumn->setEnabled(false);
         result = runDialog(*dialog);
+        if (!self)
+            return result;
         m_buttonColumn->setEnabled(true);
         delete guard.data();
     }

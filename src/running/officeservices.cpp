@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "documents/printdialog.h"
 #include "frame/dateidialog.h"
 #include "sheets/acstartresultlist.h"
 
@@ -133,6 +134,13 @@ OfficeServices standardOfficeServices()
     services.checkRecord = [](RorezarivIvezeDB*, ReglementDB*, int WbId,
                               const std::function<void(int, const QString&)>&) {
         qDebug("checkRecord WB: %d: no record sets installed", WbId);
+    };
+    services.checkOutdated = [](QWidget*, RorezarivIvezeDB*, ReglementDB*) { return true; };
+    services.kampfrichterEdit = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
+        return placeholderDialog(parent, QCoreApplication::translate("DuvuvKampfrichterEdit", "Kommissäre einteilen"));
+    };
+    services.printDialog = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, int) {
+        return new PrintDialog(parent, 0);
     };
     services.attachPhaseWindow = [](DuvuvMainWindow*, DuvuvApplication*) {};
     return services;

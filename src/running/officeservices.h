@@ -10,6 +10,8 @@
 //   discipline, into the folder of the setting "UrkundenPath" and tells the
 //   user in a box titled "Urkunden";
 // - checkRecord finds no record;
+// - checkOutdated shows nothing and answers true (no record set to check);
+// - printDialog is the documents' print dialog without creators;
 // - attachPhaseWindow leaves the phase window without parent.
 // Dialogs are made with the given parent and never run here: their users run
 // them (phase windows through DuvuvMainWindow::execDialog). GUI thread only.
@@ -23,6 +25,7 @@ class ACStartResultlist;
 class DuvuvApplication;
 class DuvuvMainWindow;
 class MeldeListeDB;
+class PrintDialog;
 class QDialog;
 class QWidget;
 class ReglementDB;
@@ -62,6 +65,16 @@ struct OfficeServices
     std::function<void(RorezarivIvezeDB* db, ReglementDB* rules, int WbId,
                        const std::function<void(int StartNr, const QString& name)>& recordAchieved)>
         checkRecord;
+    // A DuvuvRecordChecker made for this one check: checkOutdated, which
+    // warns on parent about record sets too old for the current
+    // competition's date; true when all are current.
+    std::function<bool(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> checkOutdated;
+    // The judge assignment DuvuvKampfrichterEdit.
+    std::function<QDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> kampfrichterEdit;
+    // The office's print dialog DuvuvPrintDialog for the competition; its
+    // user keeps it and hands it the current competition before every run.
+    std::function<PrintDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, int competitionId)>
+        printDialog;
     // Called by every phase window's constructor: the office makes the
     // window its child and connects it (openStartWindow(), the print button).
     std::function<void(DuvuvMainWindow* window, DuvuvApplication* application)> attachPhaseWindow;

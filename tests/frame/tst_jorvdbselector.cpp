@@ -403,6 +403,7 @@ void TestJorvDBSelector::save_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("prompts");
     QTest::addColumn<QStringList>("items");
+    QTest::addColumn<JorvDBSelector::SaveResult>("result");
 
     const QStringList none{ "", "", "", "" };
     const QStringList plain{ "Anna", "Bert" };
@@ -412,41 +413,52 @@ void TestJorvDBSelector::save_data()
                                                "<b>Bert &amp; Co</b>.<br><br>Was wollen Sie tun?");
 
     QTest::newRow("empty text") << false << 5 << "" << none << -1 << QStringList() << QStringList{ warning(emptyText) }
-                                << plain;
+                                << plain
+        << JorvDBSelector::NotStored;
     QTest::newRow("owner refuses the entry")
         << false << 5 << "Berta" << QStringList{ "Name fehlt", "", "", "" } << -1 << QStringList{ "valid" }
-        << QStringList{ warning("Name fehlt") } << plain;
+        << QStringList{ warning("Name fehlt") } << plain
+        << JorvDBSelector::NotStored;
     QTest::newRow("rename without question")
         << false << 5 << "Berta" << none << -1 << QStringList{ "valid", "update" } << QStringList()
-        << QStringList{ "Anna", "Berta" };
+        << QStringList{ "Anna", "Berta" }
+        << JorvDBSelector::Stored;
     QTest::newRow("rename refused by the owner")
         << false << 5 << "Berta" << QStringList{ "", "", "gesperrt", "" } << 0
         << QStringList{ "valid", "update", "update" }
         << QStringList{ question + "gesperrt<br><br>Was wollen Sie tun?|überschreiben", warning("gesperrt") }
-        << plain;
+        << plain
+        << JorvDBSelector::NotStored;
     QTest::newRow("unchanged text, nothing else changed")
-        << false << 5 << "Bert" << none << -1 << QStringList{ "valid", "changed" } << QStringList() << plain;
+        << false << 5 << "Bert" << none << -1 << QStringList{ "valid", "changed" } << QStringList() << plain
+        << JorvDBSelector::Unchanged;
     QTest::newRow("unchanged text, owner reports a change, overwrite")
         << false << 5 << "Bert" << QStringList{ "", "Logo geändert", "", "" } << 0
         << QStringList{ "valid", "changed", "update" }
-        << QStringList{ question + "Logo geändert<br><br>Was wollen Sie tun?|überschreiben" } << plain;
+        << QStringList{ question + "Logo geändert<br><br>Was wollen Sie tun?|überschreiben" } << plain
+        << JorvDBSelector::Stored;
     QTest::newRow("inserting: overwrite")
         << true << 5 << "Bert & Co" << none << 0 << QStringList{ "valid", "update" }
         << QStringList{ question + changedBert + "|überschreiben,neu anlegen" }
-        << QStringList{ "", "Anna", "Bert & Co" };
+        << QStringList{ "", "Anna", "Bert & Co" }
+        << JorvDBSelector::Stored;
     QTest::newRow("inserting: new entry")
         << true << 5 << "Bert & Co" << none << 1 << QStringList{ "valid", "insert" }
-        << QStringList{ question + changedBert + "|überschreiben,neu anlegen" } << withEmpty;
+        << QStringList{ question + changedBert + "|überschreiben,neu anlegen" } << withEmpty
+        << JorvDBSelector::Stored;
     QTest::newRow("inserting: cancel")
         << true << 5 << "Bert & Co" << none << -1 << QStringList{ "valid" }
-        << QStringList{ question + changedBert + "|überschreiben,neu anlegen" } << withEmpty;
+        << QStringList{ question + changedBert + "|überschreiben,neu anlegen" } << withEmpty
+        << JorvDBSelector::NotStored;
     QTest::newRow("inserting: error of the receiver")
         << true << 5 << "Bert & Co" << QStringList{ "", "", "", "Name doppelt" } << 1
         << QStringList{ "valid", "insert" }
         << QStringList{ question + changedBert + "|überschreiben,neu anlegen", warning("Name doppelt") }
-        << withEmpty;
+        << withEmpty
+        << JorvDBSelector::NotStored;
     QTest::newRow("inserting: unstored entry inserted without question")
-        << true << 0 << "Carl" << none << -1 << QStringList{ "valid", "insert" } << QStringList() << withEmpty;
+        << true << 0 << "Carl" << none << -1 << QStringList{ "valid", "insert" } << QStringList() << withEmpty
+        << JorvDBSelector::Stored;
 }
 
 void TestJorvDBSelector::save()
@@ -459,6 +471,7 @@ void TestJorvDBSelector::save()
     QFETCH(QStringList, calls);
     QFETCH(QStringList, prompts);
     QFETCH(QStringList, items);
+    QFETCH(JorvDBSelector::SaveResult, result);
 
     PromptRecorder recorder;
     if (action >= 0)
@@ -485,6 +498,7 @@ void TestJorvDBSelector::save()
     QCOMPARE(owner.calls, calls);
     QCOMPARE(promptLines(recorder), prompts);
     QCOMPARE(itemTexts(selector), items);
+    QCOMPARE(selector.lastSaveResult(), result);
 }
 
 void TestJorvDBSelector::remove_data()

@@ -2,6 +2,7 @@
 #include "core/jorvdb.h"
 #include "model/competition.h"
 #include "sqltrace.h"
+#include "entriesfixture.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -9,12 +10,7 @@
 namespace {
 Competition make(const QDate& date, const QString& ort, const QString& veranstalter, const QString& name)
 {
-    Competition c;
-    c.date = date;
-    c.Ort = ort;
-    c.Veranstalter = veranstalter;
-    c.Name = name;
-    return c;
+    return newCompetition(name, ort, date, veranstalter);
 }
 } // namespace
 

@@ -113,7 +113,9 @@ void TestStatusLabel::blinkTimer()
     QTRY_COMPARE(label.backgroundColor(), green);
     const qint64 second = elapsed.elapsed();
     QVERIFY2(first >= 450, qPrintable(QString::number(first)));
-    QVERIFY2(second - first >= 450, qPrintable(QString::number(second - first)));
+    // The change back comes a whole period later; measured from the start,
+    // since the yellow phase may be seen late on a busy machine.
+    QVERIFY2(second >= 950, qPrintable(QString::number(second)));
 
     // Starting again while it blinks keeps the running period.
     label.startBlink();

@@ -60,8 +60,9 @@ void TestInstallOfficeServices::othersKeepTheirStandIns()
 {
     installOfficeServices();
 
-    std::unique_ptr<QDialog> dialog(officeServices().wettkampfEdit(nullptr, &store->office.db, nullptr, true));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Wettkampf"));
+    std::unique_ptr<QDialog> dialog(officeServices().dbAdmin(nullptr, &store->office.db, nullptr, true));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Meldungen"));
+    QVERIFY(officeServices().checkOutdated(nullptr, &store->office.db, nullptr));
 }
 
 void TestInstallOfficeServices::recordCheck()

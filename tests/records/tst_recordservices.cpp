@@ -1,5 +1,6 @@
 // The record check installed in the running's service table: the stand-in
-// finds nothing, the installed check announces a record, and a final sheet
+// finds nothing, the installed check announces a record, the installed age
+// check warns about an old set, and a final sheet
 // received by the run window that beats a set reaches the display of the
 // starter's area.
 #include "core/jorvprops.h"
@@ -11,6 +12,7 @@
 #include "recordsbed.h"
 #include "running/durchfuehrungfenster.h"
 #include "running/duvuvnetengine.h"
+#include "running/duvuvsettings.h"
 #include "running/officeservices.h"
 #include "testsupport.h"
 
@@ -27,6 +29,7 @@ private slots:
     void cleanup();
 
     void installedCheckReplacesStandIn();
+    void installedAgeCheckWarns();
     void recordReachesTheDisplay();
 
 private:
@@ -76,6 +79,30 @@ void TestRecordServices::installedCheckReplacesStandIn()
     QCOMPARE(prompts.prompts.size(), 1);
     QCOMPARE(int(DuvuvRecordsBase(QStringLiteral("A"), nullptr, &bed->office.db, nullptr).getValue(1, 7, 2) * 100),
              12000);
+}
+
+void TestRecordServices::installedAgeCheckWarns()
+{
+    // The set was updated a month ago, the competition is in twenty days.
+    const QDate old = QDate::currentDate().addDays(-30);
+    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
+    set.setDate(true, &old);
+    set.setDate(false, &old);
+    Competition competition;
+    competition.Name = QStringLiteral("Cup");
+    competition.date = QDate::currentDate().addDays(20);
+    setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
+    QWidget parent;
+    PromptRecorder prompts;
+
+    officeServices() = standardOfficeServices();
+    QVERIFY(officeServices().checkOutdated(&parent, &bed->office.db, &bed->reglement));
+    QVERIFY(prompts.prompts.isEmpty());
+
+    installRecordServices();
+    QVERIFY(!officeServices().checkOutdated(&parent, &bed->office.db, &bed->reglement));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).parent, &parent);
 }
 
 void TestRecordServices::recordReachesTheDisplay()

@@ -37,6 +37,7 @@ private slots:
     void execDialog_data();
     void execDialog();
     void execDialogWithoutDialog();
+    void windowEndsDuringDialog();
     void closeRefusedWhileDialogRuns();
     void closeReturnsToStartWindow();
     void helpAnchor();
@@ -117,6 +118,20 @@ void TestDuvuvMainWindow::execDialogWithoutDialog()
     QCOMPARE(window->execDialog(nullptr), -1);
     QCOMPARE(updates.count(), 1);
     QVERIFY(prompts->dialogs.isEmpty());
+}
+
+void TestDuvuvMainWindow::windowEndsDuringDialog()
+{
+    // Quitting the program while a dialog runs destroys the window first.
+    DuvuvMainWindow* running = window.get();
+    QPointer<QDialog> dialog = new QDialog(running);
+    prompts->queueDialog([&](QDialog&) {
+        window.reset();
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(running->execDialog(dialog), int(QDialog::Accepted));
+    QVERIFY(!window);
+    QVERIFY(dialog.isNull());
 }
 
 void TestDuvuvMainWindow::closeRefusedWhileDialogRuns()

@@ -1,9 +1,11 @@
 // The stand-ins of the office's dialogs and services until the office
 // installs its own: placeholder dialogs with the real titles, no record
-// found, and the certificate files written per discipline into the folder of
+// found, every record set current, a print dialog without creators, and
+// the certificate files written per discipline into the folder of
 // "UrkundenPath" with the box that tells the user.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "documents/printdialog.h"
 #include "running/officeservices.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
@@ -62,6 +64,8 @@ private slots:
     void placeholderDialogs_data();
     void placeholderDialogs();
     void noRecordFound();
+    void recordSetsCurrent();
+    void printDialogStandIn();
     void certificateFiles_data();
     void certificateFiles();
     void noResultsNoFile();
@@ -109,6 +113,8 @@ void TestOfficeServices::placeholderDialogs_data()
                             << QStringLiteral("Email versenden");
     QTest::newRow("records") << DialogMaker([s](QWidget* p) { return s.rekorde(p, nullptr, nullptr); })
                              << QStringLiteral("Rekorde");
+    QTest::newRow("judges") << DialogMaker([s](QWidget* p) { return s.kampfrichterEdit(p, nullptr, nullptr); })
+                            << QStringLiteral("Kommissäre einteilen");
 }
 
 void TestOfficeServices::placeholderDialogs()
@@ -128,6 +134,25 @@ void TestOfficeServices::noRecordFound()
     int records = 0;
     standardOfficeServices().checkRecord(nullptr, nullptr, 12, [&](int, const QString&) { ++records; });
     QCOMPARE(records, 0);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestOfficeServices::recordSetsCurrent()
+{
+    QWidget parent;
+    const OfficeServices services = standardOfficeServices();
+    QVERIFY(services.checkOutdated(&parent, nullptr, nullptr));
+    QVERIFY(parent.findChildren<QObject*>().isEmpty());
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestOfficeServices::printDialogStandIn()
+{
+    const OfficeServices s = standardOfficeServices();
+    QWidget parent;
+    PrintDialog* print = s.printDialog(&parent, nullptr, nullptr, 3);
+    QVERIFY(print);
+    QCOMPARE(print->parent(), &parent);
     QVERIFY(prompts->prompts.isEmpty());
 }
 

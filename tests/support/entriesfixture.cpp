@@ -12,6 +12,16 @@ Club newClub(const QString& name)
     return c;
 }
 
+Competition newCompetition(const QString& name, const QString& ort, const QDate& date, const QString& organiser)
+{
+    Competition c;
+    c.Name = name;
+    c.Ort = ort;
+    c.date = date;
+    c.Veranstalter = organiser;
+    return c;
+}
+
 Athlete newPerson(const QString& first, const QString& last, int club)
 {
     Athlete a;

@@ -1,9 +1,10 @@
 // Shared pieces of the entries database tests: a recorder of debug lines
-// and small builders of clubs, persons and plain entries.
+// and small builders of clubs, persons, competitions and plain entries.
 #pragma once
 
 #include "model/athlete.h"
 #include "model/club.h"
+#include "model/competition.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
 
@@ -14,6 +15,8 @@
 
 Club newClub(const QString& name);
 Athlete newPerson(const QString& first, const QString& last, int club);
+Competition newCompetition(const QString& name, const QString& ort, const QDate& date,
+                           const QString& organiser = QString());
 
 // A zeroed record with club, name, discipline, gender 1, age class 3 and
 // the athletes from place 0.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,7 +149,11 @@ PromptRecorder::PromptRecorder()
         // A result no dialog ends with tells whether the action closed it.
         const int open = INT_MIN;
         dialog.setResult(open);
+        // The action may end the dialog's owner, and the dialog with it.
+        const QPointer<QDialog> alive(&dialog);
         const int result = action(dialog);
+        if (!alive)
+            return result;
         if (dialog.result() != open)
             return dialog.result();
         return closeDialog(dialog, result);

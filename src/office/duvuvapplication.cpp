@@ -1,0 +1,471 @@
+#include "duvuvapplication.h"
+
+#include "core/basetext.h"
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "core/languageregistry.h"
+#include "core/programfolder.h"
+#include "core/usermessages.h"
+#include "documents/printdialog.h"
+#include "duvuvstartfenster.h"
+#include "editors/reglementviewer.h"
+#include "frame/dateidialog.h"
+#include "frame/iconprovider.h"
+#include "frame/importformat.h"
+#include "frame/jorvaction.h"
+#include "model/competition.h"
+#include "net/veltonetio.h"
+#include "officeplaceholders.h"
+#include "optionenfenster.h"
+#include "running/durchfuehrungfenster.h"
+#include "running/duvuvnetengine.h"
+#include "records/duvuvrecordchecker.h"
+#include "running/duvuvsettings.h"
+#include "running/duvuvtimestore.h"
+#include "running/officeservices.h"
+#include "sheets/accompetitorsheet.h"
+#include "sheets/wertungsbogen.h"
+#include "vorbereitungfenster.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+const char officeVersion[] = "4.3.5";
+const char officeAppName[] = "VeltoRorezariviveze";
+const char officeHelpFile[] = "RorezarivIvezeHelp.html";
+const char officeDBFile[] = "Velto.ldb";
+const char officeInstanceKey[] = "RorezarivIveze";
+
+namespace {
+
+const int initDelayMs = 1000;
+const int maxWidth = 1100;
+const int maxHeight = 800;
+const int heightReserve = 40;
+// Judgement states that do not count as judged: medical certificate, absent.
+const int stateAttest = 5;
+const int stateAbsent = 6;
+// Days a competition may lie in the past once judgements exist.
+const int daysAfterJudging = 7;
+
+DuvuvApplication::EngineFactory& engineFactory()
+{
+    static DuvuvApplication::EngineFactory factory;
+    return factory;
+}
+
+} // namespace
+
+DuvuvApplication::DuvuvApplication()
+    : ApplicationWindow(QLatin1String(officeAppName), QLatin1String(officeVersion), officeHelpFile, true)
+{
+    const QIcon icon = IconProvider::getIcon(IconProgram);
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+
+    dbFileName = getFullDBName(officeDBFile);
+    // An alternative database on a stick that is not plugged in is neither
+    // created nor opened: Init() tells the user.
+    if (!alternativeFolderMissing())
+        m_db.open(dbFileName, false);
+    JorvProps::setDB(&m_db);
+    setLanguage();
+
+    new JorvAction(fileMenu, IconProvider::getIcon(IconNew), actionText(1), this, SLOT(neu()), QKeySequence(), 1);
+    new JorvAction(fileMenu, IconProvider::getIcon(IconSave), actionText(13), this, SLOT(saveAs()), QKeySequence(),
+                   13);
+    new JorvAction(fileMenu, IconProvider::getIcon(IconOpen), actionText(12), this, SLOT(open()), QKeySequence(), 12);
+    new JorvAction(fileMenu, IconProvider::getIcon(IconCheck), actionText(14), this, SLOT(compare()), QKeySequence(),
+                   14);
+    new JorvAction(fileMenu, IconProvider::getIcon(IconFileExport), actionText(16), this, SLOT(Export()),
+                   QKeySequence(QKeySequence::SaveAs), 16);
+    new JorvAction(fileMenu, IconProvider::getIcon(IconPrint), actionText(90), this, SLOT(Drucken()), QKeySequence(),
+                   90);
+    JorvAction::insertMenu(settingsMenu, new SendMailMenu(this), 148);
+    m_warningsAction = settingsMenu->addAction(actionText(181));
+    m_warningsAction->setData(181);
+    m_warningsAction->setCheckable(true);
+    m_warningsAction->setChecked(true);
+    m_bugfixAction = settingsMenu->addAction(actionText(198));
+    m_bugfixAction->setData(198);
+    m_bugfixAction->setCheckable(true);
+    m_bugfixAction->setChecked(false);
+    new JorvAction(toolsMenu, IconProvider::getIcon(IconRules), actionText(201), this, SLOT(showReglement()),
+                   QKeySequence(), 201);
+    new JorvAction(toolsMenu, IconProvider::getIcon(IconUci), actionText(202), this, SLOT(showFormulars()),
+                   QKeySequence(), 202);
+
+    m_engine = engineFactory() ? engineFactory()(&m_db, &reglement, this) : new DuvuvNetEngine(&m_db, &reglement, this);
+    connect(m_warningsAction, &QAction::toggled, m_engine, &DuvuvNetEngine::enableWarnings);
+    m_engine->enableWarnings(m_warningsAction->isChecked());
+    connect(m_bugfixAction, &QAction::toggled, m_engine, &DuvuvNetEngine::enableRejoin);
+    new JorvAction(toolsMenu, actionText(205), m_engine, SLOT(slotReconnect()), QKeySequence(), 205);
+    setStatusBar(m_engine);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setMinimumSize(minimumSizeFor(screen->availableGeometry().size()));
+    restoreSettings();
+
+    setMainWindow(0);
+    displayWettkampf();
+    QTimer::singleShot(initDelayMs, this, &DuvuvApplication::Init);
+}
+
+DuvuvApplication::~DuvuvApplication()
+{
+    // The competition database first, then the rules, then the engine with
+    // its transport.
+    delete takeCentralWidget();
+    m_db.close();
+    JorvProps::setDB(nullptr);
+    reglement.close();
+    // The bar is the engine; the window deletes it with the transport.
+    setStatusBar(nullptr);
+    m_engine = nullptr;
+    delete m_reglementViewer;
+}
+
+void DuvuvApplication::setEngineFactory(EngineFactory factory)
+{
+    engineFactory() = std::move(factory);
+}
+
+QSize DuvuvApplication::minimumSizeFor(const QSize& available)
+{
+    return QSize(qMin(available.width(), maxWidth), qMin(available.height() - heightReserve, maxHeight));
+}
+
+bool DuvuvApplication::alternativeFolderMissing() const
+{
+    return usesAlternativeDB() && !QFileInfo(QFileInfo(dbFileName).absolutePath()).isDir();
+}
+
+int DuvuvApplication::tellUser(const QString& text, int icon, int buttons, int defaultButton)
+{
+    UserPrompt prompt;
+    prompt.title = windowTitle();
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = buttons;
+    prompt.defaultButton = defaultButton;
+    prompt.parent = this;
+    return askUser(prompt).button;
+}
+
+void DuvuvApplication::languageChanged()
+{
+    ApplicationWindow::languageChanged();
+}
+
+void DuvuvApplication::about()
+{
+    showAbout(this, tr("Reglement Stand:<b> %1</b> <br>Netzwerk Version:<b> %2</b> <br><br>Dieses Programm ist das "
+                       "<b>Redozazazeruv-Modul</b> für die offene elektronische Wertung im Kunstradsport.")
+                        .arg(reglement.versionText().toHtmlEscaped())
+                        .arg(VeltoNetIo::protocolVersion()));
+}
+
+QString DuvuvApplication::statusText() const
+{
+    return m_engine ? m_engine->textLabel()->text() : QString();
+}
+
+void DuvuvApplication::displayWettkampf()
+{
+    QString text = QString::asprintf("  %d   |   %d   |   ", m_db.countStarters(), m_db.countStartlist());
+    const int id = getCurrentWettkampf();
+    Competition competition;
+    if (id > 0 && m_db.getWettkampf(competition, id)) {
+        text += competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
+                + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + baseText(9)
+                + QLatin1Char(' ') + competition.Ort + QLatin1Char(' ') + baseText(14) + QLatin1Char(' ')
+                + competition.Veranstalter;
+        Wertungsbogen::setWettkampf(&competition);
+        ACCompetitorSheet::defaultWettkampf = competition;
+    } else {
+        text += tr("noch kein Wettkampf konfiguriert!");
+        Wertungsbogen::setWettkampf(nullptr);
+        ACCompetitorSheet::defaultWettkampf = Competition();
+    }
+    if (m_engine)
+        m_engine->textLabel()->setText(text);
+}
+
+void DuvuvApplication::Drucken()
+{
+    if (!m_printDialog)
+        m_printDialog = officeServices().printDialog(this, &m_db, &reglement, getCurrentWettkampf());
+    m_printDialog->setCompetition(getCurrentWettkampf());
+    runDialog(*m_printDialog);
+}
+
+void DuvuvApplication::showReglement()
+{
+    if (!m_reglementViewer)
+        m_reglementViewer = new ReglementViewer(nullptr, &reglement);
+    m_reglementViewer->setFont(font());
+    if (m_reglementViewer->isMinimized())
+        m_reglementViewer->showNormal();
+    m_reglementViewer->show();
+    m_reglementViewer->raise();
+}
+
+void DuvuvApplication::showFormulars()
+{
+    QPointer<UciFormularDialog> dialog = new UciFormularDialog(this);
+    runDialog(*dialog);
+    delete dialog.data();
+}
+
+void DuvuvApplication::neu()
+{
+    {
+        DuvuvNeu dialog(this, &m_db);
+        runDialog(dialog);
+    }
+    displayWettkampf();
+}
+
+bool DuvuvApplication::open()
+{
+    const bool opened = openDatabase(this, &m_db);
+    if (opened) {
+        displayWettkampf();
+        Init();
+    }
+    return opened;
+}
+
+void DuvuvApplication::compare()
+{
+    static const DateiFormat formats[] = { { "Velto-Qt Datenbank", ImportDatabase }, { nullptr, 0 } };
+    DateiDialog dialog(this, true, formats, ImportDatabase, nullptr);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    RorezarivIvezeDB other;
+    if (other.open(dialog.getFilename(), true)) {
+        DuvuvCompare report(this, &m_db, &other, &reglement);
+        runDialog(report);
+    } else {
+        tellUser(tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, "
+                    "das es sich um ein <b>Redozazazeruv Datenbank</b> handelt!"),
+                 QMessageBox::Critical, QMessageBox::Abort, QMessageBox::Abort);
+    }
+    other.close();
+}
+
+void DuvuvApplication::Export()
+{
+    static const DateiFormat formats[] = { { "RadedizorAdorev (CSV)", ImportJudgementCsv }, { nullptr, 0 } };
+    DateiDialog dialog(this, false, formats, ImportJudgementCsv, nullptr);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    DuvuvTimeStore times(&m_db);
+    const int blocks = times.exportSchedule(dialog.getFilename());
+    UserPrompt prompt;
+    prompt.title = QStringLiteral("Trainingsexport");
+    prompt.parent = this;
+    if (blocks < 0) {
+        prompt.icon = QMessageBox::Warning;
+        prompt.text = tr("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein Fehler aufgetreten ist!");
+    } else {
+        prompt.icon = blocks == 0 ? QMessageBox::Warning : QMessageBox::Information;
+        prompt.text = tr("Es wurden <b>%1 Trainingsblöcke exportiert</b>.").arg(blocks);
+    }
+    askUser(prompt);
+}
+
+void DuvuvApplication::Init()
+{
+    if (alternativeFolderMissing()) {
+        tellUser(tr("Der Ordner der <b>alternativen Datenbank</b><br>'%1'<br>ist nicht erreichbar (z.B. ein "
+                    "USB-Stick, der nicht eingesteckt ist, oder ein getrenntes Netzlaufwerk).<br><br>Es wurde "
+                    "<b>keine Datenbank geöffnet oder angelegt</b>. Wählen Sie über <b>Datei - Open...</b> eine "
+                    "Datenbank, oder wechseln Sie beim Beenden des Programms auf die Standard-Datenbank für den "
+                    "nächsten Programmstart.")
+                     .arg(dbFileName.toHtmlEscaped()),
+                 QMessageBox::Critical);
+        return;
+    }
+    if (!checkDatabase(this, &m_db))
+        return;
+    // A database set up anew by the check needs the property table too.
+    JorvProps::setDB(&m_db);
+    if (m_db.countStarters() > 0) {
+        const QString stored = getCreationVersion();
+        if (stored != QLatin1String(officeVersion)) {
+            tellUser(tr("Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie verwenden die "
+                        "Softwareversion <b>%2</b>.<br><br>Durch die Verwendung unterschiedlicher Versionen kann es "
+                        "zu Problemen bei der Wettkampfdurchführung kommen.")
+                         .arg(stored.isEmpty() ? QStringLiteral("&lt;4.0.5") : stored.toHtmlEscaped(),
+                              QLatin1String(officeVersion)),
+                     QMessageBox::Warning);
+        }
+    } else {
+        setCreationVersion(QLatin1String(officeVersion));
+    }
+    qDebug("Init version %s, created with %s, competition %d", officeVersion, qPrintable(getCreationVersion()),
+           getCurrentWettkampf());
+    if (getUciRanking() != -1) {
+        DuvuvRecordChecker checker(&m_db, &reglement);
+        checker.checkOutdated(this);
+    }
+}
+
+void DuvuvApplication::closeEvent(QCloseEvent* event)
+{
+    if (usesAlternativeDB()) {
+        UserPrompt prompt;
+        prompt.text = tr("Sie verwenden gerade eine <b>alternative Datenbank</b>.<p> Wollen Sie beim nächsten "
+                         "Programmstart auf ihre Standard Daten wechseln?");
+        prompt.icon = QMessageBox::Question;
+        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+        prompt.defaultButton = QMessageBox::Yes;
+        prompt.parent = this;
+        if (askUser(prompt).button == QMessageBox::Yes)
+            QSettings().setValue(QStringLiteral("ALTERNATIVE_DB"), QString());
+    }
+    ApplicationWindow::closeEvent(event);
+}
+
+void DuvuvApplication::openStartWindow()
+{
+    setMainWindow(0);
+}
+
+void DuvuvApplication::setMainWindow(int which)
+{
+    if (which == 1 && !mayPrepare())
+        return;
+    if (which == 3 && !mayRun())
+        return;
+
+    QWidget* window = nullptr;
+    switch (which) {
+    case 0:
+        window = new DuvuvStartFenster(this);
+        break;
+    case 1:
+        window = new VorbereitungFenster(this, &m_db, &reglement);
+        break;
+    case 2:
+        window = new OptionenFenster(this, &m_db, &reglement);
+        break;
+    case 3:
+        window = new DurchfuehrungFenster(this, &m_db, &reglement, m_engine);
+        break;
+    default:
+        window = new DuvuvMainWindow(QStringLiteral("TEST"), this, &m_db, &reglement);
+        break;
+    }
+    window->setFocus();
+    QWidget* previous = takeCentralWidget();
+    setCentralWidget(window);
+    m_phase = which;
+    if (previous) {
+        previous->hide();
+        delete previous;
+    }
+    fileMenu->setEnabled(which == 0);
+    if (auto* phaseWindow = qobject_cast<DuvuvMainWindow*>(window))
+        connect(phaseWindow, &DuvuvMainWindow::updateWettkampf, this, &DuvuvApplication::displayWettkampf);
+}
+
+bool DuvuvApplication::mayPrepare()
+{
+    WertungList judgements;
+    m_db.getWertung(judgements, nullptr);
+    if (m_engine->isOffice()) {
+        tellUser(tr("Sie haben mit der <b>Durchführung des Wettkampfes</b> begonnen!<br>Änderungen sind jetzt nur "
+                    "noch über das Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie versehentlich "
+                    "'Durchführung' betätigt haben, beenden Sie das Redozazazeruv und starten es neu."),
+                 QMessageBox::Critical);
+        return false;
+    }
+    for (int i = 0; i < judgements.size(); ++i) {
+        const int state = judgements.at(i)->State;
+        if (state != stateAttest && state != stateAbsent) {
+            tellUser(tr("Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter "
+                        "gewertet</b> wurden!<br><br>Änderungen sind jetzt nur noch über das Menü <b>'letzte "
+                        "Änderungen'</b> möglich!<br><br>Sollten Sie zum Test des Systems eine Testwertung "
+                        "durchgeführt haben, können Sie die Wertungen über das Menü 'Datei' - Neu' löschen."),
+                     QMessageBox::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DuvuvApplication::mayRun()
+{
+    QString message;
+    Competition competition;
+    const int id = getCurrentWettkampf();
+    if (id <= 0 || !m_db.getWettkampf(competition, id))
+        message = tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b>noch keine Wettkampfdaten "
+                     "eingegeben</b> haben!");
+    else if (m_db.countStartlist() == 0)
+        message = tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b> noch keine Starterliste "
+                     "erstellt</b> haben.");
+    WertungList judgements;
+    m_db.getWertung(judgements, nullptr);
+    const int allowedDays = judgements.isEmpty() ? 0 : daysAfterJudging;
+    if (!message.isEmpty()) {
+        tellUser(message, QMessageBox::Critical);
+        return false;
+    }
+
+    const qint64 daysSince = competition.date.daysTo(today());
+    if (daysSince > allowedDays) {
+        tellUser(tr("Sie können den Wettkampf nicht durchführen, weil <b>das Wettkampfdatum in der "
+                    "Vergangenheit</b> liegt."),
+                 QMessageBox::Critical);
+        return false;
+    }
+    if (daysSince < 0)
+        message = tr("Der Wettkampf soll <b>erst in %1 Tagen</b> stattfinden.<br><br>").arg(-daysSince);
+    const QDate rulesDate = dateFromText(reglement.version().toUtf8().constData());
+    if (rulesDate.isValid() && rulesDate.year() > competition.date.year())
+        message += tr("Zum Wettkampfdatum ist das <b>Reglement noch nicht gültig</b>!<br><br>");
+    if (!message.isEmpty()) {
+        message += tr("Wollen Sie den Wettkampf trotzdem durchführen?");
+        if (tellUser(message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+
+    m_engine->setMaxKampfrichter(getAreaCount());
+    return m_engine->startNetwork();
+}
+
+bool reportMissingRules()
+{
+    if (!LanguageRegistry::languages(true).isEmpty())
+        return true;
+    QStringList folders;
+    for (const QString& base : { programFolder(), QDir::currentPath() }) {
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(base)).toHtmlEscaped();
+        if (!base.isEmpty() && !folders.contains(path))
+            folders << path;
+    }
+    UserPrompt prompt;
+    prompt.title = QStringLiteral("%1 - Qt").arg(QLatin1String(officeAppName));
+    prompt.text = QCoreApplication::translate(
+                      "DuvuvApplication",
+                      "Die Reglement-Datenbank <b>Reglement.ldb</b> wurde in keinem Sprachordner gefunden.<br><br>"
+                      "Gesucht in den Sprachordnern (z.B. \"DE\") unter:<br>%1<br><br>Ohne sie können "
+                      "<b>Wertungsbögen nicht geprüft</b> werden.")
+                      .arg(folders.join(QStringLiteral("<br>")));
+    prompt.icon = QMessageBox::Critical;
+    askUser(prompt);
+    return false;
+}

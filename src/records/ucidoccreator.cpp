@@ -1,0 +1,6 @@
+#include "ucidoccreator.h"
+
+UciDocCreator::UciDocCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
+    : PendingDocCreator(db, reglement, competitionId, tr("Spezialitäten"))
+{
+}

@@ -1,0 +1,50 @@
+// The competition editor's search of the web calendar: the days around the
+// chosen date, asked of a local calendar server.
+#include "editors/wettkampfedit.h"
+#include "frame/httpcompetitionreader.h"
+#include "frame/httpengine.h"
+#include "httptestserver.h"
+#include "testsupport.h"
+
+#include <QDateEdit>
+#include <QToolButton>
+#include <QtTest>
+
+class TestWettkampfEditSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchCoversTwoDaysEachSide();
+};
+
+void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = "[]";
+    HttpTrelvanReader::setCalendarAddress(server.url(QStringLiteral("/kalender")));
+    PromptRecorder prompts;
+    {
+        WettkampfEdit edit(nullptr, nullptr, false, false);
+        const QDate day = QDate::currentDate().addDays(40);
+        edit.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->setDate(day);
+        edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
+
+        QTRY_COMPARE(server.requests.size(), 1);
+        const QByteArray range = "?FROM=" + day.addDays(-2).toString(Qt::ISODate).toLatin1()
+                                 + "&UNTIL=" + day.addDays(2).toString(Qt::ISODate).toLatin1();
+        QVERIFY2(server.requests.at(0).target.endsWith(range), server.requests.at(0).target.constData());
+
+        // The calendar window is made once and kept.
+        edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
+        QTRY_COMPARE(server.requests.size(), 2);
+        QCOMPARE(edit.findChildren<QDialog*>().size(), 1);
+    }
+    HttpEngine::instance()->quit();
+    HttpTrelvanReader::setCalendarAddress(QUrl());
+    QTest::qWait(0);
+}
+
+QTEST_MAIN(TestWettkampfEditSearch)
+#include "tst_wettkampfeditsearch.moc"

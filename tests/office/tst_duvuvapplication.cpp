@@ -1,0 +1,950 @@
+// The office's main window on a private loopback network, with a fresh home
+// folder and a German language folder holding a small rules database beside
+// the program: start and Init (database, creation version, status text),
+// the entry checks of the preparation and the running phase, the phase
+// windows and their dialogs, printing, the training-times export, the
+// database comparison and closing with an alternative database.
+#include "core/jorvprops.h"
+#include "core/programfolder.h"
+#include "core/reglementdb.h"
+#include "documents/printdialog.h"
+#include "editors/reglementviewer.h"
+#include "fakepeer.h"
+#include "frame/applicationwindow.h"
+#include "lanfixture.h"
+#include "model/rorezarivivezedb.h"
+#include "office/duvuvapplication.h"
+#include "office/duvuvstartfenster.h"
+#include "office/installofficeservices.h"
+#include "office/optionenfenster.h"
+#include "office/vorbereitungfenster.h"
+#include "officefixture.h"
+#include "rulesfixture.h"
+#include "running/durchfuehrungfenster.h"
+#include "running/duvuvnetengine.h"
+#include "running/duvuvsettings.h"
+#include "running/officeservices.h"
+#include "sheets/accompetitorsheet.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+const QDate today(2024, 6, 1);
+const QString standardRules = QStringLiteral("01.03.2024");
+
+const QString noCompetition = QStringLiteral(
+    "Sie können den Wettkampf noch nicht durchführen, weil Sie <b>noch keine Wettkampfdaten eingegeben</b> haben!");
+const QString noStartList = QStringLiteral(
+    "Sie können den Wettkampf noch nicht durchführen, weil Sie <b> noch keine Starterliste erstellt</b> haben.");
+const QString inThePast = QStringLiteral(
+    "Sie können den Wettkampf nicht durchführen, weil <b>das Wettkampfdatum in der Vergangenheit</b> liegt.");
+const QString rulesNotValid = QStringLiteral("Zum Wettkampfdatum ist das <b>Reglement noch nicht gültig</b>!<br><br>");
+const QString anyway = QStringLiteral("Wollen Sie den Wettkampf trotzdem durchführen?");
+const QString runningBegun = QStringLiteral(
+    "Sie haben mit der <b>Durchführung des Wettkampfes</b> begonnen!<br>Änderungen sind jetzt nur noch über das "
+    "Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie versehentlich 'Durchführung' betätigt haben, "
+    "beenden Sie das Redozazazeruv und starten es neu.");
+const QString alreadyJudged = QStringLiteral(
+    "Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter gewertet</b> wurden!<br><br>"
+    "Änderungen sind jetzt nur noch über das Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie zum Test "
+    "des Systems eine Testwertung durchgeführt haben, können Sie die Wertungen über das Menü 'Datei' - Neu' "
+    "löschen.");
+const QString versionWarning = QStringLiteral(
+    "Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie verwenden die Softwareversion "
+    "<b>4.3.5</b>.<br><br>Durch die Verwendung unterschiedlicher Versionen kann es zu Problemen bei der "
+    "Wettkampfdurchführung kommen.");
+
+// What the competition database holds before the window opens it.
+struct Content
+{
+    bool competition = true;       // a current competition
+    int dayOffset = 0;             // its date relative to today
+    bool startList = true;
+    QList<int> judgementStates;    // one judgement per state
+    QString creationVersion = QStringLiteral("4.3.5");
+    bool entries = true;
+};
+
+// A print dialog whose competition the test reads.
+class ProbePrintDialog : public PrintDialog
+{
+public:
+    explicit ProbePrintDialog(QWidget* parent) : PrintDialog(parent, 0) {}
+    using PrintDialog::competitionId;
+};
+
+PromptRecorder::DialogAction typeName(const QString& name)
+{
+    return [name](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileName"))->setText(name);
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return dialog.result();
+    };
+}
+
+QList<ReglementViewer*> findViewers()
+{
+    QList<ReglementViewer*> viewers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* viewer = qobject_cast<ReglementViewer*>(widget))
+            viewers << viewer;
+    }
+    return viewers;
+}
+
+QStringList texts(const QList<UserPrompt>& prompts)
+{
+    QStringList result;
+    for (const UserPrompt& prompt : prompts)
+        result << prompt.text;
+    return result;
+}
+
+} // namespace
+
+class TestDuvuvApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyDatabase();
+    void creationVersion_data();
+    void creationVersion();
+    void minimumSize_data();
+    void minimumSize();
+    void menus();
+    void aboutAndRulesViewer();
+    void runChecks_data();
+    void runChecks();
+    void addressTaken();
+    void prepareChecks_data();
+    void prepareChecks();
+    void prepareRefusedAfterRunning();
+    void phaseWindows();
+    void mainMenuWhileDialogRuns();
+    void preparationWithoutCompetition();
+    void emailButtonFollowsStartList();
+    void helpAnchor();
+    void quitWhileDialogRuns();
+    void printTwice();
+    void exportSchedule_data();
+    void exportSchedule();
+    void compareWithNoDatabase();
+    void closeWithAlternative_data();
+    void closeWithAlternative();
+    void garbageDatabaseKeptAside();
+    void alternativeFolderMissing();
+    // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
+    // its minimum size for a look by the developer.
+    void screenshots();
+
+private:
+    void prepare(const Content& content, const QString& rules = standardRules);
+    void writeRules(const QString& version);
+    void openWindow();
+    // Init has run (it runs 1000 ms after the window was made).
+    void waitForInit();
+    QString dbPath() const;
+
+    QString program;
+    QString home;
+    OfficeServices savedServices;
+    std::unique_ptr<DebugLog> log;
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<DuvuvApplication> window;
+};
+
+void TestDuvuvApplication::initTestCase()
+{
+    useTestSettings(QLatin1String(officeAppName));
+    home = testWorkDir() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", home.toUtf8());
+    program = testWorkDir() + QStringLiteral("/program");
+    QVERIFY(writeTestFile(program + QStringLiteral("/DE/lang.txt"), "Deutsch\n"));
+    writeRules(standardRules);
+    setProgramFolder(program);
+    QSettings().setValue(QStringLiteral("LANGUAGE"), QStringLiteral("DE"));
+    ApplicationWindow::setToday(today);
+    installOfficeServices();
+    savedServices = officeServices();
+    DuvuvApplication::setEngineFactory([](RorezarivIvezeDB* db, ReglementDB* rules, QWidget* parent) {
+        TransportOptions options;
+        options.hostName = QStringLiteral("OFFICE");
+        return new DuvuvNetEngine(db, rules, parent, makeSeams(options));
+    });
+}
+
+void TestDuvuvApplication::init()
+{
+    log = std::make_unique<DebugLog>();
+    prompts = std::make_unique<PromptRecorder>();
+    QSettings().remove(QStringLiteral("ALTERNATIVE_DB"));
+    QDir(home).removeRecursively();
+    QVERIFY(QDir().mkpath(home));
+}
+
+void TestDuvuvApplication::cleanup()
+{
+    window.reset();
+    officeServices() = savedServices;
+    prompts.reset();
+    writeRules(standardRules);
+    log.reset();
+}
+
+QString TestDuvuvApplication::dbPath() const
+{
+    return home + QStringLiteral("/AppData/Local/Kavo_Velto/databases/Velto.ldb");
+}
+
+void TestDuvuvApplication::writeRules(const QString& version)
+{
+    const QString path = program + QStringLiteral("/DE/Reglement.ldb");
+    QFile::remove(path);
+    QCOMPARE(createRulesFile(path, version), path);
+}
+
+void TestDuvuvApplication::prepare(const Content& content, const QString& rules)
+{
+    writeRules(rules);
+    QString source;
+    {
+        OfficeFixture office;
+        QVERIFY(office.open(QStringLiteral("prepared.ldb")));
+        source = office.db.fileName;
+        JorvProps::setDB(&office.db);
+        const int club = office.club(QStringLiteral("RV Halle"), QStringLiteral("BDR"));
+        const int rider = office.athlete(QStringLiteral("Anna"), QStringLiteral("Alt"), club);
+        const int sheet = content.entries ? office.entry(QStringLiteral("Anna Alt"), club, 1, { rider }, 100) : 0;
+        Competition competition;
+        competition.date = today.addDays(content.dayOffset);
+        competition.Name = QStringLiteral("Cup");
+        competition.Ort = QStringLiteral("Halle");
+        competition.Veranstalter = QStringLiteral("RV Halle");
+        const int id = office.db.insertWettkampf(competition);
+        QVERIFY(id > 0);
+        if (content.competition)
+            setCurrentWettkampf(id);
+        if (content.startList && sheet)
+            office.start(sheet, 101);   // area 1
+        for (int state : content.judgementStates)
+            office.judge(sheet, 1, state, 0, 0);
+        setCreationVersion(content.creationVersion);
+        JorvProps::setDB(nullptr);
+        office.db.close();
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(dbPath()).path()));
+    QFile::remove(dbPath());
+    QVERIFY(QFile::copy(source, dbPath()));
+}
+
+void TestDuvuvApplication::openWindow()
+{
+    window = std::make_unique<DuvuvApplication>();
+    QVERIFY(window->database()->isOpen());
+}
+
+void TestDuvuvApplication::waitForInit()
+{
+    QTRY_VERIFY(!log->lines().filter(QStringLiteral("Init version")).isEmpty());
+}
+
+void TestDuvuvApplication::emptyDatabase()
+{
+    // Rules are there: nothing to tell before the window.
+    QVERIFY(reportMissingRules());
+    QVERIFY(prompts->prompts.isEmpty());
+    openWindow();
+    QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+    QVERIFY(!ACCompetitorSheet::defaultWettkampf.date.isValid());
+    QTRY_COMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+    QVERIFY(QFileInfo(dbPath()).isFile());
+    QCOMPARE(window->database()->fileName, dbPath());
+    QVERIFY(!texts(prompts->prompts).join(QString()).contains(QStringLiteral("Softwareversion")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("VeltoRorezariviveze - Qt"));
+    QCOMPARE(window->phase(), 0);
+    QVERIFY(qobject_cast<DuvuvStartFenster*>(window->phaseWindow()));
+}
+
+void TestDuvuvApplication::creationVersion_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");   // empty: no warning
+
+    QTest::newRow("none stored") << QString() << QStringLiteral("&lt;4.0.5");
+    QTest::newRow("older") << QStringLiteral("4.2.0") << QStringLiteral("4.2.0");
+    QTest::newRow("other case") << QStringLiteral("4.3.5a") << QStringLiteral("4.3.5a");
+    QTest::newRow("current") << QStringLiteral("4.3.5") << QString();
+}
+
+void TestDuvuvApplication::creationVersion()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    Content content;
+    content.creationVersion = stored;
+    prepare(content);
+    openWindow();
+    QCOMPARE(window->statusText(),
+             QStringLiteral("  1   |   1   |   Cup am: %1 in Halle Veranstalter: RV Halle")
+                 .arg(today.toString(QStringLiteral("dd.MM.yyyy"))));
+    QCOMPARE(ACCompetitorSheet::defaultWettkampf.Name, QStringLiteral("Cup"));
+
+    const QString warning = versionWarning.arg(shown);
+    if (shown.isEmpty()) {
+        waitForInit();
+        QVERIFY(!texts(prompts->prompts).join(QString()).contains(QStringLiteral("Softwareversion")));
+    } else {
+        QTRY_VERIFY(texts(prompts->prompts).contains(warning));
+        const UserPrompt& box = prompts->prompts.at(texts(prompts->prompts).indexOf(warning));
+        QCOMPARE(box.icon, int(QMessageBox::Warning));
+        QCOMPARE(box.title, QStringLiteral("VeltoRorezariviveze - Qt"));
+    }
+    // The stored version is only compared, never replaced.
+    QCOMPARE(getCreationVersion(), stored);
+}
+
+void TestDuvuvApplication::minimumSize_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+
+    QTest::newRow("small screen") << QSize(1024, 768) << QSize(1024, 728);
+    QTest::newRow("large screen") << QSize(1920, 1160) << QSize(1100, 800);
+    QTest::newRow("just high enough") << QSize(1280, 840) << QSize(1100, 800);
+}
+
+void TestDuvuvApplication::minimumSize()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+
+    QCOMPARE(DuvuvApplication::minimumSizeFor(available), expected);
+    openWindow();
+    QCOMPARE(window->minimumSize(),
+             DuvuvApplication::minimumSizeFor(QGuiApplication::primaryScreen()->availableGeometry().size()));
+}
+
+void TestDuvuvApplication::menus()
+{
+    openWindow();
+    auto ids = [](const QMenu* menu) {
+        QList<int> result;
+        for (const QAction* action : menu->actions()) {
+            if (action->data().isValid())
+                result << action->data().toInt();
+        }
+        return result;
+    };
+    auto action = [](const QMenu* menu, int id) -> QAction* {
+        for (QAction* entry : menu->actions()) {
+            if (entry->data().isValid() && entry->data().toInt() == id)
+                return entry;
+        }
+        return nullptr;
+    };
+    const QMenu* datei = window->dateiMenu();
+    // The base window's own entries (98, 99) follow the office's.
+    QCOMPARE(ids(datei).mid(0, 6), (QList<int>{ 1, 12, 13, 14, 16, 90 }));
+    QCOMPARE(action(datei, 16)->shortcut(), QKeySequence(QKeySequence::SaveAs));
+    QCOMPARE(action(datei, 12)->text(), ApplicationWindow::actionText(12));
+
+    QMenu* settings = nullptr;
+    QMenu* tools = nullptr;
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        if (action(menu, 181))
+            settings = menu;
+        if (action(menu, 201))
+            tools = menu;
+    }
+    QVERIFY(settings && tools);
+    const QList<int> settingIds = ids(settings);
+    QVERIFY(settingIds.contains(148));
+    QCOMPARE(settingIds.mid(settingIds.size() - 2), (QList<int>{ 181, 198 }));
+    QVERIFY(action(settings, 181)->isChecked());
+    QVERIFY(!action(settings, 198)->isChecked());
+    QCOMPARE(action(settings, 148)->text(), QStringLiteral("Email Einstellungen"));
+    QCOMPARE(ids(tools), (QList<int>{ 201, 202, 205 }));
+}
+
+void TestDuvuvApplication::aboutAndRulesViewer()
+{
+    openWindow();
+    waitForInit();
+    prompts->prompts.clear();
+    window->about();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().text.contains(
+        QStringLiteral("Reglement Stand:<b> %1</b> <br>Netzwerk Version:<b> 12</b> <br><br>Dieses Programm ist das "
+                       "<b>Redozazazeruv-Modul</b> für die offene elektronische Wertung im Kunstradsport.")
+            .arg(window->rules()->versionText())));
+
+    // The rules viewer is made once, without parent, and shown again.
+    window->showReglement();
+    const QList<ReglementViewer*> viewers = findViewers();
+    QCOMPARE(viewers.size(), 1);
+    QVERIFY(!viewers.first()->parent());
+    QVERIFY(viewers.first()->isVisible());
+    viewers.first()->showMinimized();
+    window->showReglement();
+    QCOMPARE(findViewers(), viewers);
+    QVERIFY(!viewers.first()->isMinimized());
+    QCOMPARE(viewers.first()->font(), window->font());
+    window.reset();
+    QVERIFY(findViewers().isEmpty());
+}
+
+void TestDuvuvApplication::runChecks_data()
+{
+    QTest::addColumn<bool>("competition");
+    QTest::addColumn<bool>("startList");
+    QTest::addColumn<int>("dayOffset");
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("answer");        // to a question
+    QTest::addColumn<QString>("box");       // the one box shown; empty: none
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("phase");
+
+    const int critical = QMessageBox::Critical;
+    const int question = QMessageBox::Question;
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString later = QStringLiteral("01.01.2025");
+    QTest::newRow("no competition, no start list") << false << false << 0 << false << standardRules << yes
+                                                   << noCompetition << critical << 0;
+    QTest::newRow("no start list") << true << false << 0 << false << standardRules << yes << noStartList << critical
+                                   << 0;
+    QTest::newRow("today") << true << true << 0 << false << standardRules << yes << QString() << 0 << 3;
+    QTest::newRow("yesterday, not judged") << true << true << -1 << false << standardRules << yes << inThePast
+                                           << critical << 0;
+    QTest::newRow("7 days ago, judged") << true << true << -7 << true << standardRules << yes << QString() << 0 << 3;
+    QTest::newRow("8 days ago, judged") << true << true << -8 << true << standardRules << yes << inThePast << critical
+                                        << 0;
+    QTest::newRow("tomorrow, no") << true << true << 1 << false << standardRules << no
+                                  << QStringLiteral("Der Wettkampf soll <b>erst in 1 Tagen</b> stattfinden.<br><br>")
+                                         + anyway
+                                  << question << 0;
+    QTest::newRow("in 12 days, yes") << true << true << 12 << false << standardRules << yes
+                                     << QStringLiteral("Der Wettkampf soll <b>erst in 12 Tagen</b> stattfinden."
+                                                       "<br><br>")
+                                            + anyway
+                                     << question << 3;
+    QTest::newRow("rules of a later year") << true << true << 0 << false << later << yes << rulesNotValid + anyway
+                                           << question << 3;
+    QTest::newRow("rules of a later year, no") << true << true << 0 << false << later << no
+                                               << rulesNotValid + anyway << question << 0;
+    QTest::newRow("future and rules of a later year")
+        << true << true << 3 << false << later << no
+        << QStringLiteral("Der Wettkampf soll <b>erst in 3 Tagen</b> stattfinden.<br><br>") + rulesNotValid + anyway
+        << question << 0;
+    QTest::newRow("rules version no date") << true << true << 0 << false << QStringLiteral("Version X") << yes
+                                           << QString() << 0 << 3;
+}
+
+void TestDuvuvApplication::runChecks()
+{
+    QFETCH(bool, competition);
+    QFETCH(bool, startList);
+    QFETCH(int, dayOffset);
+    QFETCH(bool, judged);
+    QFETCH(QString, rules);
+    QFETCH(int, answer);
+    QFETCH(QString, box);
+    QFETCH(int, icon);
+    QFETCH(int, phase);
+
+    Content content;
+    content.competition = competition;
+    content.startList = startList;
+    content.dayOffset = dayOffset;
+    if (judged)
+        content.judgementStates << 4;
+    prepare(content, rules);
+    openWindow();
+    QTRY_COMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+    waitForInit();
+    setAreaCount(3);
+    prompts->prompts.clear();
+    prompts->queueAnswer(answer);
+
+    window->setMainWindow(3);
+    QCOMPARE(window->phase(), phase);
+    if (box.isEmpty()) {
+        QVERIFY2(prompts->prompts.isEmpty(), qPrintable(texts(prompts->prompts).join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(prompts->prompts.size(), 1);
+        const UserPrompt& shown = prompts->prompts.first();
+        QCOMPARE(shown.text, box);
+        QCOMPARE(shown.icon, icon);
+        QCOMPARE(shown.title, window->windowTitle());
+        if (icon == QMessageBox::Question) {
+            QCOMPARE(shown.buttons, int(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(shown.defaultButton, int(QMessageBox::No));
+        }
+    }
+    if (phase == 3) {
+        QVERIFY(qobject_cast<DurchfuehrungFenster*>(window->phaseWindow()));
+        QVERIFY(window->engine()->isOffice());
+        QCOMPARE(window->engine()->maxKampfrichter(), 3);
+        QVERIFY(!window->dateiMenu()->isEnabled());
+    } else {
+        QVERIFY(qobject_cast<DuvuvStartFenster*>(window->phaseWindow()));
+        QVERIFY(!window->engine()->isOffice());
+        QVERIFY(window->dateiMenu()->isEnabled());
+    }
+}
+
+void TestDuvuvApplication::addressTaken()
+{
+    prepare(Content());
+    openWindow();
+    FakePeer::Options options;
+    options.address = VeltoAddress(AppDuvuv, 0, 0);
+    options.hostName = "OTHER-OFFICE";
+    FakePeer other(options);
+    QTRY_VERIFY(stationOf(*window->engine()->netIo(), "OTHER-OFFICE"));
+    waitForInit();
+    prompts->prompts.clear();
+
+    window->setMainWindow(3);
+    QCOMPARE(window->phase(), 0);
+    QVERIFY(qobject_cast<DuvuvStartFenster*>(window->phaseWindow()));
+    QCOMPARE(window->engine()->currentMessage(), QStringLiteral("Network connection unusable!"));
+    QTRY_COMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().text.contains(QLatin1String("duplicated Application")));
+}
+
+void TestDuvuvApplication::prepareChecks_data()
+{
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("no judgement") << QList<int>() << false;
+    QTest::newRow("attest and absent") << QList<int>{ 5, 6 } << false;
+    QTest::newRow("a final judgement") << QList<int>{ 5, 4 } << true;
+    QTest::newRow("an aborted start") << QList<int>{ 2 } << true;
+}
+
+void TestDuvuvApplication::prepareChecks()
+{
+    QFETCH(QList<int>, states);
+    QFETCH(bool, refused);
+
+    Content content;
+    content.judgementStates = states;
+    prepare(content);
+    openWindow();
+    waitForInit();
+    prompts->prompts.clear();
+
+    window->setMainWindow(1);
+    if (refused) {
+        QCOMPARE(window->phase(), 0);
+        QCOMPARE(texts(prompts->prompts), QStringList{ alreadyJudged });
+        QCOMPARE(prompts->prompts.first().icon, int(QMessageBox::Critical));
+    } else {
+        QCOMPARE(window->phase(), 1);
+        QVERIFY(qobject_cast<VorbereitungFenster*>(window->phaseWindow()));
+        QVERIFY(prompts->prompts.isEmpty());
+    }
+}
+
+void TestDuvuvApplication::prepareRefusedAfterRunning()
+{
+    prepare(Content());
+    openWindow();
+    waitForInit();
+    window->setMainWindow(3);
+    QCOMPARE(window->phase(), 3);
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("mainMenuButton"))->isEnabled());
+    QTest::mouseClick(window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("mainMenuButton")),
+                      Qt::LeftButton);
+    QCOMPARE(window->phase(), 0);
+    prompts->prompts.clear();
+
+    window->setMainWindow(1);
+    QCOMPARE(window->phase(), 0);
+    QCOMPARE(texts(prompts->prompts), QStringList{ runningBegun });
+    // The running phase is entered again with the address the office holds.
+    window->setMainWindow(3);
+    QCOMPARE(window->phase(), 3);
+}
+
+void TestDuvuvApplication::phaseWindows()
+{
+    openWindow();
+    auto* start = qobject_cast<DuvuvStartFenster*>(window->phaseWindow());
+    QVERIFY(start);
+    QCOMPARE(start->phaseButtons()->button(2)->text(), QStringLiteral("Optionen"));
+
+    QPointer<QWidget> previous = start;
+    start->phaseButtons()->button(2)->click();
+    QCOMPARE(window->phase(), 2);
+    QVERIFY(previous.isNull());
+    QVERIFY(qobject_cast<OptionenFenster*>(window->phaseWindow()));
+    QVERIFY(!window->dateiMenu()->isEnabled());
+
+    window->setMainWindow(7);
+    QVERIFY(window->phaseWindow()->findChild<QLabel*>(QStringLiteral("title"))->text().contains(
+        QLatin1String("<b>TEST</b>")));
+    QVERIFY(!window->dateiMenu()->isEnabled());
+
+    window->setMainWindow(0);
+    QVERIFY(window->dateiMenu()->isEnabled());
+    // The options window's timer died with it: no dialog ran.
+    QTest::qWait(200);
+    QVERIFY(prompts->dialogs.isEmpty());
+}
+
+void TestDuvuvApplication::mainMenuWhileDialogRuns()
+{
+    openWindow();
+    waitForInit();
+    window->setMainWindow(2);
+    auto* options = qobject_cast<OptionenFenster*>(window->phaseWindow());
+    QVERIFY(options);
+    int phaseDuring = -1;
+    prompts->queueDialog([&](QDialog&) {
+        options->findChild<QPushButton*>(QStringLiteral("mainMenuButton"))->click();
+        phaseDuring = window->phase();
+        return int(QDialog::Accepted);
+    });
+    // The options dialog opens by itself.
+    QTRY_COMPARE(prompts->dialogs.size(), 1);
+    QCOMPARE(prompts->dialogs.first().title, QStringLiteral("Optionen"));
+    QCOMPARE(phaseDuring, 2);
+    QCOMPARE(texts(prompts->prompts).filter(QStringLiteral("kann nicht unterbrochen werden")).size(), 1);
+    QCOMPARE(window->phase(), 2);
+
+    // Every run refreshes the status text, also without a dialog.
+    window->engine()->textLabel()->clear();
+    QCOMPARE(options->execDialog(nullptr), -1);
+    QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+
+    options->findChild<QPushButton*>(QStringLiteral("mainMenuButton"))->click();
+    QCOMPARE(window->phase(), 0);
+}
+
+void TestDuvuvApplication::preparationWithoutCompetition()
+{
+    openWindow();
+    waitForInit();
+    bool emailEnabled = true;
+    prompts->queueDialog([&](QDialog&) {
+        emailEnabled = window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("email"))->isEnabled();
+        return int(QDialog::Rejected);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window->setMainWindow(1);
+    QVERIFY(prompts->dialogs.isEmpty());
+    QTRY_COMPARE(prompts->dialogs.size(), 1);
+    QVERIFY(clock.elapsed() >= 190);
+    QCOMPARE(prompts->dialogs.first().title, QStringLiteral("Wettkampf"));
+    QVERIFY(!emailEnabled);
+}
+
+void TestDuvuvApplication::emailButtonFollowsStartList()
+{
+    Content content;
+    content.startList = false;
+    prepare(content);
+    openWindow();
+    waitForInit();
+    window->setMainWindow(1);
+    auto* preparation = qobject_cast<VorbereitungFenster*>(window->phaseWindow());
+    QVERIFY(preparation);
+    QVERIFY(!preparation->emailButton()->isEnabled());
+    QCOMPARE(preparation->emailButton()->text(), QStringLiteral("email versenden"));
+
+    // The builder gives the entry its start number.
+    QString builder;
+    prompts->queueDialog([&](QDialog& dialog) {
+        builder = QString::fromLatin1(dialog.metaObject()->className());
+        window->database()->setStartNr(StarterIdPair{ 1, 7 });
+        return int(QDialog::Accepted);
+    });
+    preparation->findChild<QPushButton*>(QStringLiteral("starterliste"))->click();
+    QCOMPARE(builder, QStringLiteral("DuvuvStarterlisteEdit"));
+    QVERIFY(preparation->emailButton()->isEnabled());
+    QCOMPARE(window->statusText().left(17), QStringLiteral("  1   |   1   |  "));
+    QTest::qWait(300);
+    QCOMPARE(prompts->dialogs.size(), 1);
+}
+
+void TestDuvuvApplication::helpAnchor()
+{
+    prepare(Content());
+    openWindow();
+    waitForInit();
+    window->setMainWindow(1);
+    auto* preparation = qobject_cast<VorbereitungFenster*>(window->phaseWindow());
+    QVERIFY(preparation);
+    officeServices().optionen = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, std::function<void()>) {
+        auto* dialog = new QDialog(parent);
+        dialog->setObjectName(QStringLiteral("options"));
+        return dialog;
+    };
+    prompts->queueDialog([&](QDialog& dialog) {
+        window->phaseWindow()->findChild<QMdiArea*>()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(dialog.parentWidget()));
+        preparation->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+        return int(QDialog::Accepted);
+    });
+    preparation->findChild<QPushButton*>(QStringLiteral("optionen"))->click();
+    preparation->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+    QVERIFY(log->has(QStringLiteral("anchor=VorbereitungFenster_QDialog")));
+    QVERIFY(log->has(QStringLiteral("anchor=VorbereitungFenster")));
+}
+
+void TestDuvuvApplication::quitWhileDialogRuns()
+{
+    openWindow();
+    waitForInit();
+    window->setMainWindow(2);
+    QPointer<QWidget> options = window->phaseWindow();
+    prompts->queueDialog([&](QDialog&) {
+        window.reset();
+        return int(QDialog::Rejected);
+    });
+    QTRY_VERIFY(!window);
+    QVERIFY(options.isNull());
+}
+
+void TestDuvuvApplication::printTwice()
+{
+    Content content;
+    prepare(content);
+    officeServices().printDialog = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, int) -> PrintDialog* {
+        return new ProbePrintDialog(parent);
+    };
+    openWindow();
+    waitForInit();
+    QList<QDialog*> shown;
+    QList<int> competitions;
+    auto record = [&](QDialog& dialog) {
+        shown << &dialog;
+        competitions << static_cast<ProbePrintDialog&>(dialog).competitionId;
+        return int(QDialog::Rejected);
+    };
+    prompts->queueDialog(record);
+    prompts->queueDialog(record);
+    const int first = getCurrentWettkampf();
+    window->Drucken();
+    setCurrentWettkampf(0);
+    // The print button of a phase window reaches the same dialog.
+    window->setMainWindow(2);
+    window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("printButton"))->click();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0), shown.at(1));
+    QCOMPARE(competitions, (QList<int>{ first, 0 }));
+}
+
+void TestDuvuvApplication::exportSchedule_data()
+{
+    QTest::addColumn<bool>("startList");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("text");   // %1: the blocks written
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("unwritable file") << true << false
+                                     << QStringLiteral("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein "
+                                                       "Fehler aufgetreten ist!")
+                                     << int(QMessageBox::Warning);
+    QTest::newRow("no planned blocks") << false << true
+                                       << QStringLiteral("Es wurden <b>0 Trainingsblöcke exportiert</b>.")
+                                       << int(QMessageBox::Warning);
+    QTest::newRow("start list") << true << true << QStringLiteral("Es wurden <b>%1 Trainingsblöcke exportiert</b>.")
+                                << int(QMessageBox::Information);
+}
+
+void TestDuvuvApplication::exportSchedule()
+{
+    QFETCH(bool, startList);
+    QFETCH(bool, writable);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+
+    Content content;
+    content.startList = startList;
+    prepare(content);
+    openWindow();
+    waitForInit();
+    // A folder that is a file cannot take the export, whoever runs the test.
+    const QString folder = testWorkDir() + (writable ? QStringLiteral("/export") : QStringLiteral("/blocker"));
+    if (writable)
+        QVERIFY(QDir().mkpath(folder));
+    else
+        QVERIFY(writeTestFile(folder, "a file"));
+    const QString file = folder + QStringLiteral("/times.csv");
+    QFile::remove(file);
+    prompts->queueDialog(typeName(file));
+    prompts->prompts.clear();
+    window->Export();
+    QCOMPARE(prompts->dialogs.size(), 1);
+    QCOMPARE(prompts->prompts.size(), 1);
+    const UserPrompt& box = prompts->prompts.first();
+    QCOMPARE(box.title, QStringLiteral("Trainingsexport"));
+    QCOMPARE(box.icon, icon);
+    if (text.contains(QLatin1String("%1"))) {
+        const QStringList around = text.split(QStringLiteral("%1"));
+        const QRegularExpression count(QRegularExpression::escape(around.first()) + QStringLiteral("(\\d+)")
+                                       + QRegularExpression::escape(around.last()));
+        const QRegularExpressionMatch match = count.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QVERIFY(QFileInfo(file).size() > 0);
+    } else {
+        QCOMPARE(box.text, text);
+    }
+}
+
+void TestDuvuvApplication::compareWithNoDatabase()
+{
+    openWindow();
+    waitForInit();
+    const QString file = testWorkDir() + QStringLiteral("/other/garbage.ldb");
+    QVERIFY(writeTestFile(file, QByteArray(4096, 'x')));
+    prompts->queueDialog(typeName(file));
+    prompts->prompts.clear();
+    window->compare();
+    QVERIFY(!prompts->prompts.isEmpty());
+    const UserPrompt& box = prompts->prompts.last();
+    QCOMPARE(box.text, QStringLiteral("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte "
+                                      "Stellen Sie sicher, das es sich um ein <b>Redozazazeruv Datenbank</b> "
+                                      "handelt!"));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QCOMPARE(box.buttons, int(QMessageBox::Abort));
+    QVERIFY(window->database()->isOpen());
+    QCOMPARE(window->database()->fileName, dbPath());
+}
+
+void TestDuvuvApplication::closeWithAlternative_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+}
+
+void TestDuvuvApplication::closeWithAlternative()
+{
+    QFETCH(int, answer);
+
+    const QString alternative = testWorkDir() + QStringLiteral("/stick-%1/Velto.ldb").arg(answer);
+    QVERIFY(QDir().mkpath(QFileInfo(alternative).path()));
+    QSettings().setValue(QStringLiteral("ALTERNATIVE_DB"), alternative);
+    openWindow();
+    QCOMPARE(window->database()->fileName, alternative);
+    QTRY_COMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+    window->show();
+    prompts->prompts.clear();
+    prompts->queueAnswer(answer);
+    window->close();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().title.isEmpty());
+    QVERIFY(prompts->prompts.first().text.contains(QLatin1String("<b>alternative Datenbank</b>")));
+    QCOMPARE(QSettings().value(QStringLiteral("ALTERNATIVE_DB")).toString(),
+             answer == QMessageBox::Yes ? QString() : alternative);
+    QVERIFY(window->database()->isOpen());
+    QCOMPARE(window->database()->fileName, alternative);
+}
+
+void TestDuvuvApplication::garbageDatabaseKeptAside()
+{
+    const QByteArray garbage = QByteArray("not a database ") + QByteArray(3000, '#');
+    QVERIFY(writeTestFile(dbPath(), garbage));
+    window = std::make_unique<DuvuvApplication>();
+    QTRY_VERIFY(texts(prompts->prompts).join(QString()).contains(QStringLiteral("unverändert")));
+    QTRY_COMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+    const QStringList aside =
+        QDir(QFileInfo(dbPath()).path()).entryList(QStringList{ QStringLiteral("Velto.ldb.unusable-*") });
+    QCOMPARE(aside.size(), 1);
+    QFile kept(QFileInfo(dbPath()).path() + QLatin1Char('/') + aside.first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), garbage);
+    const QString box = texts(prompts->prompts).filter(QStringLiteral("unverändert")).first();
+    QVERIFY(box.contains(dbPath()));
+    QVERIFY(box.contains(aside.first()));
+    QVERIFY(window->database()->isOpen());
+}
+
+void TestDuvuvApplication::alternativeFolderMissing()
+{
+    const QString folder = testWorkDir() + QStringLiteral("/unplugged");
+    const QString alternative = folder + QStringLiteral("/Velto.ldb");
+    QSettings().setValue(QStringLiteral("ALTERNATIVE_DB"), alternative);
+    window = std::make_unique<DuvuvApplication>();
+    QVERIFY(!window->database()->isOpen());
+    QTRY_VERIFY(texts(prompts->prompts).join(QString()).contains(QLatin1String("nicht erreichbar")));
+    const UserPrompt box = prompts->prompts.at(texts(prompts->prompts).indexOf(
+        texts(prompts->prompts).filter(QStringLiteral("nicht erreichbar")).first()));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QVERIFY(box.text.contains(alternative));
+    QVERIFY(box.text.contains(QLatin1String("Datei - Open...")));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!QFileInfo::exists(dbPath()));
+    // The window stays usable.
+    QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+    window->setMainWindow(2);
+    QCOMPARE(window->phase(), 2);
+    window->setMainWindow(0);
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestDuvuvApplication::screenshots()
+{
+    const QString folder = qEnvironmentVariable("JORV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("JORV_SCREENSHOTS names no folder");
+    QVERIFY(QDir().mkpath(folder));
+    openWindow();
+    window->resize(window->minimumSize());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto save = [&](const QString& name) {
+        QTest::qWait(100);
+        QVERIFY(window->grab().save(folder + QLatin1Char('/') + name, "PNG"));
+    };
+    save(QStringLiteral("start.png"));
+    // The dialog is left open while the picture is taken.
+    prompts->queueDialog([&](QDialog& dialog) {
+        dialog.show();
+        save(QStringLiteral("preparation.png"));
+        return int(QDialog::Rejected);
+    });
+    window->setMainWindow(1);
+    QTRY_COMPARE(prompts->dialogs.size(), 1);
+    window->setMainWindow(0);
+    prompts->queueDialog([&](QDialog& dialog) {
+        dialog.show();
+        save(QStringLiteral("options.png"));
+        return int(QDialog::Rejected);
+    });
+    window->setMainWindow(2);
+    QTRY_COMPARE(prompts->dialogs.size(), 2);
+    for (const char* name : { "start.png", "preparation.png", "options.png" })
+        QVERIFY(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).size() > 0);
+}
+
+QTEST_MAIN(TestDuvuvApplication)
+#include "tst_duvuvapplication.moc"

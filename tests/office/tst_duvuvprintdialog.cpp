@@ -1,0 +1,247 @@
+// The office's print dialog: its ten documents in order, the answers to the
+// start and results lists' questions, the competition handed to every
+// document, the planned start times, printing the start list and the
+// documents that offer nothing yet.
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "documents/doccreator.h"
+#include "documents/ergebnislistcreator.h"
+#include "documents/starterlistcreator.h"
+#include "entriesfixture.h"
+#include "office/duvuvprintdialog.h"
+#include "office/installofficeservices.h"
+#include "officefixture.h"
+#include "pagerecorder.h"
+#include "printdialogstandin.h"
+#include "rulesfixture.h"
+#include "running/duvuvsettings.h"
+#include "running/officeservices.h"
+#include "testsupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The dialog with its creators in view.
+class Dialog : public DuvuvPrintDialog
+{
+public:
+    using DuvuvPrintDialog::DuvuvPrintDialog;
+
+    QList<DocCreator*> documents() const { return creators; }
+    StarterlistCreator* starterlist() const { return qobject_cast<StarterlistCreator*>(creators.value(0)); }
+    ErgebnislistCreator* ergebnisliste() const { return qobject_cast<ErgebnislistCreator*>(creators.value(6)); }
+};
+
+QRadioButton* choice(const PrintDialog& dialog, int index)
+{
+    return dialog.findChild<QRadioButton*>(QStringLiteral("creator%1").arg(index));
+}
+
+// Women's elite singles.
+const int singles = makeCombinedID(1, 2, 7);
+
+} // namespace
+
+class TestDuvuvPrintDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tenDocumentsInOrder();
+    void qualificationPoints_data();
+    void qualificationPoints();
+    void factor_data();
+    void factor();
+    void competitionReachesEveryDocument();
+    void startListPrinted();
+    void installedInTheTable();
+
+private:
+    std::unique_ptr<OfficeFixture> office;
+    ReglementDB rules;
+};
+
+void TestDuvuvPrintDialog::init()
+{
+    office = std::make_unique<OfficeFixture>();
+    QVERIFY(office->open(QStringLiteral("print.ldb")));
+    JorvProps::setDB(&office->db);
+    if (!rules.isOpen())
+        QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb"))), true));
+}
+
+void TestDuvuvPrintDialog::cleanup()
+{
+    JorvProps::setDB(nullptr);
+    office.reset();
+}
+
+void TestDuvuvPrintDialog::tenDocumentsInOrder()
+{
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    QStringList classes;
+    QStringList titles;
+    QList<bool> choosable;
+    for (int i = 0; i < dialog.documents().size(); ++i) {
+        classes << QString::fromLatin1(dialog.documents().at(i)->metaObject()->className());
+        titles << choice(dialog, i)->text();
+        choosable << choice(dialog, i)->isEnabled();
+    }
+    QCOMPARE(classes, QStringList({ "StarterlistCreator", "WertungsBogenCreator", "StartgeldCreator",
+                                    "MedaillenDocCreator", "LizenzControlCreator", "WertungsBlattCreator",
+                                    "ErgebnislistCreator", "StatisticsCreator", "UciDocCreator", "BdrDocCreator" }));
+    QCOMPARE(titles.at(0), QStringLiteral("Starterliste"));
+    QCOMPARE(titles.at(2), QStringLiteral("Nenngeldquittungen"));
+    QCOMPARE(titles.at(3), QStringLiteral("Medaillenübersicht"));
+    QCOMPARE(titles.at(6), QStringLiteral("Ergebnisliste"));
+    QCOMPARE(titles.at(8), QStringLiteral("Spezialitäten"));
+    QCOMPARE(titles.at(9), QStringLiteral("BDR Dokumente"));
+    // The documents not built yet are listed but cannot be chosen.
+    QCOMPARE(choosable, QList<bool>({ true, true, false, false, true, true, true, true, false, false }));
+    QVERIFY(choice(dialog, 0)->isChecked());
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+}
+
+void TestDuvuvPrintDialog::qualificationPoints_data()
+{
+    QTest::addColumn<bool>("quali");
+    QTest::addColumn<QString>("stored");  // empty: no setting
+    QTest::addColumn<int>("combinedId");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("12.5 points") << true << "1250" << singles << 1250;
+    QTest::newRow("29 hundredths") << true << "29" << singles << 29;
+    QTest::newRow("no setting") << true << "" << singles << 3000;
+    QTest::newRow("invalid class") << true << "" << -5 << 3000;
+    QTest::newRow("no qualification competition") << false << "1250" << singles << 0;
+}
+
+void TestDuvuvPrintDialog::qualificationPoints()
+{
+    QFETCH(bool, quali);
+    QFETCH(QString, stored);
+    QFETCH(int, combinedId);
+    QFETCH(int, points);
+
+    setQualiWettkampf(quali);
+    if (!stored.isEmpty())
+        JorvProps::setString("DuvuvQualiPoints_17w", stored);
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    int fromStartList = -1;
+    emit dialog.starterlist()->getQualiPoints(combinedId, fromStartList);
+    QCOMPARE(fromStartList, points);
+    int fromResults = -1;
+    emit dialog.ergebnisliste()->getQualiPoints(combinedId, fromResults);
+    QCOMPARE(fromResults, points);
+}
+
+void TestDuvuvPrintDialog::factor_data()
+{
+    QTest::addColumn<double>("stored");  // below 0: no setting
+    QTest::addColumn<int>("combinedId");
+    QTest::addColumn<double>("factor");
+
+    QTest::newRow("stored") << 1.37 << singles << 1.37;
+    QTest::newRow("no setting") << -1.0 << singles << 1.0;
+    QTest::newRow("invalid class") << 1.37 << -5 << 1.0;
+}
+
+void TestDuvuvPrintDialog::factor()
+{
+    QFETCH(double, stored);
+    QFETCH(int, combinedId);
+    QFETCH(double, factor);
+
+    if (stored >= 0)
+        setFactor(singles, stored);
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    double answer = -1.0;
+    emit dialog.starterlist()->getFactor(combinedId, answer);
+    QCOMPARE(answer, getFactor(combinedId));
+    QCOMPARE(answer, factor);
+    // The results list asks only for qualification points.
+    double unanswered = -1.0;
+    emit dialog.ergebnisliste()->getFactor(combinedId, unanswered);
+    QCOMPARE(unanswered, -1.0);
+}
+
+void TestDuvuvPrintDialog::competitionReachesEveryDocument()
+{
+    Competition second = newCompetition(QStringLiteral("Meisterschaft"), QStringLiteral("Kassel"), QDate(2025, 6, 1));
+    const int id = office->db.insertWettkampf(second);
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    for (DocCreator* document : dialog.documents())
+        QVERIFY2(document->defaultFileName().contains(QStringLiteral("Pokal")), document->metaObject()->className());
+
+    dialog.setCompetition(id);
+    for (DocCreator* document : dialog.documents())
+        QVERIFY2(document->defaultFileName().contains(QStringLiteral("Meisterschaft_2025")),
+                 qPrintable(document->defaultFileName()));
+}
+
+void TestDuvuvPrintDialog::startListPrinted()
+{
+    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int berta = office->athlete(QStringLiteral("Berta"), QStringLiteral("Brandt"), club);
+    office->start(office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000), 101);
+    office->start(office->entry(QStringLiteral("Brandt"), club, 1, { berta }, 10000), 102);
+    setCurrentWettkampf(office->competition);
+    PromptRecorder prompts;
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+
+    // Every entry gets its planned start: from 09:00, six minutes each.
+    ACStartResultlist list(&office->db, &rules, office->competition, -1);
+    emit dialog.starterlist()->addTimes(list);
+    QCOMPARE(list.times.size(), 2);
+    QCOMPARE(list.times.value(101).start, QDateTime(officeFixtureDate(), QTime(9, 0)));
+    QCOMPARE(list.times.value(102).start, QDateTime(officeFixtureDate(), QTime(9, 6)));
+
+    // With its times, the start list shows the starters and when they start.
+    auto* times = dialog.findChild<QCheckBox*>(QStringLiteral("option32"));
+    QVERIFY(times);
+    times->click();
+    PageRecorder recorder;
+    dialog.starterlist()->create();
+    dialog.starterlist()->print(&recorder);
+    QVERIFY(!recorder.pages.isEmpty());
+    QVERIFY(recorder.pageOf(QStringLiteral("Abel")) >= 0);
+    QVERIFY(recorder.pageOf(QStringLiteral("Brandt")) >= 0);
+    QVERIFY(recorder.pageOf(QStringLiteral("Beginn: 09:00")) >= 0);
+
+    // The dialog's print button prints the chosen start list.
+    PrintDialogStandIn printer;
+    dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->click();
+    QCOMPARE(printer.files.size(), 1);
+    QVERIFY(pdfPageCount(printer.files.at(0)) >= 1);
+
+    // A document not built yet offers no output at all.
+    choice(dialog, 2)->setChecked(true);
+    dialog.auswahlChanged(2);
+    for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton", "excelButton" })
+        QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+}
+
+void TestDuvuvPrintDialog::installedInTheTable()
+{
+    OfficeServices saved = officeServices();
+    installOfficeServices();
+    QWidget parent;
+    PrintDialog* dialog = officeServices().printDialog(&parent, &office->db, &rules, office->competition);
+    QVERIFY(qobject_cast<DuvuvPrintDialog*>(dialog));
+    QCOMPARE(dialog->parentWidget(), &parent);
+    officeServices() = saved;
+}
+
+QTEST_MAIN(TestDuvuvPrintDialog)
+#include "tst_duvuvprintdialog.moc"
