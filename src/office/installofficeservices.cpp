@@ -1,6 +1,7 @@
 #include "installofficeservices.h"
 
 #include "duvuvapplication.h"
+#include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
 #include "duvuvurkundenexport.h"
@@ -17,6 +18,7 @@ void installOfficeServices()
     services.optionenZeiten = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QWidget* {
         return new DuvuvOptionenZeiten(parent, db, rules);
     };
+    services.optionen = &DuvuvOptionen::create;
     services.wettkampfEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
         return new DuvuvWettkampfEdit(parent, db, rules, running);
     };
