@@ -1,5 +1,6 @@
 // The office's dialogs take the place of the running's stand-ins once the
 // office installs them; what it does not have yet stays a stand-in.
+#include "office/duvuvdbadmin.h"
 #include "office/duvuvoptionenzeiten.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
@@ -61,7 +62,8 @@ void TestInstallOfficeServices::othersKeepTheirStandIns()
     installOfficeServices();
 
     std::unique_ptr<QDialog> dialog(officeServices().dbAdmin(nullptr, &store->office.db, nullptr, true));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Meldungen"));
+    QVERIFY(qobject_cast<DuvuvDBAdmin*>(dialog.get()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("letzte Änderungen"));
     QVERIFY(officeServices().checkOutdated(nullptr, &store->office.db, nullptr));
 }
 
