@@ -49,7 +49,8 @@ int AdminBed::judgementCount(int sheetId)
     filter.WbID = sheetId;
     filter.WettID = -1;
     WertungList list;
-    return office.db.getWertung(list, &filter) ? list.count() : -1;
+    // Every stored row, not only the newest of each jury.
+    return office.db.WertungListeDB::getWertung(list, &filter) ? list.count() : -1;
 }
 
 EditorOpenRecorder::EditorOpenRecorder()

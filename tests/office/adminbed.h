@@ -26,7 +26,7 @@ struct AdminBed
     int sheet(const QString& name);
     // The state of the sheet's latest judgements in the competition (7: none).
     int latestState(int sheetId);
-    // The number of the sheet's stored judgements in every competition.
+    // The number of the sheet's stored judgements (rows) in every competition.
     int judgementCount(int sheetId);
 
     OfficeFixture office;
