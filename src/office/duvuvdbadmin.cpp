@@ -47,6 +47,21 @@ QPushButton* button(QWidget* parent, QHBoxLayout* row, int icon, const QString& 
     return push;
 }
 
+// A box on parent; questions with their own buttons take the kind Question.
+UserPrompt box(QWidget* parent, const QString& title, const QString& text, int icon, int buttons,
+               int defaultButton)
+{
+    UserPrompt prompt;
+    prompt.kind = icon == QMessageBox::Question ? UserPrompt::Question : UserPrompt::Message;
+    prompt.title = title;
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = buttons;
+    prompt.defaultButton = defaultButton;
+    prompt.parent = parent;
+    return prompt;
+}
+
 // "name<br>" for every sheet, the names escaped.
 QString nameLines(const QList<QPair<QString, int>>& sheets)
 {
@@ -119,7 +134,8 @@ DuvuvDBAdmin::DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
                    tr("ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren")),
             &QPushButton::clicked, this, &DuvuvDBAdmin::attest);
     if (running) {
-        connect(button(this, row, IconAbsent, tr("Fehlt"), tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren")),
+        connect(button(this, row, IconAbsent, tr("Fehlt"),
+                       tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren")),
                 &QPushButton::clicked, this, QOverload<>::of(&DuvuvDBAdmin::attestFehlt));
         connect(button(this, row, IconImport, ApplicationWindow::actionText(10),
                        tr("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern")),
@@ -169,14 +185,8 @@ bool DuvuvDBAdmin::sheetTabCurrent() const
 
 void DuvuvDBAdmin::inform(const QString& text)
 {
-    UserPrompt prompt;
-    prompt.title = QString::fromLatin1(programTitle);
-    prompt.text = text;
-    prompt.icon = QMessageBox::Information;
-    prompt.buttons = QMessageBox::Ok;
-    prompt.defaultButton = QMessageBox::Ok;
-    prompt.parent = this;
-    askUser(prompt);
+    askUser(
+        box(this, QString::fromLatin1(programTitle), text, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
 }
 
 void DuvuvDBAdmin::openWbByNr()
@@ -226,17 +236,17 @@ void DuvuvDBAdmin::openNew()
     if (running && sheetTabCurrent()) {
         bool isNumber = false;
         const int shown = startNr->text().toInt(&isNumber, 10);
-        QInputDialog box(this);
-        box.setWindowTitle(baseText(16));
-        box.setLabelText(tr("Während der Durchführung kann ein neuer Starter<br>nur über die <b>Startnummer</b> "
-                            "angelegt werden!<br><br>Bitte geben Sie die Startnummer ein:"));
-        box.setInputMode(QInputDialog::IntInput);
-        box.setIntRange(100, 400);
-        box.setIntStep(1);
-        box.setIntValue(isNumber ? shown : 100);
-        if (runDialog(box) != QDialog::Accepted)
+        QInputDialog numberBox(this);
+        numberBox.setWindowTitle(baseText(16));
+        numberBox.setLabelText(tr("Während der Durchführung kann ein neuer Starter<br>nur über die "
+                                  "<b>Startnummer</b> angelegt werden!<br><br>Bitte geben Sie die Startnummer ein:"));
+        numberBox.setInputMode(QInputDialog::IntInput);
+        numberBox.setIntRange(100, 400);
+        numberBox.setIntStep(1);
+        numberBox.setIntValue(isNumber ? shown : 100);
+        if (runDialog(numberBox) != QDialog::Accepted)
             return;
-        startNr->setText(QString::number(box.intValue()));
+        startNr->setText(QString::number(numberBox.intValue()));
         openWbByNr();
         return;
     }
@@ -252,14 +262,9 @@ void DuvuvDBAdmin::delSelected()
 
 void DuvuvDBAdmin::tellCloseFailed()
 {
-    UserPrompt prompt;
-    prompt.title = QString::fromLatin1(programTitle);
-    prompt.text = tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten.");
-    prompt.icon = QMessageBox::Warning;
-    prompt.buttons = QMessageBox::Ok;
-    prompt.defaultButton = QMessageBox::Ok;
-    prompt.parent = this;
-    askUser(prompt);
+    askUser(box(this, QString::fromLatin1(programTitle),
+                tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."), QMessageBox::Warning,
+                QMessageBox::Ok, QMessageBox::Ok));
 }
 
 void DuvuvDBAdmin::attestFehlt(bool attest)
@@ -290,12 +295,8 @@ void DuvuvDBAdmin::attestFehlt(bool attest)
     const QString word = attest ? tr("MIT") : tr("OHNE");
 
     if (!marked.isEmpty()) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::NoButton;
-        prompt.defaultButton = QMessageBox::NoButton;
+        UserPrompt prompt = box(this, windowTitle(), QString(), QMessageBox::Question, QMessageBox::NoButton,
+                                QMessageBox::NoButton);
         prompt.text = tr("Die folgende Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> Sollen sie "
                          "erneut als <b>%1 Attest</b> gekennzeichnet werden, oder <b>starten sie</b> nun doch? "
                          "<br><br><b>")
@@ -303,7 +304,6 @@ void DuvuvDBAdmin::attestFehlt(bool attest)
                       + nameLines(marked);
         prompt.actions = { PromptButton(word + QLatin1Char(' ') + tr("Attest")), PromptButton(tr("Starten")) };
         prompt.defaultAction = 0;
-        prompt.parent = this;
         const UserAnswer answer = askUser(prompt);
         if (answer.action == 0) {
             toMark += marked;
@@ -314,19 +314,14 @@ void DuvuvDBAdmin::attestFehlt(bool attest)
     }
 
     if (!toMark.isEmpty()) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::No;
-        prompt.defaultButton = QMessageBox::No;
+        UserPrompt prompt = box(this, windowTitle(), QString(), QMessageBox::Question, QMessageBox::No,
+                                QMessageBox::No);
         prompt.text = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? "
                          "<br><br><b>")
                           .arg(word)
                       + nameLines(toMark);
         prompt.actions = { PromptButton(attest ? tr("Attest") : tr("Fehlt")) };
         prompt.defaultAction = 0;
-        prompt.parent = this;
         if (askUser(prompt).action == 0) {
             for (const auto& entry : qAsConst(toMark))
                 database->setAbsent(entry.second, competition, attest);
@@ -334,16 +329,11 @@ void DuvuvDBAdmin::attestFehlt(bool attest)
     }
 
     if (!judged.isEmpty()) {
-        UserPrompt prompt;
-        prompt.title = windowTitle();
-        prompt.icon = QMessageBox::Information;
-        prompt.buttons = QMessageBox::Ok;
-        prompt.defaultButton = QMessageBox::Ok;
-        prompt.text = tr("Die folgenden Starter wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr "
-                         "möglich! <br><br>")
-                      + nameLines(judged);
-        prompt.parent = this;
-        askUser(prompt);
+        askUser(box(this, windowTitle(),
+                    tr("Die folgenden Starter wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr "
+                       "möglich! <br><br>")
+                        + nameLines(judged),
+                    QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
     }
     qDebug("resetAll");
     sheets->resetAll();
@@ -367,17 +357,14 @@ void DuvuvDBAdmin::ooc()
     }
     const QList<int> ids = sheets->selectedIds(false);
     if (!ids.isEmpty()) {
-        UserPrompt prompt;
-        prompt.kind = UserPrompt::Question;
-        prompt.title = windowTitle();
-        prompt.icon = QMessageBox::Question;
-        prompt.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        prompt.defaultButton = QMessageBox::Yes;
-        prompt.text = tr("Wollen Sie die %1 Starter als <b>außer Konkurrenz</b> kennzeichen?<p>Hinweis:<br>Mit "
-                         "<b>'nein'</b> wird außer Konkurrenz <b>entfernt</b>.")
-                          .arg(ids.size());
-        prompt.parent = this;
-        const int answer = askUser(prompt).button;
+        const int answer
+            = askUser(box(this, windowTitle(),
+                          tr("Wollen Sie die %1 Starter als <b>außer Konkurrenz</b> kennzeichen?<p>Hinweis:<br>Mit "
+                             "<b>'nein'</b> wird außer Konkurrenz <b>entfernt</b>.")
+                              .arg(ids.size()),
+                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                          QMessageBox::Yes))
+                  .button;
         const int competition = getCurrentWettkampf();
         if (answer == QMessageBox::Yes) {
             for (int id : ids)

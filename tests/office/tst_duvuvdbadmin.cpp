@@ -450,7 +450,8 @@ void TestDuvuvDBAdmin::absenceOnPersonTab()
     admin.ooc();
 
     QCOMPARE(user.prompts.size(), 2);
-    QCOMPARE(user.prompts.at(0).text, QStringLiteral("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
+    QCOMPARE(user.prompts.at(0).text,
+             QStringLiteral("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
     QCOMPARE(user.prompts.at(1).text,
              QStringLiteral("Es kann nur <b>Startern</b> ein außer Konkurrenz zugewiesen werden!"));
     QCOMPARE(bed->judgementCount(sheet), 0);
