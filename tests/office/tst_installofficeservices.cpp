@@ -22,7 +22,7 @@ private slots:
     void cleanup();
 
     void timesPage();
-    void othersKeepTheirStandIns();
+    void entriesWindowAndOtherStandIns();
     void recordCheck();
 
 private:
@@ -57,7 +57,7 @@ void TestInstallOfficeServices::timesPage()
     QCOMPARE(page->parentWidget(), &parent);
 }
 
-void TestInstallOfficeServices::othersKeepTheirStandIns()
+void TestInstallOfficeServices::entriesWindowAndOtherStandIns()
 {
     installOfficeServices();
 
