@@ -1,6 +1,7 @@
 #include "installofficeservices.h"
 
 #include "duvuvapplication.h"
+#include "duvuvdbadmin.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
@@ -21,6 +22,9 @@ void installOfficeServices()
     services.optionen = &DuvuvOptionen::create;
     services.wettkampfEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
         return new DuvuvWettkampfEdit(parent, db, rules, running);
+    };
+    services.dbAdmin = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
+        return new DuvuvDBAdmin(parent, db, rules, running);
     };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {
