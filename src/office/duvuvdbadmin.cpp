@@ -1,7 +1,9 @@
 #include "duvuvdbadmin.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "core/usermessages.h"
+#include "duvuvdisziadapter.h"
 #include "duvuvsheetlisting.h"
 #include "editors/vereinselector.h"
 #include "frame/applicationwindow.h"
@@ -14,6 +16,7 @@
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
 #include "running/duvuvsettings.h"
+#include "sheets/accompetitorsheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -399,12 +402,78 @@ void DuvuvDBAdmin::exportWB()
     qDebug("DuvuvDBAdmin::exportWB: the entries export is not available");
 }
 
-void DuvuvDBAdmin::competitorHook(ACCompetitorData&, bool&)
+void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
 {
+    // Boxes open nested event loops while the database waits for the
+    // answer: everything of this call lives in locals.
+    ACCompetitorSheet sheet(database, competitor, rules, ACCompetitorSheet::defaultWettkampf);
+    ACSheetHeader header;
+    const int discipline = sheet.competitor.getDisci();
+    auto classOf = [&sheet, discipline]() {
+        return makeCombinedID(discipline, sheet.competitor.getGender(), sheet.competitor.getAgeClass());
+    };
+    auto question = [this](const QString& text) {
+        return askUser(box(this, windowTitle(), text, QMessageBox::Question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes))
+                   .button
+               == QMessageBox::Yes;
+    };
+
+    const int gender = sheet.team.gender(0);
+    if (gender != sheet.competitor.getGender()) {
+        // Only women may be asked whether they start in the men's class;
+        // every other difference follows the athletes (an entry without
+        // athletes keeps its freely chosen gender).
+        if (sheet.getGenderMode() != 2 || (gender != 2 && gender != 0)) {
+            sheet.setGender(gender);
+        } else if (gender == 2 && isDisziIncluded(makeCombinedID(discipline, gender, sheet.competitor.getAgeClass()))) {
+            sheet.getHeader(header);
+            const bool keep = question(
+                tr("Der Starter '<b>%1</b>' ist eigentlich <b>weiblich</b>, soll aber als '<b>%2</b>' starten, "
+                   "obwohl die weibliche Disziplin auch im Wettbewerb ausgetragen wird.<p>Ist das richtig?")
+                    .arg(sheet.competitor.WbName.toHtmlEscaped(), header.disciplineTitle.toHtmlEscaped()));
+            if (!keep)
+                sheet.setGender(gender);
+        }
+    }
+    competitor = sheet.competitor;
+
+    if (isAutoDisziAdapt() && !isDisziIncluded(classOf())) {
+        sheet.getHeader(header);
+        const QString old = header.disciplineTitle;
+        if (DuvuvDisziAdapter::adaptSheet(sheet) == 1) {
+            sheet.getHeader(header);
+            askUser(box(this, baseText(15),
+                        tr("Für den Starter '<b>%1</b>' wurde die Disziplin angepaßt.<br><br>von <b>%2</b><br>auf "
+                           "<b>%3</b>.")
+                            .arg(sheet.competitor.WbName.toHtmlEscaped(), old.toHtmlEscaped(),
+                                 header.disciplineTitle.toHtmlEscaped()),
+                        QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
+            competitor = sheet.competitor;
+        }
+    }
+
+    if (!isDisziIncluded(classOf())) {
+        sheet.getHeader(header);
+        const bool include = question(
+            tr("Der Starter '<b>%1</b>' konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet "
+               "werden!<br><br>Wollen Sie die Disziplin '<b>%2</b>' in den Wettkampf <b>aufnehmen</b> und den "
+               "Starter speichern?")
+                .arg(sheet.competitor.WbName.toHtmlEscaped(), header.disciplineTitle.toHtmlEscaped()));
+        if (include)
+            setDisziIncluded(classOf(), true);
+        else
+            ok = false;
+    }
 }
 
-void DuvuvDBAdmin::starterHook(Starter_t&, bool&)
+void DuvuvDBAdmin::starterHook(Starter_t& starter, bool& ok)
 {
+    ACCompetitorData competitor(starter);
+    competitorHook(competitor, ok);
+    Starter_t result;
+    competitor.toStarter(result);
+    std::memcpy(&starter, &result, sizeof(Starter_t));
 }
 
 void DuvuvDBAdmin::reject()

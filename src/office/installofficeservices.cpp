@@ -2,6 +2,7 @@
 
 #include "duvuvapplication.h"
 #include "duvuvdbadmin.h"
+#include "duvuvdisziadapter.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
@@ -25,6 +26,10 @@ void installOfficeServices()
     };
     services.dbAdmin = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
         return new DuvuvDBAdmin(parent, db, rules, running);
+    };
+    services.adaptAll = [](MeldeListeDB* db, ReglementDB* rules) {
+        DuvuvDisziAdapter adapter(db, rules);
+        adapter.adaptAll();
     };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {
