@@ -1,6 +1,7 @@
 #include "editorinstall.h"
 
 #include "editors/acsheetedit.h"
+#include "editors/vereinedit.h"
 #include "frame/editoropeners.h"
 
 void installEditorOpeners()
@@ -8,5 +9,8 @@ void installEditorOpeners()
     setSheetEditorOpener([](MeldeListeDB* db, ReglementDB* reglement, int sheetId, bool copy,
                             bool handwertung) -> JorvDialog* {
         return ACSheetEdit::open(db, reglement, sheetId, copy, handwertung);
+    });
+    setClubEditorOpener([](AddressDB* db, ReglementDB* reglement, int id, bool copy) -> JorvDialog* {
+        return VereinEdit::open(db, reglement, id, copy);
     });
 }

@@ -1,0 +1,67 @@
+// The editor of one club of an address database: name, nation, federation,
+// number and logo, and the club's contact with address, phone and e-mail.
+// A non-modal top-level window without parent that deletes itself when
+// closed and asks before closing with unsaved changes.
+//
+// Every input writes straight into the edited club; the club as loaded or
+// last saved is kept beside it, and the editor is modified while the two
+// differ. Saving checks name and nation, looks for the same or a similar
+// stored club when the name changed (a confirmed match is merged instead of
+// stored twice), inserts or updates the row, and for a stored club whose
+// nation changed offers to give its persons the new nation. Changes and
+// removals of the club reported by the database are followed. Every box
+// goes through askUser().
+#pragma once
+
+#include "frame/jorvdialog.h"
+#include "model/club.h"
+
+class AnsprechpartnerView;
+class VereinView;
+
+class VereinEdit : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    // The open editor of the stored club raised, or a new editor shown. A
+    // copy or a new club always opens a new editor.
+    static VereinEdit* open(AddressDB* db, ReglementDB* reglement, int id, bool copy);
+    // A new editor showing the imported club as unsaved input; every
+    // successful save is written back into *imported, which the caller
+    // keeps alive while the editor lives.
+    static VereinEdit* openImported(AddressDB* db, Club* imported);
+
+    VereinEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy);
+    ~VereinEdit() override;
+
+    int id() override;
+    bool modified() override;
+
+    // Merges the edited club into the existing one (a stored club after the
+    // user agreed: its persons move, its row is deleted); false when
+    // cancelled or without a club.
+    bool merge(const Club* existing);
+    // Gives every person of the club the club's nation.
+    void setSportlerNation();
+
+    const Club& editedClub() const { return edited; }
+
+public slots:
+    void slotVereinChanged(int ID) override;
+    void slotVereinRemoved(int ID) override;
+    void undoAll() override;
+    bool save() override;
+    // "Neu": an empty club, after unsaved input was saved or discarded.
+    void editNext();
+
+private:
+    void refresh();
+    void showBox(const QString& text, int icon);
+
+    Club edited;
+    Club unchanged;
+    Club* imported = nullptr;
+    VereinView* vereinView;
+    AnsprechpartnerView* contactView;
+};

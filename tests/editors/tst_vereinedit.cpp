@@ -1,0 +1,420 @@
+// The club editor: the checks before saving, the duplicate search and the
+// merge, the nation question, following changes and removals reported by
+// the database, "Neu", and the club handed over by the import.
+#include "editors/vereinedit.h"
+#include "editors/vereinview.h"
+#include "entriesbed.h"
+#include "entriesfixture.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, Qt::blue);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+VereinView* view(VereinEdit* editor)
+{
+    return editor->findChild<VereinView*>();
+}
+
+int clubCount(AddressDB& db)
+{
+    JorvDBList<Club> clubs;
+    db.getVereineWithoutLogo(clubs, nullptr, 0);
+    return clubs.size();
+}
+
+QStringList texts(const PromptRecorder& prompts)
+{
+    QStringList out;
+    for (const UserPrompt& prompt : prompts.prompts)
+        out.append(prompt.title + QLatin1Char('|') + prompt.text);
+    return out;
+}
+
+// Closes every editor still open, deleting it.
+void closeAll()
+{
+    PromptRecorder discard;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<VereinEdit*>(widget)) {
+            editor->undoAll();
+            editor->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QString title = QStringLiteral("Kavoline-Qt Verein");
+const QString notice = QStringLiteral("Vereinsdaten NEU aus der Datenbank übernommen !");
+
+} // namespace
+
+class TestVereinEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void checks_data();
+    void checks();
+    void unchangedNameRunsNoSearch();
+    void newClubLikeStoredShowsStored();
+    void twoSimilarClubsNoInserts();
+    void copy_data();
+    void copy();
+    void renameMerges_data();
+    void renameMerges();
+    void refusedDeletionIsShown();
+    void nationQuestion();
+    void removedElsewhere_data();
+    void removedElsewhere();
+    void newAsksFirst();
+    void imported();
+    void storedLogoOpensUnmodified();
+    void openRaisesOpenEditor();
+
+private:
+    std::unique_ptr<EntriesBed> bed;
+};
+
+void TestVereinEdit::init()
+{
+    bed.reset(new EntriesBed);
+    QVERIFY(bed->ok);
+}
+
+void TestVereinEdit::cleanup()
+{
+    closeAll();
+    bed.reset();
+}
+
+void TestVereinEdit::checks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("nation");
+    QTest::addColumn<QString>("message");
+
+    const QString noName = QStringLiteral("Der Verein MUSS einen Namen haben!<br>");
+    const QString noNation = QStringLiteral("Der Verein MUSS eine Nationalität  haben!<br>");
+    QTest::newRow("one character") << "X" << "GER" << noName;
+    QTest::newRow("blanks") << "   " << "GER" << noName;
+    QTest::newRow("no nation") << "RV Halle" << "" << noNation;
+    QTest::newRow("both") << "" << " " << noName + noNation;
+    QTest::newRow("two-character nation") << "RV Halle" << "DE" << QString();
+}
+
+void TestVereinEdit::checks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, nation);
+    QFETCH(QString, message);
+
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(editor)->slotVereinInput(name);
+    view(editor)->slotNationInput(nation);
+    QCOMPARE(editor->save(), message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QVERIFY(editor->id() > 0);
+        QVERIFY(!editor->modified());
+        QCOMPARE(clubCount(bed->db), 1);
+        return;
+    }
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).text, QStringLiteral("<html>") + message);
+    QCOMPARE(prompts.prompts.at(0).title, title);
+    QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
+    QCOMPARE(clubCount(bed->db), 0);
+}
+
+void TestVereinEdit::unchangedNameRunsNoSearch()
+{
+    const int first = bed->club(QStringLiteral("RV Halle"));
+    bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, first, false);
+    QVERIFY(!editor->modified());
+    view(editor)->slotVerbandInput(QStringLiteral("BDR"));
+    QVERIFY(editor->modified());
+    QVERIFY(editor->save());
+    QCOMPARE(texts(prompts), QStringList());
+    Club stored;
+    QVERIFY(bed->db.getVerein(stored, first, false));
+    QCOMPARE(stored.Verband, QStringLiteral("BDR"));
+}
+
+void TestVereinEdit::newClubLikeStoredShowsStored()
+{
+    const int stored = bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(editor)->slotVereinInput(QStringLiteral("rv  halle"));
+    view(editor)->slotNationInput(QStringLiteral("GER"));
+    QVERIFY(editor->save());
+    QCOMPARE(texts(prompts), (QStringList{ QStringLiteral("findSame|Verein 'RV Halle' existiert bereits!\n"),
+                                           title + QLatin1Char('|') + notice }));
+    QCOMPARE(editor->id(), stored);
+    QCOMPARE(editor->editedClub().Name, QStringLiteral("RV Halle"));
+    QVERIFY(!editor->modified());
+    QCOMPARE(clubCount(bed->db), 1);
+}
+
+void TestVereinEdit::twoSimilarClubsNoInserts()
+{
+    bed->club(QStringLiteral("RV Halle"));
+    bed->club(QStringLiteral("RSV Halle"));
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::No);
+    prompts.queueAnswer(QMessageBox::No);
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(editor)->slotVereinInput(QStringLiteral("Halle"));
+    view(editor)->slotNationInput(QStringLiteral("GER"));
+    QVERIFY(editor->save());
+    QCOMPARE(prompts.prompts.size(), 2);
+    for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
+        QCOMPARE(prompt.title, QStringLiteral("findSimilar"));
+        QVERIFY(prompt.text.contains(QStringLiteral("<b>Halle</b>")));
+    }
+    QVERIFY(editor->id() > 0);
+    QCOMPARE(clubCount(bed->db), 3);
+}
+
+void TestVereinEdit::copy_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: a new club") << int(QMessageBox::No);
+    QTest::newRow("yes: the source") << int(QMessageBox::Yes);
+}
+
+void TestVereinEdit::copy()
+{
+    QFETCH(int, answer);
+    const int source = bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    prompts.queueAnswer(answer);
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, source, true);
+    QCOMPARE(editor->id(), 0);
+    QCOMPARE(editor->editedClub().Name, QStringLiteral("Kopie: RV Halle"));
+    QVERIFY(editor->modified());
+    QVERIFY(editor->save());
+    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("findSimilar"));
+    Club stored;
+    QVERIFY(bed->db.getVerein(stored, source, false));
+    QCOMPARE(stored.Name, QStringLiteral("RV Halle"));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(prompts.prompts.size(), 1);
+        QVERIFY(editor->id() != source && editor->id() > 0);
+        QCOMPARE(clubCount(bed->db), 2);
+    } else {
+        QCOMPARE(texts(prompts).mid(1), QStringList{ title + QLatin1Char('|') + notice });
+        QCOMPARE(editor->id(), source);
+        QCOMPARE(clubCount(bed->db), 1);
+    }
+}
+
+void TestVereinEdit::renameMerges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ok") << int(QMessageBox::Ok);
+    QTest::newRow("cancel") << int(QMessageBox::Cancel);
+}
+
+void TestVereinEdit::renameMerges()
+{
+    QFETCH(int, answer);
+    const int target = bed->club(QStringLiteral("RV Halle"));
+    const int old = bed->club(QStringLiteral("RSV Leipzig"));
+    const int person = bed->athlete(QStringLiteral("Anna"), QStringLiteral("Berg"), old);
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Ok); // findSame
+    prompts.queueAnswer(answer);
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, old, false);
+    view(editor)->slotVereinInput(QStringLiteral("RV Halle"));
+    QCOMPARE(editor->save(), answer == QMessageBox::Ok);
+    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("findSame"));
+    QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("bestehenden Verein 'RV Halle' zugwiesen")));
+    Athlete moved;
+    QVERIFY(bed->db.getAthlete(moved, person));
+    Club oldRow;
+    if (answer == QMessageBox::Ok) {
+        QCOMPARE(moved.Verein, target);
+        QVERIFY(!bed->db.getVerein(oldRow, old, false));
+        QCOMPARE(editor->id(), target);
+        QVERIFY(!editor->modified());
+        QCOMPARE(clubCount(bed->db), 1);
+    } else {
+        QCOMPARE(moved.Verein, old);
+        QVERIFY(bed->db.getVerein(oldRow, old, false));
+        QCOMPARE(oldRow.Name, QStringLiteral("RSV Leipzig"));
+        QCOMPARE(clubCount(bed->db), 2);
+    }
+}
+
+void TestVereinEdit::refusedDeletionIsShown()
+{
+    const int target = bed->club(QStringLiteral("RV Halle"));
+    const int old = bed->club(QStringLiteral("RSV Leipzig"));
+    Starter_t sheet = plainEntry(old, QStringLiteral("Bogen"), 1);
+    QVERIFY(bed->db.insertStarter(sheet) > 0);
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, old, false);
+    view(editor)->slotVereinInput(QStringLiteral("RV Halle"));
+    QVERIFY(editor->save());
+    QCOMPARE(prompts.prompts.last().text, QStringLiteral("Dem Verein sind noch Wertungsbogen zugeordnet!"));
+    QCOMPARE(prompts.prompts.last().title, title);
+    QCOMPARE(prompts.prompts.last().icon, int(QMessageBox::Warning));
+    QCOMPARE(editor->id(), target);
+    QCOMPARE(clubCount(bed->db), 2);
+}
+
+void TestVereinEdit::nationQuestion()
+{
+    const int club = bed->club(QStringLiteral("RV Halle"));
+    const int person = bed->athlete(QStringLiteral("Anna"), QStringLiteral("Berg"), club);
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Yes);
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, club, false);
+    view(editor)->slotNationInput(QStringLiteral("AUT"));
+    QVERIFY(editor->save());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("Sie haben die Nationalität geändert.")));
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, person));
+    QCOMPARE(stored.Nation, QStringLiteral("AUT"));
+
+    // A new club is never asked.
+    PromptRecorder none;
+    VereinEdit* fresh = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(fresh)->slotVereinInput(QStringLiteral("Einrad Wien"));
+    view(fresh)->slotNationInput(QStringLiteral("AUT"));
+    QVERIFY(fresh->save());
+    QCOMPARE(texts(none), QStringList());
+}
+
+void TestVereinEdit::removedElsewhere_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("discard") << int(QMessageBox::Discard);
+    QTest::newRow("save") << int(QMessageBox::Save);
+}
+
+void TestVereinEdit::removedElsewhere()
+{
+    QFETCH(int, answer);
+    const int club = bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    prompts.queueAnswer(answer);
+    QPointer<VereinEdit> editor = VereinEdit::open(&bed->db, nullptr, club, false);
+    QVERIFY(bed->db.deleteVerein(club));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.at(0).text.startsWith(QStringLiteral("Der Datensatz wurde in der Datenbank gelöscht!")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (answer == QMessageBox::Discard) {
+        QVERIFY(editor.isNull());
+        QCOMPARE(clubCount(bed->db), 0);
+    } else {
+        QVERIFY(!editor.isNull());
+        // Stored again as a new row (SQLite may give it the freed ID).
+        QVERIFY(editor->id() > 0);
+        QVERIFY(!editor->modified());
+        QCOMPARE(clubCount(bed->db), 1);
+    }
+}
+
+void TestVereinEdit::newAsksFirst()
+{
+    const int club = bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Discard);
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, club, false);
+    view(editor)->slotVerbandInput(QStringLiteral("BDR"));
+    editor->editNext();
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("noch nicht gespeichert")));
+    QCOMPARE(editor->id(), 0);
+    QVERIFY(editor->editedClub().Name.isEmpty());
+    QVERIFY(!editor->modified());
+    Club stored;
+    QVERIFY(bed->db.getVerein(stored, club, false));
+    QVERIFY(stored.Verband.isEmpty());
+}
+
+void TestVereinEdit::imported()
+{
+    Club record = newClub(QStringLiteral("Einrad Wien"));
+    record.Nation = QStringLiteral("AUT");
+    {
+        PromptRecorder prompts;
+        VereinEdit* editor = VereinEdit::openImported(&bed->db, &record);
+        QVERIFY(editor->modified());
+        QVERIFY(editor->save());
+        QVERIFY(record.ID > 0);
+        QCOMPARE(record.ID, editor->id());
+    }
+    Club unsaved = newClub(QStringLiteral("Einrad Graz"));
+    {
+        PromptRecorder prompts;
+        prompts.queueAnswer(QMessageBox::Discard);
+        QPointer<VereinEdit> editor = VereinEdit::openImported(&bed->db, &unsaved);
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QCOMPARE(prompts.prompts.size(), 1);
+    }
+    QCOMPARE(unsaved.ID, 0);
+    QCOMPARE(clubCount(bed->db), 1);
+}
+
+void TestVereinEdit::storedLogoOpensUnmodified()
+{
+    Club club = newClub(QStringLiteral("RV Halle"));
+    club.logo.setMaximumSize(Club::maxLogoSize());
+    QVERIFY(club.logo.setPng(pngOf(400, 200)));
+    const int id = bed->db.insertVerein(club);
+    QVERIFY(id > 0);
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, id, false);
+    QVERIFY(!editor->editedClub().logo.png.isEmpty());
+    QVERIFY(!editor->modified());
+    view(editor)->updateAll();
+    QVERIFY(!editor->modified());
+    QVERIFY(editor->save());
+    QCOMPARE(texts(prompts), QStringList());
+}
+
+void TestVereinEdit::openRaisesOpenEditor()
+{
+    const int club = bed->club(QStringLiteral("RV Halle"));
+    VereinEdit* first = VereinEdit::open(&bed->db, nullptr, club, false);
+    QCOMPARE(VereinEdit::open(&bed->db, nullptr, club, false), first);
+    VereinEdit* copy = VereinEdit::open(&bed->db, nullptr, club, true);
+    QVERIFY(copy != first);
+    QCOMPARE(first->windowTitle(), title);
+}
+
+QTEST_MAIN(TestVereinEdit)
+#include "tst_vereinedit.moc"
