@@ -1,0 +1,577 @@
+#include "sportleredit.h"
+
+#include "core/basetext.h"
+#include "core/jorvprops.h"
+#include "core/uciid.h"
+#include "core/usermessages.h"
+#include "frame/applicationwindow.h"
+#include "frame/emailedit.h"
+#include "frame/iconprovider.h"
+#include "frame/jorvtoucharea.h"
+#include "frame/languageselector.h"
+#include "frame/nationselector.h"
+#include "model/addressdb.h"
+#include "vereinselector.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int roleBits = Athlete::AthleteRole | Athlete::CommissaireRole | Athlete::ResponsibleRole;
+
+QLabel* rightLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("<b>") + text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// A role box followed by its picture and a stretch.
+QCheckBox* roleBox(const QString& text, int icon, QHBoxLayout* line, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    line->addWidget(box);
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(IconProvider::getIcon(icon).pixmap(16, 16));
+    line->addWidget(picture);
+    line->addStretch();
+    return box;
+}
+
+} // namespace
+
+SportlerEdit* SportlerEdit::open(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId)
+{
+    if (id != 0 && !copy) {
+        if (auto* open = qobject_cast<SportlerEdit*>(findDialog("SportlerEdit", id))) {
+            open->bringToFront();
+            return open;
+        }
+    }
+    if (clubId < 1)
+        clubId = JorvProps::getDefaultClub();
+    auto* editor = new SportlerEdit(db, reglement, id, copy, clubId);
+    editor->bringToFront();
+    return editor;
+}
+
+SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported)
+{
+    SportlerEdit* editor = open(db, nullptr, 0, false, 0);
+    editor->loadImported(imported);
+    if (imported && !editor->check())
+        editor->save();
+    return editor;
+}
+
+void SportlerEdit::loadImported(Athlete* record)
+{
+    if (record) {
+        edited = *record;
+        showValues();
+    }
+    imported = record;
+}
+
+SportlerEdit::SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId)
+    : JorvDialog(nullptr, db, reglement, QPixmap())
+{
+    setSizeGripEnabled(false);
+    setWindowTitle(QString::asprintf("%s Person", "Kavoline-Qt"));
+    if (id > 0 && db)
+        db->getAthlete(edited, id);
+    saved = edited;
+    if (copy) {
+        edited.setNachname(QStringLiteral("Kopie: ") + edited.Nachname);
+        edited.setVorname(QStringLiteral("Kopie: ") + edited.Vorname);
+        saved = edited;
+        edited.ID = 0;
+    }
+    if (edited.Verein == 0 && clubId != 0)
+        edited.Verein = clubId;
+
+    auto* area = new JorvTouchArea(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(5);
+    column->addLayout(grid);
+    buildGrid(grid);
+    column->addStretch(10);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    auto* next = new QPushButton(IconProvider::getIcon(IconNew), ApplicationWindow::actionText(1), content);
+    next->setObjectName(QStringLiteral("newButton"));
+    connect(next, &QPushButton::clicked, this, &SportlerEdit::editNext);
+    row->addWidget(next);
+    row->addStretch();
+    createButtons(this, row, SaveButton | HelpButton);
+    area->setWidget(content);
+
+    showValues();
+}
+
+SportlerEdit::~SportlerEdit()
+{
+    delete uciValidator;
+}
+
+void SportlerEdit::buildGrid(QGridLayout* grid)
+{
+    QWidget* parent = grid->parentWidget();
+    const Qt::InputMethodHints plain = Qt::ImhNoPredictiveText;
+    const Qt::InputMethodHints numbers = Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText;
+    auto lineEdit = [parent, plain](const char* name) {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QLatin1String(name));
+        edit->setInputMethodHints(plain);
+        return edit;
+    };
+
+    grid->addWidget(rightLabel(baseText(56), parent), 0, 0);
+    vorname = lineEdit("vorname");
+    grid->addWidget(vorname, 0, 1);
+    connect(vorname, &QLineEdit::textChanged, this, &SportlerEdit::slotVornameInput);
+    auto* swap = new QPushButton(parent);
+    swap->setObjectName(QStringLiteral("swapNames"));
+    const QIcon swapIcon = IconProvider::getIcon(IconSwapNames);
+    swap->setIcon(swapIcon);
+    swap->setIconSize(swapIcon.actualSize(QSize(100, 100)));
+    grid->addWidget(swap, 0, 2, 2, 1);
+    connect(swap, &QPushButton::clicked, this, &SportlerEdit::swapNames);
+
+    grid->addWidget(rightLabel(baseText(55), parent), 1, 0);
+    nachname = lineEdit("nachname");
+    grid->addWidget(nachname, 1, 1);
+    connect(nachname, &QLineEdit::textChanged, this, &SportlerEdit::slotNachnameInput);
+
+    grid->addWidget(rightLabel(baseText(57), parent), 2, 0);
+    auto* birthRow = new QHBoxLayout;
+    geburt = new QDateEdit(parent);
+    geburt->setObjectName(QStringLiteral("geburt"));
+    geburt->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    birthRow->addWidget(geburt, 5);
+    geschlecht = new QButtonGroup(this);
+    geschlecht->setExclusive(true);
+    auto* male = new QRadioButton(baseText(58), parent);
+    auto* female = new QRadioButton(baseText(59), parent);
+    geschlecht->addButton(male, 1);
+    geschlecht->addButton(female, 2);
+    birthRow->addWidget(male);
+    birthRow->addWidget(female);
+    grid->addLayout(birthRow, 2, 1, 1, 2);
+    connect(geburt, &QDateEdit::dateChanged, this, &SportlerEdit::slotGebDateInput);
+    connect(geschlecht, &QButtonGroup::idClicked, this, &SportlerEdit::slotGeschlechtInput);
+
+    grid->addWidget(rightLabel(baseText(11), parent), 3, 0);
+    verein = new VereinSelector(parent, db, false);
+    verein->setObjectName(QStringLiteral("verein"));
+    grid->addWidget(verein, 3, 1, 1, 2);
+    connect(verein, &VereinSelector::vereinSelected, this, &SportlerEdit::slotVereinInput);
+
+    grid->addWidget(rightLabel(baseText(63) + QStringLiteral(" / ") + tr("Sprache"), parent), 4, 0);
+    auto* nationRow = new QHBoxLayout;
+    nation = new NationSelector(parent, edited.Nation);
+    nation->setObjectName(QStringLiteral("nation"));
+    nationRow->addWidget(nation);
+    language = new LanguageSelector(parent, QString());
+    language->setObjectName(QStringLiteral("language"));
+    nationRow->addWidget(language);
+    nationRow->addStretch(2);
+    grid->addLayout(nationRow, 4, 1, 1, 2);
+    connect(nation, &QComboBox::editTextChanged, this, &SportlerEdit::slotNationInput);
+    connect(language, &QComboBox::editTextChanged, this, &SportlerEdit::slotLanguageInput);
+
+    grid->addWidget(rightLabel(baseText(4), parent), 5, 0);
+    lizense = lineEdit("lizense");
+    lizense->setMaxLength(11);
+    lizense->setInputMethodHints(numbers);
+    uciValidator = new UCIValidator(nullptr);
+    lizense->setValidator(uciValidator);
+    grid->addWidget(lizense, 5, 1, 1, 2);
+    connect(lizense, &QLineEdit::editingFinished, this, &SportlerEdit::slotLizenseInput);
+
+    auto* roles = new QVBoxLayout;
+    auto* firstLine = new QHBoxLayout;
+    sportlerBox = roleBox(tr("Sportler"), IconRoleAthlete, firstLine, parent);
+    kommissaerBox = roleBox(tr("Kommissär"), IconRoleCommissaire, firstLine, parent);
+    auto* secondLine = new QHBoxLayout;
+    verantwortlichBox = roleBox(tr("Verantwortlicher"), IconRoleResponsible, secondLine, parent);
+    roles->addLayout(firstLine);
+    roles->addLayout(secondLine);
+    grid->addLayout(roles, 6, 1, 1, 2);
+    for (QCheckBox* box : { sportlerBox, kommissaerBox, verantwortlichBox })
+        connect(box, &QCheckBox::stateChanged, this, &SportlerEdit::attributeChanged);
+
+    grid->addWidget(heading(tr("Notfall"), parent), 7, 0, 1, 3);
+    grid->addWidget(rightLabel(tr("Kontaktperson") + QLatin1Char(':'), parent), 8, 0);
+    emergencyPoc = lineEdit("emergencyPoc");
+    grid->addWidget(emergencyPoc, 8, 1, 1, 2);
+    connect(emergencyPoc, &QLineEdit::textChanged, this, &SportlerEdit::slotEmergencyPOCInput);
+    grid->addWidget(rightLabel(baseText(51), parent), 9, 0);
+    emergencyPhone = lineEdit("emergencyPhone");
+    emergencyPhone->setInputMethodHints(numbers);
+    grid->addWidget(emergencyPhone, 9, 1, 1, 2);
+    connect(emergencyPhone, &QLineEdit::textChanged, this, &SportlerEdit::slotEmergencyPhoneInput);
+
+    grid->addWidget(heading(tr("Adresse"), parent), 10, 0, 1, 3);
+    grid->addWidget(rightLabel(baseText(48), parent), 11, 0);
+    str = lineEdit("str");
+    grid->addWidget(str, 11, 1, 1, 2);
+    connect(str, &QLineEdit::textChanged, this, &SportlerEdit::slotStrInput);
+
+    auto* plzFrame = new QFrame(parent);
+    auto* plzRow = new QHBoxLayout(plzFrame);
+    plzRow->setContentsMargins(0, 0, 0, 0);
+    auto* plzLabel = new QLabel(baseText(49), plzFrame);
+    plzRow->addWidget(plzLabel);
+    plz = new QLineEdit(plzFrame);
+    plz->setObjectName(QStringLiteral("plz"));
+    plz->setInputMethodHints(plain);
+    plzRow->addWidget(plz);
+    const QFontMetrics metrics(font());
+    plzFrame->setFixedWidth(int(1.2 * metrics.horizontalAdvance(plzLabel->text()))
+                            + int(1.2 * metrics.horizontalAdvance(QStringLiteral("D-888888"))));
+    grid->addWidget(plzFrame, 12, 0);
+    auto* ortRow = new QHBoxLayout;
+    ortRow->addWidget(new QLabel(baseText(50), parent));
+    ort = lineEdit("ort");
+    ortRow->addWidget(ort);
+    grid->addLayout(ortRow, 12, 1, 1, 2);
+    connect(plz, &QLineEdit::textChanged, this, &SportlerEdit::slotPLZInput);
+    connect(ort, &QLineEdit::textChanged, this, &SportlerEdit::slotOrtInput);
+
+    grid->addWidget(rightLabel(baseText(51), parent), 13, 0);
+    tel = lineEdit("tel");
+    tel->setInputMethodHints(numbers);
+    grid->addWidget(tel, 13, 1, 1, 2);
+    connect(tel, &QLineEdit::textChanged, this, &SportlerEdit::slotTelInput);
+
+    grid->addWidget(rightLabel(baseText(53), parent), 14, 0);
+    email = new EmailEdit(parent);
+    email->setObjectName(QStringLiteral("email"));
+    email->setInputMethodHints(plain);
+    grid->addWidget(email, 14, 1, 1, 2);
+    connect(email, &QLineEdit::textChanged, this, &SportlerEdit::slotEmailInput);
+}
+
+int SportlerEdit::id()
+{
+    return edited.ID;
+}
+
+bool SportlerEdit::modified()
+{
+    return saved.isDifferent(edited);
+}
+
+void SportlerEdit::showBox(const QString& text)
+{
+    UserPrompt box;
+    box.title = windowTitle();
+    box.text = text;
+    box.icon = QMessageBox::Critical;
+    box.parent = this;
+    askUser(box);
+}
+
+void SportlerEdit::showValues()
+{
+    vorname->setText(edited.Vorname);
+    nachname->setText(edited.Nachname);
+    str->setText(edited.Str);
+    plz->setText(edited.PLZ);
+    ort->setText(edited.Ort);
+    tel->setText(edited.Tel);
+    email->setText(edited.Email);
+    qDebug("VEREIN: %d %s", edited.Verein, qPrintable(edited.Nation));
+    verein->setCurrentClub(edited.Verein);
+    nation->setNation(edited.Nation.toLatin1().constData());
+    language->setCurrentLanguage(edited.Language);
+    lizense->setText(edited.uciId.text);
+    emergencyPoc->setText(edited.POC);
+    emergencyPhone->setText(edited.EmergencyPhone);
+    const int attributes = edited.attributes;
+    sportlerBox->setChecked(attributes & Athlete::AthleteRole);
+    kommissaerBox->setChecked(attributes & Athlete::CommissaireRole);
+    verantwortlichBox->setChecked(attributes & Athlete::ResponsibleRole);
+    if (edited.birthDate.isNull() || !edited.birthDate.isValid()) {
+        geburt->setDate(QDate(1900, 1, 1));
+        edited.birthDate = QDate();
+    } else {
+        geburt->setDate(edited.birthDate);
+    }
+    if (QAbstractButton* button = geschlecht->button(edited.gender)) {
+        button->click();
+    } else {
+        geschlecht->setExclusive(false);
+        for (QAbstractButton* any : geschlecht->buttons())
+            any->setChecked(false);
+        geschlecht->setExclusive(true);
+    }
+}
+
+bool SportlerEdit::check()
+{
+    identicalId = -1;
+    errorText.clear();
+    const bool valid = edited.check();
+    const bool hasRole = edited.attributes & (roleBits | Athlete::FachwartRole);
+    if (valid && hasRole) {
+        if (edited.isSame(saved))
+            return true;
+        JorvDBList<Athlete> persons;
+        db->getPersons(persons, nullptr, 0);
+        const Athlete* found = persons.findSame(edited, true);
+        if (!found)
+            found = persons.findSimilar(edited, true);
+        if (!found)
+            return true;
+        identicalId = found->ID;
+        return false;
+    }
+    const quint16 flags = edited.checkFlags;
+    const QList<QPair<int, QString>> messages{
+        { Person::NameTooShort, tr("Der Sportler MUSS einen Namen und Vornamen haben!") },
+        { Athlete::NoClub, tr("Der Sportler MUSS einem Verein zugeordnet sein!") },
+        { Person::BirthDateWrong, tr("Der Sportler hat keinen gültigen Jahrgang!") },
+        { Person::GenderMissing, tr("Der Sportler hat kein gültiges Geschlecht!") },
+        { Person::NationWrong, tr("Der Sportler hat keine gültige Nation!") },
+        { Athlete::UciIdWrong, tr("Der Sportler hat keine gültige UCI-ID!") },
+        { Athlete::EmailMissing, tr("Verantwortliche benötigen eine gültige email!") },
+    };
+    for (const auto& message : messages) {
+        if (flags & message.first)
+            errorText += message.second + QStringLiteral("<br>");
+    }
+    if (!hasRole)
+        errorText += tr("Die Person MUSS eine Funktion (Sportler/Kommissär/Verantwortlicher) haben!")
+                     + QStringLiteral("<br>");
+    return false;
+}
+
+bool SportlerEdit::save()
+{
+    if (!db)
+        return false;
+    if (!check()) {
+        if (identicalId < 0) {
+            showBox(errorText);
+            return false;
+        }
+        UserPrompt question;
+        question.title = windowTitle();
+        question.text = tr("Sind die Sportler identisch und können zusammengeführt werden ?");
+        question.icon = QMessageBox::Critical;
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
+        question.parent = this;
+        if (askUser(question).button != QMessageBox::Yes)
+            return false;
+        mergeWithIdentical();
+    }
+    bool stored = true;
+    if (edited.ID > 0)
+        stored = db->updateAthlete(edited);
+    else if (edited.ID == 0)
+        stored = db->insertSportler(edited) > 0;
+    if (!stored) {
+        showBox(db->lastError);
+        return false;
+    }
+    saved = edited;
+    if (imported)
+        *imported = edited;
+    return true;
+}
+
+void SportlerEdit::mergeWithIdentical()
+{
+    merging = true;
+    int kept = identicalId;
+    if (edited.ID != 0)
+        kept = db->joinSportler(identicalId, edited.ID);
+    Athlete stored;
+    if (db->getAthlete(stored, kept))
+        edited = stored;
+    edited.ID = kept;
+    saved = edited;
+    showValues();
+    merging = false;
+}
+
+void SportlerEdit::undoAll()
+{
+    edited = saved;
+    showValues();
+}
+
+void SportlerEdit::editNext()
+{
+    if (!askForSave())
+        return;
+    edited.clear();
+    saved.clear();
+    showValues();
+}
+
+void SportlerEdit::slotSportlerRemoved(int ID)
+{
+    if (ID != edited.ID || merging)
+        return;
+    UserPrompt question;
+    question.title = windowTitle();
+    question.text = tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
+                       "angezeigten/eingegebenen Werten passieren? ");
+    question.icon = QMessageBox::Warning;
+    question.buttons = QMessageBox::Discard | QMessageBox::Save;
+    question.defaultButton = QMessageBox::Discard;
+    question.parent = this;
+    if (askUser(question).button == QMessageBox::Save) {
+        edited.ID = 0;
+        save();
+        return;
+    }
+    saved = edited;
+    close();
+}
+
+void SportlerEdit::slotSportlerChanged(int ID)
+{
+    // During a merge the editor reads the surviving row itself.
+    if (ID != edited.ID || merging || !db)
+        return;
+    Athlete stored;
+    if (!db->getAthlete(stored, ID) || !stored.isDifferent(edited))
+        return;
+    UserPrompt box;
+    box.title = windowTitle();
+    box.text = tr("Sportlerdaten NEU aus der Datenbank übernommen !");
+    box.icon = QMessageBox::Warning;
+    box.parent = this;
+    askUser(box);
+    edited = stored;
+    showValues();
+}
+
+void SportlerEdit::slotNachnameInput(QString input)
+{
+    edited.setNachname(input);
+}
+
+void SportlerEdit::slotVornameInput(QString input)
+{
+    edited.setVorname(input);
+}
+
+void SportlerEdit::slotLizenseInput()
+{
+    edited.uciId.setText(lizense->text());
+}
+
+void SportlerEdit::slotPLZInput(QString input)
+{
+    edited.setPLZ(input);
+}
+
+void SportlerEdit::slotOrtInput(QString input)
+{
+    edited.setOrt(input);
+}
+
+void SportlerEdit::slotStrInput(QString input)
+{
+    edited.setStr(input);
+}
+
+void SportlerEdit::slotTelInput(QString input)
+{
+    edited.setTel(input);
+}
+
+void SportlerEdit::slotEmailInput(QString input)
+{
+    edited.setEmail(input);
+}
+
+void SportlerEdit::slotVereinInput(int)
+{
+    const Club& club = verein->currentClub();
+    if (club.Name.isEmpty())
+        return;
+    edited.Verein = club.ID;
+    qDebug("slotVereinInput: %s %s", qPrintable(club.Name), qPrintable(edited.Nation));
+    if (edited.Nation.isEmpty())
+        nation->setNation(club.Nation.toLatin1().constData());
+}
+
+void SportlerEdit::slotGeschlechtInput(int m_w)
+{
+    edited.gender = m_w == 2 ? 2 : 1;
+}
+
+void SportlerEdit::slotGebDateInput(QDate Datum)
+{
+    qDebug("SportlerEdit::slotGebDateInput %s", qPrintable(Datum.toString(Qt::ISODate)));
+    edited.birthDate = Datum;
+}
+
+void SportlerEdit::slotNationInput(QString input)
+{
+    edited.setNation(input);
+}
+
+void SportlerEdit::swapNames()
+{
+    const QString first = vorname->text();
+    vorname->setText(nachname->text());
+    nachname->setText(first);
+}
+
+void SportlerEdit::slotLanguageInput(QString input)
+{
+    edited.setLanguage(input);
+}
+
+void SportlerEdit::slotEmergencyPOCInput(QString input)
+{
+    edited.setPOC(input);
+}
+
+void SportlerEdit::slotEmergencyPhoneInput(QString input)
+{
+    edited.setEmergencyPhone(input);
+}
+
+void SportlerEdit::attributeChanged()
+{
+    // The boxes own the three roles they show; every other bit (the club
+    // contact among them) stays.
+    int boxes = 0;
+    if (sportlerBox->isChecked())
+        boxes |= Athlete::AthleteRole;
+    if (kommissaerBox->isChecked())
+        boxes |= Athlete::CommissaireRole;
+    if (verantwortlichBox->isChecked())
+        boxes |= Athlete::ResponsibleRole;
+    edited.attributes = (edited.attributes & ~roleBits) | boxes;
+}

@@ -1,0 +1,121 @@
+// The editor of one person of an address database: an athlete, a
+// commissaire, a person responsible for a club, or several at once. A
+// non-modal top-level window without parent that deletes itself when closed
+// and asks before closing with unsaved changes.
+//
+// Every input writes into the edited person at once (the UCI-ID when its
+// editing finishes with eleven digits); the person as loaded or last saved
+// is kept beside it, and the editor is modified while the two differ.
+// Saving checks the person, looks for the same or a similar stored person
+// when name, birth year or club changed, offers to merge with it, then
+// inserts or updates the row. Changes and removals of the person reported
+// by the database are followed. Every box goes through askUser().
+#pragma once
+
+#include "frame/jorvdialog.h"
+#include "model/athlete.h"
+
+#include <QDate>
+#include <QString>
+
+class EmailEdit;
+class LanguageSelector;
+class NationSelector;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QLineEdit;
+class UCIValidator;
+class VereinSelector;
+
+class SportlerEdit : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    // The open editor of the stored person raised, or a new editor shown. A
+    // clubId below 1 is replaced by the default club; a new person gets it.
+    static SportlerEdit* open(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
+    // A new editor showing the imported person as unsaved input; a person
+    // that fails the check is saved at once (showing why, or the merge
+    // question). Every successful save is written back into *imported,
+    // which the caller keeps alive while the editor lives.
+    static SportlerEdit* openImported(AddressDB* db, Athlete* imported);
+
+    SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
+    ~SportlerEdit() override;
+
+    int id() override;
+    bool modified() override;
+
+    void loadImported(Athlete* imported);
+    // Fills the widgets from the edited person, which every input slot
+    // then normalises.
+    void showValues();
+    // True when the person may be stored as it is; false with the reasons
+    // in errorText, or with identicalId set to a stored person the user
+    // confirmed as the same.
+    bool check();
+    // Takes over the identical stored person (joining the two rows when the
+    // edited person is stored too).
+    void mergeWithIdentical();
+
+    const Athlete& editedPerson() const { return edited; }
+    const QString& lastErrorText() const { return errorText; }
+
+public slots:
+    void slotSportlerRemoved(int ID) override;
+    void slotSportlerChanged(int ID) override;
+    void slotNachnameInput(QString input);
+    void slotVornameInput(QString input);
+    void slotLizenseInput();
+    void slotPLZInput(QString input);
+    void slotOrtInput(QString input);
+    void slotStrInput(QString input);
+    void slotTelInput(QString input);
+    void slotEmailInput(QString input);
+    void slotVereinInput(int ID);
+    void slotGeschlechtInput(int m_w);
+    void slotGebDateInput(QDate Datum);
+    void slotNationInput(QString input);
+    void swapNames();
+    void slotLanguageInput(QString input);
+    void slotEmergencyPOCInput(QString input);
+    void slotEmergencyPhoneInput(QString input);
+    void attributeChanged();
+    void editNext();
+    void undoAll() override;
+    bool save() override;
+
+private:
+    void buildGrid(QGridLayout* grid);
+    void showBox(const QString& text);
+
+    Athlete edited;
+    Athlete saved;
+    Athlete* imported = nullptr;
+    QString errorText;
+    int identicalId = -1;
+    bool merging = false;
+
+    QLineEdit* vorname;
+    QLineEdit* nachname;
+    QDateEdit* geburt;
+    QButtonGroup* geschlecht;
+    VereinSelector* verein;
+    NationSelector* nation;
+    LanguageSelector* language;
+    QLineEdit* lizense;
+    UCIValidator* uciValidator;
+    QCheckBox* sportlerBox;
+    QCheckBox* kommissaerBox;
+    QCheckBox* verantwortlichBox;
+    QLineEdit* emergencyPoc;
+    QLineEdit* emergencyPhone;
+    QLineEdit* str;
+    QLineEdit* plz;
+    QLineEdit* ort;
+    QLineEdit* tel;
+    EmailEdit* email;
+};

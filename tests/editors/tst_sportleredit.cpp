@@ -1,0 +1,412 @@
+// The person editor: what opening sets (preset club, copy, once per
+// person), the inputs, the check messages, the duplicate search and the
+// merge, removals reported by the database, and the roles the role boxes
+// do not show.
+#include "core/jorvprops.h"
+#include "editors/sportleredit.h"
+#include "entriesbed.h"
+#include "entriesfixture.h"
+#include "model/starter_t.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString title = QStringLiteral("Kavoline-Qt Person");
+
+// A person that passes every check: an athlete of the club.
+Athlete validPerson(int club)
+{
+    Athlete a = newPerson(QStringLiteral("Anna"), QStringLiteral("Berg"), club);
+    a.birthDate = QDate(2000, 3, 1);
+    a.gender = 2;
+    a.Nation = QStringLiteral("GER");
+    a.attributes = Athlete::AthleteRole;
+    a.uciId.setText(QStringLiteral("10012345678"));
+    a.Email = QStringLiteral("anna@rv-halle.de");
+    return a;
+}
+
+QLineEdit* field(SportlerEdit* editor, const char* name)
+{
+    return editor->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+int personCount(AddressDB& db)
+{
+    JorvDBList<Athlete> persons;
+    db.getPersons(persons, nullptr, 0);
+    return persons.size();
+}
+
+QStringList titles(const PromptRecorder& prompts)
+{
+    QStringList out;
+    for (const UserPrompt& prompt : prompts.prompts)
+        out.append(prompt.title);
+    return out;
+}
+
+void closeAll()
+{
+    PromptRecorder discard;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<SportlerEdit*>(widget)) {
+            editor->undoAll();
+            editor->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestSportlerEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void presetClubMakesModified_data();
+    void presetClubMakesModified();
+    void copy();
+    void openRaisesOpenEditor();
+    void firstClubAndItsNation();
+    void checkMessages_data();
+    void checkMessages();
+    void uciIdOnFinishing();
+    void unchangedIdentitySkipsSearch();
+    void mergeStoredKeepsSmallerId();
+    void newIdenticalShowsStored_data();
+    void newIdenticalShowsStored();
+    void removedElsewhere_data();
+    void removedElsewhere();
+    void clubContactKeepsBit();
+
+private:
+    std::unique_ptr<EntriesBed> bed;
+    int club = 0;
+};
+
+void TestSportlerEdit::init()
+{
+    bed.reset(new EntriesBed);
+    QVERIFY(bed->ok);
+    JorvProps::setDB(&bed->db);
+    Club c = newClub(QStringLiteral("RV Halle"));
+    c.Nation = QStringLiteral("AUT");
+    club = bed->db.insertVerein(c);
+    QVERIFY(club > 0);
+}
+
+void TestSportlerEdit::cleanup()
+{
+    closeAll();
+    JorvProps::setDB(nullptr);
+    bed.reset();
+}
+
+void TestSportlerEdit::presetClubMakesModified_data()
+{
+    QTest::addColumn<bool>("byDefault");
+    QTest::newRow("list filter") << false;
+    QTest::newRow("DEFAULT_CLUB") << true;
+}
+
+void TestSportlerEdit::presetClubMakesModified()
+{
+    QFETCH(bool, byDefault);
+    const int second = bed->club(QStringLiteral("RSV Leipzig"));
+    if (byDefault)
+        QVERIFY(JorvProps::setDefaultClub(second));
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, byDefault ? 0 : second);
+    QCOMPARE(editor->editedPerson().Verein, second);
+    QVERIFY(editor->modified());
+    prompts.queueAnswer(QMessageBox::Discard);
+    editor->close();
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("noch nicht gespeichert")));
+}
+
+void TestSportlerEdit::copy()
+{
+    Athlete source = validPerson(club);
+    const int id = bed->db.insertSportler(source);
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::No); // the copy is similar to its source
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, true, 0);
+    QCOMPARE(editor->id(), 0);
+    QCOMPARE(editor->editedPerson().Vorname, QStringLiteral("Kopie: Anna"));
+    QCOMPARE(editor->editedPerson().Nachname, QStringLiteral("Kopie: Berg"));
+    QVERIFY(editor->modified());
+    QVERIFY(editor->save());
+    QVERIFY(editor->id() > id);
+    QCOMPARE(personCount(bed->db), 2);
+}
+
+void TestSportlerEdit::openRaisesOpenEditor()
+{
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    SportlerEdit* first = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QCOMPARE(SportlerEdit::open(&bed->db, nullptr, id, false, 0), first);
+    QVERIFY(SportlerEdit::open(&bed->db, nullptr, id, true, 0) != first);
+    QCOMPARE(first->windowTitle(), title);
+    QVERIFY(!first->modified());
+}
+
+void TestSportlerEdit::firstClubAndItsNation()
+{
+    bed->club(QStringLiteral("Zeitz"));
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, 0);
+    // The selector lists "RV Halle" first and announces it.
+    QCOMPARE(editor->editedPerson().Verein, club);
+    QCOMPARE(editor->editedPerson().Nation, QStringLiteral("AUT"));
+    QVERIFY(editor->modified());
+}
+
+void TestSportlerEdit::checkMessages_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("name") << "name" << "Der Sportler MUSS einen Namen und Vornamen haben!";
+    QTest::newRow("club") << "club" << "Der Sportler MUSS einem Verein zugeordnet sein!";
+    QTest::newRow("birth date") << "birth" << "Der Sportler hat keinen gültigen Jahrgang!";
+    QTest::newRow("gender") << "gender" << "Der Sportler hat kein gültiges Geschlecht!";
+    QTest::newRow("nation") << "nation" << "Der Sportler hat keine gültige Nation!";
+    QTest::newRow("UCI-ID") << "uci" << "Der Sportler hat keine gültige UCI-ID!";
+    QTest::newRow("e-mail") << "email" << "Verantwortliche benötigen eine gültige email!";
+    QTest::newRow("role") << "role" << "Die Person MUSS eine Funktion (Sportler/Kommissär/Verantwortlicher) haben!";
+    QTest::newRow("responsible: no birth date, malformed e-mail") << "responsible" << "";
+}
+
+void TestSportlerEdit::checkMessages()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+
+    Athlete person = validPerson(club);
+    if (change == QLatin1String("name"))
+        person.setVorname(QStringLiteral("A"));
+    if (change == QLatin1String("club")) {
+        // Only with no club to offer does a person stay without one.
+        QVERIFY(bed->db.deleteVerein(club));
+        person.Verein = 0;
+    }
+    if (change == QLatin1String("birth"))
+        person.birthDate = QDate();
+    if (change == QLatin1String("gender"))
+        person.gender = 0;
+    if (change == QLatin1String("nation"))
+        person.Nation = QStringLiteral("GE");
+    if (change == QLatin1String("uci"))
+        person.uciId.setText(QStringLiteral("1001234567"));
+    if (change == QLatin1String("email")) {
+        person.attributes = Athlete::AthleteRole | Athlete::ResponsibleRole;
+        person.Email.clear();
+    }
+    if (change == QLatin1String("role"))
+        person.attributes = 0;
+    if (change == QLatin1String("responsible")) {
+        person.attributes = Athlete::ResponsibleRole;
+        person.birthDate = QDate();
+        person.uciId.setText(QStringLiteral("12"));
+        person.Email = QStringLiteral("no address");
+    }
+
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::openImported(&bed->db, &person);
+    if (message.isEmpty()) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QVERIFY(editor->save());
+        QVERIFY(person.ID > 0);
+        QVERIFY(!person.birthDate.isValid());
+        return;
+    }
+    // A failing imported person is saved at once, which shows why.
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).title, title);
+    QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
+    QCOMPARE(prompts.prompts.at(0).text, message + QStringLiteral("<br>"));
+    QCOMPARE(person.ID, 0);
+    QCOMPARE(personCount(bed->db), 0);
+    if (change == QLatin1String("birth")) {
+        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
+        QVERIFY(editor->editedPerson().birthDate.isNull());
+    }
+}
+
+void TestSportlerEdit::uciIdOnFinishing()
+{
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QLineEdit* uci = field(editor, "lizense");
+    uci->clear();
+    QTest::keyClicks(uci, QStringLiteral("12345"));
+    QTest::keyClick(uci, Qt::Key_Return);
+    QCOMPARE(editor->editedPerson().uciId.text, QStringLiteral("10012345678"));
+    QTest::keyClicks(uci, QStringLiteral("678901"));
+    QTest::keyClick(uci, Qt::Key_Return);
+    QCOMPARE(editor->editedPerson().uciId.text, QStringLiteral("12345678901"));
+    QVERIFY(editor->modified());
+}
+
+void TestSportlerEdit::unchangedIdentitySkipsSearch()
+{
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    Athlete twin = validPerson(club);
+    twin.setVorname(QStringLiteral("Anne")); // similar
+    bed->db.insertSportler(twin);
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    field(editor, "tel")->setText(QStringLiteral("0345 1"));
+    QVERIFY(editor->modified());
+    QVERIFY(editor->save());
+    QVERIFY(prompts.prompts.isEmpty());
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, id));
+    QCOMPARE(stored.Tel, QStringLiteral("0345 1"));
+}
+
+void TestSportlerEdit::mergeStoredKeepsSmallerId()
+{
+    Athlete keep = validPerson(club);
+    const int smaller = bed->db.insertSportler(keep);
+    Athlete other = validPerson(club);
+    other.setVorname(QStringLiteral("Annika"));
+    const int larger = bed->db.insertSportler(other);
+    Starter_t pair = plainEntry(club, QStringLiteral("Paar"), 2, { larger, larger, larger, larger, larger, larger });
+    const int sheet = bed->db.insertStarter(pair);
+    QVERIFY(sheet > 0);
+
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Ok);  // findSame
+    prompts.queueAnswer(QMessageBox::Yes); // merge
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, larger, false, 0);
+    field(editor, "vorname")->setText(QStringLiteral("Anna"));
+    QVERIFY(editor->save());
+    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+    QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("identisch")));
+    QCOMPARE(editor->id(), smaller);
+    QVERIFY(!editor->modified());
+    Athlete gone;
+    QVERIFY(!bed->db.getAthlete(gone, larger));
+    Starter_t filter;
+    std::memset(&filter, 0, sizeof filter);
+    filter.ID = sheet;
+    PointerList<Starter_t> rows;
+    QVERIFY(bed->db.getStarter(rows, &filter, 0));
+    QCOMPARE(rows.size(), 1);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(rows.at(0)->s[i], smaller);
+}
+
+void TestSportlerEdit::newIdenticalShowsStored_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+}
+
+void TestSportlerEdit::newIdenticalShowsStored()
+{
+    QFETCH(int, answer);
+    Athlete stored = validPerson(club);
+    stored.Tel = QStringLiteral("0345 1");
+    const int id = bed->db.insertSportler(stored);
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Ok); // findSame
+    prompts.queueAnswer(answer);
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, club);
+    field(editor, "vorname")->setText(QStringLiteral("anna"));
+    field(editor, "nachname")->setText(QStringLiteral("Berg"));
+    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->setDate(QDate(2000, 5, 5));
+    editor->findChildren<QCheckBox*>().at(0)->setChecked(true);
+    editor->slotGeschlechtInput(2);
+    QLineEdit* uci = field(editor, "lizense");
+    QTest::keyClicks(uci, QStringLiteral("10012345678"));
+    QTest::keyClick(uci, Qt::Key_Return);
+    QCOMPARE(editor->save(), answer == QMessageBox::Yes);
+    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+    QCOMPARE(personCount(bed->db), 1);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(editor->id(), id);
+        QCOMPARE(editor->editedPerson().Vorname, QStringLiteral("Anna"));
+        QCOMPARE(editor->editedPerson().Tel, QStringLiteral("0345 1"));
+        QVERIFY(!editor->modified());
+    } else {
+        QCOMPARE(editor->id(), 0);
+        QCOMPARE(editor->editedPerson().Vorname, QStringLiteral("anna"));
+        QVERIFY(editor->modified());
+    }
+}
+
+void TestSportlerEdit::removedElsewhere_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("discard") << int(QMessageBox::Discard);
+    QTest::newRow("save") << int(QMessageBox::Save);
+}
+
+void TestSportlerEdit::removedElsewhere()
+{
+    QFETCH(int, answer);
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    PromptRecorder prompts;
+    prompts.queueAnswer(answer);
+    QPointer<SportlerEdit> editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QVERIFY(bed->db.deleteSportler(id));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.at(0).text.startsWith(QStringLiteral("Der Datensatz wurde in der Datenbank gelöscht!")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (answer == QMessageBox::Discard) {
+        QVERIFY(editor.isNull());
+        QCOMPARE(personCount(bed->db), 0);
+    } else {
+        QVERIFY(!editor.isNull());
+        QVERIFY(editor->id() > 0);
+        QVERIFY(!editor->modified());
+        QCOMPARE(personCount(bed->db), 1);
+    }
+}
+
+void TestSportlerEdit::clubContactKeepsBit()
+{
+    Athlete contact = validPerson(club);
+    contact.attributes = Athlete::AthleteRole | Athlete::FachwartRole;
+    const int id = bed->db.insertSportler(contact);
+    PromptRecorder prompts;
+    QPointer<SportlerEdit> editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QVERIFY(!editor->modified());
+    QCOMPARE(editor->editedPerson().attributes, Athlete::AthleteRole | Athlete::FachwartRole);
+    // A role box changed by the user keeps the contact's bit too.
+    editor->findChildren<QCheckBox*>().at(1)->setChecked(true);
+    QCOMPARE(editor->editedPerson().attributes,
+             Athlete::AthleteRole | Athlete::CommissaireRole | Athlete::FachwartRole);
+    editor->findChildren<QCheckBox*>().at(1)->setChecked(false);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(editor.isNull());
+    QVERIFY(prompts.prompts.isEmpty());
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, id));
+    QVERIFY(stored.isFachwart());
+}
+
+QTEST_MAIN(TestSportlerEdit)
+#include "tst_sportleredit.moc"
