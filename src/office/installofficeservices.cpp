@@ -8,6 +8,9 @@
 #include "duvuvprintdialog.h"
 #include "duvuvurkundenexport.h"
 #include "duvuvwettkampfedit.h"
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
+#include "import/meldeimportdialog.h"
 #include "records/recordservices.h"
 #include "running/duvuvmainwindow.h"
 #include "running/officeservices.h"
@@ -46,5 +49,14 @@ void installOfficeServices()
         QObject::connect(window, &DuvuvMainWindow::openStartWindow, application, &DuvuvApplication::openStartWindow);
         QObject::connect(window->printButton(), &QPushButton::clicked, application, &DuvuvApplication::Drucken);
     };
+    // The interactive entries import edits the clubs and persons it could
+    // not match in the real editors (the import library lies above the
+    // editors, so the office wires them).
+    setImportedClubEditor([](AddressDB* db, Club* imported) -> QDialog* {
+        return VereinEdit::openImported(db, imported);
+    });
+    setImportedPersonEditor([](AddressDB* db, Athlete* imported) -> QDialog* {
+        return SportlerEdit::openImported(db, imported);
+    });
     installRecordServices();
 }

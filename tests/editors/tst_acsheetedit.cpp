@@ -11,6 +11,8 @@
 #include "editors/athleteselectiontable.h"
 #include "editors/disziplinartselector.h"
 #include "editors/editorinstall.h"
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
 #include "frame/editoropeners.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
@@ -349,17 +351,23 @@ void TestACSheetEdit::installedOpenerOpensTheEditor()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const SheetEditorOpener before = setSheetEditorOpener(SheetEditorOpener());
+    const PersonEditorOpener personsBefore = setPersonEditorOpener(PersonEditorOpener());
+    const ClubEditorOpener clubsBefore = setClubEditorOpener(ClubEditorOpener());
     installEditorOpeners();
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
     Editor editor(qobject_cast<ACSheetEdit*>(openSheetEditor(bed.db(), bed.rules(), id, false, false)));
     QVERIFY(editor.editor);
     QCOMPARE(editor->id(), id);
-    // Persons and clubs keep their stand-ins.
+    // Persons and clubs open their real editors too.
     std::unique_ptr<JorvDialog> person(openPersonEditor(bed.db(), bed.rules(), bed.anna, false, 0));
-    QVERIFY(qobject_cast<PersonEditorStandIn*>(person.get()));
+    QVERIFY(qobject_cast<SportlerEdit*>(person.get()));
+    QCOMPARE(person->id(), bed.anna);
     std::unique_ptr<JorvDialog> club(openClubEditor(bed.db(), bed.rules(), bed.alpha, false));
-    QVERIFY(qobject_cast<ClubEditorStandIn*>(club.get()));
+    QVERIFY(qobject_cast<VereinEdit*>(club.get()));
+    QCOMPARE(club->id(), bed.alpha);
     setSheetEditorOpener(before);
+    setPersonEditorOpener(personsBefore);
+    setClubEditorOpener(clubsBefore);
 }
 
 void TestACSheetEdit::importedSheetGetsTheRecordBack_data()

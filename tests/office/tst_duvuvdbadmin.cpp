@@ -240,7 +240,10 @@ void TestDuvuvDBAdmin::runModeCreatesEntry()
     PromptRecorder user;
     admin.openWbByNr();
 
-    QVERIFY(user.prompts.isEmpty());
+    // The blank entry fits no offered class: the veto hook asks, and its
+    // default answer lets the entry be stored.
+    QCOMPARE(user.prompts.size(), 1);
+    QVERIFY(user.prompts.at(0).text.contains(QStringLiteral("konnte keiner Disziplin")));
     const int id = bed->office.db.getWbIdByStartNr(299);
     QVERIFY(id > 0);
     Starter_t stored;
@@ -265,8 +268,10 @@ void TestDuvuvDBAdmin::refusedCreation()
     PromptRecorder user;
     admin.openWbByNr();
 
-    QCOMPARE(user.prompts.size(), 1);
-    const QString text = user.prompts.at(0).text;
+    // The window's own hook asks first; the other receiver refuses.
+    QCOMPARE(user.prompts.size(), 2);
+    QVERIFY(user.prompts.at(0).text.contains(QStringLiteral("konnte keiner Disziplin")));
+    const QString text = user.prompts.at(1).text;
     QVERIFY2(text.startsWith(QStringLiteral("Der Starter <b>150</b> konnte nicht angelegt werden!<br><br><b>")),
              qPrintable(text));
     QVERIFY2(text.endsWith(bed->office.db.lastError.toHtmlEscaped()), qPrintable(text));

@@ -1,9 +1,16 @@
 // The office's dialogs take the place of the running's stand-ins once the
 // office installs them; what it does not have yet stays a stand-in.
+#include "core/reglementdb.h"
 #include "office/duvuvdbadmin.h"
 #include "office/duvuvoptionenzeiten.h"
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
+#include "import/meldeimportdialog.h"
+#include "running/duvuvsettings.h"
+#include "model/accompetitordata.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
+#include "rulesfixture.h"
 #include "running/officeservices.h"
 #include "testsupport.h"
 
@@ -24,6 +31,7 @@ private slots:
     void timesPage();
     void entriesWindowAndOtherStandIns();
     void recordCheck();
+    void adaptationAndImportEditors();
 
 private:
     std::unique_ptr<OptionsStore> store;
@@ -74,6 +82,35 @@ void TestInstallOfficeServices::recordCheck()
     DebugLog log;
     officeServices().checkRecord(&store->office.db, nullptr, 4711, [](int, const QString&) {});
     QVERIFY(log.has(QStringLiteral("DuvuvRecordChecker::checkRecord WB: 4711 not found")));
+}
+
+void TestInstallOfficeServices::adaptationAndImportEditors()
+{
+    installOfficeServices();
+
+    // A women's entry of an age class that is not offered moves to the
+    // offered one its rider can start in.
+    ReglementDB rules;
+    QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb"))), true));
+    const int club = store->office.club(QStringLiteral("RV Halle"), QStringLiteral("BDR"));
+    const int rider = store->office.athlete(QStringLiteral("Anna"), QStringLiteral("Alt"), club,
+                                            QStringLiteral("GER"), QDate::currentDate().year() - 30);
+    const int sheet = store->office.entry(QStringLiteral("Anna Alt"), club, 1, { rider }, 0, 3);
+    setDisziIncluded(makeCombinedID(1, 2, 7), true);
+    officeServices().adaptAll(&store->office.db, &rules);
+    ACCompetitorData stored;
+    QVERIFY(store->office.db.getACCompetitorById(stored, sheet));
+    QCOMPARE(stored.getAgeClass(), 7);
+
+    PromptRecorder prompts;
+    Club club2;
+    const ImportedClubEditor clubs = setImportedClubEditor(ImportedClubEditor());
+    std::unique_ptr<QDialog> clubEditor(clubs(&store->office.db, &club2));
+    QVERIFY(qobject_cast<VereinEdit*>(clubEditor.get()));
+    Athlete person;
+    const ImportedPersonEditor persons = setImportedPersonEditor(ImportedPersonEditor());
+    std::unique_ptr<QDialog> personEditor(persons(&store->office.db, &person));
+    QVERIFY(qobject_cast<SportlerEdit*>(personEditor.get()));
 }
 
 QTEST_MAIN(TestInstallOfficeServices)
