@@ -4,6 +4,7 @@
 #include "core/jorvprops.h"
 #include "core/uciid.h"
 #include "core/usermessages.h"
+#include "editorboxes.h"
 #include "frame/applicationwindow.h"
 #include "frame/emailedit.h"
 #include "frame/iconprovider.h"
@@ -284,16 +285,6 @@ bool SportlerEdit::modified()
     return saved.isDifferent(edited);
 }
 
-void SportlerEdit::showBox(const QString& text)
-{
-    UserPrompt box;
-    box.title = windowTitle();
-    box.text = text;
-    box.icon = QMessageBox::Critical;
-    box.parent = this;
-    askUser(box);
-}
-
 void SportlerEdit::showValues()
 {
     vorname->setText(edited.Vorname);
@@ -375,7 +366,7 @@ bool SportlerEdit::save()
         return false;
     if (!check()) {
         if (identicalId < 0) {
-            showBox(errorText);
+            showEditorBox(this, errorText, QMessageBox::Critical);
             return false;
         }
         UserPrompt question;
@@ -395,7 +386,7 @@ bool SportlerEdit::save()
     else if (edited.ID == 0)
         stored = db->insertSportler(edited) > 0;
     if (!stored) {
-        showBox(db->lastError);
+        showEditorBox(this, db->lastError, QMessageBox::Critical);
         return false;
     }
     saved = edited;
@@ -438,15 +429,8 @@ void SportlerEdit::slotSportlerRemoved(int ID)
 {
     if (ID != edited.ID || merging)
         return;
-    UserPrompt question;
-    question.title = windowTitle();
-    question.text = tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
-                       "angezeigten/eingegebenen Werten passieren? ");
-    question.icon = QMessageBox::Warning;
-    question.buttons = QMessageBox::Discard | QMessageBox::Save;
-    question.defaultButton = QMessageBox::Discard;
-    question.parent = this;
-    if (askUser(question).button == QMessageBox::Save) {
+    if (askSaveRemovedRecord(this, tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
+                                      "angezeigten/eingegebenen Werten passieren? "))) {
         edited.ID = 0;
         save();
         return;
@@ -463,12 +447,7 @@ void SportlerEdit::slotSportlerChanged(int ID)
     Athlete stored;
     if (!db->getAthlete(stored, ID) || !stored.isDifferent(edited))
         return;
-    UserPrompt box;
-    box.title = windowTitle();
-    box.text = tr("Sportlerdaten NEU aus der Datenbank übernommen !");
-    box.icon = QMessageBox::Warning;
-    box.parent = this;
-    askUser(box);
+    showEditorBox(this, tr("Sportlerdaten NEU aus der Datenbank übernommen !"), QMessageBox::Warning);
     edited = stored;
     showValues();
 }

@@ -90,7 +90,6 @@ public slots:
 
 private:
     void buildGrid(QGridLayout* grid);
-    void showBox(const QString& text);
 
     Athlete edited;
     Athlete saved;

@@ -1,6 +1,7 @@
 #include "vereinedit.h"
 
 #include "core/usermessages.h"
+#include "editorboxes.h"
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvtoucharea.h"
@@ -79,16 +80,6 @@ bool VereinEdit::modified()
     return edited != unchanged || !edited.contact.isEqual(unchanged.contact);
 }
 
-void VereinEdit::showBox(const QString& text, int icon)
-{
-    UserPrompt box;
-    box.title = windowTitle();
-    box.text = text;
-    box.icon = icon;
-    box.parent = this;
-    askUser(box);
-}
-
 void VereinEdit::refresh()
 {
     vereinView->updateAll();
@@ -102,7 +93,7 @@ void VereinEdit::slotVereinChanged(int ID)
     Club stored;
     if (!db->getVerein(stored, ID, true) || stored == edited)
         return;
-    showBox(tr("Vereinsdaten NEU aus der Datenbank übernommen !"), QMessageBox::Warning);
+    showEditorBox(this, tr("Vereinsdaten NEU aus der Datenbank übernommen !"), QMessageBox::Warning);
     edited = stored;
     unchanged = stored;
     refresh();
@@ -112,15 +103,8 @@ void VereinEdit::slotVereinRemoved(int ID)
 {
     if (ID != edited.ID)
         return;
-    UserPrompt question;
-    question.title = windowTitle();
-    question.text = tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
-                       "angezeigten/eingegebenen Werten passieren? ");
-    question.icon = QMessageBox::Warning;
-    question.buttons = QMessageBox::Discard | QMessageBox::Save;
-    question.defaultButton = QMessageBox::Discard;
-    question.parent = this;
-    if (askUser(question).button == QMessageBox::Save) {
+    if (askSaveRemovedRecord(this, tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
+                                      "angezeigten/eingegebenen Werten passieren? "))) {
         edited.ID = 0;
         save();
         return;
@@ -148,7 +132,7 @@ bool VereinEdit::save()
         failed = true;
     }
     if (failed) {
-        showBox(message, QMessageBox::Critical);
+        showEditorBox(this, message, QMessageBox::Critical);
         return false;
     }
     if (!db)
@@ -169,7 +153,7 @@ bool VereinEdit::save()
 
     const bool stored = edited.ID == 0 ? db->insertVerein(edited) >= 1 : db->updateVerein(edited);
     if (!stored) {
-        showBox(db->lastError, QMessageBox::Critical);
+        showEditorBox(this, db->lastError, QMessageBox::Critical);
         return false;
     }
     if (unchanged.ID != 0 && unchanged.Nation != edited.Nation) {
@@ -226,7 +210,7 @@ bool VereinEdit::merge(const Club* existing)
     // A refused deletion (persons or score sheets still refer to the old
     // club) keeps the old row; the user is told why.
     if (oldId != 0 && !db->deleteVerein(oldId))
-        showBox(db->lastError, QMessageBox::Warning);
+        showEditorBox(this, db->lastError, QMessageBox::Warning);
     return true;
 }
 

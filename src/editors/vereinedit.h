@@ -57,7 +57,6 @@ public slots:
 
 private:
     void refresh();
-    void showBox(const QString& text, int icon);
 
     Club edited;
     Club unchanged;

@@ -5,32 +5,16 @@
 #include "editors/vereinview.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "pictures.h"
 #include "testsupport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height / 2, Qt::blue);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 VereinView* view(VereinEdit* editor)
 {

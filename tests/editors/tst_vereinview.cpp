@@ -6,17 +6,16 @@
 #include "editors/vereinview.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "pictures.h"
 #include "frame/emailedit.h"
 #include "frame/jorvcombobox.h"
 #include "frame/logoinput.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,20 +23,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height / 2, Qt::red);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A club as the club editor loads it: contact with two first names and a
 // logo stored through the logo's own conversion.
