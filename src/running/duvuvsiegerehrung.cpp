@@ -84,6 +84,7 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
     limitGroup->addButton(upTo, limitUpTo);
     limitRow->addWidget(upTo);
     m_limitBox = new QSpinBox(this);
+    m_limitBox->setObjectName(QStringLiteral("limitBox"));
     m_limitBox->setRange(1, 99);
     m_limitBox->setSingleStep(1);
     m_limitBox->setValue(initialUpTo);
@@ -96,6 +97,7 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
     QList<JorvDBString> disciplines;
     competition.getDisziplinen(disciplines);
     m_disziFrame = new QFrame();
+    m_disziFrame->setObjectName(QStringLiteral("disziFrame"));
     auto* disziLayout = new QVBoxLayout(m_disziFrame);
     m_disziGroup = new QButtonGroup(this);
     m_disziGroup->setExclusive(true);
