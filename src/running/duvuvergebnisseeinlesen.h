@@ -57,7 +57,7 @@ public slots:
 private:
     WertungViewer* viewerAt(int flaeche) const;
 
-    static const int maxAreas = 3;
+    static constexpr int maxAreas = 3;
     WertungViewer* m_viewer[maxAreas] = {};
     JorvTextView* m_ergebnisView[maxAreas] = {};
     RorezarivIvezeDB* m_db;

@@ -75,7 +75,7 @@ public slots:
     bool save() override;
 
 private:
-    static const int maxAreas = 3;
+    static constexpr int maxAreas = 3;
     RorezarivIvezeDB* m_db;
     CommissairSelection* m_selection;
     CommissairAssign* m_assign[maxAreas + 1] = {};
