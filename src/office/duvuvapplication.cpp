@@ -17,6 +17,7 @@
 #include "net/veltonetio.h"
 #include "officeplaceholders.h"
 #include "optionenfenster.h"
+#include "sendmailmenu.h"
 #include "running/durchfuehrungfenster.h"
 #include "running/duvuvnetengine.h"
 #include "records/duvuvrecordchecker.h"

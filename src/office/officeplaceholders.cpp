@@ -36,5 +36,3 @@ DuvuvCompare::DuvuvCompare(QWidget* parent, RorezarivIvezeDB* db, RorezarivIveze
 {
     buildMinimal(this, QStringLiteral("Database Compare"));
 }
-
-SendMailMenu::SendMailMenu(QWidget* parent) : QMenu(tr("Email"), parent) {}

@@ -1,10 +1,9 @@
-// Dialogs and the mail menu of the office that are still minimal: each has
+// Dialogs of the office that are still minimal: each has
 // its final name, constructor and window title and a close button, so that
 // the main window's actions that open them work already.
 #pragma once
 
 #include <QDialog>
-#include <QMenu>
 
 class ReglementDB;
 class RorezarivIvezeDB;
@@ -39,12 +38,4 @@ private:
     RorezarivIvezeDB* db;
     RorezarivIvezeDB* other;
     ReglementDB* reglement;
-};
-
-// The e-mail settings menu (empty so far).
-class SendMailMenu : public QMenu
-{
-    Q_OBJECT
-public:
-    explicit SendMailMenu(QWidget* parent);
 };
