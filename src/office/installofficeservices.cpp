@@ -1,6 +1,7 @@
 #include "installofficeservices.h"
 
 #include "duvuvapplication.h"
+#include "duvuvemail.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
 #include "duvuvwettkampfedit.h"
@@ -22,6 +23,9 @@ void installOfficeServices()
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {
         return new DuvuvPrintDialog(parent, db, rules, competitionId);
+    };
+    services.email = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool beforeCompetition) -> QDialog* {
+        return new DuvuvEmail(parent, db, rules, beforeCompetition);
     };
     services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
         if (!application)
