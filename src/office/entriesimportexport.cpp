@@ -31,6 +31,12 @@
 
 namespace {
 
+// The texts of the entries window.
+QString text(const char* source)
+{
+    return QCoreApplication::translate("DuvuvDBAdmin", source);
+}
+
 EntriesImportRunner& installedRunner()
 {
     static EntriesImportRunner runner;
@@ -87,7 +93,7 @@ bool standardEntriesImport(MeldeImportEngine& engine, MeldeListeDB* db, Reglemen
 {
     UserPrompt prompt;
     prompt.kind = UserPrompt::OpenFile;
-    prompt.title = QCoreApplication::translate("DuvuvDBAdmin", "Meldung importieren");
+    prompt.title = text("Meldung importieren");
     prompt.filter = QStringLiteral("Jorv/Kavo (*.xml *.xqz *.XML *.XQZ);;all files (*)");
     const QString fileName = askUser(prompt).path;
     if (fileName.isEmpty())
@@ -109,7 +115,7 @@ bool standardEntriesImport(MeldeImportEngine& engine, MeldeListeDB* db, Reglemen
         UserPrompt refusal;
         refusal.icon = 3;
         refusal.title = QStringLiteral("Import");
-        refusal.text = QCoreApplication::translate("DuvuvDBAdmin", "Das Dateiformat wird nicht unterstützt:<br>%1")
+        refusal.text = text("Das Dateiformat wird nicht unterstützt:<br>%1")
                            .arg(fileName.toHtmlEscaped());
         askUser(refusal);
         return false;
@@ -183,24 +189,24 @@ void EntriesImportExport::import()
         if (f) {
             QString items;
             if (!b.team.sameRegulars(f->team))
-                items += QStringLiteral("<li>") + tr("Sportler") + QStringLiteral("</li>");
+                items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
             if (b.getAgeClass() != f->getAgeClass())
-                items += QStringLiteral("<li>") + tr("Altersklasse") + QStringLiteral("</li>");
+                items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
             if (b.figures.checkSum() != f->figures.checkSum())
-                items += QStringLiteral("<li>") + tr("Übungen / Reihenfolge") + QStringLiteral(" </li>");
+                items += QStringLiteral("<li>") + text("Übungen / Reihenfolge") + QStringLiteral(" </li>");
             if (b.aufgestellt != f->aufgestellt) {
-                items += tr("<li>Punkten alt: <b>%1</b> neu: <b>").arg(pointsText(f->aufgestellt))
+                items += text("<li>Punkten alt: <b>%1</b> neu: <b>").arg(pointsText(f->aufgestellt))
                          + pointsText(b.aufgestellt);
                 if (b.aufgestellt > f->aufgestellt)
-                    items += QStringLiteral("<br>") + tr("Achtung: Die Punkte wurden erhöht!");
+                    items += QStringLiteral("<br>") + text("Achtung: Die Punkte wurden erhöht!");
                 items += QStringLiteral("</b></li>");
             }
             const QString question
-                = tr("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
+                = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
                      "geänderten <ul>")
                       .arg(b.WbName.toHtmlEscaped())
                   + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
-                  + tr("Wollen Sie den alten Bogen <b>ersetzen?</b>");
+                  + text("Wollen Sie den alten Bogen <b>ersetzen?</b>");
             if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window)) {
                 const int importedId = b.ID;
                 b.ID = f->ID;
@@ -228,7 +234,7 @@ void EntriesImportExport::askForAddresses()
         if (club.contact.Email.size() > 5)
             continue;
         const QString question
-            = tr("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
+            = text("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
                  "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der Starter- "
                  "und Ergebnisliste) <b>jetzt eintragen?</b>")
                   .arg(club.Name.toHtmlEscaped());
@@ -261,8 +267,8 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
     RorezarivIvezeDB* db = parts.db;
     Competition competition;
     db->getWettkampf(competition, getCurrentWettkampf());
-    const QString subject = tr("Meldebestätigung") + QStringLiteral(" - ") + competition.Name;
-    QString body = tr("Sehr geehrte Damen und Herren,\n\ndie folgenden Starter wurde in den Wettbewerb: %1 "
+    const QString subject = text("Meldebestätigung") + QStringLiteral(" - ") + competition.Name;
+    QString body = text("Sehr geehrte Damen und Herren,\n\ndie folgenden Starter wurde in den Wettbewerb: %1 "
                       "importiert.\n\n")
                        .arg(competition.Name);
     QList<int> clubs;
@@ -279,7 +285,7 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
                 clubs.append(club);
         }
     }
-    body += QStringLiteral("\n\n") + tr("Mit sportlichen Grüßen\n%1").arg(competition.Veranstalter);
+    body += QStringLiteral("\n\n") + text("Mit sportlichen Grüßen\n%1").arg(competition.Veranstalter);
     body.replace(QLatin1Char('+'), QStringLiteral("und"));
 
     QStringList recipients;
@@ -300,20 +306,20 @@ void EntriesImportExport::importLastChange()
     if (!db)
         return;
     if (!parts.sheetList || !parts.sheetListCurrent || !parts.sheetListCurrent()) {
-        inform(tr("Es können nur <b>Starter</b> per Import geändert werden!"));
+        inform(text("Es können nur <b>Starter</b> per Import geändert werden!"));
         return;
     }
     const QList<int> selected = parts.sheetList->selectedIds(false);
     if (selected.size() != 1) {
-        inform(tr("Es kann nur <b>genau ein Starter</b> durch einen Import geändert werden!"));
+        inform(text("Es kann nur <b>genau ein Starter</b> durch einen Import geändert werden!"));
         return;
     }
     Starter_t target = emptyStarter();
     if (!db->getStarterById(target, selected.first())) {
-        inform(tr("Der Starter konnte nicht gefunden werden!"));
+        inform(text("Der Starter konnte nicht gefunden werden!"));
         return;
     }
-    const QString question = tr("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
+    const QString question = text("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
                                  .arg(target.StartNr)
                                  .arg(QString::fromUtf8(target.WbName).toHtmlEscaped());
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
@@ -342,7 +348,7 @@ void EntriesImportExport::importLastChange()
                 bool replace = true;
                 if (current.aufgestellt != 0 && current.aufgestellt < candidate.aufgestellt) {
                     const QString raised
-                        = tr("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- "
+                        = text("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- "
                              "und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen Ländern (z.B. "
                              "Deutschland) ist dies lt. <b>nationaler Regelungen</b> für Meisterschaften ebenfalls "
                              "nicht zulässig!<br><br>Wollen Sie den Wertungsbogen ändern?<br>")
@@ -363,7 +369,7 @@ void EntriesImportExport::importLastChange()
             db->deleteStarter(id);
         }
         if (!changed)
-            inform(tr("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."),
+            inform(text("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."),
                    QStringLiteral("Velto-Qt"));
         openSheetEditor(db, parts.reglement, target.ID, false, parts.handwertung && parts.handwertung->isChecked());
     }
@@ -394,7 +400,7 @@ void EntriesImportExport::exportWB()
     if (!db)
         return;
     if (!parts.sheetList || !parts.sheetListCurrent || !parts.sheetListCurrent()) {
-        inform(tr("Es können nur <b>Starter</b> exportiert werden!"));
+        inform(text("Es können nur <b>Starter</b> exportiert werden!"));
         return;
     }
     const QList<int> selected = parts.sheetList->selectedIds(false);
@@ -437,7 +443,7 @@ void EntriesImportExport::exportWB()
             prompt.icon = 3;
             prompt.buttons = 0x00040000;       // Abort
             prompt.defaultButton = 0x00040000;
-            prompt.text = tr("Der Export ist fehlgeschlagen!<br><br>") + exporter->errorText;
+            prompt.text = text("Der Export ist fehlgeschlagen!<br><br>") + exporter->errorText;
             askUser(prompt);
             // Dropped without finish(): the entries XML exporter fails only
             // without a document and then writes nothing.
