@@ -12,10 +12,10 @@
 // Usage: bench_delivery [packets per size]   (default 2000; the lossy run 100)
 
 #include "net/veltonetio.h"
+#include "privatenetwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QUdpSocket>
@@ -37,39 +37,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-bool privateNetwork()
-{
-    if (qEnvironmentVariableIsEmpty("JORV_NETNS"))
-        return false;
-    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
-    return std::all_of(all.cbegin(), all.cend(), [](const QNetworkInterface& iface) {
-        return iface.flags().testFlag(QNetworkInterface::IsLoopBack);
-    });
-}
-
-// Runs this program again in a new network namespace with loopback up.
-int runInPrivateNetwork(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QString self = QCoreApplication::applicationFilePath();
-    for (const char* mode : {"-n", "-rn"}) {
-        if (QProcess::execute(QStringLiteral("unshare"), {QLatin1String(mode), QStringLiteral("true")}) != 0)
-            continue;
-        QProcess inner;
-        inner.setProcessChannelMode(QProcess::ForwardedChannels);
-        inner.start(QStringLiteral("unshare"),
-                    QStringList{QLatin1String(mode), QStringLiteral("sh"), QStringLiteral("-c"),
-                                QStringLiteral("ip link set lo up || exit 1; JORV_NETNS=1 exec \"$0\" \"$@\""), self}
-                        + arguments);
-        inner.waitForFinished(-1);
-        return inner.exitStatus() == QProcess::NormalExit ? inner.exitCode() : 1;
-    }
-    fprintf(stderr, "no private network namespace can be made here (unshare -n)\n");
-    return 1;
 }
 
 quint64 mix(quint64 x)
@@ -430,10 +397,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
     const bool isPeer = argc > 1 && qstrcmp(argv[1], "--peer") == 0;
-    if (!privateNetwork()) {
+    if (!bench::privateNetwork()) {
         if (isPeer)
             return 1;
-        return runInPrivateNetwork(argc, argv);
+        return bench::runInPrivateNetwork(argc, argv);
     }
     if (isPeer)
         return runPeer();

@@ -9,6 +9,8 @@
 #include "documents/jorvexcelwriter.h"
 #include "documents/xlsxwriter.h"
 
+#include "benchtiming.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -27,22 +29,9 @@ namespace {
 const int rounds = 5;
 const int columns = 8;
 
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 double best(const std::function<void()>& run)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return fastest;
+    return bestOf(rounds, run);
 }
 
 // The cells of row r: place, start number, name, club, points, judges,
@@ -226,7 +215,7 @@ QString resultsHtml(int rows)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(quietDebugMessages);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();

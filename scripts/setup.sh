@@ -17,6 +17,11 @@ if [ "${1:-}" = "--test-oracles" ]; then
   packages+=(libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils python3-openpyxl python3-xlrd libxml2-utils)
 fi
 
+# A virtual X display for looking at the windows (scripts/look-*.sh).
+if [ "${1:-}" = "--look" ]; then
+  packages+=(xvfb xauth)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -493,3 +493,187 @@ QByteArray CompoundFile::build(const QString& streamName, QByteArray stream)
     }
     return file;
 }
+
+// ---- reading a compound file ------------------------------------------------------------------
+
+namespace {
+
+quint16 get16(const QByteArray& bytes, qint64 at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+quint32 get32(const QByteArray& bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// Every number of the file is checked before it is used: a chain that loops
+// or leaves the file ends the reading.
+class CompoundReader
+{
+public:
+    bool load(const QByteArray& data)
+    {
+        file = data;
+        if (file.size() < 512 || std::memcmp(file.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+            return false;
+        const quint16 shift = get16(file, 30);
+        const quint16 miniShift = get16(file, 32);
+        if ((shift != 9 && shift != 12) || miniShift != 6)
+            return false;
+        sectorBytes = 1 << shift;
+        miniSectorBytes = 1 << miniShift;
+        miniCutoff = get32(file, 56);
+        if (file.size() <= sectorBytes)
+            return false;
+        sectorCount = quint32((file.size() - sectorBytes) / sectorBytes);  // whole sectors only
+
+        // The FAT sectors: 109 from the header, the rest from the DIFAT chain.
+        const quint32 fatCount = get32(file, 44);
+        if (fatCount == 0 || fatCount > sectorCount)
+            return false;
+        std::vector<quint32> fatSectors;
+        for (int i = 0; i < headerDifatEntries && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(get32(file, 76 + 4 * i));
+        quint32 difat = get32(file, 68);
+        quint32 difatSeen = 0;
+        const int perDifat = sectorBytes / 4 - 1;
+        while (fatSectors.size() < fatCount) {
+            if (difat >= sectorCount || ++difatSeen > sectorCount)
+                return false;
+            const qint64 at = offset(difat);
+            for (int k = 0; k < perDifat && fatSectors.size() < fatCount; ++k)
+                fatSectors.push_back(get32(file, at + 4 * k));
+            difat = get32(file, at + 4 * perDifat);
+        }
+        fat.clear();
+        fat.reserve(fatSectors.size() * size_t(sectorBytes / 4));
+        for (const quint32 sector : fatSectors) {
+            if (sector >= sectorCount)
+                return false;
+            const qint64 at = offset(sector);
+            for (int k = 0; k < sectorBytes / 4; ++k)
+                fat.push_back(get32(file, at + 4 * k));
+        }
+
+        QByteArray directory;
+        if (!chain(get32(file, 48), fat, sectorBytes, -1, &directory, false))
+            return false;
+        entries.clear();
+        for (int at = 0; at + 128 <= directory.size(); at += 128) {
+            Entry entry;
+            const int nameBytes = std::min<int>(get16(directory, at + 64), 64);
+            for (int i = 0; i + 1 < nameBytes; i += 2) {
+                const quint16 c = get16(directory, at + i);
+                if (c == 0)
+                    break;
+                entry.name += QChar(c);
+            }
+            entry.type = quint8(directory[at + 66]);
+            entry.start = get32(directory, at + 116);
+            entry.size = get32(directory, at + 120);
+            entries.push_back(entry);
+        }
+        if (entries.empty() || entries.front().type != 5)
+            return false;
+
+        // The mini stream lives in the root entry's chain, its FAT in its own.
+        const Entry& root = entries.front();
+        if (root.size > 0 && !chain(root.start, fat, sectorBytes, root.size, &miniStream, false))
+            miniStream.clear();
+        QByteArray miniFatBytes;
+        if (get32(file, 64) > 0 && get32(file, 60) < sectorCount
+            && chain(get32(file, 60), fat, sectorBytes, -1, &miniFatBytes, false)) {
+            for (int at = 0; at + 4 <= miniFatBytes.size(); at += 4)
+                miniFat.push_back(get32(miniFatBytes, at));
+        }
+        return true;
+    }
+
+    bool stream(const QString& name, QByteArray* out)
+    {
+        for (const Entry& entry : entries) {
+            if (entry.type != 2 || entry.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (entry.size < miniCutoff)
+                return chain(entry.start, miniFat, miniSectorBytes, entry.size, out, true);
+            return chain(entry.start, fat, sectorBytes, entry.size, out, false);
+        }
+        return false;
+    }
+
+    struct Entry
+    {
+        QString name;
+        quint8 type = 0;
+        quint32 start = endOfChain;
+        quint32 size = 0;
+    };
+    std::vector<Entry> entries;
+
+private:
+    qint64 offset(quint32 sector) const { return qint64(sector + 1) * sectorBytes; }
+
+    // Follows a chain; size -1 reads to its end. Every sector is visited at
+    // most once, so a loop ends the reading.
+    bool chain(quint32 start, const std::vector<quint32>& table, int unit, qint64 size, QByteArray* out,
+               bool mini) const
+    {
+        out->clear();
+        const QByteArray& source = mini ? miniStream : file;
+        const qint64 units = mini ? source.size() / unit : qint64(sectorCount);
+        if (size > qint64(units) * unit)
+            return false;
+        if (size >= 0)
+            out->reserve(int(size));
+        std::vector<bool> seen(size_t(std::min<qint64>(units, qint64(table.size()))), false);
+        quint32 sector = start;
+        while (size < 0 || out->size() < size) {
+            if (sector == endOfChain)
+                return size < 0;
+            if (qint64(sector) >= qint64(seen.size()) || seen[sector])
+                return false;
+            seen[sector] = true;
+            const qint64 at = mini ? qint64(sector) * unit : offset(sector);
+            qint64 take = unit;
+            if (size >= 0)
+                take = std::min<qint64>(take, size - out->size());
+            if (at + take > source.size())
+                return false;
+            out->append(source.constData() + at, int(take));
+            sector = table[sector];
+        }
+        return true;
+    }
+
+    QByteArray file;
+    QByteArray miniStream;
+    std::vector<quint32> fat;
+    std::vector<quint32> miniFat;
+    int sectorBytes = 512;
+    int miniSectorBytes = 64;
+    quint32 miniCutoff = 4096;
+    quint32 sectorCount = 0;
+};
+
+} // namespace
+
+bool CompoundFile::readStream(const QByteArray& file, const QString& streamName, QByteArray* stream)
+{
+    CompoundReader reader;
+    return reader.load(file) && reader.stream(streamName, stream);
+}
+
+QStringList CompoundFile::entryNames(const QByteArray& file)
+{
+    CompoundReader reader;
+    QStringList names;
+    if (reader.load(file)) {
+        for (const auto& entry : reader.entries) {
+            if (entry.type == 1 || entry.type == 2)
+                names << entry.name;
+        }
+    }
+    return names;
+}

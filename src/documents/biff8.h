@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <map>
@@ -134,4 +135,12 @@ QByteArray workbookStream(const BookData& book);
 // mini stream, which is not written: they are padded to 4096 bytes.
 namespace CompoundFile {
 QByteArray build(const QString& streamName, QByteArray stream);
-}
+
+// The stream of that name (compared in any letter case) from a compound file
+// of version 3 or 4, small streams from the mini stream. False when the data
+// is no compound file, the stream is missing, or a sector number, chain or
+// size does not fit the data.
+bool readStream(const QByteArray& file, const QString& streamName, QByteArray* stream);
+// The names of the streams and storages in directory order.
+QStringList entryNames(const QByteArray& file);
+} // namespace CompoundFile

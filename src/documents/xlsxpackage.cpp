@@ -542,6 +542,7 @@ bool XlsxPackage::open(const QString& path)
         error = QStringLiteral("no zip file (%1)").arg(zip.getZipError());
         return false;
     }
+    qint64 total = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QString name = zip.getCurrentFileName();
         if (name.endsWith(QLatin1Char('/')))
@@ -551,8 +552,24 @@ bool XlsxPackage::open(const QString& path)
             error = QStringLiteral("cannot read %1").arg(name);
             return false;
         }
-        const QByteArray data = entry.readAll();
+        // Parts are read in pieces up to a bound, so that a damaged or hostile
+        // file cannot make the program inflate gigabytes.
+        QByteArray data;
+        bool tooLarge = false;
+        char buffer[65536];
+        for (qint64 n; (n = entry.read(buffer, sizeof buffer)) > 0;) {
+            if (data.size() + n > maxPartSize || total + n > maxPackageSize) {
+                tooLarge = true;
+                break;
+            }
+            data.append(buffer, int(n));
+            total += n;
+        }
         entry.close();
+        if (tooLarge) {
+            error = QStringLiteral("%1 is too large").arg(name);
+            return false;
+        }
         if (entry.getZipError() != UNZ_OK) {
             error = QStringLiteral("cannot read %1").arg(name);
             return false;

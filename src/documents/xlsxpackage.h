@@ -39,8 +39,12 @@ public:
     // styles and shared strings.
     static std::unique_ptr<XlsxPackage> createNew();
 
-    // Reads every part of the zip file; false when it is no zip file or has
-    // no workbook.
+    // Bounds of what open inflates: one part, and all parts together.
+    static constexpr qint64 maxPartSize = 128 * 1024 * 1024;
+    static constexpr qint64 maxPackageSize = 512 * 1024 * 1024;
+
+    // Reads every part of the zip file; false when it is no zip file, has
+    // no workbook or inflates beyond the bounds.
     bool open(const QString& path);
     // Writes the package into a new file that replaces the one at path only
     // when everything was written; a workbook without sheets gets one.

@@ -125,9 +125,23 @@ void XlsxStyles::indexTables()
         for (const XmlNode* numFmt : numFmts->childElements(QStringLiteral("numFmt"))) {
             const int id = numFmt->attribute(QStringLiteral("numFmtId")).toInt();
             numberFormats.insert(numFmt->attribute(QStringLiteral("formatCode")), id);
+            numberFormatCodes.insert(id, numFmt->attribute(QStringLiteral("formatCode")));
             nextNumberFormat = std::max(nextNumberFormat, id + 1);
         }
     }
+}
+
+int XlsxStyles::numberFormatOf(int xf) const
+{
+    if (!cellXfs->node || xf < 0)
+        return 0;
+    const QVector<XmlNode*> xfs = cellXfs->node->childElements(QStringLiteral("xf"));
+    return xf < xfs.size() ? xfs.at(xf)->attribute(QStringLiteral("numFmtId")).toInt() : 0;
+}
+
+QString XlsxStyles::numberFormatCode(int id) const
+{
+    return numberFormatCodes.value(id);
 }
 
 int XlsxStyles::xfCount() const
@@ -163,6 +177,7 @@ int XlsxStyles::numberFormatId(const QString& code)
     numFmt->setAttribute(QStringLiteral("numFmtId"), QString::number(id));
     numFmt->setAttribute(QStringLiteral("formatCode"), code);
     numberFormats.insert(code, id);
+    numberFormatCodes.insert(id, code);
     modified = true;
     return id;
 }

@@ -47,6 +47,10 @@ public:
     // The index of the cell format record for the format, added when new.
     int xfIndex(const XlsxFormat& format);
     int xfCount() const;
+    // The number format id of a cell format record (0 when out of range) and
+    // the code of a custom number format (empty for built-in ids).
+    int numberFormatOf(int xf) const;
+    QString numberFormatCode(int id) const;
 
     bool isModified() const { return modified; }
     bool write(QIODevice* device) const;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<Table> borders;
     std::unique_ptr<Table> cellXfs;
     QHash<QString, int> numberFormats;  // custom codes
+    QHash<int, QString> numberFormatCodes;
     int nextNumberFormat = 164;
     QHash<XlsxFormat, int> known;
     bool modified = false;

@@ -277,6 +277,9 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
     if (!keepName || entry.WbName.isEmpty()) {
         const QString oldName = entry.WbName;
         entry.setName(sheet.getTeamName(entry, false, nullptr));
+        // The sheet's team took the old name; it is checked with the new one.
+        const ACCompetitorData named = entry;
+        sheet.setCompetitor(named);
         if (entry.getDisci() > 2 && entry.WbName != oldName) {
             ACSheetHeader header;
             sheet.getHeader(header);

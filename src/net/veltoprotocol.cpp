@@ -405,7 +405,7 @@ uchar* VeltoProtocol::startMessage(int family, int sub)
 
 void VeltoProtocol::send(int length, const VeltoAddress* to)
 {
-    transport->sendData(sendBuffer.get(), length, to);
+    lastSent = transport->sendData(sendBuffer.get(), length, to);
 }
 
 void VeltoProtocol::sendStartClock(int sec, const VeltoAddress* to)

@@ -120,6 +120,10 @@ public:
 
     // The competition of the last VeltoWettkampf received.
     const Competition& lastCompetition() const { return competition; }
+    // The transport's packet id of the last message sent, -1 when the
+    // transport took none (so that a sender can tell its packet in the
+    // transport's TxSuccess and TxFailure).
+    int lastPacketId() const { return lastSent; }
 
 public slots:
     // The receive entry: data (size bytes) stays valid until it returns.
@@ -253,6 +257,7 @@ private:
     void send(int length, const VeltoAddress* to);
 
     VeltoNetIo* transport;
+    int lastSent = -1;
     Competition competition;
     std::unique_ptr<uchar[]> sendBuffer;
 };

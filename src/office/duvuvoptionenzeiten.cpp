@@ -1,6 +1,7 @@
 #include "duvuvoptionenzeiten.h"
 
 #include "core/helpers.h"
+#include "optionencells.h"
 #include "running/duvuvsettings.h"
 
 #include <QCheckBox>
@@ -36,15 +37,6 @@ QDoubleSpinBox* minutesBox(double minimum, double maximum)
     box->setDecimals(1);
     box->setRange(minimum, maximum);
     return box;
-}
-
-// The combined id of a cell that sent a signal; false for any other sender,
-// which must not reach the common time through the id 0.
-bool senderId(const QObject* sender, int& id)
-{
-    const QVariant value = sender ? sender->property("combinedID") : QVariant();
-    id = value.toInt();
-    return value.isValid();
 }
 
 QString bold(const QString& text)
@@ -169,7 +161,7 @@ QWidget* DuvuvOptionenZeiten::createCell(int diszi, int ak, int gender)
 void DuvuvOptionenZeiten::input(double time)
 {
     int id = 0;
-    if (senderId(sender(), id))
+    if (senderCombinedId(sender(), id))
         setRidingTime(id, time);
 }
 
@@ -198,7 +190,7 @@ void DuvuvOptionenZeiten::inputUseCommon(bool common)
 void DuvuvOptionenZeiten::inputTraining(double time)
 {
     int id = 0;
-    if (senderId(sender(), id))
+    if (senderCombinedId(sender(), id))
         setTrainingTime(id, time);
 }
 

@@ -2,6 +2,7 @@
 
 #include "duvuvapplication.h"
 #include "duvuvemail.h"
+#include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
 #include "duvuvwettkampfedit.h"
@@ -17,6 +18,7 @@ void installOfficeServices()
     services.optionenZeiten = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QWidget* {
         return new DuvuvOptionenZeiten(parent, db, rules);
     };
+    services.optionen = &DuvuvOptionen::create;
     services.wettkampfEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
         return new DuvuvWettkampfEdit(parent, db, rules, running);
     };

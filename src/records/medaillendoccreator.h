@@ -1,13 +1,28 @@
-// The starters and medals per discipline and age class.
-// Not built yet: it offers no output (see pendingdoccreator.h).
+// The medal statistics of a competition ("Medaillenübersicht"): the starters
+// per discipline, gender and age class, the totals of disciplines, starters,
+// athletes and athletes who start more than once, and the medals (gold,
+// silver, bronze, counted per athlete) each category needs, taken from the
+// number of entries alone.
+//
+// Athletes are told apart by their name text only. Every create() reads the
+// databases anew; data texts are escaped in the HTML.
 #pragma once
 
-#include "pendingdoccreator.h"
+#include "documents/jorvdoccreator.h"
 
-class MedaillenDocCreator : public PendingDocCreator
+class MedaillenDocCreator : public JorvDocCreator
 {
     Q_OBJECT
 
 public:
     MedaillenDocCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId);
+
+public slots:
+    QString title() override;
+    int supportedOutputs() override;
+    void create() override;
+
+protected:
+    // The tables of the document; needs the rules database.
+    QString statisticsHtml();
 };

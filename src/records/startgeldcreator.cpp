@@ -1,6 +1,285 @@
 #include "startgeldcreator.h"
 
-StartgeldCreator::StartgeldCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
-    : PendingDocCreator(db, reglement, competitionId, tr("Nenngeldquittungen"))
+#include "core/basetext.h"
+#include "frame/jorvdbselector.h"
+#include "model/acjudgementdata.h"
+#include "model/competition.h"
+#include "model/meldelistedb.h"
+#include "running/duvuvsettings.h"
+#include "sheets/acstartresultlist.h"
+#include "sheets/jorvprint.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <algorithm>
+
+namespace {
+
+// An amount as "%5.2f " with a decimal point whatever the locale says.
+QString amount(double value)
 {
+    return QString::asprintf("%5.2f ", value);
+}
+
+// Sets the painter's font to the size (and weight) and gives its line height.
+int useFont(QPainter* painter, int points, bool bold = false, bool underline = false)
+{
+    QFont font = painter->font();
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    painter->setFont(font);
+    return QFontMetrics(font, painter->device()).height();
+}
+
+} // namespace
+
+StartgeldCreator::StartgeldCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
+    : JorvDocCreator(db, reglement, competitionId)
+{
+    StartgeldCreator::setCompetition(getCurrentWettkampf());
+    QFont font = body.defaultFont();
+    font.setPointSize(12);
+    body.setDefaultFont(font);
+    font = header.defaultFont();
+    font.setPointSize(14);
+    header.setDefaultFont(font);
+}
+
+StartgeldCreator::~StartgeldCreator() = default;
+
+void StartgeldCreator::setCompetition(int id)
+{
+    JorvDocCreator::setCompetition(id);
+    fillClubSelector();
+}
+
+QString StartgeldCreator::title()
+{
+    return tr("Nenngeldquittungen");
+}
+
+QWidget* StartgeldCreator::optionsWidget(QWidget* parent)
+{
+    if (options)
+        return options;
+    auto* widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    certificateBox = new QCheckBox(tr("kein Nengeld bei Attest"), widget);
+    certificateBox->setObjectName(QStringLiteral("certificateBox"));
+    row->addWidget(certificateBox);
+    clubSelector = new JorvDBSelector(widget, 0, -1);
+    clubSelector->setObjectName(QStringLiteral("clubSelector"));
+    row->addWidget(clubSelector);
+    options = widget;
+    fillClubSelector();
+    return widget;
+}
+
+int StartgeldCreator::supportedOutputs()
+{
+    return PrintOutput | PreviewOutput | PdfOutput;
+}
+
+void StartgeldCreator::fillClubSelector()
+{
+    if (!clubSelector)
+        return;
+    QList<JorvDBString> entries{JorvDBString(tr("alle Vereine"), AllClubs), JorvDBString(tr("Übersicht"), Overview)};
+    QStringList clubs;
+    ACStartResultlist(db, reglement, competitionId, -1).getVereine(clubs);
+    for (const QString& club : qAsConst(clubs))
+        entries.append(JorvDBString(club, 0));
+    clubSelector->setEntries(entries);
+}
+
+bool StartgeldCreator::exempt(const ACStartResult& entry) const
+{
+    return entry.state == JudgementAttest && certificateBox && certificateBox->isChecked();
+}
+
+void StartgeldCreator::computeFees()
+{
+    records.clear();
+    ACStartResultlist list(db, reglement, competitionId, -1);
+    if (clubSelector && clubSelector->currentId() >= 0)
+        list = list.getVerein(clubSelector->currentText());
+
+    QList<ACStartResult> communities;
+    for (int i = 0; i < list.entries.size();) {
+        if (list.entries.at(i).clubs.size() >= 2)
+            communities.append(list.entries.takeAt(i));
+        else
+            ++i;
+    }
+
+    QStringList clubs;
+    list.getVereine(clubs);
+    for (const QString& club : qAsConst(clubs)) {
+        ACStartResultlist clubList = list.getVerein(club);
+        clubList.sortByResult();
+        Record record;
+        record.name = club;
+        int count = 0;
+        const QList<ACStartResult>& entries = clubList.entries;
+        for (int i = 0; i < entries.size(); ++i) {
+            const ACStartResult& entry = entries.at(i);
+            if (!exempt(entry))
+                ++count;
+            if (i + 1 < entries.size() && entries.at(i + 1).combinedId == entry.combinedId)
+                continue;
+            record.total += count * getStartgeld(entry.combinedId);
+            record.lines.append(QStringLiteral("%1x %2").arg(count).arg(entry.disciplineTitle));
+            count = 0;
+        }
+        records.append(record);
+    }
+
+    for (int i = 0; i < communities.size(); ++i) {
+        const ACStartResult& first = communities.at(i);
+        if (first.clubs.isEmpty() || exempt(first))
+            continue;
+        Record record;
+        record.name = first.clubs.join(QStringLiteral(" / "));
+        record.total = getStartgeld(first.combinedId);
+        record.lines.append(QStringLiteral("1x ") + first.disciplineTitle);
+        for (int j = i + 1; j < communities.size(); ++j) {
+            ACStartResult& other = communities[j];
+            if (other.clubs.size() != first.clubs.size() || exempt(other))
+                continue;
+            const bool same = std::all_of(first.clubs.cbegin(), first.clubs.cend(),
+                                          [&other](const QString& club) { return other.clubs.contains(club); });
+            if (!same)
+                continue;
+            record.total += getStartgeld(other.combinedId);
+            record.lines.append(QStringLiteral("1x ") + other.disciplineTitle);
+            other.clubs.clear();
+        }
+        records.append(record);
+    }
+
+    Competition competition;
+    QString text;
+    if (db && db->getWettkampf(competition, competitionId))
+        text = competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
+               + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + baseText(9)
+               + QLatin1Char(' ') + competition.Ort;
+    else
+        text = tr("Wettkampfdaten nicht gefunden!") + QStringLiteral("  ID=%1").arg(competitionId);
+    header.setHtml(QStringLiteral("<p align=\"center\">") + text.toHtmlEscaped() + QStringLiteral("<br></p>"));
+}
+
+void StartgeldCreator::create()
+{
+    if (!clubSelector || clubSelector->currentId() != Overview) {
+        body.clear();
+        return;
+    }
+    body.setHtml(overviewHtml());
+}
+
+QString StartgeldCreator::overviewHtml()
+{
+    const QString currency = getStartgeldValuta();
+    computeFees();
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"7\">\n<thead><tr>\n<th>%1</th>  <th "
+                                  "align=\"right\">%2</th>  \n<th align=\"right\">%5</th> \n</tr></thead>\n")
+                       .arg(baseText(11), tr("Nenngeld"))
+                       .replace(QStringLiteral("%5"), tr("gezahlt"));
+    double sum = 0;
+    for (const Record& record : qAsConst(records)) {
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td "
+                               "align=\"right\">&nbsp;_______&nbsp;</td></tr>\n")
+                    .arg(record.name.toHtmlEscaped(), amount(record.total) + currency.toHtmlEscaped());
+        sum += record.total;
+    }
+    html += QStringLiteral("<tr><td align=\"right\">%1</td><td  align=\"right\">%2</td><td>&nbsp;</td></tr>\n")
+                .arg(QStringLiteral("<b>") + tr("Gesamt:") + QStringLiteral("</b>"),
+                     QStringLiteral("<b><u>") + amount(sum) + currency.toHtmlEscaped() + QStringLiteral("</u></b>"));
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+bool StartgeldCreator::paint(QPainter* painter)
+{
+    const QString currency = getStartgeldValuta();
+    JorvPrint print;
+    int pages = 0;
+    QRect page;
+    if (!print.newPage(painter, &pages, &page))
+        return false;
+    computeFees();
+
+    const double dpmm = painter->device()->logicalDpiX() / 25.4;
+    const int gap = qMax(int(10 * dpmm), page.top());
+    const int half = (page.bottom() - page.top() + 1) / 2;
+    int y = page.top();
+    for (int i = 0; i < records.size(); ++i) {
+        y = drawReceipt(painter, records.at(i), page, y, half, gap, dpmm, currency);
+        if (i + 1 == records.size())
+            break;
+        if (y <= 1.8 * (half - gap)) {
+            QPen pen = painter->pen();
+            pen.setWidth(0);
+            painter->setPen(pen);
+            painter->drawLine(page.left(), page.top() + half, page.right(), page.top() + half);
+            y = page.top() + half + gap;
+        } else {
+            print.newPage(painter, &pages, &page);
+            y = page.top();
+        }
+    }
+    return true;
+}
+
+int StartgeldCreator::drawReceipt(QPainter* painter, const Record& record, const QRect& page, int y, int half,
+                                  int gap, double dpmm, const QString& currency)
+{
+    const auto mm = [dpmm](int millimetres) { return int(millimetres * dpmm); };
+    const auto line = [&page](int top, int height) {
+        return QRect(page.left(), top, page.width(), height);
+    };
+
+    const int h14 = useFont(painter, 14);
+    painter->drawText(line(y, h14), Qt::AlignHCenter | Qt::AlignTop, tr("Nenngeldquittung"));
+    y += int(1.5 * h14);
+    painter->drawText(line(y, h14), Qt::AlignHCenter | Qt::AlignTop, header.toPlainText().trimmed());
+    y += int(2 * (1.5 * h14));
+
+    const int h20 = useFont(painter, 20);
+    const int x = mm(25);
+    painter->drawText(QRect(x, y, page.right() - x, h20), Qt::AlignLeft | Qt::AlignTop, record.name);
+    y += int(1.5 * h20);
+
+    const int h10 = useFont(painter, 10);
+    const int linesRight = page.right() - mm(70);
+    for (const QString& text : record.lines) {
+        painter->drawText(QRect(x, y, qMax(1, linesRight - x), h10), Qt::AlignLeft | Qt::AlignTop, text);
+        y += h10;
+    }
+
+    const int h12 = useFont(painter, 12);
+    const int anchor = y < half - gap ? page.top() + half - gap : page.bottom();
+    const QRect box(QPoint(page.right() - mm(60), 0), QPoint(page.right() - mm(10), 0));
+    const auto boxLine = [&box](int top, int height) { return QRect(box.left(), top, box.width(), height); };
+    y = anchor - mm(50);
+    painter->drawText(boxLine(y, h12), Qt::AlignRight | Qt::AlignTop, amount(record.total) + currency);
+    y += int(1.5 * h12);
+    painter->drawText(boxLine(y, h12), Qt::AlignRight | Qt::AlignTop,
+                      tr("+ Porto") + QString::asprintf("         %5.2f ", 0.0) + currency);
+    y += int(1.5 * h12);
+    painter->drawLine(box.left(), y, box.right(), y);
+    useFont(painter, 12, true, true);
+    painter->drawText(boxLine(y, h12), Qt::AlignRight | Qt::AlignBottom, amount(record.total) + currency);
+
+    y += int(3 * (1.5 * h12));
+    const int h8 = useFont(painter, 8);
+    painter->drawLine(box.left(), y, box.right(), y);
+    painter->drawText(boxLine(y, h8), Qt::AlignHCenter | Qt::AlignTop, tr("Unterschrift Empfänger"));
+    return y;
 }

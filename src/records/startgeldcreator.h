@@ -1,13 +1,72 @@
-// The entry fees of the clubs and their receipts.
-// Not built yet: it offers no output (see pendingdoccreator.h).
+// The entry fees of the clubs ("Nenngeldquittungen"): every start of the
+// current competition is charged to its club, or to its start community of
+// several clubs, at the fee of its discipline and age class from the office
+// settings. The document is either an overview table of all fees with a
+// column for ticking off payments, or the receipts, drawn two to a page with
+// a cutting line between them. Optionally starts excused by a medical
+// certificate are free.
+//
+// Every create() and paint() reads the competition anew. Data texts are
+// escaped in the HTML; amounts are written with a decimal point.
 #pragma once
 
-#include "pendingdoccreator.h"
+#include "documents/jorvdoccreator.h"
 
-class StartgeldCreator : public PendingDocCreator
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class JorvDBSelector;
+class QCheckBox;
+class QPainter;
+class ACStartResult;
+
+class StartgeldCreator : public JorvDocCreator
 {
     Q_OBJECT
 
 public:
+    // The ids of the club selector's first entries; a club has id 0.
+    enum Choice { AllClubs = -1, Overview = -2 };
+
+    // One receipt: a club or a start community of several clubs.
+    struct Record
+    {
+        double total = 0;
+        QStringList lines;
+        QString name;
+    };
+
+    // Switches to the current competition of the settings at once.
     StartgeldCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId);
+    ~StartgeldCreator() override;
+
+    // The receipts of the last fee computation.
+    const QList<Record>& feeRecords() const { return records; }
+
+public slots:
+    void setCompetition(int id) override;
+    QString title() override;
+    QWidget* optionsWidget(QWidget* parent) override;
+    int supportedOutputs() override;
+    void create() override;
+    bool paint(QPainter* painter) override;
+
+protected:
+    // Charges the starts to clubs and start communities and sets the page
+    // header from the competition.
+    void computeFees();
+    // The overview table of the fees, after a fee computation.
+    QString overviewHtml();
+
+private:
+    void fillClubSelector();
+    bool exempt(const ACStartResult& entry) const;
+    // Draws one receipt from the line box's top y on; returns the new y.
+    int drawReceipt(QPainter* painter, const Record& record, const QRect& page, int y, int half, int gap, double dpmm,
+                    const QString& currency);
+
+    QList<Record> records;
+    QPointer<JorvDBSelector> clubSelector;
+    QPointer<QCheckBox> certificateBox;
 };

@@ -101,6 +101,11 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     connect(codec, &VeltoProtocol::StarterRequestReceived, this, &DuvuvNetEngine::StarterRequest);
 
     connect(this, &DuvuvNetEngine::warningToShow, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
+
+    // Queued: the transport may give a packet up before the send returned
+    // its id.
+    connect(transport, &VeltoNetIo::TxSuccess, this, &DuvuvNetEngine::controlDelivered, Qt::QueuedConnection);
+    connect(transport, &VeltoNetIo::TxFailure, this, &DuvuvNetEngine::controlFailed, Qt::QueuedConnection);
 }
 
 DuvuvNetEngine::~DuvuvNetEngine()
@@ -139,6 +144,12 @@ bool DuvuvNetEngine::startNetwork()
 FlaecheStatus* DuvuvNetEngine::getFlaecheStatus(int flaeche)
 {
     return flaeche >= 0 && flaeche < 3 ? &areas[flaeche] : nullptr;
+}
+
+void DuvuvNetEngine::setTimeScale(int divisor)
+{
+    timeDivisor = qMax(1, divisor);
+    stateTimer.setInterval(stateMachineMs / timeDivisor);
 }
 
 LinkState DuvuvNetEngine::linkState(int flaeche) const
@@ -270,45 +281,4 @@ void DuvuvNetEngine::enableRejoin(bool on)
 
 void DuvuvNetEngine::languageChanged()
 {
-}
-
-// ------------------------------------------------------------ Chief links
-// The link steps, the competition and results-list comparison and the
-// sending of the competition are still to come.
-
-void DuvuvNetEngine::stateMachine()
-{
-}
-
-void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::WettkampfReceived '%s' FL=%d", qPrintable(wettkampf.Name), int(from.area));
-}
-
-void DuvuvNetEngine::sendWettkampf(int area)
-{
-    qDebug("DuvuvNetEngine::sendWettkampf FL=%d", area + 1);
-}
-
-void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::ErgebnisListReceived FL=%d entries=%d", int(from.area), int(list.size()));
-}
-
-// ---------------------------------------------------------- score-sheet queue
-
-void DuvuvNetEngine::sendStarter(int ID)
-{
-    qDebug("DuvuvNetEngine::sendStarter WbId=%d", ID);
-}
-
-void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)
-{
-    qDebug("DuvuvNetEngine::wbResponseReceived StartNr=%d Prufsumme=%d FL=%d '%s'", startnummer, prufsumme,
-           int(from.area), error ? error : "");
-}
-
-void DuvuvNetEngine::wbTxError()
-{
-    qDebug("DuvuvNetEngine::wbTxError");
 }

@@ -89,6 +89,9 @@ public:
     LinkState linkState(int flaeche) const;
     // The own address has the office's station type.
     bool isOffice() const { return office; }
+    // Tests only: the link tick and the wait for a Chief's receipt run this
+    // many times faster.
+    void setTimeScale(int divisor);
 
     // Re-emits the status of all three areas, whatever the area count: the
     // traffic light, the starter, the clock (one that ran for more than 300 s
@@ -204,6 +207,48 @@ private:
     // Emits PauseOnAll for the pauses of the configured areas.
     void announcePauseOnAll();
 
+    // The step of the link of area index 0-2 on its tick.
+    void linkStep(int index);
+    // The qualification points of every discipline to a Chief.
+    void sendQualiPoints(const VeltoAddress& to);
+    // The answer to a question about the link of area index 0-2 counts only
+    // while the link still waits for it in the state it was put in.
+    bool stillChecking(int index, LinkState checking, const char* what);
+    // Compares a Chief's results list (start number, result) with the
+    // office's, asks about wrong and extra starters, queues the sheets the
+    // Chief lacks and waits for them in LinkSyncWertungen.
+    void compareErgebnisList(int index, const QList<QPair<int, int>>& received);
+
+    // The send queue of score sheets to the Chiefs: appends a sheet ID
+    // above 0, then sends the next sheet unless one is waiting for its
+    // receipt or is being worked on.
+    void queueStarter(int WbId);
+    // Reports the sheet in flight as not sent, then sends the next one.
+    void wbTxFailed(QString reason);
+    // The part of queueStarter after a sheet was taken off the queue:
+    // false with reason when the sheet failed, false with an empty reason
+    // when it is passed over quietly, true when it was sent.
+    bool sendTaken(int WbId, QString& reason);
+    // A modal box with Ok, titled with the engine's window title.
+    void showBox(const QString& text, int icon);
+    // All stored judgements of a sheet, of any competition.
+    void readJudgements(int wbId, WertungList& list) const;
+    void lockQueue(int line);
+    void unlockQueue(int line);
+
+    // Control messages to the Chiefs whose delivery the engine follows by
+    // the transport's packet id: one given up is reported and asked again.
+    enum ControlKind { WettkampfRequest, QualiPoints, ErgebnisListRequest, WertungenRequest, PauseRequest };
+    struct ControlPacket
+    {
+        ControlKind kind;
+        int area;
+    };
+    // Notes the message the codec sent last as a control message.
+    void trackControl(ControlKind kind, int area);
+    void controlDelivered(int sequence);
+    void controlFailed(int sequence, QString reason);
+
     // Tests set the link state until the link steps do.
     friend class DuvuvNetEngineProbe;
 
@@ -226,6 +271,8 @@ private:
     std::unique_ptr<Wertungsbogen> sheetView;
     QMutex queueMutex;
     bool warnings = true;
+    int timeDivisor = 1;
+    QMap<int, ControlPacket> controlPackets;
     // Sheets held for the question about a correction, by start number; a
     // later arrival while the question is open replaces the held copy.
     QMap<int, ReceivedSheet> heldSheets;

@@ -193,6 +193,7 @@ void DuvuvNetEngine::requestPause(int fl)
 {
     const VeltoAddress chief(AppChief, fl, 0);
     codec->sendPause(true, &chief);
+    trackControl(PauseRequest, fl);
 }
 
 // --------------------------------------------------------- area status relay

@@ -122,6 +122,7 @@ void DuvuvNetEngine::requestWertungen(int fl, int startnummer)
     qDebug("requestWertungen fl=%d StartNr=%d", fl, startnummer);
     const VeltoAddress chief(AppChief, fl, 0);
     codec->sendRequestWertung(short(startnummer), &chief);
+    trackControl(WertungenRequest, fl);
 }
 
 void DuvuvNetEngine::requestWertungen(int fl)
@@ -227,11 +228,7 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
     }
 
     WertungList storedJudgements;
-    Wertung_t filter;
-    std::memset(&filter, 0, sizeof(filter));
-    filter.WbID = wbId;
-    filter.WettID = -1;
-    db->getWertung(storedJudgements, &filter);
+    readJudgements(wbId, storedJudgements);
     if (!codesChanged && identicalToStored(sheet.wertungen, storedJudgements)) {
         showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
         return;
@@ -272,6 +269,16 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
     if (links[area - 1] == LinkReady)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK));
     emit wertungPresent(wbId);
+}
+
+void DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
+{
+    Wertung_t filter;
+    std::memset(&filter, 0, sizeof(filter));
+    filter.WbID = wbId;
+    filter.WettID = -1;
+    if (db)
+        db->getWertung(list, &filter);
 }
 
 Wertung_t DuvuvNetEngine::stamped(const Wertung_t& received, int wbId, int startNr, int competition) const
@@ -328,12 +335,9 @@ void DuvuvNetEngine::askAboutCorrection(int startNr)
     {
         const ReceivedSheet& sheet = heldSheets[startNr];
         WertungList stored;
-        Wertung_t filter;
-        std::memset(&filter, 0, sizeof(filter));
-        filter.WbID = db->getWbIdByStartNr(startNr);
-        filter.WettID = -1;
-        if (filter.WbID > 0)
-            db->getWertung(stored, &filter);
+        const int wbId = db->getWbIdByStartNr(startNr);
+        if (wbId > 0)
+            readJudgements(wbId, stored);
         for (int jury : correctedJuries(sheet.wertungen, stored))
             juries << QString::number(jury);
     }

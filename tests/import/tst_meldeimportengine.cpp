@@ -62,6 +62,7 @@ private slots:
     void cleanup();
 
     void storesEntries();
+    void entryWithoutName();
     void noEntries();
     void rulesYear_data();
     void rulesYear();
@@ -93,6 +94,25 @@ void TestMeldeImportEngine::cleanup()
 {
     delete files;
     files = nullptr;
+}
+
+// A source that names no entry (an entry workbook): the entry is named
+// after its rider before the checks and stored.
+void TestMeldeImportEngine::entryWithoutName()
+{
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries = {sourceSingle(QString(), -1, -1)};
+    reader.entries.first().team.Name.clear();
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    QCOMPARE(engine.importedIds.size(), 1);
+    JorvDBList<ACCompetitorData> stored;
+    QVERIFY(files->db->getACCompetitors(stored, nullptr, 5));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(stored.at(0).WbName.contains(QStringLiteral("Berger")));
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 void TestMeldeImportEngine::storesEntries()

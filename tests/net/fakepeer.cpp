@@ -225,6 +225,11 @@ void FakePeer::setAckWithheld(bool withheld)
     ackWithheld = withheld;
 }
 
+void FakePeer::setAckWithheld(std::function<bool(const QByteArray& payload)> rule)
+{
+    ackRule = std::move(rule);
+}
+
 void FakePeer::setVersion(int newVersion)
 {
     version = newVersion;
@@ -423,7 +428,7 @@ void FakePeer::takeData(const TestHeader& h, const QByteArray& payload)
     }
     if (sameDatagram)
         return;
-    if (!ackWithheld) {
+    if (!ackWithheld && !(ackRule && ackRule(payload))) {
         TestHeader ack = header(kindAck);
         ack.packetId = id;
         ack.destType = h.senderType;

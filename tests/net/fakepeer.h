@@ -104,6 +104,9 @@ public:
     void setLossRule(Direction direction, LossRule rule);
     // Data packets meant for it are taken but not acknowledged.
     void setAckWithheld(bool withheld);
+    // Only the data packets whose payload the rule picks are taken but not
+    // acknowledged (an empty rule: none).
+    void setAckWithheld(std::function<bool(const QByteArray& payload)> rule);
     // The protocol version of what it writes.
     void setVersion(int version);
     // Its data packets carry this delay in ms instead of the time since they
@@ -177,6 +180,7 @@ private:
     int version = 12;
     int fixedDelay = -1;
     bool ackWithheld = false;
+    std::function<bool(const QByteArray& payload)> ackRule;
     QList<Known> table;
     std::deque<Queued> queue;
     QTimer resendTimer;

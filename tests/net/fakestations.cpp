@@ -163,6 +163,91 @@ QList<bool> FakeChief::pauseRequests() const
     return requests;
 }
 
+void FakeChief::play()
+{
+    if (playing)
+        return;
+    playing = true;
+    connect(this, &FakePeer::delivered, this, &FakeChief::answer);
+}
+
+void FakeChief::answer(const FakePeer::Delivery& delivery)
+{
+    if (delivery.payload.size() < 4)
+        return;
+    const int family = quint8(delivery.payload.at(0));
+    const int sub = quint8(delivery.payload.at(1));
+    const WireBytes body(delivery.payload.mid(4));
+    if (family == WireMsg::Obmann && sub == WireMsg::WettkampfRequest) {
+        if (script.answerWettkampf)
+            sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                         TestBodies::wettkampf(script.wettkampfDate.day(), script.wettkampfDate.month(),
+                                               script.wettkampfDate.year(), "Halle", "RV", script.wettkampfName));
+    } else if (family == WireMsg::Obmann && sub == WireMsg::ErgebnisListRequest) {
+        if (!script.answerErgebnisList)
+            return;
+        QByteArray list;
+        for (const auto& entry : qAsConst(script.results))
+            list += TestBodies::ergebnis(quint16(entry.first), 1, quint32(entry.second));
+        sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList, list);
+    } else if (family == WireMsg::Obmann && sub == WireMsg::RequestWertung) {
+        const int wanted = qint16(body.getBe16(0));
+        for (const Sheet& sheet : qAsConst(script.sheets)) {
+            if (wanted == 0 || wanted == sheet.startNr)
+                sendSheet(sheet);
+        }
+    } else if (family == WireMsg::Gericht && sub == WireMsg::Starter) {
+        if (script.starterAnswer == Silence)
+            return;
+        const int number = script.receiptNumber ? script.receiptNumber : int(body.getBe16(512));
+        const QByteArray error = script.starterAnswer == ErrorText ? script.starterError : QByteArray();
+        sendToOffice(WireMsg::Gericht, WireMsg::StarterResponse,
+                     TestBodies::starterResponse(0, quint16(number), body.getU8(473), body.getU8(474), error));
+    } else if (family == WireMsg::Anzeige && sub == WireMsg::Pause) {
+        if (script.answerPause)
+            sendPause(body.getU8(0) != 0);
+    }
+}
+
+int FakeChief::wettkampfRequests() const
+{
+    return messagesOf(WireMsg::Obmann, WireMsg::WettkampfRequest).size();
+}
+
+QList<QPair<QByteArray, QDate>> FakeChief::competitions() const
+{
+    QList<QPair<QByteArray, QDate>> found;
+    for (const Message& message : messagesOf(WireMsg::Gericht, WireMsg::Wettkampf))
+        found.append(FakeDisplay::competitionOf(message));
+    return found;
+}
+
+QList<QList<QPair<int, int>>> FakeChief::qualiLists() const
+{
+    QList<QList<QPair<int, int>>> lists;
+    for (const Message& message : messagesOf(WireMsg::Obmann, WireMsg::Quali))
+        lists.append(FakeDisplay::factorsOf(message));   // the same 4-byte entries
+    return lists;
+}
+
+int FakeChief::ergebnisListRequests() const
+{
+    return messagesOf(WireMsg::Obmann, WireMsg::ErgebnisListRequest).size();
+}
+
+QList<int> FakeChief::startersReceived() const
+{
+    QList<int> numbers;
+    for (const Message& message : messagesOf(WireMsg::Gericht, WireMsg::Starter))
+        numbers.append(int(WireBytes(message.body).getBe16(512)));
+    return numbers;
+}
+
+QByteArray FakeChief::starterName(const Message& message)
+{
+    return WireBytes(message.body).getText(32, 32);
+}
+
 // --- FakeDisplay -------------------------------------------------------------
 
 FakeDisplay::FakeDisplay(int area, int type, const QByteArray& hostName, quint32 seed)

@@ -35,8 +35,8 @@ enum AnzeigeSub {
     Record = 11,
     Siegerehrung = 12
 };
-enum ObmannSub { RequestWertung = 1 };
-enum GerichtSub { Wettkampf = 1 };
+enum ObmannSub { RequestWertung = 1, WettkampfRequest = 2, ErgebnisListRequest = 3, Quali = 4 };
+enum GerichtSub { Wettkampf = 1, Starter = 3, StarterResponse = 9 };
 enum DuvuvSub { WholeWertung = 1, AllKampfrichter = 2 };
 }
 
@@ -104,6 +104,40 @@ public:
     // sheets and the values of its pause requests.
     QList<int> requestedSheets() const;
     QList<bool> pauseRequests() const;
+
+    // The link as a Chief keeps it with the office, played from the script
+    // once play() was called: each request of the office taken is answered
+    // from what the script holds at that moment.
+    enum StarterAnswer { Receipt, ErrorText, Silence };
+    struct Script
+    {
+        bool answerWettkampf = true;         // else its competition requests go unanswered
+        QByteArray wettkampfName = "Pokal";
+        QDate wettkampfDate;
+        bool answerErgebnisList = true;
+        QList<QPair<int, int>> results;      // its results list: start number, result in hundredths
+        QList<Sheet> sheets;                 // its judged sheets, sent when asked for
+        StarterAnswer starterAnswer = Receipt;
+        QByteArray starterError;
+        int receiptNumber = 0;               // answers score sheets with this number instead (0: theirs)
+        bool answerPause = true;
+    };
+    void play();
+    Script script;
+
+    // What the office sent it: its competition requests, the competitions,
+    // the qualification lists (combined ID, points), its results-list
+    // requests and the start numbers and names of the score sheets.
+    int wettkampfRequests() const;
+    QList<QPair<QByteArray, QDate>> competitions() const;
+    QList<QList<QPair<int, int>>> qualiLists() const;
+    int ergebnisListRequests() const;
+    QList<int> startersReceived() const;
+    static QByteArray starterName(const Message& message);
+
+private:
+    void answer(const FakePeer::Delivery& delivery);
+    bool playing = false;
 };
 
 class FakeDisplay : public FakeStation

@@ -106,8 +106,9 @@ void TestDuvuvPrintDialog::tenDocumentsInOrder()
     QCOMPARE(titles.at(6), QStringLiteral("Ergebnisliste"));
     QCOMPARE(titles.at(8), QStringLiteral("Spezialitäten"));
     QCOMPARE(titles.at(9), QStringLiteral("BDR Dokumente"));
-    // The documents not built yet are listed but cannot be chosen.
-    QCOMPARE(choosable, QList<bool>({ true, true, false, false, true, true, true, true, false, false }));
+    // The documents not built yet (the federation's and the UCI ones) are
+    // listed but cannot be chosen.
+    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, false, false }));
     QVERIFY(choice(dialog, 0)->isChecked());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
@@ -225,9 +226,17 @@ void TestDuvuvPrintDialog::startListPrinted()
     QCOMPARE(printer.files.size(), 1);
     QVERIFY(pdfPageCount(printer.files.at(0)) >= 1);
 
-    // A document not built yet offers no output at all.
+    // The fee receipts are printed, previewed or saved as PDF only.
     choice(dialog, 2)->setChecked(true);
     dialog.auswahlChanged(2);
+    for (const char* name : { "printButton", "previewButton", "pdfButton" })
+        QVERIFY2(dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+    for (const char* name : { "officeButton", "excelButton" })
+        QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+
+    // A document not built yet offers no output at all.
+    choice(dialog, 8)->setChecked(true);
+    dialog.auswahlChanged(8);
     for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton", "excelButton" })
         QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
 }

@@ -7,7 +7,62 @@
 #include "running/duvuvsettings.h"
 
 #include <QFile>
+
+#include <cstring>
 #include <QtTest>
+
+Wertung_t chiefJudgement(int startNr, int execution)
+{
+    Wertung_t w;
+    std::memset(&w, 0, sizeof(w));
+    w.Startnummer = startNr;
+    w.State = 4;
+    w.AbzugSchw = 120;
+    w.AbzugAusf = execution;
+    w.Uebung[0].X = 1;
+    w.Uebung[1].W = 2;
+    w.E.S = 1;
+    w.T[0].PKT = 50;
+    w.T[0].LFD = 2;
+    w.T[0].CNT = 1;
+    return w;
+}
+
+FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<int>& executions,
+                             const QStringList& codes)
+{
+    FakeChief::Sheet sheet;
+    sheet.startNr = startNr;
+    sheet.gender = 2;
+    sheet.ak = 7;
+    sheet.name = name;
+    for (const QString& code : codes)
+        sheet.codes << code.toUtf8();
+    for (int execution : executions)
+        sheet.judgements << chiefJudgement(startNr, execution);
+    return sheet;
+}
+
+ModalPrompts::ModalPrompts(int openMs)
+{
+    previous = setUserPromptHandler([this, openMs](const UserPrompt& prompt) {
+        prompts.append(prompt);
+        ++open;
+        deepest = qMax(deepest, open);
+        if (whileOpen)
+            whileOpen(prompt);
+        QTest::qWait(openMs);
+        --open;
+        UserAnswer answer;
+        answer.button = answers.isEmpty() ? prompt.defaultButton : answers.takeFirst();
+        return answer;
+    });
+}
+
+ModalPrompts::~ModalPrompts()
+{
+    setUserPromptHandler(previous);
+}
 
 EngineFixture::~EngineFixture()
 {
@@ -98,4 +153,17 @@ int EngineFixture::count(const char* table, const QString& condition)
 {
     const QByteArray where = condition.isEmpty() ? QByteArray() : ("WHERE " + condition.toUtf8());
     return office.db.count(table, where.isEmpty() ? nullptr : where.constData());
+}
+
+bool EngineFixture::link(FakeChief& chief, LinkState until, int timeoutMs)
+{
+    chief.script.wettkampfDate = officeFixtureDate();
+    chief.play();
+    if (!meet(chief))
+        return false;
+    const int flaeche = chief.address().area - 1;
+    if (!QTest::qWaitFor([&] { return engine->linkState(flaeche) == until; }, timeoutMs))
+        return false;
+    // Ready asked for all sheets just before.
+    return until != LinkReady || QTest::qWaitFor([&] { return !chief.requestedSheets().isEmpty(); }, timeoutMs);
 }

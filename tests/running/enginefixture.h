@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/reglementdb.h"
+#include "core/usermessages.h"
 #include "fakestations.h"
 #include "officefixture.h"
 #include "running/duvuvnetengine.h"
@@ -18,11 +19,43 @@
 // each other.
 bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
 
-// Sets what the link steps set, until they do.
+// Puts a link into a state directly, for what its steps never reach (the
+// link of an area above the area count).
 class DuvuvNetEngineProbe
 {
 public:
     static void setLink(DuvuvNetEngine& engine, int flaeche, LinkState state) { engine.links[flaeche] = state; }
+};
+
+// A final judgement as a judge station makes it.
+Wertung_t chiefJudgement(int startNr, int execution);
+// A women's elite sheet as a Chief sends it, one judgement per execution
+// deduction (jury 1, 2, 3 by position).
+FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<int>& executions,
+                             const QStringList& codes);
+
+// Boxes as the real modal ones behave: each one runs a nested event loop
+// for openMs (timers and datagrams go on) before it is answered from the
+// queued answers, else with its default button. While it lives it takes
+// every box from the fixture's recorder.
+class ModalPrompts
+{
+public:
+    explicit ModalPrompts(int openMs);
+    ~ModalPrompts();
+    ModalPrompts(const ModalPrompts&) = delete;
+    ModalPrompts& operator=(const ModalPrompts&) = delete;
+
+    QList<UserPrompt> prompts;
+    QList<int> answers;
+    // Runs inside every box when it opens.
+    std::function<void(const UserPrompt&)> whileOpen;
+    // The most boxes that were open at once.
+    int deepest = 0;
+
+private:
+    UserPromptHandler previous;
+    int open = 0;
 };
 
 class EngineFixture
@@ -48,6 +81,10 @@ public:
     // The station's data packet was acknowledged by the office, which has
     // handled it then; the office's queued boxes are shown too.
     bool delivered(FakeStation& station, int packetId);
+    // The Chief plays its side of the link with the office's competition
+    // and meets the office; true once its area's link reached the state
+    // (LinkReady: and the Chief took the request for all sheets).
+    bool link(FakeChief& chief, LinkState until = LinkReady, int timeoutMs = 20000);
 
     // The competition file as it is on disk.
     QByteArray fileBytes() const;

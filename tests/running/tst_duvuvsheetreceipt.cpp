@@ -23,37 +23,10 @@ const QString footer = QStringLiteral(
 
 const QStringList annaCodes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
-// A final judgement as a judge station makes it; the jury is its place in the sheet.
-Wertung_t chiefJudgement(int startNr, int execution)
-{
-    Wertung_t w;
-    std::memset(&w, 0, sizeof(w));
-    w.Startnummer = startNr;
-    w.State = 4;
-    w.AbzugSchw = 120;
-    w.AbzugAusf = execution;
-    w.Uebung[0].X = 1;
-    w.Uebung[1].W = 2;
-    w.E.S = 1;
-    w.T[0].PKT = 50;
-    w.T[0].LFD = 2;
-    w.T[0].CNT = 1;
-    return w;
-}
-
 FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& executions,
                          const QStringList& codes = annaCodes)
 {
-    FakeChief::Sheet sheet;
-    sheet.startNr = startNr;
-    sheet.gender = 2;
-    sheet.ak = 7;
-    sheet.name = name;
-    for (const QString& code : codes)
-        sheet.codes << code.toUtf8();
-    for (int jury = 0; jury < executions.size(); ++jury)
-        sheet.judgements << chiefJudgement(startNr, executions.at(jury));
-    return sheet;
+    return judgedSheet(startNr, name, executions, codes);
 }
 
 // The stored judgements of a sheet as rows of their key columns.
@@ -218,11 +191,13 @@ void TestDuvuvSheetReceipt::storesSheet()
     FakeChief chief(chiefArea, "CHIEF-X");
     FakeDisplay display1(1, AppAnzeige, "DISPLAY-1");
     FakeDisplay display2(2, AppAnzeige, "DISPLAY-2");
-    for (FakeStation* s : QList<FakeStation*>{&chief1, &chief3, &chief, &display1, &display2})
+    for (FakeStation* s : QList<FakeStation*>{&chief1, &chief3, &display1, &display2})
         QVERIFY(fx->meet(*s));
     QVERIFY(fx->delivered(chief1, chief1.sendJury("Ober", {{"Ansa Eins", "Schreib Eins"}, {"Ansa Zwei", "Schreib Zwei"}})));
     QVERIFY(fx->delivered(chief3, chief3.sendJury("Oberdrei", {{"Drei A", "Drei S"}, {"Drei B", "Drei T"}})));
-    DuvuvNetEngineProbe::setLink(*fx->engine, chiefArea - 1, LinkReady);
+    // The sender's link comes through its steps.
+    fx->engine->setTimeScale(20);
+    QVERIFY(fx->link(chief));
     QTRY_COMPARE(display1.lines().size(), 3);   // what a new display gets
     QTRY_COMPARE(display2.lines().size(), 3);
     const int before = display1.messages().size();
@@ -484,7 +459,9 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     FakeDisplay display(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->meet(display));
-    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkReady);
+    fx->engine->setTimeScale(20);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(chief));
     QTRY_COMPARE(display.lines().size(), 3);
     QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
     QVERIFY(fx->office.judge(anna, 2, 4, 110, 210) > 0);
@@ -549,7 +526,8 @@ void TestDuvuvSheetReceipt::notReadyLinkSendsNoList()
     FakeDisplay display(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->meet(display));
-    DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkConnected);
+    // A Chief that has just come is not linked yet.
+    QCOMPARE(fx->engine->linkState(0), LinkConnected);
     QTRY_COMPARE(display.lines().size(), 3);   // what a new display gets
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
 

@@ -1,0 +1,46 @@
+// Reading spreadsheet workbooks: xlsx and the legacy xls format behind one
+// interface of sheets, sizes and cell values. Rows and columns count from 0.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class ExcelReader
+{
+public:
+    virtual ~ExcelReader();
+
+    virtual bool open(const QString& path) = 0;
+    virtual void close() = 0;
+    // -1 when no workbook is open.
+    virtual int sheetCount() const = 0;
+    // In workbook order.
+    virtual QStringList sheetNames() const = 0;
+    // Empty when no sheet is selected.
+    virtual QString currentSheetName() const = 0;
+    virtual bool selectSheet(int index) = 0;
+    virtual bool selectSheet(const QString& name) = 0;
+    // Callers read rows from 0 up to and including rowCount(); -1 without a
+    // selected sheet. The xlsx reader answers the last used row + 1, the xls
+    // reader the last used row.
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    // Invalid outside the used cells.
+    virtual QVariant cell(int row, int column) const = 0;
+
+    // The workbook at path, read as xlsx or else as xls whatever its suffix;
+    // null when the file is missing or neither. The caller owns the reader.
+    static ExcelReader* create(const QString& path);
+
+    // A day count since 1899-12-30 as the date-time of that day at midnight
+    // (local time); numbers below 2101 are years (1 January as a QDate).
+    static QVariant numberToDate(double value);
+    // A number format that shows a date: the built-in date ids, or a custom
+    // code containing "YY", "MM" or "DD".
+    enum FormatKind { PlainNumber, TimeFormat, DateTimeFormat, DateFormat, CustomDateFormat };
+    static FormatKind formatKind(int id, const QString& code, bool ignoreCase);
+    // A number as its format shows it: null time, null date-time, a date, or
+    // the number itself.
+    static QVariant numberByFormat(double value, FormatKind kind);
+};

@@ -1,0 +1,509 @@
+#include "xlsreader.h"
+
+#include "biff8.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtDebug>
+#include <QtEndian>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr quint16 filePass = 0x002F;
+constexpr quint16 biff8Version = 0x0600;
+constexpr quint16 globalsType = 0x0005;
+constexpr qint64 maxWorkbookFile = 256 * 1024 * 1024;
+
+quint64 key(int row, int column)
+{
+    return quint64(quint32(row)) << 32 | quint32(column);
+}
+
+// The data of one record and of the CONTINUE records after it, read as one
+// run; a string's characters that cross into a CONTINUE record start there
+// with a new flag byte.
+class RecordData
+{
+public:
+    void add(const char* data, int size)
+    {
+        starts.push_back(bytes.size());
+        bytes.append(data, size);
+    }
+    int size() const { return bytes.size(); }
+    bool has(int at, int count) const { return at >= 0 && count >= 0 && at + qint64(count) <= bytes.size(); }
+    quint8 u8(int at) const { return quint8(bytes[at]); }
+    quint16 u16(int at) const { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+    quint32 u32(int at) const { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+    double f64(int at) const
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(bytes.constData() + at);
+        double value;
+        std::memcpy(&value, &bits, 8);
+        return value;
+    }
+
+    // The characters of a string whose length has been read, starting at the
+    // flag byte at pos; pos moves past the string. False when the data ends.
+    bool string(int& pos, int length, QString* text) const
+    {
+        if (!has(pos, 1))
+            return false;
+        quint8 flags = u8(pos++);
+        int runs = 0;
+        qint64 phonetic = 0;
+        if (flags & 0x08) {
+            if (!has(pos, 2))
+                return false;
+            runs = u16(pos);
+            pos += 2;
+        }
+        if (flags & 0x04) {
+            if (!has(pos, 4))
+                return false;
+            phonetic = u32(pos);
+            pos += 4;
+        }
+        text->clear();
+        text->reserve(length);
+        int left = length;
+        while (left > 0) {
+            const bool wide = flags & 0x01;
+            const int end = segmentEnd(pos);
+            const int fits = (end - pos) / (wide ? 2 : 1);
+            const int take = std::min(left, fits);
+            for (int i = 0; i < take; ++i) {
+                if (wide) {
+                    text->append(QChar(u16(pos)));
+                    pos += 2;
+                } else {
+                    text->append(QChar(u8(pos)));
+                    pos += 1;
+                }
+            }
+            left -= take;
+            if (left > 0) {
+                // Continued: a new flag byte at the start of the next record.
+                if (pos != end || !has(pos, 1))
+                    return false;
+                flags = u8(pos++);
+            }
+        }
+        const qint64 skip = qint64(runs) * 4 + phonetic;
+        if (pos + skip > bytes.size())
+            return false;
+        pos += int(skip);
+        return true;
+    }
+
+private:
+    // The end of the record (or CONTINUE) that holds pos.
+    int segmentEnd(int pos) const
+    {
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (starts[i] > pos)
+                return starts[i];
+        }
+        return bytes.size();
+    }
+
+    QByteArray bytes;
+    std::vector<int> starts;
+};
+
+// The stream as records: id and the data with its CONTINUE records.
+class RecordStream
+{
+public:
+    explicit RecordStream(const QByteArray& stream, int from = 0) : data(stream), pos(from) {}
+
+    bool next(quint16* id, RecordData* record)
+    {
+        *record = RecordData();
+        if (pos < 0 || pos + 4 > data.size())
+            return false;
+        *id = qFromLittleEndian<quint16>(data.constData() + pos);
+        int length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
+        if (pos + 4 + length > data.size())
+            return false;
+        record->add(data.constData() + pos + 4, length);
+        pos += 4 + length;
+        while (pos + 4 <= data.size() && qFromLittleEndian<quint16>(data.constData() + pos) == Biff8::Continue) {
+            length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
+            if (pos + 4 + length > data.size())
+                return false;
+            record->add(data.constData() + pos + 4, length);
+            pos += 4 + length;
+        }
+        return true;
+    }
+
+private:
+    const QByteArray& data;
+    int pos;
+};
+
+// An RK number: 30 bits of an integer or the top of a double, maybe / 100.
+double rkValue(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, 8);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+} // namespace
+
+XlsReader::XlsReader() = default;
+
+XlsReader::~XlsReader()
+{
+    close();
+}
+
+bool XlsReader::open(const QString& path)
+{
+    close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxWorkbookFile)
+        return false;
+    const QByteArray bytes = file.readAll();
+    QByteArray stream;
+    if (!CompoundFile::readStream(bytes, QStringLiteral("Workbook"), &stream) || !parse(stream)) {
+        close();
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+void XlsReader::close()
+{
+    opened = false;
+    sheets.clear();
+    names.clear();
+    xfFormats.clear();
+    formats.clear();
+    current = -1;
+}
+
+bool XlsReader::parse(const QByteArray& stream)
+{
+    quint16 id = 0;
+    RecordData record;
+    RecordStream globals(stream);
+    if (!globals.next(&id, &record) || id != Biff8::Bof || !record.has(0, 4) || record.u16(0) != biff8Version
+        || record.u16(2) != globalsType)
+        return false;
+
+    struct BoundSheet
+    {
+        quint32 offset;
+        QString name;
+    };
+    std::vector<BoundSheet> bound;
+    QStringList strings;
+    while (globals.next(&id, &record) && id != Biff8::Eof) {
+        switch (id) {
+        case filePass:
+            return false;  // encrypted
+        case Biff8::BoundSheet: {
+            if (!record.has(0, 8))
+                return false;
+            BoundSheet sheet{record.u32(0), QString()};
+            int pos = 7;
+            if (!record.string(pos, record.u8(6), &sheet.name))
+                return false;
+            bound.push_back(sheet);
+            break;
+        }
+        case Biff8::Format: {
+            if (!record.has(0, 4))
+                break;
+            int pos = 4;
+            QString code;
+            if (record.string(pos, record.u16(2), &code))
+                formats.insert(record.u16(0), code);
+            break;
+        }
+        case Biff8::Xf:
+            if (record.has(0, 4))
+                xfFormats << record.u16(2);
+            break;
+        case Biff8::Sst: {
+            if (!record.has(0, 8))
+                return false;
+            const quint32 unique = record.u32(4);
+            // Every string takes three bytes at least: a count beyond the
+            // data is a damaged table.
+            if (qint64(unique) * 3 > record.size())
+                return false;
+            int pos = 8;
+            strings.reserve(int(unique));
+            for (quint32 i = 0; i < unique; ++i) {
+                QString text;
+                if (!record.has(pos, 2))
+                    return false;
+                const int length = record.u16(pos);
+                pos += 2;
+                if (!record.string(pos, length, &text))
+                    return false;
+                strings << text;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (id != Biff8::Eof)
+        return false;
+
+    for (const BoundSheet& b : bound) {
+        Sheet sheet;
+        sheet.name = b.name;
+        if (b.offset >= quint32(stream.size()))
+            return false;
+        RecordStream records(stream, int(b.offset));
+        if (!records.next(&id, &record) || id != Biff8::Bof)
+            return false;
+        int usedRow = -1, usedColumn = -1;
+        int dimensionRow = -1, dimensionColumn = -1;
+        Cell* lastFormula = nullptr;
+        auto put = [&](int row, int column, const Cell& c) -> Cell* {
+            if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+                return nullptr;
+            usedRow = std::max(usedRow, row);
+            usedColumn = std::max(usedColumn, column);
+            return &(sheet.cells[key(row, column)] = c);
+        };
+        int depth = 1;  // embedded charts have their own BOF and EOF
+        while (records.next(&id, &record)) {
+            if (id == Biff8::Bof) {
+                ++depth;
+                continue;
+            }
+            if (id == Biff8::Eof) {
+                if (--depth == 0)
+                    break;
+                continue;
+            }
+            if (depth > 1)
+                continue;
+            if (id != Biff8::String)
+                lastFormula = nullptr;
+            Cell c;
+            c.record = id;
+            switch (id) {
+            case Biff8::Dimensions:
+                if (record.has(0, 12)) {
+                    dimensionRow = int(std::min<quint32>(record.u32(4), Biff8::maxRows)) - 1;
+                    dimensionColumn = int(std::min<quint16>(record.u16(10), Biff8::maxColumns)) - 1;
+                }
+                break;
+            case Biff8::Blank:
+                if (record.has(0, 6)) {
+                    c.xf = record.u16(4);
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::MulBlank:
+                if (record.has(0, 6)) {
+                    const int row = record.u16(0);
+                    const int first = record.u16(2);
+                    for (int i = 0, at = 4; record.has(at, 4); ++i, at += 2) {
+                        c.xf = record.u16(at);
+                        put(row, first + i, c);
+                    }
+                }
+                break;
+            case Biff8::Number:
+                if (record.has(0, 14)) {
+                    c.xf = record.u16(4);
+                    c.number = record.f64(6);
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::Rk:
+                if (record.has(0, 10)) {
+                    c.xf = record.u16(4);
+                    c.number = rkValue(record.u32(6));
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::MulRk:
+                if (record.has(0, 6)) {
+                    const int row = record.u16(0);
+                    const int first = record.u16(2);
+                    c.record = Biff8::Rk;
+                    for (int i = 0, at = 4; record.has(at, 8); ++i, at += 6) {
+                        c.xf = record.u16(at);
+                        c.number = rkValue(record.u32(at + 2));
+                        put(row, first + i, c);
+                    }
+                }
+                break;
+            case Biff8::Label:
+                if (record.has(0, 8)) {
+                    c.xf = record.u16(4);
+                    int pos = 8;
+                    c.hasText = record.string(pos, record.u16(6), &c.text);
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::LabelSst:
+                if (record.has(0, 10)) {
+                    c.xf = record.u16(4);
+                    const quint32 index = record.u32(6);
+                    if (index < quint32(strings.size())) {
+                        c.text = strings.at(int(index));
+                        c.hasText = true;
+                    }
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::BoolErr:
+                if (record.has(0, 8)) {
+                    c.xf = record.u16(4);
+                    c.number = record.u8(6);
+                    c.result = record.u8(7) ? Cell::ErrorResult : Cell::BooleanResult;
+                    put(record.u16(0), record.u16(2), c);
+                }
+                break;
+            case Biff8::Formula:
+                if (record.has(0, 20)) {
+                    c.xf = record.u16(4);
+                    if (record.u16(12) == 0xFFFF) {
+                        switch (record.u8(6)) {
+                        case 0:
+                            c.result = Cell::TextResult;  // in the STRING record that follows
+                            break;
+                        case 1:
+                            c.result = Cell::BooleanResult;
+                            c.number = record.u8(8);
+                            break;
+                        case 3:
+                            c.result = Cell::TextResult;
+                            c.hasText = true;
+                            break;
+                        default:
+                            c.result = Cell::ErrorResult;
+                            break;
+                        }
+                    } else {
+                        c.number = record.f64(6);
+                    }
+                    Cell* stored = put(record.u16(0), record.u16(2), c);
+                    if (stored && c.result == Cell::TextResult && !c.hasText)
+                        lastFormula = stored;
+                }
+                break;
+            case Biff8::String:
+                if (lastFormula && record.has(0, 2)) {
+                    int pos = 2;
+                    lastFormula->hasText = record.string(pos, record.u16(0), &lastFormula->text);
+                }
+                lastFormula = nullptr;
+                break;
+            default:
+                break;
+            }
+        }
+        sheet.lastRow = std::max(dimensionRow, usedRow);
+        sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+        names << sheet.name;
+        sheets << sheet;
+    }
+    return true;
+}
+
+int XlsReader::sheetCount() const
+{
+    return opened ? sheets.size() : -1;
+}
+
+QStringList XlsReader::sheetNames() const
+{
+    return names;
+}
+
+QString XlsReader::currentSheetName() const
+{
+    return current >= 0 ? names.at(current) : QString();
+}
+
+bool XlsReader::selectSheet(int index)
+{
+    if (index < 0 || index >= sheetCount())
+        return false;
+    current = index;
+    return true;
+}
+
+bool XlsReader::selectSheet(const QString& name)
+{
+    const int index = names.indexOf(name);
+    return index >= 0 && selectSheet(index);
+}
+
+int XlsReader::rowCount() const
+{
+    return current >= 0 ? sheets.at(current).lastRow : -1;
+}
+
+int XlsReader::columnCount() const
+{
+    return current >= 0 ? sheets.at(current).lastColumn : -1;
+}
+
+QVariant XlsReader::numberValue(double value, quint16 xf) const
+{
+    int id = 0;
+    if (xf < xfFormats.size())
+        id = xfFormats.at(xf);
+    else
+        qWarning() << "XF not found!";
+    return numberByFormat(value, formatKind(id, formats.value(quint16(id)), false));
+}
+
+QVariant XlsReader::cell(int row, int column) const
+{
+    if (current < 0 || row < 0 || column < 0)
+        return QVariant();
+    const auto& cells = sheets.at(current).cells;
+    const auto found = cells.constFind(key(row, column));
+    if (found == cells.constEnd())
+        return QVariant();
+    const Cell& c = found.value();
+    switch (c.record) {
+    case Biff8::Blank:
+    case Biff8::MulBlank:
+        return QString(QLatin1String(""));
+    case Biff8::Label:
+    case Biff8::LabelSst:
+        return c.hasText ? QVariant(c.text) : QVariant();
+    case Biff8::BoolErr:
+    case Biff8::Formula:
+        switch (c.result) {
+        case Cell::TextResult:
+            return c.hasText ? QVariant(c.text) : QVariant();
+        case Cell::BooleanResult:
+            return c.number != 0;
+        case Cell::ErrorResult:
+            return QVariant();
+        case Cell::NumberResult:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return numberValue(c.number, c.xf);
+}

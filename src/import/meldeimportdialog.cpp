@@ -1,0 +1,305 @@
+#include "meldeimportdialog.h"
+
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "core/usermessages.h"
+#include "editors/acsheetedit.h"
+#include "frame/dateidialog.h"
+#include "frame/importformat.h"
+#include "import/cahkimport.h"
+#include "import/kurasxmlimport.h"
+#include "import/xmlimport.h"
+#include "model/competition.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+const char importPathKey[] = "MELDE_IMPORT_PATH";
+
+ImportedClubEditor& clubEditor()
+{
+    static ImportedClubEditor editor;
+    return editor;
+}
+
+ImportedPersonEditor& personEditor()
+{
+    static ImportedPersonEditor editor;
+    return editor;
+}
+
+} // namespace
+
+ImportedClubEditor setImportedClubEditor(ImportedClubEditor editor)
+{
+    ImportedClubEditor previous = clubEditor();
+    clubEditor() = std::move(editor);
+    return previous;
+}
+
+ImportedPersonEditor setImportedPersonEditor(ImportedPersonEditor editor)
+{
+    ImportedPersonEditor previous = personEditor();
+    personEditor() = std::move(editor);
+    return previous;
+}
+
+MeldeImportDialog::MeldeImportDialog(bool interactive)
+{
+    this->interactive = interactive;
+}
+
+MeldeImportDialog::~MeldeImportDialog()
+{
+    delete fileDialog;
+}
+
+QString MeldeImportDialog::getImportPath()
+{
+    return JorvProps::getString(importPathKey, "");
+}
+
+void MeldeImportDialog::setImportPath(const QString& path)
+{
+    qDebug() << "MeldeImportDialog::setImportPath" << path;
+    JorvProps::setString(importPathKey, path);
+}
+
+void MeldeImportDialog::setFileName(const QString& name)
+{
+    presetFileName = name;
+}
+
+MeldeImporter* MeldeImportDialog::createReader(int format, const QString& fileName)
+{
+    switch (format) {
+    case ImportKurasXml:
+        return new KurasXmlImport(fileName);
+    case ImportKavoXml:
+        qDebug() << "FormatXml";
+        return new XmlImport(fileName);
+    case ImportKavoXqz:
+    case ImportKavo:
+        qDebug() << "FormatCompressedXml";
+        qDebug() << "FormatXml";
+        return new XmlImport(fileName);
+    case ImportWorkbook:
+        qDebug() << "FormatHKG";
+        return new CahkImport(fileName);
+    default:
+        return nullptr;
+    }
+}
+
+QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
+{
+    QString text = QStringLiteral("<html><b>");
+    if (ok) {
+        for (const Club& club : qAsConst(reader->vereine))
+            text += club.Name.toHtmlEscaped() + QStringLiteral("<br>");
+    } else {
+        text += QStringLiteral("???");
+    }
+    text += QStringLiteral(" </b> ") + tr("meldet");
+    Competition competition;
+    const bool named = reader->ImportWettbewerb(competition);
+    if (named)
+        text += tr(" für:<b> %1</b><br>am <b>%2</b>")
+                    .arg(competition.Name.toHtmlEscaped(),
+                         QLocale::system().toString(competition.date, QStringLiteral("dd MMMM yyyy")).toHtmlEscaped());
+    text += QStringLiteral(".<br><br>");
+    text += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
+    text += QStringLiteral("<br><br>");
+    if (!reader->vereine.isEmpty()) {
+        const Club& club = reader->vereine.first();
+        const Athlete& contact = club.contact;
+        const bool hasName = !contact.Vorname.isEmpty() || !contact.Nachname.isEmpty();
+        if (hasName || !contact.Email.isEmpty()) {
+            // Every part of the mail link percent-encoded: a quote or "<" in
+            // a name cannot end the attribute or start markup.
+            const QString link = QStringLiteral("mailto:")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(
+                                     club.Name + QStringLiteral(" <") + contact.Email + QStringLiteral(">"), "@"))
+                                 + QStringLiteral("?subject=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Meldung ")
+                                                                               + competition.Name));
+            text += QStringLiteral("Kontakt:<br>") + contact.displayName().toHtmlEscaped() + QStringLiteral("<br>Tel. ")
+                    + contact.Tel.toHtmlEscaped() + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped()
+                    + QStringLiteral("\">") + contact.Email.toHtmlEscaped() + QStringLiteral("</a><br>")
+                    + QStringLiteral("<br>");
+        }
+    }
+    text += tr("Wollen Sie die Meldung importieren?");
+    return text;
+}
+
+bool MeldeImportDialog::importFile(MeldeListeDB* db, ReglementDB* reglement, bool keepName, bool askStartNumbers,
+                                   bool quiet)
+{
+    if (!fileDialog)
+        fileDialog = new DateiDialog(nullptr, true, nullptr, ImportKavo, &interactive);
+    else
+        fileDialog->setInteractive(interactive);
+    const QString folder = getImportPath();
+    fileDialog->setPath(folder);
+    if (!presetFileName.isEmpty())
+        fileDialog->setFilename(presetFileName);
+    qDebug() << "m_DateiDialog->getPath" << folder;
+
+    runDialog(*fileDialog);
+    const QString fileName = fileDialog->getFilename();
+    const int format = fileDialog->getFormat(true);
+    if (fileName.isEmpty()) {
+        qDebug() << "Import skipped";
+        return false;
+    }
+    return importChosenFile(fileName, format, db, reglement, keepName, askStartNumbers, quiet);
+}
+
+bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, MeldeListeDB* db,
+                                         ReglementDB* reglement, bool keepName, bool askStartNumbers, bool quiet)
+{
+    const QString chosenFolder = QFileInfo(fileName).absolutePath();
+    setImportPath(chosenFolder);
+    qDebug() << "m_DateiDialog->setPath" << chosenFolder;
+
+    const std::unique_ptr<MeldeImporter> reader(createReader(format, fileName));
+    if (reader && interactive) {
+        const bool ok = reader->import();
+        UserPrompt prompt;
+        prompt.title = QStringLiteral("MeldungsImport");
+        prompt.text = summaryText(reader.get(), ok);
+        prompt.icon = QMessageBox::Information;
+        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+        prompt.defaultButton = QMessageBox::Yes;
+        if (askUser(prompt).button == QMessageBox::No)
+            return false;
+    }
+    const bool result = importMeldung(reader.get(), db, reglement, keepName, askStartNumbers, quiet);
+    if (!result)
+        showMessage(QStringLiteral("<html>") + (errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : errorText)
+                        + QStringLiteral("</html>"),
+                    QMessageBox::Critical);
+    return result;
+}
+
+void MeldeImportDialog::importFiles(const QStringList& paths, MeldeListeDB* db, ReglementDB* reglement)
+{
+    QString working;
+    for (const QString& item : paths) {
+        working = working.isEmpty() ? item : working + QStringLiteral("*?") + item;
+        qDebug() << working;
+        working = expandWildcardPath(working);
+        qDebug() << "---->" << working;
+        if (QFileInfo(working).isFile()) {
+            setFileName(working);
+            importFile(db, reglement, true, false, false);
+            working.clear();
+        }
+    }
+}
+
+QString MeldeImportDialog::expandWildcardPath(const QString& path)
+{
+    return expandWildcardPath(path, path.count(QLatin1Char('/')) + 1);
+}
+
+QString MeldeImportDialog::expandWildcardPath(const QString& path, int depth)
+{
+    const int star = path.indexOf(QLatin1Char('*'));
+    if (star < 0 || depth <= 0)
+        return path;
+    const int slash = path.indexOf(QLatin1Char('/'), star);
+    const QString head = slash < 0 ? path : path.left(slash);
+    const QString rest = slash < 0 ? QString() : path.mid(slash + 1);
+    const QFileInfo info(head);
+    const QString pattern = info.fileName();
+
+    // The pattern taken literally, apart from its wildcards: a joint "*?"
+    // stands for the blank it replaced, "*" and "?" for any characters.
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QLatin1String("\\*\\?"), QLatin1String("\\s"));
+    expression.replace(QLatin1String("\\*"), QLatin1String(".*"));
+    expression.replace(QLatin1String("\\?"), QLatin1String("."));
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression));
+
+    const QDir dir(info.absolutePath());
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
+        if (!matcher.match(entry).hasMatch())
+            continue;
+        const QString found = dir.absoluteFilePath(entry);
+        if (rest.isEmpty())
+            return found;
+        return expandWildcardPath(found + QLatin1Char('/') + rest, depth - 1);
+    }
+    return path;
+}
+
+void MeldeImportDialog::runEditor(QDialog* editor, bool maximized)
+{
+    QPointer<QDialog> guard(editor);
+    if (mdiArea) {
+        QPointer<QMdiSubWindow> sub = mdiArea->addSubWindow(editor, Qt::Dialog);
+        if (maximized)
+            sub->showMaximized();
+        runDialog(*editor);
+        if (sub) {
+            mdiArea->removeSubWindow(sub);
+            delete sub;  // and the editor in it
+        }
+    } else {
+        runDialog(*editor);
+    }
+    delete guard.data();
+}
+
+void MeldeImportDialog::editVerein(AddressDB* db, Club* club)
+{
+    QDialog* editor = clubEditor() ? clubEditor()(db, club) : nullptr;
+    if (!editor) {
+        qDebug() << "MeldeImportDialog::editVerein: no club editor for" << club->Name;
+        return;
+    }
+    runEditor(editor, false);
+}
+
+void MeldeImportDialog::invalidSportler(AddressDB* db, Athlete* person)
+{
+    editSportler(db, person);
+}
+
+void MeldeImportDialog::editSportler(AddressDB* db, Athlete* person)
+{
+    QDialog* editor = personEditor() ? personEditor()(db, person) : nullptr;
+    if (!editor) {
+        qDebug() << "MeldeImportDialog::editSportler: no person editor for" << person->displayName();
+        return;
+    }
+    runEditor(editor, false);
+}
+
+void MeldeImportDialog::invalidSheet(ACCompetitorSheet* sheet)
+{
+    editSheet(sheet);
+}
+
+void MeldeImportDialog::editSheet(ACCompetitorSheet* sheet)
+{
+    auto* editor = new ACSheetEdit(sheet);
+    editor->setWindowTitle(QStringLiteral("Kavo-Qt Starter Import"));
+    runEditor(editor, true);
+}

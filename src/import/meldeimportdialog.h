@@ -1,0 +1,92 @@
+// The entries import the user sees: the file and its type are chosen in the
+// file dialog, the folder is remembered, the reader for the type is made, an
+// interactive import first shows what the file reports and asks, then the
+// entries engine runs; a failure is shown. New or faulty records open the
+// record editors, run modally, as sub-windows of an MDI area when one is set.
+//
+// The entries administration keeps one interactive dialog for its import
+// command (importFile with all three flags false) and makes a non-interactive
+// one for its quiet import of one changed score sheet (quiet true).
+#pragma once
+
+#include "import/meldeimportengine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DateiDialog;
+class MeldeImporter;
+class QDialog;
+class QMdiArea;
+
+// The editors of an imported club and an imported person. Each makes an
+// editor filled with the record, not shown yet, that writes the stored
+// record with its new ID back into the record when the user saves; the
+// dialog runs it modally and deletes it afterwards. Without an installed
+// editor (null result) the record keeps ID 0 and the import treats it as
+// not saved.
+using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported)>;
+using ImportedPersonEditor = std::function<QDialog*(AddressDB* db, Athlete* imported)>;
+
+// Each replaces the editor and returns the one installed before; an empty
+// function restores the default, which logs and makes none.
+ImportedClubEditor setImportedClubEditor(ImportedClubEditor editor);
+ImportedPersonEditor setImportedPersonEditor(ImportedPersonEditor editor);
+
+class MeldeImportDialog : public MeldeImportEngine
+{
+    Q_OBJECT
+
+public:
+    explicit MeldeImportDialog(bool interactive);
+    ~MeldeImportDialog() override;
+
+    // One import; the flags go to the engine unchanged. False when the file
+    // dialog was cancelled, the summary answered No or the engine failed.
+    bool importFile(MeldeListeDB* db, ReglementDB* reglement, bool keepName, bool askStartNumbers, bool quiet);
+    // Steps after the file dialog: the folder remembered, the reader of the
+    // format made, the summary asked when interactive, the engine run and a
+    // failure shown; the reader is deleted on every path.
+    bool importChosenFile(const QString& fileName, int format, MeldeListeDB* db, ReglementDB* reglement,
+                          bool keepName, bool askStartNumbers, bool quiet);
+    // Imports the existing files named by the items, joining items that a
+    // blank split apart; left-over items are dropped.
+    void importFiles(const QStringList& paths, MeldeListeDB* db, ReglementDB* reglement);
+
+    static QString getImportPath();
+    static void setImportPath(const QString& path);
+    // Offered to the file dialog as the file to import.
+    void setFileName(const QString& name);
+    // Not owned; null: editors run as plain modal dialogs.
+    void setMdiArea(QMdiArea* area) { mdiArea = area; }
+    QMdiArea* getMdiArea() const { return mdiArea; }
+
+    // The first existing path that the "*" and "?" of path match, where a
+    // "*?" joint must be a white-space character; the path itself when
+    // there is no "*" or nothing matches.
+    static QString expandWildcardPath(const QString& path);
+
+    // The reader of an import format; null for a format without one.
+    static MeldeImporter* createReader(int format, const QString& fileName);
+    // The rich text of the summary for a reader that has run (ok: its
+    // result).
+    static QString summaryText(MeldeImporter* reader, bool ok);
+
+public slots:
+    void editVerein(AddressDB* db, Club* club) override;
+    void invalidSportler(AddressDB* db, Athlete* person) override;
+    void editSportler(AddressDB* db, Athlete* person) override;
+    void invalidSheet(ACCompetitorSheet* sheet) override;
+    void editSheet(ACCompetitorSheet* sheet) override;
+
+private:
+    // Runs the editor modally (in the MDI area when set) and deletes it.
+    void runEditor(QDialog* editor, bool maximized);
+    static QString expandWildcardPath(const QString& path, int depth);
+
+    DateiDialog* fileDialog = nullptr;
+    QMdiArea* mdiArea = nullptr;
+    QString presetFileName;
+};

@@ -1,0 +1,62 @@
+#include "duvuvoptionen.h"
+
+#include "core/basetext.h"
+#include "duvuvoptionenallgemein.h"
+#include "duvuvoptionendiszi.h"
+#include "duvuvoptionenfactors.h"
+#include "duvuvoptionenprint.h"
+#include "duvuvoptionenquali.h"
+#include "duvuvoptionenstartgeld.h"
+#include "duvuvoptionenzeiten.h"
+#include "frame/iconprovider.h"
+#include "running/duvuvsettings.h"
+#include "startgemeinschaftedit.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
+    : QDialog(parent), db(db), reglement(reglement)
+{
+    setWindowTitle(tr("Optionen"));
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    layout->addWidget(tabs);
+
+    tabs->insertTab(0, new DuvuvOptionenAllgemein(tabs, db), tr("Allgemein"));
+    tabs->insertTab(1, new DuvuvOptionenDiszi(tabs, db, reglement), tr("Disziplinen"));
+    tabs->insertTab(2, new StartgemeinschaftEdit(tabs, reglement), tr("Startgemeinschaften"));
+    tabs->insertTab(3, new DuvuvOptionenZeiten(tabs, db, reglement), IconProvider::getIcon(57), tr("Zeiten"));
+    tabs->insertTab(4, new DuvuvOptionenStartgeld(tabs, db, reglement), IconProvider::getIcon(59), tr("Nenngeld"));
+    int position = 5;
+    if (isQualiWettkampf())
+        tabs->insertTab(position++, new DuvuvOptionenQuali(tabs, db, reglement), tr("Quali"));
+    DuvuvOptionenFactors* factors = new DuvuvOptionenFactors(tabs, db, reglement);
+    connect(factors, &DuvuvOptionenFactors::factorsChanged, this, &DuvuvOptionen::factorsChanged);
+    tabs->insertTab(position++, factors, tr("Faktoren"));
+    tabs->insertTab(position, new DuvuvOptionenPrint(tabs, db), IconProvider::getIcon(26),
+                    baseText(77));
+
+    QHBoxLayout* buttons = new QHBoxLayout;
+    buttons->addStretch(10);
+    QPushButton* close = new QPushButton(IconProvider::getIcon(21), baseText(66), this);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, &DuvuvOptionen::close);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+}
+
+DuvuvOptionen::~DuvuvOptionen() = default;
+
+QDialog* DuvuvOptionen::create(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
+                               std::function<void()> factorsChanged)
+{
+    DuvuvOptionen* dialog = new DuvuvOptionen(parent, db, reglement);
+    if (factorsChanged)
+        connect(dialog, &DuvuvOptionen::factorsChanged, dialog, factorsChanged);
+    return dialog;
+}

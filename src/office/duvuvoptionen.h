@@ -1,0 +1,42 @@
+// The dialog "Optionen": every page of the settings that belong to one
+// competition and are not competition data proper, in tabs: "Allgemein",
+// "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Quali" (only
+// when the competition is a qualification competition at the moment the
+// dialog is built), "Faktoren" and "Print".
+//
+// Each page reads its settings when it is built and stores every change at
+// once, so the dialog has only a close button and stores nothing itself.
+// factorsChanged() repeats the factor page's signal: it fires once when the
+// factor page is hidden (tab switch or closing the dialog) after factors
+// were changed. The openers run it modally and delete it when it closes.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QTabWidget;
+class ReglementDB;
+class RorezarivIvezeDB;
+
+class DuvuvOptionen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+    ~DuvuvOptionen() override;
+
+    // The dialog made for the table of office dialogs: factorsChanged is
+    // called on every factorsChanged() of the dialog.
+    static QDialog* create(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
+                           std::function<void()> factorsChanged);
+
+signals:
+    void factorsChanged();
+
+private:
+    RorezarivIvezeDB* db;
+    ReglementDB* reglement;
+    QTabWidget* tabs = nullptr;
+};

@@ -1,0 +1,29 @@
+// The page "Nenngeld" of the options: the entry fee per start of each
+// discipline and age class, the postage charged per mailing and the currency
+// text, which the fee documents print.
+//
+// Fees exist for age classes 5 to 7 only (the pupils share one value) and
+// are kept under gender "m". Every input stores its value at once through
+// the settings accessors, which keep amounts as hundredths; the currency is
+// stored only when the user edits it and never as an empty text. Building
+// stores nothing. The page asks the user nothing.
+#pragma once
+
+#include "frame/duvuvoptionendiszitable.h"
+
+class DuvuvOptionenStartgeld : public DuvuvOptionenDisziTable
+{
+    Q_OBJECT
+
+public:
+    DuvuvOptionenStartgeld(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+    ~DuvuvOptionenStartgeld() override;
+
+public slots:
+    // A fee cell or the postage box (combined id -1) changed.
+    void input(double amount);
+    void valutaChanged(const QString& text);
+
+protected:
+    QWidget* createCell(int diszi, int ak, int gender) override;
+};

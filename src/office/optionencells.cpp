@@ -1,0 +1,36 @@
+#include "optionencells.h"
+
+#include "running/duvuvsettings.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QVariant>
+
+bool senderCombinedId(const QObject* sender, int& id)
+{
+    const QVariant value = sender ? sender->property("combinedID") : QVariant();
+    id = value.toInt();
+    return value.isValid();
+}
+
+QDoubleSpinBox* cellSpinBox(double step, double minimum, double maximum, int decimals)
+{
+    QDoubleSpinBox* box = new QDoubleSpinBox;
+    box->setDecimals(decimals);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+void showOfferedCells(QGridLayout* grid)
+{
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget* widget = grid->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        const QVariant id = widget->property("combinedID");
+        if (id.isValid())
+            widget->setVisible(isDisziIncluded(id.toInt()));
+    }
+}

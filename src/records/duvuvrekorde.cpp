@@ -1,0 +1,151 @@
+#include "duvuvrekorde.h"
+
+#include "core/usermessages.h"
+#include "frame/iconprovider.h"
+#include "model/rorezarivivezedb.h"
+#include "records/duvuvbuiltinrecords.h"
+#include "records/duvuvcustomerrecords.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* cornerButton(QWidget* parent, const QIcon& icon, const QString& text, const QString& toolTip)
+{
+    auto* button = new QToolButton(parent);
+    if (icon.isNull())
+        button->setText(text);
+    else
+        button->setIcon(icon);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+} // namespace
+
+DuvuvRekorde::DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
+    : JorvDialog(parent, db, reglement, QPixmap()), database(db), tabs(new QTabWidget)
+{
+    setWindowTitle(tr("Rekorde"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+
+    auto* corner = new QWidget(tabs);
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QToolButton* remove = cornerButton(corner, IconProvider::getIcon(21), QString(), tr("aktuellen Rekord löschen"));
+    remove->setObjectName(QStringLiteral("closeTabButton"));
+    connect(remove, &QToolButton::clicked, this, &DuvuvRekorde::closeTab);
+    row->addWidget(remove);
+    QToolButton* configureButton =
+        cornerButton(corner, IconProvider::getIcon(46), QString(), tr("aktuellen Rekord konfigurieren"));
+    configureButton->setObjectName(QStringLiteral("configureTabButton"));
+    connect(configureButton, &QToolButton::clicked, this, &DuvuvRekorde::configureTab);
+    row->addWidget(configureButton);
+    QToolButton* add = cornerButton(corner, QIcon(), QStringLiteral("+"), tr("neuen Rekord anlegen"));
+    add->setObjectName(QStringLiteral("addTabButton"));
+    connect(add, &QToolButton::clicked, this, &DuvuvRekorde::addTab);
+    row->addWidget(add);
+    tabs->setCornerWidget(corner, Qt::TopRightCorner);
+
+    QList<DuvuvRecordsBase*> fixed{new DuvuvUciRecords(tabs, db, reglement), new DuvuvWBRecords(tabs, db, reglement),
+                                   new DuvuvWjbRecords(tabs, db, reglement, "WJB")};
+    QStringList fixedNames;
+    for (int i = 0; i < fixed.size(); ++i) {
+        tabs->insertTab(i, fixed.at(i), fixed.at(i)->icon(), fixed.at(i)->getTitle());
+        fixedNames << fixed.at(i)->setName();
+    }
+
+    DuvuvBuildinCustomerRecords(db).installBuiltinSets();
+
+    QStringList names = DuvuvRecordsBase::getRecordList();
+    for (const QString& name : qAsConst(fixedNames))
+        names.removeAll(name);
+    for (int i = 0; i < names.size(); ++i) {
+        auto* set = new DuvuvCustomerRecords(names.at(i), tabs, db, reglement);
+        set->buildTab();
+        tabs->insertTab(3 + i, set, set->icon(), set->getTitle());
+    }
+
+    createButtons(this, layout, HelpButton);
+    const int width = sizeHint().width();
+    setMinimumWidth(width + width / 3);
+}
+
+DuvuvRecordsBase* DuvuvRekorde::currentConfigurableSet()
+{
+    auto* set = qobject_cast<DuvuvRecordsBase*>(tabs->currentWidget());
+    QString message;
+    if (!set)
+        message = tr("kein gültiger Rekord ausgewählt");
+    else if (!set->isConfigurable())
+        message = tr("<b>%1</b> kann weder konfiguriert noch entfernt werden.").arg(set->getTitle().toHtmlEscaped());
+    if (message.isEmpty())
+        return set;
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.icon = QMessageBox::Information;
+    prompt.title = tr("Rekorde");
+    prompt.text = message;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = this;
+    askUser(prompt);
+    return nullptr;
+}
+
+void DuvuvRekorde::closeTab()
+{
+    DuvuvRecordsBase* set = currentConfigurableSet();
+    if (!set)
+        return;
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Question;
+    prompt.icon = QMessageBox::Question;
+    prompt.title = tr("Rekord löschen");
+    prompt.text = tr("Wolle Sie den <b>%1</b> wirklich löschen?").arg(set->getTitle().toHtmlEscaped());
+    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+    prompt.defaultButton = QMessageBox::No;
+    prompt.parent = this;
+    if (askUser(prompt).button != QMessageBox::Yes)
+        return;
+    tabs->removeTab(tabs->indexOf(set));
+    DuvuvRecordsBase::removeFromRecordList(set->setName());
+    delete set;
+}
+
+void DuvuvRekorde::configureTab()
+{
+    DuvuvRecordsBase* set = currentConfigurableSet();
+    if (set)
+        configure(set->setName());
+}
+
+void DuvuvRekorde::addTab()
+{
+    configure(QString());
+}
+
+void DuvuvRekorde::configure(const QString& setName)
+{
+    {
+        DuvuvCustomerRecordsConfig config(this, database, reglement, setName);
+        config.setAttribute(Qt::WA_DeleteOnClose, false);
+        runDialog(config);
+    }
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.icon = QMessageBox::Information;
+    prompt.title = QStringLiteral("Rekord config");
+    prompt.text = tr("Sie müssen die Übersicht der Rekorde schließen und erneut öffnen, damit die Änderungen aktiv "
+                     "werden.");
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = this;
+    askUser(prompt);
+}

@@ -1,0 +1,41 @@
+// The records dialog: one tab per record set, the world records, the best
+// results ever and of the year first, then the built-in national and
+// continental sets and the user's own sets in the order of the set list; a
+// corner row of buttons deletes, configures and adds the user's sets.
+//
+// The dialog reads the store only while it is built (and writes the
+// built-in sets' fixed data then); configured and new sets appear when it is
+// opened again. Boxes go through askUser(), the configuration dialog runs
+// modally through runDialog().
+#pragma once
+
+#include "frame/jorvdialog.h"
+
+class DuvuvRecordsBase;
+class QTabWidget;
+class RorezarivIvezeDB;
+
+class DuvuvRekorde : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+
+    QTabWidget* tabWidget() const { return tabs; }
+    // The current tab when it is a set that may be configured, else null
+    // after a message.
+    DuvuvRecordsBase* currentConfigurableSet();
+
+public slots:
+    void closeTab();
+    void configureTab();
+    void addTab();
+
+private:
+    // Runs the configuration dialog of the set (empty: a new set).
+    void configure(const QString& setName);
+
+    RorezarivIvezeDB* database;
+    QTabWidget* tabs;
+};

@@ -1,0 +1,385 @@
+// The network engine's link with the Chief of each area: every tick serves
+// one area in turn. A link waits until its Chief has been present for a
+// while, agrees with it on the competition, hands over the qualification
+// points, compares the Chief's results list with the office's, pushes the
+// sheets the Chief lacks (through the send queue), asks for all the Chief's
+// sheets and then stays ready.
+//
+// While a question about a competition or a results list is open, its area
+// stays in the comparison state and its ticks do nothing; the other areas
+// and the transport go on in the box's event loop.
+#include "duvuvnetengine.h"
+
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "duvuvsettings.h"
+#include "model/rorezarivivezedb.h"
+#include "net/statuslabel.h"
+#include "net/veltoprotocol.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+constexpr int statusMs = 10000;
+// Visits of a state that waits before it goes on.
+constexpr int waitVisits = 2;
+// Unanswered requests after which a Chief is not used.
+constexpr int maxRequests = 10;
+// The office's competition goes with every this many competition requests.
+constexpr int pushEvery = 3;
+// The result of a results-list entry that has none.
+constexpr int noResult = -100000;
+
+VeltoAddress chiefOf(int area)
+{
+    return VeltoAddress(AppChief, area, 0);
+}
+
+} // namespace
+
+void DuvuvNetEngine::stateMachine()
+{
+    const int index = tick % 3;
+    tick = (tick + 1) % 3;
+    linkStep(index);
+}
+
+void DuvuvNetEngine::linkStep(int index)
+{
+    const int area = index + 1;
+    const VeltoAddress chief = chiefOf(area);
+    StatusLabel* led = judgeLabel(area);
+    int& counter = visits[index];
+    LinkState& state = links[index];
+
+    switch (state) {
+    case LinkIdle:
+        led->setRed();
+        led->stopBlink();
+        break;
+    case LinkConnected:
+    case LinkWaitQuali:
+        if (counter >= waitVisits) {
+            state = state == LinkConnected ? LinkAskWettkampf : LinkAskErgebnisList;
+            counter = 0;
+        } else {
+            ++counter;
+        }
+        break;
+    case LinkAskWettkampf:
+        codec->sendWettkampfRequest(&chief);
+        trackControl(WettkampfRequest, area);
+        ++counter;
+        if (counter % pushEvery == 0)
+            sendWettkampf(index);
+        led->startBlink();
+        if (counter > maxRequests)
+            state = LinkUnusable;
+        break;
+    case LinkCheckWettkampf:
+    case LinkCheckErgebnisList:
+        break;
+    case LinkSendQuali:
+        sendQualiPoints(chief);
+        counter = 0;
+        state = LinkWaitQuali;
+        break;
+    case LinkAskErgebnisList:
+        showMessage(tr("requesting results from Chief %1 ...").arg(area), statusMs);
+        codec->sendErgebnisListRequest(&chief);
+        trackControl(ErgebnisListRequest, area);
+        ++counter;
+        if (counter > maxRequests)
+            state = LinkUnusable;
+        break;
+    case LinkSyncWertungen:
+        if (counter <= 0) {
+            requestWertungen(area, 0);
+            state = LinkReady;
+        } else {
+            --counter;
+        }
+        break;
+    case LinkReady:
+        led->stopBlink();
+        break;
+    case LinkUnusable:
+        led->setRed();
+        led->startBlink();
+        break;
+    }
+}
+
+void DuvuvNetEngine::sendWettkampf(int area)
+{
+    Competition competition;
+    if (!db || !db->getWettkampf(competition, getCurrentWettkampf()))
+        return;
+    showMessage(tr("sende Wettkampf to Chief %1 ...").arg(area + 1), statusMs);
+    const VeltoAddress chief = chiefOf(area + 1);
+    codec->sendWettkampf(competition, &chief);
+}
+
+void DuvuvNetEngine::sendQualiPoints(const VeltoAddress& to)
+{
+    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
+    QualiList list;
+    for (int diszi = 1; diszi <= 7; ++diszi) {
+        for (int ak = 1; ak <= 7; ++ak) {
+            for (int gender = 1; gender <= 2; ++gender) {
+                QualiEntry entry;
+                const int id = makeCombinedID(diszi, gender, ak);
+                entry.combinedID = quint16(id);
+                entry.points = quint16(qRound(getQualiPoints(id) * 100.0));
+                list.append(entry);
+            }
+        }
+    }
+    codec->sendQualiList(list, &to);
+    trackControl(QualiPoints, to.area);
+}
+
+bool DuvuvNetEngine::stillChecking(int index, LinkState checking, const char* what)
+{
+    if (links[index] == checking)
+        return true;
+    qDebug("DuvuvNetEngine: answer about the %s of Chief %d dropped, its link went on (state %d)", what, index + 1,
+           int(links[index]));
+    return false;
+}
+
+void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
+{
+    const int area = from.area;
+    if (from.type != AppChief) {
+        qDebug("DuvuvNetEngine::WettkampfReceived from %s FL=%d ignored, not a Chief", qPrintable(from.typeName()),
+               area);
+        return;
+    }
+    if (area < 1 || area > getAreaCount())
+        return;
+    const int index = area - 1;
+    if (links[index] == LinkCheckWettkampf) {
+        qDebug("DuvuvNetEngine::WettkampfReceived FL=%d ignored, its question is open", area);
+        return;
+    }
+    const LinkState before = links[index];
+    links[index] = LinkCheckWettkampf;
+    judgeLabel(area)->startBlink();
+    judgeLabel(area)->setGreen();
+
+    Competition own;
+    if (!db || !db->getWettkampf(own, getCurrentWettkampf())) {
+        own.Name.clear();
+        own.date = QDate();
+    }
+    // What follows the comparison.
+    const auto settle = [this, index, area, before] {
+        if (before == LinkAskWettkampf || before == LinkUnusable) {
+            links[index] = LinkSendQuali;
+            visits[index] = 0;
+            return;
+        }
+        links[index] = before;
+        showMessage(tr("Got out-of-band Wettkampf from Chief %1 ...").arg(area), statusMs);
+    };
+    if (own.Name.startsWith(wettkampf.Name) && own.date == wettkampf.date) {
+        settle();
+        return;
+    }
+    // Asked from the event loop: a box opened inside the transport's
+    // delivery would hold up every datagram behind it.
+    QTimer::singleShot(0, this, [this, index, area, wettkampf, own, settle] {
+        const QString format = QStringLiteral("dd.MM.yyyy");
+        const bool same = askYesNo(
+            windowTitle(),
+            tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
+               "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
+                .arg(area)
+                .arg(wettkampf.Name.toHtmlEscaped(), wettkampf.date.toString(format), own.Name.toHtmlEscaped(),
+                     own.date.toString(format)),
+            QMessageBox::Question, false, this);
+        if (!stillChecking(index, LinkCheckWettkampf, "competition"))
+            return;
+        if (!same) {
+            links[index] = LinkUnusable;
+            return;
+        }
+        settle();
+    });
+}
+
+void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress from)
+{
+    const int area = from.area;
+    qDebug("ErgebnisListReceived FL=%d", area);
+    if (from.type != AppChief) {
+        qDebug("DuvuvNetEngine::ErgebnisListReceived from %s ignored, not a Chief", qPrintable(from.typeName()));
+        return;
+    }
+    if (area < 1 || area > getAreaCount())
+        return;
+    const int index = area - 1;
+    if (links[index] != LinkAskErgebnisList) {
+        showMessage(tr("Ignoring out-of-band Ergebnislist from Chief %1 ...").arg(area), statusMs);
+        return;
+    }
+    links[index] = LinkCheckErgebnisList;
+
+    // The codec's list lives only during its emission. Compared from the
+    // event loop: its boxes must not hold up the transport's delivery.
+    QList<QPair<int, int>> received;   // start number, result
+    for (const StartErgebnisList_t* e : qAsConst(list.items)) {
+        if (e)
+            received.append(qMakePair(int(e->StartNr), int(e->result)));
+    }
+    QTimer::singleShot(0, this, [this, index, received] { compareErgebnisList(index, received); });
+}
+
+void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>& received)
+{
+    const int area = index + 1;
+    if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
+        return;
+
+    QString report;
+    for (const auto& entry : qAsConst(received)) {
+        if (entry.first / 100 == area)
+            continue;
+        if (report.isEmpty())
+            report = tr("Der Chief <b>Fläche %1</b> hat falsche Starter:<br><b>").arg(area);
+        report += QStringLiteral("%1 ").arg(entry.first);
+    }
+
+    StartErgebnisList officeList;
+    if (db)
+        db->getErgebnisListe(officeList, getCurrentWettkampf(), 0, QString());
+    StartErgebnisList::sortByStartNr(officeList);
+    QSet<int> officeNumbers;
+    for (const StartErgebnisList_t* e : qAsConst(officeList.items)) {
+        if (e && e->StartNr > 0)
+            officeNumbers.insert(e->StartNr);
+    }
+
+    bool extra = false;
+    for (const auto& entry : qAsConst(received)) {
+        if (officeNumbers.contains(entry.first))
+            continue;
+        if (!extra) {
+            if (!report.isEmpty())
+                report += QStringLiteral("<br><br></b>");
+            report += tr("Der Chief <b>Fläche %1</b> hat mehr Starter als das Redozazazeruv:<br><b>").arg(area);
+            extra = true;
+        }
+        report += QStringLiteral("%1 ").arg(entry.first);
+    }
+
+    if (!report.isEmpty()) {
+        report += QStringLiteral("<br><br></b>")
+                  + tr("Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen Sie den Chief trotzdem "
+                       "verwenden?");
+        const bool use = askYesNo(windowTitle(), report, QMessageBox::Question, false, this);
+        if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
+            return;
+        if (!use) {
+            links[index] = LinkUnusable;
+            return;
+        }
+    }
+
+    QHash<int, int> chiefResults;
+    for (const auto& entry : qAsConst(received)) {
+        if (!chiefResults.contains(entry.first))
+            chiefResults.insert(entry.first, entry.second);
+    }
+    QList<int> missing;
+    int count = 0;
+    for (const StartErgebnisList_t* e : qAsConst(officeList.items)) {
+        if (!e || e->StartNr <= 0 || e->StartNr / 100 != area)
+            continue;
+        const auto found = chiefResults.constFind(e->StartNr);
+        if (found != chiefResults.constEnd() && found.value() != noResult)
+            continue;
+        if (office && e->WbID > 0)
+            missing.append(e->WbID);
+        ++count;
+    }
+    // Sending may ask the user: the office list is left alone meanwhile.
+    for (int wbId : qAsConst(missing))
+        queueStarter(wbId);
+
+    if (extra)
+        showBox(tr("Der Chief hat mehr Starter als das Redozazazeruv. Die zusätzlichen Starter können nicht "
+                   "automatisch verarbeitet werden! <br><br><b>Sie müssen die Ergebnisse der zusätzlichen "
+                   "Starter beim Chief ausdrucken!"),
+                QMessageBox::Warning);
+    if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
+        return;
+    links[index] = LinkSyncWertungen;
+    visits[index] = count / 3;
+}
+
+// ------------------------------------------------------- control messages
+
+void DuvuvNetEngine::trackControl(ControlKind kind, int area)
+{
+    const int id = codec->lastPacketId();
+    if (id > 0)
+        controlPackets.insert(id, ControlPacket{kind, area});
+}
+
+void DuvuvNetEngine::controlDelivered(int sequence)
+{
+    controlPackets.remove(sequence);
+}
+
+void DuvuvNetEngine::controlFailed(int sequence, QString reason)
+{
+    const auto found = controlPackets.find(sequence);
+    if (found == controlPackets.end())
+        return;
+    const ControlPacket packet = found.value();
+    controlPackets.erase(found);
+    qDebug("DuvuvNetEngine: control message %d to Chief %d given up: %s", int(packet.kind), packet.area,
+           qPrintable(reason));
+    const int index = areaIndex(packet.area);
+    const LinkState state = index >= 0 ? links[index] : LinkIdle;
+    // The link steps back first, so that the text tells how it stands.
+    switch (packet.kind) {
+    case WettkampfRequest:
+        // The link asks again on its next visit.
+        showMessage(tr("Chief %1 hat die Anfrage nach dem Wettkampf nicht bestätigt, frage erneut ...")
+                        .arg(packet.area),
+                    statusMs);
+        break;
+    case QualiPoints:
+        if (state == LinkWaitQuali || state == LinkAskErgebnisList) {
+            links[index] = LinkSendQuali;
+            visits[index] = 0;
+        }
+        showMessage(tr("Chief %1 hat die Qualipunkte nicht bestätigt, sende erneut ...").arg(packet.area),
+                    statusMs);
+        break;
+    case ErgebnisListRequest:
+        showMessage(tr("Chief %1 hat die Anfrage nach der Ergebnisliste nicht bestätigt, frage erneut ...")
+                        .arg(packet.area),
+                    statusMs);
+        break;
+    case WertungenRequest:
+        if (state == LinkReady) {
+            links[index] = LinkSyncWertungen;
+            visits[index] = 0;
+        }
+        showMessage(tr("Chief %1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ...")
+                        .arg(packet.area),
+                    statusMs);
+        break;
+    case PauseRequest:
+        showMessage(tr("Chief %1 hat die Pausenanforderung nicht bestätigt!").arg(packet.area), statusMs);
+        break;
+    }
+}

@@ -1,0 +1,217 @@
+// The network engine's queue of score sheets for the Chiefs: once the
+// office holds its address, every sheet the database reports changed (and
+// every sheet a Chief lacks after the comparison of results lists) is sent
+// to the Chief of its area, one at a time, each waiting for the Chief's
+// receipt or the reply time.
+//
+// The queue is guarded by a plain mutex whose taking is traced in the log.
+// It is released before any box is shown and before the next sheet is
+// taken, so it is never taken twice by the same thread; the in-flight flag
+// keeps a sheet changed while a box is open from being sent beside the one
+// being worked on.
+#include "duvuvnetengine.h"
+
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "duvuvsettings.h"
+#include "model/rorezarivivezedb.h"
+#include "net/veltoprotocol.h"
+#include "sheets/wertungsbogen.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+constexpr int replyMs = 5000;
+constexpr int statusMs = 10000;
+// Judgement states that only mark a starter as not riding.
+constexpr int stateAttest = 5;
+constexpr int stateAbsent = 6;
+
+const char* const lockSource = "duvuvnetenginequeue.cpp";
+
+// Shared by every engine (the office has one).
+int lockDepth = 0;
+void* lockOwner = nullptr;
+bool sheetInFlight = false;
+
+QString nameOf(const Starter_t& sheet)
+{
+    return fromText(sheet.WbName, int(qstrnlen(sheet.WbName, sizeof(sheet.WbName))));
+}
+
+QString notSent(const Starter_t& sheet, const QString& reason)
+{
+    return DuvuvNetEngine::tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+                              "werden.<br><br><b>%3</b><br><br>")
+        .arg(nameOf(sheet).toHtmlEscaped())
+        .arg(sheet.StartNr)
+        .arg(reason.toHtmlEscaped());
+}
+
+} // namespace
+
+void DuvuvNetEngine::lockQueue(int line)
+{
+    void* const self = QThread::currentThread();
+    const int depthBefore = lockDepth;
+    if (depthBefore > 0)
+        qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, lockOwner,
+                 lockOwner == self ? "RECURSIVE" : "");
+    queueMutex.lock();
+    if (lockOwner != self) {
+        lockOwner = self;
+        qWarning("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
+        if (depthBefore != 0)
+            qWarning("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
+    }
+    ++lockDepth;
+}
+
+void DuvuvNetEngine::unlockQueue(int line)
+{
+    if (lockDepth < 1)
+        qWarning("%s %d: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!", lockSource, line);
+    --lockDepth;
+    queueMutex.unlock();
+}
+
+void DuvuvNetEngine::sendStarter(int ID)
+{
+    if (office && ID > 0)
+        queueStarter(ID);
+}
+
+// A loop rather than a call of itself for every sheet passed over: a long
+// queue of sheets that cannot go must not grow the stack.
+void DuvuvNetEngine::queueStarter(int WbId)
+{
+    lockQueue(__LINE__);
+    if (WbId > 0)
+        sendQueue.append(WbId);
+    for (;;) {
+        if (sendQueue.isEmpty() || replyTimer.isActive() || sheetInFlight) {
+            unlockQueue(__LINE__);
+            return;
+        }
+        const int id = sendQueue.takeFirst();
+        sheetInFlight = true;
+        inFlight.StartNr = 0;
+        unlockQueue(__LINE__);
+
+        QString reason;
+        const bool sent = sendTaken(id, reason);
+        sheetInFlight = false;
+        if (sent)
+            return;
+        if (!reason.isEmpty())
+            emit warningToShow(notSent(inFlight, reason));
+        lockQueue(__LINE__);
+    }
+}
+
+bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
+{
+    std::memset(&inFlight, 0, sizeof(inFlight));
+    if (!db || !db->getStarterById(inFlight, WbId)) {
+        std::memset(&inFlight, 0, sizeof(inFlight));
+        reason = tr("Wertungsbogen nicht gefunden!");
+        return false;
+    }
+    const int startNr = inFlight.StartNr;
+    const int area = startNr / 100;
+    const VeltoAddress chief(AppChief, area, 0);
+    if (startNr == 0)
+        return false;   // not in the start list
+
+    if (inFlight.Prufsumme == 0) {
+        // Scored by hand only: the Chief cannot take it. Asked only about an
+        // area that exists.
+        if (area >= 1 && area <= 3 && links[area - 1] != LinkIdle) {
+            showBox(tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der "
+                       "Wertungsbogen kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen "
+                       "entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
+                        .arg(startNr)
+                        .arg(nameOf(inFlight).toHtmlEscaped()),
+                    QMessageBox::Information);
+        }
+        return false;
+    }
+    if (area < 1 || area > getAreaCount() || area > 3) {
+        reason = tr("Starter nicht in Starterliste!");
+        return false;
+    }
+    if (links[area - 1] == LinkUnusable) {
+        reason = tr("Der Chief kann nicht verwendet werden!");
+        return false;
+    }
+    if (int(areas[area - 1].starter.StartNr) == startNr) {
+        reason = tr("Der Starter wurde bereits aufgerufen!");
+        return false;
+    }
+
+    WertungList judgements;
+    readJudgements(WbId, judgements);
+    const Wertung_t* first = judgements.isEmpty() ? nullptr : judgements.items.first();
+    if (first && first->State != stateAttest && first->State != stateAbsent
+        && !askYesNo(windowTitle(),
+                     tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
+                        "senden?")
+                         .arg(startNr),
+                     QMessageBox::Question, false, this))
+        return false;
+
+    replyTimer.start(replyMs / timeDivisor);
+    sheetView->setWertungen(judgements);
+    codec->sendStarter(*sheetView, &chief, db->isOOC(getCurrentWettkampf(), WbId));
+    sheetView->setWertungen(WertungList());
+    return true;
+}
+
+void DuvuvNetEngine::showBox(const QString& text, int icon)
+{
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.title = windowTitle();
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+    prompt.parent = this;
+    askUser(prompt);
+}
+
+void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)
+{
+    Q_UNUSED(prufsumme)
+    Q_UNUSED(from)
+    if (startnummer != inFlight.StartNr) {
+        qDebug("wbResponseReceived for StartNR=%d", startnummer);
+        return;
+    }
+    replyTimer.stop();
+    const QString text = error ? fromText(error, int(qstrnlen(error, 256))) : QString();
+    if (!text.isEmpty())
+        emit warningToShow(notSent(inFlight, text));
+    else
+        showMessage(tr("Wertungsbogen %1 an den Chief gesendet").arg(startnummer), statusMs);
+    // The next sheet from the event loop: its boxes must not hold up the
+    // transport's delivery of this receipt.
+    QTimer::singleShot(0, this, [this] { queueStarter(-1); });
+}
+
+void DuvuvNetEngine::wbTxError()
+{
+    wbTxFailed(tr("Keine Antwort vom Chief"));
+}
+
+void DuvuvNetEngine::wbTxFailed(QString reason)
+{
+    emit warningToShow(notSent(inFlight, reason));
+    queueStarter(-1);
+}

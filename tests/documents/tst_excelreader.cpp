@@ -1,0 +1,578 @@
+// Reading workbooks: the factory, both readers' sheets and sizes, cell
+// values over both formats, dates in any time zone, and damaged files.
+#include "documents/biff8.h"
+#include "documents/excelreader.h"
+#include "documents/xlsreader.h"
+#include "documents/xlsxpackage.h"
+#include "documents/xlsxreader.h"
+#include "spreadsheetoracle.h"
+#include "testsupport.h"
+#include "workbookfixtures.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+using namespace Fixture;
+
+namespace {
+
+const int dateDays = 45366;  // 15 March 2024 counted from 1899-12-30
+
+// The same data as xlsx: "Daten" (A1:C5) and "Zweite", which is active.
+void makeXlsx(const QString& path)
+{
+    XlsxSheet daten{QStringLiteral("Daten"), QStringLiteral("A1:C5"),
+                    QStringLiteral(
+                        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                        "<c r=\"B1\" t=\"inlineStr\"><is><r><t>In</t></r><r><t>line</t></r></is></c>"
+                        "<c r=\"C1\"><v>42.5</v></c></row>"
+                        "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" s=\"1\"><v>%1</v></c>"
+                        "<c r=\"C2\" s=\"2\"><v>2019</v></c></row>"
+                        "<row r=\"3\"><c r=\"A3\" s=\"3\"><v>0.5</v></c>"
+                        "<c r=\"B3\" t=\"str\"><f>\"Ver\"&amp;\"ein\"</f><v>Verein</v></c>"
+                        "<c r=\"C3\"><f>1+2</f><v>3</v></c></row>"
+                        "<row r=\"4\"><c r=\"A4\" t=\"b\"><f>TRUE()</f><v>1</v></c><c r=\"B4\"><f>SUM(C1:C3)</f></c>"
+                        "<c r=\"C4\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"
+                        "<row r=\"5\"><c r=\"A5\" s=\"2\"><v>%1</v></c><c r=\"B5\"><v>2.5</v></c>"
+                        "<c r=\"C5\" s=\"4\"/></row>")
+                        .arg(dateDays),
+                    QByteArray()};
+    XlsxSheet zweite{QStringLiteral("Zweite"), QString(),
+                     QStringLiteral("<row r=\"2\"><c r=\"D2\" t=\"s\"><v>1</v></c></row>"), QByteArray()};
+    QVERIFY(writeXlsx(path, {daten, zweite}, {QStringLiteral("Name"), QStringLiteral("Müllerić")}, {0, 14, 164, 20, 22},
+                      {{164, QStringLiteral("DD.MM.YYYY")}}, 1));
+}
+
+// The shared strings, the second one continued in a CONTINUE record that
+// starts with its own flag byte (16-bit characters there).
+QByteArray sstRecord(quint32 unique = 2)
+{
+    QByteArray first = u32(2) + u32(unique) + longString(QStringLiteral("Name"));
+    first += u16(8) + QByteArray(1, '\0') + QByteArray("M\xFCl", 3);  // "Mül", 8-bit
+    QByteArray rest = QByteArray(1, '\1');                              // "lerić", 16-bit
+    for (const QChar c : QStringLiteral("lerić"))
+        rest += u16(c.unicode());
+    Biff b;
+    b.record(0x00FC, first);
+    b.record(0x003C, rest);
+    return b.stream;
+}
+
+QByteArray datenRecords()
+{
+    Biff b;
+    b.record(0x0200, u32(0) + u32(5) + u16(0) + u16(3) + u16(0));
+    b.record(0x00FD, cellHeader(0, 0, 0) + u32(0));
+    b.record(0x0204, cellHeader(0, 1, 0) + longString(QStringLiteral("Inline")));
+    b.record(0x0203, cellHeader(0, 2, 0) + f64(42.5));
+    b.record(0x0205, cellHeader(1, 0, 0) + QByteArray(1, '\1') + QByteArray(1, '\0'));
+    b.record(0x027E, cellHeader(1, 1, 1) + u32(quint32(dateDays) << 2 | 2));
+    b.record(0x0203, cellHeader(1, 2, 2) + f64(2019));
+    b.record(0x027E, cellHeader(2, 0, 3) + u32(0x3FE00000));  // 0.5
+    const QByteArray stringResult = QByteArray(1, '\0') + QByteArray(5, '\0') + u16(0xFFFF);
+    b.record(0x0006, cellHeader(2, 1, 0) + stringResult + u16(0) + u32(0) + u16(0));
+    b.record(0x0207, longString(QStringLiteral("Verein")));
+    b.record(0x0006, cellHeader(2, 2, 0) + f64(3) + u16(0) + u32(0) + u16(0));
+    const QByteArray boolResult = QByteArray(1, '\1') + QByteArray(1, '\0') + QByteArray(1, '\1')
+                                  + QByteArray(3, '\0') + u16(0xFFFF);
+    b.record(0x0006, cellHeader(3, 0, 0) + boolResult + u16(0) + u32(0) + u16(0));
+    const QByteArray emptyResult = QByteArray(1, '\3') + QByteArray(5, '\0') + u16(0xFFFF);
+    b.record(0x0006, cellHeader(3, 1, 0) + emptyResult + u16(0) + u32(0) + u16(0));
+    const QByteArray errorResult = QByteArray(1, '\2') + QByteArray(1, '\0') + QByteArray(1, '\x07')
+                                   + QByteArray(3, '\0') + u16(0xFFFF);
+    b.record(0x0006, cellHeader(3, 2, 0) + errorResult + u16(0) + u32(0) + u16(0));
+    b.record(0x00BD, u16(4) + u16(0) + u16(2) + u32(quint32(dateDays) << 2 | 2) + u16(0) + u32(250 << 2 | 3)
+                         + u16(1));
+    b.record(0x0201, cellHeader(4, 2, 4));
+    return b.stream;
+}
+
+QByteArray zweiteRecords()
+{
+    Biff b;
+    b.record(0x00BE, u16(1) + u16(0) + u16(0) + u16(0) + u16(0) + u16(2));
+    b.record(0x00FD, cellHeader(1, 3, 0) + u32(1));
+    b.record(0x0203, cellHeader(0, 2, 99) + f64(7.25));  // no such XF
+    return b.stream;
+}
+
+QByteArray xlsStream(quint16 version = 0x0600, bool encrypted = false, quint32 unique = 2)
+{
+    return workbookStream({{164, QStringLiteral("DD.MM.YYYY")}}, {0, 14, 164, 20, 22}, sstRecord(unique),
+                          {{QStringLiteral("Daten"), datenRecords()}, {QStringLiteral("Zweite"), zweiteRecords()}},
+                          version, encrypted);
+}
+
+void makeXls(const QString& path, const QByteArray& stream = xlsStream(),
+             const QString& streamName = QStringLiteral("Workbook"))
+{
+    QVERIFY(writeTestFile(path, CompoundFile::build(streamName, stream)));
+}
+
+// A QVariant's type and value, for messages.
+QString describe(const QVariant& v)
+{
+    if (!v.isValid())
+        return QStringLiteral("invalid");
+    QString text = v.toString();
+    if (v.userType() == QMetaType::QTime && v.toTime().isNull())
+        text = QStringLiteral("null");
+    if (v.userType() == QMetaType::QDateTime)
+        text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm t"));
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(v.typeName()), text);
+}
+
+QVariant localDay(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::LocalTime);
+}
+
+} // namespace
+
+class TestExcelReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void factoryByContent_data();
+    void factoryByContent();
+    void factoryRefusesOtherFiles_data();
+    void factoryRefusesOtherFiles();
+    void sheetsAndCounts();
+    void cells_data();
+    void cells();
+    void datesWestOfUtc();
+    void formatKinds_data();
+    void formatKinds();
+    void closedReader_data();
+    void closedReader();
+    void smallStreamInMiniStream();
+    void damagedFiles_data();
+    void damagedFiles();
+    void oversizedZipEntry();
+    void libreOfficeConversion();
+
+private:
+    QString xlsxPath;
+    QString xlsPath;
+};
+
+void TestExcelReader::initTestCase()
+{
+    xlsxPath = tempFilePath("daten.xlsx");
+    xlsPath = tempFilePath("daten.xls");
+    makeXlsx(xlsxPath);
+    makeXls(xlsPath);
+}
+
+void TestExcelReader::factoryByContent_data()
+{
+    QTest::addColumn<bool>("xls");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << false << "xlsx";
+    QTest::newRow("xls") << true << "xls";
+    QTest::newRow("xls named .xlsx") << true << "xlsx";
+    QTest::newRow("xlsx named .xls") << false << "xls";
+    QTest::newRow("xlsx without suffix") << false << "";
+}
+
+void TestExcelReader::factoryByContent()
+{
+    QFETCH(bool, xls);
+    QFETCH(QString, suffix);
+    const QString path = tempFilePath(QStringLiteral("renamed.") + suffix);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(xls ? xlsPath : xlsxPath, path));
+    if (xls)
+        QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
+    QVERIFY(reader);
+    QCOMPARE(dynamic_cast<XlsReader*>(reader.get()) != nullptr, xls);
+    QCOMPARE(reader->sheetNames(), QStringList({"Daten", "Zweite"}));
+}
+
+void TestExcelReader::factoryRefusesOtherFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("text") << QByteArray("Name;Verein\nA;B\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+void TestExcelReader::factoryRefusesOtherFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString path = tempFilePath("other.xls");
+    QFile::remove(path);
+    if (exists) {
+        QVERIFY(writeTestFile(path, content));
+        QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("other.*\\.xls\" neither Xlsx nor XLS"));
+    }
+    QVERIFY(!ExcelReader::create(path));
+}
+
+void TestExcelReader::sheetsAndCounts()
+{
+    XlsxReader xlsx;
+    QVERIFY(xlsx.open(xlsxPath));
+    QCOMPARE(xlsx.sheetCount(), 2);
+    QCOMPARE(xlsx.sheetNames(), QStringList({"Daten", "Zweite"}));
+    QCOMPARE(xlsx.currentSheetName(), QString("Zweite"));  // the active one
+    QCOMPARE(xlsx.rowCount(), 3);                            // from the cells: D2
+    QCOMPARE(xlsx.columnCount(), 5);
+    QCOMPARE(xlsx.cell(1, 3), QVariant(QString("Müllerić")));
+    QVERIFY(xlsx.selectSheet(0));
+    QCOMPARE(xlsx.rowCount(), 6);  // A1:C5: last row and column (from 1) + 1
+    QCOMPARE(xlsx.columnCount(), 4);
+    QVERIFY(!xlsx.selectSheet("daten"));
+    QVERIFY(xlsx.selectSheet("Zweite"));
+    QVERIFY(!xlsx.selectSheet(2));
+    QVERIFY(!xlsx.selectSheet(-1));
+
+    XlsReader xls;
+    QVERIFY(xls.open(xlsPath));
+    QCOMPARE(xls.sheetCount(), 2);
+    QCOMPARE(xls.sheetNames(), QStringList({"Daten", "Zweite"}));
+    QCOMPARE(xls.currentSheetName(), QString());
+    QCOMPARE(xls.rowCount(), -1);
+    QVERIFY(!xls.cell(0, 0).isValid());
+    QVERIFY(!xls.selectSheet("daten"));  // exact names only
+    QVERIFY(xls.selectSheet("Daten"));
+    QCOMPARE(xls.currentSheetName(), QString("Daten"));
+    QCOMPARE(xls.rowCount(), 4);  // last indexes of A1:C5
+    QCOMPARE(xls.columnCount(), 2);
+    QVERIFY(xls.selectSheet(1));
+    QCOMPARE(xls.rowCount(), 1);
+    QCOMPARE(xls.columnCount(), 3);
+    QCOMPARE(xls.cell(1, 1), QVariant(QString("")));  // MULBLANK
+    QCOMPARE(xls.cell(1, 3), QVariant(QString("Müllerić")));
+    QTest::ignoreMessage(QtWarningMsg, "XF not found!");
+    QCOMPARE(xls.cell(0, 2), QVariant(7.25));
+    QVERIFY(!xls.selectSheet(2));
+}
+
+void TestExcelReader::cells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("xlsx");
+    QTest::addColumn<QVariant>("xls");
+
+    QTest::newRow("shared string") << 0 << 0 << QVariant("Name") << QVariant("Name");
+    QTest::newRow("inline string or label") << 0 << 1 << QVariant("Inline") << QVariant("Inline");
+    QTest::newRow("number") << 0 << 2 << QVariant(42.5) << QVariant(42.5);
+    QTest::newRow("boolean") << 1 << 0 << QVariant(true) << QVariant(true);
+    QTest::newRow("built-in date format") << 1 << 1 << localDay(2024, 3, 15) << localDay(2024, 3, 15);
+    QTest::newRow("year in a date format") << 1 << 2 << QVariant(QDate(2019, 1, 1)) << QVariant(QDate(2019, 1, 1));
+    QTest::newRow("time format") << 2 << 0 << QVariant(QTime()) << QVariant(QTime());
+    QTest::newRow("formula with text result") << 2 << 1 << QVariant("Verein") << QVariant("Verein");
+    QTest::newRow("formula with number, general format") << 2 << 2 << QVariant(3.0) << QVariant(3.0);
+    QTest::newRow("formula with boolean result") << 3 << 0 << QVariant(true) << QVariant(true);
+    QTest::newRow("formula without cached value / empty text") << 3 << 1 << QVariant("=SUM(C1:C3)")
+                                                               << QVariant(QString(""));
+    QTest::newRow("formula with error") << 3 << 2 << QVariant() << QVariant();
+    QTest::newRow("custom date format") << 4 << 0 << localDay(2024, 3, 15) << localDay(2024, 3, 15);
+    QTest::newRow("decimal") << 4 << 1 << QVariant(2.5) << QVariant(2.5);
+    QTest::newRow("blank") << 4 << 2 << QVariant() << QVariant(QString(""));
+    QTest::newRow("outside the used cells") << 5 << 0 << QVariant() << QVariant();
+    QTest::newRow("negative position") << -1 << 0 << QVariant() << QVariant();
+}
+
+void TestExcelReader::cells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QVariant, xlsx);
+    QFETCH(QVariant, xls);
+    XlsxReader xlsxReader;
+    QVERIFY(xlsxReader.open(xlsxPath));
+    QVERIFY(xlsxReader.selectSheet("Daten"));
+    XlsReader xlsReader;
+    QVERIFY(xlsReader.open(xlsPath));
+    QVERIFY(xlsReader.selectSheet("Daten"));
+    for (auto reader : {std::make_pair(static_cast<ExcelReader*>(&xlsxReader), xlsx),
+                        std::make_pair(static_cast<ExcelReader*>(&xlsReader), xls)}) {
+        const QVariant got = reader.first->cell(row, column);
+        const QVariant& expected = reader.second;
+        QVERIFY2(got.userType() == expected.userType() && got == expected,
+                 qPrintable(describe(got) + " != " + describe(expected)));
+    }
+}
+
+void TestExcelReader::datesWestOfUtc()
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    XlsxReader xlsx;
+    QVERIFY(xlsx.open(xlsxPath));
+    QVERIFY(xlsx.selectSheet(0));
+    XlsReader xls;
+    QVERIFY(xls.open(xlsPath));
+    QVERIFY(xls.selectSheet(0));
+    const QVariant dates[] = {xlsx.cell(1, 1), xlsx.cell(4, 0), xls.cell(1, 1), xls.cell(4, 0),
+                              ExcelReader::numberToDate(dateDays + 0.75)};
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    for (const QVariant& date : dates)
+        QCOMPARE(date.toDateTime().date(), QDate(2024, 3, 15));
+}
+
+void TestExcelReader::formatKinds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("xls");   // capital letters only
+    QTest::addColumn<int>("xlsx");  // letters in any case
+    QTest::newRow("general") << 0 << "" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in date") << 14 << "" << int(ExcelReader::DateFormat) << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in time") << 20 << "" << int(ExcelReader::TimeFormat) << int(ExcelReader::TimeFormat);
+    QTest::newRow("date and time") << 22 << "" << int(ExcelReader::DateTimeFormat)
+                                   << int(ExcelReader::DateTimeFormat);
+    QTest::newRow("capitals") << 164 << "DD.MM.YYYY" << int(ExcelReader::CustomDateFormat)
+                              << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("small letters") << 164 << "yyyy-mm-dd" << int(ExcelReader::PlainNumber)
+                                   << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
+    QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber)
+                                    << int(ExcelReader::PlainNumber);
+    QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::PlainNumber)
+                                << int(ExcelReader::CustomDateFormat);
+}
+
+void TestExcelReader::formatKinds()
+{
+    QFETCH(int, id);
+    QFETCH(QString, code);
+    QTEST(int(ExcelReader::formatKind(id, code, false)), "xls");
+    QTEST(int(ExcelReader::formatKind(id, code, true)), "xlsx");
+}
+
+void TestExcelReader::closedReader_data()
+{
+    QTest::addColumn<bool>("xls");
+    QTest::newRow("xlsx") << false;
+    QTest::newRow("xls") << true;
+}
+
+void TestExcelReader::closedReader()
+{
+    QFETCH(bool, xls);
+    std::unique_ptr<ExcelReader> reader(xls ? static_cast<ExcelReader*>(new XlsReader)
+                                            : static_cast<ExcelReader*>(new XlsxReader));
+    auto checkClosed = [&reader]() {
+        QCOMPARE(reader->sheetCount(), -1);
+        QVERIFY(reader->sheetNames().isEmpty());
+        QVERIFY(reader->currentSheetName().isEmpty());
+        QVERIFY(!reader->selectSheet(0));
+        QVERIFY(!reader->selectSheet("Daten"));
+        QCOMPARE(reader->rowCount(), -1);
+        QCOMPARE(reader->columnCount(), -1);
+        QVERIFY(!reader->cell(0, 0).isValid());
+    };
+    checkClosed();
+    QVERIFY(reader->open(xls ? xlsPath : xlsxPath));
+    QVERIFY(reader->selectSheet(0));
+    reader->close();
+    checkClosed();
+    // A failed open leaves it closed as well.
+    QVERIFY(!reader->open(xls ? xlsxPath : xlsPath));
+    checkClosed();
+}
+
+// A compound file whose small "Workbook" stream lives in the mini stream.
+void TestExcelReader::smallStreamInMiniStream()
+{
+    Biff sheet;
+    sheet.record(0x0204, cellHeader(0, 0, 0) + longString(QStringLiteral("klein")));
+    const QByteArray stream = workbookStream({}, {0}, QByteArray(), {{QStringLiteral("S"), sheet.stream}});
+    QVERIFY(stream.size() < 4096);
+    // Sectors: 0 FAT, 1 directory, 2 mini FAT, 3.. mini stream.
+    const int miniSectors = (stream.size() + 63) / 64;
+    const int miniStreamSectors = (miniSectors * 64 + 511) / 512;
+    QByteArray file(512 * (4 + miniStreamSectors), '\0');
+    auto put32 = [&file](int at, quint32 v) { file.replace(at, 4, u32(v)); };
+    auto put16 = [&file](int at, quint16 v) { file.replace(at, 2, u16(v)); };
+    file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put16(24, 0x3E);
+    put16(26, 3);
+    put16(28, 0xFFFE);
+    put16(30, 9);
+    put16(32, 6);
+    put32(44, 1);
+    put32(48, 1);
+    put32(56, 4096);
+    put32(60, 2);
+    put32(64, 1);
+    put32(68, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        put32(76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    const int fat = 512;
+    for (int i = 0; i < 128; ++i)
+        put32(fat + 4 * i, 0xFFFFFFFF);
+    put32(fat, 0xFFFFFFFD);
+    put32(fat + 4, 0xFFFFFFFE);
+    put32(fat + 8, 0xFFFFFFFE);
+    for (int i = 0; i < miniStreamSectors; ++i)
+        put32(fat + 4 * (3 + i), i + 1 < miniStreamSectors ? quint32(4 + i) : 0xFFFFFFFE);
+    const int dir = 1024;
+    auto entry = [&](int at, const QString& name, quint8 type, quint32 start, quint32 size) {
+        for (int i = 0; i < name.size(); ++i)
+            put16(at + 2 * i, name[i].unicode());
+        put16(at + 64, quint16(2 * (name.size() + 1)));
+        file[at + 66] = char(type);
+        put32(at + 68, 0xFFFFFFFF);
+        put32(at + 72, 0xFFFFFFFF);
+        put32(at + 76, 0xFFFFFFFF);
+        put32(at + 116, start);
+        put32(at + 120, size);
+    };
+    entry(dir, QStringLiteral("Root Entry"), 5, 3, quint32(miniSectors * 64));
+    entry(dir + 128, QStringLiteral("Workbook"), 2, 0, quint32(stream.size()));
+    const int miniFat = 1536;
+    for (int i = 0; i < 128; ++i)
+        put32(miniFat + 4 * i, i < miniSectors ? (i + 1 < miniSectors ? quint32(i + 1) : 0xFFFFFFFE) : 0xFFFFFFFF);
+    file.replace(2048, stream.size(), stream);
+
+    const QString path = tempFilePath("small.xls");
+    QVERIFY(writeTestFile(path, file));
+    XlsReader reader;
+    QVERIFY(reader.open(path));
+    QVERIFY(reader.selectSheet("S"));
+    QCOMPARE(reader.cell(0, 0), QVariant("klein"));
+}
+
+void TestExcelReader::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("cellMayBeRead");
+
+    const QByteArray good = CompoundFile::build(QStringLiteral("Workbook"), xlsStream());
+    const int streamSectors = (xlsStream().size() + 511) / 512;  // padded stream sectors
+    const int dirSector = std::max(streamSectors, 8);
+    const int fatOffset = (dirSector + 2) * 512;
+    QTest::newRow("truncated") << good.left(1500) << false;
+    QTest::newRow("header only") << good.left(512) << false;
+    QByteArray cyclic = good;
+    cyclic.replace(fatOffset + 4 * 3, 4, u32(1));
+    QTest::newRow("cyclic FAT chain") << cyclic << false;
+    QByteArray outOfRange = good;
+    outOfRange.replace((dirSector + 1) * 512 + 128 + 116, 4, u32(0x00FFFFFF));
+    QTest::newRow("stream start out of range") << outOfRange << false;
+    QByteArray fatOutOfRange = good;
+    fatOutOfRange.replace(76, 4, u32(0x7FFFFFFF));
+    QTest::newRow("FAT sector out of range") << fatOutOfRange << false;
+    QByteArray hugeSize = good;
+    hugeSize.replace((dirSector + 1) * 512 + 128 + 120, 4, u32(0xFFFFFFF0));
+    QTest::newRow("stream size beyond the file") << hugeSize << false;
+    QTest::newRow("SST count too large")
+        << CompoundFile::build(QStringLiteral("Workbook"), xlsStream(0x0600, false, 0x7FFFFFFF)) << false;
+    QTest::newRow("BIFF5 workbook") << CompoundFile::build(QStringLiteral("Workbook"), xlsStream(0x0500)) << false;
+    QTest::newRow("encrypted") << CompoundFile::build(QStringLiteral("Workbook"), xlsStream(0x0600, true)) << false;
+    QTest::newRow("Book stream") << CompoundFile::build(QStringLiteral("Book"), xlsStream()) << false;
+
+    QByteArray brokenSheet;
+    {
+        const QString path = tempFilePath("broken.xlsx");
+        XlsxSheet sheet{QStringLiteral("S"), QString(), QString(),
+                        QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>")};
+        writeXlsx(path, {sheet}, {}, {0}, {});
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        brokenSheet = f.readAll();
+    }
+    QTest::newRow("invalid sheet XML") << brokenSheet << false;
+    QByteArray badRow;
+    {
+        const QString path = tempFilePath("badrow.xlsx");
+        XlsxSheet sheet{QStringLiteral("S"), QStringLiteral("A1:XFD1048576"),
+                        QStringLiteral("<row r=\"99999999\"><c r=\"ZZZZ99999999\"><v>1</v></c></row>"), QByteArray()};
+        writeXlsx(path, {sheet}, {}, {0}, {});
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        badRow = f.readAll();
+    }
+    QTest::newRow("cell reference beyond the sheet") << badRow << false;
+}
+
+void TestExcelReader::damagedFiles()
+{
+    QFETCH(QByteArray, content);
+    const QString path = tempFilePath("damaged.xls");
+    QVERIFY(writeTestFile(path, content));
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
+    if (reader) {
+        for (int i = 0; i < reader->sheetCount(); ++i) {
+            if (reader->selectSheet(i))
+                QVERIFY(!reader->cell(0, 0).isValid());
+        }
+    }
+    QVERIFY(timer.elapsed() < 5000);
+}
+
+void TestExcelReader::oversizedZipEntry()
+{
+    const QString path = tempFilePath("bomb.xlsx");
+    const XlsxSheet sheet{QStringLiteral("S"), QString(), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
+                          QByteArray()};
+    QVERIFY(writeXlsx(path, {sheet}, {}, {0}, {}));
+    // A part that inflates beyond the bound, beside the good ones.
+    {
+        QuaZip zip(path);
+        QVERIFY(zip.open(QuaZip::mdAdd));
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo("xl/media/big.bin")));
+        const QByteArray zeros(16 * 1024 * 1024, '\0');
+        for (qint64 written = 0; written <= XlsxPackage::maxPartSize; written += zeros.size())
+            file.write(zeros);
+        file.close();
+        zip.close();
+    }
+    QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
+    XlsxReader reader;
+    QVERIFY(!reader.open(path));
+}
+
+// The fixture converted by LibreOffice: the same values from its xls.
+void TestExcelReader::libreOfficeConversion()
+{
+    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    const QStringList converted =
+        Oracle::libreOfficeConvert({xlsxPath}, QStringLiteral("xls:MS Excel 97"));
+    QCOMPARE(converted.size(), 1);
+    QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted.first()));
+    QVERIFY(reader);
+    QVERIFY(reader->selectSheet("Daten"));
+    QCOMPARE(reader->rowCount(), 4);
+    QCOMPARE(reader->columnCount(), 2);
+    QCOMPARE(reader->cell(0, 0), QVariant("Name"));
+    QCOMPARE(reader->cell(0, 2), QVariant(42.5));
+    // LibreOffice writes its date formats in small letters ("m/d/yyyy",
+    // "dd\\.mm\\.yyyy") under ids from 164 on, which the xls date rule (capital
+    // letters) does not take as dates.
+    QCOMPARE(reader->cell(1, 1), QVariant(double(dateDays)));
+    QCOMPARE(reader->cell(2, 1), QVariant("Verein"));
+    QCOMPARE(reader->cell(3, 0), QVariant(true));
+    QCOMPARE(reader->cell(4, 1), QVariant(2.5));
+}
+
+QTEST_MAIN(TestExcelReader)
+#include "tst_excelreader.moc"

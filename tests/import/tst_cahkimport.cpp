@@ -1,0 +1,404 @@
+// Entry workbooks of the federation's form, written by the tests as xlsx
+// and xls: version marker, the "figure" sheet, both header layouts with
+// their label fallbacks, athletes, exercises and the sheet-warnings box.
+#include "documents/excelwriter.h"
+#include "import/cahkimport.h"
+#include "model/competition.h"
+#include "testsupport.h"
+
+#include <QDate>
+#include <QtTest>
+
+namespace {
+
+using Cells = QMap<QPair<int, int>, QVariant>;
+
+struct Sheet
+{
+    QString name;
+    Cells cells;
+};
+
+bool writeBook(const QString& path, const QVector<Sheet>& sheets)
+{
+    std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+    if (!writer)
+        return false;
+    for (const Sheet& sheet : sheets) {
+        if (!writer->addSheet(sheet.name))
+            return false;
+        for (auto it = sheet.cells.constBegin(); it != sheet.cells.constEnd(); ++it)
+            writer->write(it.key().first, it.key().second, it.value());
+    }
+    return writer->save(path);
+}
+
+QString code(int position)
+{
+    return QStringLiteral("1%1a").arg(position, 3, 10, QLatin1Char('0'));
+}
+
+// 30 exercise rows from row start on, positions 1 to 30.
+void addExercises(Cells& cells, int start)
+{
+    for (int i = 0; i < 30; ++i) {
+        cells[{start + i, 0}] = i + 1;
+        cells[{start + i, 1}] = code(i + 1);
+    }
+}
+
+// An entry sheet of the newer layout with two athletes.
+Sheet newerEntry(const QString& name, const QString& club = QStringLiteral("TJ Sokol Brno"))
+{
+    Cells c;
+    c[{1, 6}] = QStringLiteral("Women Elite");
+    c[{2, 6}] = QStringLiteral("123.45");
+    c[{3, 6}] = QStringLiteral("CZE");
+    if (!club.isEmpty())
+        c[{4, 6}] = club;
+    c[{5, 6}] = QStringLiteral("Český pohár");
+    c[{6, 6}] = QStringLiteral("2024-05-01");
+    c[{7, 6}] = QStringLiteral("Organiser ") + name;
+    c[{2, 0}] = QStringLiteral("100 123 456 78");
+    c[{2, 2}] = QStringLiteral("NOVAK  Jana Petra");
+    c[{2, 4}] = QStringLiteral("03.05.1990");
+    c[{3, 2}] = QStringLiteral("SVOBODA Eva");
+    c[{3, 4}] = 1985;
+    c[{4, 2}] = QStringLiteral("X");  // ends the athletes
+    c[{5, 2}] = QStringLiteral("NEVER Read");
+    c[{9, 0}] = QStringLiteral("Seq.");
+    addExercises(c, 12);
+    return {name, c};
+}
+
+Sheet figureTab(const QVariant& marker = QStringLiteral("2022"))
+{
+    Cells c;
+    c[{0, 0}] = marker;
+    c[{7, 6}] = QStringLiteral("figure sheet G8");
+    return {QStringLiteral("figure"), c};
+}
+
+} // namespace
+
+class TestCahkImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionMarker_data();
+    void versionMarker();
+    void figureSheet_data();
+    void figureSheet();
+    void importNewerLayout_data();
+    void importNewerLayout();
+    void olderLayoutAndLabels_data();
+    void olderLayoutAndLabels();
+    void names_data();
+    void names();
+    void birthDates_data();
+    void birthDates();
+    void exercises_data();
+    void exercises();
+    void sheetWithoutClub();
+    void competitionSheet();
+};
+
+void TestCahkImport::versionMarker_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("marker");
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<int>("year");
+    for (const char* suffix : {"xlsx", "xls"}) {
+        const QString s = QString::fromLatin1(suffix);
+        QTest::addRow("%s 2020B", suffix) << s << QVariant("2020B") << true << 2020;
+        QTest::addRow("%s 2022", suffix) << s << QVariant(2022) << true << 2022;
+        QTest::addRow("%s 2020", suffix) << s << QVariant(2020) << false << 2020;
+        QTest::addRow("%s 2015", suffix) << s << QVariant("2015") << false << 2017;
+        QTest::addRow("%s empty", suffix) << s << QVariant() << false << 2017;
+    }
+}
+
+void TestCahkImport::versionMarker()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, marker);
+    const QString path = tempFilePath("marker." + suffix);
+    Sheet figure = figureTab(marker);
+    if (!marker.isValid())
+        figure.cells.remove({0, 0});
+    QVERIFY(writeBook(path, {figure, newerEntry("E1")}));
+    CahkImport import(path);
+    QVERIFY(import.hasWorkbook());
+    QTEST(import.isNewerLayout(), "newer");
+    QTEST(import.getReglement(), "year");
+}
+
+void TestCahkImport::figureSheet_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("workbook");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("clubs");
+    QTest::newRow("FIGURE") << QStringList{"FIGURE", "E1"} << true << QString() << 1;
+    QTest::newRow("without figure") << QStringList{"Blatt", "E1"} << false
+                                    << "'Figure' sheet nicht gefunden - das ist keine CAHK Datei." << 0;
+    QTest::newRow("figure-list only") << QStringList{"figure", "figure-list"} << true << QString() << 0;
+}
+
+void TestCahkImport::figureSheet()
+{
+    QFETCH(QStringList, names);
+    const QString path = tempFilePath("figure.xlsx");
+    QVector<Sheet> sheets;
+    for (const QString& name : names)
+        sheets << newerEntry(name);
+    sheets[0].cells[{0, 0}] = QStringLiteral("2022");
+    QVERIFY(writeBook(path, sheets));
+    PromptRecorder prompts;
+    CahkImport import(path);
+    QTEST(import.hasWorkbook(), "workbook");
+    QTEST(import.errorText, "error");
+    import.import();
+    QTEST(import.vereine.size(), "clubs");
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestCahkImport::importNewerLayout_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+}
+
+void TestCahkImport::importNewerLayout()
+{
+    QFETCH(QString, suffix);
+    const QString path = tempFilePath("entries." + suffix);
+    QVERIFY(writeBook(path, {figureTab(), newerEntry("E1"), newerEntry("E2", "TJ Sokol Brno")}));
+    CahkImport import(path);
+    QVERIFY2(import.import(), qPrintable(import.errorText));
+
+    QCOMPARE(import.vereine.size(), 1);
+    const Club& club = import.vereine.first();
+    QCOMPARE(club.Name, QString("TJ Sokol Brno"));
+    QCOMPARE(club.Verband, QString("CZE"));
+    QCOMPARE(club.Nation, QString("CZE"));
+
+    QCOMPARE(import.sportler.size(), 2);
+    const Athlete& novak = import.sportler.first();
+    QCOMPARE(novak.Nachname, QString("NOVAK"));
+    QCOMPARE(novak.Vorname, QString("Jana Petra"));
+    QCOMPARE(novak.uciId.text, QString("10012345678"));
+    QCOMPARE(novak.birthDate, QDate(1990, 5, 3));
+    QCOMPARE(novak.Nation, QString("CZE"));
+    QCOMPARE(novak.gender, 2);
+    QCOMPARE(novak.Verein, club.ID);
+    QCOMPARE(import.sportler.at(1).birthDate, QDate(1985, 1, 1));
+
+    QCOMPARE(import.starter.size(), 2);
+    const ACCompetitorData& entry = import.starter.first();
+    QCOMPARE(entry.ID, 1);
+    QCOMPARE(import.starter.at(1).ID, 2);
+    QCOMPARE(entry.Verein, club.ID);
+    QCOMPARE(entry.getGender(), 2);
+    QCOMPARE(entry.getAgeClass(), 7);
+    QCOMPARE(int(entry.team.Best), 12345);
+    QCOMPARE(entry.getAthleteId(0), novak.ID);
+    QCOMPARE(entry.getAthleteId(1), import.sportler.at(1).ID);
+    QCOMPARE(entry.getAthleteId(2), 0);
+    QCOMPARE(entry.figure(0), code(1));
+    QCOMPARE(entry.figure(29), code(30));
+    QVERIFY(entry.WbName.isEmpty());
+
+    Competition competition;
+    QVERIFY(import.ImportWettbewerb(competition));
+    QCOMPARE(competition.Name, QString("Český pohár"));
+    QCOMPARE(competition.Veranstalter, QString("Organiser E2"));
+    QCOMPARE(competition.date, QDate(2024, 5, 1));
+    QVERIFY(competition.Ort.isEmpty());
+}
+
+void TestCahkImport::olderLayoutAndLabels_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+}
+
+// The older layout's cells; a short category and a two-letter federation
+// give way to the values right of their labels; a date without cell and
+// label stays missing.
+void TestCahkImport::olderLayoutAndLabels()
+{
+    QFETCH(QString, suffix);
+    Cells c;
+    c[{7, 5}] = QStringLiteral("Women");                // 5 characters: the label decides
+    c[{1, 8}] = QStringLiteral("Discipline:");
+    c[{1, 9}] = QStringLiteral("Junior Women");
+    c[{3, 5}] = QStringLiteral("RC Wien");
+    c[{3, 6}] = QStringLiteral("AT");
+    c[{2, 8}] = QStringLiteral("Federation");
+    c[{2, 10}] = QStringLiteral("AUT");                 // the empty cell between is passed
+    c[{4, 8}] = QStringLiteral("Federal");              // later labels are not looked at
+    c[{4, 9}] = QStringLiteral("GER");
+    c[{6, 6}] = QStringLiteral("Organiser old");        // G7, as F7 is empty
+    c[{2, 2}] = QStringLiteral("HUBER Anna");
+    addExercises(c, 12);                                // the default start row 13
+    const QString path = tempFilePath("older." + suffix);
+    QVERIFY(writeBook(path, {figureTab(2019), {QStringLiteral("E1"), c}}));
+    CahkImport import(path);
+    QVERIFY(!import.isNewerLayout());
+    QVERIFY2(import.import(), qPrintable(import.errorText));
+    QCOMPARE(import.vereine.first().Name, QString("RC Wien"));
+    QCOMPARE(import.vereine.first().Verband, QString("AUT"));
+    QCOMPARE(import.sportler.first().Nation, QString("AUT"));
+    QCOMPARE(import.starter.first().getAgeClass(), 6);
+    QCOMPARE(import.starter.first().getGender(), 2);
+    QCOMPARE(import.starter.first().figure(0), code(1));
+    Competition competition;
+    QVERIFY(import.ImportWettbewerb(competition));
+    QCOMPARE(competition.Veranstalter, QString("Organiser old"));
+    QVERIFY(!competition.date.isValid());
+    QVERIFY(competition.Name.isEmpty());
+}
+
+void TestCahkImport::names_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("surname first") << "NOVAK Jan Petr" << "NOVAK" << "Jan Petr";
+    QTest::newRow("letter outside Latin-1 inside a word") << "DVOŘÁK Petr" << "Petr" << "DVOŘÁK";
+    QTest::newRow("first letter outside Latin-1") << "Šimon Jan" << "Jan" << "Šimon";
+    QTest::newRow("beside its spelling in another script") << "IVANOV Ivan Иванов Иван" << "IVANOV" << "Ivan";
+    QTest::newRow("other script only") << "Иванов  Иван" << "Иванов Иван" << "...";
+    QTest::newRow("question mark dropped") << "NOVAK ? Jan" << "NOVAK" << "Jan";
+}
+
+void TestCahkImport::names()
+{
+    QFETCH(QString, cell);
+    Athlete athlete;
+    setNameSurnameFirst(athlete, cell);
+    QTEST(athlete.Nachname, "last");
+    QTEST(athlete.Vorname, "first");
+}
+
+void TestCahkImport::birthDates_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QDate>("birth");
+    QTest::newRow("date cell") << "xlsx" << QVariant(QDate(1991, 7, 14)) << QDate(1991, 7, 14);
+    QTest::newRow("date text") << "xls" << QVariant("14/07/1991") << QDate(1991, 7, 14);
+    QTest::newRow("ISO text") << "xlsx" << QVariant("1991-07-14") << QDate(1991, 7, 14);
+    QTest::newRow("year") << "xls" << QVariant(1985) << QDate(1985, 1, 1);
+    QTest::newRow("year 1940") << "xlsx" << QVariant(1940) << QDate();
+    QTest::newRow("nothing") << "xls" << QVariant("unknown") << QDate();
+}
+
+void TestCahkImport::birthDates()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, cell);
+    Sheet entry = newerEntry("E1");
+    entry.cells[{2, 4}] = cell;
+    const QString path = tempFilePath("birth." + suffix);
+    QVERIFY(writeBook(path, {figureTab(), entry}));
+    CahkImport import(path);
+    QVERIFY(import.import());
+    QTEST(import.sportler.first().birthDate, "birth");
+}
+
+void TestCahkImport::exercises_data()
+{
+    QTest::addColumn<int>("row");  // changed exercise row, from 12
+    QTest::addColumn<QVariant>("position");
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("emptyPlace");  // -1: all 30 codes set
+    QTest::newRow("position 0") << 15 << QVariant(0) << QVariant(code(4)) << false << -1;
+    QTest::newRow("position 31") << 15 << QVariant(31) << QVariant(code(4)) << false << -1;
+    QTest::newRow("empty position") << 41 << QVariant() << QVariant(code(30)) << false << -1;
+    QTest::newRow("short code") << 15 << QVariant(4) << QVariant("1004") << true << 3;
+    // The row of position 5 says 2: place 2 gets that row's code, place 5 none.
+    QTest::newRow("later row overwrites") << 16 << QVariant(2) << QVariant(code(5)) << true << 4;
+}
+
+void TestCahkImport::exercises()
+{
+    QFETCH(int, row);
+    QFETCH(QVariant, position);
+    QFETCH(QVariant, code);
+    QFETCH(bool, ok);
+    QFETCH(int, emptyPlace);
+    Sheet entry = newerEntry("E1");
+    if (position.isValid())
+        entry.cells[{row, 0}] = position;
+    else
+        entry.cells.remove({row, 0});
+    entry.cells[{row, 1}] = code;
+    const QString path = tempFilePath("exercises.xlsx");
+    QVERIFY(writeBook(path, {figureTab(), entry}));
+    CahkImport import(path);
+    QCOMPARE(import.import(), ok);
+    if (!ok) {
+        QCOMPARE(import.errorText, QString("ungültige Übungsanzahl"));
+        return;
+    }
+    const ACCompetitorData& e = import.starter.first();
+    for (int i = 0; i < 30; ++i) {
+        if (i == emptyPlace)
+            QVERIFY(e.figure(i).isEmpty());
+        else if (row == 16 && i == 1)
+            QCOMPARE(e.figure(i), code.toString());
+        else
+            QCOMPARE(e.figure(i), ::code(i + 1));
+    }
+}
+
+// The box comes once, during the first club pass; the sheet yields nothing.
+void TestCahkImport::sheetWithoutClub()
+{
+    Sheet bad = newerEntry("Leer", QString());
+    const QString path = tempFilePath("noclub.xls");
+    QVERIFY(writeBook(path, {figureTab(), bad, newerEntry("E2", "RV Gut")}));
+    PromptRecorder prompts;
+    CahkImport import(path);
+    QVERIFY(import.import());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QString("CAHK import"));
+    QCOMPARE(prompts.prompts.first().text, QString("invalid/empty sheet 'Leer' ignored!"));
+    QCOMPARE(import.errorText, QString("Zuordnung des Vereins fehlgeschlagen."));
+    QCOMPARE(import.vereine.size(), 1);
+    QCOMPARE(import.sportler.size(), 2);
+    QCOMPARE(import.starter.size(), 1);
+    QVERIFY(import.import());
+    QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestCahkImport::competitionSheet()
+{
+    const QString path = tempFilePath("competition.xlsx");
+    QVERIFY(writeBook(path, {figureTab(), newerEntry("E1"), newerEntry("E2")}));
+    CahkImport import(path);
+    QVERIFY(import.import());
+    Competition last;
+    QVERIFY(import.ImportWettbewerb(last));
+    QCOMPARE(last.Veranstalter, QString("Organiser E2"));
+    QCOMPARE(import.getReglement(), 2022);
+    Competition first;
+    QVERIFY(import.ImportWettbewerb(first));
+    QCOMPARE(first.Veranstalter, QString("figure sheet G8"));
+
+    CahkImport none(tempFilePath("missing.xlsx"));
+    QCOMPARE(none.errorText, QString("falsches Dateiformat - das ist keine CAHK Datei."));
+    QVERIFY(!none.import());
+    QCOMPARE(none.getReglement(), 0);
+    QVERIFY(!none.ImportWettbewerb(first));
+}
+
+QTEST_MAIN(TestCahkImport)
+#include "tst_cahkimport.moc"

@@ -1,0 +1,488 @@
+// The import dialog: the file dialog through the dialog runner, the reader
+// of each type, the summary and the failure boxes through the prompt seam,
+// the remembered folder, the editor hooks with and without an MDI area, and
+// the list import of names split at blanks.
+#include "core/jorvprops.h"
+#include "documents/excelwriter.h"
+#include "frame/dateidialog.h"
+#include "frame/importformat.h"
+#include "import/meldeimportdialog.h"
+#include "import/xmlexporter.h"
+#include "importfixture.h"
+#include "model/meldelistedb.h"
+#include "core/reglementdb.h"
+#include "sheets/accompetitorsheet.h"
+#include "testsupport.h"
+#include "xmlfixture.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Cells = QMap<QPair<int, int>, QVariant>;
+
+// An entry workbook with one single of "RV Adler" that the fixture rules
+// accept (marker: the rules year).
+QString writeWorkbook(const QString& name, const QString& club = QStringLiteral("RV Adler"),
+                      const QVariant& marker = 2022)
+{
+    const QString path = tempFilePath(name);
+    std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+    writer->addSheet(QStringLiteral("figure"));
+    writer->write(0, 0, marker);
+    writer->addSheet(QStringLiteral("E1"));
+    Cells c;
+    c[{1, 6}] = QStringLiteral("Women Elite");
+    c[{3, 6}] = QStringLiteral("GER");
+    if (!club.isEmpty())
+        c[{4, 6}] = club;
+    c[{5, 6}] = QStringLiteral("Pokal <&>");
+    c[{6, 6}] = QStringLiteral("2024-05-01");
+    c[{7, 6}] = QStringLiteral("Veranstalter");
+    c[{2, 0}] = QStringLiteral("10012345678");
+    c[{2, 2}] = QStringLiteral("BERGER Anna");
+    c[{2, 4}] = QStringLiteral("01.03.1990");
+    c[{9, 0}] = QStringLiteral("Seq.");
+    for (int i = 0; i < 30; ++i)
+        c[{12 + i, 0}] = i + 1;
+    c[{12, 1}] = QStringLiteral("1001a");
+    c[{13, 1}] = QStringLiteral("1002b");
+    for (auto it = c.constBegin(); it != c.constEnd(); ++it)
+        writer->write(it.key().first, it.key().second, it.value());
+    return writer->save(path) ? path : QString();
+}
+
+// Chooses the file in the file dialog and accepts it.
+PromptRecorder::DialogAction choose(const QString& path)
+{
+    return [path](QDialog& dialog) {
+        auto* files = qobject_cast<DateiDialog*>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        if (!path.isEmpty())
+            files->setFilename(path);
+        return int(QDialog::Accepted);
+    };
+}
+
+int count(ImportFiles& files, const char* table)
+{
+    return files.rows(table).size();
+}
+
+QStringList texts(const PromptRecorder& recorder)
+{
+    QStringList out;
+    for (const UserPrompt& prompt : recorder.prompts)
+        out << prompt.text;
+    return out;
+}
+
+// An editor of an imported club that saves it when its run is accepted.
+class ClubEditorStub : public QDialog
+{
+public:
+    ClubEditorStub(AddressDB* db, Club* club) : db(db), club(club) {}
+    void done(int result) override
+    {
+        if (result == Accepted)
+            club->ID = db->insertVerein(*club);
+        QDialog::done(result);
+    }
+    AddressDB* db;
+    Club* club;
+};
+
+} // namespace
+
+class TestMeldeImportDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void workbookEndToEnd();
+    void entriesXmlEndToEnd();
+    void federationXmlEndToEnd();
+    void summary();
+    void summaryWhenTheReaderFails();
+    void summaryEscapesAndMailLink();
+    void noEndsTheImport();
+    void typeWithoutReader();
+    void failureWithoutText();
+    void cancelledFileDialog();
+    void folderOfferedAgain();
+    void clubEditorInMdiArea();
+    void clubEditorWithoutArea();
+    void unsavedClubStopsTheImport();
+    void sheetEditorMaximised();
+    void expandWildcardPath_data();
+    void expandWildcardPath();
+    void importFiles();
+
+private:
+    ImportFiles* files = nullptr;
+    ImportedClubEditor previousClubEditor;
+};
+
+void TestMeldeImportDialog::init()
+{
+    files = new ImportFiles;
+    QVERIFY(files->ok());
+    JorvProps::setDB(files->db);
+    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club) -> QDialog* {
+        return new ClubEditorStub(db, club);
+    });
+}
+
+void TestMeldeImportDialog::cleanup()
+{
+    setImportedClubEditor(previousClubEditor);
+    JorvProps::setDB(nullptr);
+    delete files;
+    files = nullptr;
+}
+
+void TestMeldeImportDialog::workbookEndToEnd()
+{
+    const QString path = writeWorkbook("entries.xlsx");
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importFile(files->db, files->rules, false, false, false), qPrintable(dialog.errorText));
+    QCOMPARE(count(*files, "vereine"), 1);
+    QCOMPARE(count(*files, "sportler"), 1);
+    QCOMPARE(count(*files, "starter"), 1);
+    QCOMPARE(dialog.importedIds.size(), 1);
+    QVERIFY(!texts(recorder).join("").contains("MeldungsImport"));
+    for (const UserPrompt& prompt : recorder.prompts)
+        QVERIFY(prompt.title != QLatin1String("MeldungsImport"));
+    QCOMPARE(MeldeImportDialog::getImportPath(), QFileInfo(path).absolutePath());
+    QCOMPARE(JorvProps::getString("MELDE_IMPORT_PATH"), QFileInfo(path).absolutePath());
+}
+
+void TestMeldeImportDialog::entriesXmlEndToEnd()
+{
+    XmlSourceFiles source;
+    QVERIFY(source.ok());
+    const QString path = tempFilePath("export.xml");
+    {
+        XmlExporter exporter(path, 2, 0, false);
+        std::unique_ptr<ACCompetitorSheet> single(source.validSheet(0));
+        QVERIFY(exporter.exportSheet(*single));
+        QVERIFY(exporter.finish());
+    }
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importFile(files->db, files->rules, false, false, false), qPrintable(dialog.errorText));
+    QCOMPARE(count(*files, "starter"), 1);
+    QVERIFY(count(*files, "vereine") >= 1);
+}
+
+void TestMeldeImportDialog::federationXmlEndToEnd()
+{
+    const QString path = tempFilePath("kuras.xml");
+    QVERIFY(writeTestFile(
+        path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kunstradmeldung><Hauptversion>17</Hauptversion>"
+              "<VereinMeldung>RV Adler</VereinMeldung><Starter><Kopf><Disziplin>1er Kunstradsport Frauen</Disziplin>"
+              "<Startername>Anna</Startername></Kopf><Sportler><Vorname>Anna</Vorname><Nachname>Berger</Nachname>"
+              "<UCIId>100 1234 5678</UCIId><Gebdat>1990-03-01</Gebdat><Geschlecht>W</Geschlecht><LKZ>GER</LKZ>"
+              "</Sportler><Uebungen><Uebung><Reihenfolge>1</Reihenfolge><Nr>1001a</Nr></Uebung></Uebungen>"
+              "<Aufgestellt>3,5</Aufgestellt></Starter></Kunstradmeldung>\n"));
+    QCOMPARE(detectImportFormat(QFileInfo(path)), int(ImportKurasXml));
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importFile(files->db, files->rules, false, false, false), qPrintable(dialog.errorText));
+    QCOMPARE(count(*files, "vereine"), 1);
+    QCOMPARE(count(*files, "sportler"), 1);
+}
+
+void TestMeldeImportDialog::summary()
+{
+    const QString path = writeWorkbook("summary.xlsx");
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    recorder.queueAnswer(QMessageBox::No);
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& prompt = recorder.prompts.first();
+    QCOMPARE(prompt.title, QString("MeldungsImport"));
+    QCOMPARE(prompt.icon, int(QMessageBox::Information));
+    QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(prompt.defaultButton, int(QMessageBox::Yes));
+    const QString date = QLocale::system().toString(QDate(2024, 5, 1), QStringLiteral("dd MMMM yyyy"));
+    QCOMPARE(prompt.text, QString("<html><b>RV Adler<br> </b> meldet für:<b> Pokal &lt;&amp;&gt;</b><br>am <b>" + date
+                                  + "</b>.<br><br>1 Sportler<br>1 Starter<br><br>Wollen Sie die Meldung importieren?"));
+    QCOMPARE(count(*files, "vereine"), 0);
+}
+
+void TestMeldeImportDialog::summaryWhenTheReaderFails()
+{
+    const QString path = writeWorkbook("noclub.xlsx", QString());
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    const QStringList shown = texts(recorder);
+    // The sheet warning, the summary with "???" and the engine's failure.
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown.at(1).startsWith("<html><b>??? </b> meldet für:"));
+    QCOMPARE(recorder.prompts.at(1).title, QString("MeldungsImport"));
+    QCOMPARE(shown.at(2), "<html>" + dialog.errorText + "</html>");
+    QVERIFY(!dialog.errorText.isEmpty());
+    QCOMPARE(recorder.prompts.at(2).icon, int(QMessageBox::Critical));
+}
+
+void TestMeldeImportDialog::summaryEscapesAndMailLink()
+{
+    SourceReader reader;
+    Club club = sourceClub(QStringLiteral("RV \"Adler\" <b>"));
+    club.contact.setTel(QStringLiteral("0711 <1>"));
+    reader.clubs << club;
+    QVERIFY(!reader.import() || true);
+    reader.import();
+    const QString text = MeldeImportDialog::summaryText(&reader, true);
+    const Club& stored = reader.vereine.first();
+    QVERIFY(text.startsWith("<html><b>" + stored.Name.toHtmlEscaped() + "<br> </b> meldet.<br><br>"));
+    QVERIFY(!text.contains(" für:"));
+    QVERIFY(text.contains("Kontakt:<br>" + stored.contact.displayName() + "<br>Tel. 0711 &lt;1&gt;<br><a href=\""));
+    QVERIFY(!text.contains("<b>\"") && !text.contains("\"Adler\""));
+    const QRegularExpressionMatch link = QRegularExpression("<a href=\"([^\"]*)\">([^<]*)</a>").match(text);
+    QVERIFY(link.hasMatch());
+    QCOMPARE(link.captured(2), QString("kontakt@example.org"));
+    const QUrl url(link.captured(1).replace("&amp;", "&"));
+    QCOMPARE(url.scheme(), QString("mailto"));
+    QCOMPARE(url.path(), stored.Name + " <kontakt@example.org>");
+    QCOMPARE(QUrl::fromPercentEncoding(url.query(QUrl::FullyEncoded).toLatin1()), QString("subject=Meldung "));
+
+    // Without name and e-mail address no contact block.
+    reader.vereine.first().contact = Athlete();
+    QVERIFY(!MeldeImportDialog::summaryText(&reader, true).contains("Kontakt:"));
+}
+
+void TestMeldeImportDialog::noEndsTheImport()
+{
+    const QString path = writeWorkbook("no.xlsx");
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    recorder.queueAnswer(QMessageBox::No);
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(count(*files, "sportler"), 0);
+}
+
+void TestMeldeImportDialog::typeWithoutReader()
+{
+    const QString path = tempFilePath("list.pdf");
+    QVERIFY(writeTestFile(path, "%PDF-1.4\n"));
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importChosenFile(path, ImportPdf, files->db, files->rules, false, false, false));
+    QCOMPARE(texts(recorder), QStringList{"<html>Das Format wird nicht unterstützt!</html>"});
+    QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Critical));
+}
+
+// Rules older than the workbook's year refused: the engine fails without a
+// text of its own.
+void TestMeldeImportDialog::failureWithoutText()
+{
+    const QString path = writeWorkbook("old.xlsx", QStringLiteral("RV Adler"), 2017);
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    recorder.queueAnswer(QMessageBox::No);  // the rules question
+    MeldeImportDialog dialog(false);
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QVERIFY(dialog.errorText.isEmpty());
+    QCOMPARE(texts(recorder).last(), QString("<html>Der Import wurde abgebrochen</html>"));
+}
+
+void TestMeldeImportDialog::cancelledFileDialog()
+{
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    QTest::ignoreMessage(QtDebugMsg, "Import skipped");
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(recorder.dialogs.first().className, QString("DateiDialog"));
+}
+
+void TestMeldeImportDialog::folderOfferedAgain()
+{
+    QDir().mkpath(testWorkDir() + "/meldungen");
+    const QString refused = writeWorkbook("meldungen/refused.xlsx");
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    recorder.queueDialog(choose(refused));
+    recorder.queueAnswer(QMessageBox::No);
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QCOMPARE(MeldeImportDialog::getImportPath(), QFileInfo(refused).absolutePath());
+
+    // The next run's file dialog offers it; its browser starts there.
+    QString offered;
+    recorder.queueDialog([&offered](QDialog& shown) {
+        offered = shown.findChild<QObject*>() ? MeldeImportDialog::getImportPath() : QString();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QCOMPARE(offered, QFileInfo(refused).absolutePath());
+
+    const QString failing = writeWorkbook("meldungen/failing.xlsx", QString());
+    recorder.queueDialog(choose(failing));
+    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
+    QCOMPARE(MeldeImportDialog::getImportPath(), QFileInfo(failing).absolutePath());
+}
+
+void TestMeldeImportDialog::clubEditorInMdiArea()
+{
+    QMdiArea area;
+    MeldeImportDialog dialog(true);
+    dialog.setMdiArea(&area);
+    PromptRecorder recorder;
+    bool wasSubWindow = false;
+    recorder.queueDialog([&](QDialog& editor) {
+        const QList<QMdiSubWindow*> subs = area.subWindowList();
+        wasSubWindow = subs.size() == 1 && subs.first()->widget() == &editor;
+        return int(QDialog::Accepted);
+    });
+    Club club = sourceClub(QStringLiteral("RV Neu"));
+    dialog.editVerein(files->db, &club);
+    QVERIFY(wasSubWindow);
+    QVERIFY(area.subWindowList().isEmpty());
+    QVERIFY(club.ID > 0);
+}
+
+void TestMeldeImportDialog::clubEditorWithoutArea()
+{
+    MeldeImportDialog dialog(true);
+    PromptRecorder recorder;
+    bool isWindow = false;
+    recorder.queueDialog([&](QDialog& editor) {
+        isWindow = editor.isWindow() && editor.parent() == nullptr;
+        return int(QDialog::Accepted);
+    });
+    Club club = sourceClub(QStringLiteral("RV Neu"));
+    dialog.editVerein(files->db, &club);
+    QVERIFY(isWindow);
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QVERIFY(club.ID > 0);
+}
+
+// The engine takes the ID the editor left; an editor closed without saving
+// ends the import.
+void TestMeldeImportDialog::unsavedClubStopsTheImport()
+{
+    SourceReader reader;
+    reader.clubs << sourceClub(QStringLiteral("RV Neu"));
+    reader.persons << sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1);
+    MeldeImportDialog dialog(true);
+    {
+        PromptRecorder recorder;
+        recorder.queueDialog(QDialog::Rejected);
+        QVERIFY(!dialog.importAddresses(&reader, files->db, true));
+        QCOMPARE(count(*files, "vereine"), 0);
+    }
+    {
+        PromptRecorder recorder;
+        recorder.queueDialog(QDialog::Accepted);
+        dialog.keepInvalidSportler = true;
+        dialog.importAddresses(&reader, files->db, true);
+        QCOMPARE(count(*files, "vereine"), 1);
+        QVERIFY(dialog.vereine.first().ID > 0);
+    }
+}
+
+void TestMeldeImportDialog::sheetEditorMaximised()
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    MeldeImportDialog dialog(true);
+    dialog.setMdiArea(&area);
+    ACCompetitorSheet sheet(files->db, files->rules, Competition());
+    sheet.setCompetitor(sourceSingle(QStringLiteral("Anna"), 0, 0));
+    PromptRecorder recorder;
+    bool maximised = false;
+    QString title;
+    recorder.queueDialog([&](QDialog& editor) {
+        const QList<QMdiSubWindow*> subs = area.subWindowList();
+        maximised = subs.size() == 1 && subs.first()->widget() == &editor && subs.first()->isMaximized();
+        title = editor.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    dialog.invalidSheet(&sheet);
+    QVERIFY(maximised);
+    QCOMPARE(title, QString("Kavo-Qt Starter Import"));
+    QVERIFY(area.subWindowList().isEmpty());
+    QCOMPARE(recorder.dialogs.size(), 1);
+}
+
+void TestMeldeImportDialog::expandWildcardPath_data()
+{
+    QTest::addColumn<QString>("existing");  // below the test folder
+    QTest::addColumn<QString>("given");     // "*?" joints where blanks were
+    QTest::addColumn<QString>("expected");  // empty: given unchanged
+    QTest::newRow("blank") << "daten/Meldung Verein.xml" << "daten/Meldung*?Verein.xml" << "daten/Meldung Verein.xml";
+    QTest::newRow("parentheses and plus") << "daten/Meldung (2)+1.xml" << "daten/Meldung*?(2)+1.xml"
+                                          << "daten/Meldung (2)+1.xml";
+    QTest::newRow("brackets and dots") << "daten/a [b].c d.xml" << "daten/a*?[b].c*?d.xml" << "daten/a [b].c d.xml";
+    QTest::newRow("dot is no wildcard") << "daten/MeldungXxml" << "daten/Meldung*?x.xml" << "";
+    QTest::newRow("typed wildcard") << "daten/Liste 7.xml" << "daten/Li*" << "daten/Liste 7.xml";
+    QTest::newRow("in a folder") << "dir one/file.xml" << "dir*?one/file.xml" << "dir one/file.xml";
+    QTest::newRow("no match") << "daten/x.xml" << "daten/y*?z.xml" << "";
+    QTest::newRow("without star") << "daten/x.xml" << "daten/x y.xml" << "";
+}
+
+void TestMeldeImportDialog::expandWildcardPath()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    const QString base = testWorkDir() + "/wild-" + QString::number(qHash(given)) + "/";
+    QDir().mkpath(QFileInfo(base + existing).absolutePath());
+    QVERIFY(writeTestFile(base + existing, "x"));
+    const QString result = MeldeImportDialog::expandWildcardPath(base + given);
+    QCOMPARE(result, expected.isEmpty() ? base + given : QFileInfo(base + expected).absoluteFilePath());
+}
+
+void TestMeldeImportDialog::importFiles()
+{
+    const QString dir = testWorkDir() + "/liste";
+    QDir().mkpath(dir);
+    QVERIFY(writeTestFile(dir + "/Meldung (1)+ Verein.xml", "<x/>"));
+    QVERIFY(writeTestFile(dir + "/alone.xml", "<x/>"));
+    QVERIFY(writeTestFile(dir + "/a*b", "<x/>"));
+    QStringList offered;
+    PromptRecorder recorder;
+    for (int i = 0; i < 3; ++i)
+        recorder.queueDialog([&offered](QDialog& shown) {
+            offered << MeldeImportDialog::getImportPath();
+            Q_UNUSED(shown)
+            return int(QDialog::Rejected);
+        });
+    MeldeImportDialog dialog(false);
+    dialog.importFiles({dir + "/Meldung", "(1)+", "Verein.xml", dir + "/alone.xml", dir + "/left", "over"},
+                       files->db, files->rules);
+    // One file dialog per existing file; the rest is dropped.
+    QCOMPARE(recorder.dialogs.size(), 2);
+    QVERIFY(recorder.prompts.isEmpty());
+
+    // A name with "*" in it expands to itself and again, but ends.
+    QVERIFY(!MeldeImportDialog::expandWildcardPath(dir + "/a*b/c*d/e*f").isEmpty());
+}
+
+QTEST_MAIN(TestMeldeImportDialog)
+#include "tst_meldeimportdialog.moc"

@@ -1,0 +1,240 @@
+// The dialog "Optionen": its tabs with captions and icons (the page "Quali"
+// only in a qualification competition), factorsChanged() relayed once per
+// visible period of the factor page (tab switch or closing the dialog), the
+// quali page following the classes offered on "Disziplinen", closing that
+// stores nothing, and the entry of the table of office dialogs.
+#include "core/basetext.h"
+#include "core/helpers.h"
+#include "frame/iconprovider.h"
+#include "office/duvuvoptionen.h"
+#include "office/duvuvoptionenfactors.h"
+#include "office/duvuvoptionenquali.h"
+#include "office/installofficeservices.h"
+#include "optionsfixture.h"
+#include "running/duvuvsettings.h"
+#include "running/officeservices.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QTabWidget* tabsOf(QDialog& dialog)
+{
+    return dialog.findChild<QTabWidget*>("tabs");
+}
+
+template <typename Page>
+QWidget* cell(QDialog& dialog, int diszi, int ak, int gender)
+{
+    Page* page = dialog.findChild<Page*>();
+    return page ? widgetAt(page->template findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)) : nullptr;
+}
+
+QDoubleSpinBox* factorCell(QDialog& dialog, int diszi, int ak, int gender)
+{
+    return qobject_cast<QDoubleSpinBox*>(cell<DuvuvOptionenFactors>(dialog, diszi, ak, gender));
+}
+
+void click(QDialog& dialog, const char* button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestDuvuvOptionen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tabs_data();
+    void tabs();
+    void factorsRelayed_data();
+    void factorsRelayed();
+    void qualiFollowsOfferedClasses();
+    void closingStoresNothing();
+    void officeServicesEntry();
+
+private:
+    std::unique_ptr<OptionsStore> store;
+};
+
+void TestDuvuvOptionen::init()
+{
+    store.reset(new OptionsStore);
+    QVERIFY(store->open());
+}
+
+void TestDuvuvOptionen::cleanup()
+{
+    store.reset();
+}
+
+void TestDuvuvOptionen::tabs_data()
+{
+    QTest::addColumn<bool>("quali");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("icons");
+
+    QTest::newRow("no qualification")
+        << false
+        << QStringList{"Allgemein", "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Faktoren", "Print"}
+        << QList<int>{-1, -1, -1, 57, 59, -1, 26};
+    QTest::newRow("qualification competition")
+        << true
+        << QStringList{"Allgemein", "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Quali",
+                       "Faktoren", "Print"}
+        << QList<int>{-1, -1, -1, 57, 59, -1, -1, 26};
+}
+
+void TestDuvuvOptionen::tabs()
+{
+    QFETCH(bool, quali);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, icons);
+
+    setQualiWettkampf(quali);
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Optionen"));
+    QTabWidget* tabs = tabsOf(dialog);
+    QStringList shown;
+    for (int i = 0; i < tabs->count(); ++i) {
+        shown.append(tabs->tabText(i));
+        if (icons.at(i) < 0)
+            QVERIFY2(tabs->tabIcon(i).isNull(), qPrintable(tabs->tabText(i)));
+        else
+            QCOMPARE(iconImage(tabs->tabIcon(i)), iconImage(IconProvider::getIcon(icons.at(i))));
+    }
+    QCOMPARE(shown, captions);
+    QCOMPARE(captions.last(), baseText(77));
+    QCOMPARE(bool(qobject_cast<DuvuvOptionenQuali*>(tabs->widget(5))), quali);
+    QVERIFY(qobject_cast<DuvuvOptionenFactors*>(tabs->widget(quali ? 6 : 5)));
+
+    QPushButton* close = dialog.findChild<QPushButton*>("close");
+    QCOMPARE(close->text(), baseText(66));
+    QCOMPARE(iconImage(close->icon()), iconImage(IconProvider::getIcon(21)));
+
+    // Switching the setting later changes nothing in the open dialog.
+    setQualiWettkampf(!quali);
+    QCOMPARE(tabs->count(), captions.size());
+}
+
+void TestDuvuvOptionen::factorsRelayed_data()
+{
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<bool>("byClosing");
+    QTest::addColumn<int>("emitted");
+
+    QTest::newRow("three changes, tab switch") << 3 << false << 1;
+    QTest::newRow("one change, closed on the page") << 1 << true << 1;
+    QTest::newRow("no change, tab switch") << 0 << false << 0;
+    QTest::newRow("no change, closed on the page") << 0 << true << 0;
+}
+
+void TestDuvuvOptionen::factorsRelayed()
+{
+    QFETCH(int, changes);
+    QFETCH(bool, byClosing);
+    QFETCH(int, emitted);
+
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    QSignalSpy relayed(&dialog, &DuvuvOptionen::factorsChanged);
+    QSignalSpy page(dialog.findChild<DuvuvOptionenFactors*>(), &DuvuvOptionenFactors::factorsChanged);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    tabsOf(dialog)->setCurrentIndex(5);
+    const double values[] = {1.2, 0.8, 2.5};
+    const int classes[][3] = {{1, 7, 1}, {2, 1, 2}, {7, 5, 1}};
+    for (int i = 0; i < changes; ++i)
+        factorCell(dialog, classes[i][0], classes[i][1], classes[i][2])->setValue(values[i]);
+    QCOMPARE(relayed.count(), 0);
+
+    if (byClosing)
+        click(dialog, "close");
+    else
+        tabsOf(dialog)->setCurrentIndex(1);
+    QCOMPARE(relayed.count(), emitted);
+    QCOMPARE(page.count(), emitted);
+    if (changes)
+        QCOMPARE(getFactor(makeCombinedID(1, 1, 7)), 1.2);
+
+    // Nothing more when the dialog closes after that.
+    dialog.close();
+    QCOMPARE(relayed.count(), emitted);
+}
+
+void TestDuvuvOptionen::qualiFollowsOfferedClasses()
+{
+    setQualiWettkampf(true);
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    tabsOf(dialog)->setCurrentIndex(5);
+    QWidget* points = cell<DuvuvOptionenQuali>(dialog, 4, 6, 2);
+    QVERIFY(points);
+    QVERIFY(!points->isVisible());
+
+    tabsOf(dialog)->setCurrentIndex(1);
+    QCheckBox* offered = qobject_cast<QCheckBox*>(
+        widgetAt(dialog.findChild<QTabWidget*>("tabs")->widget(1)->findChild<QGridLayout*>(), blockRow(4) + 2,
+                 akColumn(6)));
+    QVERIFY(offered);
+    offered->setChecked(true);
+    QVERIFY(isDisziIncluded(makeCombinedID(4, 2, 6)));
+
+    tabsOf(dialog)->setCurrentIndex(5);
+    QVERIFY(points->isVisible());
+    QCOMPARE(qobject_cast<QDoubleSpinBox*>(points)->value(), 30.0);
+    QVERIFY(!cell<DuvuvOptionenQuali>(dialog, 4, 6, 1)->isVisible());
+}
+
+void TestDuvuvOptionen::closingStoresNothing()
+{
+    setQualiWettkampf(true);
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    store->trace();
+    for (int i = 0; i < tabsOf(dialog)->count(); ++i)
+        tabsOf(dialog)->setCurrentIndex(i);
+    click(dialog, "close");
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(store->writtenKeys(), QStringList());
+}
+
+void TestDuvuvOptionen::officeServicesEntry()
+{
+    const OfficeServices saved = officeServices();
+    installOfficeServices();
+    int calls = 0;
+    QWidget parent;
+    std::unique_ptr<QDialog> dialog(
+        officeServices().optionen(&parent, &store->office.db, nullptr, [&calls] { ++calls; }));
+    officeServices() = saved;
+
+    QVERIFY(qobject_cast<DuvuvOptionen*>(dialog.get()));
+    QCOMPARE(dialog->parentWidget(), &parent);
+    emit dialog->findChild<DuvuvOptionenFactors*>()->factorsChanged();
+    QCOMPARE(calls, 1);
+    emit dialog->findChild<DuvuvOptionenFactors*>()->factorsChanged();
+    QCOMPARE(calls, 2);
+}
+
+QTEST_MAIN(TestDuvuvOptionen)
+#include "tst_duvuvoptionen.moc"

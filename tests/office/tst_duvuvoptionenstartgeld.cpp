@@ -1,0 +1,149 @@
+// The page "Nenngeld": building stores nothing, each fee cell and the postage
+// store the amount in hundredths under their keys, the currency is stored
+// only when the user edits it and never empty, and the pupils' classes have
+// no cell of their own.
+#include "core/helpers.h"
+#include "office/duvuvoptionenstartgeld.h"
+#include "optionsfixture.h"
+#include "running/duvuvsettings.h"
+#include "testsupport.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QtTest>
+
+using Settings = QMap<QString, QString>;
+
+namespace {
+
+QDoubleSpinBox* feeCell(DuvuvOptionenStartgeld& page, int diszi, int ak)
+{
+    return qobject_cast<QDoubleSpinBox*>(widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + 1, akColumn(ak)));
+}
+
+} // namespace
+
+class TestDuvuvOptionenStartgeld : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buildShowsAndStoresNothing();
+    void amountStored_data();
+    void amountStored();
+    void currencyOnlyByTheUser();
+    void noPupilsCells();
+
+private:
+    std::unique_ptr<OptionsStore> store;
+};
+
+void TestDuvuvOptionenStartgeld::init()
+{
+    store.reset(new OptionsStore);
+    QVERIFY(store->open());
+}
+
+void TestDuvuvOptionenStartgeld::cleanup()
+{
+    store.reset();
+}
+
+void TestDuvuvOptionenStartgeld::buildShowsAndStoresNothing()
+{
+    store->store({{"DuvuvStargeld_46m", "1275"}, {"DuvuvStargeld_Porto", "145"}, {"DuvuvStargeld_Valuta", "CHF"}});
+    store->trace();
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+
+    QCOMPARE(store->writtenKeys(), QStringList());
+    QCOMPARE(feeCell(page, 4, 6)->value(), 12.75);
+    QCOMPARE(feeCell(page, 4, 7)->value(), 3.0);
+    QCOMPARE(page.findChild<QDoubleSpinBox*>("porto")->value(), 1.45);
+    QCOMPARE(page.findChild<QLineEdit*>("valuta")->text(), QStringLiteral("CHF"));
+}
+
+void TestDuvuvOptionenStartgeld::amountStored_data()
+{
+    QTest::addColumn<int>("diszi");
+    QTest::addColumn<int>("ak");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("2er Kunst juniors") << 2 << 6 << 12.50 << "DuvuvStargeld_26m" << "1250";
+    QTest::newRow("1er Kunst pupils") << 1 << 5 << 7.0 << "DuvuvStargeld_15m" << "700";
+    // Cut towards zero, 4.10 would be 409.
+    QTest::newRow("a cent not lost") << 7 << 7 << 4.10 << "DuvuvStargeld_77m" << "410";
+    QTest::newRow("postage") << 0 << 0 << 0.85 << "DuvuvStargeld_Porto" << "85";
+    QTest::newRow("postage a cent not lost") << 0 << 0 << 0.29 << "DuvuvStargeld_Porto" << "29";
+}
+
+void TestDuvuvOptionenStartgeld::amountStored()
+{
+    QFETCH(int, diszi);
+    QFETCH(int, ak);
+    QFETCH(double, amount);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    QDoubleSpinBox* box = diszi ? feeCell(page, diszi, ak) : page.findChild<QDoubleSpinBox*>("porto");
+    QVERIFY(box);
+    store->trace();
+    box->setValue(amount);
+
+    QCOMPARE(store->writtenKeys(), QStringList{key});
+    QCOMPARE(store->stored().value(key), value);
+    QCOMPARE(getStartgeld(diszi ? makeCombinedID(diszi, 1, ak) : -1), amount);
+}
+
+void TestDuvuvOptionenStartgeld::currencyOnlyByTheUser()
+{
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    QLineEdit* valuta = page.findChild<QLineEdit*>("valuta");
+    QCOMPARE(valuta->text(), QStringLiteral("EUR"));
+
+    valuta->clear();
+    QTest::keyClicks(valuta, "CHF");
+    QCOMPARE(store->stored().value("DuvuvStargeld_Valuta"), QStringLiteral("CHF"));
+
+    // Emptied by the user: the last text stays stored.
+    store->trace();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(valuta, Qt::Key_Backspace);
+    QCOMPARE(valuta->text(), QString());
+    QCOMPARE(store->writtenKeys(), QStringList({"DuvuvStargeld_Valuta", "DuvuvStargeld_Valuta"}));
+    QCOMPARE(store->stored().value("DuvuvStargeld_Valuta"), QStringLiteral("C"));
+
+    // Set by the program: not stored.
+    store->trace();
+    valuta->setText(QStringLiteral("USD"));
+    QCOMPARE(store->writtenKeys(), QStringList());
+    QCOMPARE(getStartgeldValuta(), QStringLiteral("C"));
+}
+
+void TestDuvuvOptionenStartgeld::noPupilsCells()
+{
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    QGridLayout* grid = page.findChild<QGridLayout*>();
+    for (int diszi : {1, 2, 4, 5, 6, 7}) {
+        for (int ak = 1; ak <= 4; ++ak)
+            QVERIFY2(!widgetAt(grid, blockRow(diszi) + 1, akColumn(ak)), qPrintable(QString::number(diszi)));
+        for (int ak = 5; ak <= 7; ++ak) {
+            QDoubleSpinBox* cell = feeCell(page, diszi, ak);
+            QVERIFY(cell);
+            QCOMPARE(cell->property("combinedID").toInt(), makeCombinedID(diszi, 1, ak));
+            QVERIFY(!widgetAt(grid, blockRow(diszi) + 2, akColumn(ak)));
+        }
+    }
+    // The pupils' fee applies to the single pupils' classes.
+    feeCell(page, 2, 5)->setValue(5.5);
+    QCOMPARE(getStartgeld(makeCombinedID(2, 2, 3)), 5.5);
+}
+
+QTEST_MAIN(TestDuvuvOptionenStartgeld)
+#include "tst_duvuvoptionenstartgeld.moc"

@@ -1,0 +1,332 @@
+// The editor of the user's own record sets: what save() refuses and stores,
+// the value cells switched on and off, the type combo with the nation row
+// and the nation lists, the icon from the nation pictures and the save
+// question of the dialog.
+#include "core/jorvprops.h"
+#include "frame/mrichtextedit.h"
+#include "frame/nationselector.h"
+#include "records/duvuvbuiltinrecords.h"
+#include "records/duvuvcustomerrecords.h"
+#include "recordsbed.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString existsText = QStringLiteral("Ein <b>Rekord</b> dieses Namens bzw. für die Nation <b>existiert bereits</b>!");
+const QString nameText = QStringLiteral("Sie müssen dem Rekord einen <b>Namen</b> geben!<p>");
+const QString homepageText =
+    QStringLiteral("Sie müssen eine <b>Homepage</b> eingeben, um die <b>Rekorde prüfen</b> zu können!<p>");
+const QString conditionQuestion = QStringLiteral(
+    "Sie haben <b>keine Bedingungen</b> für den Rekord eingegeben. Somit kann dieser Rekord bei jedem Wettkampf "
+    "<b>immer erzielt</b> werden.<br><br>Ist das korrekt?");
+const QString tooLongName = QStringLiteral("Der <b>Name</b> des Rekords ist zu lang (höchstens 47 Zeichen)!<p>");
+
+struct Page
+{
+    explicit Page(RecordsBed& bed, const QString& setName = QString())
+        : page(new DuvuvCustomerConfig(setName, nullptr, &bed.office.db, &bed.reglement))
+    {
+    }
+    template <class T> T* child(const char* name) { return page->findChild<T*>(QLatin1String(name)); }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
+    void setType(int type)
+    {
+        auto* combo = child<QComboBox>("typeCombo");
+        combo->setCurrentIndex(combo->findData(type));
+    }
+    void setCondition(const QString& text) { child<MRichTextEdit>("conditionEdit")->setPlainText(text); }
+    QCheckBox* cell(int combinedId)
+    {
+        for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+            if (box->property("combinedID").toInt() == combinedId)
+                return box;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<DuvuvCustomerConfig> page;
+};
+
+double value(RecordsBed& bed, const QString& setName, int diszi, int ak, int gender)
+{
+    return DuvuvRecordsBase(setName, nullptr, &bed.office.db, nullptr).getValue(diszi, ak, gender);
+}
+
+} // namespace
+
+class TestDuvuvCustomerConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void save_data();
+    void save();
+    void cells();
+    void typeSwitchesNationAndLists();
+    void iconFromNationPictures();
+    void closingAsksToSave();
+
+private:
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<RecordsBed> bed;
+};
+
+void TestDuvuvCustomerConfig::init()
+{
+    prompts.reset(new PromptRecorder);
+    bed.reset(new RecordsBed);
+    QVERIFY(bed->open(QStringLiteral("config")));
+    DuvuvBuildinCustomerRecords(&bed->office.db).installBuiltinSets();
+}
+
+void TestDuvuvCustomerConfig::cleanup()
+{
+    bed.reset();
+    prompts.reset();
+}
+
+void TestDuvuvCustomerConfig::save_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("nation");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("homepage");
+    QTest::addColumn<QString>("whitelist");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("answer");          // to the condition question; 0: none asked
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("message");     // the box's text; empty: none
+    QTest::addColumn<QString>("setName");     // of the stored set
+    QTest::addColumn<QStringList>("stored");  // suffix=value pairs of the stored set
+
+    const QString h = QStringLiteral("https://club.example.org");
+    QTest::newRow("existing national set") << 2 << "SUI" << "Schweiz" << h << "" << "nur Hallen" << 0 << false
+                                           << existsText << "" << QStringList();
+    QTest::newRow("new national set") << 2 << "LIE" << "Liechtenstein" << h << "" << "nur Hallen" << 0 << true << ""
+                                      << "LIE"
+                                      << QStringList{"_type=2", "_whitelist=LIE;", "_blacklist=",
+                                                     "_title=Liechtenstein", "_Homepage=" + h};
+    QTest::newRow("other with blanks") << 5 << "" << "Vereins Rekord 2025" << h << "" << "c" << 0 << true << ""
+                                       << "VereinsRekord2025"
+                                       << QStringList{"_type=5", "_title=Vereins Rekord 2025", "_whitelist="};
+    QTest::newRow("apostrophe") << 5 << "" << "Club's; Rekord" << "h'p" << "" << "c" << 0 << true << ""
+                                << "ClubsRekord"
+                                << QStringList{"_title=Club`s; Rekord", "_Homepage=h`p"};
+    QTest::newRow("continental list") << 1 << "" << "Kontinent" << h << "MAC;JPN;" << "c" << 0 << true << ""
+                                      << "Kontinent" << QStringList{"_type=1", "_whitelist=MAC;JPN;"};
+    QTest::newRow("invalid continental list")
+        << 1 << "" << "Kontinent" << h << "MAC,JPN" << "c" << 0 << false
+        << " Die folgenden <b>Nationenkennzeichen</b> sind nicht gültig:<b><br> 'MAC,JPN'<br></b>Evtl. wurde in "
+           "white- und black-list nicht '<b>;</b>' (Semikolon)</b> als Trennzeichen verwendet.<p>"
+        << "" << QStringList();
+    QTest::newRow("empty name and homepage") << 5 << "" << "" << "" << "" << "c" << 0 << false
+                                             << nameText + homepageText << "" << QStringList();
+    QTest::newRow("empty condition, No") << 5 << "" << "Ohne" << h << "" << "" << int(QMessageBox::No) << false << ""
+                                         << "" << QStringList();
+    QTest::newRow("empty condition, Yes") << 5 << "" << "Ohne" << h << "" << "" << int(QMessageBox::Yes) << true
+                                          << "" << "Ohne" << QStringList{"_condition=", "_title=Ohne"};
+    const QString name47 = QString(45, QLatin1Char('x')) + QStringLiteral("ä");
+    QTest::newRow("set name of 47 bytes") << 5 << "" << name47 << h << "" << "c" << 0 << true << "" << name47
+                                          << QStringList{"_title=" + name47};
+    QTest::newRow("set name of 48 bytes") << 5 << "" << name47 + "y" << h << "" << "c" << 0 << false << tooLongName
+                                          << "" << QStringList();
+    QTest::newRow("condition too long")
+        << 5 << "" << "Lang" << h << "" << QString(1100, QLatin1Char('c')) << 0 << false
+        << "Die <b>Bedingungen</b> sind zu lang oder zu aufwendig formatiert (höchstens 1023 Zeichen einschließlich "
+           "Formatierung)!"
+        << "" << QStringList();
+}
+
+void TestDuvuvCustomerConfig::save()
+{
+    QFETCH(int, type);
+    QFETCH(QString, nation);
+    QFETCH(QString, title);
+    QFETCH(QString, homepage);
+    QFETCH(QString, whitelist);
+    QFETCH(QString, condition);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, message);
+    QFETCH(QString, setName);
+    QFETCH(QStringList, stored);
+
+    const QMap<QString, QString> before = bed->stored();
+    Page p(*bed);
+    QVERIFY(p.page->isModified());
+    p.setType(type);
+    if (!nation.isEmpty())
+        p.child<NationSelector>("nationSelector")->setNation(nation.toUtf8().constData());
+    p.edit("nameEdit")->setText(title);
+    p.edit("homepageEdit")->setText(homepage);
+    if (type == 1)
+        p.edit("whitelistEdit")->setText(whitelist);
+    p.setCondition(condition);
+    if (answer)
+        prompts->queueAnswer(answer);
+
+    QCOMPARE(p.page->save(), saved);
+    QCOMPARE(p.page->isModified(), !saved);
+    QStringList texts;
+    for (const UserPrompt& prompt : qAsConst(prompts->prompts)) {
+        QCOMPARE(prompt.title, QStringLiteral("Rekord config"));
+        texts << prompt.text;
+    }
+    QStringList expected;
+    if (answer)
+        expected << conditionQuestion;
+    if (!message.isEmpty())
+        expected << message;
+    QCOMPARE(texts, expected);
+    if (answer)
+        QCOMPARE(prompts->prompts.first().defaultButton, int(QMessageBox::No));
+
+    const QMap<QString, QString> after = bed->stored();
+    if (!saved) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(p.page->setName(), setName);
+    QVERIFY(DuvuvRecordsBase::getRecordList().contains(setName));
+    for (const QString& pair : qAsConst(stored)) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        QCOMPARE(after.value(QStringLiteral("Record") + setName + pair.left(eq)), pair.mid(eq + 1));
+    }
+}
+
+void TestDuvuvCustomerConfig::cells()
+{
+    // 1er elite women of the built-in Swiss set.
+    const int diszi = 1, ak = 7, gender = 2;
+    const int id = makeCombinedID(diszi, gender, ak);
+    DuvuvRecordsBase(QStringLiteral("SUI"), nullptr, &bed->office.db, nullptr).setValue(diszi, ak, gender, 183.37);
+    const QString condition = DuvuvRecordsBase(QStringLiteral("SUI"), nullptr, &bed->office.db, nullptr).getCondition();
+    {
+        Page p(*bed, QStringLiteral("SUI"));
+        QVERIFY(!p.page->isModified());
+        QVERIFY(p.cell(id)->isChecked());
+        // No cells for the pupils' classes nor for the 6er women.
+        QVERIFY(!p.cell(makeCombinedID(1, 2, 3)));
+        QVERIFY(!p.cell(makeCombinedID(6, 2, 7)));
+        QVERIFY(p.cell(makeCombinedID(6, 1, 7)));
+        // The long formatted conditions of the set are kept as they are.
+        QVERIFY(p.page->save());
+        QVERIFY(condition.size() > 500);
+        QCOMPARE(p.page->getCondition(), condition);
+        QCOMPARE(value(*bed, QStringLiteral("SUI"), diszi, ak, gender), 183.37 + 0.001);
+        p.cell(id)->setChecked(false);
+        QVERIFY(p.page->isModified());
+        QVERIFY(p.page->save());
+    }
+    // Values read back carry the accessor's 0.001.
+    QCOMPARE(value(*bed, QStringLiteral("SUI"), diszi, ak, gender), 0.001);
+    Page p(*bed, QStringLiteral("SUI"));
+    QVERIFY(!p.cell(id)->isChecked());
+    p.cell(id)->setChecked(true);
+    QVERIFY(p.page->save());
+    QCOMPARE(value(*bed, QStringLiteral("SUI"), diszi, ak, gender), 10.001);
+}
+
+void TestDuvuvCustomerConfig::typeSwitchesNationAndLists()
+{
+    Page p(*bed, QStringLiteral("ASIA"));
+    auto* nationRow = p.child<QWidget>("nationRow");
+    auto* listBox = p.child<QWidget>("listBox");
+    QVERIFY(!p.page->isModified());
+    QVERIFY(!nationRow->isEnabled());
+    QVERIFY(listBox->isEnabled());
+    QCOMPARE(p.edit("whitelistEdit")->text(), QStringLiteral("MAC;JPN;HKG;"));
+    QCOMPARE(p.edit("blacklistEdit")->text(), QStringLiteral("GER;SUI;AUT;CZE;SVK;HUN;"));
+    p.edit("whitelistEdit")->setText(QStringLiteral("CHN;"));
+
+    p.setType(2);
+    QVERIFY(p.page->isModified());
+    QVERIFY(nationRow->isEnabled());
+    QVERIFY(!listBox->isEnabled());
+    QVERIFY(p.edit("whitelistEdit")->text().isEmpty());
+    QVERIFY(p.edit("blacklistEdit")->text().isEmpty());
+
+    p.setType(5);
+    QVERIFY(!nationRow->isEnabled());
+    QVERIFY(!listBox->isEnabled());
+
+    // Back to continental: the stored lists replace the unsaved edit.
+    p.setType(1);
+    QVERIFY(listBox->isEnabled());
+    QCOMPARE(p.edit("whitelistEdit")->text(), QStringLiteral("MAC;JPN;HKG;"));
+
+    // A national set shows its nation.
+    Page sui(*bed, QStringLiteral("SUI"));
+    QCOMPARE(sui.child<NationSelector>("nationSelector")->currentText(), QStringLiteral("SUI"));
+    QVERIFY(sui.child<QWidget>("nationRow")->isEnabled());
+}
+
+void TestDuvuvCustomerConfig::iconFromNationPictures()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("LOGOS/Nationen")));
+    QVERIFY(writeTestFile(QStringLiteral("LOGOS/Nationen/LIE.txt"), "no picture"));
+    QImage flag(64, 40, QImage::Format_RGB32);
+    flag.fill(Qt::red);
+    QVERIFY(flag.save(QStringLiteral("LOGOS/Nationen/LIE.png")));
+    Page p(*bed);
+    p.setType(2);
+    p.child<NationSelector>("nationSelector")->setNation("LIE");
+    QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("LOGOS/Nationen") + QDir::separator() + "LIE.png");
+    const QPixmap shown = p.child<QLabel>("iconLabel")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(shown.size(), QSize(32, 20));
+
+    // A picture chosen through the open-file prompt, which starts at the
+    // icon text; a cancelled choice keeps the text.
+    QVERIFY(flag.save(QStringLiteral("club.png")));
+    prompts->prompts.clear();
+    prompts->queueAnswer(QMessageBox::Ok, QStringLiteral("club.png"));
+    p.page->browseIcon();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().kind, UserPrompt::OpenFile);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Auswahl des Icons"));
+    QCOMPARE(prompts->prompts.first().directory, QStringLiteral("LOGOS/Nationen") + QDir::separator() + "LIE.png");
+    QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("club.png"));
+    p.page->browseIcon();
+    QCOMPARE(p.edit("iconEdit")->text(), QStringLiteral("club.png"));
+}
+
+void TestDuvuvCustomerConfig::closingAsksToSave()
+{
+    auto* dialog = new DuvuvCustomerRecordsConfig(nullptr, &bed->office.db, &bed->reglement, QStringLiteral("SUI"));
+    QPointer<DuvuvCustomerRecordsConfig> alive(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Rekord Konfiguration"));
+    QVERIFY(!dialog->modified());
+    dialog->configPage()->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Schweiz"));
+    QVERIFY(dialog->modified());
+    dialog->show();
+    prompts->queueAnswer(QMessageBox::Abort);
+    dialog->close();
+    QVERIFY(!prompts->prompts.isEmpty());
+    QVERIFY(alive);
+    QVERIFY(dialog->isVisible());
+    // Saved, it closes without a question.
+    QVERIFY(dialog->save());
+    QCOMPARE(DuvuvRecordsBase(QStringLiteral("SUI"), nullptr, &bed->office.db, nullptr).getTitle(),
+             QStringLiteral("Schweiz"));
+    const int asked = prompts->prompts.size();
+    dialog->close();
+    QCOMPARE(prompts->prompts.size(), asked);
+    QTRY_VERIFY(!alive);
+}
+
+QTEST_MAIN(TestDuvuvCustomerConfig)
+#include "tst_duvuvcustomerconfig.moc"

@@ -1,0 +1,204 @@
+// The records dialog: its tabs in order, the set list with duplicates, the
+// refusal to delete or configure a built-in set, deleting a set for good,
+// the configuration dialog with its closing information, and the dialog
+// in the office table.
+#include "core/jorvprops.h"
+#include "records/duvuvcustomerrecords.h"
+#include "records/duvuvrekorde.h"
+#include "records/recordservices.h"
+#include "recordsbed.h"
+#include "running/officeservices.h"
+#include "testsupport.h"
+
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList captions(const DuvuvRekorde& dialog)
+{
+    QStringList out;
+    for (int i = 0; i < dialog.tabWidget()->count(); ++i)
+        out << dialog.tabWidget()->tabText(i);
+    return out;
+}
+
+const QString reopenText = QStringLiteral(
+    "Sie müssen die Übersicht der Rekorde schließen und erneut öffnen, damit die Änderungen aktiv werden.");
+
+} // namespace
+
+class TestDuvuvRekorde : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void freshDatabase();
+    void setListWithDuplicates();
+    void builtinSetRefused();
+    void deleteSet();
+    void cancelledConfiguration();
+    void newSet();
+    void installedInTheTable();
+
+private:
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<RecordsBed> bed;
+    DuvuvRekorde* open() { return new DuvuvRekorde(nullptr, &bed->office.db, &bed->reglement); }
+};
+
+void TestDuvuvRekorde::init()
+{
+    prompts.reset(new PromptRecorder);
+    bed.reset(new RecordsBed);
+    QVERIFY(bed->open(QStringLiteral("rekorde")));
+}
+
+void TestDuvuvRekorde::cleanup()
+{
+    bed.reset();
+    prompts.reset();
+}
+
+void TestDuvuvRekorde::freshDatabase()
+{
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Rekorde"));
+    QCOMPARE(captions(*dialog), QStringList({"Weltrekord", "WB", "WJB", "Schweizerrekord", "Österreichischer Rekord",
+                                             "Asian Record"}));
+    QStringList tips;
+    QWidget* corner = dialog->tabWidget()->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(corner);
+    for (QToolButton* button : corner->findChildren<QToolButton*>())
+        tips << button->toolTip();
+    QCOMPARE(tips, QStringList({"aktuellen Rekord löschen", "aktuellen Rekord konfigurieren", "neuen Rekord anlegen"}));
+    QCOMPARE(corner->findChild<QToolButton*>(QStringLiteral("addTabButton"))->text(), QStringLiteral("+"));
+    QVERIFY(dialog->minimumWidth() >= dialog->sizeHint().width());
+}
+
+void TestDuvuvRekorde::setListWithDuplicates()
+{
+    JorvProps::setString("Record_List", QStringLiteral("WJB;WJB;Club"));
+    DuvuvRecordsBase club(QStringLiteral("Club"), nullptr, &bed->office.db, nullptr);
+    club.setTitle(QStringLiteral("Vereinsrekord"));
+    club.setType(RecordOther);
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    const QStringList shown = captions(*dialog);
+    QCOMPARE(shown.count(QStringLiteral("WJB")), 1);
+    QCOMPARE(shown.indexOf(QStringLiteral("WJB")), 2);
+    QCOMPARE(shown.at(3), QStringLiteral("Vereinsrekord"));
+    QCOMPARE(shown.size(), 7);
+}
+
+void TestDuvuvRekorde::builtinSetRefused()
+{
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    const QStringList list = DuvuvRecordsBase::getRecordList();
+    QVERIFY(list.contains(QStringLiteral("UCI")));
+    dialog->tabWidget()->setCurrentIndex(0);
+    dialog->closeTab();
+    dialog->configureTab();
+    QCOMPARE(prompts->prompts.size(), 2);
+    for (const UserPrompt& prompt : qAsConst(prompts->prompts)) {
+        QCOMPARE(prompt.title, QStringLiteral("Rekorde"));
+        QCOMPARE(prompt.text, QStringLiteral("<b>Weltrekord</b> kann weder konfiguriert noch entfernt werden."));
+        QCOMPARE(prompt.icon, int(QMessageBox::Information));
+    }
+    QVERIFY(prompts->dialogs.isEmpty());
+    QCOMPARE(dialog->tabWidget()->count(), 6);
+    QCOMPARE(DuvuvRecordsBase::getRecordList(), list);
+}
+
+void TestDuvuvRekorde::deleteSet()
+{
+    const QMap<QString, QString> keys = [this] {
+        std::unique_ptr<DuvuvRekorde> dialog(open());
+        return bed->stored();
+    }();
+    {
+        // A title with markup is shown escaped.
+        DuvuvRecordsBase asia(QStringLiteral("ASIA"), nullptr, &bed->office.db, nullptr);
+        asia.setTitle(QStringLiteral("Asian <Record>"));
+    }
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    QStringList list = DuvuvRecordsBase::getRecordList();
+    QVERIFY(list.removeAll(QStringLiteral("ASIA")) == 1);
+    dialog->tabWidget()->setCurrentIndex(5);
+    prompts->queueAnswer(QMessageBox::No);
+    dialog->closeTab();
+    QCOMPARE(prompts->prompts.size(), 1);
+    const UserPrompt question = prompts->prompts.first();
+    QCOMPARE(question.title, QStringLiteral("Rekord löschen"));
+    QCOMPARE(question.text, QStringLiteral("Wolle Sie den <b>Asian &lt;Record&gt;</b> wirklich löschen?"));
+    QCOMPARE(question.defaultButton, int(QMessageBox::No));
+    QCOMPARE(dialog->tabWidget()->count(), 6);
+
+    prompts->queueAnswer(QMessageBox::Yes);
+    dialog->closeTab();
+    QCOMPARE(dialog->tabWidget()->count(), 5);
+    QCOMPARE(DuvuvRecordsBase::getRecordList(), list);
+    // The set's keys stay.
+    QCOMPARE(bed->stored().value(QStringLiteral("RecordASIA_whitelist")), keys.value("RecordASIA_whitelist"));
+    dialog.reset(open());
+    QVERIFY(!captions(*dialog).contains(QStringLiteral("Asian <Record>")));
+    QCOMPARE(dialog->tabWidget()->count(), 5);
+}
+
+void TestDuvuvRekorde::cancelledConfiguration()
+{
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    dialog->tabWidget()->setCurrentIndex(3);
+    QString edited;
+    prompts->queueDialog([&edited](QDialog& d) {
+        auto* config = qobject_cast<DuvuvCustomerRecordsConfig*>(&d);
+        edited = config ? config->configPage()->setName() : QStringLiteral("?");
+        return int(QDialog::Rejected);
+    });
+    dialog->configureTab();
+    QCOMPARE(edited, QStringLiteral("SUI"));
+    QCOMPARE(prompts->dialogs.size(), 1);
+    QCOMPARE(prompts->dialogs.first().className, QStringLiteral("DuvuvCustomerRecordsConfig"));
+    QCOMPARE(prompts->dialogs.first().title, QStringLiteral("Rekord Konfiguration"));
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Rekord config"));
+    QCOMPARE(prompts->prompts.first().text, reopenText);
+}
+
+void TestDuvuvRekorde::newSet()
+{
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    dialog->tabWidget()->setCurrentIndex(0);
+    QString edited = QStringLiteral("?");
+    bool modified = false;
+    prompts->queueDialog([&edited, &modified](QDialog& d) {
+        auto* config = qobject_cast<DuvuvCustomerRecordsConfig*>(&d);
+        if (config) {
+            edited = config->configPage()->setName();
+            modified = config->modified();
+        }
+        return int(QDialog::Rejected);
+    });
+    dialog->findChild<QToolButton*>(QStringLiteral("addTabButton"))->click();
+    QCOMPARE(edited, QString());
+    QVERIFY(modified);
+    QCOMPARE(prompts->prompts.last().text, reopenText);
+}
+
+void TestDuvuvRekorde::installedInTheTable()
+{
+    const OfficeServices saved = officeServices();
+    installRecordServices();
+    QDialog* dialog = officeServices().rekorde(nullptr, &bed->office.db, &bed->reglement);
+    QVERIFY(qobject_cast<DuvuvRekorde*>(dialog));
+    delete dialog;
+    officeServices() = saved;
+}
+
+QTEST_MAIN(TestDuvuvRekorde)
+#include "tst_duvuvrekorde.moc"

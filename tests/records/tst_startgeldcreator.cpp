@@ -1,0 +1,370 @@
+// The entry fees: the charges per club and per start community with and
+// without the certificate exemption, the overview table, a chosen club, the
+// competition line, and the receipts drawn two to a page on a PDF printer
+// and on a recording device.
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "model/acjudgementdata.h"
+#include "recordingdevice.h"
+#include "records/startgeldcreator.h"
+#include "recordsbed.h"
+#include "running/duvuvsettings.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int singles = makeCombinedID(1, 2, 7);
+const int pairs = makeCombinedID(2, 2, 7);
+const int pairsJunior = makeCombinedID(2, 2, 6);
+
+class Fees : public StartgeldCreator
+{
+public:
+    using StartgeldCreator::StartgeldCreator;
+    using StartgeldCreator::computeFees;
+    using StartgeldCreator::overviewHtml;
+    QString headerText() const { return header.toPlainText().trimmed(); }
+};
+
+// A competition with the clubs "RV Adler" and "RSV Falke" and the fees of
+// the three disciplines used.
+struct FeeBed
+{
+    bool open()
+    {
+        if (!bed.open(QStringLiteral("fees")))
+            return false;
+        adler = bed.office.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+        falke = bed.office.club(QStringLiteral("RSV Falke"), QStringLiteral("Bayern"));
+        setStartgeld(singles, 5.0);
+        setStartgeld(pairs, 8.5);
+        setStartgeld(pairsJunior, 7.25);
+        setStartgeldValuta(QStringLiteral("EUR"));
+        creator.reset(new Fees(&bed.office.db, &bed.reglement, 0));
+        return adler > 0 && falke > 0;
+    }
+    // A started single of a new athlete of the club.
+    int single(const QString& name, int club, int startNumber)
+    {
+        const int athlete = bed.office.athlete(name, QStringLiteral("Einzel"), club);
+        const int sheet = bed.office.entry(name, club, 1, {athlete}, 10000);
+        bed.office.start(sheet, startNumber);
+        return sheet;
+    }
+    // A started pair of the two athletes in the age class.
+    int pair(const QString& name, int first, int second, int startNumber, int ageClass = 7)
+    {
+        const int sheet = bed.office.entry(name, 0, 2, {first, second}, 10000, ageClass);
+        bed.office.start(sheet, startNumber);
+        return sheet;
+    }
+    void attest(int sheet) { bed.office.judge(sheet, 1, JudgementAttest, 0, 0); }
+    void options(bool certificates, int choice = StartgeldCreator::AllClubs)
+    {
+        creator->optionsWidget(&parent);
+        parent.findChild<QCheckBox*>(QStringLiteral("certificateBox"))->setChecked(certificates);
+        selector()->setCurrentId(choice);
+    }
+    // The receipts painted into a PDF file of this name; empty when paint()
+    // failed.
+    QString receiptsPdf(const QString& name)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        const QString path = tempFilePath(name);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        const bool painted = creator->paint(&painter);
+        painter.end();
+        return painted ? path : QString();
+    }
+    JorvDBSelector* selector() { return parent.findChild<JorvDBSelector*>(QStringLiteral("clubSelector")); }
+    QString title(int combinedId) { return bed.reglement.disziAkName(combinedId); }
+
+    PromptRecorder prompts;
+    RecordsBed bed;
+    int adler = 0;
+    int falke = 0;
+    std::unique_ptr<Fees> creator;
+    QWidget parent;
+};
+
+QStringList describe(const QList<StartgeldCreator::Record>& records)
+{
+    QStringList out;
+    for (const StartgeldCreator::Record& r : records)
+        out << r.name + QStringLiteral(": ") + r.lines.join(QStringLiteral(", ")) + QStringLiteral(" = ")
+                   + QString::number(r.total, 'f', 2);
+    return out;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+class TestStartgeldCreator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void charges_data();
+    void charges();
+    void overviewTable();
+    void chosenClub();
+    void missingCompetition();
+    void receiptsOnPdf();
+    void receiptLayout();
+    void noEntriesGiveOneEmptyPage();
+};
+
+void TestStartgeldCreator::charges_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<bool>("certificates");
+    // "%S" the singles' title, "%P" and "%J" the pairs' (the junior pairs
+    // are charged their own fee).
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList twoSingles{"RV Adler: 2x %S = 10.00"};
+    QTest::newRow("two singles, one certificate, box off") << 0 << false << twoSingles;
+    QTest::newRow("two singles, one certificate, box on") << 0 << true << QStringList{"RV Adler: 1x %S = 5.00"};
+    QTest::newRow("only start certified, box on") << 1 << true << QStringList{"RV Adler: 0x %S = 0.00"};
+    QTest::newRow("only start certified, box off") << 1 << false << QStringList{"RV Adler: 1x %S = 5.00"};
+    const QStringList merged{"RV Adler / RSV Falke: 1x %P, 1x %J = 15.75"};
+    QTest::newRow("community in two disciplines") << 2 << true << merged;
+    QTest::newRow("community in the other club order") << 3 << true << merged;
+    QTest::newRow("community's first start certified, box on")
+        << 4 << true << QStringList{"RV Adler / RSV Falke: 1x %J = 7.25"};
+    QTest::newRow("community's first start certified, box off")
+        << 4 << false << QStringList{"RV Adler / RSV Falke: 1x %P, 1x %J, 1x %P = 24.25"};
+    QTest::newRow("clubs with groups per discipline")
+        << 5 << false << QStringList{"RSV Falke: 1x %S = 5.00", "RV Adler: 2x %S, 1x %P = 18.50"};
+}
+
+void TestStartgeldCreator::charges()
+{
+    QFETCH(int, scenario);
+    QFETCH(bool, certificates);
+    QFETCH(QStringList, expected);
+
+    FeeBed f;
+    QVERIFY(f.open());
+    auto& o = f.bed.office;
+    switch (scenario) {
+    case 0:
+        f.single(QStringLiteral("Anna"), f.adler, 101);
+        f.attest(f.single(QStringLiteral("Berta"), f.adler, 102));
+        break;
+    case 1:
+        f.attest(f.single(QStringLiteral("Anna"), f.adler, 101));
+        break;
+    case 2:
+    case 3: {
+        const int a = o.athlete(QStringLiteral("Anna"), QStringLiteral("Paar"), f.adler);
+        const int b = o.athlete(QStringLiteral("Bea"), QStringLiteral("Paar"), f.falke);
+        f.pair(QStringLiteral("Elite"), a, b, 101);
+        if (scenario == 2)
+            f.pair(QStringLiteral("Junior"), a, b, 102, 6);
+        else
+            f.pair(QStringLiteral("Junior"), b, a, 102, 6);
+        break;
+    }
+    case 4: {
+        const int a = o.athlete(QStringLiteral("Anna"), QStringLiteral("Paar"), f.adler);
+        const int b = o.athlete(QStringLiteral("Bea"), QStringLiteral("Paar"), f.falke);
+        f.attest(f.pair(QStringLiteral("Elite"), a, b, 101));
+        f.pair(QStringLiteral("Junior"), a, b, 102, 6);
+        f.attest(f.pair(QStringLiteral("Elite 2"), a, b, 103));
+        break;
+    }
+    case 5: {
+        f.single(QStringLiteral("Anna"), f.adler, 101);
+        f.single(QStringLiteral("Clara"), f.falke, 102);
+        const int a = o.athlete(QStringLiteral("Anna"), QStringLiteral("Paar"), f.adler);
+        const int b = o.athlete(QStringLiteral("Bea"), QStringLiteral("Paar"), f.adler);
+        f.pair(QStringLiteral("Paar"), a, b, 103);
+        f.single(QStringLiteral("Berta"), f.adler, 104);
+        break;
+    }
+    }
+    f.options(certificates);
+    f.creator->computeFees();
+    QStringList want;
+    for (QString line : expected)
+        want << line.replace(QLatin1String("%S"), f.title(singles))
+                    .replace(QLatin1String("%P"), f.title(pairs))
+                    .replace(QLatin1String("%J"), f.title(pairs)); // titled by the athletes' age
+    QCOMPARE(describe(f.creator->feeRecords()), want);
+}
+
+void TestStartgeldCreator::overviewTable()
+{
+    FeeBed f;
+    QVERIFY(f.open());
+    const int odd = f.bed.office.club(QStringLiteral("A<B"), QStringLiteral("Hessen"));
+    f.single(QStringLiteral("Anna"), f.adler, 101);
+    f.single(QStringLiteral("Berta"), f.adler, 102);
+    f.single(QStringLiteral("Clara"), odd, 103);
+    JorvProps::setString("DEZIMALSEPARATION", QStringLiteral(","));
+    f.options(false, StartgeldCreator::Overview);
+    f.creator->computeFees();
+    const QString html = f.creator->overviewHtml();
+    QCOMPARE(html,
+             QStringLiteral("<table width=\"100%\" cellpadding=\"7\">\n<thead><tr>\n<th>Verein:</th>  <th "
+                            "align=\"right\">Nenngeld</th>  \n<th align=\"right\">gezahlt</th> \n</tr></thead>\n"
+                            "<tr><td>A&lt;B</td><td align=\"right\"> 5.00 EUR</td><td "
+                            "align=\"right\">&nbsp;_______&nbsp;</td></tr>\n"
+                            "<tr><td>RV Adler</td><td align=\"right\">10.00 EUR</td><td "
+                            "align=\"right\">&nbsp;_______&nbsp;</td></tr>\n"
+                            "<tr><td align=\"right\"><b>Gesamt:</b></td><td  align=\"right\"><b><u>15.00 "
+                            "EUR</u></b></td><td>&nbsp;</td></tr>\n</table>"));
+}
+
+void TestStartgeldCreator::chosenClub()
+{
+    FeeBed f;
+    QVERIFY(f.open());
+    f.single(QStringLiteral("Anna"), f.adler, 101);
+    f.single(QStringLiteral("Clara"), f.falke, 102);
+    f.options(false);
+    QStringList entries;
+    for (int i = 0; i < f.selector()->comboBox()->count(); ++i)
+        entries << f.selector()->comboBox()->itemText(i);
+    QCOMPARE(entries, QStringList({"alle Vereine", "Übersicht", "RSV Falke", "RV Adler"}));
+    f.selector()->setCurrentText(QStringLiteral("RSV Falke"), false);
+    QCOMPARE(f.selector()->currentId(), 0);
+    f.creator->computeFees();
+    QCOMPARE(describe(f.creator->feeRecords()),
+             QStringList{QStringLiteral("RSV Falke: 1x %1 = 5.00").arg(f.title(singles))});
+}
+
+void TestStartgeldCreator::missingCompetition()
+{
+    FeeBed f;
+    QVERIFY(f.open());
+    f.creator->computeFees();
+    QCOMPARE(f.creator->headerText(), QStringLiteral("Pokal am: %1 in Halle").arg(officeFixtureDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    f.creator->setCompetition(4711);
+    f.options(false, StartgeldCreator::Overview);
+    f.creator->computeFees();
+    // The two blanks before the id are one in the rich text.
+    QCOMPARE(f.creator->headerText(), QStringLiteral("Wettkampfdaten nicht gefunden! ID=4711"));
+    // The head row and the sum row only.
+    QCOMPARE(f.creator->overviewHtml().count(QStringLiteral("<tr>")), 2);
+    QVERIFY(f.creator->overviewHtml().contains(QStringLiteral("<b><u> 0.00 EUR</u></b>")));
+}
+
+void TestStartgeldCreator::receiptsOnPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdftotext or pdfinfo is not installed");
+    FeeBed f;
+    QVERIFY(f.open());
+    const int third = f.bed.office.club(QStringLiteral("RC Condor"), QStringLiteral("Hessen"));
+    f.single(QStringLiteral("Anna"), f.adler, 101);
+    f.single(QStringLiteral("Berta"), f.adler, 102);
+    f.single(QStringLiteral("Clara"), f.falke, 103);
+    f.single(QStringLiteral("Dora"), third, 104);
+    f.options(false);
+    f.creator->create();
+
+    const QString path = f.receiptsPdf(QStringLiteral("receipts.pdf"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(pdfPages(path), 2);
+    const QStringList pages = pdfText(path).split(QLatin1Char('\f'));
+    QCOMPARE(pages.at(0).count(QStringLiteral("Nenngeldquittung")), 2);
+    QCOMPARE(pages.at(1).count(QStringLiteral("Nenngeldquittung")), 1);
+    const QString text = pages.join(QString());
+    QCOMPARE(text.count(QStringLiteral("Pokal am: ")), 3);
+    QCOMPARE(text.count(QStringLiteral("Unterschrift Empfänger")), 3);
+    QCOMPARE(QRegularExpression(QStringLiteral("\\+ Porto\\s+0\\.00 EUR")).match(text).hasMatch(), true);
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\+ Porto\\s+0\\.00 EUR"))), 3);
+    QVERIFY(pages.at(0).contains(QStringLiteral("RC Condor")));
+    QVERIFY(pages.at(0).contains(QStringLiteral("RSV Falke")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("RV Adler")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("2x ") + f.title(singles)));
+    QCOMPARE(pages.at(1).count(QStringLiteral("10.00 EUR")), 2);
+}
+
+void TestStartgeldCreator::receiptLayout()
+{
+    FeeBed f;
+    QVERIFY(f.open());
+    const int third = f.bed.office.club(QStringLiteral("RC Condor"), QStringLiteral("Hessen"));
+    f.single(QStringLiteral("Anna"), f.adler, 101);
+    f.single(QStringLiteral("Clara"), f.falke, 102);
+    f.single(QStringLiteral("Dora"), third, 103);
+    f.options(false);
+    RecordingDevice device; // 10 dots a millimetre
+    {
+        QPainter painter(&device);
+        QVERIFY(f.creator->paint(&painter));
+    }
+    // The printable rectangle of a plain device: 9 mm margins, 23 mm less
+    // in height.
+    const int top = 90;
+    const int half = (2970 - 230) / 2;
+    QList<QLineF> cuts;
+    for (const RecordedLine& line : qAsConst(device.lines)) {
+        if (line.line.x1() == 90 && line.line.x2() == 90 + 2100 - 180 - 1)
+            cuts << line.line;
+    }
+    QCOMPARE(cuts.size(), 1);
+    QCOMPARE(cuts.at(0).y1(), double(top + half));
+    const QList<RecordedText> titles = device.textsEqual(QStringLiteral("Nenngeldquittung"));
+    QCOMPARE(titles.size(), 3);
+    QVERIFY(titles.at(0).position.y() > top);
+    QVERIFY(titles.at(0).position.y() < top + 100);
+    QVERIFY(titles.at(1).position.y() > top + half + 100);
+    // The third receipt starts on the next page at the top again.
+    QCOMPARE(titles.at(2).position.y(), titles.at(0).position.y());
+    const RecordedText* total = nullptr;
+    for (const RecordedText& text : device.textsEqual(QStringLiteral(" 5.00 EUR")))
+        if (text.isBold())
+            total = &text;
+    QVERIFY(total);
+}
+
+void TestStartgeldCreator::noEntriesGiveOneEmptyPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo is not installed");
+    FeeBed f;
+    QVERIFY(f.open());
+    f.options(false);
+    const QString path = f.receiptsPdf(QStringLiteral("empty.pdf"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(pdfPages(path), 1);
+    QVERIFY(f.creator->feeRecords().isEmpty());
+}
+
+QTEST_MAIN(TestStartgeldCreator)
+#include "tst_startgeldcreator.moc"

@@ -1,0 +1,494 @@
+// The link of each area with its Chief, played by fake Chiefs over the
+// private loopback network with the link's tick 20 times faster: the
+// schedule of the competition requests and an unusable silent Chief, Chiefs
+// above the area count, the comparison of competitions and its question,
+// the qualification points, the comparison of results lists with the sheets
+// the Chief lacks, and the lamps of the areas.
+#include "enginefixture.h"
+#include "net/statuslabel.h"
+#include "running/duvuvsettings.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr int scale = 20;
+constexpr int visitMs = 3000 / scale;   // an area is served once every three ticks
+
+const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+// The messages the Chief took, one letter each: R competition request, W
+// competition, Q qualification points, E results-list request, S request
+// for sheets, B score sheet.
+QString trace(const FakeChief& chief)
+{
+    QString letters;
+    for (const FakeStation::Message& m : chief.messages()) {
+        if (m.family == WireMsg::Obmann && m.sub == WireMsg::WettkampfRequest)
+            letters += QLatin1Char('R');
+        else if (m.family == WireMsg::Gericht && m.sub == WireMsg::Wettkampf)
+            letters += QLatin1Char('W');
+        else if (m.family == WireMsg::Obmann && m.sub == WireMsg::Quali)
+            letters += QLatin1Char('Q');
+        else if (m.family == WireMsg::Obmann && m.sub == WireMsg::ErgebnisListRequest)
+            letters += QLatin1Char('E');
+        else if (m.family == WireMsg::Obmann && m.sub == WireMsg::RequestWertung)
+            letters += QLatin1Char('S');
+        else if (m.family == WireMsg::Gericht && m.sub == WireMsg::Starter)
+            letters += QLatin1Char('B');
+        else
+            letters += QLatin1Char('?');
+    }
+    return letters;
+}
+
+QString competitionQuestion(int area, const QString& chiefName, const QDate& chiefDate, const QDate& ownDate)
+{
+    return QStringLiteral("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
+                          "%3<br><br>Redozazazeruv:</b><br>Pokal am %4<br><br><br><br>Handelt es sich um den "
+                          "gleichen Wettkampf?")
+        .arg(area)
+        .arg(chiefName, chiefDate.toString(QStringLiteral("dd.MM.yyyy")),
+             ownDate.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QByteArray competitionBody(const QByteArray& name, const QDate& date)
+{
+    return TestBodies::wettkampf(date.day(), date.month(), date.year(), "Halle", "RV", name);
+}
+
+using Results = QList<QPair<int, int>>;   // start number, result
+
+QByteArray resultsBody(const Results& results)
+{
+    QByteArray body;
+    for (const auto& r : results)
+        body += TestBodies::ergebnis(quint16(r.first), 1, quint32(r.second));
+    return body;
+}
+
+StatusLabel* lamp(DuvuvNetEngine& engine, int area)
+{
+    return engine.findChild<StatusLabel*>(QStringLiteral("judgeLabel%1").arg(area));
+}
+
+} // namespace
+
+class TestDuvuvChiefLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void silentChiefBecomesUnusable();
+    void chiefAboveAreaCountIsIgnored();
+    void competitionComparison_data();
+    void competitionComparison();
+    void refusedChiefComesBack();
+    void competitionWhileReadyIsOutOfBand();
+    void competitionWhileQuestionOpenIsIgnored();
+    void linkMessagesOnlyFromTheChief_data();
+    void linkMessagesOnlyFromTheChief();
+    void qualiPoints_data();
+    void qualiPoints();
+    void resultsListComparison_data();
+    void resultsListComparison();
+    void resultsListOutsideItsStepIsIgnored();
+    void lostChiefFallsBackToIdle();
+
+private:
+    std::unique_ptr<EngineFixture> fx;
+    QList<int> area1;   // sheets 101 ... 107
+};
+
+void TestDuvuvChiefLink::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+    fx->engine->setTimeScale(scale);
+    setAreaCount(2);
+    const QStringList names = {"Anna Berg", "Berta Kunz", "Carla Lenz", "Doris Mai", "Emma Nolte", "Frida Ost",
+                               "Greta Pohl"};
+    area1.clear();
+    for (int i = 0; i < names.size(); ++i) {
+        area1 << fx->sheet(101 + i, names.at(i), 1, codes);
+        QVERIFY(area1.last() > 0);
+    }
+    QVERIFY(fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes) > 0);
+}
+
+void TestDuvuvChiefLink::cleanup()
+{
+    fx.reset();
+}
+
+void TestDuvuvChiefLink::silentChiefBecomesUnusable()
+{
+    FakeChief chief(1);
+    chief.script.answerWettkampf = false;
+    chief.play();
+    QVERIFY(fx->meet(chief));
+    QCOMPARE(fx->engine->linkState(0), LinkConnected);
+    QVERIFY(lamp(*fx->engine, 1)->isBlinking());
+
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkUnusable, 15000);
+    // Asked on every visit, the office's competition pushed with every
+    // third request, then nothing more.
+    QTRY_COMPARE(trace(chief), QStringLiteral("RRRWRRRWRRRWRR"));
+    // One request a visit: eleven requests span ten visits.
+    QList<qint64> asked;
+    for (const FakePeer::Delivery& d : qAsConst(chief.deliveries)) {
+        if (quint8(d.payload.at(1)) == WireMsg::WettkampfRequest)
+            asked << d.atMs;
+    }
+    QCOMPARE(asked.size(), 11);
+    QVERIFY2(asked.last() - asked.first() >= 9 * visitMs,
+             qPrintable(QStringLiteral("%1 ms").arg(asked.last() - asked.first())));
+    QCOMPARE(chief.competitions().first().first, QByteArray("Pokal"));
+    QCOMPARE(chief.competitions().first().second, officeFixtureDate());
+    QTest::qWait(6 * visitMs);
+    QCOMPARE(trace(chief), QStringLiteral("RRRWRRRWRRRWRR"));
+    QCOMPARE(fx->engine->linkState(0), LinkUnusable);
+    QVERIFY(lamp(*fx->engine, 1)->isBlinking());
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvChiefLink::chiefAboveAreaCountIsIgnored()
+{
+    FakeChief chief(3, "CHIEF-3");
+    chief.script.wettkampfDate = officeFixtureDate();
+    chief.play();
+    QVERIFY(fx->meet(chief));
+    QTest::qWait(12 * visitMs);
+    QCOMPARE(trace(chief), QString());
+    QCOMPARE(fx->engine->linkState(2), LinkIdle);
+
+    // What it sends for the link changes nothing.
+    QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                                                    competitionBody("Pokal", officeFixtureDate()))));
+    QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
+                                                    resultsBody({{301, 1000}}))));
+    QTest::qWait(3 * visitMs);
+    QCOMPARE(fx->engine->linkState(2), LinkIdle);
+    QCOMPARE(trace(chief), QString());
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QVERIFY(!fx->engine->currentMessage().startsWith(QStringLiteral("Ignoring")));
+}
+
+void TestDuvuvChiefLink::competitionComparison_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("days");        // the Chief's date after the office's
+    QTest::addColumn<int>("answer");      // 0: no question expected
+    QTest::addColumn<int>("state");       // the link's state in the end
+
+    QTest::newRow("leading part of the name, same date") << QByteArray("Pok") << 0 << 0 << int(LinkReady);
+    QTest::newRow("same name, other date, accepted") << QByteArray("Pokal") << 1 << int(QMessageBox::Yes)
+                                                     << int(LinkReady);
+    QTest::newRow("other name, refused") << QByteArray("Pokal <B>") << 0 << int(QMessageBox::No)
+                                         << int(LinkUnusable);
+    QTest::newRow("longer name than the office's") << QByteArray("Pokal 2") << 0 << int(QMessageBox::No)
+                                                   << int(LinkUnusable);
+}
+
+void TestDuvuvChiefLink::competitionComparison()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, days);
+    QFETCH(int, answer);
+    QFETCH(int, state);
+
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000},
+                            {105, 1000}, {106, 1000}, {107, 1000}};
+    chief.script.wettkampfName = name;
+    chief.play();
+    if (answer)
+        fx->prompts->queueAnswer(answer);
+    const QDate date = officeFixtureDate().addDays(days);
+    chief.script.wettkampfDate = date;
+    QVERIFY(fx->meet(chief));
+    QTRY_COMPARE_WITH_TIMEOUT(int(fx->engine->linkState(0)), state, 15000);
+
+    if (!answer) {
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QCOMPARE(fx->prompts->prompts.size(), 1);
+        const UserPrompt& question = fx->prompts->prompts.first();
+        QCOMPARE(question.kind, UserPrompt::Question);
+        QCOMPARE(question.defaultButton, int(QMessageBox::No));
+        QCOMPARE(question.text, competitionQuestion(1, QString::fromUtf8(name).toHtmlEscaped(), date,
+                                                    officeFixtureDate()));
+    }
+    if (state == LinkReady) {
+        // Points, results list, and all sheets asked for once the wait is over.
+        QCOMPARE(trace(chief).remove(QLatin1Char('R')).remove(QLatin1Char('W')), QStringLiteral("QES"));
+        QCOMPARE(chief.requestedSheets(), QList<int>{0});
+    } else {
+        QTest::qWait(4 * visitMs);
+        QVERIFY(!trace(chief).contains(QLatin1Char('Q')));
+        QCOMPARE(trace(chief).endsWith(QLatin1Char('R')), true);
+        const QString before = trace(chief);
+        QTest::qWait(4 * visitMs);
+        QCOMPARE(trace(chief), before);
+        QCOMPARE(int(fx->engine->linkState(0)), state);
+    }
+}
+
+void TestDuvuvChiefLink::refusedChiefComesBack()
+{
+    FakeChief chief(1);
+    chief.script.wettkampfName = "Kür";
+    chief.script.results = {{101, 1000}};
+    fx->prompts->queueAnswer(QMessageBox::No);
+    QVERIFY(fx->link(chief, LinkUnusable));
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+
+    QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                                                    competitionBody("Pokal", officeFixtureDate()))));
+    QCOMPARE(fx->engine->linkState(0), LinkSendQuali);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
+    QCOMPARE(chief.qualiLists().size(), 1);
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+}
+
+void TestDuvuvChiefLink::competitionWhileReadyIsOutOfBand()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->link(chief));
+    const QString before = trace(chief);
+    // Even one that differs: no question, the link stays.
+    QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                                                    competitionBody("Pokal", officeFixtureDate()))));
+    QCOMPARE(fx->engine->linkState(0), LinkReady);
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Got out-of-band Wettkampf from Chief 1 ..."));
+    QTest::qWait(3 * visitMs);
+    QCOMPARE(trace(chief), before);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvChiefLink::competitionWhileQuestionOpenIsIgnored()
+{
+    ModalPrompts boxes(4 * visitMs);
+    boxes.answers = {QMessageBox::Yes};
+    FakeChief chief(1);
+    chief.script.wettkampfName = "Kür";
+    chief.script.results = {{101, 1000}};
+    FakeChief other(2, "CHIEF-2");
+    chief.script.wettkampfDate = officeFixtureDate();
+    bool secondHandled = false;
+    boxes.whileOpen = [&](const UserPrompt&) {
+        if (secondHandled)
+            return;
+        secondHandled = true;
+        // Another differing competition while the question is open; the
+        // other area's link goes on meanwhile.
+        QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                                                        competitionBody("Kür 2", officeFixtureDate()))));
+        QCOMPARE(fx->engine->linkState(0), LinkCheckWettkampf);
+    };
+    QVERIFY(fx->meet(other));
+    QVERIFY(fx->link(chief));
+    QVERIFY(secondHandled);
+    QCOMPARE(boxes.prompts.size(), 1);
+    QCOMPARE(boxes.deepest, 1);
+    // The Chief of area 2 was asked meanwhile.
+    QVERIFY(other.wettkampfRequests() > 0);
+}
+
+void TestDuvuvChiefLink::linkMessagesOnlyFromTheChief_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("judge") << int(AppJury);
+    QTest::newRow("display") << int(AppAnzeige);
+}
+
+void TestDuvuvChiefLink::linkMessagesOnlyFromTheChief()
+{
+    QFETCH(int, type);
+    FakeChief chief(1);
+    chief.script.answerErgebnisList = false;
+    FakeStation station(VeltoAddress(type, 1, type == AppJury ? 1 : 0), "STATION", 3);
+    QVERIFY(fx->meet(station));
+    QVERIFY(fx->link(chief, LinkAskErgebnisList));
+
+    QVERIFY(fx->delivered(station, station.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
+                                                        resultsBody({{101, 1000}}))));
+    QCOMPARE(fx->engine->linkState(0), LinkAskErgebnisList);
+    QVERIFY(fx->delivered(station, station.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
+                                                        competitionBody("Kür", officeFixtureDate()))));
+    QCOMPARE(fx->engine->linkState(0), LinkAskErgebnisList);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QVERIFY(!fx->engine->currentMessage().startsWith(QStringLiteral("Got out-of-band")));
+}
+
+void TestDuvuvChiefLink::qualiPoints_data()
+{
+    QTest::addColumn<bool>("qualification");
+    QTest::newRow("qualification competition") << true;
+    QTest::newRow("no qualification") << false;
+}
+
+void TestDuvuvChiefLink::qualiPoints()
+{
+    QFETCH(bool, qualification);
+    setQualiWettkampf(qualification);
+    setQualiPoints(makeCombinedID(1, 2, 7), 12.34);
+    setQualiPoints(makeCombinedID(7, 1, 3), 101.5);
+
+    FakeChief chief(1);
+    QVERIFY(fx->link(chief));
+    QCOMPARE(chief.qualiLists().size(), 1);
+    const QList<QPair<int, int>> list = chief.qualiLists().first();
+    QCOMPARE(list.size(), 98);
+    int at = 0;
+    for (int diszi = 1; diszi <= 7; ++diszi) {
+        for (int ak = 1; ak <= 7; ++ak) {
+            for (int gender = 1; gender <= 2; ++gender) {
+                const int id = diszi * 24 + gender * 8 + ak;
+                int points = qualification ? 3000 : 0;
+                if (qualification && id == makeCombinedID(1, 2, 7))
+                    points = 1234;
+                if (qualification && id == makeCombinedID(7, 1, 3))
+                    points = 10150;
+                QCOMPARE(list.at(at), qMakePair(id, points));
+                ++at;
+            }
+        }
+    }
+}
+
+void TestDuvuvChiefLink::resultsListComparison_data()
+{
+    QTest::addColumn<Results>("results");
+    QTest::addColumn<int>("answer");         // to the question, 0: none expected
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QList<int>>("sent");     // start numbers of the sheets sent to the Chief
+    QTest::addColumn<int>("waits");          // visits before all sheets are asked for
+    QTest::addColumn<bool>("extraBox");
+    QTest::addColumn<int>("state");
+
+    const QList<int> all = {101, 102, 103, 104, 105, 106, 107};
+    Results complete;
+    for (int nr : all)
+        complete << qMakePair(nr, 1000);
+    const QString tail = QStringLiteral("<br><br></b>Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen "
+                                        "Sie den Chief trotzdem verwenden?");
+
+    QTest::newRow("the Chief lacks all seven") << Results() << 0 << QString() << all << 2 << false
+                                               << int(LinkReady);
+    QTest::newRow("the Chief has them all") << complete << 0 << QString() << QList<int>() << 0 << false
+                                            << int(LinkReady);
+    QTest::newRow("some without result, some absent")
+        << Results{{101, 1000}, {102, -100000}, {103, 0}} << 0 << QString()
+        << QList<int>{102, 104, 105, 106, 107} << 1 << false << int(LinkReady);
+    QTest::newRow("wrong and extra starters, accepted")
+        << (Results{{201, 900}, {150, 800}} + complete) << int(QMessageBox::Yes)
+        << QStringLiteral("Der Chief <b>Fläche 1</b> hat falsche Starter:<br><b>201 <br><br></b>Der Chief "
+                          "<b>Fläche 1</b> hat mehr Starter als das Redozazazeruv:<br><b>150 ")
+               + tail
+        << QList<int>() << 0 << true << int(LinkReady);
+    QTest::newRow("extra starters only, accepted")
+        << Results{{150, 800}, {199, 700}} << int(QMessageBox::Yes)
+        << QStringLiteral("Der Chief <b>Fläche 1</b> hat mehr Starter als das Redozazazeruv:<br><b>150 199 ") + tail
+        << all << 2 << true << int(LinkReady);
+    QTest::newRow("wrong starters, refused") << Results{{201, 900}} << int(QMessageBox::No)
+                                             << QStringLiteral("Der Chief <b>Fläche 1</b> hat falsche "
+                                                               "Starter:<br><b>201 ")
+                                                    + tail
+                                             << QList<int>() << 0 << false << int(LinkUnusable);
+}
+
+void TestDuvuvChiefLink::resultsListComparison()
+{
+    QFETCH(Results, results);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QList<int>, sent);
+    QFETCH(int, waits);
+    QFETCH(bool, extraBox);
+    QFETCH(int, state);
+
+    if (answer)
+        fx->prompts->queueAnswer(answer);
+    // When the link entered each state.
+    QMap<int, qint64> enteredAt;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const int now = fx->engine->linkState(0);
+        if (!enteredAt.contains(now))
+            enteredAt.insert(now, clock.elapsed());
+    });
+    watch.start(2);
+    FakeChief chief(1);
+    chief.script.results = results;
+    QVERIFY(fx->link(chief, LinkState(state)));
+    QTRY_COMPARE(chief.startersReceived(), sent);
+
+    const QList<UserPrompt>& prompts = fx->prompts->prompts;
+    QCOMPARE(prompts.size(), (answer ? 1 : 0) + (extraBox ? 1 : 0));
+    if (answer) {
+        QCOMPARE(prompts.first().kind, UserPrompt::Question);
+        QCOMPARE(prompts.first().text, question);
+    }
+    if (extraBox) {
+        QCOMPARE(prompts.last().kind, UserPrompt::Message);
+        QCOMPARE(prompts.last().icon, int(QMessageBox::Warning));
+        QCOMPARE(prompts.last().text,
+                 QStringLiteral("Der Chief hat mehr Starter als das Redozazazeruv. Die zusätzlichen Starter können "
+                                "nicht automatisch verarbeitet werden! <br><br><b>Sie müssen die Ergebnisse der "
+                                "zusätzlichen Starter beim Chief ausdrucken!"));
+    }
+    if (state == LinkUnusable) {
+        QTest::qWait(3 * visitMs);
+        QVERIFY(chief.requestedSheets().isEmpty());
+        return;
+    }
+    // All sheets asked for once, after the wait the missing count asks for:
+    // one visit for every three missing sheets, plus one.
+    QCOMPARE(chief.requestedSheets(), QList<int>{0});
+    QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
+    const qint64 waited = enteredAt.value(LinkReady) - enteredAt.value(LinkSyncWertungen);
+    QVERIFY2(waited >= waits * visitMs - 25, qPrintable(QStringLiteral("asked after %1 ms").arg(waited)));
+}
+
+void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
+{
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    const QString before = trace(chief);
+    QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
+                                                    resultsBody({{201, 900}}))));
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Ignoring out-of-band Ergebnislist from Chief 1 ..."));
+    QCOMPARE(fx->engine->linkState(0), LinkReady);
+    QTest::qWait(3 * visitMs);
+    QCOMPARE(trace(chief), before);
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
+}
+
+void TestDuvuvChiefLink::lostChiefFallsBackToIdle()
+{
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    chief.sendShutdown();
+    QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
+    QTest::qWait(3 * visitMs);
+    QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
+    // Red as the lamp of the area without Chief.
+    QCOMPARE(lamp(*fx->engine, 1)->backgroundColor(), lamp(*fx->engine, 2)->backgroundColor());
+    QVERIFY(lamp(*fx->engine, 1)->backgroundColor() != QColor(Qt::green));
+}
+
+QTEST_MAIN(TestDuvuvChiefLink)
+#include "tst_duvuvchieflink.moc"

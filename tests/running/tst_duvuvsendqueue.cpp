@@ -1,0 +1,359 @@
+// The queue of changed score sheets to the Chiefs, with a fake Chief over the
+// private loopback network and the reply time 20 times shorter: one sheet at
+// a time, each after its receipt or the reply time; receipts for other
+// sheets, the Chief's error text, and the sheets that cannot or need not go
+// (unusable Chief, starter already called up, outside the start list, hand
+// scored, already judged); nothing before the office address is held; the
+// queue's lock is never taken twice.
+#include "enginefixture.h"
+#include "model/accompetitordata.h"
+#include "running/duvuvsettings.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int scale = 20;
+constexpr int replyMs = 5000 / scale;
+
+const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+QString notSent(const QString& name, int startNr, const QString& reason)
+{
+    return QStringLiteral("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+                          "werden.<br><br><b>%3</b><br><br>")
+        .arg(name)
+        .arg(startNr)
+        .arg(reason);
+}
+
+// Collects the log's lock-tracing lines while it lives.
+class LockTrace
+{
+public:
+    LockTrace() { previous = qInstallMessageHandler(&LockTrace::handle); }
+    ~LockTrace() { qInstallMessageHandler(previous); }
+    static QStringList lines;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (text.contains(QStringLiteral("LOCK_MUTEX")))
+            lines << text;
+    }
+    QtMessageHandler previous = nullptr;
+};
+QStringList LockTrace::lines;
+
+} // namespace
+
+class TestDuvuvSendQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void changedSheetsGoOneAtATime_data();
+    void changedSheetsGoOneAtATime();
+    void receiptForAnotherSheetChangesNothing();
+    void sheetsThatCannotGo_data();
+    void sheetsThatCannotGo();
+    void judgedSheetAsks_data();
+    void judgedSheetAsks();
+    void sheetChangedWhileBoxOpenWaits();
+    void nothingQueuedBeforeOfficeAddress();
+
+private:
+    // Warnings the engine raised so far (its boxes are queued).
+    QStringList warnings();
+
+    std::unique_ptr<EngineFixture> fx;
+    std::unique_ptr<FakeChief> chief;
+    int anna = 0;    // 101
+    int berta = 0;   // 102
+    int carla = 0;   // 103
+    int clara = 0;   // 201
+};
+
+void TestDuvuvSendQueue::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+    fx->engine->setTimeScale(scale);
+    setAreaCount(2);
+    anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
+    berta = fx->sheet(102, QStringLiteral("Berta Kunz"), 1, codes);
+    carla = fx->sheet(103, QStringLiteral("Carla Lenz"), 1, codes);
+    clara = fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes);
+    QVERIFY(anna > 0 && berta > 0 && carla > 0 && clara > 0);
+    QCOMPARE(fx->count("starter", QStringLiteral("Prufsumme = 0")), 0);
+}
+
+void TestDuvuvSendQueue::cleanup()
+{
+    chief.reset();
+    fx.reset();
+}
+
+QStringList TestDuvuvSendQueue::warnings()
+{
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const UserPrompt& p : qAsConst(fx->prompts->prompts)) {
+        if (p.icon == QMessageBox::Warning)
+            texts << p.text;
+    }
+    return texts;
+}
+
+void TestDuvuvSendQueue::changedSheetsGoOneAtATime_data()
+{
+    QTest::addColumn<int>("answer");   // FakeChief::StarterAnswer
+    QTest::addColumn<QString>("reason");   // of each warning; empty: none
+
+    QTest::newRow("receipts") << int(FakeChief::Receipt) << QString();
+    QTest::newRow("error text") << int(FakeChief::ErrorText) << QStringLiteral("Bogen &lt;gesperrt&gt;");
+    QTest::newRow("no answer") << int(FakeChief::Silence) << QStringLiteral("Keine Antwort vom Chief");
+}
+
+void TestDuvuvSendQueue::changedSheetsGoOneAtATime()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, reason);
+
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(chief->startersReceived().isEmpty());
+    chief->script.starterAnswer = FakeChief::StarterAnswer(answer);
+    chief->script.starterError = "Bogen <gesperrt>";
+
+    // Three sheets changed at once, the way the database reports them.
+    for (int id : {anna, berta, carla}) {
+        Starter_t entry;
+        QVERIFY(fx->office.db.getStarterById(entry, id));
+        QVERIFY(fx->office.db.updateStarter(entry));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (answer == FakeChief::Silence) {
+        // The next one only after the reply time.
+        QTRY_COMPARE(chief->startersReceived(), QList<int>{101});
+        QTest::qWait(replyMs / 2);
+        QCOMPARE(chief->startersReceived(), QList<int>{101});
+    }
+    QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
+    if (answer == FakeChief::Silence)
+        QVERIFY(clock.elapsed() >= 2 * replyMs - 20);
+    const QList<FakeStation::Message> sheets = chief->messagesOf(WireMsg::Gericht, WireMsg::Starter);
+    QCOMPARE(FakeChief::starterName(sheets.at(1)), QByteArray("Berta Kunz"));
+
+    if (reason.isEmpty()) {
+        QTRY_COMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 103 an den Chief gesendet"));
+        QTest::qWait(replyMs * 2);
+        QVERIFY(warnings().isEmpty());
+    } else {
+        QTRY_COMPARE(warnings().size(), 3);
+        QCOMPARE(warnings(), QStringList({notSent(QStringLiteral("Anna Berg"), 101, reason),
+                                          notSent(QStringLiteral("Berta Kunz"), 102, reason),
+                                          notSent(QStringLiteral("Carla Lenz"), 103, reason)}));
+    }
+}
+
+void TestDuvuvSendQueue::receiptForAnotherSheetChangesNothing()
+{
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    chief->script.receiptNumber = 102;
+
+    QElapsedTimer clock;
+    clock.start();
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(chief->messagesOf(WireMsg::Gericht, WireMsg::Starter).size(), 1);
+    QTRY_COMPARE(warnings().size(), 1);
+    // The receipt of 102 was only logged: the reply time ran out for 101.
+    QVERIFY(clock.elapsed() >= replyMs - 20);
+    QCOMPARE(warnings().first(), notSent(QStringLiteral("Anna Berg"), 101, QStringLiteral("Keine Antwort vom Chief")));
+}
+
+void TestDuvuvSendQueue::sheetsThatCannotGo_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("startNr");       // of the sheet sent
+    QTest::addColumn<QString>("warning");   // empty: none
+    QTest::addColumn<QString>("info");      // the information box; empty: none
+
+    QTest::newRow("unusable Chief")
+        << "unusable" << 101
+        << notSent(QStringLiteral("Anna Berg"), 101, QStringLiteral("Der Chief kann nicht verwendet werden!"))
+        << QString();
+    QTest::newRow("starter already called up")
+        << "called" << 101
+        << notSent(QStringLiteral("Anna Berg"), 101, QStringLiteral("Der Starter wurde bereits aufgerufen!"))
+        << QString();
+    QTest::newRow("area above the count")
+        << "ready" << 305
+        << notSent(QStringLiteral("Eva Fink"), 305, QStringLiteral("Starter nicht in Starterliste!")) << QString();
+    QTest::newRow("not in the start list") << "ready" << 0 << QString() << QString();
+    QTest::newRow("sheet unknown") << "ready" << -1
+                                   << notSent(QString(), 0, QStringLiteral("Wertungsbogen nicht gefunden!"))
+                                   << QString();
+    const QString handOnly = QStringLiteral(
+        "Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen kann deshalb "
+        "nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder vollständig ein, oder stellen Sie "
+        "dem Chief einen Ausdruck zur Verfügung!");
+    QTest::newRow("hand scored, Chief linked") << "hand" << 101 << QString()
+                                               << handOnly.arg(101).arg(QStringLiteral("Anna Berg"));
+    QTest::newRow("hand scored, no Chief") << "hand idle" << 201 << QString() << QString();
+    QTest::newRow("hand scored, start number below 100") << "hand" << 50 << QString() << QString();
+}
+
+void TestDuvuvSendQueue::sheetsThatCannotGo()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, startNr);
+    QFETCH(QString, warning);
+    QFETCH(QString, info);
+
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    if (situation == QLatin1String("unusable")) {
+        fx->prompts->queueAnswer(QMessageBox::No);
+        chief->script.wettkampfName = "Kür";
+        QVERIFY(fx->link(*chief, LinkUnusable));
+    } else {
+        QVERIFY(fx->link(*chief));
+    }
+    if (situation == QLatin1String("called")) {
+        TestBodies::StarterLong next;
+        next.startNr = 101;
+        next.name = "Anna Berg";
+        QVERIFY(fx->delivered(*chief, chief->sendNextStarter(next)));
+    }
+    int id = startNr == -1 ? 4711 : startNr == 101 ? anna : startNr == 201 ? clara : 0;
+    if (startNr == 305 || startNr == 0 || startNr == 50) {
+        id = fx->sheet(startNr, QStringLiteral("Eva Fink"), 1, codes);
+        QVERIFY(id > 0);
+    }
+    if (situation.startsWith(QLatin1String("hand")))
+        QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET Prufsumme = 0 WHERE ID = %1;").arg(id)));
+    const int promptsBefore = fx->prompts->prompts.size();
+
+    fx->engine->sendStarter(id);
+    // The queue goes on with the next sheet.
+    fx->engine->sendStarter(berta);
+    const bool unusable = situation == QLatin1String("unusable");
+    if (unusable)
+        QTRY_COMPARE(warnings().size(), 2);   // both sheets of the unusable Chief
+    else
+        QTRY_COMPARE(chief->startersReceived(), QList<int>{102});
+    QTest::qWait(replyMs);
+    QCOMPARE(chief->startersReceived(), unusable ? QList<int>() : QList<int>{102});
+
+    QStringList shownWarnings = warnings();
+    if (unusable)
+        shownWarnings.removeLast();
+    QCOMPARE(shownWarnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    QStringList infos;
+    for (const UserPrompt& p : fx->prompts->prompts.mid(promptsBefore)) {
+        if (p.icon == QMessageBox::Information)
+            infos << p.text;
+    }
+    QCOMPARE(infos, info.isEmpty() ? QStringList() : QStringList{info});
+}
+
+void TestDuvuvSendQueue::judgedSheetAsks_data()
+{
+    QTest::addColumn<int>("state");     // of the stored judgement
+    QTest::addColumn<int>("answer");    // 0: no question expected
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("judged, send anyway") << 4 << int(QMessageBox::Yes) << true;
+    QTest::newRow("judged, keep") << 4 << int(QMessageBox::No) << false;
+    QTest::newRow("absent") << 6 << 0 << true;
+    QTest::newRow("medical certificate") << 5 << 0 << true;
+}
+
+void TestDuvuvSendQueue::judgedSheetAsks()
+{
+    QFETCH(int, state);
+    QFETCH(int, answer);
+    QFETCH(bool, sent);
+
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(fx->office.judge(anna, 1, state, 100, 200) > 0);
+    if (answer)
+        fx->prompts->queueAnswer(answer);
+
+    fx->engine->sendStarter(anna);
+    fx->engine->sendStarter(berta);
+    QTRY_COMPARE(chief->startersReceived(), sent ? (QList<int>{101, 102}) : QList<int>{102});
+    QList<UserPrompt> questions;
+    for (const UserPrompt& p : qAsConst(fx->prompts->prompts)) {
+        if (p.kind == UserPrompt::Question)
+            questions << p;
+    }
+    QCOMPARE(questions.size(), answer ? 1 : 0);
+    if (answer) {
+        QCOMPARE(questions.first().text, QStringLiteral("Der Starter <b>101</b> wurde bereits gewertet!<br><br>Wollen "
+                                                        "Sie den Wertungsbogen trotzdem senden?"));
+        QCOMPARE(questions.first().defaultButton, int(QMessageBox::No));
+    }
+    QVERIFY(warnings().isEmpty());
+}
+
+void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
+{
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+
+    LockTrace::lines.clear();
+    LockTrace trace;
+    ModalPrompts boxes(2 * replyMs);
+    boxes.answers = {QMessageBox::Yes};
+    boxes.whileOpen = [&](const UserPrompt&) {
+        // Changed while the question is open: only appended.
+        fx->engine->sendStarter(berta);
+        fx->engine->sendStarter(carla);
+    };
+    fx->engine->sendStarter(anna);
+    QCOMPARE(boxes.prompts.size(), 1);
+    QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
+    QCOMPARE(boxes.deepest, 1);
+    // Taken by this thread only and never twice.
+    for (const QString& line : qAsConst(LockTrace::lines)) {
+        QVERIFY2(line.contains(QStringLiteral("new thread is")), qPrintable(line));
+    }
+}
+
+void TestDuvuvSendQueue::nothingQueuedBeforeOfficeAddress()
+{
+    Starter_t entry;
+    QVERIFY(fx->office.db.getStarterById(entry, anna));
+    QVERIFY(fx->office.db.updateStarter(entry));
+    fx->engine->sendStarter(berta);
+
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QTest::qWait(2 * replyMs);
+    QCOMPARE(chief->startersReceived(), QList<int>());
+
+    // Once the address is held, a change goes out.
+    QVERIFY(fx->office.db.updateStarter(entry));
+    QTRY_COMPARE(chief->startersReceived(), QList<int>{101});
+}
+
+QTEST_MAIN(TestDuvuvSendQueue)
+#include "tst_duvuvsendqueue.moc"
