@@ -6,12 +6,10 @@
 #include "frame/acsheetlisting.h"
 #include "frame/dateidialog.h"
 #include "frame/editoropeners.h"
-#include "frame/importformat.h"
 #include "frame/jorvdbselector.h"
-#include "import/kurasxmlimport.h"
 #include "import/meldeexporter.h"
-#include "import/meldeimportengine.h"
-#include "import/xmlimport.h"
+#include "frame/importformat.h"
+#include "import/meldeimportdialog.h"
 #include "model/club.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
@@ -22,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -43,7 +40,7 @@ EntriesImportRunner& installedRunner()
     return runner;
 }
 
-bool runImport(MeldeImportEngine& engine, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
+bool runImport(MeldeImportDialog& engine, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
 {
     const EntriesImportRunner& runner = installedRunner();
     return runner ? runner(engine, db, reglement, lastChangeOnly)
@@ -89,38 +86,9 @@ EntriesImportRunner setEntriesImportRunner(EntriesImportRunner runner)
     return previous;
 }
 
-bool standardEntriesImport(MeldeImportEngine& engine, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
+bool standardEntriesImport(MeldeImportDialog& dialog, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
 {
-    UserPrompt prompt;
-    prompt.kind = UserPrompt::OpenFile;
-    prompt.title = text("Meldung importieren");
-    prompt.filter = QStringLiteral("Jorv/Kavo (*.xml *.xqz *.XML *.XQZ);;all files (*)");
-    const QString fileName = askUser(prompt).path;
-    if (fileName.isEmpty())
-        return false;
-    std::unique_ptr<MeldeImporter> reader;
-    switch (detectImportFormat(QFileInfo(fileName))) {
-    case ImportKavoXml:
-    case ImportKavoXqz:
-    case ImportKavo:
-        reader = std::make_unique<XmlImport>(fileName);
-        break;
-    case ImportKurasXml:
-        reader = std::make_unique<KurasXmlImport>(fileName);
-        break;
-    default:
-        break;
-    }
-    if (!reader) {
-        UserPrompt refusal;
-        refusal.icon = 3;
-        refusal.title = QStringLiteral("Import");
-        refusal.text = text("Das Dateiformat wird nicht unterstützt:<br>%1")
-                           .arg(fileName.toHtmlEscaped());
-        askUser(refusal);
-        return false;
-    }
-    return engine.importMeldung(reader.get(), db, reglement, false, false, lastChangeOnly);
+    return dialog.importFile(db, reglement, false, false, lastChangeOnly);
 }
 
 EntriesImportExport::EntriesImportExport(const EntriesWindowParts& parts) : QObject(parts.window), parts(parts) {}
@@ -157,11 +125,9 @@ void EntriesImportExport::import()
         parts.sheetList->selectAll(false);
     }
     if (!importDialog) {
-        importDialog = std::make_unique<MeldeImportEngine>();
-        // New records are stored by the engine itself: its editor hooks
-        // store nothing.
-        importDialog->interactive = false;
+        importDialog = std::make_unique<MeldeImportDialog>(true);
         importDialog->askClubChanges = true;
+        importDialog->setMdiArea(parts.mdiArea);
     }
 
     JorvDBList<ACCompetitorData> before;
@@ -248,15 +214,12 @@ void EntriesImportExport::editClub(int ID)
     QPointer<JorvDialog> editor = openClubEditor(parts.db, nullptr, ID, false);
     if (!editor)
         return;
-    QPointer<QMdiArea> area = parts.mdiArea;
-    if (area)
-        area->addSubWindow(editor, Qt::Dialog);
+    // In the window's MDI area as a dialog sub-window while it runs.
+    QPointer<QMdiSubWindow> sub = parts.mdiArea ? parts.mdiArea->addSubWindow(editor, Qt::Dialog) : nullptr;
     runDialog(*editor);
-    if (area && editor && editor->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
-            area->removeSubWindow(editor);
-            sub->deleteLater();
-        }
+    if (sub && parts.mdiArea) {
+        parts.mdiArea->removeSubWindow(sub);
+        delete sub;
     }
 }
 
@@ -327,7 +290,7 @@ void EntriesImportExport::importLastChange()
 
     if (clubFilterShown())
         parts.sheetList->setSingleVerein(0);
-    MeldeImportEngine engine;
+    MeldeImportDialog engine(false);
     const bool selectorBlocked = parts.clubSelector && parts.clubSelector->blockSignals(true);
     const bool ok = runImport(engine, db, parts.reglement, true);
     if (parts.clubSelector)

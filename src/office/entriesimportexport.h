@@ -20,7 +20,7 @@ class ACCompetitorData;
 class ACSheetListing;
 class MeldeExporter;
 class JorvDBSelector;
-class MeldeImportEngine;
+class MeldeImportDialog;
 class MeldeListeDB;
 class QCheckBox;
 class QMdiArea;
@@ -47,20 +47,18 @@ struct EntriesWindowParts
     QPointer<QMdiArea> mdiArea;
 };
 
-// One entries import with the engine: file choice, reader, merge through
-// the entries database. lastChangeOnly marks the import of one changed
-// sheet. Tests replace it with an engine of their own.
-using EntriesImportRunner = std::function<bool(MeldeImportEngine& engine, MeldeListeDB* db,
+// One entries import with the import dialog: file dialog, reader, summary,
+// merge through the entries database. lastChangeOnly marks the quiet import
+// of one changed sheet. Tests replace it with an engine of their own.
+using EntriesImportRunner = std::function<bool(MeldeImportDialog& dialog, MeldeListeDB* db,
                                                ReglementDB* reglement, bool lastChangeOnly)>;
 
 // Replaces the runner and returns the one installed before; an empty
 // function restores the standard one.
 EntriesImportRunner setEntriesImportRunner(EntriesImportRunner runner);
 
-// The standard runner: the user chooses an entries file through the prompt
-// seam, its type is read from the file and its reader hands it to the
-// engine.
-bool standardEntriesImport(MeldeImportEngine& engine, MeldeListeDB* db, ReglementDB* reglement,
+// The standard runner: MeldeImportDialog::importFile.
+bool standardEntriesImport(MeldeImportDialog& dialog, MeldeListeDB* db, ReglementDB* reglement,
                            bool lastChangeOnly);
 
 // Makes the exporter of the entries export for the chosen file and the
@@ -99,5 +97,5 @@ private:
     void inform(const QString& text, const QString& title = QString());
 
     EntriesWindowParts parts;
-    std::unique_ptr<MeldeImportEngine> importDialog;
+    std::unique_ptr<MeldeImportDialog> importDialog;
 };

@@ -10,7 +10,7 @@
 #include "frame/dateidialog.h"
 #include "frame/editoropeners.h"
 #include "import/meldeexporter.h"
-#include "import/meldeimportengine.h"
+#include "import/meldeimportdialog.h"
 #include "model/club.h"
 #include "office/entriesimportexport.h"
 #include "officefixture.h"
@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QDomDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -71,6 +73,8 @@ private slots:
     void init();
     void cleanup();
 
+    void importDialogsMadeAsNeeded();
+    void clubEditorInTheMdiArea();
     void unchangedFileAsksNothing();
     void changedSheetReplaced_data();
     void changedSheetReplaced();
@@ -92,7 +96,7 @@ private slots:
 
 private:
     // The commands on the test's window; the engine writes what writes does.
-    void makeCommands(bool preparation);
+    void makeCommands(bool preparation, QMdiArea* area = nullptr);
     void importWrites(const Writes& writes);
     void tickOnly(int id);
     int clubWithEmail(const QString& name, const QString& email);
@@ -145,7 +149,7 @@ void TestEntriesImportExport::cleanup()
     office.reset();
 }
 
-void TestEntriesImportExport::makeCommands(bool preparation)
+void TestEntriesImportExport::makeCommands(bool preparation, QMdiArea* area)
 {
     window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Meldungen"));
@@ -159,6 +163,7 @@ void TestEntriesImportExport::makeCommands(bool preparation)
     parts.sheetList = list;
     parts.sheetListCurrent = [] { return true; };
     parts.handwertung = handwertung;
+    parts.mdiArea = area;
     if (preparation) {
         sendMail = new QCheckBox(window.get());
         sendMail->setChecked(true);
@@ -169,7 +174,7 @@ void TestEntriesImportExport::makeCommands(bool preparation)
 
 void TestEntriesImportExport::importWrites(const Writes& writes)
 {
-    setEntriesImportRunner([writes](MeldeImportEngine&, MeldeListeDB* db, ReglementDB*, bool) {
+    setEntriesImportRunner([writes](MeldeImportDialog&, MeldeListeDB* db, ReglementDB*, bool) {
         writes(db);
         return true;
     });
@@ -200,6 +205,59 @@ int TestEntriesImportExport::row(const QString& name)
             found = found ? -1 : entry.ID;
     }
     return found;
+}
+
+void TestEntriesImportExport::importDialogsMadeAsNeeded()
+{
+    QMdiArea area;
+    makeCommands(false, &area);
+    struct Seen
+    {
+        MeldeImportDialog* dialog;
+        bool interactive;
+        bool askClubChanges;
+        QMdiArea* area;
+        bool lastChangeOnly;
+    };
+    QList<Seen> seen;
+    setEntriesImportRunner([&seen](MeldeImportDialog& dialog, MeldeListeDB*, ReglementDB*, bool lastChangeOnly) {
+        seen.append({ &dialog, dialog.interactive, dialog.askClubChanges, dialog.getMdiArea(), lastChangeOnly });
+        return false;
+    });
+    PromptRecorder user;
+    commands->import();
+    commands->import();
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    tickOnly(office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000));
+    user.queueAnswer(Yes);
+    commands->importLastChange();
+
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.at(0).dialog, seen.at(1).dialog);
+    QVERIFY(seen.at(0).interactive && seen.at(0).askClubChanges && !seen.at(0).lastChangeOnly);
+    QCOMPARE(seen.at(0).area, &area);
+    QVERIFY(!seen.at(2).interactive && seen.at(2).lastChangeOnly);
+    // A failed late-change import opens nothing.
+    QVERIFY(openedSheets.isEmpty());
+}
+
+void TestEntriesImportExport::clubEditorInTheMdiArea()
+{
+    QMdiArea area;
+    makeCommands(false, &area);
+    importWrites([this](MeldeListeDB*) { clubWithEmail(QStringLiteral("RSV Nord"), QString()); });
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    bool inArea = false;
+    user.queueDialog([&inArea, &area](QDialog& editor) {
+        inArea = area.subWindowList().size() == 1 && area.subWindowList().first()->widget() == &editor;
+        return int(QDialog::Accepted);
+    });
+    commands->import();
+    QCOMPARE(user.dialogs.size(), 1);
+    QVERIFY(inArea);
+    QVERIFY(area.subWindowList().isEmpty());
 }
 
 void TestEntriesImportExport::unchangedFileAsksNothing()
@@ -361,7 +419,7 @@ void TestEntriesImportExport::lastChangeNeedsOneSheet()
     const int second = office->entry(QStringLiteral("Abel 2"), club, 1, { anna }, 10000);
     makeCommands(false);
     bool imported = false;
-    setEntriesImportRunner([&imported](MeldeImportEngine&, MeldeListeDB*, ReglementDB*, bool) {
+    setEntriesImportRunner([&imported](MeldeImportDialog&, MeldeListeDB*, ReglementDB*, bool) {
         imported = true;
         return true;
     });
