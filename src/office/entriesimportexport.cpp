@@ -100,6 +100,14 @@ bool EntriesImportExport::clubFilterShown() const
     return parts.sheetList && parts.clubSelector && !parts.clubSelector->currentText().isEmpty();
 }
 
+QMdiArea* EntriesImportExport::editorArea() const
+{
+    if (parts.mdiArea)
+        return parts.mdiArea;
+    auto* sub = parts.window ? qobject_cast<QMdiSubWindow*>(parts.window->parentWidget()) : nullptr;
+    return sub ? sub->mdiArea() : nullptr;
+}
+
 void EntriesImportExport::inform(const QString& text, const QString& title)
 {
     UserPrompt prompt;
@@ -127,7 +135,7 @@ void EntriesImportExport::import()
     if (!importDialog) {
         importDialog = std::make_unique<MeldeImportDialog>(true);
         importDialog->askClubChanges = true;
-        importDialog->setMdiArea(parts.mdiArea);
+        importDialog->setMdiArea(editorArea());
     }
 
     JorvDBList<ACCompetitorData> before;
@@ -215,10 +223,11 @@ void EntriesImportExport::editClub(int ID)
     if (!editor)
         return;
     // In the window's MDI area as a dialog sub-window while it runs.
-    QPointer<QMdiSubWindow> sub = parts.mdiArea ? parts.mdiArea->addSubWindow(editor, Qt::Dialog) : nullptr;
+    QPointer<QMdiArea> area = editorArea();
+    QPointer<QMdiSubWindow> sub = area ? area->addSubWindow(editor, Qt::Dialog) : nullptr;
     runDialog(*editor);
-    if (sub && parts.mdiArea) {
-        parts.mdiArea->removeSubWindow(sub);
+    if (sub && area) {
+        area->removeSubWindow(sub);
         delete sub;
     }
 }

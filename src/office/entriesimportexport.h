@@ -43,7 +43,8 @@ struct EntriesWindowParts
     QPointer<QCheckBox> sendMail;
     // "Handwertung".
     QPointer<QCheckBox> handwertung;
-    // The MDI area of the window's sub-window; null when there is none.
+    // The MDI area for the import's editors; null: the area of the
+    // window's sub-window when it sits in one.
     QPointer<QMdiArea> mdiArea;
 };
 
@@ -88,6 +89,8 @@ public slots:
 
 private:
     bool clubFilterShown() const;
+    // The MDI area the editors open in; null when there is none.
+    QMdiArea* editorArea() const;
     // The clubs of importedClubs that have no e-mail address are asked for
     // one; the list is emptied.
     void askForAddresses();

@@ -244,20 +244,25 @@ void TestEntriesImportExport::importDialogsMadeAsNeeded()
 
 void TestEntriesImportExport::clubEditorInTheMdiArea()
 {
+    // The window sits in a sub-window of the area.
     QMdiArea area;
-    makeCommands(false, &area);
+    makeCommands(false);
+    area.addSubWindow(window.get());
     importWrites([this](MeldeListeDB*) { clubWithEmail(QStringLiteral("RSV Nord"), QString()); });
     PromptRecorder user;
     user.queueAnswer(Yes);
     bool inArea = false;
     user.queueDialog([&inArea, &area](QDialog& editor) {
-        inArea = area.subWindowList().size() == 1 && area.subWindowList().first()->widget() == &editor;
+        inArea = area.subWindowList().size() == 2 && area.subWindowList().last()->widget() == &editor;
         return int(QDialog::Accepted);
     });
     commands->import();
     QCOMPARE(user.dialogs.size(), 1);
     QVERIFY(inArea);
-    QVERIFY(area.subWindowList().isEmpty());
+    QCOMPARE(area.subWindowList().size(), 1);
+    // The window goes before the area that holds it.
+    commands.reset();
+    area.removeSubWindow(window.get());
 }
 
 void TestEntriesImportExport::unchangedFileAsksNothing()
