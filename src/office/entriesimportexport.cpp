@@ -112,7 +112,10 @@ void EntriesImportExport::inform(const QString& text, const QString& title)
 {
     UserPrompt prompt;
     prompt.parent = parts.window;
-    prompt.title = title.isEmpty() && parts.window ? parts.window->windowTitle() : title;
+    prompt.title = !title.isEmpty()           ? title
+                   : !parts.informTitle.isEmpty() ? parts.informTitle
+                   : parts.window                 ? parts.window->windowTitle()
+                                                  : QString();
     prompt.text = text;
     askUser(prompt);
 }

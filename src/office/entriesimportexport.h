@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ class RorezarivIvezeDB;
 struct EntriesWindowParts
 {
     QWidget* window = nullptr;             // parent and title of the boxes
+    // Title of the simple information boxes; empty: the window's title.
+    QString informTitle;
     RorezarivIvezeDB* db = nullptr;
     ReglementDB* reglement = nullptr;
     // The score-sheet list of the first tab; null when that tab holds none.
