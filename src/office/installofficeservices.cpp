@@ -2,6 +2,7 @@
 
 #include "duvuvapplication.h"
 #include "duvuvdbadmin.h"
+#include "duvuvemail.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
@@ -34,6 +35,9 @@ void installOfficeServices()
         return new DuvuvUrkundenExport(parent, db, rules);
     };
     services.exportUrkunden = &DuvuvUrkundenExport::exportFiles;
+    services.email = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool beforeCompetition) -> QDialog* {
+        return new DuvuvEmail(parent, db, rules, beforeCompetition);
+    };
     services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
         if (!application)
             return;
