@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <functional>
+
 namespace {
 
 // The date of the ETC coefficients.
@@ -58,29 +60,48 @@ int weigh(int result, int percent)
     return int(qint64(result) * percent / 100);
 }
 
-} // namespace
-
-void UciDocCreator::createEtcRanking()
+// The current competition and the final entries in competition of its
+// whole results list, the body's font set to 10 points; false with the
+// refusal as the body.
+bool readFinalResults(MeldeListeDB* db, ReglementDB* reglement, QTextDocument& body, Competition& competition,
+                      ACStartResultlist& list)
 {
     QFont font = body.defaultFont();
     font.setPointSize(10);
     body.setDefaultFont(font);
-    Competition competition;
     if (!db || !db->getWettkampf(competition, getCurrentWettkampf())) {
-        body.setHtml(tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
-        return;
+        body.setHtml(UciDocCreator::tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
+        return false;
     }
-    ACStartResultlist list(db, reglement, competition.ID, -1);
+    list = ACStartResultlist(db, reglement, competition.ID, -1);
     if (list.entries.isEmpty()) {
-        body.setHtml(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
-        return;
+        body.setHtml(UciDocCreator::tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
+        return false;
     }
     list = ACStartResultlist::finishedOnly(list);
+    return true;
+}
+
+// The percent of every discipline of the list.
+QHash<int, int> percentsOf(const ACStartResultlist& list, const std::function<int(int)>& percent)
+{
     QList<JorvDBString> disciplines;
     list.getDisziplinen(disciplines);
     QHash<int, int> percents;
     for (const JorvDBString& discipline : qAsConst(disciplines))
-        percents.insert(discipline.id, etcPercent(discipline.id));
+        percents.insert(discipline.id, percent(discipline.id));
+    return percents;
+}
+
+} // namespace
+
+void UciDocCreator::createEtcRanking()
+{
+    Competition competition;
+    ACStartResultlist list;
+    if (!readFinalResults(db, reglement, body, competition, list))
+        return;
+    const QHash<int, int> percents = percentsOf(list, etcPercent);
 
     QString html = QStringLiteral("<p align=\"center\">") + QStringLiteral("<H1>ETC Teamwertung</H1>")
                    + QStringLiteral("<H3>NOM DE L'EPREUVE (Event, Wettkampf):&nbsp;&nbsp;&nbsp;&nbsp;")
@@ -136,20 +157,10 @@ void UciDocCreator::createFactorResults()
 {
     const bool withNation = nationBox && nationBox->isChecked();
     const bool withDeductions = deductionBox && deductionBox->isChecked();
-    QFont font = body.defaultFont();
-    font.setPointSize(10);
-    body.setDefaultFont(font);
     Competition competition;
-    if (!db || !db->getWettkampf(competition, getCurrentWettkampf())) {
-        body.setHtml(tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
+    ACStartResultlist list;
+    if (!readFinalResults(db, reglement, body, competition, list))
         return;
-    }
-    ACStartResultlist list(db, reglement, competition.ID, -1);
-    if (list.entries.isEmpty()) {
-        body.setHtml(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
-        return;
-    }
-    list = ACStartResultlist::finishedOnly(list);
     footer = QStringLiteral("<p align=\"center\"><font size=\"-1\">erstellt mit Velto-Qt</font></p>");
     createHeader();
 
@@ -173,11 +184,8 @@ void UciDocCreator::createFactorResults()
     html += QStringLiteral("</tr></thead>\n");
 
     // The factors are stored as hundredths; the weighting uses them so.
-    QList<JorvDBString> disciplines;
-    list.getDisziplinen(disciplines);
-    QHash<int, int> percents;
-    for (const JorvDBString& discipline : qAsConst(disciplines))
-        percents.insert(discipline.id, qRound(getFactor(discipline.id) * 100));
+    const QHash<int, int> percents =
+        percentsOf(list, [](int combinedId) { return qRound(getFactor(combinedId) * 100); });
     QVector<int> weighted;
     for (const ACStartResult& entry : qAsConst(list.entries))
         weighted.append(weigh(entry.result, percents.value(entry.combinedId, 100)));
