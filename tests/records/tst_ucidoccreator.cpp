@@ -83,6 +83,7 @@ private slots:
     void workbooksPerDiscipline_data();
     void workbooksPerDiscipline();
     void unjudgedCompetitionGivesHeaderOnly();
+    void templateBesideTheProgramFirst();
     void refusals_data();
     void refusals();
     void pointsForPlace_data();
@@ -262,6 +263,27 @@ void TestUciDocCreator::unjudgedCompetitionGivesHeaderOnly()
         QCOMPARE(resultRows(book), QList<QVariantList>({emptyLine()}));
         QCOMPARE(book.worksheet(1)->read(0, 0), QVariant("Rank"));
     }
+}
+
+void TestUciDocCreator::templateBesideTheProgramFirst()
+{
+    // The working folder's copy has one sheet only; the program's is used.
+    QVERIFY(QDir().mkpath(QStringLiteral("UCI")));
+    XlsxWriter blank(uciTemplatePath, false);
+    QVERIFY(blank.addSheet("General"));
+    QVERIFY(blank.close());
+    const QString program = testWorkDir() + QStringLiteral("/program");
+    QVERIFY(writeTestFile(program + "/" + uciTemplatePath, fileBytes(testDataPath("uci/uci_template.xlsx"))));
+
+    UciCreator creator(&bed->office.db, &bed->reglement, bed->office.competition);
+    creator.setExportName(QStringLiteral("neben.xlsx"));
+    DesktopRecorder opener;
+    creator.create();
+    QCOMPARE(opener.urls.size(), 5);
+    XlsxPackage book;
+    QVERIFY(book.open("neben_Single_Men.xlsx"));
+    QCOMPARE(book.sheetNames(), QStringList({"General", "Results"}));
+    QDir(program).removeRecursively();
 }
 
 void TestUciDocCreator::refusals_data()
