@@ -1,9 +1,11 @@
 #include "installofficeservices.h"
 
 #include "duvuvapplication.h"
+#include "duvuvdbadmin.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
+#include "duvuvurkundenexport.h"
 #include "duvuvwettkampfedit.h"
 #include "records/recordservices.h"
 #include "running/duvuvmainwindow.h"
@@ -21,10 +23,17 @@ void installOfficeServices()
     services.wettkampfEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
         return new DuvuvWettkampfEdit(parent, db, rules, running);
     };
+    services.dbAdmin = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running) -> QDialog* {
+        return new DuvuvDBAdmin(parent, db, rules, running);
+    };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {
         return new DuvuvPrintDialog(parent, db, rules, competitionId);
     };
+    services.urkundenExport = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QDialog* {
+        return new DuvuvUrkundenExport(parent, db, rules);
+    };
+    services.exportUrkunden = &DuvuvUrkundenExport::exportFiles;
     services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
         if (!application)
             return;

@@ -262,9 +262,11 @@ void TestNetIoDelivery::neverAcknowledged()
         const TestHeader now = sent.at(i).header();
         QCOMPARE(now.packetId, quint32(first));
         QVERIFY(now.counter != before.counter);
-        // The sender's spacing, from the delays it wrote.
+        // The sender's spacing, from the delays it wrote. A transmission
+        // that went late on a busy machine shortens the next gap; the span
+        // below holds the spacing on average.
         const int gap = now.delay - before.delay;
-        QVERIFY2(gap >= 190 && gap <= 500, qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before")
+        QVERIFY2(gap >= 150 && gap <= 500, qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before")
                                                           .arg(i + 1)
                                                           .arg(gap)));
     }

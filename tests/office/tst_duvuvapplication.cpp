@@ -147,6 +147,7 @@ private slots:
     void exportSchedule_data();
     void exportSchedule();
     void compareWithNoDatabase();
+    void newCompetition();
     void closeWithAlternative_data();
     void closeWithAlternative();
     void garbageDatabaseKeptAside();
@@ -837,6 +838,27 @@ void TestDuvuvApplication::compareWithNoDatabase()
     QCOMPARE(box.buttons, int(QMessageBox::Abort));
     QVERIFY(window->database()->isOpen());
     QCOMPARE(window->database()->fileName, dbPath());
+}
+
+void TestDuvuvApplication::newCompetition()
+{
+    prepare(Content());
+    openWindow();
+    waitForInit();
+    QVERIFY(!window->statusText().contains(QLatin1String("noch kein Wettkampf")));
+    const int competitions = window->database()->count("wettkampf");
+    QVERIFY(competitions > 0);
+    prompts->queueDialog([](QDialog& dialog) {
+        if (dialog.windowTitle() != QLatin1String("neuer Wettkampf"))
+            return int(QDialog::Rejected);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    window->neu();
+    QCOMPARE(prompts->dialogs.last().title, QStringLiteral("neuer Wettkampf"));
+    QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+    QCOMPARE(window->database()->count("starter"), 0);
+    QCOMPARE(window->database()->count("wettkampf"), competitions);
 }
 
 void TestDuvuvApplication::closeWithAlternative_data()

@@ -1,5 +1,6 @@
 // The office's dialogs take the place of the running's stand-ins once the
 // office installs them; what it does not have yet stays a stand-in.
+#include "office/duvuvdbadmin.h"
 #include "office/duvuvoptionenzeiten.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
@@ -21,7 +22,7 @@ private slots:
     void cleanup();
 
     void timesPage();
-    void othersKeepTheirStandIns();
+    void entriesWindowAndOtherStandIns();
     void recordCheck();
 
 private:
@@ -56,12 +57,13 @@ void TestInstallOfficeServices::timesPage()
     QCOMPARE(page->parentWidget(), &parent);
 }
 
-void TestInstallOfficeServices::othersKeepTheirStandIns()
+void TestInstallOfficeServices::entriesWindowAndOtherStandIns()
 {
     installOfficeServices();
 
     std::unique_ptr<QDialog> dialog(officeServices().dbAdmin(nullptr, &store->office.db, nullptr, true));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Meldungen"));
+    QVERIFY(qobject_cast<DuvuvDBAdmin*>(dialog.get()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("letzte Änderungen"));
     QVERIFY(officeServices().checkOutdated(nullptr, &store->office.db, nullptr));
 }
 

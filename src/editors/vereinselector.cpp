@@ -1,0 +1,50 @@
+#include "vereinselector.h"
+
+#include "model/addressdb.h"
+
+VereinSelector::VereinSelector(QWidget* parent, AddressDB* db, bool withEmptyEntry)
+    : JorvDBSelector(parent, 0, -1), db(db), withEmptyEntry(withEmptyEntry)
+{
+    connect(this, &JorvDBSelector::entrySelected, this, &VereinSelector::selectionChanged);
+    if (db) {
+        connect(db, &AddressDB::signalVereinChanged, this, &VereinSelector::initSelection);
+        connect(db, &AddressDB::signalVereinRemoved, this, &VereinSelector::initSelection);
+    }
+    entries.autoDelete = true;
+    initSelection();
+}
+
+void VereinSelector::initSelection()
+{
+    entries.clear();
+    if (withEmptyEntry)
+        entries.append(new JorvDBString(QString(), 0));
+    clubs.clear();
+    if (db && db->getVereine(clubs, nullptr, 1)) {
+        for (const Club& club : qAsConst(clubs))
+            entries.append(new JorvDBString(club.Name, club.ID));
+    }
+    setEntryList(&entries);
+}
+
+void VereinSelector::selectionChanged(const JorvDBString* entry)
+{
+    emit vereinSelected(entry ? entry->id : 0);
+}
+
+void VereinSelector::setCurrentClub(int id)
+{
+    setCurrentId(id);
+    emit vereinSelected(currentId());
+}
+
+const Club& VereinSelector::currentClub() const
+{
+    static const Club empty;
+    const int id = currentId();
+    for (const Club& club : clubs) {
+        if (club.ID == id)
+            return club;
+    }
+    return empty;
+}

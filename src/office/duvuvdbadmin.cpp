@@ -1,0 +1,440 @@
+#include "duvuvdbadmin.h"
+
+#include "core/basetext.h"
+#include "core/usermessages.h"
+#include "duvuvsheetlisting.h"
+#include "editors/vereinselector.h"
+#include "frame/applicationwindow.h"
+#include "frame/editoropeners.h"
+#include "frame/iconprovider.h"
+#include "frame/jorvdialog.h"
+#include "frame/sportlerlisting.h"
+#include "frame/vereinlisting.h"
+#include "model/accompetitordata.h"
+#include "model/rorezarivivezedb.h"
+#include "model/starter_t.h"
+#include "running/duvuvsettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+const char programTitle[] = "Rorezariviveze-Qt";
+
+QPushButton* button(QWidget* parent, QHBoxLayout* row, int icon, const QString& caption,
+                    const QString& toolTip = QString())
+{
+    auto* push = new QPushButton(caption, parent);
+    if (icon >= 0)
+        push->setIcon(IconProvider::getIcon(icon));
+    if (!toolTip.isEmpty())
+        push->setToolTip(toolTip);
+    row->addWidget(push);
+    return push;
+}
+
+// A box on parent; questions with their own buttons take the kind Question.
+UserPrompt box(QWidget* parent, const QString& title, const QString& text, int icon, int buttons,
+               int defaultButton)
+{
+    UserPrompt prompt;
+    prompt.kind = icon == QMessageBox::Question ? UserPrompt::Question : UserPrompt::Message;
+    prompt.title = title;
+    prompt.text = text;
+    prompt.icon = icon;
+    prompt.buttons = buttons;
+    prompt.defaultButton = defaultButton;
+    prompt.parent = parent;
+    return prompt;
+}
+
+// "name<br>" for every sheet, the names escaped.
+QString nameLines(const QList<QPair<QString, int>>& sheets)
+{
+    QString lines;
+    for (const auto& sheet : sheets)
+        lines += sheet.first.toHtmlEscaped() + QStringLiteral("<br>");
+    return lines;
+}
+
+} // namespace
+
+DuvuvDBAdmin::DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running)
+    : QDialog(parent), database(db), rules(rules), running(running)
+{
+    auto* layout = new QVBoxLayout(this);
+
+    tabs = new QTabWidget(this);
+    tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    sheets = new DuvuvSheetListing(tabs, db, rules, running, false);
+    persons = new SportlerListing(tabs, db);
+    clubs = new VereinListing(tabs, db);
+    tabs->addTab(sheets, IconProvider::getIcon(IconScoreSheets), sheets->title());
+    tabs->addTab(persons, IconProvider::getIcon(IconPersons), persons->title());
+    tabs->addTab(clubs, IconProvider::getIcon(IconClubs), clubs->title());
+    layout->addWidget(tabs);
+
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(baseText(11), this));
+    vereinSelector = new VereinSelector(this, db, true);
+    filter->addWidget(vereinSelector);
+    filter->addStretch(10);
+    auto* boxes = new QVBoxLayout;
+    handwertung = new QCheckBox(QStringLiteral("Handwertung"), this);
+    handwertung->setTristate(false);
+    handwertung->setToolTip(tr("ermöglicht Wertungsbögen nur mit aufgestellten Punkten zu erstellen."));
+    handwertung->setChecked(isHandwertung());
+    sheets->setHandwertung(handwertung->isChecked());
+    boxes->addWidget(handwertung);
+    if (!running) {
+        sendMail = new QCheckBox(tr("Email senden"), this);
+        sendMail->setTristate(false);
+        sendMail->setChecked(true);
+        sendMail->setToolTip(tr("Email für eingelesene Meldung senden."));
+        boxes->addWidget(sendMail);
+    }
+    filter->addLayout(boxes);
+    filter->addStretch(10);
+    filter->addWidget(new QLabel(baseText(16), this));
+    startNr = new QLineEdit(this);
+    startNr->setMaxLength(3);
+    filter->addWidget(startNr);
+    layout->addLayout(filter);
+
+    layout->addWidget(new QLabel(QStringLiteral("<html><hr></html>"), this));
+
+    auto* row = new QHBoxLayout;
+    connect(button(this, row, IconOpen, baseText(75)), &QPushButton::clicked, this, &DuvuvDBAdmin::openSelected);
+    connect(button(this, row, IconNew, ApplicationWindow::actionText(1)), &QPushButton::clicked, this,
+            &DuvuvDBAdmin::openNew);
+    if (!running) {
+        connect(button(this, row, IconDelete, baseText(67)), &QPushButton::clicked, this,
+                &DuvuvDBAdmin::delSelected);
+    }
+    row->addStretch(10);
+    row->addSpacing(10);
+    connect(button(this, row, -1, tr("außer Konkurrenz"),
+                   tr("ermöglicht ausgewählte Starter als 'außer Konkurrenz' zu markieren")),
+            &QPushButton::clicked, this, &DuvuvDBAdmin::ooc);
+    connect(button(this, row, IconAttest, tr("Attest"),
+                   tr("ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren")),
+            &QPushButton::clicked, this, &DuvuvDBAdmin::attest);
+    if (running) {
+        connect(button(this, row, IconAbsent, tr("Fehlt"),
+                       tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren")),
+                &QPushButton::clicked, this, QOverload<>::of(&DuvuvDBAdmin::attestFehlt));
+        connect(button(this, row, IconImport, ApplicationWindow::actionText(10),
+                       tr("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern")),
+                &QPushButton::clicked, this, &DuvuvDBAdmin::importLastChange);
+        setWindowTitle(tr("letzte Änderungen"));
+    } else {
+        connect(button(this, row, IconImport, ApplicationWindow::actionText(10), tr("ermöglicht den Import")),
+                &QPushButton::clicked, this, &DuvuvDBAdmin::import);
+        setWindowTitle(tr("Starter bearbeiten"));
+    }
+    connect(button(this, row, IconExport, ApplicationWindow::actionText(16), tr("ermöglicht den Export")),
+            &QPushButton::clicked, this, &DuvuvDBAdmin::exportWB);
+    row->addSpacing(10);
+    row->addStretch(10);
+    connect(button(this, row, IconClose, baseText(66)), &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(row);
+
+    connect(db, &WertungListeDB::signalWertungChanged, sheets, &DuvuvSheetListing::updateWertung);
+    connect(db, &WertungListeDB::signalWertungRemoved, sheets, &DuvuvSheetListing::updateWertung);
+    connect(db, &MeldeListeDB::starterHook, this, &DuvuvDBAdmin::starterHook, Qt::DirectConnection);
+    connect(db, &MeldeListeDB::competitorHook, this, &DuvuvDBAdmin::competitorHook, Qt::DirectConnection);
+    connect(vereinSelector, &VereinSelector::vereinSelected, sheets, &ACSheetListing::setSingleVerein);
+    connect(vereinSelector, &VereinSelector::vereinSelected, persons, &SportlerListing::setSingleVerein);
+    connect(startNr, &QLineEdit::returnPressed, this, &DuvuvDBAdmin::openWbByNr);
+    connect(handwertung, &QCheckBox::toggled, sheets, &ACSheetListing::setHandwertung);
+}
+
+DuvuvDBAdmin::~DuvuvDBAdmin() = default;
+
+const QList<const char*>& DuvuvDBAdmin::editorClasses()
+{
+    // The lists' stand-in editors take the editors' places until the real
+    // ones are installed.
+    static const QList<const char*> classes{ "ACSheetEdit", "VereinEdit", "SportlerEdit", "EditorStandIn" };
+    return classes;
+}
+
+JorvDBListing* DuvuvDBAdmin::currentListing() const
+{
+    return qobject_cast<JorvDBListing*>(tabs->currentWidget());
+}
+
+bool DuvuvDBAdmin::sheetTabCurrent() const
+{
+    return tabs->currentWidget() == sheets;
+}
+
+void DuvuvDBAdmin::inform(const QString& text)
+{
+    askUser(
+        box(this, QString::fromLatin1(programTitle), text, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
+}
+
+void DuvuvDBAdmin::openWbByNr()
+{
+    bool isNumber = false;
+    int number = startNr->text().toInt(&isNumber, 10);
+    if (!isNumber)
+        number = 0;
+    int sheetId = database->getWbIdByStartNr(number);
+    qDebug("openWbByNr StartNr=%d WbId=%d", number, sheetId);
+    if (sheetId < 1) {
+        if (number < 100 || number > getAreaCount() * 100 + 99) {
+            inform(tr("<b>%1</b> ist keine gültige Startnummer!").arg(number));
+            return;
+        }
+        if (!running) {
+            inform(tr("Startnummer <b>%1</b> existiert <b>nicht</b>!").arg(number));
+            return;
+        }
+        Starter_t starter;
+        std::memset(&starter, 0, sizeof starter);
+        starter.Diszi = 1;
+        sheetId = database->insertStarter(starter);
+        if (sheetId < 1) {
+            inform(tr("Der Starter <b>%1</b> konnte nicht angelegt werden!").arg(number) + QStringLiteral("<br><br><b>")
+                   + database->lastError.toHtmlEscaped());
+            return;
+        }
+        database->setStartNr(StarterIdPair{ sheetId, number });
+    }
+    openSheetEditor(database, rules, sheetId, false, handwertung->isChecked());
+}
+
+void DuvuvDBAdmin::openSelected()
+{
+    if (!startNr->text().isEmpty()) {
+        openWbByNr();
+        startNr->clear();
+        return;
+    }
+    if (JorvDBListing* listing = currentListing())
+        listing->openSelected(false);
+}
+
+void DuvuvDBAdmin::openNew()
+{
+    if (running && sheetTabCurrent()) {
+        bool isNumber = false;
+        const int shown = startNr->text().toInt(&isNumber, 10);
+        QInputDialog numberBox(this);
+        numberBox.setWindowTitle(baseText(16));
+        numberBox.setLabelText(tr("Während der Durchführung kann ein neuer Starter<br>nur über die "
+                                  "<b>Startnummer</b> angelegt werden!<br><br>Bitte geben Sie die Startnummer ein:"));
+        numberBox.setInputMode(QInputDialog::IntInput);
+        numberBox.setIntRange(100, 400);
+        numberBox.setIntStep(1);
+        numberBox.setIntValue(isNumber ? shown : 100);
+        if (runDialog(numberBox) != QDialog::Accepted)
+            return;
+        startNr->setText(QString::number(numberBox.intValue()));
+        openWbByNr();
+        return;
+    }
+    if (JorvDBListing* listing = currentListing())
+        listing->neu();
+}
+
+void DuvuvDBAdmin::delSelected()
+{
+    if (JorvDBListing* listing = currentListing())
+        listing->delSelected();
+}
+
+void DuvuvDBAdmin::tellCloseFailed()
+{
+    askUser(box(this, QString::fromLatin1(programTitle),
+                tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."), QMessageBox::Warning,
+                QMessageBox::Ok, QMessageBox::Ok));
+}
+
+void DuvuvDBAdmin::attestFehlt(bool attest)
+{
+    if (!sheetTabCurrent()) {
+        inform(tr("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
+        return;
+    }
+    const int competition = getCurrentWettkampf();
+    QList<QPair<QString, int>> toMark;
+    QList<QPair<QString, int>> marked;
+    QList<QPair<QString, int>> judged;
+    for (int id : sheets->selectedIds(false)) {
+        ACCompetitorData sheet;
+        if (!database->getACCompetitorById(sheet, id))
+            continue;
+        ACJudgementList latest;
+        int state = 0;
+        database->getLatestJudgements(latest, id, competition, &state);
+        const QPair<QString, int> entry(sheet.WbName, id);
+        if (state == 7)
+            toMark.append(entry);
+        else if (state == 5 || state == 6)
+            marked.append(entry);
+        else
+            judged.append(entry);
+    }
+    const QString word = attest ? tr("MIT") : tr("OHNE");
+
+    if (!marked.isEmpty()) {
+        UserPrompt prompt = box(this, windowTitle(), QString(), QMessageBox::Question, QMessageBox::NoButton,
+                                QMessageBox::NoButton);
+        prompt.text = tr("Die folgende Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> Sollen sie "
+                         "erneut als <b>%1 Attest</b> gekennzeichnet werden, oder <b>starten sie</b> nun doch? "
+                         "<br><br><b>")
+                          .arg(word)
+                      + nameLines(marked);
+        prompt.actions = { PromptButton(word + QLatin1Char(' ') + tr("Attest")), PromptButton(tr("Starten")) };
+        prompt.defaultAction = 0;
+        const UserAnswer answer = askUser(prompt);
+        if (answer.action == 0) {
+            toMark += marked;
+        } else if (answer.action == 1) {
+            for (const auto& entry : qAsConst(marked))
+                database->clearAbsent(entry.second, competition);
+        }
+    }
+
+    if (!toMark.isEmpty()) {
+        UserPrompt prompt = box(this, windowTitle(), QString(), QMessageBox::Question, QMessageBox::No,
+                                QMessageBox::No);
+        prompt.text = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? "
+                         "<br><br><b>")
+                          .arg(word)
+                      + nameLines(toMark);
+        prompt.actions = { PromptButton(attest ? tr("Attest") : tr("Fehlt")) };
+        prompt.defaultAction = 0;
+        if (askUser(prompt).action == 0) {
+            for (const auto& entry : qAsConst(toMark))
+                database->setAbsent(entry.second, competition, attest);
+        }
+    }
+
+    if (!judged.isEmpty()) {
+        askUser(box(this, windowTitle(),
+                    tr("Die folgenden Starter wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr "
+                       "möglich! <br><br>")
+                        + nameLines(judged),
+                    QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
+    }
+    qDebug("resetAll");
+    sheets->resetAll();
+}
+
+void DuvuvDBAdmin::attestFehlt()
+{
+    attestFehlt(false);
+}
+
+void DuvuvDBAdmin::attest()
+{
+    attestFehlt(true);
+}
+
+void DuvuvDBAdmin::ooc()
+{
+    if (!sheetTabCurrent()) {
+        inform(tr("Es kann nur <b>Startern</b> ein außer Konkurrenz zugewiesen werden!"));
+        return;
+    }
+    const QList<int> ids = sheets->selectedIds(false);
+    if (!ids.isEmpty()) {
+        const int answer
+            = askUser(box(this, windowTitle(),
+                          tr("Wollen Sie die %1 Starter als <b>außer Konkurrenz</b> kennzeichen?<p>Hinweis:<br>Mit "
+                             "<b>'nein'</b> wird außer Konkurrenz <b>entfernt</b>.")
+                              .arg(ids.size()),
+                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                          QMessageBox::Yes))
+                  .button;
+        const int competition = getCurrentWettkampf();
+        if (answer == QMessageBox::Yes) {
+            for (int id : ids)
+                database->setOOC(competition, id);
+        } else if (answer == QMessageBox::No) {
+            for (int id : ids)
+                database->removeOOC(competition, id);
+        } else {
+            return;
+        }
+    }
+    sheets->resetAll();
+}
+
+void DuvuvDBAdmin::import()
+{
+    qDebug("DuvuvDBAdmin::import: the entries import is not available");
+}
+
+void DuvuvDBAdmin::importLastChange()
+{
+    qDebug("DuvuvDBAdmin::importLastChange: the entries import is not available");
+}
+
+void DuvuvDBAdmin::vereinImported(int)
+{
+    qDebug("DuvuvDBAdmin::vereinImported: the entries import is not available");
+}
+
+void DuvuvDBAdmin::exportWB()
+{
+    qDebug("DuvuvDBAdmin::exportWB: the entries export is not available");
+}
+
+void DuvuvDBAdmin::competitorHook(ACCompetitorData&, bool&)
+{
+}
+
+void DuvuvDBAdmin::starterHook(Starter_t&, bool&)
+{
+}
+
+void DuvuvDBAdmin::reject()
+{
+    close();
+}
+
+void DuvuvDBAdmin::closeEvent(QCloseEvent* event)
+{
+    bool blocked = false;
+    QList<QPointer<JorvDialog>> editors;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        for (const char* className : editorClasses()) {
+            if (widget->inherits(className)) {
+                if (auto* editor = qobject_cast<JorvDialog*>(widget))
+                    editors.append(editor);
+                break;
+            }
+        }
+    }
+    for (const QPointer<JorvDialog>& editor : qAsConst(editors)) {
+        if (!editor)
+            continue;
+        if (editor->modified() || !editor->close())
+            blocked = true;
+    }
+    if (!blocked) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    QTimer::singleShot(500, this, &DuvuvDBAdmin::tellCloseFailed);
+}

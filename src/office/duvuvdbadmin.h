@@ -1,0 +1,86 @@
+// The entries administration: the score sheets, persons and clubs of the
+// competition database in three lists, filtered by club, with the actions
+// the office needs before (preparation mode) and during the competition
+// (run mode): open or create entries (also by start number), delete them
+// (preparation only), mark starters absent with or without medical
+// certificate, out of competition, import and export. While the window
+// exists it receives the entries database's veto hooks.
+//
+// Every box goes through askUser(), the start-number input box through
+// runDialog(). Closing is refused while any score-sheet, club or person
+// editor of the program holds unsaved changes.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class ACCompetitorData;
+class DuvuvSheetListing;
+class JorvDBListing;
+class QCheckBox;
+class QCloseEvent;
+class QLineEdit;
+class QTabWidget;
+class ReglementDB;
+class RorezarivIvezeDB;
+class SportlerListing;
+class VereinListing;
+class VereinSelector;
+struct Starter_t;
+
+class DuvuvDBAdmin : public QDialog
+{
+    Q_OBJECT
+public:
+    DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool running);
+    ~DuvuvDBAdmin() override;
+
+    // The class names of the editors whose unsaved changes keep the window
+    // open (also their subclasses).
+    static const QList<const char*>& editorClasses();
+
+public slots:
+    // Opens the sheet of the number in the start-number input; in run mode
+    // an unknown valid number gets a new entry of discipline 1.
+    void openWbByNr();
+    void openSelected();
+    void openNew();
+    void delSelected();
+    void tellCloseFailed();
+    void attestFehlt(bool attest);
+    void attestFehlt();
+    void attest();
+    void ooc();
+    void import();
+    void importLastChange();
+    void vereinImported(int);
+    void exportWB();
+    void competitorHook(ACCompetitorData& competitor, bool& ok);
+    void starterHook(Starter_t& starter, bool& ok);
+    // Escape takes the way of the close button.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    JorvDBListing* currentListing() const;
+    bool sheetTabCurrent() const;
+    // A box titled with the program's name and the button "OK".
+    void inform(const QString& text);
+
+    RorezarivIvezeDB* database;
+    ReglementDB* rules;
+    QTabWidget* tabs;
+    QLineEdit* startNr;
+    QCheckBox* handwertung;
+    QCheckBox* sendMail = nullptr;
+    bool running;
+    VereinSelector* vereinSelector;
+    // Clubs changed during an import.
+    QList<int> importedClubs;
+    DuvuvSheetListing* sheets;
+    SportlerListing* persons;
+    VereinListing* clubs;
+};

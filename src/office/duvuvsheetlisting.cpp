@@ -1,0 +1,73 @@
+#include "duvuvsheetlisting.h"
+
+#include "model/accompetitordata.h"
+#include "model/wertunglistedb.h"
+#include "running/duvuvsettings.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <cstring>
+
+DuvuvSheetListing::DuvuvSheetListing(QWidget* parent, WertungListeDB* database, ReglementDB* rules,
+                                     bool startNumberColumn, bool favourites)
+    : ACSheetListing(parent, database, rules, startNumberColumn, favourites), wertungen(database)
+{
+    // The base filled the list with its own rows; the sheets that need more
+    // are built again: those out of competition, then every judged sheet.
+    QList<int> ids;
+    wertungen->getOOC(getCurrentWettkampf(), ids);
+    PointerList<Starter_t> starters;
+    if (wertungen->getStarter(starters, nullptr, 0)) {
+        for (const Starter_t* starter : qAsConst(starters.items)) {
+            if (ids.contains(starter->ID))
+                continue;
+            Wertung_t filter;
+            std::memset(&filter, 0, sizeof filter);
+            filter.WbID = starter->ID;
+            filter.WettID = -1;
+            WertungList judgements;
+            if (wertungen->getWertung(judgements, &filter) && !judgements.isEmpty())
+                ids.append(starter->ID);
+        }
+    }
+    for (int id : qAsConst(ids))
+        updateItem(id);
+}
+
+QTreeWidgetItem* DuvuvSheetListing::createItem(const ACCompetitorData& record)
+{
+    QTreeWidgetItem* item = ACSheetListing::createItem(record);
+    if (!item)
+        return nullptr;
+    qDebug("DuvuvSheetListing::createItem (StartNr=%d)", int(record.StartNr));
+
+    Wertung_t filter;
+    std::memset(&filter, 0, sizeof filter);
+    filter.WbID = record.ID;
+    filter.WettID = -1;
+    WertungList judgements;
+    if (wertungen->getWertung(judgements, &filter) && !judgements.isEmpty()) {
+        if (judgements.count() == 1 && judgements.at(0)->State > 4) {
+            QFont font = tree->font();
+            font.setStrikeOut(true);
+            item->setFont(0, font);
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
+    }
+    if (wertungen->isOOC(getCurrentWettkampf(), record.ID))
+        item->setText(0, item->text(0) + QStringLiteral(" (") + tr("AK") + QLatin1Char(')'));
+    return item;
+}
+
+void DuvuvSheetListing::updateWertung(int WertungID)
+{
+    Wertung_t judgement;
+    if (wertungen->getWertungById(judgement, WertungID))
+        updateItem(judgement.WbID);
+}
+
+void DuvuvSheetListing::contextMenuEvent(QContextMenuEvent*)
+{
+}

@@ -1,0 +1,571 @@
+// The entries administration window in both modes: its layout, opening and
+// creating entries by start number, absence and out-of-competition marks
+// and the close check against editors with unsaved changes.
+#include "adminbed.h"
+#include "editors/acsheetedit.h"
+#include "model/starter_t.h"
+#include "office/duvuvdbadmin.h"
+#include "office/duvuvsheetlisting.h"
+#include "running/duvuvsettings.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList buttonCaptions(const QDialog& dialog)
+{
+    QStringList captions;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        captions.append(button->text());
+    return captions;
+}
+
+QTreeWidget* sheetTree(const DuvuvDBAdmin& admin)
+{
+    return admin.findChild<DuvuvSheetListing*>()->findChild<QTreeWidget*>();
+}
+
+void tick(const DuvuvDBAdmin& admin, int sheetId)
+{
+    QTreeWidgetItem* row = sheetRow(sheetTree(admin), sheetId);
+    QVERIFY(row);
+    row->setCheckState(0, Qt::Checked);
+}
+
+bool ticked(const DuvuvDBAdmin& admin, int sheetId)
+{
+    const QTreeWidgetItem* row = sheetRow(sheetTree(admin), sheetId);
+    return row && row->checkState(0) == Qt::Checked;
+}
+
+// A stand-in editor whose unsaved changes the test sets.
+class DirtyStandIn : public EditorStandIn
+{
+public:
+    explicit DirtyStandIn(bool dirty)
+        : EditorStandIn(nullptr, nullptr, 0, false, QStringLiteral("Verein")), dirty(dirty)
+    {
+    }
+    bool modified() override { return dirty; }
+    bool dirty;
+};
+
+// A score-sheet editor whose unsaved changes the test sets.
+class DirtySheetEdit : public ACSheetEdit
+{
+public:
+    DirtySheetEdit(MeldeListeDB* db, ReglementDB* rules, int id, bool dirty)
+        : ACSheetEdit(db, rules, id, false, false), dirty(dirty)
+    {
+    }
+    bool modified() override { return dirty; }
+    bool dirty;
+};
+
+} // namespace
+
+class TestDuvuvDBAdmin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void handwertungStartsFromSetting();
+    void startNumberBounds_data();
+    void startNumberBounds();
+    void runModeCreatesEntry();
+    void refusedCreation();
+    void editByNumber_data();
+    void editByNumber();
+    void newWithoutNumberQuestion_data();
+    void newWithoutNumberQuestion();
+    void newOnSheetTabAsksNumber_data();
+    void newOnSheetTabAsksNumber();
+    void absence_data();
+    void absence();
+    void absenceOnPersonTab();
+    void outOfCompetition_data();
+    void outOfCompetition();
+    void closeCheck_data();
+    void closeCheck();
+    void importSlotsChangeNothing();
+
+private:
+    std::unique_ptr<AdminBed> bed;
+};
+
+void TestDuvuvDBAdmin::init()
+{
+    bed = std::make_unique<AdminBed>();
+    QVERIFY(bed->ok);
+}
+
+void TestDuvuvDBAdmin::cleanup()
+{
+    bed.reset();
+}
+
+void TestDuvuvDBAdmin::layout_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("preparation") << false << QStringLiteral("Starter bearbeiten")
+                                 << QStringList{ "Bearbeiten", "Neu",        "Delete",    "außer Konkurrenz",
+                                                 "Attest",     "Import...", "Export...", "Close" };
+    QTest::newRow("run") << true << QStringLiteral("letzte Änderungen")
+                         << QStringList{ "Bearbeiten", "Neu",       "außer Konkurrenz", "Attest",
+                                         "Fehlt",      "Import...", "Export...",        "Close" };
+}
+
+void TestDuvuvDBAdmin::layout()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, running);
+    QCOMPARE(admin.windowTitle(), title);
+    auto* tabs = admin.findChild<QTabWidget*>();
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Wertungsbogen"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Personen"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Vereine"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!tabs->tabIcon(i).isNull());
+    QVERIFY(qobject_cast<DuvuvSheetListing*>(tabs->widget(0)));
+
+    QStringList header;
+    QTreeWidgetItem* headerItem = sheetTree(admin)->headerItem();
+    for (int i = 0; i < headerItem->columnCount(); ++i)
+        header.append(headerItem->text(i));
+    QCOMPARE(header.contains(QStringLiteral("Startnummer")), running);
+
+    QCOMPARE(buttonCaptions(admin), buttons);
+    bool hasMailBox = false;
+    for (const QCheckBox* box : admin.findChildren<QCheckBox*>()) {
+        if (box->text() == QStringLiteral("Email senden")) {
+            hasMailBox = true;
+            QVERIFY(box->isChecked());
+        }
+    }
+    QCOMPARE(hasMailBox, !running);
+}
+
+void TestDuvuvDBAdmin::handwertungStartsFromSetting()
+{
+    setHandwertung(true);
+    bed->office.start(bed->sheet(QStringLiteral("Anna Adler")), 101);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    QCheckBox* box = nullptr;
+    for (QCheckBox* candidate : admin.findChildren<QCheckBox*>()) {
+        if (candidate->text() == QStringLiteral("Handwertung"))
+            box = candidate;
+    }
+    QVERIFY(box);
+    QVERIFY(box->isChecked());
+
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    input->setText(QStringLiteral("101"));
+    admin.openWbByNr();
+    box->setChecked(false);
+    admin.openWbByNr();
+    QCOMPARE(editors.opened.size(), 2);
+    QVERIFY(editors.opened.at(0).handwertung);
+    QVERIFY(!editors.opened.at(1).handwertung);
+    QVERIFY(isHandwertung());
+}
+
+void TestDuvuvDBAdmin::startNumberBounds_data()
+{
+    QTest::addColumn<int>("areas");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("message");
+    const QString invalid = QStringLiteral("<b>%1</b> ist keine gültige Startnummer!");
+    const QString missing = QStringLiteral("Startnummer <b>%1</b> existiert <b>nicht</b>!");
+    QTest::newRow("1 area, 99") << 1 << 99 << invalid.arg(99);
+    QTest::newRow("1 area, 100") << 1 << 100 << missing.arg(100);
+    QTest::newRow("1 area, 199") << 1 << 199 << missing.arg(199);
+    QTest::newRow("1 area, 200") << 1 << 200 << invalid.arg(200);
+    QTest::newRow("3 areas, 99") << 3 << 99 << invalid.arg(99);
+    QTest::newRow("3 areas, 100") << 3 << 100 << missing.arg(100);
+    QTest::newRow("3 areas, 399") << 3 << 399 << missing.arg(399);
+    QTest::newRow("3 areas, 400") << 3 << 400 << invalid.arg(400);
+    QTest::newRow("no number") << 2 << 0 << invalid.arg(0);
+}
+
+void TestDuvuvDBAdmin::startNumberBounds()
+{
+    QFETCH(int, areas);
+    QFETCH(int, number);
+    QFETCH(QString, message);
+
+    setAreaCount(areas);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    input->setText(number ? QString::number(number) : QStringLiteral("x"));
+    PromptRecorder user;
+    QTest::keyClick(input, Qt::Key_Return);
+
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.at(0).text, message);
+    QCOMPARE(user.prompts.at(0).title, QStringLiteral("Rorezariviveze-Qt"));
+    QVERIFY(editors.opened.isEmpty());
+    QCOMPARE(sheetTree(admin)->topLevelItemCount(), 0);
+}
+
+void TestDuvuvDBAdmin::runModeCreatesEntry()
+{
+    setHandwertung(true);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    input->setText(QStringLiteral("299"));
+    PromptRecorder user;
+    admin.openWbByNr();
+
+    QVERIFY(user.prompts.isEmpty());
+    const int id = bed->office.db.getWbIdByStartNr(299);
+    QVERIFY(id > 0);
+    Starter_t stored;
+    QVERIFY(bed->office.db.getStarterById(stored, id));
+    QCOMPARE(int(stored.Diszi), 1);
+    QCOMPARE(editors.opened.size(), 1);
+    QCOMPARE(editors.opened.at(0).kind, QStringLiteral("sheet"));
+    QCOMPARE(editors.opened.at(0).id, id);
+    QVERIFY(editors.opened.at(0).handwertung);
+}
+
+void TestDuvuvDBAdmin::refusedCreation()
+{
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    QObject refuser;
+    connect(&bed->office.db, &MeldeListeDB::starterHook, &refuser, [](Starter_t&, bool& ok) { ok = false; });
+    connect(&bed->office.db, &MeldeListeDB::competitorHook, &refuser,
+            [](ACCompetitorData&, bool& ok) { ok = false; });
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    input->setText(QStringLiteral("150"));
+    PromptRecorder user;
+    admin.openWbByNr();
+
+    QCOMPARE(user.prompts.size(), 1);
+    const QString text = user.prompts.at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("Der Starter <b>150</b> konnte nicht angelegt werden!<br><br><b>")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(bed->office.db.lastError.toHtmlEscaped()), qPrintable(text));
+    QVERIFY(!bed->office.db.lastError.isEmpty());
+    QVERIFY(bed->office.db.getWbIdByStartNr(150) < 1);
+    QVERIFY(editors.opened.isEmpty());
+}
+
+void TestDuvuvDBAdmin::editByNumber_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("sheets") << 0;
+    QTest::newRow("persons") << 1;
+    QTest::newRow("clubs") << 2;
+}
+
+void TestDuvuvDBAdmin::editByNumber()
+{
+    QFETCH(int, tab);
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    bed->office.start(sheet, 104);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    admin.findChild<QTabWidget*>()->setCurrentIndex(tab);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    input->setText(QStringLiteral("104"));
+    admin.openSelected();
+
+    QCOMPARE(editors.opened.size(), 1);
+    QCOMPARE(editors.opened.at(0).kind, QStringLiteral("sheet"));
+    QCOMPARE(editors.opened.at(0).id, sheet);
+    QVERIFY(input->text().isEmpty());
+}
+
+void TestDuvuvDBAdmin::newWithoutNumberQuestion_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("persons") << 1 << QStringLiteral("person");
+    QTest::newRow("clubs") << 2 << QStringLiteral("club");
+}
+
+void TestDuvuvDBAdmin::newWithoutNumberQuestion()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, kind);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    admin.findChild<QTabWidget*>()->setCurrentIndex(tab);
+    PromptRecorder user;
+    admin.openNew();
+
+    QVERIFY(user.dialogs.isEmpty());
+    QVERIFY(user.prompts.isEmpty());
+    QCOMPARE(editors.opened.size(), 1);
+    QCOMPARE(editors.opened.at(0).kind, kind);
+    QCOMPARE(editors.opened.at(0).id, 0);
+}
+
+void TestDuvuvDBAdmin::newOnSheetTabAsksNumber_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestDuvuvDBAdmin::newOnSheetTabAsksNumber()
+{
+    QFETCH(bool, accept);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    PromptRecorder user;
+    int minimum = 0;
+    int maximum = 0;
+    int initial = 0;
+    user.queueDialog([&](QDialog& dialog) {
+        auto& box = static_cast<QInputDialog&>(dialog);
+        minimum = box.intMinimum();
+        maximum = box.intMaximum();
+        initial = box.intValue();
+        box.setIntValue(230);
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    admin.openNew();
+
+    QCOMPARE(user.dialogs.size(), 1);
+    QCOMPARE(user.dialogs.at(0).title, QStringLiteral("Startnummer"));
+    QCOMPARE(minimum, 100);
+    QCOMPARE(maximum, 400);
+    QCOMPARE(initial, 100);
+    const int id = bed->office.db.getWbIdByStartNr(230);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (accept) {
+        QVERIFY(id > 0);
+        QCOMPARE(input->text(), QStringLiteral("230"));
+        QCOMPARE(editors.opened.size(), 1);
+        QCOMPARE(editors.opened.at(0).id, id);
+    } else {
+        QVERIFY(id < 1);
+        QVERIFY(input->text().isEmpty());
+        QVERIFY(editors.opened.isEmpty());
+    }
+}
+
+void TestDuvuvDBAdmin::absence_data()
+{
+    QTest::addColumn<int>("before");   // state before: 7 none, 5/6 marked, 4 judged
+    QTest::addColumn<bool>("attest");
+    QTest::addColumn<QList<int>>("actions"); // the action clicked per question; -1: No
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("judgements");
+    QTest::addColumn<QStringList>("texts"); // the start of each box
+
+    const QString confirm = QStringLiteral("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b>");
+    const QString again = QStringLiteral("Die folgende Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>");
+    const QString judged = QStringLiteral("Die folgenden Starter wurde bereits gewerted!");
+    QTest::newRow("mark absent") << 7 << false << QList<int>{ 0 } << 6 << 1 << QStringList{ confirm.arg("OHNE") };
+    QTest::newRow("mark certificate") << 7 << true << QList<int>{ 0 } << 5 << 1 << QStringList{ confirm.arg("MIT") };
+    QTest::newRow("No marks nothing") << 7 << false << QList<int>{ -1 } << 7 << 0 << QStringList{ confirm.arg("OHNE") };
+    QTest::newRow("marked again") << 5 << false << QList<int>{ 0, 0 } << 6 << 1
+                                  << QStringList{ again, confirm.arg("OHNE") };
+    QTest::newRow("starts after all") << 6 << true << QList<int>{ 1 } << 7 << 0 << QStringList{ again };
+    QTest::newRow("judged") << 4 << false << QList<int>{} << 4 << 1 << QStringList{ judged };
+}
+
+void TestDuvuvDBAdmin::absence()
+{
+    QFETCH(int, before);
+    QFETCH(bool, attest);
+    QFETCH(QList<int>, actions);
+    QFETCH(int, after);
+    QFETCH(int, judgements);
+    QFETCH(QStringList, texts);
+
+    const int sheet = bed->sheet(QStringLiteral("Anna <Adler>"));
+    if (before == 5 || before == 6)
+        QVERIFY(bed->office.db.setAbsent(sheet, bed->office.competition, before == 5));
+    else if (before == 4)
+        QVERIFY(bed->office.judge(sheet, 1, 4, 10, 10) > 0);
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    tick(admin, sheet);
+
+    PromptRecorder user;
+    for (int action : actions) {
+        if (action < 0)
+            user.queueAnswer(QMessageBox::No);
+        else
+            user.queueAction(action);
+    }
+    if (attest)
+        admin.attest();
+    else
+        admin.attestFehlt();
+
+    QCOMPARE(user.prompts.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QVERIFY2(user.prompts.at(i).text.startsWith(texts.at(i)), qPrintable(user.prompts.at(i).text));
+        QVERIFY(user.prompts.at(i).text.endsWith(QStringLiteral("Anna &lt;Adler&gt;<br>")));
+        QCOMPARE(user.prompts.at(i).title, QStringLiteral("letzte Änderungen"));
+    }
+    if (before == 5 || before == 6) {
+        const QString word = attest ? QStringLiteral("MIT") : QStringLiteral("OHNE");
+        const QList<PromptButton>& buttons = user.prompts.at(0).actions;
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0).text, word + QStringLiteral(" Attest"));
+        QCOMPARE(buttons.at(1).text, QStringLiteral("Starten"));
+    }
+    QCOMPARE(bed->latestState(sheet), after);
+    QCOMPARE(bed->judgementCount(sheet), judgements);
+    QVERIFY(!ticked(admin, sheet));
+}
+
+void TestDuvuvDBAdmin::absenceOnPersonTab()
+{
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    tick(admin, sheet);
+    admin.findChild<QTabWidget*>()->setCurrentIndex(1);
+    PromptRecorder user;
+    admin.attest();
+    admin.ooc();
+
+    QCOMPARE(user.prompts.size(), 2);
+    QCOMPARE(user.prompts.at(0).text,
+             QStringLiteral("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
+    QCOMPARE(user.prompts.at(1).text,
+             QStringLiteral("Es kann nur <b>Startern</b> ein außer Konkurrenz zugewiesen werden!"));
+    QCOMPARE(bed->judgementCount(sheet), 0);
+    QVERIFY(!bed->office.db.isOOC(bed->office.competition, sheet));
+    QVERIFY(ticked(admin, sheet));
+}
+
+void TestDuvuvDBAdmin::outOfCompetition_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("after");
+    QTest::addColumn<bool>("ticksCleared");
+    QTest::newRow("Yes") << false << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("No") << true << int(QMessageBox::No) << false << true;
+    QTest::newRow("Cancel") << true << int(QMessageBox::Cancel) << true << false;
+}
+
+void TestDuvuvDBAdmin::outOfCompetition()
+{
+    QFETCH(bool, before);
+    QFETCH(int, answer);
+    QFETCH(bool, after);
+    QFETCH(bool, ticksCleared);
+
+    const int anna = bed->sheet(QStringLiteral("Anna Adler"));
+    const int berta = bed->sheet(QStringLiteral("Berta Bär"));
+    const int competition = bed->office.competition;
+    if (before) {
+        bed->office.db.setOOC(competition, anna);
+        bed->office.db.setOOC(competition, berta);
+    }
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    tick(admin, anna);
+    tick(admin, berta);
+    PromptRecorder user;
+    user.queueAnswer(answer);
+    admin.ooc();
+
+    QCOMPARE(user.prompts.size(), 1);
+    QVERIFY(user.prompts.at(0).text.startsWith(QStringLiteral("Wollen Sie die 2 Starter als")));
+    QCOMPARE(user.prompts.at(0).buttons, int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+    QCOMPARE(user.prompts.at(0).defaultButton, int(QMessageBox::Yes));
+    for (int sheet : { anna, berta }) {
+        QCOMPARE(bed->office.db.isOOC(competition, sheet), after);
+        QCOMPARE(sheetRow(sheetTree(admin), sheet)->text(0).endsWith(QStringLiteral(" (AK)")), after);
+        QCOMPARE(ticked(admin, sheet), !ticksCleared);
+    }
+}
+
+void TestDuvuvDBAdmin::closeCheck_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("dirty");
+    QTest::newRow("clean sheet editor") << QStringLiteral("sheet") << false;
+    QTest::newRow("modified sheet editor") << QStringLiteral("sheet") << true;
+    QTest::newRow("clean stand-in") << QStringLiteral("stand-in") << false;
+    QTest::newRow("modified stand-in") << QStringLiteral("stand-in") << true;
+}
+
+void TestDuvuvDBAdmin::closeCheck()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, dirty);
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    admin.show();
+    QPointer<JorvDialog> editor;
+    if (kind == QStringLiteral("sheet"))
+        editor = new DirtySheetEdit(&bed->office.db, &bed->rules, sheet, dirty);
+    else
+        editor = new DirtyStandIn(dirty);
+    editor->show();
+    // A stand-in opened by a list, clean, is closed either way.
+    QPointer<JorvDialog> club = openClubEditor(&bed->office.db, &bed->rules, bed->club, false);
+    QVERIFY(club);
+
+    PromptRecorder user;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(admin.close(), !dirty);
+    QCOMPARE(admin.isVisible(), dirty);
+    QTRY_VERIFY(!club || !club->isVisible());
+    if (dirty) {
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(user.prompts.isEmpty());
+        QTRY_COMPARE(user.prompts.size(), 1);
+        QVERIFY(clock.elapsed() >= 450);
+        QCOMPARE(user.prompts.at(0).text,
+                 QStringLiteral("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+        QCOMPARE(user.prompts.at(0).icon, int(QMessageBox::Warning));
+        delete editor.data();
+    } else {
+        QTRY_VERIFY(!editor);
+        QVERIFY(user.prompts.isEmpty());
+    }
+    delete club.data();
+}
+
+void TestDuvuvDBAdmin::importSlotsChangeNothing()
+{
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
+    DebugLog log;
+    PromptRecorder user;
+    admin.import();
+    admin.importLastChange();
+    admin.vereinImported(bed->club);
+    admin.exportWB();
+    QCOMPARE(log.lines().filter(QStringLiteral("not available")).size(), 4);
+    QVERIFY(user.prompts.isEmpty());
+    QVERIFY(user.dialogs.isEmpty());
+    QVERIFY(sheetRow(sheetTree(admin), sheet));
+}
+
+QTEST_MAIN(TestDuvuvDBAdmin)
+#include "tst_duvuvdbadmin.moc"
