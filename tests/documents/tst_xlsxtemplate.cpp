@@ -51,7 +51,8 @@ private slots:
 private:
     // Fills a copy of the template: "Results" A2 = 3 and K2 = 12.34 into
     // pre-formatted cells, D2 a name beginning with "=", D12 a new cell,
-    // A1:M1 restyled; "General" B7 = "A". The saved file's path.
+    // A1:M1 restyled, rows 15 and 16 styled; "General" B7 = "A". The saved
+    // file's path.
     QString fill();
     QString templatePath;
 };
@@ -71,6 +72,7 @@ QString TestXlsxTemplate::fill()
     const CellStyle head = blackAndWhite(writer);
     for (int column = 0; column <= 12; ++column)
         ok = ok && writer.restyleCell(0, column, head);
+    ok = ok && writer.setRowStyle(14, 15, head);
     ok = ok && writer.selectSheet(0) && writer.write(6, 1, QStringLiteral("A"));
     return ok && writer.save(saved) ? saved : QString();
 }
@@ -117,6 +119,8 @@ void TestXlsxTemplate::fillsAndSavesUnderANewName()
     QVERIFY(results.indexOf("</sheetData>") < merges);
     QVERIFY(merges >= 0 && merges < validations && validations < margins);
     QVERIFY(results.contains("<formula1>") && results.contains("M,W"));
+    QVERIFY(results.contains("<row r=\"15\" s=\""));
+    QVERIFY(results.contains("<row r=\"16\" s=\""));
 
     // Styles: the template's records stay, new ones are appended.
     const QByteArray oldStyles = original.partData("xl/styles.xml");

@@ -273,6 +273,12 @@ void TestUciWeightedRankings::factorList()
     if (deductions)
         QCOMPARE(tief.mid(5, 2), QStringList({"0,50", "0,30"}));
     QCOMPARE(tief.value(tief.size() - 2), QString("1.14"));
+
+    // The footer stays for the creator's later documents.
+    c->optionsWidget(&parent)->findChild<QButtonGroup*>()->button(2)->click();
+    c->create();
+    QVERIFY(c->text().contains("ETC Teamwertung"));
+    QCOMPARE(c->pageFooter(), QStringLiteral("<p align=\"center\"><font size=\"-1\">erstellt mit Velto-Qt</font></p>"));
 }
 
 void TestUciWeightedRankings::unjudgedCompetition()
