@@ -106,9 +106,9 @@ void TestDuvuvPrintDialog::tenDocumentsInOrder()
     QCOMPARE(titles.at(6), QStringLiteral("Ergebnisliste"));
     QCOMPARE(titles.at(8), QStringLiteral("Spezialitäten"));
     QCOMPARE(titles.at(9), QStringLiteral("BDR Dokumente"));
-    // The documents not built yet (the federation's and the UCI ones) are
-    // listed but cannot be chosen.
-    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, false, false }));
+    // The document not built yet (the UCI ones) is listed but cannot be
+    // chosen.
+    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, false, true }));
     QVERIFY(choice(dialog, 0)->isChecked());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
