@@ -114,6 +114,7 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
 
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
 {
+    // Only the rows the table had before the round are matched.
     QStringList keys;
     for (const CupResult& row : qAsConst(table.rows))
         keys << withoutCommas(row.name);
@@ -143,7 +144,6 @@ void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
             row.clubs = clubs;
             row.joinedLater = round > 1;
             table.rows.append(row);
-            keys << key;
             found = table.rows.size() - 1;
         }
         CupResult& row = table.rows[found];

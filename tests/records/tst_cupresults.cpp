@@ -123,13 +123,23 @@ void roundOne(CupBed& c)
     c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 9000);
     c.single(QStringLiteral("Clara"), QStringLiteral("Conrad <C>"), c.adler, 7000);
     c.single(QStringLiteral("Dora"), QStringLiteral("Dietz"), c.falke, 6050);
-    c.single(QStringLiteral("Emma"), QStringLiteral("Engel"), c.adler, 0);
+    c.single(QStringLiteral("=Emma"), QStringLiteral("Engel"), c.adler, 0);
     c.start({c.athlete(QStringLiteral("Hanna"), QStringLiteral("Hahn"), c.adler),
              c.athlete(QStringLiteral("Ida"), QStringLiteral("Ilse"), c.adler)},
             2, 5000);
     c.start({c.athlete(QStringLiteral("Jana"), QStringLiteral("Jung"), c.falke),
              c.athlete(QStringLiteral("Karla"), QStringLiteral("Klein"), c.falke)},
             2, 5500);
+}
+
+// Round 1 exported without a previous workbook as the file of that name;
+// the path, empty when nothing was written.
+QString exportRoundOne(CupBed& c, const QString& name)
+{
+    roundOne(c);
+    const QString path = tempFilePath(name);
+    c.noPrevious();
+    return c.creator->exportTo(path) ? path : QString();
 }
 
 QJsonValue value(const QJsonObject& book, const QString& reference, int sheet = 0)
@@ -235,10 +245,8 @@ void TestCupResults::cancelledRound()
 {
     CupBed c;
     QVERIFY(c.open(QStringLiteral("cancelled")));
-    roundOne(c);
-    const QString book = tempFilePath(QStringLiteral("round1.xlsx"));
-    c.noPrevious();
-    QVERIFY(c.creator->exportTo(book));
+    const QString book = exportRoundOne(c, QStringLiteral("round1.xlsx"));
+    QVERIFY(!book.isEmpty());
 
     c.previous(book, 0);
     c.creator->print();
@@ -283,7 +291,7 @@ void TestCupResults::firstRound()
     QVERIFY2(text.contains(QStringLiteral("1\nBerta BECKER\nGER\nRSV Falke\n90,00\n90,00\n\n\n\n100\n100\n")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("4\nDora DIETZ\nGER\nRSV Falke\n60,50\n60,50\n\n\n\n65\n65\n")));
-    QVERIFY(text.contains(QStringLiteral("\nEmma ENGEL\nGER\nRV Adler\n\n\n\n\n\n60\n60\n")));
+    QVERIFY(text.contains(QStringLiteral("\n=Emma ENGEL\nGER\nRV Adler\n\n\n\n\n\n60\n60\n")));
     QVERIFY(text.contains(QStringLiteral("Clara CONRAD <C>")));
     QVERIFY(text.contains(QStringLiteral("<small>")) == false);
     QVERIFY(text.contains(QStringLiteral("1\nJana JUNG / Karla KLEIN\nGER\nRSV Falke\n55,00")));
@@ -387,10 +395,8 @@ void TestCupResults::worldCupExport()
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     CupBed c;
     QVERIFY(c.open(QStringLiteral("worldcup")));
-    roundOne(c);
-    const QString path = tempFilePath(QStringLiteral("worldcup.xlsx"));
-    c.noPrevious();
-    QVERIFY(c.creator->exportTo(path));
+    const QString path = exportRoundOne(c, QStringLiteral("worldcup.xlsx"));
+    QVERIFY(!path.isEmpty());
     // The hint for OpenOffice users after the question.
     QCOMPARE(c.prompts.prompts.size(), 2);
     QCOMPARE(c.prompts.prompts.at(1).title, QString());
@@ -401,8 +407,10 @@ void TestCupResults::worldCupExport()
     // Five singles in rows 3 to 7; the pairs' table two header rows after
     // two empty rows, from row 12.
     QCOMPARE(texts(book, 3, "ABEJ"), QStringList({"=RANK(J3,J$3:J$7)", "Berta BECKER", "=SUM(F3:I3)", "=SUM(K3:N3)"}));
-    QCOMPARE(texts(book, 7, "ABEFJK"), QStringList({"", "Emma ENGEL", "=SUM(F7:I7)", "", "=SUM(K7:N7)", "60"}));
+    QCOMPARE(texts(book, 7, "ABEFJK"), QStringList({"", "=Emma ENGEL", "=SUM(F7:I7)", "", "=SUM(K7:N7)", "60"}));
+    // Data texts stay texts: "<" unescaped, a leading "=" no formula.
     QCOMPARE(text(book, "B5"), QStringLiteral("Clara CONRAD <C>"));
+    QCOMPARE(Oracle::xlsxCell(book, "B7").value(QStringLiteral("type")).toString(), QStringLiteral("s"));
     QCOMPARE(text(book, "A10"), QStringLiteral("1er Kunst Elite Frauen").replace("1er", "2er"));
     QCOMPARE(texts(book, 12, "ABEFJK"), QStringList({"=RANK(J12,J$12:J$13)", "Jana JUNG / Karla KLEIN",
                                                      "=SUM(F12:I12)", "55", "=SUM(K12:N12)", "100"}));
@@ -440,10 +448,8 @@ void TestCupResults::nextRoundReadsTheWorkbook()
     {
         CupBed first;
         QVERIFY(first.open(QStringLiteral("previous")));
-        roundOne(first);
-        previous = tempFilePath(QStringLiteral("previous.xlsx"));
-        first.noPrevious();
-        QVERIFY(first.creator->exportTo(previous));
+        previous = exportRoundOne(first, QStringLiteral("previous.xlsx"));
+        QVERIFY(!previous.isEmpty());
     }
     // The sheet named by the user: a table made now starts a sheet "new".
     QProcess rename;
@@ -538,10 +544,8 @@ void TestCupResults::eecExport()
     CupBed c;
     QVERIFY(c.open(QStringLiteral("eecexport"), 7));
     c.creator->setOption(5);
-    roundOne(c);
-    const QString path = tempFilePath(QStringLiteral("eec.xlsx"));
-    c.noPrevious();
-    QVERIFY(c.creator->exportTo(path));
+    const QString path = exportRoundOne(c, QStringLiteral("eec.xlsx"));
+    QVERIFY(!path.isEmpty());
     const QJsonObject book = Oracle::readXlsx(path);
     QCOMPARE(text(book, "A1"), QStringLiteral("Artistic Cycling East European Cup"));
     QCOMPARE(text(book, "B5"), QStringLiteral("1er Kunst Elite Frauen"));
