@@ -210,6 +210,7 @@ private slots:
     void nextRoundReadsTheWorkbook();
     void eecPrinted();
     void eecExport();
+    void eecNextRound();
 };
 
 void TestCupResults::refusals_data()
@@ -567,6 +568,47 @@ void TestCupResults::eecExport()
     // Falke 5 + 2 + 5, Adler 4 + 3 + 1 + 4.
     QCOMPARE(rows.at(20).mid(2, 3), QStringList({"RSV Falke", "12", "1"}));
     QCOMPARE(rows.at(21).mid(2, 3), QStringList({"RV Adler", "12", "1"}));
+}
+
+void TestCupResults::eecNextRound()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    QString previous;
+    {
+        CupBed first;
+        QVERIFY(first.open(QStringLiteral("eecfirst"), 7));
+        first.creator->setOption(5);
+        previous = exportRoundOne(first, QStringLiteral("eecfirst.xlsx"));
+        QVERIFY(!previous.isEmpty());
+    }
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eecsecond"), 7));
+    c.creator->setOption(5);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    int proposed = 0;
+    c.previous(previous, 2, &proposed);
+    const QString path = tempFilePath(QStringLiteral("eecsecond.xlsx"));
+    QVERIFY(c.creator->exportTo(path));
+    QCOMPARE(proposed, 2);
+
+    // Anna and Berta both have 9 cup points: Anna's 165 results first.
+    const QJsonObject book = Oracle::readXlsx(path);
+    QCOMPARE(text(book, "B5"), QStringLiteral("1er Kunst Elite Frauen"));
+    QCOMPARE(texts(book, 6, "BCDEFGHI"), QStringList({"Anna ABEL", "RV Adler", "80", "2", "4", "85", "1", "5"}));
+    QCOMPARE(texts(book, 7, "BDEFGHI"), QStringList({"Berta BECKER", "90", "1", "5", "70", "2", "4"}));
+    QCOMPARE(texts(book, 9, "BDEFGHI"), QStringList({"Frieda FUCHS", "0", "0", "0", "60", "3", "3"}));
+    QCOMPARE(Oracle::xlsxCell(book, "B9").value(QStringLiteral("fill")).toString(), QStringLiteral("FF86FFEC"));
+    // The pairs' table keeps its values.
+    QCOMPARE(texts(book, 15, "BCDEF"), QStringList({"Jana JUNG / Karla KLEIN", "RSV Falke", "55", "1", "5"}));
+
+    if (!Oracle::haveLibreOffice())
+        return;
+    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    QVERIFY(rows.size() >= 9);
+    QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
+    QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
 }
 
 QTEST_MAIN(TestCupResults)
