@@ -17,6 +17,9 @@
 #include "documents/jorvdoccreator.h"
 #include "sheets/acstartresultlist.h"
 
+#include "cupresults.h"
+
+#include <QList>
 #include <QtGlobal>
 
 class QButtonGroup;
@@ -63,4 +66,14 @@ protected:
     QCheckBox* nationBox = nullptr;
     QCheckBox* deductionBox = nullptr;
     int chosenOption = 1;
+
+    // Cup series (options 4 and 5).
+    // Merges the current competition's final results into series as the
+    // round; disciplines no table matched form new tables on sheet "new".
+    void updateResults(QList<CupDiscipline>& series, int round);
+    // The standings documents as the body: one table per discipline with a
+    // sheet per workbook sheet, or the East European Cup table with the
+    // club table. Formulas only for a spreadsheet export.
+    void writeWorldCupTable(const QList<CupDiscipline>& series);
+    void writeEecTable(const QList<CupDiscipline>& series);
 };

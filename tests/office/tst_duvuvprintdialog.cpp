@@ -106,9 +106,8 @@ void TestDuvuvPrintDialog::tenDocumentsInOrder()
     QCOMPARE(titles.at(6), QStringLiteral("Ergebnisliste"));
     QCOMPARE(titles.at(8), QStringLiteral("Spezialitäten"));
     QCOMPARE(titles.at(9), QStringLiteral("BDR Dokumente"));
-    // The federation's documents, not built yet, are listed but cannot be
-    // chosen.
-    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, true, false }));
+    // Every document can be chosen.
+    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, true, true }));
     QVERIFY(choice(dialog, 0)->isChecked());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
@@ -245,10 +244,11 @@ void TestDuvuvPrintDialog::startListPrinted()
     for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton", "excelButton" })
         QVERIFY2(dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
 
-    // A document not built yet offers no output at all.
+    // The federation's results table is a spreadsheet export only.
     choice(dialog, 9)->setChecked(true);
     dialog.auswahlChanged(9);
-    for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton", "excelButton" })
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("excelButton"))->isEnabled());
+    for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton" })
         QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
 }
 

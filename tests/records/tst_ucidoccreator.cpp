@@ -145,10 +145,7 @@ void TestUciDocCreator::optionsChooseOutputsAndTitles()
         group->button(id)->click();
         creator.create();
         QCOMPARE(creator.pageOrientation(), orientations.at(id - 1));
-        if (id == 4)
-            QCOMPARE(creator.text(), QString());  // the cup standings are not built yet
-        else
-            QVERIFY(!creator.text().isEmpty());
+        QVERIFY(!creator.text().isEmpty());
     }
 }
 
