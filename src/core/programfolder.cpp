@@ -55,3 +55,14 @@ QString languagePath(const QString& relative)
     const QString base = languageBaseFolder();
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
 }
+
+QString programFilePath(const QString& relative)
+{
+    const QString program = programFolder();
+    if (!program.isEmpty()) {
+        const QString beside = QDir::cleanPath(program + QLatin1Char('/') + relative);
+        if (QFileInfo::exists(beside))
+            return beside;
+    }
+    return QDir::cleanPath(QDir::current().absoluteFilePath(relative));
+}

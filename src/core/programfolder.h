@@ -23,3 +23,8 @@ QString languageBaseFolder();
 // ("DE", "DE/flag.png", "GB/Reglement.ldb"), as an absolute path; an empty
 // text gives the base folder itself.
 QString languagePath(const QString& relative);
+
+// A file shipped with the program, given relative to its folder
+// ("UCI/Form.xlsx"): beside the program when it is there, otherwise in the
+// working folder (absolute either way, whether it exists or not).
+QString programFilePath(const QString& relative);

@@ -627,12 +627,12 @@ bool XlsxPackage::prepareSave()
     }
     // Formulas are written without results: the program that opens the
     // workbook computes them all, and no stale calculation chain remains.
-    if (formulas) {
+    if (formulas || fullCalculation) {
         root = workbookRoot(true);
         root->ensureChild(QStringLiteral("calcPr"), workbookOrder())
             ->setAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
     }
-    if (sheetsChanged) {
+    if (sheetsChanged || fullCalculation) {
         const QString calcChain = partFor(workbookPartName(), calcChainType);
         if (!calcChain.isEmpty()) {
             removeRelationshipsTo(workbookPartName(), calcChain);

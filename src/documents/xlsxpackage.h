@@ -50,6 +50,9 @@ public:
     // when everything was written; a workbook without sheets gets one.
     bool save(const QString& path);
     QString errorString() const { return error; }
+    // Saving also drops the calculation chain and lets the program that
+    // opens the workbook compute every formula anew (an edited template).
+    void setFullCalculationOnLoad(bool on) { fullCalculation = on; }
 
     // ---- parts, named without the leading slash ("xl/workbook.xml")
     QStringList partNames() const;
@@ -117,5 +120,6 @@ private:
     QString stringsPart;
     int activeSheet = -1;  // -1: as the workbook says
     int loadedActiveSheet = 0;
+    bool fullCalculation = false;
     QString error;
 };

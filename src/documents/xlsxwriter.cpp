@@ -26,6 +26,12 @@ XlsxWriter::XlsxWriter(const QString& fileName, bool templateMode) : ExcelWriter
 {
     if (templateMode) {
         document = std::make_unique<XlsxPackage>();
+        if (document->open(fileName)) {
+            document->setFullCalculationOnLoad(true);
+        } else {
+            qWarning() << "XlsxWriter: template" << fileName << "cannot be read:" << document->errorString();
+            document = std::make_unique<XlsxPackage>();
+        }
         file.clear();
     } else {
         document = XlsxPackage::createNew();

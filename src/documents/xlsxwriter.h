@@ -1,5 +1,6 @@
 // The xlsx spreadsheet writer: a new workbook written cell by cell with
-// formats, merges, column widths and the page setup of each sheet.
+// formats, merges, column widths and the page setup of each sheet, or an
+// existing workbook (a template) filled in and saved under another name.
 #pragma once
 
 #include "excelwriter.h"
@@ -13,9 +14,11 @@ class XlsxWorksheet;
 class XlsxWriter : public ExcelWriter
 {
 public:
-    // In template mode the writer is meant to fill an existing workbook that
-    // the caller saves under another name; it never saves by itself. Reading
-    // templates is not offered yet: such a writer has no usable sheets.
+    // In template mode the writer loads the existing workbook of fileName,
+    // which the caller saves under another name: it never saves by itself.
+    // Parts left alone are saved byte for byte, the calculation chain is
+    // dropped and every formula is computed anew on opening. A template that
+    // cannot be read gives a writer without sheets (sheetCount() -1).
     XlsxWriter(const QString& fileName, bool templateMode);
     ~XlsxWriter() override;
 

@@ -6,6 +6,7 @@
 #include "duvuvdisziadapter.h"
 #include "duvuvsheetlisting.h"
 #include "editors/vereinselector.h"
+#include "entriesimportexport.h"
 #include "frame/applicationwindow.h"
 #include "frame/editoropeners.h"
 #include "frame/iconprovider.h"
@@ -164,6 +165,18 @@ DuvuvDBAdmin::DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     connect(vereinSelector, &VereinSelector::vereinSelected, persons, &SportlerListing::setSingleVerein);
     connect(startNr, &QLineEdit::returnPressed, this, &DuvuvDBAdmin::openWbByNr);
     connect(handwertung, &QCheckBox::toggled, sheets, &ACSheetListing::setHandwertung);
+
+    EntriesWindowParts parts;
+    parts.window = this;
+    parts.db = db;
+    parts.reglement = rules;
+    parts.sheetList = sheets;
+    parts.sheetListCurrent = [this] { return sheetTabCurrent(); };
+    parts.clubSelector = vereinSelector;
+    parts.sendMail = sendMail;
+    parts.handwertung = handwertung;
+    parts.informTitle = QString::fromLatin1(programTitle);
+    entries = new EntriesImportExport(parts);
 }
 
 DuvuvDBAdmin::~DuvuvDBAdmin() = default;
@@ -384,22 +397,22 @@ void DuvuvDBAdmin::ooc()
 
 void DuvuvDBAdmin::import()
 {
-    qDebug("DuvuvDBAdmin::import: the entries import is not available");
+    entries->import();
 }
 
 void DuvuvDBAdmin::importLastChange()
 {
-    qDebug("DuvuvDBAdmin::importLastChange: the entries import is not available");
+    entries->importLastChange();
 }
 
-void DuvuvDBAdmin::vereinImported(int)
+void DuvuvDBAdmin::vereinImported(int ID)
 {
-    qDebug("DuvuvDBAdmin::vereinImported: the entries import is not available");
+    entries->vereinImported(ID);
 }
 
 void DuvuvDBAdmin::exportWB()
 {
-    qDebug("DuvuvDBAdmin::exportWB: the entries export is not available");
+    entries->exportWB();
 }
 
 void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)

@@ -17,6 +17,7 @@
 
 class ACCompetitorData;
 class DuvuvSheetListing;
+class EntriesImportExport;
 class JorvDBListing;
 class QCheckBox;
 class QCloseEvent;
@@ -78,8 +79,8 @@ private:
     QCheckBox* sendMail = nullptr;
     bool running;
     VereinSelector* vereinSelector;
-    // Clubs changed during an import.
-    QList<int> importedClubs;
+    // Import and export of entries.
+    EntriesImportExport* entries;
     DuvuvSheetListing* sheets;
     SportlerListing* persons;
     VereinListing* clubs;

@@ -3,6 +3,7 @@
 #include "duvuvapplication.h"
 #include "duvuvdbadmin.h"
 #include "duvuvdisziadapter.h"
+#include "duvuvemail.h"
 #include "duvuvoptionen.h"
 #include "duvuvoptionenzeiten.h"
 #include "duvuvprintdialog.h"
@@ -42,6 +43,9 @@ void installOfficeServices()
         return new DuvuvUrkundenExport(parent, db, rules);
     };
     services.exportUrkunden = &DuvuvUrkundenExport::exportFiles;
+    services.email = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool beforeCompetition) -> QDialog* {
+        return new DuvuvEmail(parent, db, rules, beforeCompetition);
+    };
     services.attachPhaseWindow = [](DuvuvMainWindow* window, DuvuvApplication* application) {
         if (!application)
             return;

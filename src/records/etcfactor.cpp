@@ -41,21 +41,23 @@ const QList<EtcCoefficient>& etcCoefficients()
     return rows;
 }
 
-double etcFactor(int combinedID)
+int etcPercent(int combinedID)
 {
     int diszi = 0;
     int gender = 0;
     int ak = 0;
-    int percent = 100;
-    if (splitCombinedID(diszi, gender, ak, combinedID)) {
-        if (ak <= 4)
-            ak = 5;
-        for (const EtcCoefficient& row : etcCoefficients()) {
-            if (row.ak == ak && row.diszi == diszi && row.gender == gender) {
-                percent = row.percent;
-                break;
-            }
-        }
+    if (!splitCombinedID(diszi, gender, ak, combinedID))
+        return 100;
+    if (ak < 5)
+        ak = 5;
+    for (const EtcCoefficient& row : etcCoefficients()) {
+        if (row.ak == ak && row.diszi == diszi && row.gender == gender)
+            return row.percent;
     }
-    return percent / 100.0;
+    return 100;
+}
+
+double etcFactor(int combinedID)
+{
+    return etcPercent(combinedID) / 100.0;
 }

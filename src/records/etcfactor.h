@@ -18,6 +18,11 @@ struct EtcCoefficient
 // pupils), searched in this order.
 const QList<EtcCoefficient>& etcCoefficients();
 
+// The coefficient of a combined discipline id in percent. Age classes up to
+// 4 take the value of age class 5; a class outside the rows (or an id that
+// does not split) gives 100.
+int etcPercent(int combinedID);
+
 // The coefficient of a combined discipline id divided by 100. Age classes up
 // to 4 take the value of age class 5; a class outside the rows (or an id
 // that does not split) gives 1.00.

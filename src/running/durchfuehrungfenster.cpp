@@ -5,8 +5,14 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "documents/jorvdocprinter.h"
+#include "duvuvergebnisseeinlesen.h"
+#include "duvuvhandwertung.h"
 #include "duvuvnetengine.h"
 #include "duvuvsettings.h"
+#include "duvuvsiegerehrung.h"
+#include "duvuvtrainingsdialog.h"
+#include "duvuvtrainingszeiten.h"
+#include "frame/iconprovider.h"
 #include "frame/jorvdialog.h"
 #include "frame/printerdialog.h"
 #include "model/accompetitordata.h"
@@ -21,8 +27,11 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTimer>
@@ -135,15 +144,41 @@ DurchfuehrungFenster::DurchfuehrungFenster(DuvuvApplication* application, Roreza
         connect(m_netEngine, &DuvuvNetEngine::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
     // Connected before it is set: a stored switch asks for the printer now.
     m_autoPrintBox->setChecked(isAutoPrint());
+    m_trainingszeiten = new DuvuvTrainingszeiten(this, db, engine);
     QTimer::singleShot(initUrkundenMs, this, &DurchfuehrungFenster::initUrkunden);
 }
 
-DurchfuehrungFenster::~DurchfuehrungFenster() = default;
+DurchfuehrungFenster::~DurchfuehrungFenster()
+{
+    delete m_trainingszeiten;
+}
 
 void DurchfuehrungFenster::buildButtonColumn()
 {
     auto* column = new QVBoxLayout(m_buttonColumn);
     column->setContentsMargins(0, 10, 0, 10);
+    auto button = [this, column](const QString& text, const char* name, void (DurchfuehrungFenster::*slot)()) {
+        auto* pushButton = new QPushButton(text, m_buttonColumn);
+        pushButton->setObjectName(QString::fromLatin1(name));
+        column->addWidget(pushButton);
+        connect(pushButton, &QPushButton::clicked, this, slot);
+        return pushButton;
+    };
+    button(tr("Wettkampf eintragen"), "wettkampf", &DurchfuehrungFenster::Wettkampf);
+    button(tr("Optionen"), "optionen", &DurchfuehrungFenster::Optionen);
+    // Runs the judge assignment like the preparation window's button.
+    button(tr("Kampfrichter einteilen"), "kampfrichter", &DurchfuehrungFenster::Kampfrichter);
+    column->addSpacing(30);
+    button(tr("letzte Änderungen"), "letzteAenderungen", &DurchfuehrungFenster::letzteAnderung);
+    button(tr("Handwertung"), "handwertung", &DurchfuehrungFenster::Manuell);
+    button(tr("Ergebnisse"), "ergebnisse", &DurchfuehrungFenster::Einlesen);
+    button(tr("Training"), "training", &DurchfuehrungFenster::Training);
+    button(tr("Urkunden"), "urkunden", &DurchfuehrungFenster::Urkunden);
+    button(tr("Siegerehrung"), "siegerehrung", &DurchfuehrungFenster::Siegerehrung);
+    button(tr("email versenden"), "email", &DurchfuehrungFenster::Email)->setIcon(IconProvider::getIcon(IconMail));
+    column->addSpacing(10);
+    button(tr("Rekorde"), "rekorde", &DurchfuehrungFenster::Records);
+    column->addSpacing(10);
     m_autoPrintBox = new QCheckBox(tr("Autoprint"), m_buttonColumn);
     m_autoPrintBox->setObjectName(QStringLiteral("autoPrintBox"));
     m_autoPrintBox->setTristate(false);
@@ -155,6 +190,88 @@ void DurchfuehrungFenster::buildButtonColumn()
     column->addSpacing(30);
     connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
     connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
+}
+
+void DurchfuehrungFenster::Wettkampf()
+{
+    execDialog(officeServices().wettkampfEdit(this, db, reglement, true));
+}
+
+void DurchfuehrungFenster::Optionen()
+{
+    DuvuvNetEngine* const engine = m_netEngine;
+    execDialog(officeServices().optionen(this, db, reglement, [engine]() {
+        if (engine)
+            engine->sendFactors();
+    }));
+}
+
+void DurchfuehrungFenster::Kampfrichter()
+{
+    execDialog(officeServices().kampfrichterEdit(this, db, reglement));
+}
+
+void DurchfuehrungFenster::letzteAnderung()
+{
+    execDialog(officeServices().dbAdmin(this, db, reglement, true));
+}
+
+void DurchfuehrungFenster::Manuell()
+{
+    auto* dialog = new DuvuvHandwertung(this, db, reglement);
+    connect(dialog, &DuvuvHandwertung::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
+    if (m_netEngine)
+        connect(dialog, &DuvuvHandwertung::wertungPresent, m_netEngine, &DuvuvNetEngine::sendHandwertung);
+    execDialog(dialog);
+}
+
+bool DurchfuehrungFenster::raiseSubWindow(const char* className)
+{
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+        if (window->widget() && qstrcmp(window->widget()->metaObject()->className(), className) == 0) {
+            window->showNormal();
+            m_mdiArea->setActiveSubWindow(window);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DurchfuehrungFenster::openSubWindow(QWidget* widget)
+{
+    QMdiSubWindow* window =
+        m_mdiArea->addSubWindow(widget, Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint
+                                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    connect(widget, &QObject::destroyed, window, &QMdiSubWindow::close);
+    window->show();
+}
+
+void DurchfuehrungFenster::Einlesen()
+{
+    if (!raiseSubWindow("DuvuvErgebnisseEinlesen"))
+        openSubWindow(new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine));
+}
+
+void DurchfuehrungFenster::Training()
+{
+    if (!raiseSubWindow("DuvuvTrainingsDialog"))
+        openSubWindow(new DuvuvTrainingsDialog(this, db, m_trainingszeiten));
+}
+
+void DurchfuehrungFenster::Siegerehrung()
+{
+    execDialog(new DuvuvSiegerehrung(this, db, reglement, m_netEngine));
+}
+
+void DurchfuehrungFenster::Email()
+{
+    execDialog(officeServices().email(this, db, reglement, false));
+}
+
+void DurchfuehrungFenster::Records()
+{
+    execDialog(officeServices().rekorde(this, db, reglement));
 }
 
 void DurchfuehrungFenster::Urkunden()

@@ -17,12 +17,20 @@
 // 500 ms later and, when on, opens the certificate export. Boxes and the
 // record check run nested event loops in which a further sheet may arrive:
 // each reaction works on its own local objects.
+//
+// The column's dialogs run modally through execDialog(); the results intake
+// and the training window are non-modal sub-windows of the MDI area, at most
+// one of each, raised when opened again. "Kampfrichter einteilen" runs the
+// judge assignment like the preparation window's button. The window owns the
+// training-times store of the run phase.
 #pragma once
 
 #include "duvuvmainwindow.h"
 
 class DuvuvNetEngine;
+class DuvuvTrainingszeiten;
 class QCheckBox;
+class QMdiSubWindow;
 
 class DurchfuehrungFenster : public DuvuvMainWindow
 {
@@ -33,7 +41,24 @@ public:
                          DuvuvNetEngine* engine);
     ~DurchfuehrungFenster() override;
 
+    DuvuvTrainingszeiten* trainingszeiten() const { return m_trainingszeiten; }
+
 public slots:
+    void Wettkampf();
+    // The options; their factorsChanged() sends the factors.
+    void Optionen();
+    void Kampfrichter();
+    void letzteAnderung();
+    // The manual scoring; each stored sheet goes to wertungReceived() and
+    // to the engine's sendHandwertung().
+    void Manuell();
+    // The results intake, opened once.
+    void Einlesen();
+    // The training window, opened once.
+    void Training();
+    void Siegerehrung();
+    void Email();
+    void Records();
     // Runs the certificate export dialog.
     void Urkunden();
     // Stores the switch; when on, asks for the printer, the copies and the
@@ -48,6 +73,11 @@ public slots:
 
 private:
     void buildButtonColumn();
+    // Shows the sub-window whose widget is of the class and makes it the
+    // active one; false when there is none.
+    bool raiseSubWindow(const char* className);
+    // Adds the non-modal widget as a closable sub-window and shows it.
+    void openSubWindow(QWidget* widget);
 
     DuvuvNetEngine* m_netEngine;
     QCheckBox* m_autoPrintBox = nullptr;
@@ -56,4 +86,5 @@ private:
     int m_copiesErgebnisliste = 1;
     int m_copiesWertungsblatt = 1;
     bool m_languageByNation = false;
+    DuvuvTrainingszeiten* m_trainingszeiten = nullptr;
 };

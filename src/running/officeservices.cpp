@@ -4,6 +4,7 @@
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "documents/printdialog.h"
+#include "duvuvkampfrichteredit.h"
 #include "frame/dateidialog.h"
 #include "sheets/acstartresultlist.h"
 
@@ -136,8 +137,8 @@ OfficeServices standardOfficeServices()
         qDebug("checkRecord WB: %d: no record sets installed", WbId);
     };
     services.checkOutdated = [](QWidget*, RorezarivIvezeDB*, ReglementDB*) { return true; };
-    services.kampfrichterEdit = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
-        return placeholderDialog(parent, QCoreApplication::translate("DuvuvKampfrichterEdit", "Kommissäre einteilen"));
+    services.kampfrichterEdit = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QDialog* {
+        return new DuvuvKampfrichterEdit(parent, db, rules);
     };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*, int) {
         return new PrintDialog(parent, 0);

@@ -4,7 +4,8 @@
 // dialogs at start; tests replace single entries. Until an entry is filled it
 // does the least its users need:
 // - every dialog is a placeholder with the real dialog's window title and a
-//   close button, the times page a placeholder page;
+//   close button, the times page a placeholder page; the judge assignment,
+//   which lies here, is the real one;
 // - adaptAll changes nothing and says so in the log;
 // - exportUrkunden writes the ";"-separated certificate files, one per
 //   discipline, into the folder of the setting "UrkundenPath" and tells the

@@ -55,7 +55,7 @@ private slots:
     void nothingWithoutSheet();
     void savesAgainOnDestruction();
     void saveIntoMissingFolderFails();
-    void templateModeHasNoUsableSheets();
+    void templateModeNeverSavesByItself();
     void libreOfficeReadsTheValues();
 };
 
@@ -455,7 +455,7 @@ void TestXlsxWriter::saveIntoMissingFolderFails()
     QVERIFY(!QFile::exists(path));
 }
 
-void TestXlsxWriter::templateModeHasNoUsableSheets()
+void TestXlsxWriter::templateModeNeverSavesByItself()
 {
     const QString path = tempFilePath("vorlage.xlsx");
     {
@@ -470,9 +470,10 @@ void TestXlsxWriter::templateModeHasNoUsableSheets()
     {
         XlsxWriter writer(path, true);
         QVERIFY(writer.fileName().isEmpty());
-        QVERIFY(writer.sheetCount() < 2);
-        QVERIFY(!writer.selectSheet(0));
-        QVERIFY(!writer.write(0, 0, "x"));
+        // The template is loaded and filled, but saved only when asked.
+        QCOMPARE(writer.sheetCount(), 1);
+        QVERIFY(writer.selectSheet(0));
+        QVERIFY(writer.write(0, 0, "x"));
     }
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -6,6 +6,8 @@
 #include "model/starter_t.h"
 #include "office/duvuvdbadmin.h"
 #include "office/duvuvsheetlisting.h"
+#include "office/entriesimportexport.h"
+#include "import/meldeimportdialog.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
@@ -28,6 +30,15 @@ QStringList buttonCaptions(const QDialog& dialog)
     for (const QPushButton* button : dialog.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         captions.append(button->text());
     return captions;
+}
+
+QPushButton* buttonNamed(const QDialog& dialog, const QString& caption)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
 }
 
 QTreeWidget* sheetTree(const DuvuvDBAdmin& admin)
@@ -102,7 +113,7 @@ private slots:
     void outOfCompetition();
     void closeCheck_data();
     void closeCheck();
-    void importSlotsChangeNothing();
+    void importAndExportButtons();
 
 private:
     std::unique_ptr<AdminBed> bed;
@@ -556,19 +567,30 @@ void TestDuvuvDBAdmin::closeCheck()
     delete club.data();
 }
 
-void TestDuvuvDBAdmin::importSlotsChangeNothing()
+void TestDuvuvDBAdmin::importAndExportButtons()
 {
     const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
     DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, false);
-    DebugLog log;
+    QList<QPair<bool, bool>> imports; // interactive, last change only
+    const EntriesImportRunner previous = setEntriesImportRunner(
+        [&imports](MeldeImportDialog& dialog, MeldeListeDB*, ReglementDB*, bool lastChangeOnly) {
+            imports.append({ dialog.interactive, lastChangeOnly });
+            return false;
+        });
     PromptRecorder user;
-    admin.import();
+    buttonNamed(admin, QStringLiteral("Import..."))->click();
+    tick(admin, sheet);
+    user.queueAnswer(QMessageBox::Yes);
     admin.importLastChange();
-    admin.vereinImported(bed->club);
     admin.exportWB();
-    QCOMPARE(log.lines().filter(QStringLiteral("not available")).size(), 4);
-    QVERIFY(user.prompts.isEmpty());
-    QVERIFY(user.dialogs.isEmpty());
+    setEntriesImportRunner(previous);
+
+    QCOMPARE(imports, (QList<QPair<bool, bool>>{ { true, false }, { false, true } }));
+    QCOMPARE(user.prompts.size(), 1);
+    QVERIFY(user.prompts.first().text.startsWith(QStringLiteral("Soll der Starter:")));
+    QCOMPARE(user.prompts.first().title, admin.windowTitle());
+    QCOMPARE(user.dialogs.size(), 1);
+    QCOMPARE(user.dialogs.first().className, QStringLiteral("DateiDialog"));
     QVERIFY(sheetRow(sheetTree(admin), sheet));
 }
 

@@ -1,7 +1,7 @@
 // The office's print dialog: its ten documents in order, the answers to the
 // start and results lists' questions, the competition handed to every
 // document, the planned start times, printing the start list and the
-// documents that offer nothing yet.
+// documents that offer nothing yet or only a spreadsheet.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "documents/doccreator.h"
@@ -106,9 +106,8 @@ void TestDuvuvPrintDialog::tenDocumentsInOrder()
     QCOMPARE(titles.at(6), QStringLiteral("Ergebnisliste"));
     QCOMPARE(titles.at(8), QStringLiteral("Spezialitäten"));
     QCOMPARE(titles.at(9), QStringLiteral("BDR Dokumente"));
-    // The documents not built yet (the federation's and the UCI ones) are
-    // listed but cannot be chosen.
-    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, false, false }));
+    // Every document can be chosen.
+    QCOMPARE(choosable, QList<bool>({ true, true, true, true, true, true, true, true, true, true }));
     QVERIFY(choice(dialog, 0)->isChecked());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
@@ -234,10 +233,22 @@ void TestDuvuvPrintDialog::startListPrinted()
     for (const char* name : { "officeButton", "excelButton" })
         QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
 
-    // A document not built yet offers no output at all.
+    // The special documents begin with the UCI workbooks: a spreadsheet
+    // export only; the other documents offer every output.
     choice(dialog, 8)->setChecked(true);
     dialog.auswahlChanged(8);
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("excelButton"))->isEnabled());
+    for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton" })
+        QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+    dialog.documents().at(8)->optionsWidget(nullptr)->findChild<QButtonGroup*>()->button(2)->click();
     for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton", "excelButton" })
+        QVERIFY2(dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+
+    // The federation's results table is a spreadsheet export only.
+    choice(dialog, 9)->setChecked(true);
+    dialog.auswahlChanged(9);
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("excelButton"))->isEnabled());
+    for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton" })
         QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
 }
 

@@ -1,0 +1,61 @@
+// Sends the start list (before the competition) or the results list (during
+// and after it) to the clubs checked in the list: the office composes one
+// "mailto:" link per mail and the desktop's mail program opens it for the
+// user to check and send. The list itself is a file the user picks; on
+// request each club also gets its score sheets drawn into one PDF file in the
+// temporary folder (portrait entry sheets before the competition, landscape
+// result sheets with the latest judgements after it).
+//
+// Nothing is stored; the PDF files stay in the temporary folder.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class EmailVereinListing;
+class QCheckBox;
+class QLineEdit;
+class QTextEdit;
+class ReglementDB;
+class RorezarivIvezeDB;
+
+class DuvuvEmail : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DuvuvEmail(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, bool beforeCompetition);
+    ~DuvuvEmail() override;
+
+    // Writes the club's score sheets of the current competition into one PDF
+    // file; fileName gets the suffix ".pdf" when it lacks it. A file that
+    // cannot be started is reported to the user; false then.
+    bool createSheetPdf(const QString& clubName, QString& fileName);
+
+    EmailVereinListing* vereinList() const { return list; }
+    QLineEdit* attachmentField() const { return attachment; }
+    QTextEdit* textField() const { return text; }
+    QCheckBox* sheetBox() const { return sheets; }
+    QCheckBox* languageBox() const { return language; }
+
+public slots:
+    void send();
+    void help();
+    void Browse();
+    void useWBs(int state);
+
+private:
+    // createSheetPdf without the report; false when painting cannot start.
+    bool writeSheetPdf(const QString& clubName, QString& fileName);
+    // "Starterliste" or "Ergebnisliste".
+    QString documentWord() const;
+
+    RorezarivIvezeDB* db;
+    ReglementDB* reglement;
+    bool beforeCompetition;
+    EmailVereinListing* list;
+    QLineEdit* attachment;
+    QTextEdit* text;
+    QCheckBox* sheets;
+    QCheckBox* language;
+};

@@ -1,0 +1,430 @@
+#include "entriesimportexport.h"
+
+#include "core/basetext.h"
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "frame/acsheetlisting.h"
+#include "frame/dateidialog.h"
+#include "frame/editoropeners.h"
+#include "frame/jorvdbselector.h"
+#include "import/meldeexporter.h"
+#include "frame/importformat.h"
+#include "import/meldeimportdialog.h"
+#include "model/club.h"
+#include "model/competition.h"
+#include "model/rorezarivivezedb.h"
+#include "running/duvuvsettings.h"
+#include "sendmailmenu.h"
+#include "sheets/accompetitorsheet.h"
+#include "sheets/wertungsbogen.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The texts of the entries window.
+QString text(const char* source)
+{
+    return QCoreApplication::translate("DuvuvDBAdmin", source);
+}
+
+EntriesImportRunner& installedRunner()
+{
+    static EntriesImportRunner runner;
+    return runner;
+}
+
+bool runImport(MeldeImportDialog& engine, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
+{
+    const EntriesImportRunner& runner = installedRunner();
+    return runner ? runner(engine, db, reglement, lastChangeOnly)
+                  : standardEntriesImport(engine, db, reglement, lastChangeOnly);
+}
+
+Starter_t emptyStarter()
+{
+    Starter_t starter;
+    std::memset(&starter, 0, sizeof starter);
+    return starter;
+}
+
+QString pointsText(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
+// Whether the imported record is a new version of the target: same gender,
+// discipline and age class and, by discipline, the same first athlete
+// (singles), the same two athletes in order (pairs) or the same club
+// (teams).
+bool matchesTarget(const Starter_t& imported, const Starter_t& target)
+{
+    if (imported.m_w != target.m_w || imported.Diszi != target.Diszi || imported.AK != target.AK)
+        return false;
+    switch (target.Diszi) {
+    case 1:
+        return imported.s0 == target.s0;
+    case 2:
+        return imported.s0 == target.s0 && imported.s1 == target.s1;
+    default:
+        return target.Diszi > 2 && imported.Verein == target.Verein;
+    }
+}
+
+} // namespace
+
+EntriesImportRunner setEntriesImportRunner(EntriesImportRunner runner)
+{
+    EntriesImportRunner previous = installedRunner();
+    installedRunner() = std::move(runner);
+    return previous;
+}
+
+bool standardEntriesImport(MeldeImportDialog& dialog, MeldeListeDB* db, ReglementDB* reglement, bool lastChangeOnly)
+{
+    return dialog.importFile(db, reglement, false, false, lastChangeOnly);
+}
+
+EntriesImportExport::EntriesImportExport(const EntriesWindowParts& parts) : QObject(parts.window), parts(parts) {}
+
+EntriesImportExport::~EntriesImportExport() = default;
+
+bool EntriesImportExport::clubFilterShown() const
+{
+    return parts.sheetList && parts.clubSelector && !parts.clubSelector->currentText().isEmpty();
+}
+
+QMdiArea* EntriesImportExport::editorArea() const
+{
+    if (parts.mdiArea)
+        return parts.mdiArea;
+    auto* sub = parts.window ? qobject_cast<QMdiSubWindow*>(parts.window->parentWidget()) : nullptr;
+    return sub ? sub->mdiArea() : nullptr;
+}
+
+void EntriesImportExport::inform(const QString& text, const QString& title)
+{
+    UserPrompt prompt;
+    prompt.parent = parts.window;
+    prompt.title = !title.isEmpty()           ? title
+                   : !parts.informTitle.isEmpty() ? parts.informTitle
+                   : parts.window                 ? parts.window->windowTitle()
+                                                  : QString();
+    prompt.text = text;
+    askUser(prompt);
+}
+
+void EntriesImportExport::vereinImported(int ID)
+{
+    importedClubs.append(ID);
+}
+
+void EntriesImportExport::import()
+{
+    RorezarivIvezeDB* db = parts.db;
+    if (!db)
+        return;
+    if (parts.sheetList) {
+        if (clubFilterShown())
+            parts.sheetList->setSingleVerein(0);
+        parts.sheetList->selectAll(false);
+    }
+    if (!importDialog) {
+        importDialog = std::make_unique<MeldeImportDialog>(true);
+        importDialog->askClubChanges = true;
+        importDialog->setMdiArea(editorArea());
+    }
+
+    JorvDBList<ACCompetitorData> before;
+    db->getACCompetitors(before, nullptr, 0);
+    importedClubs.clear();
+    const QMetaObject::Connection clubs
+        = connect(db, &AddressDB::signalVereinChanged, this, &EntriesImportExport::vereinImported);
+    const bool selectorBlocked = parts.clubSelector && parts.clubSelector->blockSignals(true);
+    runImport(*importDialog, db, parts.reglement, false);
+    disconnect(clubs);
+    askForAddresses();
+    if (parts.clubSelector)
+        parts.clubSelector->blockSignals(selectorBlocked);
+
+    JorvDBList<ACCompetitorData> after;
+    db->getACCompetitors(after, nullptr, 0);
+    QList<ACCompetitorData> imported;
+    for (ACCompetitorData b : qAsConst(after)) {
+        if (std::any_of(before.cbegin(), before.cend(), [&b](const ACCompetitorData& f) { return f == b; }))
+            continue;
+        qDebug() << "new imported:" << b.WbName;
+        const ACCompetitorData* f = before.findSame(b, false);
+        if (!f)
+            f = before.findSimilar(b, false);
+        if (f) {
+            QString items;
+            if (!b.team.sameRegulars(f->team))
+                items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
+            if (b.getAgeClass() != f->getAgeClass())
+                items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
+            if (b.figures.checkSum() != f->figures.checkSum())
+                items += QStringLiteral("<li>") + text("Übungen / Reihenfolge") + QStringLiteral(" </li>");
+            if (b.aufgestellt != f->aufgestellt) {
+                items += text("<li>Punkten alt: <b>%1</b> neu: <b>").arg(pointsText(f->aufgestellt))
+                         + pointsText(b.aufgestellt);
+                if (b.aufgestellt > f->aufgestellt)
+                    items += QStringLiteral("<br>") + text("Achtung: Die Punkte wurden erhöht!");
+                items += QStringLiteral("</b></li>");
+            }
+            const QString question
+                = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
+                     "geänderten <ul>")
+                      .arg(b.WbName.toHtmlEscaped())
+                  + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
+                  + text("Wollen Sie den alten Bogen <b>ersetzen?</b>");
+            if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window)) {
+                const int importedId = b.ID;
+                b.ID = f->ID;
+                if (db->updateACCompetitor(b))
+                    db->deleteStarter(importedId);
+                else
+                    b.ID = importedId;
+            }
+        }
+        imported.append(b);
+    }
+
+    sendConfirmation(imported);
+    if (clubFilterShown())
+        parts.sheetList->setSingleVerein(parts.clubSelector->currentId());
+}
+
+void EntriesImportExport::askForAddresses()
+{
+    while (!importedClubs.isEmpty()) {
+        const int id = importedClubs.takeFirst();
+        Club club;
+        if (!parts.db->getVerein(club, id, false))
+            continue;
+        if (club.contact.Email.size() > 5)
+            continue;
+        const QString question
+            = text("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
+                 "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der Starter- "
+                 "und Ergebnisliste) <b>jetzt eintragen?</b>")
+                  .arg(club.Name.toHtmlEscaped());
+        if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
+            editClub(id);
+    }
+}
+
+void EntriesImportExport::editClub(int ID)
+{
+    QPointer<JorvDialog> editor = openClubEditor(parts.db, nullptr, ID, false);
+    if (!editor)
+        return;
+    // In the window's MDI area as a dialog sub-window while it runs.
+    QPointer<QMdiArea> area = editorArea();
+    QPointer<QMdiSubWindow> sub = area ? area->addSubWindow(editor, Qt::Dialog) : nullptr;
+    runDialog(*editor);
+    if (sub && area) {
+        area->removeSubWindow(sub);
+        delete sub;
+    }
+}
+
+void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& imported)
+{
+    if (!parts.sendMail || !parts.sendMail->isChecked() || imported.isEmpty())
+        return;
+    RorezarivIvezeDB* db = parts.db;
+    Competition competition;
+    db->getWettkampf(competition, getCurrentWettkampf());
+    const QString subject = text("Meldebestätigung") + QStringLiteral(" - ") + competition.Name;
+    QString body = text("Sehr geehrte Damen und Herren,\n\ndie folgenden Starter wurde in den Wettbewerb: %1 "
+                      "importiert.\n\n")
+                       .arg(competition.Name);
+    QList<int> clubs;
+    for (const ACCompetitorData& entry : imported) {
+        ACCompetitorSheet sheet(db, parts.reglement, Competition());
+        sheet.setCompetitor(entry);
+        ACSheetHeader header;
+        sheet.getHeader(header);
+        body += header.sheetName + QStringLiteral(" - ") + header.disciplineTitle + QStringLiteral("  ")
+                + baseText(43) + QLatin1Char(' ') + pointsText(entry.aufgestellt) + QStringLiteral("  ")
+                + baseText(45) + QLatin1Char(' ') + header.checkSum + QLatin1Char('\n');
+        for (int club : sheet.team.clubIds(2)) {
+            if (!clubs.contains(club))
+                clubs.append(club);
+        }
+    }
+    body += QStringLiteral("\n\n") + text("Mit sportlichen Grüßen\n%1").arg(competition.Veranstalter);
+    body.replace(QLatin1Char('+'), QStringLiteral("und"));
+
+    QStringList recipients;
+    for (int id : qAsConst(clubs)) {
+        Club club;
+        db->getVerein(club, id, false);
+        QString recipient = DateiDialog::correctFilename(club.Name, false);
+        if (club.contact.Email.size() > 6)
+            recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
+        recipients << recipient;
+    }
+    SendMailMenu::sendMail(recipients, subject, body, QStringList());
+}
+
+void EntriesImportExport::importLastChange()
+{
+    RorezarivIvezeDB* db = parts.db;
+    if (!db)
+        return;
+    if (!parts.sheetList || !parts.sheetListCurrent || !parts.sheetListCurrent()) {
+        inform(text("Es können nur <b>Starter</b> per Import geändert werden!"));
+        return;
+    }
+    const QList<int> selected = parts.sheetList->selectedIds(false);
+    if (selected.size() != 1) {
+        inform(text("Es kann nur <b>genau ein Starter</b> durch einen Import geändert werden!"));
+        return;
+    }
+    Starter_t target = emptyStarter();
+    if (!db->getStarterById(target, selected.first())) {
+        inform(text("Der Starter konnte nicht gefunden werden!"));
+        return;
+    }
+    const QString question = text("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
+                                 .arg(target.StartNr)
+                                 .arg(QString::fromUtf8(target.WbName).toHtmlEscaped());
+    if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
+        return;
+
+    if (clubFilterShown())
+        parts.sheetList->setSingleVerein(0);
+    MeldeImportDialog engine(false);
+    const bool selectorBlocked = parts.clubSelector && parts.clubSelector->blockSignals(true);
+    const bool ok = runImport(engine, db, parts.reglement, true);
+    if (parts.clubSelector)
+        parts.clubSelector->blockSignals(selectorBlocked);
+
+    if (ok) {
+        bool changed = false;
+        Starter_t current = target;
+        // The rows the import added come in ticked; only ticked rows count,
+        // so that a current row is never taken for an imported one.
+        for (int id : parts.sheetList->selectedIds(true)) {
+            if (id == target.ID)
+                continue;
+            Starter_t candidate = emptyStarter();
+            if (!db->getStarterById(candidate, id))
+                continue;
+            if (matchesTarget(candidate, current)) {
+                bool replace = true;
+                if (current.aufgestellt != 0 && current.aufgestellt < candidate.aufgestellt) {
+                    const QString raised
+                        = text("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- "
+                             "und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen Ländern (z.B. "
+                             "Deutschland) ist dies lt. <b>nationaler Regelungen</b> für Meisterschaften ebenfalls "
+                             "nicht zulässig!<br><br>Wollen Sie den Wertungsbogen ändern?<br>")
+                              .arg(pointsText(current.aufgestellt), pointsText(candidate.aufgestellt));
+                    replace = askYesNo(parts.window ? parts.window->windowTitle() : QString(), raised, 3, false,
+                                       parts.window);
+                }
+                if (replace) {
+                    Starter_t replacement = candidate;
+                    replacement.ID = target.ID;
+                    replacement.StartNr = target.StartNr;
+                    if (db->updateStarter(replacement)) {
+                        changed = true;
+                        current = replacement;
+                    }
+                }
+            }
+            db->deleteStarter(id);
+        }
+        if (!changed)
+            inform(text("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."),
+                   QStringLiteral("Velto-Qt"));
+        openSheetEditor(db, parts.reglement, target.ID, false, parts.handwertung && parts.handwertung->isChecked());
+    }
+    if (clubFilterShown())
+        parts.sheetList->setSingleVerein(parts.clubSelector->currentId());
+}
+
+namespace {
+
+EntriesExporterMaker& installedExporterMaker()
+{
+    static EntriesExporterMaker maker;
+    return maker;
+}
+
+} // namespace
+
+EntriesExporterMaker setEntriesExporterMaker(EntriesExporterMaker maker)
+{
+    EntriesExporterMaker previous = installedExporterMaker();
+    installedExporterMaker() = std::move(maker);
+    return previous;
+}
+
+void EntriesImportExport::exportWB()
+{
+    RorezarivIvezeDB* db = parts.db;
+    if (!db)
+        return;
+    if (!parts.sheetList || !parts.sheetListCurrent || !parts.sheetListCurrent()) {
+        inform(text("Es können nur <b>Starter</b> exportiert werden!"));
+        return;
+    }
+    const QList<int> selected = parts.sheetList->selectedIds(false);
+    if (selected.isEmpty())
+        return;
+    static const DateiFormat formats[] = { { "Jorv/Kavo (XML)", ImportKavoXml }, { nullptr, 0 } };
+    DateiDialog chooser(parts.window, false, formats, ImportKavoXml, nullptr);
+    if (runDialog(chooser) != QDialog::Accepted)
+        return;
+    const QString fileName = chooser.getFilename();
+    if (fileName.isEmpty())
+        return;
+
+    // The sheets that can be read; the exporter is told their number.
+    QList<Starter_t> sheets;
+    for (int id : selected) {
+        Starter_t starter = emptyStarter();
+        if (db->getStarterById(starter, id))
+            sheets.append(starter);
+    }
+    const EntriesExporterMaker& maker = installedExporterMaker();
+    std::unique_ptr<MeldeExporter> exporter(maker ? maker(fileName, sheets.size())
+                                                  : createMeldeExporter(fileName, ImportKavoXml, sheets.size(), 0));
+    if (!exporter)
+        return;
+    const int competitionId = getCurrentWettkampf();
+    for (Starter_t& starter : sheets) {
+        Wertung_t filter;
+        std::memset(&filter, 0, sizeof filter);
+        filter.WbID = starter.ID;
+        filter.WettID = competitionId;
+        WertungList judgements;
+        db->getWertung(judgements, &filter);
+        Wertungsbogen sheet(db, &starter, parts.reglement, nullptr);
+        sheet.setWertungen(judgements);
+        if (!exporter->exportWertungsbogen(sheet)) {
+            UserPrompt prompt;
+            prompt.parent = parts.window;
+            prompt.title = parts.window ? parts.window->windowTitle() : QString();
+            prompt.icon = 3;
+            prompt.buttons = 0x00040000;       // Abort
+            prompt.defaultButton = 0x00040000;
+            prompt.text = text("Der Export ist fehlgeschlagen!<br><br>") + exporter->errorText;
+            askUser(prompt);
+            // Dropped without finish(): the entries XML exporter fails only
+            // without a document and then writes nothing.
+            return;
+        }
+    }
+    // A failed write is shown by the exporter itself.
+    exporter->finish();
+}

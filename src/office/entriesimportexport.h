@@ -1,0 +1,107 @@
+// The import and export commands of the entries window: the clubs' entry
+// files imported with the questions about changed sheets and a confirmation
+// mail to the entering clubs, one sheet replaced by its late change from a
+// file, and the chosen sheets written as an entries XML file.
+//
+// The object works on the parts of the window it is given and keeps what
+// lasts between the window's imports: its import engine and the clubs an
+// import wrote. GUI thread only; questions, editors and the file dialog run
+// modally inside the commands.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ACCompetitorData;
+class ACSheetListing;
+class MeldeExporter;
+class JorvDBSelector;
+class MeldeImportDialog;
+class MeldeListeDB;
+class QCheckBox;
+class QMdiArea;
+class QWidget;
+class ReglementDB;
+class RorezarivIvezeDB;
+
+// What of the entries window the commands use.
+struct EntriesWindowParts
+{
+    QWidget* window = nullptr;             // parent and title of the boxes
+    // Title of the simple information boxes; empty: the window's title.
+    QString informTitle;
+    RorezarivIvezeDB* db = nullptr;
+    ReglementDB* reglement = nullptr;
+    // The score-sheet list of the first tab; null when that tab holds none.
+    QPointer<ACSheetListing> sheetList;
+    // Whether the current tab is that list.
+    std::function<bool()> sheetListCurrent;
+    QPointer<JorvDBSelector> clubSelector;
+    // "Email senden"; only in preparation mode.
+    QPointer<QCheckBox> sendMail;
+    // "Handwertung".
+    QPointer<QCheckBox> handwertung;
+    // The MDI area for the import's editors; null: the area of the
+    // window's sub-window when it sits in one.
+    QPointer<QMdiArea> mdiArea;
+};
+
+// One entries import with the import dialog: file dialog, reader, summary,
+// merge through the entries database. lastChangeOnly marks the quiet import
+// of one changed sheet. Tests replace it with an engine of their own.
+using EntriesImportRunner = std::function<bool(MeldeImportDialog& dialog, MeldeListeDB* db,
+                                               ReglementDB* reglement, bool lastChangeOnly)>;
+
+// Replaces the runner and returns the one installed before; an empty
+// function restores the standard one.
+EntriesImportRunner setEntriesImportRunner(EntriesImportRunner runner);
+
+// The standard runner: MeldeImportDialog::importFile.
+bool standardEntriesImport(MeldeImportDialog& dialog, MeldeListeDB* db, ReglementDB* reglement,
+                           bool lastChangeOnly);
+
+// Makes the exporter of the entries export for the chosen file and the
+// number of sheets it will get; tests replace it.
+using EntriesExporterMaker = std::function<MeldeExporter*(const QString& fileName, int count)>;
+
+// Replaces the maker and returns the one installed before; an empty
+// function restores the standard one (the entries XML exporter).
+EntriesExporterMaker setEntriesExporterMaker(EntriesExporterMaker maker);
+
+class EntriesImportExport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EntriesImportExport(const EntriesWindowParts& parts);
+    ~EntriesImportExport() override;
+
+    // Club IDs written by the running import, repeats kept.
+    QList<int> importedClubs;
+
+public slots:
+    void import();
+    void importLastChange();
+    void exportWB();
+    void vereinImported(int ID);
+
+private:
+    bool clubFilterShown() const;
+    // The MDI area the editors open in; null when there is none.
+    QMdiArea* editorArea() const;
+    // The clubs of importedClubs that have no e-mail address are asked for
+    // one; the list is emptied.
+    void askForAddresses();
+    void editClub(int ID);
+    // The entry confirmation to the clubs of the imported entries.
+    void sendConfirmation(const QList<ACCompetitorData>& imported);
+    void inform(const QString& text, const QString& title = QString());
+
+    EntriesWindowParts parts;
+    std::unique_ptr<MeldeImportDialog> importDialog;
+};

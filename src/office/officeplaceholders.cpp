@@ -1,3 +1,0 @@
-#include "officeplaceholders.h"
-
-SendMailMenu::SendMailMenu(QWidget* parent) : QMenu(tr("Email"), parent) {}

@@ -1,0 +1,169 @@
+#include "cupresults.h"
+
+#include "documents/excelreader.h"
+#include "ucidoccreator.h"
+
+#include <QDebug>
+
+#include <memory>
+
+namespace {
+
+QString cellText(const ExcelReader& reader, int row, int column)
+{
+    return reader.cell(row, column).toString();
+}
+
+// Column 0 of the row, or column 1 when column 0 is empty.
+QString rowText(const ExcelReader& reader, int row)
+{
+    const QString text = cellText(reader, row, 0).simplified();
+    return text.isEmpty() ? cellText(reader, row, 1).simplified() : text;
+}
+
+// A short text that is no number: the column heads under a title.
+bool isColumnHead(const QString& text)
+{
+    bool number = false;
+    text.toInt(&number);
+    return !text.isEmpty() && text.size() <= 7 && !number;
+}
+
+QString withoutCommas(QString text)
+{
+    return text.remove(QLatin1Char(','));
+}
+
+// Whether the row is better placed than the other: more cup points, or as
+// many with a higher results total.
+bool isBetter(const CupResult& row, const CupResult& other)
+{
+    return row.points[0] > other.points[0] || (row.points[0] == other.points[0] && row.results[0] > other.results[0]);
+}
+
+} // namespace
+
+int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
+                bool eecLayout)
+{
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(fileName));
+    if (!reader)
+        return 1;
+    QStringList titles;
+    for (const JorvDBString& discipline : disciplines)
+        titles << discipline.text;
+
+    int rounds = 0;
+    for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
+        if (!reader->selectSheet(sheet))
+            continue;
+        const int rowCount = reader->rowCount();
+        int j = 0;
+        while (j <= rowCount) {
+            const QString title = rowText(*reader, j);
+            if (title.isEmpty()) {
+                ++j;
+                continue;
+            }
+            double match = 80.0;
+            const int best = findMostSimilar(titles, title, &match);
+            qDebug("bestMatch idx=%d match=%5.3f", best, match);
+            CupDiscipline table;
+            table.sheetName = reader->currentSheetName();
+            table.disciplineText = title;
+            table.combinedId = best >= 0 ? disciplines.at(best).id : 0;
+            table.firstRow = isColumnHead(cellText(*reader, j + 1, 0).simplified()) ? j + 2 : j + 1;
+            int row = table.firstRow;
+            for (; row <= rowCount; ++row) {
+                if (rowText(*reader, row).isEmpty())
+                    break;
+                qDebug() << "readResults" << table.sheetName << row << cellText(*reader, row, 0)
+                         << cellText(*reader, row, 1) << cellText(*reader, row, 2);
+                CupResult result;
+                result.name = cellText(*reader, row, 1);
+                if (eecLayout) {
+                    result.clubs = cellText(*reader, row, 2);
+                    for (int k = 1; k <= 4; ++k) {
+                        result.results[k] = pointsFromText(cellText(*reader, row, 3 * k));
+                        result.ranks[k] = intFromText(cellText(*reader, row, 3 * k + 1));
+                        result.points[k] = intFromText(cellText(*reader, row, 3 * k + 2));
+                        if (result.ranks[k] > 0)
+                            rounds = qMax(rounds, k);
+                    }
+                } else {
+                    result.nations = cellText(*reader, row, 2);
+                    result.clubs = cellText(*reader, row, 3);
+                    for (int k = 1; k <= 4; ++k) {
+                        const QString text = cellText(*reader, row, 4 + k);
+                        result.results[k] = pointsFromText(text);
+                        result.points[k] = intFromText(cellText(*reader, row, 9 + k));
+                        if (!text.isEmpty())
+                            rounds = qMax(rounds, k);
+                    }
+                }
+                table.rows.append(result);
+            }
+            if (!table.rows.isEmpty())
+                series.append(table);
+            j = row + 1;
+        }
+    }
+    reader->close();
+    return rounds + 1;
+}
+
+void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
+{
+    // Only the rows the table had before the round are matched.
+    QStringList keys;
+    for (const CupResult& row : qAsConst(table.rows))
+        keys << withoutCommas(row.name);
+
+    for (int i = 0; i < current.entries.size();) {
+        const ACStartResult entry = current.entries.at(i);
+        if (entry.combinedId != table.combinedId) {
+            ++i;
+            continue;
+        }
+        const double threshold = entry.names.size() <= 2 ? 90.0 : 75.0;
+        const QString key = withoutCommas(ACStartResultlist::getAthleteNames(entry, true, false));
+        double match = threshold;
+        int found = findMostSimilar(keys, key, &match);
+        if (found < 0) {
+            match = threshold;
+            found = findMostSimilar(keys, withoutCommas(ACStartResultlist::getAthleteNames(entry, true, true)),
+                                    &match);
+        }
+        const QString clubs = entry.clubs.join(QStringLiteral(" / "));
+        if (found >= 0 && match < 95.0 && !isSimilar(clubs, table.rows.at(found).clubs, 95.0, 3, Qt::CaseInsensitive))
+            found = -1;
+        if (found < 0) {
+            CupResult row;
+            row.name = key;
+            row.nations = entry.nations.join(QStringLiteral(" / "));
+            row.clubs = clubs;
+            row.joinedLater = round > 1;
+            table.rows.append(row);
+            found = table.rows.size() - 1;
+        }
+        CupResult& row = table.rows[found];
+        row.results[round] = entry.result;
+        row.points[round] = uciPointsForPlace(entry.place);
+        row.ranks[round] = entry.place;
+        current.entries.removeAt(i);
+    }
+
+    for (CupResult& row : table.rows) {
+        row.results[0] = row.results[1] + row.results[2] + row.results[3] + row.results[4];
+        row.points[0] = row.points[1] + row.points[2] + row.points[3] + row.points[4];
+    }
+    for (int position = 0; position < table.rows.size(); ++position) {
+        int best = position;
+        for (int later = position + 1; later < table.rows.size(); ++later) {
+            if (isBetter(table.rows.at(later), table.rows.at(best)))
+                best = later;
+        }
+        if (best != position)
+            table.rows.swapItemsAt(position, best);
+    }
+}

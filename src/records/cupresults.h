@@ -1,0 +1,58 @@
+// The standings of a cup series (World Cup, East European Cup): one table
+// per discipline with its starters and their results, cup points and ranks
+// of up to four rounds. Each round's office reads the tables that the
+// previous round exported as a workbook, merges its own final results as one
+// round, and exports the new standings for the next round.
+#pragma once
+
+#include "sheets/acstartresultlist.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+// One starter (a single athlete or a team) of the series.
+struct CupResult
+{
+    // The athletes' names as the workbook writes them, or for a row made
+    // from the current results the names with upper-cased surnames and no ",".
+    QString name;
+    // Nation codes joined with " / " (World Cup rows only).
+    QString nations;
+    // Club names joined with " / ".
+    QString clubs;
+    // Made from the current results for a round after the first.
+    bool joinedLater = false;
+    // Index 1..4 the rounds, index 0 the total (ranks: stays 0).
+    QVector<int> results = QVector<int>(5, 0);  // hundredths; 0 = not started
+    QVector<int> points = QVector<int>(5, 0);   // cup points
+    QVector<int> ranks = QVector<int>(5, 0);    // places; 0 = not started
+};
+
+// One discipline's table of the series.
+struct CupDiscipline
+{
+    // The workbook sheet the table was read from; "new" for a table made
+    // from the current results.
+    QString sheetName;
+    // The title as the workbook writes it, or the current discipline title.
+    QString disciplineText;
+    // Sheet row (from 0) of the first data row; -1 for a new table.
+    int firstRow = -1;
+    // The current competition's discipline the title matched; 0 for none.
+    int combinedId = 0;
+    QList<CupResult> rows;
+};
+
+// Appends the tables of the workbook (xlsx or xls) to series, matching each
+// title to the disciplines given (above 80 % similar); eecLayout reads the
+// East European Cup columns, else the World Cup's. Returns 1 + the number of
+// rounds found, 1 when the workbook cannot be read.
+int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
+                bool eecLayout);
+
+// Merges the entries of the table's discipline from current into the table
+// as the round (taking them out of current), then totals and orders the
+// rows: most cup points first, then the higher results total; ties keep
+// their order.
+void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round);

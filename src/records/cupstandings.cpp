@@ -1,0 +1,185 @@
+// The standings documents of a cup series. In a spreadsheet export the
+// totals and ranks are formulas whose rows are the rows the export gives
+// the HTML rows: one per table row (empty ones included) and two for the
+// "<br><br>" after a World Cup table.
+#include "core/basetext.h"
+#include "ucidoccreator.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+namespace {
+
+QString points(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
+// The escaped name, in small print when it holds several names.
+QString nameHtml(const QString& name)
+{
+    const QString escaped = name.toHtmlEscaped();
+    return name.contains(QLatin1Char('/')) ? QStringLiteral("<small>") + escaped + QStringLiteral("</small>")
+                                           : escaped;
+}
+
+QString listText(const char* text)
+{
+    return QCoreApplication::translate("StartErgebnisList", text);
+}
+
+} // namespace
+
+void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
+{
+    sheetNames.clear();
+    const bool formulas = outputMode == 1;
+    QString html;
+    QString sheet;
+    bool firstIsNew = false;
+    int b = 0;
+    for (int t = 0; t < series.size(); ++t) {
+        const CupDiscipline& table = series.at(t);
+        if (t == 0 || table.sheetName != sheet) {
+            if (t > 0)
+                html += pageBreakHtml;
+            else
+                firstIsNew = table.sheetName == QLatin1String("new");
+            sheet = table.sheetName;
+            sheetNames.append(sheet);
+            b = 0;
+        }
+        html += QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr>\n");
+        const bool highlight = table.sheetName == QLatin1String("new") && !firstIsNew;
+        html += (highlight ? QStringLiteral("<th valign=\"middle\" colspan=\"4\" bgcolor=\"#eaf61d\">%1</th> ")
+                           : QStringLiteral("<th valign=\"middle\" colspan=\"4\">%1</th> "))
+                    .arg(table.disciplineText.toHtmlEscaped());
+        html += QStringLiteral("<th valign=\"middle\" align=\"center\" colspan=\"%1\">%2</th>\n")
+                    .arg(5)
+                    .arg(listText("Ergebnisse"));
+        html += QStringLiteral("<th valign=\"middle\" align=\"center\" colspan=\"%1\">%2</th>\n")
+                    .arg(5)
+                    .arg(listText("Punkte"));
+        html += QStringLiteral("</tr>\n<tr>");
+        html += QStringLiteral("<th valign=\"middle\" width=\"4%\">%1</th> ").arg(listText("Platz"));
+        html += QStringLiteral("<th valign=\"middle\" width=\"24%\">%1</th>\n").arg(baseText(62));
+        html += QStringLiteral("<th valign=\"middle\" width=\"5%\">%1</th>\n").arg(baseText(63));
+        html += QStringLiteral("<th valign=\"middle\" >%1</th>\n").arg(baseText(11).remove(QLatin1Char(':')));
+        html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"6%\">%1</th>\n").arg(tr("total"));
+        for (int k = 1; k <= 4; ++k)
+            html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"5%\">%1</th>\n").arg(k);
+        html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"5%\">%1</th>\n").arg(tr("total"));
+        for (int k = 1; k <= 4; ++k)
+            html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"3%\">%1</th>\n").arg(k);
+        html += QStringLiteral("</tr></thead>\n");
+
+        const int rows = table.rows.size();
+        const QString range = QStringLiteral("J$%1:J$%2").arg(b + 3).arg(b + rows + 2);
+        for (int i = 0; i < rows; ++i) {
+            const CupResult& row = table.rows.at(i);
+            const int r = b + 3 + i;
+            html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">");
+            if (row.results[0] > 0)
+                html += formulas ? QStringLiteral("=RANK(J%1,%2)").arg(r).arg(range)
+                                 : QStringLiteral("<b>%1</b>").arg(i + 1);
+            html += QStringLiteral("</td>\n");
+            html += row.joinedLater ? QStringLiteral("<td bgcolor=\"#eaf61d\">") : QStringLiteral("<td>");
+            html += nameHtml(row.name);
+            html += QStringLiteral("</td>\n<td align=\"center\">") + row.nations.toHtmlEscaped()
+                    + QStringLiteral("</td>\n<td>") + row.clubs.toHtmlEscaped() + QStringLiteral("</td>\n");
+            QString total;
+            if (formulas)
+                total = QString::asprintf("=SUM(%c%d:%c%d)", 'F', r, 'I', r);
+            else if (row.results[0] > 0)
+                total = points(row.results[0]);
+            html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
+            for (int k = 1; k <= 4; ++k)
+                html += QStringLiteral("<td align=\"right\"><small>%1</small></td>")
+                            .arg(row.results[k] > 0 ? points(row.results[k]) : QString());
+            total.clear();
+            if (formulas)
+                total = QString::asprintf("=SUM(%c%d:%c%d)", 'K', r, 'N', r);
+            else if (row.points[0] > 0)
+                total = QString::number(row.points[0]);
+            html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
+            for (int k = 1; k <= 4; ++k)
+                html += QStringLiteral("<td align=\"right\"><small>%1</small></td>")
+                            .arg(row.points[k] > 0 ? QString::number(row.points[k]) : QString());
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("</table><br><br>");
+        b += rows + 4;
+    }
+    body.setHtml(html);
+}
+
+void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
+{
+    sheetNames.clear();
+    const bool formulas = outputMode == 1;
+    static const char* const roundColours[] = {"#d9d9d9", "#d6dce5", "#fbe5d6", "#dbdbdb"};
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead>\n");
+    html += QStringLiteral("<tr><td colspan=\"21\" bgcolor=\"#f8cbad\" align=\"center\">Artistic Cycling East "
+                           "European Cup</td></tr>");
+    html += QStringLiteral("<tr><td colspan=\"3\"></td>");
+    for (int k = 1; k <= 4; ++k)
+        html += QStringLiteral("<td colspan=\"%1\" bgcolor=\"#ffc000\" align=\"center\">round %2</td>").arg(3).arg(k);
+    html += QStringLiteral("</tr>\n");
+    html += QStringLiteral("<tr><td width=\"1%\"></td><td width=\"30%\">Name</td><td width=\"25%\">Club</td>");
+    for (int k = 1; k <= 4; ++k)
+        html += QStringLiteral("<td width=\"7%\">points</td><td width=\"5%\">rank</td><td width=\"6%\">EEC pts.</td>");
+    html += QStringLiteral("<td width=\"7%\">sum EEC</td><td width=\"9%\">best points</td><td width=\"9%\">2nd. "
+                           "best</td><td width=\"9%\">3rd. best</td><td width=\"9%\">sum points</td><td "
+                           "width=\"5%\">rank</td></tr></thead>\n");
+    html += QStringLiteral("<tr></tr>\n");
+
+    QMap<QString, int> clubPoints;
+    int v = 5;
+    for (const CupDiscipline& table : series) {
+        const int rows = table.rows.size();
+        html += QStringLiteral("<tr><td></td><td colspan=\"20\" bgcolor=\"#ffff00\"><b>%1</b></td></tr>\n")
+                    .arg(table.disciplineText.toHtmlEscaped());
+        const QString range = QStringLiteral("T$%1:T$%2").arg(v + 1).arg(v + 1 + rows);
+        for (int i = 0; i < rows; ++i) {
+            const CupResult& row = table.rows.at(i);
+            const int r = v + 1 + i;
+            html += QStringLiteral("<tr><td></td>");
+            html += row.joinedLater ? QStringLiteral("<td bgcolor=\"#86ffec\">") : QStringLiteral("<td>");
+            html += nameHtml(row.name);
+            html += QStringLiteral("</td>\n<td>") + row.clubs.toHtmlEscaped() + QStringLiteral("</td>\n");
+            for (int k = 1; k <= 4; ++k) {
+                html += QStringLiteral("<td bgcolor=\"%1\">%2</td><td bgcolor=\"%1\">%3</td><td bgcolor=\"%1\">%4</td>")
+                            .arg(QLatin1String(roundColours[k - 1]), points(row.results[k]),
+                                 QString::number(row.ranks[k]), QString::number(row.points[k]));
+                clubPoints[row.clubs] += row.points[k];
+            }
+            if (formulas) {
+                html += QStringLiteral("<td align=\"center\">=SUM(F%1,I%1,L%1,O%1)</td>").arg(r);
+                for (int best = 1; best <= 3; ++best)
+                    html += QStringLiteral("<td>=LARGE((D%1,G%1,J%1,M%1),%2)</td>").arg(r).arg(best);
+                html += QStringLiteral("<td>=SUM(Q%1:S%1)</td>").arg(r);
+                html += QStringLiteral("<td align=\"center\">=RANK(T%1,%2)</td>").arg(r).arg(range);
+            }
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("<tr><td></td></tr><tr><td></td></tr>\n");
+        v += rows + 3;
+    }
+
+    html += QStringLiteral("<tr></tr><tr></tr>\n");
+    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td><td "
+                           "bgcolor=\"#ffff00\">points</td><td bgcolor=\"#ffff00\">rank</td></tr>\n");
+    const QString clubRange = QStringLiteral("D$%1:D$%2").arg(v + 3).arg(v + 3 + clubPoints.size());
+    int r = v + 3;
+    for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club, ++r) {
+        html += QStringLiteral("<tr><td></td><td></td><td>%1</td>").arg(club.key().toHtmlEscaped());
+        if (formulas) {
+            html += QStringLiteral("<td>=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)</td>").arg(v).arg(r);
+            html += QStringLiteral("<td>=RANK(D%1,%2)</td>").arg(r).arg(clubRange);
+        } else {
+            html += QStringLiteral("<td>%1</td>").arg(club.value());
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    body.setHtml(html);
+}

@@ -1,0 +1,67 @@
+// The window "Ergebnisse einlesen" of the competition day: for each
+// configured area a small live display that mirrors the area's display
+// stations (traffic light, place, next starter, score, clock, pause), the
+// area's running results list below it and two buttons that ask the area's
+// Chief for all score sheets ("alle Wertungen") or put it into pause
+// ("Pause"), both acting when pressed down.
+//
+// The live slots take the area index 0..2 as the engine emits it;
+// updateErgebnis() takes the area number 1..3. A slot for an area without a
+// column does nothing. Each stored sheet (the engine's wertungPresent) and
+// each changed entry (the database's signalStarterChanged) rebuilds its
+// area's list from the database; the reader's scroll position is kept unless
+// it was at the top. Without an engine there are no live connections and the
+// buttons do nothing. Closing never asks to save.
+#pragma once
+
+#include "frame/jorvdialog.h"
+
+class DuvuvNetEngine;
+class JorvTextView;
+class QButtonGroup;
+class QCheckBox;
+class RorezarivIvezeDB;
+class WertungViewer;
+struct NetStarter;
+struct NetStarterLong;
+
+class DuvuvErgebnisseEinlesen : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, DuvuvNetEngine* engine);
+    ~DuvuvErgebnisseEinlesen() override;
+
+    bool modified() override;
+
+    // The live display and results view of area index 0..2; null beyond the
+    // area count.
+    WertungViewer* viewer(int flaeche) const;
+    JorvTextView* ergebnisView(int flaeche) const;
+
+public slots:
+    void Ampel(bool rot, int flaeche);
+    void Platz(int platz, int flaeche);
+    void NextStarter(const NetStarterLong* starter, int flaeche);
+    void AnzeigeWertung(const NetStarter* starter, int flaeche);
+    void startClock(int time, int flaeche);
+    void stopClock(int flaeche);
+    void resetClock(int flaeche);
+    void Pause(bool on, int flaeche);
+    // Rebuilds the results list of area number flaeche (1..3).
+    void updateErgebnis(int flaeche);
+    // Rebuilds the list of the area of the entry WbId.
+    void wertungReceived(int WbId);
+
+private:
+    WertungViewer* viewerAt(int flaeche) const;
+
+    static constexpr int maxAreas = 3;
+    WertungViewer* m_viewer[maxAreas] = {};
+    JorvTextView* m_ergebnisView[maxAreas] = {};
+    RorezarivIvezeDB* m_db;
+    ReglementDB* m_reglement;
+    QButtonGroup* m_wertungenGroup;
+    QButtonGroup* m_pauseGroup;
+};

@@ -1,0 +1,195 @@
+#include "duvuvsiegerehrung.h"
+
+#include "core/helpers.h"
+#include "core/usermessages.h"
+#include "duvuvnetengine.h"
+#include "duvuvsettings.h"
+#include "model/rorezarivivezedb.h"
+#include "rangliste.h"
+#include "sheets/acstartresultlist.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const int limitAll = 0;
+const int limitPodium = 1;
+const int limitUpTo = 2;
+const int podiumPlaces = 3;
+const int initialUpTo = 6;
+const int resultsListOptions = 2;
+
+int checkDelay = 2000;
+
+// Keeps the first limit entries and every further one that shares the last
+// kept entry's place.
+void cutToLimit(QList<ACStartResult>& entries, int limit)
+{
+    if (limit <= 0 || entries.size() <= limit)
+        return;
+    int keep = limit;
+    const int lastPlace = entries.at(limit - 1).place;
+    while (lastPlace > 0 && keep < entries.size() && entries.at(keep).place == lastPlace)
+        ++keep;
+    entries.erase(entries.begin() + keep, entries.end());
+}
+
+} // namespace
+
+int DuvuvSiegerehrung::checkDelayMs()
+{
+    return checkDelay;
+}
+
+void DuvuvSiegerehrung::setCheckDelayMs(int ms)
+{
+    checkDelay = ms;
+}
+
+DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
+                                     DuvuvNetEngine* engine)
+    : JorvDialog(parent, db, reglement, QPixmap()), m_wettkampf(getCurrentWettkampf()), m_db(db),
+      m_netEngine(engine)
+{
+    setWindowTitle(QStringLiteral("Velto ") + tr("Siegerehrung") + QStringLiteral(" - Qt"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    layout->addLayout(left);
+
+    auto* limitRow = new QHBoxLayout();
+    left->addLayout(limitRow);
+    auto* limitGroup = new QButtonGroup(this);
+    limitGroup->setExclusive(true);
+    auto* all = new QRadioButton(tr("alle Starter"), this);
+    all->setChecked(true);
+    limitGroup->addButton(all, limitAll);
+    limitRow->addWidget(all);
+    limitRow->addSpacing(10);
+    limitRow->addStretch(10);
+    auto* podium = new QRadioButton(tr("nur Podest"), this);
+    limitGroup->addButton(podium, limitPodium);
+    limitRow->addWidget(podium);
+    limitRow->addSpacing(10);
+    limitRow->addStretch(10);
+    auto* upTo = new QRadioButton(tr("bis Platz:"), this);
+    limitGroup->addButton(upTo, limitUpTo);
+    limitRow->addWidget(upTo);
+    m_limitBox = new QSpinBox(this);
+    m_limitBox->setObjectName(QStringLiteral("limitBox"));
+    m_limitBox->setRange(1, 99);
+    m_limitBox->setSingleStep(1);
+    m_limitBox->setValue(initialUpTo);
+    limitRow->addWidget(m_limitBox);
+    connect(limitGroup, &QButtonGroup::idClicked, this, &DuvuvSiegerehrung::limitTypeChanged);
+    connect(m_limitBox, qOverload<int>(&QSpinBox::valueChanged), this, &DuvuvSiegerehrung::limitChanged);
+    limitTypeChanged(limitGroup->checkedId());
+
+    const ACStartResultlist competition(db, reglement, m_wettkampf, -1);
+    QList<JorvDBString> disciplines;
+    competition.getDisziplinen(disciplines);
+    m_disziFrame = new QFrame();
+    m_disziFrame->setObjectName(QStringLiteral("disziFrame"));
+    auto* disziLayout = new QVBoxLayout(m_disziFrame);
+    m_disziGroup = new QButtonGroup(this);
+    m_disziGroup->setExclusive(true);
+    for (const JorvDBString& discipline : qAsConst(disciplines)) {
+        auto* button = new QRadioButton(discipline.text, m_disziFrame);
+        disziLayout->addWidget(button);
+        m_disziGroup->addButton(button, discipline.id);
+    }
+    connect(m_disziGroup, &QButtonGroup::idClicked, this, &DuvuvSiegerehrung::selectDiszi);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(m_disziFrame);
+    scroll->setWidgetResizable(true);
+    left->addWidget(scroll);
+    m_disziFrame->setEnabled(false);
+
+    m_rangliste = new Rangliste(this);
+    m_rangliste->setTexts(tr("Siegerehrung"), QString(QLatin1String("")));
+    connect(m_rangliste, &Rangliste::endPage, m_rangliste, &Rangliste::moveToTop);
+    layout->addWidget(m_rangliste);
+
+    if (m_netEngine) {
+        for (int area = 1; area <= getAreaCount(); ++area)
+            m_netEngine->requestPause(area);
+        m_netEngine->sendAllErgebnisLists();
+        QTimer::singleShot(checkDelay, this, &DuvuvSiegerehrung::checkChiefs);
+    }
+}
+
+DuvuvSiegerehrung::~DuvuvSiegerehrung()
+{
+    if (m_netEngine)
+        m_netEngine->sendSiegerehrung(0, 0);
+}
+
+void DuvuvSiegerehrung::checkChiefs()
+{
+    QStringList notInPause;
+    for (int area = 1; area <= getAreaCount(); ++area) {
+        const FlaecheStatus* status = m_netEngine ? m_netEngine->getFlaecheStatus(area - 1) : nullptr;
+        if (!status || !status->pause)
+            notInPause << QString::number(area);
+    }
+    if (notInPause.isEmpty()) {
+        m_disziFrame->setEnabled(true);
+        return;
+    }
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Question;
+    prompt.icon = QMessageBox::Question;
+    prompt.title = windowTitle();
+    prompt.text = tr("Die Chiefs der <b>Flächen %1</b> befinden sich <b>nicht in der Pause!</b><br><br>"
+                     "Wollen Sie trotzdem die Siegerehrung durchführen?")
+                      .arg(notInPause.join(QStringLiteral(", ")));
+    prompt.buttons = QMessageBox::Yes | QMessageBox::Abort;
+    prompt.defaultButton = QMessageBox::Abort;
+    prompt.parent = this;
+    if (askUser(prompt).button == QMessageBox::Yes)
+        m_disziFrame->setEnabled(true);
+    else
+        close();
+}
+
+void DuvuvSiegerehrung::selectDiszi(int combinedDiszi)
+{
+    ACStartResultlist list =
+        ACStartResultlist::finishedOnly(ACStartResultlist(m_db, reglement, m_wettkampf, combinedDiszi));
+    list.sortByResult();
+    cutToLimit(list.entries, m_limit);
+    QString html;
+    list.toHtml(html, ACStartResultlist::ResultList, resultsListOptions);
+    QAbstractButton* checked = m_disziGroup->checkedButton();
+    m_rangliste->setTexts(checked ? checked->text() : tr("Diszi"), html);
+    if (m_netEngine)
+        m_netEngine->sendSiegerehrung(combinedDiszi, m_limit);
+}
+
+void DuvuvSiegerehrung::limitTypeChanged(int type)
+{
+    if (type == limitPodium)
+        limitChanged(podiumPlaces);
+    else if (type == limitUpTo)
+        limitChanged(m_limitBox->value());
+    else
+        limitChanged(0);
+    m_limitBox->setEnabled(type == limitUpTo);
+}
+
+void DuvuvSiegerehrung::limitChanged(int limit)
+{
+    m_limit = limit;
+    // Without a chosen discipline only the limit is kept; the ranking
+    // follows once one is chosen.
+    if (m_disziGroup && m_disziGroup->checkedId() != -1)
+        selectDiszi(m_disziGroup->checkedId());
+}

@@ -1,0 +1,57 @@
+// The award ceremony ("Siegerehrung"): the office chooses a discipline and
+// how many places to honour ("alle Starter", "nur Podest" = 3, "bis Platz:"
+// with a spin box); the dialog shows the ranking of the discipline's finished
+// starters and tells the displays, through the network engine, which
+// discipline and how many places to show.
+//
+// With an engine it first asks every area's Chief to pause, sends all
+// results lists to the displays and, after checkDelayMs(), looks at the
+// areas' pause flags: while some are not in pause a question names them;
+// Abort closes the dialog. Only then can a discipline be chosen. Without an
+// engine the discipline list stays disabled. The cut keeps every entry whose
+// place lies within the limit, ties included. A limit change before any
+// discipline is chosen only stores the limit. The destructor ends the
+// ceremony on the displays (discipline 0, limit 0).
+#pragma once
+
+#include "frame/jorvdialog.h"
+
+class DuvuvNetEngine;
+class QButtonGroup;
+class QFrame;
+class QSpinBox;
+class Rangliste;
+class RorezarivIvezeDB;
+
+class DuvuvSiegerehrung : public JorvDialog
+{
+    Q_OBJECT
+
+public:
+    DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, DuvuvNetEngine* engine);
+    ~DuvuvSiegerehrung() override;
+
+    // The wait between the pause requests and the check of the pause flags;
+    // 2000 ms unless a test shortens it.
+    static int checkDelayMs();
+    static void setCheckDelayMs(int ms);
+
+    Rangliste* rangliste() const { return m_rangliste; }
+    int limit() const { return m_limit; }
+
+public slots:
+    void selectDiszi(int combinedDiszi);
+    void checkChiefs();
+    void limitTypeChanged(int type);
+    void limitChanged(int limit);
+
+private:
+    int m_wettkampf;
+    int m_limit = 0;
+    RorezarivIvezeDB* m_db;
+    Rangliste* m_rangliste;
+    QButtonGroup* m_disziGroup = nullptr;
+    QFrame* m_disziFrame;
+    DuvuvNetEngine* m_netEngine;
+    QSpinBox* m_limitBox;
+};

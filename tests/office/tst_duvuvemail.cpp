@@ -1,0 +1,440 @@
+// The e-mail dialog and its club list: the initial text, the refusal without
+// checked club, one mail to all checked clubs or one per club with its PDF of
+// score sheets, the texts made mail-safe, the language box, a PDF that
+// cannot be written and two clubs whose names give the same file name; the
+// list's check boxes by address length, its live rows and its context menu.
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "frame/editoropeners.h"
+#include "model/acjudgementdata.h"
+#include "office/duvuvemail.h"
+#include "office/emailvereinlisting.h"
+#include "office/installofficeservices.h"
+#include "officefixture.h"
+#include "rulesfixture.h"
+#include "running/duvuvsettings.h"
+#include "running/officeservices.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTreeWidgetItem* row(EmailVereinListing* list, const QString& name)
+{
+    QTreeWidget* tree = list->findChild<QTreeWidget*>();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->text(0) == name)
+            return tree->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+void check(EmailVereinListing* list, const QString& name)
+{
+    QTreeWidgetItem* item = row(list, name);
+    QVERIFY(item);
+    item->setCheckState(0, Qt::Checked);
+}
+
+QString queryValue(const QUrl& url, const QString& key)
+{
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QStringList attachments(const QUrl& url)
+{
+    return QUrlQuery(url).allQueryItemValues(QStringLiteral("attach"), QUrl::FullyDecoded);
+}
+
+// Width greater than height of the first page of a PDF written by Qt.
+bool landscapePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = file.readAll();
+    const QByteArray key("/MediaBox [");
+    const int at = all.indexOf(key);
+    const int end = all.indexOf(']', at);
+    if (at < 0 || end < 0)
+        return false;
+    const QList<QByteArray> numbers = all.mid(at + key.size(), end - at - key.size()).simplified().split(' ');
+    return numbers.size() == 4 && numbers.at(2).toDouble() > numbers.at(3).toDouble();
+}
+
+} // namespace
+
+class TestDuvuvEmail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listCheckBoxes_data();
+    void listCheckBoxes();
+    void listFollowsTheClubEditor();
+    void listMenuOnlyEdits();
+
+    void initialText_data();
+    void initialText();
+    void noClubChecked();
+    void oneMailToAllClubs();
+    void oneMailPerClubWithSheets_data();
+    void oneMailPerClubWithSheets();
+    void languageBoxFollowsSheetBox();
+    void browse();
+    void unwritablePdf();
+    void collidingFileNames();
+    void installedInTheTable();
+
+private:
+    int club(const QString& name, const QString& email);
+
+    std::unique_ptr<OfficeFixture> office;
+    ReglementDB rules;
+    QString tempFolder;
+};
+
+void TestDuvuvEmail::initTestCase()
+{
+    useTestSettings(QStringLiteral("EmailTest"));
+    tempFolder = testWorkDir() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(tempFolder));
+    qputenv("TMPDIR", QFile::encodeName(tempFolder));
+    QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb"))), true));
+}
+
+void TestDuvuvEmail::init()
+{
+    office = std::make_unique<OfficeFixture>();
+    QVERIFY(office->open(QStringLiteral("email.ldb")));
+    JorvProps::setDB(&office->db);
+    setCurrentWettkampf(office->competition);
+    QSettings settings;
+    settings.setValue(QStringLiteral("MailSeparator"), QStringLiteral(";"));
+    settings.setValue(QStringLiteral("MailAttach"), QStringLiteral("attach="));
+}
+
+void TestDuvuvEmail::cleanup()
+{
+    JorvProps::setDB(nullptr);
+    office.reset();
+    officeServices() = standardOfficeServices();
+}
+
+int TestDuvuvEmail::club(const QString& name, const QString& email)
+{
+    Club c;
+    c.Name = name;
+    c.Nation = QStringLiteral("GER");
+    c.contact.setEmail(email);
+    return office->db.insertVerein(c);
+}
+
+void TestDuvuvEmail::listCheckBoxes_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("checkable");
+
+    QTest::newRow("none") << "" << false;
+    QTest::newRow("6 characters") << "a@b.de" << false;
+    QTest::newRow("7 characters") << "ab@c.de" << true;
+    QTest::newRow("two addresses") << "a@b.de,c@d.de" << true;
+}
+
+void TestDuvuvEmail::listCheckBoxes()
+{
+    QFETCH(QString, email);
+    QFETCH(bool, checkable);
+
+    club(QStringLiteral("Zeta"), QStringLiteral("zz@zeta.de"));
+    club(QStringLiteral("Alpha"), email);
+    EmailVereinListing list(nullptr, &office->db);
+    QTreeWidget* tree = list.findChild<QTreeWidget*>();
+    QCOMPARE(tree->columnCount(), 2);
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Verein:"));
+    QCOMPARE(tree->headerItem()->text(1), QStringLiteral("Email:"));
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Alpha"));
+    QCOMPARE(tree->topLevelItem(0)->text(1), email);
+    QCOMPARE(tree->topLevelItem(0)->type(), 1000);
+    QCOMPARE(tree->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid(), checkable);
+    list.selectAll(true);
+    QCOMPARE(list.selectedIds(true).size(), checkable ? 2 : 1);
+}
+
+void TestDuvuvEmail::listFollowsTheClubEditor()
+{
+    const int id = club(QStringLiteral("Alpha"), QString());
+    EmailVereinListing list(nullptr, &office->db);
+    QVERIFY(!row(&list, QStringLiteral("Alpha"))->data(0, Qt::CheckStateRole).isValid());
+
+    Club c;
+    QVERIFY(office->db.getVerein(c, id, false));
+    c.contact.setEmail(QStringLiteral("info@alpha.de"));
+    QVERIFY(office->db.updateVerein(c));
+    QTreeWidgetItem* item = row(&list, QStringLiteral("Alpha"));
+    QCOMPARE(item->text(1), QStringLiteral("info@alpha.de"));
+    QCOMPARE(item->checkState(0), Qt::Unchecked);
+    item->setCheckState(0, Qt::Checked);
+
+    c.contact.setEmail(QStringLiteral("new@alpha.de"));
+    QVERIFY(office->db.updateVerein(c));
+    QCOMPARE(row(&list, QStringLiteral("Alpha"))->checkState(0), Qt::Checked);
+
+    c.contact.setEmail(QString());
+    QVERIFY(office->db.updateVerein(c));
+    QVERIFY(!row(&list, QStringLiteral("Alpha"))->data(0, Qt::CheckStateRole).isValid());
+}
+
+void TestDuvuvEmail::listMenuOnlyEdits()
+{
+    const int id = club(QStringLiteral("Alpha"), QStringLiteral("info@alpha.de"));
+    EmailVereinListing list(nullptr, &office->db);
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : list.findChildren<QMenu*>())
+        menu = candidate;
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Bearbeiten"));
+
+    QList<int> opened;
+    const ClubEditorOpener previous = setClubEditorOpener([&opened](AddressDB*, ReglementDB*, int clubId, bool copy) {
+        opened << clubId << int(copy);
+        return nullptr;
+    });
+    list.itemDoubleClicked(row(&list, QStringLiteral("Alpha")), 0);
+    list.neu();
+    setClubEditorOpener(previous);
+    QCOMPARE(opened, (QList<int>{ id, 0 }));
+
+    PromptRecorder user;
+    user.queueAnswer(0x4000); // Yes
+    list.delSelected();
+    Club c;
+    QVERIFY(office->db.getVerein(c, id, false));
+}
+
+void TestDuvuvEmail::initialText_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("sheetCaption");
+
+    QTest::newRow("before") << true << "Starterliste" << "Wertungsbogen";
+    QTest::newRow("after") << false << "Ergebnisliste" << "Wertungsblatt";
+}
+
+void TestDuvuvEmail::initialText()
+{
+    QFETCH(bool, before);
+    QFETCH(QString, word);
+    QFETCH(QString, sheetCaption);
+
+    DuvuvEmail dialog(nullptr, &office->db, &rules, before);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Email versenden"));
+    QCOMPARE(dialog.textField()->toPlainText(),
+             "Liebe Sportfreunde,\n\nim Anhang findet ihr die " + word + " für Pokal\n\nMit sportlichem Gruss\n");
+    QCOMPARE(dialog.sheetBox()->text(), sheetCaption);
+    QVERIFY(!dialog.sheetBox()->isChecked());
+    QVERIFY(!dialog.languageBox()->isChecked());
+    QVERIFY(dialog.attachmentField()->text().isEmpty());
+}
+
+void TestDuvuvEmail::noClubChecked()
+{
+    club(QStringLiteral("Alpha"), QStringLiteral("info@alpha.de"));
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("email"));
+    QCOMPARE(user.prompts.first().icon, 3);
+    QCOMPARE(user.prompts.first().text, QStringLiteral("Es ist <b>keine Adresse</b> ausgewält.<br>"));
+    QVERIFY(desktop.urls.isEmpty());
+
+    setCurrentWettkampf(0);
+    check(dialog.vereinList(), QStringLiteral("Alpha"));
+    dialog.send();
+    QCOMPARE(user.prompts.last().text, QStringLiteral("<b>Der Wettkampf konnte nicht gefunden werden!</b><br>"));
+    QVERIFY(desktop.urls.isEmpty());
+}
+
+void TestDuvuvEmail::oneMailToAllClubs()
+{
+    club(QStringLiteral("Gamma"), QStringLiteral("g@gamma.de"));
+    club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de,b@alpha.de"));
+    club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    club(QStringLiteral("Delta"), QStringLiteral("info@delta.de"));
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    for (const char* name : { "Gamma", "Alpha", "Beta" })
+        check(dialog.vereinList(), QString::fromLatin1(name));
+    dialog.textField()->setPlainText(QStringLiteral("Say \"hi\" & bye"));
+    dialog.attachmentField()->setText(QStringLiteral("liste.pdf"));
+
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("email Anhang"));
+    QVERIFY(user.prompts.first().text.startsWith(
+        QStringLiteral("<html>Es wird jetzt Ihr email-Programm mit den benötigten Daten geöffnet.")));
+    QCOMPARE(desktop.urls.size(), 1);
+    const QUrl url = desktop.urls.first();
+    QCOMPARE(url.path(), QStringLiteral("a@alpha.de;b@alpha.de;info@beta.de;g@gamma.de"));
+    QCOMPARE(queryValue(url, QStringLiteral("subject")), QStringLiteral("Starterliste Pokal"));
+    const QString list = QDir::current().absoluteFilePath(QStringLiteral("liste.pdf"));
+    QCOMPARE(queryValue(url, QStringLiteral("body")),
+             "Say 'hi'  bye\n\nAttachment:\n" + QDir::toNativeSeparators(list));
+    QCOMPARE(attachments(url), QStringList{ list });
+}
+
+void TestDuvuvEmail::oneMailPerClubWithSheets_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::newRow("before the competition") << true;
+    QTest::newRow("after the competition") << false;
+}
+
+void TestDuvuvEmail::oneMailPerClubWithSheets()
+{
+    QFETCH(bool, before);
+
+    const int alpha = club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de,b@alpha.de"));
+    const int beta = club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    club(QStringLiteral("Gamma"), QStringLiteral("g@gamma.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), alpha);
+    const int bea = office->athlete(QStringLiteral("Bea"), QStringLiteral("Bauer"), beta);
+    const int abel = office->entry(QStringLiteral("Abel"), alpha, 1, { anna }, 10000);
+    const int bauer = office->entry(QStringLiteral("Bauer"), beta, 1, { bea }, 9000);
+    office->start(abel, 101);
+    office->start(bauer, 102);
+    office->judge(abel, 1, JudgementFinal, 100, 200);
+    office->judge(bauer, 1, JudgementAbsent, 0, 0);
+
+    DuvuvEmail dialog(nullptr, &office->db, &rules, before);
+    for (const char* name : { "Alpha", "Beta", "Gamma" })
+        check(dialog.vereinList(), QString::fromLatin1(name));
+    dialog.sheetBox()->setChecked(true);
+    dialog.attachmentField()->setText(testWorkDir() + QStringLiteral("/liste.pdf"));
+
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(desktop.urls.size(), 3);
+    const QStringList names{ "Alpha", "Beta", "Gamma" };
+    const QStringList recipients{ "a@alpha.de;b@alpha.de", "info@beta.de", "g@gamma.de" };
+    for (int i = 0; i < 3; ++i) {
+        const QUrl url = desktop.urls.at(i);
+        QCOMPARE(url.path(), recipients.at(i));
+        const QString pdf = tempFolder + QLatin1Char('/') + names.at(i) + QStringLiteral(".pdf");
+        QCOMPARE(attachments(url), (QStringList{ testWorkDir() + QStringLiteral("/liste.pdf"), pdf }));
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY2(pdfPageCount(pdf) >= 1, qPrintable(pdf));
+        QCOMPARE(landscapePdf(pdf), !before);
+    }
+    QCOMPARE(queryValue(desktop.urls.first(), QStringLiteral("subject")),
+             (before ? QStringLiteral("Starterliste") : QStringLiteral("Ergebnisliste")) + QStringLiteral(" Pokal"));
+}
+
+void TestDuvuvEmail::languageBoxFollowsSheetBox()
+{
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    QVERIFY(!dialog.languageBox()->isEnabled());
+    dialog.sheetBox()->setChecked(true);
+    QVERIFY(dialog.languageBox()->isEnabled());
+    dialog.languageBox()->setChecked(true);
+    dialog.sheetBox()->setChecked(false);
+    QVERIFY(!dialog.languageBox()->isEnabled());
+    QVERIFY(dialog.languageBox()->isChecked());
+}
+
+void TestDuvuvEmail::browse()
+{
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    dialog.attachmentField()->setText(QStringLiteral("/start/here.pdf"));
+    PromptRecorder user;
+    user.queueAnswer(0, QStringLiteral("/chosen/list.pdf"));
+    user.queueAnswer(0, QString());
+    dialog.Browse();
+    QCOMPARE(user.prompts.first().kind, UserPrompt::OpenFile);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("select File"));
+    QCOMPARE(user.prompts.first().directory, QStringLiteral("/start/here.pdf"));
+    QCOMPARE(user.prompts.first().filter, QStringLiteral("PDF (*.pdf *.PDF);;all files (*)"));
+    QCOMPARE(dialog.attachmentField()->text(), QStringLiteral("/chosen/list.pdf"));
+    dialog.Browse();
+    QCOMPARE(dialog.attachmentField()->text(), QStringLiteral("/chosen/list.pdf"));
+}
+
+void TestDuvuvEmail::unwritablePdf()
+{
+    club(QStringLiteral("Alpha"), QStringLiteral("info@alpha.de"));
+    club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    // A folder where Beta's PDF should go: the file cannot be started.
+    QFile::remove(tempFolder + QStringLiteral("/Beta.pdf"));
+    QVERIFY(QDir().mkpath(tempFolder + QStringLiteral("/Beta.pdf")));
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    check(dialog.vereinList(), QStringLiteral("Alpha"));
+    check(dialog.vereinList(), QStringLiteral("Beta"));
+    dialog.sheetBox()->setChecked(true);
+
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QDir(tempFolder + QStringLiteral("/Beta.pdf")).removeRecursively();
+    QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(desktop.urls.first().path(), QStringLiteral("info@alpha.de"));
+    QCOMPARE(user.prompts.size(), 2);
+    QCOMPARE(user.prompts.last().title, QStringLiteral("email"));
+    QCOMPARE(user.prompts.last().icon, 3);
+    QVERIFY(user.prompts.last().text.contains(QStringLiteral("<b>Beta</b>")));
+    QVERIFY(user.prompts.last().text.contains(tempFolder + QStringLiteral("/Beta.pdf")));
+    QVERIFY(!user.prompts.last().text.contains(QStringLiteral("Alpha")));
+}
+
+void TestDuvuvEmail::collidingFileNames()
+{
+    club(QStringLiteral("RSV Club"), QStringLiteral("one@club.de"));
+    const int second = club(QStringLiteral("RSV/Club"), QStringLiteral("two@club.de"));
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    check(dialog.vereinList(), QStringLiteral("RSV Club"));
+    check(dialog.vereinList(), QStringLiteral("RSV/Club"));
+    dialog.sheetBox()->setChecked(true);
+
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QCOMPARE(desktop.urls.size(), 2);
+    QCOMPARE(attachments(desktop.urls.at(0)), QStringList{ tempFolder + QStringLiteral("/RSV_Club.pdf") });
+    QCOMPARE(attachments(desktop.urls.at(1)),
+             QStringList{ tempFolder + QStringLiteral("/RSV_Club_%1.pdf").arg(second) });
+    QVERIFY(QFileInfo::exists(tempFolder + QStringLiteral("/RSV_Club_%1.pdf").arg(second)));
+}
+
+void TestDuvuvEmail::installedInTheTable()
+{
+    installOfficeServices();
+    QWidget parent;
+    std::unique_ptr<QDialog> dialog(officeServices().email(&parent, &office->db, &rules, false));
+    QVERIFY(qobject_cast<DuvuvEmail*>(dialog.get()));
+    QCOMPARE(dialog->parentWidget(), &parent);
+    QCOMPARE(static_cast<DuvuvEmail*>(dialog.get())->sheetBox()->text(), QStringLiteral("Wertungsblatt"));
+}
+
+QTEST_MAIN(TestDuvuvEmail)
+#include "tst_duvuvemail.moc"

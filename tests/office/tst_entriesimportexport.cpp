@@ -1,0 +1,642 @@
+// The import and export commands of the entries window, with an import
+// engine that writes through the databases as a real import does: changed
+// sheets found and replaced on request, clubs without address asked about,
+// the confirmation mail, the late change of one sheet by its discipline's
+// matching rules, and the export of the readable sheets.
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "entriesfixture.h"
+#include "frame/acsheetlisting.h"
+#include "frame/dateidialog.h"
+#include "frame/editoropeners.h"
+#include "import/meldeexporter.h"
+#include "import/meldeimportdialog.h"
+#include "model/club.h"
+#include "office/entriesimportexport.h"
+#include "officefixture.h"
+#include "rulesfixture.h"
+#include "running/duvuvsettings.h"
+#include "sheets/wertungsbogen.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDomDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTreeWidget>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int Yes = 0x4000;
+const int No = 0x10000;
+
+using Writes = std::function<void(MeldeListeDB* db)>;
+
+// An exporter that fails at the sheet given.
+class FailingExporter : public MeldeExporter
+{
+public:
+    FailingExporter(const QString& fileName, int count, int failAt)
+        : MeldeExporter(fileName, count, 0), failAt(failAt)
+    {
+    }
+    bool exportWertungsbogen(Wertungsbogen&) override
+    {
+        if (++calls < failAt)
+            return true;
+        errorText = QStringLiteral("kaputt");
+        return false;
+    }
+    int failAt;
+    int calls = 0;
+};
+
+QString points(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
+} // namespace
+
+class TestEntriesImportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void importDialogsMadeAsNeeded();
+    void clubEditorInTheMdiArea();
+    void unchangedFileAsksNothing();
+    void changedSheetReplaced_data();
+    void changedSheetReplaced();
+    void clubWithoutAddress_data();
+    void clubWithoutAddress();
+    void confirmationMail();
+    void noMail_data();
+    void noMail();
+
+    void lastChangeNeedsOneSheet();
+    void lastChangeMatches_data();
+    void lastChangeMatches();
+    void lastChangeRaisedPoints_data();
+    void lastChangeRaisedPoints();
+
+    void exportReadableSheets();
+    void exportFailure_data();
+    void exportFailure();
+
+private:
+    // The commands on the test's window; the engine writes what writes does.
+    void makeCommands(bool preparation, QMdiArea* area = nullptr);
+    void importWrites(const Writes& writes);
+    void tickOnly(int id);
+    int clubWithEmail(const QString& name, const QString& email);
+    int row(const QString& name);
+    // Accepts the export file dialog with this file.
+    void chooseExportFile(PromptRecorder& user, const QString& path);
+
+    std::unique_ptr<OfficeFixture> office;
+    ReglementDB rules;
+    std::unique_ptr<QWidget> window;
+    ACSheetListing* list = nullptr;
+    QCheckBox* sendMail = nullptr;
+    QCheckBox* handwertung = nullptr;
+    std::unique_ptr<EntriesImportExport> commands;
+    QList<QList<int>> openedSheets; // id, copy, handwertung
+};
+
+void TestEntriesImportExport::initTestCase()
+{
+    useTestSettings(QStringLiteral("EntriesImportTest"));
+    QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb"))), true));
+}
+
+void TestEntriesImportExport::init()
+{
+    office = std::make_unique<OfficeFixture>();
+    QVERIFY(office->open(QStringLiteral("entries.ldb")));
+    JorvProps::setDB(&office->db);
+    Competition competition = newCompetition(QStringLiteral("Pokal+Cup"), QStringLiteral("Halle"),
+                                             officeFixtureDate(), QStringLiteral("RV Halle"));
+    setCurrentWettkampf(office->db.insertWettkampf(competition));
+    QSettings settings;
+    settings.setValue(QStringLiteral("MailSeparator"), QStringLiteral(","));
+    settings.setValue(QStringLiteral("MailAttach"), QStringLiteral("attach="));
+    openedSheets.clear();
+    setSheetEditorOpener([this](MeldeListeDB*, ReglementDB*, int id, bool copy, bool manual) -> JorvDialog* {
+        openedSheets.append({ id, int(copy), int(manual) });
+        return nullptr;
+    });
+}
+
+void TestEntriesImportExport::cleanup()
+{
+    commands.reset();
+    window.reset();
+    setEntriesImportRunner(EntriesImportRunner());
+    setEntriesExporterMaker(EntriesExporterMaker());
+    setSheetEditorOpener(SheetEditorOpener());
+    JorvProps::setDB(nullptr);
+    office.reset();
+}
+
+void TestEntriesImportExport::makeCommands(bool preparation, QMdiArea* area)
+{
+    window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Meldungen"));
+    list = new ACSheetListing(window.get(), &office->db, &rules, true, false);
+    handwertung = new QCheckBox(window.get());
+    handwertung->setChecked(true);
+    EntriesWindowParts parts;
+    parts.window = window.get();
+    parts.db = &office->db;
+    parts.reglement = &rules;
+    parts.sheetList = list;
+    parts.sheetListCurrent = [] { return true; };
+    parts.handwertung = handwertung;
+    parts.mdiArea = area;
+    if (preparation) {
+        sendMail = new QCheckBox(window.get());
+        sendMail->setChecked(true);
+        parts.sendMail = sendMail;
+    }
+    commands = std::make_unique<EntriesImportExport>(parts);
+}
+
+void TestEntriesImportExport::importWrites(const Writes& writes)
+{
+    setEntriesImportRunner([writes](MeldeImportDialog&, MeldeListeDB* db, ReglementDB*, bool) {
+        writes(db);
+        return true;
+    });
+}
+
+void TestEntriesImportExport::tickOnly(int id)
+{
+    list->selectAll(false);
+    QTreeWidgetItem* item = list->findItem(id);
+    QVERIFY(item);
+    item->setCheckState(0, Qt::Checked);
+}
+
+int TestEntriesImportExport::clubWithEmail(const QString& name, const QString& email)
+{
+    Club c = newClub(name);
+    c.contact.setEmail(email);
+    return office->db.insertVerein(c);
+}
+
+int TestEntriesImportExport::row(const QString& name)
+{
+    JorvDBList<ACCompetitorData> all;
+    office->db.getACCompetitors(all, nullptr, 0);
+    int found = 0;
+    for (const ACCompetitorData& entry : qAsConst(all)) {
+        if (entry.WbName == name)
+            found = found ? -1 : entry.ID;
+    }
+    return found;
+}
+
+void TestEntriesImportExport::importDialogsMadeAsNeeded()
+{
+    QMdiArea area;
+    makeCommands(false, &area);
+    struct Seen
+    {
+        MeldeImportDialog* dialog;
+        bool interactive;
+        bool askClubChanges;
+        QMdiArea* area;
+        bool lastChangeOnly;
+    };
+    QList<Seen> seen;
+    setEntriesImportRunner([&seen](MeldeImportDialog& dialog, MeldeListeDB*, ReglementDB*, bool lastChangeOnly) {
+        seen.append({ &dialog, dialog.interactive, dialog.askClubChanges, dialog.getMdiArea(), lastChangeOnly });
+        return false;
+    });
+    PromptRecorder user;
+    commands->import();
+    commands->import();
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    tickOnly(office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000));
+    user.queueAnswer(Yes);
+    commands->importLastChange();
+
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.at(0).dialog, seen.at(1).dialog);
+    QVERIFY(seen.at(0).interactive && seen.at(0).askClubChanges && !seen.at(0).lastChangeOnly);
+    QCOMPARE(seen.at(0).area, &area);
+    QVERIFY(!seen.at(2).interactive && seen.at(2).lastChangeOnly);
+    // A failed late-change import opens nothing.
+    QVERIFY(openedSheets.isEmpty());
+}
+
+void TestEntriesImportExport::clubEditorInTheMdiArea()
+{
+    // The window sits in a sub-window of the area.
+    QMdiArea area;
+    makeCommands(false);
+    area.addSubWindow(window.get());
+    importWrites([this](MeldeListeDB*) { clubWithEmail(QStringLiteral("RSV Nord"), QString()); });
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    bool inArea = false;
+    user.queueDialog([&inArea, &area](QDialog& editor) {
+        inArea = area.subWindowList().size() == 2 && area.subWindowList().last()->widget() == &editor;
+        return int(QDialog::Accepted);
+    });
+    commands->import();
+    QCOMPARE(user.dialogs.size(), 1);
+    QVERIFY(inArea);
+    QCOMPARE(area.subWindowList().size(), 1);
+    // The window goes before the area that holds it.
+    commands.reset();
+    area.removeSubWindow(window.get());
+}
+
+void TestEntriesImportExport::unchangedFileAsksNothing()
+{
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    makeCommands(true);
+    importWrites([](MeldeListeDB*) {});
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    commands->import();
+    QCOMPARE(user.prompts.size(), 0);
+    QVERIFY(desktop.urls.isEmpty());
+}
+
+void TestEntriesImportExport::changedSheetReplaced_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes replaces") << Yes;
+    QTest::newRow("No keeps both") << No;
+}
+
+void TestEntriesImportExport::changedSheetReplaced()
+{
+    QFETCH(int, answer);
+
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int old = office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    makeCommands(false);
+    importWrites([this, club, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10550); });
+    PromptRecorder user;
+    user.queueAnswer(answer);
+    commands->import();
+
+    QCOMPARE(user.prompts.size(), 1);
+    const UserPrompt& question = user.prompts.first();
+    QCOMPARE(question.icon, 4);
+    QCOMPARE(question.defaultButton, Yes);
+    QCOMPARE(question.text,
+             "Die Meldung scheint eine Änderung für den Starter <b>Abel</b> zu enthalten.<br><br>Mit geänderten <ul>"
+             "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(10550)
+                 + "<br>Achtung: Die Punkte wurden erhöht!</b></li></ul><br><br>Wollen Sie den alten Bogen "
+                   "<b>ersetzen?</b>");
+
+    JorvDBList<ACCompetitorData> all;
+    office->db.getACCompetitors(all, nullptr, 0);
+    if (answer == Yes) {
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().ID, old);
+        QCOMPARE(all.first().aufgestellt, 10550);
+    } else {
+        QCOMPARE(all.size(), 2);
+    }
+}
+
+void TestEntriesImportExport::clubWithoutAddress_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("edited");
+
+    QTest::newRow("5 characters, Yes") << "a@b.c" << Yes << true << true;
+    QTest::newRow("5 characters, No") << "a@b.c" << No << true << false;
+    QTest::newRow("6 characters") << "ab@c.d" << Yes << false << false;
+}
+
+void TestEntriesImportExport::clubWithoutAddress()
+{
+    QFETCH(QString, email);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, edited);
+
+    makeCommands(false);
+    importWrites([this, email](MeldeListeDB*) { clubWithEmail(QStringLiteral("RSV Nord"), email); });
+    PromptRecorder user;
+    user.queueAnswer(answer);
+    commands->import();
+
+    QCOMPARE(user.prompts.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(user.prompts.first().text,
+                 QStringLiteral("Der meldende Verein <b>RSV Nord</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>"
+                                "Haben Sie die Meldung per email erhalten und wollen die <b>Adresse</b> (für den "
+                                "späteren Versand der Starter- und Ergebnisliste) <b>jetzt eintragen?</b>"));
+    QCOMPARE(user.dialogs.size(), edited ? 1 : 0);
+    if (edited)
+        QCOMPARE(user.dialogs.first().className, QStringLiteral("ClubEditorStandIn"));
+}
+
+void TestEntriesImportExport::confirmationMail()
+{
+    const int halle = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int nord = clubWithEmail(QStringLiteral("RSV Nord"), QStringLiteral("ab@c.d"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), halle);
+    const int bea = office->athlete(QStringLiteral("Bea"), QStringLiteral("Bauer"), nord);
+    makeCommands(true);
+    importWrites([this, halle, anna, bea](MeldeListeDB*) {
+        office->entry(QStringLiteral("Abel+Bauer"), halle, 2, { anna, bea }, 8000);
+    });
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    commands->import();
+
+    QCOMPARE(user.prompts.size(), 0);
+    QCOMPARE(desktop.urls.size(), 1);
+    const QUrl url = desktop.urls.first();
+    QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("RV_Halle <info@halle.de>,RSV_Nord"));
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+             QStringLiteral("Meldebestätigung - Pokal+Cup"));
+    const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    const QStringList lines = body.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 4), (QStringList{ "Sehr geehrte Damen und Herren,", "",
+                                            "die folgenden Starter wurde in den Wettbewerb: PokalundCup importiert.",
+                                            "" }));
+    QVERIFY2(QRegularExpression(QStringLiteral("^AbelundBauer - .+  aufgestellt: ") + QRegularExpression::escape(points(8000))
+                                + QStringLiteral("  Prüfsumme: [0-9A-F]{8}$"))
+                 .match(lines.value(4))
+                 .hasMatch(),
+             qPrintable(lines.value(4)));
+    QVERIFY(body.endsWith(QStringLiteral("\n\n\nMit sportlichen Grüßen\nRV Halle")));
+}
+
+void TestEntriesImportExport::noMail_data()
+{
+    QTest::addColumn<bool>("preparation");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("box unchecked") << true << false;
+    QTest::newRow("run mode") << false << false;
+}
+
+void TestEntriesImportExport::noMail()
+{
+    QFETCH(bool, preparation);
+    QFETCH(bool, checked);
+
+    const int halle = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), halle);
+    makeCommands(preparation);
+    if (sendMail)
+        sendMail->setChecked(checked);
+    importWrites([this, halle, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), halle, 1, { anna }, 8000); });
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    commands->import();
+    QVERIFY(desktop.urls.isEmpty());
+    sendMail = nullptr;
+}
+
+void TestEntriesImportExport::lastChangeNeedsOneSheet()
+{
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int first = office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    const int second = office->entry(QStringLiteral("Abel 2"), club, 1, { anna }, 10000);
+    makeCommands(false);
+    bool imported = false;
+    setEntriesImportRunner([&imported](MeldeImportDialog&, MeldeListeDB*, ReglementDB*, bool) {
+        imported = true;
+        return true;
+    });
+    list->findItem(first)->setCheckState(0, Qt::Checked);
+    list->findItem(second)->setCheckState(0, Qt::Checked);
+    PromptRecorder user;
+    commands->importLastChange();
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().text,
+             QStringLiteral("Es kann nur <b>genau ein Starter</b> durch einen Import geändert werden!"));
+    QCOMPARE(user.prompts.first().title, QStringLiteral("Meldungen"));
+    QVERIFY(!imported);
+}
+
+void TestEntriesImportExport::lastChangeMatches_data()
+{
+    QTest::addColumn<int>("discipline");
+    QTest::addColumn<bool>("sameOrder");
+    QTest::addColumn<bool>("sameClub");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("1er, same first athlete") << 1 << true << true << true;
+    QTest::newRow("2er, both in order") << 2 << true << true << true;
+    QTest::newRow("2er, other pair") << 2 << false << true << false;
+    QTest::newRow("4er, same club") << 4 << false << true << true;
+    QTest::newRow("4er, other club") << 4 << true << false << false;
+}
+
+void TestEntriesImportExport::lastChangeMatches()
+{
+    QFETCH(int, discipline);
+    QFETCH(bool, sameOrder);
+    QFETCH(bool, sameClub);
+    QFETCH(bool, matches);
+
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int other = clubWithEmail(QStringLiteral("RSV Nord"), QStringLiteral("info@nord.de"));
+    QList<int> athletes;
+    for (const char* name : { "Abel", "Bauer", "Claus", "Dorn" })
+        athletes << office->athlete(QStringLiteral("Anna"), QString::fromLatin1(name), club);
+    const QList<int> team = athletes.mid(0, discipline == 4 ? 4 : discipline);
+    QList<int> changed = team;
+    if (!sameOrder)
+        std::reverse(changed.begin(), changed.end());
+    const int target = office->entry(QStringLiteral("Team"), club, discipline, team, 0, 7, 0, { "1001" });
+    office->start(target, 105);
+    makeCommands(false);
+    const int clubOfImport = sameClub ? club : other;
+    importWrites([this, clubOfImport, discipline, changed](MeldeListeDB*) {
+        office->entry(QStringLiteral("Team neu"), clubOfImport, discipline, changed, 9000, 7, 0, { "1002" });
+    });
+    tickOnly(target);
+
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    commands->importLastChange();
+
+    QCOMPARE(user.prompts.first().text,
+             QStringLiteral("Soll der Starter: <br><b>105  Team</b><br><br>wirklich geändert werden?"));
+    Starter_t stored;
+    std::memset(&stored, 0, sizeof stored);
+    QVERIFY(office->db.getStarterById(stored, target));
+    QCOMPARE(stored.StartNr, 105);
+    QCOMPARE(int(stored.aufgestellt), matches ? 9000 : 0);
+    QCOMPARE(row(QStringLiteral("Team neu")), matches ? target : 0);
+    QCOMPARE(user.prompts.size(), matches ? 1 : 2);
+    if (!matches) {
+        QCOMPARE(user.prompts.last().title, QStringLiteral("Velto-Qt"));
+        QCOMPARE(user.prompts.last().text,
+                 QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
+    }
+    QCOMPARE(openedSheets, (QList<QList<int>>{ { target, 0, 1 } }));
+}
+
+void TestEntriesImportExport::lastChangeRaisedPoints_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes replaces") << Yes;
+    QTest::newRow("No keeps") << No;
+}
+
+void TestEntriesImportExport::lastChangeRaisedPoints()
+{
+    QFETCH(int, answer);
+
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int target = office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    makeCommands(false);
+    importWrites([this, club, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel neu"), club, 1, { anna }, 10500); });
+    tickOnly(target);
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    user.queueAnswer(answer);
+    commands->importLastChange();
+
+    QVERIFY(user.prompts.size() >= 2);
+    const UserPrompt& raised = user.prompts.at(1);
+    QCOMPARE(raised.icon, 3);
+    QCOMPARE(raised.defaultButton, No);
+    QVERIFY(raised.text.startsWith("Die aufgestellten Punkte wurden von <b>" + points(10000) + "</b> auf <b>"
+                                   + points(10500) + " erhöht!</b>"));
+    Starter_t stored;
+    std::memset(&stored, 0, sizeof stored);
+    QVERIFY(office->db.getStarterById(stored, target));
+    QCOMPARE(int(stored.aufgestellt), answer == Yes ? 10500 : 10000);
+    QCOMPARE(row(QStringLiteral("Abel neu")), answer == Yes ? target : 0);
+}
+
+void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
+{
+    user.queueDialog([path](QDialog& dialog) {
+        auto* chooser = qobject_cast<DateiDialog*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->setFilename(path);
+        chooser->done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+}
+
+void TestEntriesImportExport::exportReadableSheets()
+{
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    QList<int> ids;
+    for (const char* name : { "Eins", "Zwei", "Drei" })
+        ids << office->entry(QString::fromLatin1(name), club, 1, { anna }, 10000);
+    makeCommands(false);
+    for (int id : ids)
+        list->findItem(id)->setCheckState(0, Qt::Checked);
+    // The second sheet's row goes behind the list's back.
+    QVERIFY(office->db.exec(QStringLiteral("DELETE FROM starter WHERE ID=%1;").arg(ids.at(1))));
+
+    QList<int> counts;
+    setEntriesExporterMaker([&counts](const QString& fileName, int count) {
+        counts << count;
+        return createMeldeExporter(fileName, 2, count, 0);
+    });
+    const QString path = tempFilePath(QStringLiteral("export.xml"));
+    PromptRecorder user;
+    chooseExportFile(user, path);
+    commands->exportWB();
+
+    QCOMPARE(counts, QList<int>{ 2 });
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&file));
+    const QDomNodeList starters = document.elementsByTagName(QStringLiteral("Starter"));
+    QCOMPARE(starters.size(), 2);
+    QStringList names;
+    for (int i = 0; i < starters.size(); ++i)
+        names << starters.at(i).firstChildElement("Kopfdaten").firstChildElement("WBName").text();
+    names.sort();
+    QCOMPARE(names, (QStringList{ "Drei", "Eins" }));
+}
+
+void TestEntriesImportExport::exportFailure_data()
+{
+    QTest::addColumn<bool>("failingSheet");
+    QTest::newRow("a sheet is refused") << true;
+    QTest::newRow("the file cannot be written") << false;
+}
+
+void TestEntriesImportExport::exportFailure()
+{
+    QFETCH(bool, failingSheet);
+
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int first = office->entry(QStringLiteral("Eins"), club, 1, { anna }, 10000);
+    const int second = office->entry(QStringLiteral("Zwei"), club, 1, { anna }, 10000);
+    makeCommands(false);
+    list->findItem(first)->setCheckState(0, Qt::Checked);
+    list->findItem(second)->setCheckState(0, Qt::Checked);
+    const QString path = tempFilePath(QStringLiteral("existing.xml"));
+    const QByteArray before("<old>kept</old>\n");
+    QVERIFY(writeTestFile(path, before));
+    if (failingSheet)
+        setEntriesExporterMaker([](const QString& fileName, int count) -> MeldeExporter* {
+            return new FailingExporter(fileName, count, 2);
+        });
+
+    PromptRecorder user;
+    chooseExportFile(user, path);
+    user.queueAnswer(Yes); // overwrite
+    {
+        FileSizeLimit limit(4);
+        if (!failingSheet && !limit.active)
+            QSKIP("no file size limit here");
+        commands->exportWB();
+    }
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!user.prompts.isEmpty());
+    const UserPrompt& last = user.prompts.last();
+    QCOMPARE(last.icon, 3);
+    if (failingSheet) {
+        QCOMPARE(last.text, QStringLiteral("Der Export ist fehlgeschlagen!<br><br>kaputt"));
+        QCOMPARE(last.buttons, 0x00040000);
+    } else {
+        QCOMPARE(last.title, QStringLiteral("XmlExporter"));
+    }
+    // One box for the failure.
+    int critical = 0;
+    for (const UserPrompt& prompt : qAsConst(user.prompts))
+        critical += prompt.icon == 3 ? 1 : 0;
+    QCOMPARE(critical, 1);
+}
+
+QTEST_MAIN(TestEntriesImportExport)
+#include "tst_entriesimportexport.moc"

@@ -1,0 +1,615 @@
+// The cup series standings: the refusals, a first round without a previous
+// workbook, the merge of a round into a table (name orders, thresholds, club
+// confirmation, points, order), the World Cup and East European Cup
+// documents printed and exported (formula rows read back with openpyxl and
+// recalculated by LibreOffice), and the next round reading the exported
+// workbook back.
+#include "core/helpers.h"
+#include "core/jorvprops.h"
+#include "documents/jorvexcelwriter.h"
+#include "model/acjudgementdata.h"
+#include "records/ucidoccreator.h"
+#include "recordsbed.h"
+#include "running/duvuvsettings.h"
+#include "spreadsheetoracle.h"
+#include "testsupport.h"
+
+#include <QInputDialog>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class Cup : public UciDocCreator
+{
+public:
+    using UciDocCreator::UciDocCreator;
+    using UciDocCreator::createCupResults;
+    using UciDocCreator::updateResults;
+    using UciDocCreator::writeEecTable;
+
+    void setOption(int option) { chosenOption = option; }
+    // Builds the printed document.
+    void print()
+    {
+        outputMode = 0;
+        createCupResults();
+    }
+    // Builds the document for a spreadsheet export and writes it as the
+    // export does; false when nothing was written.
+    bool exportTo(const QString& path)
+    {
+        outputMode = 1;
+        createCupResults();
+        JorvExcelWriter writer;
+        writer.sheetNames = sheetNames;
+        return writer.write(path, &body);
+    }
+    QString text() const { return body.toPlainText(); }
+    QString html() const { return body.toHtml(); }
+    QStringList sheets() const { return sheetNames; }
+    QString headerText() const { return header.toPlainText(); }
+    QString footerText() const { return footer; }
+    int fontSize() const { return body.defaultFont().pointSize(); }
+};
+
+// A cup competition of the clubs "RV Adler" and "RSV Falke".
+struct CupBed
+{
+    bool open(const QString& name, int uciClass = 5)
+    {
+        if (!bed.open(name))
+            return false;
+        setUciRanking(uciClass);
+        adler = bed.office.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+        falke = bed.office.club(QStringLiteral("RSV Falke"), QStringLiteral("Bayern"));
+        creator.reset(new Cup(&bed.office.db, &bed.reglement, bed.office.competition));
+        return adler > 0 && falke > 0;
+    }
+    // A final women's start of the athletes with the result (hundredths).
+    void start(const QList<int>& athletes, int discipline, int result)
+    {
+        const int sheet = bed.office.entry(QStringLiteral("E%1").arg(++number), 0, discipline, athletes, 10000);
+        bed.office.start(sheet, 100 + number);
+        bed.office.judge(sheet, 1, JudgementFinal, 0, 10000 - result);
+    }
+    int athlete(const QString& first, const QString& last, int club)
+    {
+        return bed.office.athlete(first, last, club);
+    }
+    void single(const QString& first, const QString& last, int club, int result)
+    {
+        start({athlete(first, last, club)}, 1, result);
+    }
+    // Answers the question Yes with the workbook (an empty path cancels the
+    // file choice) and the round input with the round (0 cancels it); the
+    // input's proposal and label go to proposed and label.
+    void previous(const QString& path, int round = 0, int* proposed = nullptr, QString* label = nullptr)
+    {
+        prompts.queueAnswer(QMessageBox::Yes);
+        prompts.queueAnswer(QMessageBox::Ok, path);
+        if (path.isEmpty())
+            return;
+        prompts.queueDialog([round, proposed, label](QDialog& dialog) {
+            auto& input = static_cast<QInputDialog&>(dialog);
+            if (proposed)
+                *proposed = input.intValue();
+            if (label)
+                *label = input.labelText();
+            if (round == 0)
+                return int(QDialog::Rejected);
+            input.setIntValue(round);
+            return int(QDialog::Accepted);
+        });
+    }
+    void noPrevious() { prompts.queueAnswer(QMessageBox::No); }
+
+    PromptRecorder prompts;
+    RecordsBed bed;
+    int adler = 0;
+    int falke = 0;
+    int number = 0;
+    std::unique_ptr<Cup> creator;
+};
+
+// Round 1 of a World Cup: five singles and two pairs.
+void roundOne(CupBed& c)
+{
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8000);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 9000);
+    c.single(QStringLiteral("Clara"), QStringLiteral("Conrad <C>"), c.adler, 7000);
+    c.single(QStringLiteral("Dora"), QStringLiteral("Dietz"), c.falke, 6050);
+    c.single(QStringLiteral("=Emma"), QStringLiteral("Engel"), c.adler, 0);
+    c.start({c.athlete(QStringLiteral("Hanna"), QStringLiteral("Hahn"), c.adler),
+             c.athlete(QStringLiteral("Ida"), QStringLiteral("Ilse"), c.adler)},
+            2, 5000);
+    c.start({c.athlete(QStringLiteral("Jana"), QStringLiteral("Jung"), c.falke),
+             c.athlete(QStringLiteral("Karla"), QStringLiteral("Klein"), c.falke)},
+            2, 5500);
+}
+
+// Round 1 exported without a previous workbook as the file of that name;
+// the path, empty when nothing was written.
+QString exportRoundOne(CupBed& c, const QString& name)
+{
+    roundOne(c);
+    const QString path = tempFilePath(name);
+    c.noPrevious();
+    return c.creator->exportTo(path) ? path : QString();
+}
+
+QJsonValue value(const QJsonObject& book, const QString& reference, int sheet = 0)
+{
+    return Oracle::xlsxCell(book, reference, sheet).value(QStringLiteral("value"));
+}
+
+QString text(const QJsonObject& book, const QString& reference, int sheet = 0)
+{
+    const QJsonValue v = value(book, reference, sheet);
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+QStringList texts(const QJsonObject& book, int row, const QString& columns, int sheet = 0)
+{
+    QStringList out;
+    for (const QChar column : columns)
+        out << text(book, QString(column) + QString::number(row), sheet);
+    return out;
+}
+
+ACStartResult entryOf(const QStringList& names, const QString& clubs, int place, int result, int combinedId = 1)
+{
+    ACStartResult entry;
+    entry.names = names;
+    entry.clubs = clubs.split(QStringLiteral(" / "));
+    entry.place = place;
+    entry.result = result;
+    entry.combinedId = combinedId;
+    entry.state = JudgementFinal;
+    return entry;
+}
+
+CupResult rowOf(const QString& name, const QString& clubs, int results = 0, int points = 0)
+{
+    CupResult row;
+    row.name = name;
+    row.clubs = clubs;
+    row.results[1] = results;
+    row.points[1] = points;
+    return row;
+}
+
+double similarity(const QString& a, const QString& b)
+{
+    double percent = 0;
+    isSimilar(a, b, 0, 3, Qt::CaseInsensitive, &percent);  // as the merge compares a row with a name
+    return percent;
+}
+
+} // namespace
+
+class TestCupResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void cancelledRound();
+    void firstRound_data();
+    void firstRound();
+    void mergeRound_data();
+    void mergeRound();
+    void mergeOrder();
+    void worldCupExport();
+    void nextRoundReadsTheWorkbook_data();
+    void nextRoundReadsTheWorkbook();
+    void eecPrinted();
+    void eecExport();
+    void eecNextRound();
+};
+
+void TestCupResults::refusals_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("uciClass");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("no competition") << 0 << 5 << "Es ist noch kein Wettkampf definiert.";
+    QTest::newRow("no results") << 1 << 5 << "Die Ergebnisliste konnte nicht gelesen werden.";
+    QTest::newRow("class 4") << 2 << 4 << "Der Wettkampf ist nicht als WorldCup definiert.";
+    QTest::newRow("no UCI class") << 2 << -1 << "Der Wettkampf ist nicht als WorldCup definiert.";
+}
+
+void TestCupResults::refusals()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, uciClass);
+    QFETCH(QString, body);
+
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("refusal"), uciClass));
+    if (scenario == 0)
+        setCurrentWettkampf(c.bed.office.competition + 10);
+    if (scenario != 1)
+        c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8000);
+    c.creator->print();
+    QCOMPARE(c.creator->text(), body);
+    QVERIFY(c.prompts.prompts.isEmpty());
+}
+
+void TestCupResults::cancelledRound()
+{
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("cancelled")));
+    const QString book = exportRoundOne(c, QStringLiteral("round1.xlsx"));
+    QVERIFY(!book.isEmpty());
+
+    c.previous(book, 0);
+    c.creator->print();
+    QCOMPARE(c.creator->text(), QStringLiteral("Die Verarbeitung wurde abgebrochen."));
+    QVERIFY(c.creator->headerText().contains(QStringLiteral("Pokal")));
+    QCOMPARE(c.creator->footerText(), QString());
+    QCOMPARE(c.creator->fontSize(), 10);
+}
+
+void TestCupResults::firstRound_data()
+{
+    QTest::addColumn<bool>("askForFile");
+    QTest::newRow("answered No") << false;
+    QTest::newRow("file choice cancelled") << true;
+}
+
+void TestCupResults::firstRound()
+{
+    QFETCH(bool, askForFile);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("first")));
+    roundOne(c);
+    if (askForFile)
+        c.previous(QString());
+    else
+        c.noPrevious();
+    c.creator->print();
+
+    const QList<UserPrompt>& prompts = c.prompts.prompts;
+    QCOMPARE(prompts.size(), askForFile ? 2 : 1);
+    QCOMPARE(prompts.at(0).title, QStringLiteral("Cup Serien"));
+    QCOMPARE(prompts.at(0).defaultButton, int(QMessageBox::Yes));
+    if (askForFile) {
+        QCOMPARE(prompts.at(1).kind, UserPrompt::OpenFile);
+        QCOMPARE(prompts.at(1).filter, QStringLiteral("Excel (*.xlsx  *.xls)"));
+    }
+    // Both disciplines on the one sheet "new", nothing highlighted; places
+    // and totals as values, none for the total of 0.
+    QCOMPARE(c.creator->sheets(), QStringList({"new"}));
+    QVERIFY(!c.creator->html().contains(QStringLiteral("#eaf61d"), Qt::CaseInsensitive));
+    const QString text = c.creator->text();
+    QVERIFY2(text.contains(QStringLiteral("1\nBerta BECKER\nGER\nRSV Falke\n90,00\n90,00\n\n\n\n100\n100\n")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("4\nDora DIETZ\nGER\nRSV Falke\n60,50\n60,50\n\n\n\n65\n65\n")));
+    QVERIFY(text.contains(QStringLiteral("\n=Emma ENGEL\nGER\nRV Adler\n\n\n\n\n\n60\n60\n")));
+    QVERIFY(text.contains(QStringLiteral("Clara CONRAD <C>")));
+    QVERIFY(text.contains(QStringLiteral("<small>")) == false);
+    QVERIFY(text.contains(QStringLiteral("1\nJana JUNG / Karla KLEIN\nGER\nRSV Falke\n55,00")));
+    QCOMPARE(c.creator->fontSize(), 10);
+    QCOMPARE(c.creator->footerText(), QString());
+}
+
+void TestCupResults::mergeRound_data()
+{
+    QTest::addColumn<QStringList>("rows");       // name|clubs of the table's rows
+    QTest::addColumn<QStringList>("names");      // the entry's athletes, surname|first
+    QTest::addColumn<QString>("clubs");
+    QTest::addColumn<int>("matched");           // row index, -1 for a new row
+
+    const QStringList single = {"Anna ABEL|RV Adler", "Berta BECKER|RSV Falke"};
+    QTest::newRow("same name") << single << QStringList({"Becker|Berta"}) << "RSV Falke" << 1;
+    QTest::newRow("other name order") << QStringList({"ABEL Anna|RV Adler", "BECKER Berta|RSV Falke"})
+                                      << QStringList({"Becker|Berta"}) << "RSV Falke" << 1;
+    QTest::newRow("nobody alike") << single << QStringList({"Conrad|Clara"}) << "RV Adler" << -1;
+    // A pair between 90 % and 95 % alike: taken only with its clubs.
+    const QStringList pair = {"Hanna HAHNE / Ida ILSE|RV Adler", "Jana JUNG / Karla KLEIN|RSV Falke"};
+    QTest::newRow("pair, similar clubs") << pair << QStringList({"Hahn|Hanna", "Ilse|Ida"}) << "RV Adler" << 0;
+    QTest::newRow("pair, other clubs") << pair << QStringList({"Hahn|Hanna", "Ilse|Ida"}) << "RSV Falke" << -1;
+    // A team of four from above 75 %.
+    QTest::newRow("team of four")
+        << QStringList({"Anna ABEL / Berta BECKER / Clara CONRAD / Dora DIETZ|RV Adler"})
+        << QStringList({"Abel|Anna", "Becker|Berta", "Conrad|Clara", "Engel|Emma"}) << "RV Adler" << 0;
+}
+
+void TestCupResults::mergeRound()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, names);
+    QFETCH(QString, clubs);
+    QFETCH(int, matched);
+
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("merge")));
+    CupDiscipline table;
+    table.combinedId = 1;
+    for (const QString& row : rows)
+        table.rows << rowOf(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
+    ACStartResultlist current;
+    current.entries << entryOf(names, clubs, 2, 7000) << entryOf({"Other|Discipline"}, "RV Adler", 1, 9000, 2);
+    const QString key = ACStartResultlist::getAthleteNames(current.entries.first(), true, false).remove(',');
+    if (QTest::currentDataTag() == QByteArray("pair, similar clubs")) {
+        const double percent = similarity(table.rows.first().name, key);
+        QVERIFY2(percent > 90 && percent < 95, qPrintable(QString::number(percent)));
+    }
+    if (QTest::currentDataTag() == QByteArray("team of four")) {
+        const double percent = similarity(table.rows.first().name, key);
+        QVERIFY2(percent > 75 && percent < 90, qPrintable(QString::number(percent)));
+    }
+
+    ::mergeRound(table, current, 2);
+    // The entry left the list; the other discipline's stays.
+    QCOMPARE(current.entries.size(), 1);
+    QCOMPARE(current.entries.first().combinedId, 2);
+    QCOMPARE(table.rows.size(), rows.size() + (matched < 0 ? 1 : 0));
+    const CupResult* row = nullptr;
+    for (const CupResult& r : table.rows) {
+        if (r.results[2] == 7000)
+            row = &r;
+    }
+    QVERIFY(row);
+    QCOMPARE(row->points[2], 80);
+    QCOMPARE(row->ranks[2], 2);
+    if (matched < 0) {
+        QCOMPARE(row->name, key);
+        QVERIFY(row->joinedLater);
+        QCOMPARE(row->clubs, clubs);
+    } else {
+        QCOMPARE(row->name, rows.at(matched).section(QLatin1Char('|'), 0, 0));
+        QVERIFY(!row->joinedLater);
+    }
+}
+
+void TestCupResults::mergeOrder()
+{
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("order"), 7));
+    CupDiscipline table;
+    table.combinedId = 1;
+    // Equal points: the higher results total first; equal in both, the
+    // earlier row stays first.
+    table.rows << rowOf("A", "X", 5000, 3) << rowOf("B", "X", 6000, 3) << rowOf("C", "X", 6000, 3)
+               << rowOf("D", "X", 1000, 2);
+    ACStartResultlist current;
+    // Place 6 at an East European Cup gives no points.
+    current.entries << entryOf({"ZETT|Zora"}, "Y", 6, 4000) << entryOf({"YPS|Yvonne"}, "Y", 1, 100);
+    ::mergeRound(table, current, 1);
+    QStringList order;
+    for (const CupResult& row : table.rows)
+        order << QStringLiteral("%1:%2:%3").arg(row.name).arg(row.points[0]).arg(row.results[0]);
+    QCOMPARE(order, QStringList({"Yvonne YPS:5:100", "B:3:6000", "C:3:6000", "A:3:5000", "D:2:1000",
+                                 "Zora ZETT:0:4000"}));
+}
+
+void TestCupResults::worldCupExport()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("worldcup")));
+    const QString path = exportRoundOne(c, QStringLiteral("worldcup.xlsx"));
+    QVERIFY(!path.isEmpty());
+    // The hint for OpenOffice users after the question.
+    QCOMPARE(c.prompts.prompts.size(), 2);
+    QCOMPARE(c.prompts.prompts.at(1).title, QString());
+    QVERIFY(c.prompts.prompts.at(1).text.contains(QStringLiteral("<b>OpenOffice</b>")));
+
+    const QJsonObject book = Oracle::readXlsx(path);
+    QCOMPARE(Oracle::sheet(book).value(QStringLiteral("name")).toString(), QStringLiteral("new"));
+    // Five singles in rows 3 to 7; the pairs' table two header rows after
+    // two empty rows, from row 12.
+    QCOMPARE(texts(book, 3, "ABEJ"), QStringList({"=RANK(J3,J$3:J$7)", "Berta BECKER", "=SUM(F3:I3)", "=SUM(K3:N3)"}));
+    QCOMPARE(texts(book, 7, "ABEFJK"), QStringList({"", "=Emma ENGEL", "=SUM(F7:I7)", "", "=SUM(K7:N7)", "60"}));
+    // Data texts stay texts: "<" unescaped, a leading "=" no formula.
+    QCOMPARE(text(book, "B5"), QStringLiteral("Clara CONRAD <C>"));
+    QCOMPARE(Oracle::xlsxCell(book, "B7").value(QStringLiteral("type")).toString(), QStringLiteral("s"));
+    QCOMPARE(text(book, "A10"), QStringLiteral("1er Kunst Elite Frauen").replace("1er", "2er"));
+    QCOMPARE(texts(book, 12, "ABEFJK"), QStringList({"=RANK(J12,J$12:J$13)", "Jana JUNG / Karla KLEIN",
+                                                     "=SUM(F12:I12)", "55", "=SUM(K12:N12)", "100"}));
+    QCOMPARE(Oracle::xlsxCell(book, "A12").value(QStringLiteral("type")).toString(), QStringLiteral("f"));
+
+    if (!Oracle::haveLibreOffice())
+        return;
+    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    QVERIFY(rows.size() >= 13);
+    QCOMPARE(rows.at(2).mid(0, 5), QStringList({"1", "Berta BECKER", "GER", "RSV Falke", "90"}));
+    QCOMPARE(rows.at(2).value(9), QStringLiteral("100"));
+    QCOMPARE(rows.at(5).value(0), QStringLiteral("4"));
+    QCOMPARE(rows.at(11).mid(0, 2), QStringList({"1", "Jana JUNG / Karla KLEIN"}));
+    QCOMPARE(rows.at(12).value(0), QStringLiteral("2"));
+}
+
+void TestCupResults::nextRoundReadsTheWorkbook_data()
+{
+    QTest::addColumn<bool>("legacy");
+    QTest::addColumn<int>("round");
+    QTest::newRow("xlsx, round 2") << false << 2;
+    QTest::newRow("xlsx, round 1 again") << false << 1;
+    QTest::newRow("xls, round 2") << true << 2;
+}
+
+void TestCupResults::nextRoundReadsTheWorkbook()
+{
+    QFETCH(bool, legacy);
+    QFETCH(int, round);
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    if (legacy && !Oracle::haveLibreOffice())
+        QSKIP("LibreOffice is not installed");
+
+    QString previous;
+    {
+        CupBed first;
+        QVERIFY(first.open(QStringLiteral("previous")));
+        previous = exportRoundOne(first, QStringLiteral("previous.xlsx"));
+        QVERIFY(!previous.isEmpty());
+    }
+    // The sheet named by the user: a table made now starts a sheet "new".
+    QProcess rename;
+    rename.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
+                                                       "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                       "book.active.title = 'Runde 1'\n"
+                                                       "book.save(sys.argv[1])"),
+                  previous});
+    QVERIFY(rename.waitForFinished(60000) && rename.exitCode() == 0);
+    if (legacy) {
+        previous = Oracle::libreOfficeConvert({previous}, QStringLiteral("xls")).value(0);
+        QVERIFY(QFile::exists(previous));
+    }
+
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("next")));
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    // A discipline the first round did not have.
+    c.start({c.athlete(QStringLiteral("Lena"), QStringLiteral("Lang"), c.adler)}, 4, 4000);
+    int proposed = 0;
+    QString label;
+    c.previous(previous, round, &proposed, &label);
+    c.creator->print();
+
+    QCOMPARE(proposed, 2);
+    QVERIFY(label.contains(QStringLiteral("<b> 1 Runden gefunden</b>")));
+    QCOMPARE(c.prompts.dialogs.size(), 1);
+    QCOMPARE(c.prompts.dialogs.first().title, QStringLiteral("Cup Serie"));
+    // The workbook's sheet, then the new discipline on a sheet "new",
+    // highlighted.
+    QCOMPARE(c.creator->sheets(), QStringList({"Runde 1", "new"}));
+    QVERIFY(c.creator->html().contains(QStringLiteral("#eaf61d"), Qt::CaseInsensitive));
+    const QString text = c.creator->text();
+    if (round == 2) {
+        // Anna wins round 2: 80 + 100 points against Berta's 100 + 80,
+        // results 80 + 85 against 90 + 70.
+        QVERIFY2(text.contains(QStringLiteral("1\nAnna ABEL\nGER\nRV Adler\n165,00\n80,00\n85,00\n\n\n180\n80\n100\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("2\nBerta BECKER\nGER\nRSV Falke\n160,00\n90,00\n70,00\n\n\n180\n100\n80\n")));
+        // Frieda joined in round 2.
+        QVERIFY(text.contains(QStringLiteral("Frieda FUCHS\nGER\nRV Adler\n60,00\n\n60,00\n\n\n70\n\n70\n")));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("1\nAnna ABEL\nGER\nRV Adler\n85,00\n85,00\n\n\n\n100\n100\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Berta BECKER\nGER\nRSV Falke\n70,00\n70,00\n\n\n\n80\n80\n")));
+    }
+    // The pairs keep their round-1 values.
+    QVERIFY(text.contains(QStringLiteral("Jana JUNG / Karla KLEIN\nGER\nRSV Falke\n55,00\n55,00\n\n\n\n100\n100\n")));
+    QVERIFY(text.contains(QStringLiteral("Lena LANG")));
+}
+
+void TestCupResults::eecPrinted()
+{
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eec"), 7));
+    c.creator->setOption(5);
+    QList<CupDiscipline> series;
+    CupDiscipline table;
+    table.disciplineText = QStringLiteral("1er <Elite>");
+    table.combinedId = makeCombinedID(1, 2, 7);
+    CupResult early = rowOf(QStringLiteral("Anna ABEL"), QStringLiteral("RV Adler"), 8000, 5);
+    early.ranks[1] = 1;
+    table.rows << early;
+    series << table;
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 7000);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7500);
+    c.creator->updateResults(series, 3);
+    QCOMPARE(series.size(), 1);
+    c.creator->writeEecTable(series);
+
+    // Printed: per round result, rank and points, zeros for the rounds a
+    // row missed; no formula columns; the club table of club and points.
+    const QString text = c.creator->text();
+    QVERIFY2(text.contains(QStringLiteral("1er <Elite>\n")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Anna ABEL\nRV Adler\n80,00\n1\n5\n0,00\n0\n0\n70,00\n2\n4\n0,00\n0\n0\n")));
+    QVERIFY(text.contains(QStringLiteral("Berta BECKER\nRSV Falke\n0,00\n0\n0\n0,00\n0\n0\n75,00\n1\n5\n0,00\n0\n0\n")));
+    QVERIFY(text.simplified().endsWith(QStringLiteral("Club points rank RSV Falke 5 RV Adler 9")));
+    QVERIFY(!text.contains(QLatin1Char('=')));
+    QVERIFY(c.creator->sheets().isEmpty());
+    // The decimal separator of the settings.
+    JorvProps::setString("DEZIMALSEPARATION", QStringLiteral("."));
+    c.creator->writeEecTable(series);
+    QVERIFY(c.creator->text().contains(QStringLiteral("Berta BECKER\nRSV Falke\n0.00\n0\n0\n0.00\n0\n0\n75.00\n")));
+}
+
+void TestCupResults::eecExport()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eecexport"), 7));
+    c.creator->setOption(5);
+    const QString path = exportRoundOne(c, QStringLiteral("eec.xlsx"));
+    QVERIFY(!path.isEmpty());
+    const QJsonObject book = Oracle::readXlsx(path);
+    QCOMPARE(text(book, "A1"), QStringLiteral("Artistic Cycling East European Cup"));
+    QCOMPARE(text(book, "B5"), QStringLiteral("1er Kunst Elite Frauen"));
+    QCOMPARE(texts(book, 6, "BCDEFPQRSTU"),
+             QStringList({"Berta BECKER", "RSV Falke", "90", "1", "5", "=SUM(F6,I6,L6,O6)", "=LARGE((D6,G6,J6,M6),1)",
+                          "=LARGE((D6,G6,J6,M6),2)", "=LARGE((D6,G6,J6,M6),3)", "=SUM(Q6:S6)",
+                          "=RANK(T6,T$6:T$11)"}));
+    QCOMPARE(texts(book, 21, "CDE"), QStringList({"RSV Falke", "=SUMIF($C$5:$C$18,C21,$P$5:$P$18)",
+                                                  "=RANK(D21,D$21:D$23)"}));
+
+    if (!Oracle::haveLibreOffice())
+        return;
+    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    QVERIFY(rows.size() >= 22);
+    // Berta: round 1 only; the three best results 90, 0, 0.
+    QCOMPARE(rows.at(5).mid(15, 6), QStringList({"5", "90", "0", "0", "90", "1"}));
+    QCOMPARE(rows.at(9).mid(15, 6), QStringList({"1", "0", "0", "0", "0", "5"}));
+    QCOMPARE(rows.at(14).mid(15, 6), QStringList({"4", "50", "0", "0", "50", "2"}));
+    // Falke 5 + 2 + 5, Adler 4 + 3 + 1 + 4.
+    QCOMPARE(rows.at(20).mid(2, 3), QStringList({"RSV Falke", "12", "1"}));
+    QCOMPARE(rows.at(21).mid(2, 3), QStringList({"RV Adler", "12", "1"}));
+}
+
+void TestCupResults::eecNextRound()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    QString previous;
+    {
+        CupBed first;
+        QVERIFY(first.open(QStringLiteral("eecfirst"), 7));
+        first.creator->setOption(5);
+        previous = exportRoundOne(first, QStringLiteral("eecfirst.xlsx"));
+        QVERIFY(!previous.isEmpty());
+    }
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eecsecond"), 7));
+    c.creator->setOption(5);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    int proposed = 0;
+    c.previous(previous, 2, &proposed);
+    const QString path = tempFilePath(QStringLiteral("eecsecond.xlsx"));
+    QVERIFY(c.creator->exportTo(path));
+    QCOMPARE(proposed, 2);
+
+    // Anna and Berta both have 9 cup points: Anna's 165 results first.
+    const QJsonObject book = Oracle::readXlsx(path);
+    QCOMPARE(text(book, "B5"), QStringLiteral("1er Kunst Elite Frauen"));
+    QCOMPARE(texts(book, 6, "BCDEFGHI"), QStringList({"Anna ABEL", "RV Adler", "80", "2", "4", "85", "1", "5"}));
+    QCOMPARE(texts(book, 7, "BDEFGHI"), QStringList({"Berta BECKER", "90", "1", "5", "70", "2", "4"}));
+    QCOMPARE(texts(book, 9, "BDEFGHI"), QStringList({"Frieda FUCHS", "0", "0", "0", "60", "3", "3"}));
+    QCOMPARE(Oracle::xlsxCell(book, "B9").value(QStringLiteral("fill")).toString(), QStringLiteral("FF86FFEC"));
+    // The pairs' table keeps its values.
+    QCOMPARE(texts(book, 15, "BCDEF"), QStringList({"Jana JUNG / Karla KLEIN", "RSV Falke", "55", "1", "5"}));
+
+    if (!Oracle::haveLibreOffice())
+        return;
+    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    QVERIFY(rows.size() >= 9);
+    QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
+    QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
+}
+
+QTEST_MAIN(TestCupResults)
+#include "tst_cupresults.moc"

@@ -1,0 +1,279 @@
+// The results intake over a small competition of two areas, with the office's
+// network engine on the private loopback network: the columns per area, the
+// live slots and their area indexes, the running results lists (empty text,
+// refresh per stored sheet or changed entry, kept scroll position) and the
+// two buttons of each area reaching only that area's Chief.
+#include "enginefixture.h"
+#include "lanfixture.h"
+#include "model/accompetitordata.h"
+#include "running/duvuvergebnisseeinlesen.h"
+#include "running/duvuvsettings.h"
+#include "running/jorvtextview.h"
+#include "running/veltoclock.h"
+#include "running/wertungviewer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString noData = QStringLiteral("Zur Zeit stehen noch keine Daten zur Verfügung");
+
+VeltoAddress chief(int area)
+{
+    return VeltoAddress(AppChief, area, 0);
+}
+
+QString labelText(WertungViewer* viewer, const char* name)
+{
+    auto* label = viewer->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class TestDuvuvErgebnisseEinlesen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void columnsPerArea();
+    void liveSlotsFollowTheirArea();
+    void currentStatusAtOpening();
+    void emptyAreaText();
+    void refreshOnlyTheSheetsArea_data();
+    void refreshOnlyTheSheetsArea();
+    void changedEntryRefreshesItsArea();
+    void scrollPositionKept();
+    void buttonsReachTheirChief_data();
+    void buttonsReachTheirChief();
+    void withoutEngine();
+
+private:
+    std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
+
+    std::unique_ptr<EngineFixture> fx;
+    const QStringList codes = {QStringLiteral("1001a")};
+};
+
+void TestDuvuvErgebnisseEinlesen::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+}
+
+void TestDuvuvErgebnisseEinlesen::cleanup()
+{
+    fx.reset();
+}
+
+std::unique_ptr<DuvuvErgebnisseEinlesen> TestDuvuvErgebnisseEinlesen::open(bool withEngine)
+{
+    auto intake = std::make_unique<DuvuvErgebnisseEinlesen>(nullptr, &fx->office.db, &fx->rules,
+                                                             withEngine ? fx->engine.get() : nullptr);
+    intake->setAttribute(Qt::WA_DeleteOnClose, false);
+    return intake;
+}
+
+void TestDuvuvErgebnisseEinlesen::columnsPerArea()
+{
+    auto intake = open();
+    QCOMPARE(intake->windowTitle(), QStringLiteral("Ergebnisse einlesen"));
+    QVERIFY(!intake->modified());
+    for (int flaeche = 0; flaeche < 2; ++flaeche) {
+        QVERIFY(intake->viewer(flaeche));
+        QCOMPARE(intake->viewer(flaeche)->size(), QSize(200, 150));
+        QCOMPARE(intake->ergebnisView(flaeche)->fitModeValue(), 1);
+        QVERIFY(!intake->ergebnisView(flaeche)->isPaging());
+    }
+    QVERIFY(!intake->viewer(2));
+    QVERIFY(!intake->ergebnisView(2));
+    QCOMPARE(intake->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^alleWertungen"))).size(), 2);
+    QCOMPARE(intake->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^pause"))).size(), 2);
+    QCOMPARE(intake->findChildren<QCheckBox*>().size(), 1);
+}
+
+void TestDuvuvErgebnisseEinlesen::liveSlotsFollowTheirArea()
+{
+    auto intake = open();
+    DuvuvNetEngine& engine = *fx->engine;
+
+    engine.PauseReceived(true, chief(2));
+    QCOMPARE(labelText(intake->viewer(1), "infoLabel"), QStringLiteral("Pause"));
+    QCOMPARE(labelText(intake->viewer(1), "nameLabel"), QStringLiteral("Fläche 2"));
+    QVERIFY(labelText(intake->viewer(0), "infoLabel") != QStringLiteral("Pause"));
+    engine.PauseReceived(false, chief(2));
+    QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
+
+    engine.start(30, chief(1));
+    QVERIFY(intake->viewer(0)->displayClock()->isRunning());
+    QVERIFY(!intake->viewer(1)->displayClock()->isRunning());
+    engine.stop(chief(1));
+    QVERIFY(!intake->viewer(0)->displayClock()->isRunning());
+
+    // Area index 2 and area number 3 have no column: nothing happens.
+    engine.PauseReceived(true, chief(3));
+    engine.start(30, chief(3));
+    intake->Ampel(false, 2);
+    intake->Platz(1, 2);
+    intake->NextStarter(nullptr, 2);
+    intake->AnzeigeWertung(nullptr, 2);
+    intake->startClock(5, 2);
+    intake->stopClock(2);
+    intake->resetClock(2);
+    intake->Pause(true, 2);
+    intake->updateErgebnis(3);
+    intake->updateErgebnis(0);
+    for (int flaeche = 0; flaeche < 2; ++flaeche) {
+        QVERIFY(labelText(intake->viewer(flaeche), "infoLabel") != QStringLiteral("Pause"));
+        QVERIFY(!intake->viewer(flaeche)->displayClock()->isRunning());
+    }
+}
+
+void TestDuvuvErgebnisseEinlesen::currentStatusAtOpening()
+{
+    fx->engine->PauseReceived(true, chief(2));
+    fx->engine->start(40, chief(1));
+
+    auto intake = open();
+    QCOMPARE(labelText(intake->viewer(1), "infoLabel"), QStringLiteral("Pause"));
+    QVERIFY(intake->viewer(0)->displayClock()->isRunning());
+    QVERIFY(intake->viewer(0)->displayClock()->elapsedSeconds() >= 40);
+    QVERIFY(labelText(intake->viewer(0), "infoLabel") != QStringLiteral("Pause"));
+}
+
+void TestDuvuvErgebnisseEinlesen::emptyAreaText()
+{
+    QVERIFY(fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes) > 0);
+    auto intake = open();
+    QVERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")));
+    QCOMPARE(intake->ergebnisView(1)->toPlainText(), noData);
+}
+
+void TestDuvuvErgebnisseEinlesen::refreshOnlyTheSheetsArea_data()
+{
+    QTest::addColumn<int>("startNr");
+    QTest::addColumn<int>("refreshedView");   // -1: none
+
+    QTest::newRow("area 1") << 101 << 0;
+    QTest::newRow("area 2") << 201 << 1;
+    QTest::newRow("no starter") << 999 << -1;
+    QTest::newRow("area 3 without column") << 301 << -1;
+}
+
+// A stored sheet announced by the engine rebuilds only the list of its area.
+void TestDuvuvErgebnisseEinlesen::refreshOnlyTheSheetsArea()
+{
+    QFETCH(int, startNr);
+    QFETCH(int, refreshedView);
+    const int id = fx->sheet(startNr, QStringLiteral("Anna Berg"), 1, codes);
+    QVERIFY(id > 0);
+    auto intake = open();
+    QSignalSpy first(intake->ergebnisView(0), &QTextEdit::textChanged);
+    QSignalSpy second(intake->ergebnisView(1), &QTextEdit::textChanged);
+
+    emit fx->engine->wertungPresent(id);
+    QCOMPARE(first.isEmpty(), refreshedView != 0);
+    QCOMPARE(second.isEmpty(), refreshedView != 1);
+}
+
+void TestDuvuvErgebnisseEinlesen::changedEntryRefreshesItsArea()
+{
+    QVERIFY(fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes) > 0);
+    const int id = fx->sheet(202, QStringLiteral("Berta Kurz"), 1, codes);
+    QVERIFY(id > 0);
+    auto intake = open();
+    QSignalSpy first(intake->ergebnisView(0), &QTextEdit::textChanged);
+
+    ACCompetitorData entry;
+    QVERIFY(fx->office.db.getACCompetitorById(entry, id));
+    entry.setName(QStringLiteral("Team Lang"));
+    QVERIFY(fx->office.db.updateStarter(entry));
+    QVERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Team Lang")));
+    QVERIFY(first.isEmpty());
+}
+
+void TestDuvuvErgebnisseEinlesen::scrollPositionKept()
+{
+    for (int k = 1; k <= 60; ++k)
+        QVERIFY(fx->sheet(100 + k, QStringLiteral("Anna Berg%1").arg(k), 1, codes) > 0);
+    auto intake = open();
+    intake->resize(700, 500);
+    intake->show();
+    QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+    QScrollBar* bar = intake->ergebnisView(0)->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 20);
+
+    intake->updateErgebnis(1);
+    QCOMPARE(bar->value(), 0);
+    const int scrolled = bar->maximum() / 2;
+    bar->setValue(scrolled);
+    intake->updateErgebnis(1);
+    QCOMPARE(bar->value(), scrolled);
+}
+
+void TestDuvuvErgebnisseEinlesen::buttonsReachTheirChief_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("area");
+
+    QTest::newRow("alle Wertungen 1") << QStringLiteral("alleWertungen1") << 1;
+    QTest::newRow("alle Wertungen 2") << QStringLiteral("alleWertungen2") << 2;
+    QTest::newRow("Pause 1") << QStringLiteral("pause1") << 1;
+    QTest::newRow("Pause 2") << QStringLiteral("pause2") << 2;
+}
+
+// Pressing down is enough; the request goes to the button's own area only.
+void TestDuvuvErgebnisseEinlesen::buttonsReachTheirChief()
+{
+    QFETCH(QString, button);
+    QFETCH(int, area);
+    FakeChief chief1(1, "CHIEF-1");
+    FakeChief chief2(2, "CHIEF-2");
+    QVERIFY(fx->meet(chief1));
+    QVERIFY(fx->meet(chief2));
+    auto intake = open();
+    auto* pushButton = intake->findChild<QPushButton*>(button);
+    QVERIFY(pushButton);
+    const bool pause = button.startsWith(QStringLiteral("pause"));
+
+    QTest::mousePress(pushButton, Qt::LeftButton);
+    FakeChief& asked = area == 1 ? chief1 : chief2;
+    FakeChief& other = area == 1 ? chief2 : chief1;
+    if (pause)
+        QTRY_COMPARE(asked.pauseRequests(), QList<bool>{true});
+    else
+        QTRY_COMPARE(asked.requestedSheets(), QList<int>{0});
+    QTest::qWait(200);
+    QVERIFY(other.pauseRequests().isEmpty());
+    QVERIFY(other.requestedSheets().isEmpty());
+    QCOMPARE(asked.pauseRequests().size() + asked.requestedSheets().size(), 1);
+    QTest::mouseRelease(pushButton, Qt::LeftButton);
+}
+
+void TestDuvuvErgebnisseEinlesen::withoutEngine()
+{
+    const int id = fx->sheet(201, QStringLiteral("Anna Berg"), 1, codes);
+    auto intake = open(false);
+    QVERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Berg")));
+    QSignalSpy second(intake->ergebnisView(1), &QTextEdit::textChanged);
+    fx->engine->PauseReceived(true, chief(2));
+    emit fx->engine->wertungPresent(id);
+    QVERIFY(second.isEmpty());
+    QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
+    intake->wertungReceived(id);
+    QVERIFY(!second.isEmpty());
+}
+
+QTEST_MAIN(TestDuvuvErgebnisseEinlesen)
+#include "tst_duvuvergebnisseeinlesen.moc"

@@ -1,0 +1,303 @@
+// The award ceremony over a small competition of two areas with the office's
+// network engine on the private loopback network, Chiefs and a display
+// played by the fake stations: the pause requests and results lists on
+// opening, the question about Chiefs not in pause, the limits (ties within
+// the limit kept), a limit change before any discipline, and the end of the
+// ceremony on the displays when the dialog goes.
+#include "core/helpers.h"
+#include "enginefixture.h"
+#include "frame/resizelabel.h"
+#include "lanfixture.h"
+#include "running/duvuvsiegerehrung.h"
+#include "running/jorvtextview.h"
+#include "running/rangliste.h"
+
+#include <QFrame>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString ceremonyEnd = QStringLiteral("Siegerehrung 0 0");
+
+VeltoAddress chief(int area)
+{
+    return VeltoAddress(AppChief, area, 0);
+}
+
+QStringList ceremonyLines(const FakeDisplay& display)
+{
+    return display.lines().filter(QRegularExpression(QStringLiteral("^Siegerehrung ")));
+}
+
+} // namespace
+
+class TestDuvuvSiegerehrung : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openingPausesAreasAndSendsLists();
+    void chiefsCheck_data();
+    void chiefsCheck();
+    void limits_data();
+    void limits();
+    void spinBoxReranksAtOnce();
+    void limitBeforeAnyDiscipline();
+    void disciplineWithoutFinishedEntries();
+    void withoutEngine();
+
+private:
+    // The dialog with its check passed: every area in pause.
+    QPointer<DuvuvSiegerehrung> openReady();
+    QRadioButton* radio(const QString& text) const;
+    int rows() const;
+
+    std::unique_ptr<EngineFixture> fx;
+    std::unique_ptr<FakeDisplay> display;
+    QPointer<DuvuvSiegerehrung> dialog;
+    int combined = 0;
+    int emptyCombined = 0;
+};
+
+void TestDuvuvSiegerehrung::initTestCase()
+{
+    DuvuvSiegerehrung::setCheckDelayMs(200);
+}
+
+void TestDuvuvSiegerehrung::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+    const QStringList codes = {QStringLiteral("1001a")};
+    // Execution deductions: Anna best, Berta second, Clara and Dora tied
+    // third, Emma fifth; Frieda is not judged yet.
+    const QList<QPair<QString, int>> riders = {{QStringLiteral("Anna Alt"), 100},  {QStringLiteral("Berta Bach"), 200},
+                                               {QStringLiteral("Clara Cord"), 300}, {QStringLiteral("Dora Dorn"), 300},
+                                               {QStringLiteral("Emma Eck"), 500},   {QStringLiteral("Frieda Fink"), -1}};
+    int startNr = 101;
+    for (const auto& rider : riders) {
+        const int id = fx->sheet(startNr++, rider.first, 1, codes);
+        QVERIFY(id > 0);
+        if (rider.second >= 0)
+            QVERIFY(fx->office.judge(id, 1, 4, 100, rider.second) > 0);
+    }
+    // A 4er team without finished entries.
+    QVERIFY(fx->sheet(201, QStringLiteral("Greta Gross"), 4, {}) > 0);
+    combined = makeCombinedID(1, 2, 7);
+    emptyCombined = makeCombinedID(4, 2, 7);
+    display = std::make_unique<FakeDisplay>(1, AppAnzeige, "DISPLAY-1");
+    QVERIFY(fx->meet(*display));
+    QVERIFY(QTest::qWaitFor([&] { return display->messages().size() >= 3; }, 5000));
+}
+
+void TestDuvuvSiegerehrung::cleanup()
+{
+    delete dialog.data();
+    display.reset();
+    fx.reset();
+}
+
+QPointer<DuvuvSiegerehrung> TestDuvuvSiegerehrung::openReady()
+{
+    fx->engine->PauseReceived(true, chief(1));
+    fx->engine->PauseReceived(true, chief(2));
+    dialog = new DuvuvSiegerehrung(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    dialog->show();
+    auto* frame = dialog->findChild<QFrame*>(QStringLiteral("disziFrame"));
+    if (!QTest::qWaitFor([&] { return frame->isEnabled(); }, 5000))
+        return nullptr;
+    return dialog;
+}
+
+QRadioButton* TestDuvuvSiegerehrung::radio(const QString& text) const
+{
+    for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// The starters shown in the ranking view.
+int TestDuvuvSiegerehrung::rows() const
+{
+    const QString text = dialog->rangliste()->view()->toPlainText();
+    int count = 0;
+    for (const char* name : {"Alt", "Bach", "Cord", "Dorn", "Eck", "Fink", "Gross"})
+        count += text.contains(QString::fromLatin1(name)) ? 1 : 0;
+    return count;
+}
+
+void TestDuvuvSiegerehrung::openingPausesAreasAndSendsLists()
+{
+    FakeChief chief1(1, "CHIEF-1");
+    FakeChief chief2(2, "CHIEF-2");
+    QVERIFY(fx->meet(chief1));
+    QVERIFY(fx->meet(chief2));
+    const int before = display->lines().filter(QStringLiteral("Ergebnisse")).size();
+    dialog = new DuvuvSiegerehrung(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Velto Siegerehrung - Qt"));
+    QVERIFY(!dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->isEnabled());
+    QCOMPARE(dialog->limit(), 0);
+    QVERIFY(!dialog->findChild<QSpinBox*>(QStringLiteral("limitBox"))->isEnabled());
+    QVERIFY(radio(QStringLiteral("alle Starter"))->isChecked());
+    QTRY_COMPARE(chief1.pauseRequests(), QList<bool>{true});
+    QTRY_COMPARE(chief2.pauseRequests(), QList<bool>{true});
+    QTRY_VERIFY(display->lines().filter(QStringLiteral("Ergebnisse")).size() > before);
+}
+
+void TestDuvuvSiegerehrung::chiefsCheck_data()
+{
+    QTest::addColumn<QList<int>>("paused");
+    QTest::addColumn<QString>("named");   // empty: no question
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("all in pause") << QList<int>{1, 2} << QString() << 0;
+    QTest::newRow("none, go on") << QList<int>() << QStringLiteral("1, 2") << int(QMessageBox::Yes);
+    QTest::newRow("area 2, go on") << QList<int>{1} << QStringLiteral("2") << int(QMessageBox::Yes);
+    QTest::newRow("area 1, abort") << QList<int>{2} << QStringLiteral("1") << int(QMessageBox::Abort);
+}
+
+void TestDuvuvSiegerehrung::chiefsCheck()
+{
+    QFETCH(QList<int>, paused);
+    QFETCH(QString, named);
+    QFETCH(int, answer);
+    for (int area : paused)
+        fx->engine->PauseReceived(true, chief(area));
+    if (answer)
+        fx->prompts->queueAnswer(answer);
+
+    dialog = new DuvuvSiegerehrung(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    dialog->show();
+    QFrame* frame = dialog->findChild<QFrame*>(QStringLiteral("disziFrame"));
+    if (answer == QMessageBox::Abort) {
+        QTRY_VERIFY(dialog.isNull());
+    } else {
+        QTRY_VERIFY(frame->isEnabled());
+    }
+
+    if (named.isEmpty()) {
+        QVERIFY(fx->prompts->prompts.isEmpty());
+    } else {
+        QCOMPARE(fx->prompts->prompts.size(), 1);
+        const UserPrompt& prompt = fx->prompts->prompts.first();
+        QCOMPARE(prompt.title, QStringLiteral("Velto Siegerehrung - Qt"));
+        QCOMPARE(prompt.text, QStringLiteral("Die Chiefs der <b>Flächen %1</b> befinden sich <b>nicht in der "
+                                             "Pause!</b><br><br>Wollen Sie trotzdem die Siegerehrung durchführen?")
+                                  .arg(named));
+        QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::Abort));
+        QCOMPARE(prompt.defaultButton, int(QMessageBox::Abort));
+    }
+    // Closing, whether or not a discipline was shown, ends the ceremony.
+    delete dialog.data();
+    QTRY_COMPARE(ceremonyLines(*display), QStringList{ceremonyEnd});
+}
+
+void TestDuvuvSiegerehrung::limits_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("upTo");     // the spin box for "bis Platz:"
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("alle Starter") << QStringLiteral("alle Starter") << 6 << 0 << 5;
+    // Clara and Dora share the third place: both stay.
+    QTest::newRow("nur Podest, tie for third") << QStringLiteral("nur Podest") << 6 << 3 << 4;
+    QTest::newRow("bis Platz 6") << QStringLiteral("bis Platz:") << 6 << 6 << 5;
+    QTest::newRow("bis Platz 2") << QStringLiteral("bis Platz:") << 2 << 2 << 2;
+    QTest::newRow("bis Platz 4, tie above") << QStringLiteral("bis Platz:") << 4 << 4 << 4;
+}
+
+void TestDuvuvSiegerehrung::limits()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, upTo);
+    QFETCH(int, limit);
+    QFETCH(int, shown);
+    QVERIFY(openReady());
+    dialog->findChild<QSpinBox*>(QStringLiteral("limitBox"))->setValue(upTo);
+    QTest::mouseClick(radio(choice), Qt::LeftButton);
+    QCOMPARE(dialog->limit(), limit);
+    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("limitBox"))->isEnabled(), choice == "bis Platz:");
+
+    QRadioButton* discipline = dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->findChildren<QRadioButton*>().value(0);
+    QVERIFY(discipline);
+    QTest::mouseClick(discipline, Qt::LeftButton);
+    QCOMPARE(dialog->rangliste()->title()->text(), discipline->text());
+    QCOMPARE(rows(), shown);
+    QVERIFY(!dialog->rangliste()->view()->toPlainText().contains(QStringLiteral("Fink")));
+    QTRY_COMPARE(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 %2").arg(combined).arg(limit)});
+}
+
+void TestDuvuvSiegerehrung::spinBoxReranksAtOnce()
+{
+    QVERIFY(openReady());
+    QTest::mouseClick(radio(QStringLiteral("bis Platz:")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->findChildren<QRadioButton*>().value(0),
+                      Qt::LeftButton);
+    QCOMPARE(rows(), 5);
+    dialog->findChild<QSpinBox*>(QStringLiteral("limitBox"))->setValue(1);
+    QCOMPARE(rows(), 1);
+    QVERIFY(dialog->rangliste()->view()->toPlainText().contains(QStringLiteral("Alt")));
+    QTRY_COMPARE(ceremonyLines(*display),
+                 QStringList({QStringLiteral("Siegerehrung %1 6").arg(combined),
+                              QStringLiteral("Siegerehrung %1 1").arg(combined)}));
+}
+
+// Without a chosen discipline a limit is only stored.
+void TestDuvuvSiegerehrung::limitBeforeAnyDiscipline()
+{
+    QVERIFY(openReady());
+    const QString title = dialog->rangliste()->title()->text();
+    QTest::mouseClick(radio(QStringLiteral("nur Podest")), Qt::LeftButton);
+    QCOMPARE(dialog->limit(), 3);
+    QCOMPARE(dialog->rangliste()->title()->text(), title);
+    QTest::qWait(300);
+    QVERIFY(ceremonyLines(*display).isEmpty());
+
+    QTest::mouseClick(dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->findChildren<QRadioButton*>().value(0),
+                      Qt::LeftButton);
+    QTRY_COMPARE(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 3").arg(combined)});
+}
+
+void TestDuvuvSiegerehrung::disciplineWithoutFinishedEntries()
+{
+    QVERIFY(openReady());
+    QList<QRadioButton*> disciplines =
+        dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->findChildren<QRadioButton*>();
+    QCOMPARE(disciplines.size(), 2);
+    QTest::mouseClick(disciplines.at(1), Qt::LeftButton);
+    QCOMPARE(rows(), 0);
+    QTRY_COMPARE(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 0").arg(emptyCombined)});
+}
+
+void TestDuvuvSiegerehrung::withoutEngine()
+{
+    FakeChief chief1(1, "CHIEF-1");
+    QVERIFY(fx->meet(chief1));
+    dialog = new DuvuvSiegerehrung(nullptr, &fx->office.db, &fx->rules, nullptr);
+    dialog->show();
+    QTest::qWait(DuvuvSiegerehrung::checkDelayMs() + 300);
+    QVERIFY(!dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->isEnabled());
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QVERIFY(chief1.pauseRequests().isEmpty());
+    delete dialog.data();
+    QTest::qWait(200);
+    QVERIFY(ceremonyLines(*display).isEmpty());
+}
+
+QTEST_MAIN(TestDuvuvSiegerehrung)
+#include "tst_duvuvsiegerehrung.moc"
