@@ -227,8 +227,9 @@ void TestDuvuvChiefLink::competitionComparison()
                                                     officeFixtureDate()));
     }
     if (state == LinkReady) {
-        // Points, results list, and all sheets asked for once the wait is over.
-        QCOMPARE(trace(chief).remove(QLatin1Char('R')).remove(QLatin1Char('W')), QStringLiteral("QES"));
+        // Points, results list, and all sheets asked for once the wait is
+        // over; the request for the sheets may still be on its way.
+        QTRY_COMPARE(trace(chief).remove(QLatin1Char('R')).remove(QLatin1Char('W')), QStringLiteral("QES"));
         QCOMPARE(chief.requestedSheets(), QList<int>{0});
     } else {
         QTest::qWait(4 * visitMs);
@@ -453,8 +454,9 @@ void TestDuvuvChiefLink::resultsListComparison()
         return;
     }
     // All sheets asked for once, after the wait the missing count asks for:
-    // one visit for every three missing sheets, plus one.
-    QCOMPARE(chief.requestedSheets(), QList<int>{0});
+    // one visit for every three missing sheets, plus one (the request may
+    // still be on its way when the link turns ready).
+    QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
     QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
     const qint64 waited = enteredAt.value(LinkReady) - enteredAt.value(LinkSyncWertungen);
     QVERIFY2(waited >= waits * visitMs - 25, qPrintable(QStringLiteral("asked after %1 ms").arg(waited)));
