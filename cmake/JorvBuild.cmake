@@ -50,6 +50,27 @@ if(JORV_CCACHE)
   endif()
 endif()
 
+# Headers whose content does not depend on which Qt modules a target links.
+set(JORV_PCH_HEADERS
+  <algorithm> <atomic> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory> <string>
+  <utility> <vector>
+  <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDebug>
+  <QtCore/QDir> <QtCore/QElapsedTimer> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash>
+  <QtCore/QList> <QtCore/QMap> <QtCore/QMetaType> <QtCore/QMutex> <QtCore/QObject>
+  <QtCore/QPointer> <QtCore/QRegularExpression> <QtCore/QSet> <QtCore/QSettings>
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QTextStream> <QtCore/QTimer> <QtCore/QUrl>
+  <QtCore/QVariant> <QtCore/QVector>
+  <QtGui/QColor> <QtGui/QFont> <QtGui/QIcon> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPixmap>
+  <QtWidgets/QApplication> <QtWidgets/QBoxLayout> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
+  <QtWidgets/QDialog> <QtWidgets/QGridLayout> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
+  <QtWidgets/QMessageBox> <QtWidgets/QPushButton> <QtWidgets/QWidget>)
+
+# Test code (not the code it tests) is compiled for compiling fast: without
+# optimisation (most of a test's build time went into optimising the
+# expansions of the test macros) and with line tables only as debug
+# information, enough for the stacks of a failure or a sanitizer report.
+set(JORV_TEST_CODE_OPTIONS -O0 -g1)
+
 if(JORV_PCH)
   # A precompiled header that cannot be used would be skipped silently:
   # warn (an error with JORV_WERROR) instead.
@@ -58,23 +79,17 @@ if(JORV_PCH)
     # ccache caches compilations that use a precompiled header only so.
     add_compile_options(-fpch-preprocess)
   endif()
-  # Headers whose content does not depend on which Qt modules a target
-  # links (QtTest does, so it stays out).
   add_library(jorv_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
   target_link_libraries(jorv_pch PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets)
-  target_precompile_headers(jorv_pch PRIVATE
-    <algorithm> <atomic> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory> <string>
-    <utility> <vector>
-    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDebug>
-    <QtCore/QDir> <QtCore/QElapsedTimer> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash>
-    <QtCore/QList> <QtCore/QMap> <QtCore/QMetaType> <QtCore/QMutex> <QtCore/QObject>
-    <QtCore/QPointer> <QtCore/QRegularExpression> <QtCore/QSet> <QtCore/QSettings>
-    <QtCore/QString> <QtCore/QStringList> <QtCore/QTextStream> <QtCore/QTimer> <QtCore/QUrl>
-    <QtCore/QVariant> <QtCore/QVector>
-    <QtGui/QColor> <QtGui/QFont> <QtGui/QIcon> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPixmap>
-    <QtWidgets/QApplication> <QtWidgets/QBoxLayout> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
-    <QtWidgets/QDialog> <QtWidgets/QGridLayout> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
-    <QtWidgets/QMessageBox> <QtWidgets/QPushButton> <QtWidgets/QWidget>)
+  target_precompile_headers(jorv_pch PRIVATE ${JORV_PCH_HEADERS})
+  # Test code has one of its own, compiled as test code is and holding the
+  # test module too (every test includes all of it, and with it all of
+  # QtCore). Every test target links the network module through the test
+  # support.
+  add_library(jorv_testpch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
+  target_link_libraries(jorv_testpch PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
+  target_compile_options(jorv_testpch PRIVATE ${JORV_TEST_CODE_OPTIONS})
+  target_precompile_headers(jorv_testpch PRIVATE ${JORV_PCH_HEADERS} <QtTest/QtTest>)
 endif()
 
 # Gives a target the shared precompiled headers.
@@ -84,12 +99,10 @@ function(jorv_use_pch target)
   endif()
 endfunction()
 
-# Test code (not the code it tests) is optimised for compiling and
-# debugging: most of a test's build time goes into optimising the
-# expansions of the test macros. Debug builds keep -O0. Its debug
-# information is line tables only: enough for the stacks of a failure or a
-# sanitizer report.
+# Compiles a target as test code, with the test code's precompiled headers.
 function(jorv_test_code target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -g1)
-  jorv_use_pch(${target})
+  target_compile_options(${target} PRIVATE ${JORV_TEST_CODE_OPTIONS})
+  if(JORV_PCH)
+    target_precompile_headers(${target} REUSE_FROM jorv_testpch)
+  endif()
 endfunction()
