@@ -302,13 +302,14 @@ int main(int argc, char* argv[])
         return made == marker || writeMarker(markerPath, made) ? 0 : 1;
 
     const QString newDatabase = folder.filePath(QStringLiteral(".Reglement.ldb.new"));
-    if (!makeDatabase(newDatabase, script, year))
-        return 1;
     QByteArray text;
     {
         ReglementDB rules;
-        if (!rules.open(newDatabase, true)) {
-            fail(QStringLiteral("%1: %2").arg(newDatabase, rules.lastError));
+        if (!makeDatabase(newDatabase, script, year) || !rules.open(newDatabase, true)) {
+            if (!rules.lastError.isEmpty())
+                fail(QStringLiteral("%1: %2").arg(newDatabase, rules.lastError));
+            rules.close();
+            QFile::remove(newDatabase);
             return 1;
         }
         text = rulesText(rules);

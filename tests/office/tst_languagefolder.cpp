@@ -63,7 +63,8 @@ private slots:
     void toolMakesRules();
     void secondBuild_data();
     void secondBuild();
-    void toolRefusesMissingScript();
+    void toolRefusesScript_data();
+    void toolRefusesScript();
 
 private:
     QString script;
@@ -219,13 +220,37 @@ void TestLanguageFolder::secondBuild()
     }
 }
 
-void TestLanguageFolder::toolRefusesMissingScript()
+void TestLanguageFolder::toolRefusesScript_data()
 {
-    const QString folder = testWorkDir() + QStringLiteral("/refused");
-    const ToolRun run = runTool(folder + QStringLiteral("/none.sql"), folder, 2031);
+    QTest::addColumn<QByteArray>("content");   // empty: no script file
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing script") << QByteArray() << QStringLiteral("Reglement.sql: cannot be read");
+    QTest::newRow("script with an error") << QByteArray("CREATE TABLE uebungen (Nr VARCHAR(8));\nINSERT INTO x;\n")
+                                          << QStringLiteral("syntax error");
+}
+
+// A script that cannot be read or run leaves the folder as it was: the
+// rules made before stay, nothing half made is left behind.
+void TestLanguageFolder::toolRefusesScript()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    const QString folder = testWorkDir() + QStringLiteral("/refused-%1").arg(QTest::currentDataTag());
+    const QString source = folder + QStringLiteral("-Reglement.sql");
+    QVERIFY(QFile::copy(script, source));
+    QCOMPARE(runTool(source, folder, 2031).exitCode, 0);
+    const QByteArray rulesBefore = contentOf(folder + QStringLiteral("/Reglement.ldb"));
+    QVERIFY(QFile::remove(source));
+    if (!content.isEmpty())
+        QVERIFY(writeTestFile(source, content));
+
+    const ToolRun run = runTool(source, folder, 2031);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.output.contains(QStringLiteral("none.sql: cannot be read")));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/Reglement.ldb")));
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+    QCOMPARE(contentOf(folder + QStringLiteral("/Reglement.ldb")), rulesBefore);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 QTEST_MAIN(TestLanguageFolder)
