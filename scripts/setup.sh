@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcrypt-dev
   libquazip1-qt5-dev
   fonts-dejavu-core
+  qttranslations5-l10n
   util-linux iproute2
 )
 # The oracles of the tests (spreadsheet and word-processor files read back):

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMenu>
@@ -296,16 +298,25 @@ void ApplicationWindow::languageChanged()
 }
 
 // Opens the rules of the language folder (beside the program first, then in
-// the working folder) and warns when their date does not fit today's.
+// the working folder) and warns when their date does not fit today's. A
+// missing file is not opened at all (the database's own message would only
+// repeat the path with the engine's words): the one box says which language
+// folder lacks it.
 void ApplicationWindow::checkReglement(const QString& folder)
 {
     const QString file = QStringLiteral("Reglement.ldb");
     const QString path = languagePath(folder.isEmpty() ? file : folder + QLatin1Char('/') + file);
-    if (!reglement.open(path, true)) {
-        showMessage(tr("<b>Das Reglement kann nicht geöffnet werden!</b><br><br>Wahrscheinlich: <ul><li>ist Ihr "
-                       "Installation fehlerhaft!!</li><li>wird die ausgewählte Sprache nicht mehr "
-                       "unterstützt</li></ul><br><b>Wählen Sie unbedingt eine andere Sprache!</b>"),
-                    QMessageBox::Critical);
+    const bool missing = !QFileInfo(path).isFile();
+    if (missing)
+        reglement.close();
+    if (missing || !reglement.open(path, true)) {
+        QString text = tr("<b>Das Reglement kann nicht geöffnet werden!</b><br><br>Wahrscheinlich: <ul><li>ist Ihr "
+                          "Installation fehlerhaft!!</li><li>wird die ausgewählte Sprache nicht mehr "
+                          "unterstützt</li></ul><br><b>Wählen Sie unbedingt eine andere Sprache!</b>");
+        if (missing)
+            text += tr("<br><br>Im Sprachordner <b>%1</b> fehlt die Datei <b>Reglement.ldb</b>.")
+                        .arg(QDir::toNativeSeparators(languagePath(folder)).toHtmlEscaped());
+        showMessage(text, QMessageBox::Critical);
         return;
     }
     const QByteArray version = reglement.version().toUtf8();

@@ -98,6 +98,7 @@ HelpViewer* HelpViewer::viewer()
 
 void HelpViewer::showHelp(const QString& anchor)
 {
+    qDebug("HelpViewer::showHelp %s", qPrintable(anchor));
     HelpViewer* help = sharedViewer();
     if (!anchor.isEmpty())
         help->m_browser->scrollToAnchor(anchor);

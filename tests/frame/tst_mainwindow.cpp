@@ -713,7 +713,12 @@ void TestMainWindow::rulesDate_data()
     QTest::newRow("rules of next year") << "01.01.2026" << june2025 << QString();
     QTest::newRow("rules two years ahead") << "01.01.2027" << june2025
                                            << askDate.arg(QLocale::system().toString(june2025, QLocale::ShortFormat));
-    QTest::newRow("no rules file") << "" << june2025 << cannotOpen;
+    // No file is opened at all: the one box names the language folder.
+    QTest::newRow("no rules file") << "" << june2025
+                                   << cannotOpen
+                                          + QStringLiteral("<br><br>Im Sprachordner <b>%1</b> fehlt die Datei "
+                                                           "<b>Reglement.ldb</b>.")
+                                                .arg(QDir::toNativeSeparators(QFileInfo(rulesPath).path()));
 }
 
 void TestMainWindow::rulesDate()
@@ -731,8 +736,7 @@ void TestMainWindow::rulesDate()
     if (message.isEmpty()) {
         QVERIFY(recorder.prompts.isEmpty());
     } else {
-        // Without a file the rules database's own message comes first.
-        QCOMPARE(recorder.prompts.size(), version.isEmpty() ? 2 : 1);
+        QCOMPARE(recorder.prompts.size(), 1);
         const UserPrompt prompt = lastPrompt(recorder);
         QCOMPARE(prompt.text, message);
         QCOMPARE(prompt.title, QStringLiteral("Kavo - Qt"));
