@@ -1,6 +1,7 @@
 #include "xmlexporter.h"
 
 #include "core/helpers.h"
+#include "core/logfile.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "model/acjudgementdata.h"
@@ -12,7 +13,6 @@
 
 #include <QBuffer>
 #include <QDate>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -335,20 +335,10 @@ bool XmlExporter::finish()
     QByteArray bytes = documentBytes();
     if (compress)
         bytes = qCompress(bytes, 9);
-    QSaveFile file(fileName);
-    // Unbuffered: a short write shows in the result of write(); the buffer's
-    // flush on commit lets a file cut short by a full disk count as written.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok) {
-        ok = file.write(bytes) == bytes.size();
-        if (ok)
-            ok = file.commit();
-        else
-            file.cancelWriting();
-    }
-    if (ok)
+    QString failure;
+    if (saveWholeFile(fileName, bytes, &failure))
         return true;
-    const QString reason = QObject::tr("Die Datei kann nicht angelegt werden: ") + file.errorString();
+    const QString reason = QObject::tr("Die Datei kann nicht angelegt werden: ") + failure;
     errorText = reason;
     UserPrompt prompt;
     prompt.title = QStringLiteral("XmlExporter");
