@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/logfile.h"
 #include "core/reglementdb.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 #include "model/acjudgementdata.h"
 #include "model/club.h"
@@ -15,8 +16,6 @@
 #include <QDate>
 #include <QTextCodec>
 #include <QTextStream>
-
-const char* const XmlExporter::styleSheetUrl = "http://www.kavo-velto.de/xml/2005/KavoExport.xsl";
 
 namespace {
 
@@ -320,7 +319,7 @@ QByteArray XmlExporter::documentBytes()
     QTextCodec* codec = QTextCodec::codecForName("UTF-8");
     stream.setCodec(codec);
     stream << "<?xml version=\"1.0\" encoding=\"" << QString::fromLatin1(codec->name()) << "\"?>\n";
-    stream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << styleSheetUrl << "\" ?>\n";
+    stream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << siteAddress(Site::ExportStyleSheet) << "\" ?>\n";
     document.save(stream, 1);
     stream.flush();
     stream.setDevice(nullptr);
