@@ -14,6 +14,10 @@
 // In manual-scoring mode (only for a sheet without exercises) the declared
 // points are typed in; there is no exercise table and no rules search.
 //
+// It opens as large as its whole content where the screen has room for it
+// (fitted once more when first shown, when its tables have laid out their
+// columns), never narrower than the content where the screen is wide enough.
+//
 // Like every JorvDialog it is a top-level window without parent that
 // deletes itself when closed; open() raises the editor already open for a
 // stored sheet instead of opening a second one. Every question goes through
@@ -40,11 +44,11 @@ class MeldeListeDB;
 class QCheckBox;
 class QDateEdit;
 class QDoubleSpinBox;
-class QShowEvent;
 class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QShowEvent;
 class QValidator;
 class QWidget;
 class ReglementDB;
