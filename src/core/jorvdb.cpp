@@ -451,7 +451,8 @@ bool JorvDB::writeDescriptor()
     // (by setMagic, say) must not be dropped with its magic and passwords.
     if (descriptorValid || readDescriptor())
         return true;
-    exec("DROP TABLE Descriptor;");
+    // A new file has no table to drop: that is no failure worth a log line.
+    exec("DROP TABLE IF EXISTS Descriptor;");
     exec("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd VARCHAR(16), wrPasswd VARCHAR(16) ); ");
     const QString insert = QStringLiteral("INSERT INTO Descriptor VALUES (  %1 , %2, %3 , %4 ); ")
                                .arg(descriptorMagic)

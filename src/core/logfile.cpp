@@ -172,15 +172,21 @@ bool uncompressFile(const QString& source, const QString& target)
     in.close();
     if (data.isEmpty())
         return false;
-    // Written into a file of its own beside the target, which replaces the
-    // target only when it is complete: a failed decode or write leaves an
-    // existing target exactly as it was, and no partial file behind.
+    return saveWholeFile(target, data);
+}
+
+bool saveWholeFile(const QString& target, const QByteArray& data, QString* error)
+{
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok) {
+        ok = out.write(data) == data.size();
+        if (ok)
+            ok = out.commit();
+        else
+            out.cancelWriting();
     }
-    return out.commit();
+    if (!ok && error)
+        *error = out.errorString();
+    return ok;
 }

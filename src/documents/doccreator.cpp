@@ -194,10 +194,7 @@ void DocCreator::pdf()
     outputMode = 0;
     create();
     print(&printer);
-    // The printer reports nothing itself: a file it could not open leaves
-    // it in its error state, and a document that printed nothing no file.
-    const QFileInfo written(fileName);
-    finishExport(printer.printerState() != QPrinter::Error && written.isFile() && written.size() > 0);
+    finishExport(pdfWritten(printer));
 }
 
 void DocCreator::excel()

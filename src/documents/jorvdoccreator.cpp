@@ -4,6 +4,7 @@
 #include "model/competition.h"
 #include "model/meldelistedb.h"
 
+#include <QFont>
 #include <QRegularExpression>
 
 JorvDocCreator::JorvDocCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
@@ -32,4 +33,13 @@ void JorvDocCreator::createHeader()
     Competition competition;
     if (db && db->getWettkampf(competition, competitionId))
         setHeader(competition);
+}
+
+void JorvDocCreator::setBody(const QString& html)
+{
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(html);
+    createHeader();
 }

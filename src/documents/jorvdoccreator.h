@@ -26,6 +26,10 @@ public:
     void createHeader();
 
 protected:
+    // The body becomes the HTML in a default font of 10 points, under the
+    // page header of the competition.
+    void setBody(const QString& html);
+
     MeldeListeDB* db;
     ReglementDB* reglement;
 };

@@ -109,15 +109,6 @@ bool LizenzControlCreator::readList()
     return !results.entries.isEmpty();
 }
 
-void LizenzControlCreator::setBody(const QString& html)
-{
-    QFont font = body.defaultFont();
-    font.setPointSize(10);
-    body.setDefaultFont(font);
-    body.setHtml(html);
-    createHeader();
-}
-
 void LizenzControlCreator::createLicenceCheck()
 {
     const bool details = !detailsBox || detailsBox->isChecked();

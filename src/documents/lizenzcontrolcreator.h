@@ -47,8 +47,6 @@ private:
     bool readList();
     void createLicenceCheck();
     void createNonStarters();
-    // The body from the HTML, in 10 points, with the page header.
-    void setBody(const QString& html);
     // The athletes of the club with their starts, in the order of their
     // first start.
     struct ClubPerson;

@@ -37,6 +37,12 @@ const int printPreviewText = 79;
 // Raster images are at most this many pixels high.
 const int maxPictureHeight = 32767;
 
+void reportNotWritten(const QString& file)
+{
+    showMessage(QCoreApplication::translate("DocCreator", "Die Daten %1 konnten nicht erstellt werden!").arg(file),
+                QMessageBox::Critical);
+}
+
 QAction* toolAction(QToolBar* bar, const char* name, int icon, const QString& text)
 {
     QAction* action = bar->addAction(IconProvider::getIcon(icon), text);
@@ -45,6 +51,12 @@ QAction* toolAction(QToolBar* bar, const char* name, int icon, const QString& te
 }
 
 } // namespace
+
+bool pdfWritten(const QPrinter& printer)
+{
+    const QFileInfo written(printer.outputFileName());
+    return printer.printerState() != QPrinter::Error && written.isFile() && written.size() > 0;
+}
 
 // ---- zoom validator --------------------------------------------------------
 
@@ -303,6 +315,8 @@ void PrintPreview::pdf()
         name += QStringLiteral(".pdf");
     m_printer->setOutputFileName(name);
     print();
+    if (!pdfWritten(*m_printer))
+        reportNotWritten(name);
 }
 
 void PrintPreview::print()
@@ -364,8 +378,7 @@ void PrintPreview::picture()
         painter.end();
         const QString file = pictureFileName(name, index);
         if (!pixmap.save(file)) {
-            showMessage(QCoreApplication::translate("DocCreator", "Die Daten %1 konnten nicht erstellt werden!").arg(file),
-                        QMessageBox::Critical);
+            reportNotWritten(file);
             return;
         }
     }

@@ -9,7 +9,7 @@
 // not opened. A picture export puts as many whole pages into one image as
 // its height allows (raster images end at 32767 pixels); further pages go
 // into further files named like the chosen one with "-2", "-3", … before the
-// suffix. A file that cannot be saved is reported.
+// suffix. A picture or PDF file that cannot be written is reported.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +35,11 @@ public:
 
     State validate(QString& input, int& pos) const override;
 };
+
+// Whether a PDF printer has written its output file. The printer reports
+// nothing itself: a file it could not open leaves it in its error state, and
+// a document that printed nothing leaves no file.
+bool pdfWritten(const QPrinter& printer);
 
 class PrintPreview : public QDialog
 {

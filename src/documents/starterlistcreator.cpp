@@ -170,6 +170,11 @@ void StarterlistCreator::create()
     }
     listOptions = optionsMask() | alwaysOn;
     readList();
+    // A start list nobody is on yet says so as the document itself.
+    if (listType == L::StartList && list.entries.isEmpty()) {
+        setBody(tr("<H1>Es sind noch keine Starter eingeteilt.</H1>"));
+        return;
+    }
     QList<JorvDBString> disciplines;
     list.getDisziplinen(disciplines);
     fetchValues(disciplines);
@@ -184,13 +189,9 @@ void StarterlistCreator::create()
 
     QString html;
     list.toHtml(html, listType, listOptions);
-    QFont font = body.defaultFont();
-    font.setPointSize(10);
-    body.setDefaultFont(font);
-    body.setHtml(html);
     if (listType == L::StartList)
         nameSheetsByArea();
-    createHeader();
+    setBody(html);
 }
 
 void StarterlistCreator::fetchValues(const QList<JorvDBString>& disciplines)

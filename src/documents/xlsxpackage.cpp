@@ -675,7 +675,10 @@ bool XlsxPackage::save(const QString& path)
     if (!prepareSave())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: every failing write reaches the zip writer; the buffer's
+    // flush on commit would let a file cut short by a full disk count as
+    // written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }

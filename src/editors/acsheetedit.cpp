@@ -33,6 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,22 +188,52 @@ void ACSheetEdit::buildWindow()
     updateAll();
 
     area->setWidget(content);
+    m_area = area;
     adjustSize();
+    // The content's height with the whole exercise table, which may shrink
+    // from here on.
+    m_fullHeight = area->sizeHint().height();
     if (m_figures) {
         m_figures->setMinimumWidth(m_athletes->sizeHint().width());
         m_figures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         m_figures->setMaximumHeight(m_figures->sizeHint().height());
     }
-    QSize size = area->sizeHint();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size.setHeight(qMin(size.height(), screen->availableGeometry().height() - 100));
-    resize(size);
+    // A first estimate; the tables know their column widths only once
+    // shown, and showEvent() fits the window again then.
+    resize(openingSize(availableArea()));
 
     if (m_db) {
         connect(m_db, &MeldeListeDB::signalStarterChanged, this, &ACSheetEdit::slotSheetChanged);
         connect(m_db, &MeldeListeDB::signalStarterRemoved, this, &ACSheetEdit::slotSheetRemoved);
         connect(m_db, &MeldeListeDB::signalTeamChanged, this, &ACSheetEdit::slotTeamChanged);
     }
+}
+
+QRect ACSheetEdit::availableArea() const
+{
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->availableGeometry() : QRect(QPoint(), m_area->sizeHint());
+}
+
+QSize ACSheetEdit::openingSize(const QRect& available)
+{
+    // The layouts take up what their widgets ask for now.
+    if (QLayout* layout = m_area->widget()->layout())
+        layout->activate();
+    // As wide as the content asks for now, as high as with the whole
+    // exercise table; the height leaves room for the window's frame and the
+    // desktop's panels.
+    const QSize wanted = m_area->sizeHint().expandedTo(QSize(0, m_fullHeight));
+    return m_area->fittedSize(wanted, available.size() - QSize(0, 100));
+}
+
+void ACSheetEdit::showEvent(QShowEvent* event)
+{
+    JorvDialog::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    QTimer::singleShot(0, this, [this] { resize(openingSize(availableArea())); });
 }
 
 QWidget* ACSheetEdit::buildHeader(QWidget* parent)

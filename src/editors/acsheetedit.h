@@ -14,6 +14,10 @@
 // In manual-scoring mode (only for a sheet without exercises) the declared
 // points are typed in; there is no exercise table and no rules search.
 //
+// It opens as large as its whole content where the screen has room for it
+// (fitted once more when first shown, when its tables have laid out their
+// columns), never narrower than the content where the screen is wide enough.
+//
 // Like every JorvDialog it is a top-level window without parent that
 // deletes itself when closed; open() raises the editor already open for a
 // stored sheet instead of opening a second one. Every question goes through
@@ -27,12 +31,15 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 class ACAthleteSelectionTable;
 class ACFigureSelectionTable;
 class ACTeamSelector;
 class DisziplinArtSelector;
 class JorvDBSelector;
+class JorvTouchArea;
 class MeldeListeDB;
 class QCheckBox;
 class QDateEdit;
@@ -41,6 +48,7 @@ class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QShowEvent;
 class QValidator;
 class QWidget;
 class ReglementDB;
@@ -75,6 +83,11 @@ public:
     int id() override;
     bool modified() override;
 
+    // The size the editor opens at on a screen with that available area:
+    // the whole content where the area allows (less 100 pixels of height for
+    // the window's frame and the desktop's panels), else as much as fits.
+    QSize openingSize(const QRect& available);
+
 public slots:
     void slotVereinChanged(int ID) override;
     void slotSportlerChanged(int ID) override;
@@ -104,7 +117,14 @@ public slots:
     void slotGiven(double value);
     void slotFiguresChanged();
 
+protected:
+    // The first show fits the window to the content once more, when the
+    // tables have laid out their columns.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The available area of the window's screen.
+    QRect availableArea() const;
     // Asks for the form to print and remembers it.
     void chooseForm();
     // The edited record into the sheet, at the current default competition.
@@ -130,6 +150,9 @@ private:
     bool m_handwertung = false;
     bool m_trainingForm = false;
 
+    JorvTouchArea* m_area = nullptr;
+    bool m_fitted = false;
+    int m_fullHeight = 0;
     ACAthleteSelectionTable* m_athletes = nullptr;
     ACFigureSelectionTable* m_figures = nullptr;
     QLineEdit* m_bestPoints = nullptr;

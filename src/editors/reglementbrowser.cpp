@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/programfolder.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 
@@ -24,16 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The web page of the rules documents; a linked file that is missing
-// locally is fetched from below it.
-const char standardRulesWebPage[] = "https://www.trelvan.de/reglement/";
-
-QString& rulesWebPageOverride()
-{
-    static QString address;
-    return address;
-}
 
 const int noticeMilliseconds = 5000;
 const int pdfPictureSize = 64;
@@ -159,13 +150,7 @@ QString ReglementBrowser::languageFolder()
 
 QString ReglementBrowser::rulesWebPage()
 {
-    const QString& address = rulesWebPageOverride();
-    return address.isEmpty() ? QString::fromLatin1(standardRulesWebPage) : address;
-}
-
-void ReglementBrowser::setRulesWebPage(const QString& address)
-{
-    rulesWebPageOverride() = address;
+    return siteAddress(Site::RulesWebPage);
 }
 
 void ReglementBrowser::languageChanged()

@@ -47,10 +47,9 @@ public:
 
     // The current language's folder (its code is base text 87).
     static QString languageFolder();
-    // The address a missing file's relative path is appended to.
+    // The address a missing file's relative path is appended to: the web
+    // page of the rules documents (Site::RulesWebPage).
     static QString rulesWebPage();
-    // Replaces it (tests); an empty text restores the standard address.
-    static void setRulesWebPage(const QString& address);
 
     QTextBrowser* textView() const { return m_text; }
     QLabel* movieLabel() const { return m_label; }

@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 
 #include <QActionGroup>
@@ -30,9 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-// The maker's web host: organisation domain, homepage and tutorials.
-const char makerHost[] = "www.kavo-velto.example";
 
 QDate injectedToday;
 
@@ -153,7 +151,7 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
     setWindowTitle(name);
     helpFile = help ? QString::fromUtf8(help) : appName + QStringLiteral("Help.html");
     QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
-    QCoreApplication::setOrganizationDomain(QLatin1String(makerHost));
+    QCoreApplication::setOrganizationDomain(siteAddress(Site::MakerHost));
     QCoreApplication::setApplicationName(appName);
     QCoreApplication::setApplicationVersion(version);
 
@@ -428,7 +426,7 @@ void ApplicationWindow::help()
 
 void ApplicationWindow::tutorials()
 {
-    openDesktopUrl(QUrl(QStringLiteral("https://%1/tutorials").arg(QLatin1String(makerHost))));
+    openDesktopUrl(QUrl(QStringLiteral("https://%1/tutorials").arg(siteAddress(Site::MakerHost))));
 }
 
 void ApplicationWindow::toggleFullScreen()
@@ -443,7 +441,7 @@ void ApplicationWindow::about()
 
 void ApplicationWindow::showAbout(QWidget* parent, const QString& extraText)
 {
-    const QString homepage = QStringLiteral("https://%1").arg(QLatin1String(makerHost));
+    const QString homepage = QStringLiteral("https://%1").arg(siteAddress(Site::MakerHost));
     const QString text = QStringLiteral("<b>") + QCoreApplication::applicationName() + QStringLiteral("</b><br><br>")
                          + tr("Programm Version") + QStringLiteral(": <b>") + QCoreApplication::applicationVersion()
                          + QStringLiteral("</b> ") + QStringLiteral("&nbsp;&nbsp;(")

@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "core/siteaddresses.h"
 #include "core/uciid.h"
 #include "core/usermessages.h"
 #include "frame/dateidialog.h"
@@ -264,7 +265,7 @@ void ApplicationWindow::setWindowsVersion(int code)
 
 QString ApplicationWindow::contactAddress()
 {
-    return QStringLiteral("info@kavo-velto.example");
+    return siteAddress(Site::ContactMail);
 }
 
 QString ApplicationWindow::getFullDBName(const char* dbFile)

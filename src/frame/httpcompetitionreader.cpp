@@ -1,6 +1,7 @@
 #include "httpcompetitionreader.h"
 
 #include "core/programfolder.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 #include "httpengine.h"
 
@@ -14,14 +15,7 @@
 
 namespace {
 
-const char defaultCalendarAddress[] = "http://www.trelvan.de/kalender/termine.php";
 const char dateFormat[] = "yyyy-MM-dd";
-
-QUrl& calendarOverride()
-{
-    static QUrl address;
-    return address;
-}
 
 HttpCompetition competitionFromJson(const QJsonObject& object)
 {
@@ -78,13 +72,7 @@ const char HttpTrelvanReader::resultsSource[] = "TrelvanErgebnisdienst";
 
 QUrl HttpTrelvanReader::calendarAddress()
 {
-    const QUrl& address = calendarOverride();
-    return address.isEmpty() ? QUrl(QLatin1String(defaultCalendarAddress)) : address;
-}
-
-void HttpTrelvanReader::setCalendarAddress(const QUrl& address)
-{
-    calendarOverride() = address;
+    return QUrl(siteAddress(Site::CalendarQuery));
 }
 
 HttpTrelvanReader::HttpTrelvanReader()

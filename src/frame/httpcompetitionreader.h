@@ -77,10 +77,8 @@ public:
     static const char portalName[];
     static const char resultsSource[];
 
-    // The portal's calendar query script; setCalendarAddress replaces it
-    // (an empty URL restores the portal's).
+    // The portal's calendar query script (Site::CalendarQuery).
     static QUrl calendarAddress();
-    static void setCalendarAddress(const QUrl& address);
 
     HttpTrelvanReader();
 

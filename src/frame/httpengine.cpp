@@ -67,6 +67,17 @@ InvalidReply::InvalidReply() : QNetworkReply(nullptr)
     setFinished(true);
 }
 
+InvalidReply::InvalidReply(const QNetworkReply& failed, NetworkError error, const QString& text)
+    : QNetworkReply(nullptr)
+{
+    QIODevice::open(QIODevice::ReadOnly);
+    setRequest(failed.request());
+    setUrl(failed.url());
+    setOperation(failed.operation());
+    setError(error, text);
+    setFinished(true);
+}
+
 void InvalidReply::abort()
 {
 }
@@ -320,7 +331,9 @@ void HttpEngine::logRequest(const HttpRequest& head) const
 bool HttpEngine::savePart(QNetworkReply* reply, const QString& saveAs)
 {
     QFile part(partName(saveAs));
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: a short write (a full disk) shows here, not in a flush
+    // that nobody checks when the file closes.
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     const QByteArray data = reply->readAll();
     return part.write(data) == data.size();
@@ -388,10 +401,12 @@ void HttpEngine::httpResponse(QNetworkReply* finishedReply)
     }
     int error = reply->error();
     const QString saveAs = reply->property(fileNameProperty).toString();
+    bool notSaved = false;
     if (error == QNetworkReply::NoError && !saveAs.isEmpty()) {
         qDebug("FINALE saveAs %s %lld / %lld", qPrintable(saveAs), reply->bytesAvailable(),
                reply->size());
-        if (!savePart(reply, saveAs) || !replaceTarget(saveAs))
+        notSaved = !savePart(reply, saveAs) || !replaceTarget(saveAs);
+        if (notSaved)
             error = QNetworkReply::OperationCanceledError;
     }
     if (!saveAs.isEmpty() && error != QNetworkReply::NoError)
@@ -410,6 +425,15 @@ void HttpEngine::httpResponse(QNetworkReply* finishedReply)
         }
     }
     qDebug("HttpEngine::httpResponse finished error=%d", error);
+    if (notSaved) {
+        // The reply itself tells of no error: its receiver gets one that does.
+        qWarning("HttpEngine: the answer of %s could not be saved in %s", qPrintable(reply->url().toString()),
+                 qPrintable(saveAs));
+        QNetworkReply* failed = new InvalidReply(*reply, QNetworkReply::OperationCanceledError,
+                                                 tr("Die Datei %1 konnte nicht gespeichert werden!").arg(saveAs));
+        reply->deleteLater();
+        reply = failed;
+    }
     // A copy: the receiver may end the engine and its queue.
     HttpRequest head;
     if (!m_queue.isEmpty())

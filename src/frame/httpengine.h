@@ -14,7 +14,11 @@
 //
 // A GET may save its answer into a file: the answer is drained into
 // "<file>.part" while it arrives and replaces the file only once it is
-// complete, so a failed download leaves an existing file as it was. Answers
+// complete, so a failed download leaves an existing file as it was. An
+// answer that cannot be saved counts as a failed attempt; when the last
+// attempt fails so, the receiver gets a reply finished with error 5
+// (operation cancelled) and a text naming the file, and the log a warning.
+// Answers
 // kept in memory are limited to maxAnswerSize; a larger one is aborted and
 // ends as a failed request without further attempts.
 //
@@ -53,13 +57,17 @@ struct HttpRequest
     QString saveAs;               // file that takes the answer; empty: kept in the reply
 };
 
-// The reply of every request while internet access is switched off: finished
-// at once with error 99 and an explaining text, and no data.
+// A reply finished with an error as soon as it exists, without data: the
+// reply of every request while internet access is switched off (error 99 and
+// an explaining text), and the one that stands in for an answer that could
+// not be saved.
 class InvalidReply : public QNetworkReply
 {
     Q_OBJECT
 public:
     InvalidReply();
+    // The failed reply's request, URL and operation with this error.
+    InvalidReply(const QNetworkReply& failed, NetworkError error, const QString& text);
 
     void abort() override;
 

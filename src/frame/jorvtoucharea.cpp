@@ -147,16 +147,27 @@ void JorvTouchArea::adjustParentSize()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const QSize hint = sizeHint();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), hint);
-    parent->resize(qMin(hint.width(), available.width()), qMin(hint.height(), available.height()));
+    parent->resize(fittedSize(screen ? screen->availableGeometry().size() : sizeHint()));
+}
+
+QSize JorvTouchArea::fittedSize(const QSize& wanted, const QSize& room) const
+{
+    QSize size = wanted.boundedTo(room);
+    if (const QWidget* content = widget()) {
+        // Below this height at that width the content scrolls up and down.
+        const int least = content->hasHeightForWidth() ? content->heightForWidth(size.width())
+                                                       : content->minimumSizeHint().height();
+        if (least > size.height())
+            size.rwidth() += verticalScrollBar()->sizeHint().width();
+    }
+    return size.boundedTo(room);
 }
 
 QSize JorvTouchArea::sizeHint() const
 {
     if (const QWidget* content = widget())
-        return content->sizeHint() + QSize(30, 30);
+        return content->sizeHint().expandedTo(content->minimumSizeHint()) + QSize(30, 30);
     return QScrollArea::sizeHint();
 }
 

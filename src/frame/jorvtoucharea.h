@@ -56,11 +56,19 @@ public:
     // viewport for touch and refits the parent window.
     void setWidget(QWidget* content);
 
-    // Resizes the parent window to the area's size hint, limited to the
-    // available desktop area.
+    // Resizes the parent window to fittedSize() of the available desktop
+    // area.
     void adjustParentSize();
 
-    // The content's size hint plus 30 pixels each way.
+    // The wanted size of the area (by default its size hint) within the
+    // room; when the room is lower than the least height of the content at
+    // that width, wider by the vertical scroll bar that then shows, so that
+    // the content keeps its width (as far as the room allows).
+    QSize fittedSize(const QSize& wanted, const QSize& room) const;
+    QSize fittedSize(const QSize& room) const { return fittedSize(sizeHint(), room); }
+
+    // What the content needs (its size hint, at least its minimum size
+    // hint) plus 30 pixels each way.
     QSize sizeHint() const override;
 
     TouchFilter* touchFilter() const { return m_touchFilter.get(); }

@@ -2,6 +2,7 @@
 
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 
 #include <QButtonGroup>
@@ -13,12 +14,9 @@
 
 namespace {
 
-// Where volunteers for a translation write to.
-const char* const contactAddress = "translation@example.org";
-
 QString contactLink()
 {
-    const QString address = QString::fromLatin1(contactAddress);
+    const QString address = siteAddress(Site::TranslationMail);
     return QStringLiteral("<b><a href=\"mailto:%1?subject=translation%20of%20Kavo\">%1</a></b>").arg(address);
 }
 

@@ -1,7 +1,9 @@
 #include "xmlexporter.h"
 
 #include "core/helpers.h"
+#include "core/logfile.h"
 #include "core/reglementdb.h"
+#include "core/siteaddresses.h"
 #include "core/usermessages.h"
 #include "model/acjudgementdata.h"
 #include "model/club.h"
@@ -12,11 +14,8 @@
 
 #include <QBuffer>
 #include <QDate>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
-
-const char* const XmlExporter::styleSheetUrl = "http://www.kavo-velto.de/xml/2005/KavoExport.xsl";
 
 namespace {
 
@@ -320,7 +319,7 @@ QByteArray XmlExporter::documentBytes()
     QTextCodec* codec = QTextCodec::codecForName("UTF-8");
     stream.setCodec(codec);
     stream << "<?xml version=\"1.0\" encoding=\"" << QString::fromLatin1(codec->name()) << "\"?>\n";
-    stream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << styleSheetUrl << "\" ?>\n";
+    stream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << siteAddress(Site::ExportStyleSheet) << "\" ?>\n";
     document.save(stream, 1);
     stream.flush();
     stream.setDevice(nullptr);
@@ -335,20 +334,10 @@ bool XmlExporter::finish()
     QByteArray bytes = documentBytes();
     if (compress)
         bytes = qCompress(bytes, 9);
-    QSaveFile file(fileName);
-    // Unbuffered: a short write shows in the result of write(); the buffer's
-    // flush on commit lets a file cut short by a full disk count as written.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok) {
-        ok = file.write(bytes) == bytes.size();
-        if (ok)
-            ok = file.commit();
-        else
-            file.cancelWriting();
-    }
-    if (ok)
+    QString failure;
+    if (saveWholeFile(fileName, bytes, &failure))
         return true;
-    const QString reason = QObject::tr("Die Datei kann nicht angelegt werden: ") + file.errorString();
+    const QString reason = QObject::tr("Die Datei kann nicht angelegt werden: ") + failure;
     errorText = reason;
     UserPrompt prompt;
     prompt.title = QStringLiteral("XmlExporter");

@@ -2,7 +2,8 @@
 // competition, the entering club's contact, one Starter per sheet with its
 // header, athletes, exercises, check sum and judgements. The document is
 // built in memory and written in one piece, plain or compressed (qCompress
-// of the plain bytes), by finish() or else by the destructor.
+// of the plain bytes), by finish() or else by the destructor. The files name
+// the stylesheet of the deployment (Site::ExportStyleSheet).
 #pragma once
 
 #include "import/meldeexporter.h"
@@ -13,9 +14,6 @@
 class XmlExporter : public MeldeExporter
 {
 public:
-    // Address of the stylesheet the written files name.
-    static const char* const styleSheetUrl;
-
     // An empty file name makes an exporter that writes nothing.
     XmlExporter(const QString& fileName, int count, int vereinId, bool compress);
     // Writes the file unless finish() was called.

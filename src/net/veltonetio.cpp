@@ -111,16 +111,20 @@ void TracedMutex::lock(int line)
     void* const self = QThread::currentThread();
     const int depthBefore = lockDepth.load();
     if (depthBefore > 0) {
+        // Taken again by its holder is a fault (the plain mutex never gives
+        // way); held by the other thread is only a wait.
         void* const last = lastLocker.load();
-        qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, last,
-                 last == self ? "RECURSIVE" : "");
+        if (last == self)
+            qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, last, "RECURSIVE");
+        else
+            qDebug("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, last, "");
     }
     mutex.lock();
     if (lastLocker.load() != self) {
         lastLocker.store(self);
-        qWarning("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
+        qDebug("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
         if (depthBefore > 0)
-            qWarning("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
+            qDebug("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
     }
     ++lockDepth;
 }

@@ -46,7 +46,9 @@ struct QueuePacket
 };
 
 // The queue lock: a plain mutex whose taking and giving back is traced in the
-// log when it is taken again or by another thread.
+// log when it is taken again or by another thread. Only faults are warnings
+// (taken again by the thread that holds it, given back while free); a change
+// of thread and a wait for the other thread are debug lines.
 class TracedMutex
 {
 public:

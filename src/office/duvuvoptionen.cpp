@@ -25,6 +25,8 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    // Every tab shows: the dialog is never narrower than its tab bar.
+    tabs->setUsesScrollButtons(false);
     layout->addWidget(tabs);
 
     tabs->insertTab(0, new DuvuvOptionenAllgemein(tabs, db), tr("Allgemein"));

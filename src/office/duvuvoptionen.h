@@ -6,6 +6,7 @@
 //
 // Each page reads its settings when it is built and stores every change at
 // once, so the dialog has only a close button and stores nothing itself.
+// The dialog is never narrower than all its tabs side by side.
 // factorsChanged() repeats the factor page's signal: it fires once when the
 // factor page is hidden (tab switch or closing the dialog) after factors
 // were changed. The openers run it modally and delete it when it closes.

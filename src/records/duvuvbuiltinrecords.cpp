@@ -1,8 +1,8 @@
 #include "records/duvuvbuiltinrecords.h"
 
 #include "core/helpers.h"
+#include "core/siteaddresses.h"
 #include "frame/iconprovider.h"
-#include "records/recordsites.h"
 
 #include <QLabel>
 #include <QTextBrowser>
@@ -42,9 +42,9 @@ struct BuiltinSet
     const char* date;
     const char* whitelist;
     const char* blacklist;
-    RecordSite homepage;
+    Site homepage;
     bool hasUpdate;
-    RecordSite update;
+    Site update;
     const char* condition;
     BuiltinValue values[30];
 };
@@ -57,9 +57,9 @@ const BuiltinSet builtinSets[] = {
      "2024-09-14",
      "SUI;",
      nullptr,
-     RecordSite::SuiHomepage,
+     Site::SuiHomepage,
      false,
-     RecordSite::SuiHomepage,
+     Site::SuiHomepage,
      "Schweizerrekorde können an <b>folgenden Wettkämpfen</b> erzielt werden:\n"
      "<ul><li>Swiss Cup</li>\n"
      "<li>Schweizermeisterschaften</li>\n"
@@ -86,9 +86,9 @@ const BuiltinSet builtinSets[] = {
      "2023-04-22",
      "AUT;",
      nullptr,
-     RecordSite::AutHomepage,
+     Site::AutHomepage,
      true,
-     RecordSite::AutUpdate,
+     Site::AutUpdate,
      "Österreichische Rekorde können aktuell bei <b>alle nationalen und internationalen Wettbewerben</b> erzielt "
      "werden.<br>Es kann möglich sein, dass sich das <b>ab 2018 ändern</b> wird, daran wird gerade gearbeitet!"
      "<p>Bitte prüfen Sie die Bedingungen regelmäßig und aktuallisieren diese ggf.",
@@ -105,9 +105,9 @@ const BuiltinSet builtinSets[] = {
      "2019-11-30",
      "MAC;JPN;HKG;",
      "GER;SUI;AUT;CZE;SVK;HUN;",
-     RecordSite::AsiaHomepage,
+     Site::AsiaHomepage,
      false,
-     RecordSite::AsiaHomepage,
+     Site::AsiaHomepage,
      "Can be achieved from World- and Asian Championships, or other international competitions with: "
      "<ul><li><b>two UCI-Commissaires</b> are present in the Commissaires Panel for the respective riding-area. "
      "</li><li><b>One</b> of these UCI-Commissaires belongs to an <b>other national-federation</b> as the "
@@ -174,7 +174,7 @@ void DuvuvUciRecords::setupBuiltin()
         }
     }
     addToRecordList(name);
-    setHomepage(recordSiteAddress(RecordSite::UciHomepage));
+    setHomepage(siteAddress(Site::UciHomepage));
     if (changed) {
         const QDate date = builtinDate();
         setDate(true, &date);
@@ -198,7 +198,7 @@ DuvuvWjbRecords::DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, Reglemen
     : DuvuvRecordsBase(QString::fromUtf8(setName), parent, db, reglement)
 {
     DuvuvWjbRecords::setupBuiltin();
-    updateUrl = QUrl(recordSiteAddress(RecordSite::BestListUpdate));
+    updateUrl = QUrl(siteAddress(Site::BestListUpdate));
     buildTab();
     checkedLabel->hide();
     delete checkedLabel;
@@ -214,8 +214,8 @@ DuvuvWjbRecords::DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, Reglemen
 
 QString DuvuvWjbRecords::explanation(const QString& last)
 {
-    const QString platform = recordSiteAddress(RecordSite::ResultsPlatform);
-    const QString platformName = recordSiteAddress(RecordSite::ResultsPlatformName);
+    const QString platform = siteAddress(Site::ResultsPlatform);
+    const QString platformName = siteAddress(Site::ResultsPlatformName);
     return tr("Für die WJB werden <b>alle veröffentlichten Ergebnisse</b> auf allgemein zugänglichen und bekannten "
               "Ergebnisplattformen (z.B. ")
            + QStringLiteral("<a href=\"") + platform.toHtmlEscaped() + QStringLiteral("\">")
@@ -231,7 +231,7 @@ QIcon DuvuvWjbRecords::icon()
 void DuvuvWjbRecords::setupBuiltin()
 {
     addToRecordList(name);
-    setHomepage(recordSiteAddress(RecordSite::BestListHomepage));
+    setHomepage(siteAddress(Site::BestListHomepage));
     setTitle(QStringLiteral("WJB"));
     setType(RecordBestOfYear);
 }
@@ -298,9 +298,9 @@ void DuvuvBuildinCustomerRecords::installBuiltinSets()
         }
         setType(set.type);
         setApproval(QString());
-        setHomepage(recordSiteAddress(set.homepage));
+        setHomepage(siteAddress(set.homepage));
         setCondition(textOf(set.condition));
-        setUpdateURL(set.hasUpdate ? recordSiteAddress(set.update) : QString());
+        setUpdateURL(set.hasUpdate ? siteAddress(set.update) : QString());
         setWhitelist(textOf(set.whitelist));
         setBlacklist(textOf(set.blacklist));
         bool written = false;

@@ -233,6 +233,8 @@ private:
     void showBox(const QString& text, int icon);
     // All stored judgements of a sheet, of any competition.
     void readJudgements(int wbId, WertungList& list) const;
+    // The queue's mutex, traced in the log as the transport's queue lock is
+    // (only faults as warnings).
     void lockQueue(int line);
     void unlockQueue(int line);
 

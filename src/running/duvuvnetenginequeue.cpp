@@ -60,15 +60,18 @@ void DuvuvNetEngine::lockQueue(int line)
 {
     void* const self = QThread::currentThread();
     const int depthBefore = lockDepth;
-    if (depthBefore > 0)
-        qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, lockOwner,
-                 lockOwner == self ? "RECURSIVE" : "");
+    // Taken again by its holder is a fault (the plain mutex never gives way);
+    // held by another thread is only a wait.
+    if (depthBefore > 0 && lockOwner == self)
+        qWarning("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, lockOwner, "RECURSIVE");
+    else if (depthBefore > 0)
+        qDebug("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", lockSource, line, lockOwner, "");
     queueMutex.lock();
     if (lockOwner != self) {
         lockOwner = self;
-        qWarning("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
+        qDebug("%s %d LOCK_MUTEX: new thread is: %p", lockSource, line, self);
         if (depthBefore != 0)
-            qWarning("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
+            qDebug("%s %d LOCK_MUTEX: thread %p maybe blocked", lockSource, line, self);
     }
     ++lockDepth;
 }

@@ -1,5 +1,6 @@
 #include "duvuvtrainingszeiten.h"
 
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "model/rorezarivivezedb.h"
 #include "net/veltoaddress.h"
@@ -9,8 +10,6 @@
 
 #include <QDebug>
 #include <QMessageBox>
-
-#include <cstring>
 
 namespace {
 
@@ -153,8 +152,8 @@ void DuvuvTrainingszeiten::sendBlocks(int kind)
                 continue;
             TrainingsEntry item{};
             item.time = time_t(t.toSecsSinceEpoch());
-            const QByteArray name = entry.sheetName.toUtf8().left(int(sizeof(item.name)) - 1);
-            std::memcpy(item.name, name.constData(), size_t(name.size()));
+            // Cut to what the message carries, on a character boundary.
+            toCharBuffer(item.name, entry.sheetName, TrainingsData::nameField);
             data.entries.append(item);
         }
         if (data.entries.isEmpty())

@@ -96,7 +96,13 @@ void TestJorvDB::newFileGetsMagicAndDescriptor()
     const QString path = tempFilePath("new.ldb");
     KindDB db;
     QSignalSpy spy(&db, &JorvDB::newDB);
-    QVERIFY(db.open(path, false));
+    {
+        // A new file has no Descriptor to drop: nothing in the log reads as
+        // a failure.
+        DebugLog log;
+        QVERIFY(db.open(path, false));
+        QVERIFY2(log.lines().filter(QStringLiteral("FAILED")).isEmpty(), qPrintable(log.lines().join('\n')));
+    }
     QCOMPARE(spy.count(), 1);
     QCOMPARE(db.initCalls, 1);
     QCOMPARE(db.magic(), 4711);
@@ -480,7 +486,8 @@ void TestJorvDB::rebuiltDescriptorStatements()
     // Values are string literals: a double-quoted value naming a column
     // would be read as that column.
     QCOMPARE(trace.recordStatements(),
-             (QStringList{QStringLiteral("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd "
+             (QStringList{QStringLiteral("DROP TABLE IF EXISTS Descriptor;"),
+                          QStringLiteral("CREATE TABLE Descriptor (  magic INTEGER, version VARCHAR(128),  rdPasswd "
                                          "VARCHAR(16), wrPasswd VARCHAR(16) );"),
                           QStringLiteral("INSERT INTO Descriptor VALUES (  -1 , '', '' , '' );"),
                           QStringLiteral("UPDATE Descriptor SET version = 'it''s \"4\"';")}));

@@ -49,6 +49,7 @@ private slots:
     void refusesWhatIsNotCompressed_data();
     void refusesWhatIsNotCompressed();
     void replacesExistingTargetWhole();
+    void fullDiskKeepsTheTarget();
 
 private:
     QString logPath;
@@ -299,6 +300,32 @@ void TestLogFile::replacesExistingTargetWhole()
     existing.close();
     QVERIFY(uncompressFile(packed, target));
     QCOMPARE(fileContent(target), QByteArray("new content"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("entries.xml")});
+}
+
+void TestLogFile::fullDiskKeepsTheTarget()
+{
+    // Small enough to sit whole in a write buffer until the end.
+    QByteArray data;
+    for (int i = 0; i < 3000; ++i)
+        data.append(char('a' + i % 26));
+    const QString packed = tempFilePath("full.xqz");
+    QVERIFY(writeCompressed(data, packed));
+    const QString folder = tempFilePath("full");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/entries.xml");
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("<Meldung>keep me</Meldung>");
+    existing.close();
+    {
+        FileSizeLimit limit(1000);
+        if (!limit.active)
+            QSKIP("no file size limit here");
+        QVERIFY(!uncompressFile(packed, target));
+    }
+    QCOMPARE(fileContent(target), QByteArray("<Meldung>keep me</Meldung>"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("entries.xml")});
 }

@@ -129,6 +129,8 @@ private slots:
     void longDocumentInSeveralPictures();
     void pictureNotSaved();
     void pdfAction();
+    void pdfNotWritten_data();
+    void pdfNotWritten();
     void printSetsCreator();
     void printerChoice();
     void recorderStartsAfresh();
@@ -382,6 +384,34 @@ void TestPrintPreview::pdfAction()
     const int painted = pages.printers.size();
     action(*preview, "pdf")->trigger();
     QCOMPARE(pages.printers.size(), painted);
+}
+
+void TestPrintPreview::pdfNotWritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("painted");
+
+    QTest::newRow("folder missing") << QStringLiteral("missing/preview.pdf") << true;
+    QTest::newRow("nothing painted") << QStringLiteral("empty.pdf") << false;
+}
+
+void TestPrintPreview::pdfNotWritten()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, painted);
+    PromptRecorder recorder;
+    PagePainter pages(1);
+    PrintPreview preview;
+    if (painted)
+        connect(&preview, &PrintPreview::paintRequested, &pages, &PagePainter::paint);
+    const QString path = QDir(testWorkDir()).filePath(file);
+    recorder.queueAnswer(QMessageBox::Ok, path);
+    action(preview, "pdf")->trigger();
+    QCOMPARE(pages.printers.size(), painted ? 1 : 0);
+    QCOMPARE(recorder.prompts.size(), 2);
+    QCOMPARE(recorder.prompts[1].icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts[1].text, QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path));
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestPrintPreview::printSetsCreator()

@@ -4,6 +4,7 @@
 #include "documents/starterlistcreator.h"
 #include "filechoice.h"
 #include "listfixture.h"
+#include "pagerecorder.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QTextBlock>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -83,6 +85,7 @@ private slots:
     void disciplineQuestion_data();
     void disciplineQuestion();
     void missingCompetition();
+    void emptyStartList();
     void sheetsPerArea_data();
     void sheetsPerArea();
 };
@@ -381,6 +384,36 @@ void TestStarterlistCreator::missingCompetition()
     QVERIFY(creator.headerDocument().isEmpty());
     QCOMPARE(queries, 0);
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestStarterlistCreator::emptyStartList()
+{
+    PromptRecorder prompts;
+    ListFixture f;
+    QVERIFY(f.open(QStringLiteral("empty.ldb")));
+    Starterlist creator(f, f.competition);
+    QWidget parent;
+    QWidget* options = creator.optionsWidget(&parent);
+    for (int bit : {16, 32, 8192})
+        optionBox(options, bit)->click();
+    int queries = 0;
+    connect(&creator, &StarterlistCreator::getQualiPoints, this, [&] { ++queries; }, Qt::DirectConnection);
+    connect(&creator, &StarterlistCreator::getFactor, this, [&] { ++queries; }, Qt::DirectConnection);
+    connect(&creator, &StarterlistCreator::addTimes, this, [&] { ++queries; }, Qt::DirectConnection);
+
+    // The refusal is the document: one heading under the page header.
+    creator.create();
+    QCOMPARE(creator.bodyDocument().toPlainText(), QStringLiteral("Es sind noch keine Starter eingeteilt."));
+    QCOMPARE(creator.bodyDocument().begin().blockFormat().headingLevel(), 1);
+    QVERIFY(creator.headerDocument().toPlainText().contains(QStringLiteral("Starterliste")));
+    QCOMPARE(queries, 0);
+    QVERIFY(prompts.prompts.isEmpty());
+
+    PageRecorder printer;
+    creator.print(&printer);
+    QCOMPARE(printer.pages.size(), 1);
+    QVERIFY(printer.shows(0, QStringLiteral("Es sind noch keine Starter eingeteilt.")));
+    QVERIFY(printer.shows(0, QStringLiteral("Starterliste")));
 }
 
 void TestStarterlistCreator::sheetsPerArea_data()

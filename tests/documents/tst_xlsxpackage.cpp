@@ -115,6 +115,7 @@ private slots:
     void editedSheetKeepsWhatItDoesNotKnow();
     void columnRangesAreSplit();
     void notAWorkbook();
+    void fullDiskKeepsTheOldFile();
 };
 
 void TestXlsxPackage::treeKeepsWhatItReads()
@@ -418,6 +419,31 @@ void TestXlsxPackage::notAWorkbook()
     QVERIFY(!package.open(zipWithoutWorkbook));
     QCOMPARE(package.errorString(), QString("no workbook"));
     QVERIFY(!package.open(tempFilePath("missing.xlsx")));
+}
+
+void TestXlsxPackage::fullDiskKeepsTheOldFile()
+{
+    std::unique_ptr<XlsxPackage> package = XlsxPackage::createNew();
+    package->addSheet("Eins");
+    package->worksheet(0)->setString(0, 0, "neu", -1);
+    const QString whole = tempFilePath("whole.xlsx");
+    QVERIFY(package->save(whole));
+    const QString path = tempFilePath("full.xlsx");
+    QVERIFY(writeTestFile(path, "old workbook"));
+    {
+        // The disk is full just before the last byte: only the end of the
+        // file, the zip's directory, is cut.
+        FileSizeLimit limit(QFileInfo(whole).size() - 1);
+        if (!limit.active)
+            QSKIP("no file size limit here");
+        QVERIFY(!package->save(path));
+    }
+    QVERIFY(!package->errorString().isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old workbook"));
+    const QStringList left = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(left.filter(QFileInfo(path).completeBaseName()), QStringList({QFileInfo(path).fileName()}));
 }
 
 QTEST_MAIN(TestXlsxPackage)

@@ -19,6 +19,7 @@
 #include "rulesbed.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -29,6 +30,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QValidator>
 #include <QtTest>
@@ -198,6 +202,8 @@ private slots:
     void installedOpenerOpensTheEditor();
     void importedSheetGetsTheRecordBack_data();
     void importedSheetGetsTheRecordBack();
+    void opensWithAllItsContent_data();
+    void opensWithAllItsContent();
 
     void athletesSetClubsAndName_data();
     void athletesSetClubsAndName();
@@ -271,6 +277,49 @@ void TestACSheetEdit::openRaisesTheOpenEditor()
     Editor again(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
     QCOMPARE(again.editor.data(), first.editor.data());
     again.editor.clear();
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::opensWithAllItsContent_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("wholeTable");   // all exercise rows without scrolling
+
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false;
+    QTest::newRow("1920 x 1200") << QSize(1920, 1200) << true;
+}
+
+void TestACSheetEdit::opensWithAllItsContent()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, wholeTable);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    // The desktop's usual font, not the offscreen platform's larger one.
+    const QFont usual = QApplication::font();
+    auto restoreFont = qScopeGuard([&usual] { QApplication::setFont(usual); });
+    QFont small = usual;
+    small.setPointSize(9);
+    QApplication::setFont(small);
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A, B });
+    Editor editor(ACSheetEdit::open(bed.db(), bed.rules(), id, false, false));
+    QVERIFY(QTest::qWaitForWindowExposed(editor.editor));
+    QTest::qWait(0);   // the fit after the first show
+
+    // Opened on a screen of that size: the editor fits it, and nothing of
+    // the content lies beside the window (a screen too low for the content
+    // only makes it scroll up and down).
+    const QSize size = editor->openingSize(QRect(QPoint(), screen));
+    QVERIFY(size.width() <= screen.width() && size.height() <= screen.height() - 100);
+    editor->resize(size);
+    QCoreApplication::processEvents();
+    const auto* area = editor->findChild<QScrollArea*>();
+    QTRY_COMPARE(area->widget()->width(), area->viewport()->width());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->widget()->minimumSizeHint().width() <= area->viewport()->width());
+    // Where the screen is high enough, all exercise rows show at once.
+    QCOMPARE(editor.figures()->height() == editor.figures()->maximumHeight(), wholeTable);
     QCOMPARE(recorder.prompts.size(), 0);
 }
 

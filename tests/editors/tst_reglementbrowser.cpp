@@ -5,6 +5,7 @@
 // the text search and the official PDF documents.
 #include "editors/reglementbrowser.h"
 #include "core/programfolder.h"
+#include "core/siteaddresses.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -108,12 +109,12 @@ void TestReglementBrowser::init()
     QVERIFY(writeTestFile(inBase(QStringLiteral("DE/Reglement.html")), rulesText(QStringLiteral("Deutsch"))));
     QVERIFY(writeTestFile(inBase(QStringLiteral("FR/Reglement.html")), rulesText(QStringLiteral("Français"))));
     QVERIFY(QFile::copy(testDataPath(QStringLiteral("rules/anim.gif")), inBase(QStringLiteral("DE/anim.gif"))));
-    ReglementBrowser::setRulesWebPage(QStringLiteral("http://rules.test/docs/"));
+    setSiteAddress(Site::RulesWebPage, QStringLiteral("http://rules.test/docs/"));
 }
 
 void TestReglementBrowser::cleanup()
 {
-    ReglementBrowser::setRulesWebPage(QString());
+    setSiteAddress(Site::RulesWebPage, QString());
 }
 
 void TestReglementBrowser::layout()

@@ -1,5 +1,6 @@
 // The competition editor's search of the web calendar: the days around the
 // chosen date, asked of a local calendar server.
+#include "core/siteaddresses.h"
 #include "editors/wettkampfedit.h"
 #include "frame/httpcompetitionreader.h"
 #include "frame/httpengine.h"
@@ -23,7 +24,7 @@ void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
     HttpTestServer server;
     QVERIFY(server.start());
     server.defaultAnswer.body = "[]";
-    HttpTrelvanReader::setCalendarAddress(server.url(QStringLiteral("/kalender")));
+    setSiteAddress(Site::CalendarQuery, server.url(QStringLiteral("/kalender")).toString());
     PromptRecorder prompts;
     {
         WettkampfEdit edit(nullptr, nullptr, false, false);
@@ -42,7 +43,7 @@ void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
         QCOMPARE(edit.findChildren<QDialog*>().size(), 1);
     }
     HttpEngine::instance()->quit();
-    HttpTrelvanReader::setCalendarAddress(QUrl());
+    setSiteAddress(Site::CalendarQuery, QString());
     QTest::qWait(0);
 }
 

@@ -1,3 +1,4 @@
+#include "core/siteaddresses.h"
 #include "frame/httpcompetitionreader.h"
 #include "frame/httpengine.h"
 #include "httptestserver.h"
@@ -87,13 +88,13 @@ void TestHttpCompetitionReader::init()
     server = new HttpTestServer;
     QVERIFY(server->start());
     server->defaultAnswer.body = "[]";
-    HttpTrelvanReader::setCalendarAddress(server->url(QStringLiteral("/kalender/termine.php")));
+    setSiteAddress(Site::CalendarQuery, server->url(QStringLiteral("/kalender/termine.php")).toString());
 }
 
 void TestHttpCompetitionReader::cleanup()
 {
     HttpEngine::instance()->quit();
-    HttpTrelvanReader::setCalendarAddress(QUrl());
+    setSiteAddress(Site::CalendarQuery, QString());
     delete server;
     server = nullptr;
     QTest::qWait(0);

@@ -1,3 +1,4 @@
+#include "core/siteaddresses.h"
 #include "frame/httpcompetitionwidget.h"
 #include "frame/httpengine.h"
 #include "httptestserver.h"
@@ -114,13 +115,13 @@ void TestHttpCompetitionWidget::init()
 {
     server = new HttpTestServer;
     QVERIFY(server->start());
-    HttpTrelvanReader::setCalendarAddress(server->url(QStringLiteral("/kalender")));
+    setSiteAddress(Site::CalendarQuery, server->url(QStringLiteral("/kalender")).toString());
 }
 
 void TestHttpCompetitionWidget::cleanup()
 {
     HttpEngine::instance()->quit();
-    HttpTrelvanReader::setCalendarAddress(QUrl());
+    setSiteAddress(Site::CalendarQuery, QString());
     delete server;
     server = nullptr;
     QTest::qWait(0);

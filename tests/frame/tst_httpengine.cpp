@@ -141,6 +141,8 @@ private slots:
     void blockedTargetIsNotRequested_data();
     void blockedTargetIsNotRequested();
     void failedDownloadKeepsTheTarget();
+    void unsavedAnswerIsReported_data();
+    void unsavedAnswerIsReported();
     void untrustedCertificateIsRefused();
     void trustedCertificateIsAccepted();
     void largeAnswerIsAbortedOnce();
@@ -432,6 +434,53 @@ void TestHttpEngine::failedDownloadKeepsTheTarget()
     QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::ContentNotFoundError));
     QCOMPARE(server.requests.size(), 3);
     QCOMPARE(fileContent(target), QByteArray("last year's records"));
+    QVERIFY(!QFile::exists(target + ".part"));
+}
+
+void TestHttpEngine::unsavedAnswerIsReported_data()
+{
+    QTest::addColumn<bool>("receiverSlot");
+    QTest::addColumn<int>("attempts");
+
+    QTest::newRow("receiver, after the third attempt") << true << 3;
+    QTest::newRow("finished signal, one attempt") << false << 1;
+}
+
+void TestHttpEngine::unsavedAnswerIsReported()
+{
+    QFETCH(bool, receiverSlot);
+    QFETCH(int, attempts);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = QByteArray(100, 'x');
+    const QString target = tempFilePath(QStringLiteral("unsaved.txt"));
+    QVERIFY(writeTestFile(target, "old"));
+    Receiver receiver(&server, target);
+    HttpEngine* engine = HttpEngine::instance();
+    engine->setMaxAttempts(attempts);
+    QList<Call> finished;
+    connect(engine, &HttpEngine::finished, this, [&finished](QNetworkReply* reply) {
+        Call call;
+        call.slot = "finished";
+        call.error = reply->error();
+        call.errorText = reply->errorString();
+        finished.append(call);
+    });
+    {
+        // The answer does not fit on the disk.
+        FileSizeLimit limit(10);
+        if (!limit.active)
+            QSKIP("no file size limit here");
+        engine->get(server.url("/big"), target, receiverSlot ? &receiver : nullptr,
+                    receiverSlot ? SLOT(dataFromHttp(QNetworkReply*)) : nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size() + finished.size(), 1, 10000);
+    }
+    const Call call = receiverSlot ? receiver.calls.at(0) : finished.at(0);
+    QCOMPARE(call.error, int(QNetworkReply::OperationCanceledError));
+    QCOMPARE(call.errorText, QStringLiteral("Die Datei %1 konnte nicht gespeichert werden!").arg(target));
+    QCOMPARE(server.requests.size(), attempts);
+    QCOMPARE(fileContent(target), QByteArray("old"));
     QVERIFY(!QFile::exists(target + ".part"));
 }
 

@@ -87,6 +87,7 @@ private slots:
     void initTestCase();
     void refitsParent_data();
     void refitsParent();
+    void tooLowKeepsTheContentWidth();
     void withoutContent();
     void parentWithLayoutKeepsIt();
     void ctrlWheelZoom_data();
@@ -144,6 +145,25 @@ void TestJorvTouchArea::refitsParent()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_COMPARE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible(), scrollBars);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvTouchArea::tooLowKeepsTheContentWidth()
+{
+    QWidget parent;
+    auto* area = new JorvTouchArea(&parent);
+    area->setWidget(new SizedWidget(QSize(400, 2000)));
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    QVERIFY(bar > 0);
+    QCOMPARE(parent.size(), QSize(430 + bar, available().height()));
+    QCOMPARE(area->fittedSize(QSize(1280, 800)), QSize(430 + bar, 800));
+    QCOMPARE(area->fittedSize(QSize(300, 800)), QSize(300, 800));
+    QCOMPARE(area->fittedSize(QSize(1280, 2100)), QSize(430, 2030));
+
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(prompts.prompts.isEmpty());
 }
 

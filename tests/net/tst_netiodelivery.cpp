@@ -797,6 +797,12 @@ void TestNetIoDelivery::queueLockTrace()
     mutex.unlock(50);
     QVERIFY(log.has(QStringLiteral(
         "VeltoNetIo 50: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!")));
+
+    // Only the fault is a warning; the changes of thread and the wait are
+    // traces at debug level.
+    QCOMPARE(log.lines(QtWarningMsg),
+             QStringList({"VeltoNetIo 50: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!"}));
+    QCOMPARE(log.lines(QtDebugMsg).filter(QStringLiteral("LOCK_MUTEX")).size(), 5);
 }
 
 QTEST_MAIN(TestNetIoDelivery)

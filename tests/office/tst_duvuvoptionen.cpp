@@ -18,9 +18,13 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -64,6 +68,8 @@ private slots:
 
     void tabs_data();
     void tabs();
+    void everyTabShows_data();
+    void everyTabShows();
     void factorsRelayed_data();
     void factorsRelayed();
     void qualiFollowsOfferedClasses();
@@ -132,6 +138,35 @@ void TestDuvuvOptionen::tabs()
     // Switching the setting later changes nothing in the open dialog.
     setQualiWettkampf(!quali);
     QCOMPARE(tabs->count(), captions.size());
+}
+
+void TestDuvuvOptionen::everyTabShows_data()
+{
+    QTest::addColumn<bool>("quali");
+    QTest::newRow("seven tabs") << false;
+    QTest::newRow("eight tabs") << true;
+}
+
+void TestDuvuvOptionen::everyTabShows()
+{
+    QFETCH(bool, quali);
+    setQualiWettkampf(quali);
+    // Opened as the phase windows open it: in their MDI area, here of a
+    // 1280 x 800 screen.
+    QMdiArea area;
+    area.resize(1280, 800);
+    auto* dialog = new DuvuvOptionen(nullptr, &store->office.db, nullptr);
+    QMdiSubWindow* window = area.addSubWindow(dialog, Qt::Dialog);
+    area.show();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    const QTabBar* bar = tabsOf(*dialog)->tabBar();
+    QTRY_VERIFY(bar->width() >= bar->sizeHint().width());
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        QVERIFY(!arrow->isVisible());
+    QVERIFY(bar->tabRect(bar->count() - 1).right() < bar->width());
+    QVERIFY(window->width() <= 1280);
 }
 
 void TestDuvuvOptionen::factorsRelayed_data()

@@ -3,8 +3,8 @@
 // continental sets written once and then only refreshed while the user
 // keeps them.
 #include "core/jorvprops.h"
+#include "core/siteaddresses.h"
 #include "records/duvuvbuiltinrecords.h"
-#include "records/recordsites.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
@@ -104,7 +104,7 @@ void TestDuvuvBuiltinRecords::worldRecordsOnFreshStore()
     QCOMPARE(uci.getType(), 0);
     QCOMPARE(uci.getTitle(), QStringLiteral("Weltrekord"));
     QCOMPARE(uci.getApproval(), QStringLiteral("UCI/Form_World_Record.pdf"));
-    QCOMPARE(uci.getHomepage(), recordSiteAddress(RecordSite::UciHomepage));
+    QCOMPARE(uci.getHomepage(), siteAddress(Site::UciHomepage));
     QVERIFY(uci.getCondition().startsWith(QStringLiteral("Weltrekorde können nur erzielt werden:<ul><li>")));
     QVERIFY(uci.getCondition().endsWith(QStringLiteral("mindestens 2 Kommissäre als Schreiber</li></ul>")));
     QCOMPARE(DuvuvRecordsBase::getRecordList(), QStringList{"UCI"});
@@ -183,7 +183,7 @@ void TestDuvuvBuiltinRecords::fixedDataRestored()
     QCOMPARE(wjb.getType(), 4);
     QCOMPARE(wb.getTitle(), QStringLiteral("WB"));
     QCOMPARE(wb.getType(), 3);
-    QCOMPARE(wb.getHomepage(), recordSiteAddress(RecordSite::BestListHomepage));
+    QCOMPARE(wb.getHomepage(), siteAddress(Site::BestListHomepage));
     QCOMPARE(uci.getTitle(), QStringLiteral("Weltrekord"));
     QCOMPARE(uci.getType(), 0);
     QCOMPARE(uci.getApproval(), QStringLiteral("UCI/Form_World_Record.pdf"));
@@ -227,7 +227,7 @@ void TestDuvuvBuiltinRecords::bestListTabs()
     DuvuvWjbRecords wjb(nullptr, &bed->office.db, nullptr, "WJB");
     QTextBrowser* wjbView = wjb.findChild<QTextBrowser*>();
     QVERIFY(wjbView && wjbView->toPlainText().contains(QStringLiteral("Was ist die WJB?")));
-    QVERIFY(wjbView->toHtml().contains(recordSiteAddress(RecordSite::ResultsPlatform)));
+    QVERIFY(wjbView->toHtml().contains(siteAddress(Site::ResultsPlatform)));
 }
 
 void TestDuvuvBuiltinRecords::builtinSetsOnFreshStore_data()
@@ -249,7 +249,7 @@ void TestDuvuvBuiltinRecords::builtinSetsOnFreshStore_data()
                                            "werden:\n<ul><li>Swiss Cup</li>\n")
                          << QStringLiteral("mindestens <b>zwei UCI-Kommissäre</b> (Elite)</li>\n </ul> ");
     QTest::newRow("AUT") << "AUT" << QStringLiteral("Österreichischer Rekord") << "LOGOS/Nationen/AUT.png" << 2
-                         << QDate(2023, 4, 22) << "AUT;" << "" << recordSiteAddress(RecordSite::AutUpdate)
+                         << QDate(2023, 4, 22) << "AUT;" << "" << siteAddress(Site::AutUpdate)
                          << QStringLiteral("Österreichische Rekorde können aktuell bei <b>alle")
                          << QStringLiteral("<p>Bitte prüfen Sie die Bedingungen regelmäßig und aktuallisieren "
                                            "diese ggf.");

@@ -3,9 +3,9 @@
 // trusted, reply lines that must not be taken, and the two best-list tabs
 // taking their own column of one reply.
 #include "core/helpers.h"
+#include "core/siteaddresses.h"
 #include "httptestserver.h"
 #include "records/duvuvbuiltinrecords.h"
-#include "records/recordsites.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
@@ -106,12 +106,12 @@ void TestRecordsUpdate::init()
     QVERIFY(bed->open(QStringLiteral("update")));
     server = new HttpTestServer;
     QVERIFY(server->start());
-    setRecordSiteAddress(RecordSite::BestListUpdate, server->url(QStringLiteral("/WJB_Velto.php")).toString());
+    setSiteAddress(Site::BestListUpdate, server->url(QStringLiteral("/WJB_Velto.php")).toString());
 }
 
 void TestRecordsUpdate::cleanup()
 {
-    setRecordSiteAddress(RecordSite::BestListUpdate, QString());
+    setSiteAddress(Site::BestListUpdate, QString());
     delete server;
     server = nullptr;
     delete bed;

@@ -30,23 +30,29 @@ QString notSent(const QString& name, int startNr, const QString& reason)
         .arg(reason);
 }
 
-// Collects the log's lock-tracing lines while it lives.
+// Collects the log's lock-tracing lines while it lives, and those of them
+// logged as warnings.
 class LockTrace
 {
 public:
     LockTrace() { previous = qInstallMessageHandler(&LockTrace::handle); }
     ~LockTrace() { qInstallMessageHandler(previous); }
     static QStringList lines;
+    static QStringList warnings;
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (text.contains(QStringLiteral("LOCK_MUTEX")))
-            lines << text;
+        if (!text.contains(QStringLiteral("LOCK_MUTEX")))
+            return;
+        lines << text;
+        if (type != QtDebugMsg)
+            warnings << text;
     }
     QtMessageHandler previous = nullptr;
 };
 QStringList LockTrace::lines;
+QStringList LockTrace::warnings;
 
 } // namespace
 
@@ -319,6 +325,7 @@ void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
     QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
 
     LockTrace::lines.clear();
+    LockTrace::warnings.clear();
     LockTrace trace;
     ModalPrompts boxes(2 * replyMs);
     boxes.answers = {QMessageBox::Yes};
@@ -331,10 +338,11 @@ void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
     QCOMPARE(boxes.prompts.size(), 1);
     QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
     QCOMPARE(boxes.deepest, 1);
-    // Taken by this thread only and never twice.
+    // Taken by this thread only and never twice: a trace, no warning.
     for (const QString& line : qAsConst(LockTrace::lines)) {
         QVERIFY2(line.contains(QStringLiteral("new thread is")), qPrintable(line));
     }
+    QCOMPARE(LockTrace::warnings, QStringList());
 }
 
 void TestDuvuvSendQueue::nothingQueuedBeforeOfficeAddress()

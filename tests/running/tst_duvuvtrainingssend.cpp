@@ -70,6 +70,8 @@ private slots:
     void competitionAreaToAreaDisplays();
     void cycleSendsAgain();
     void trainingStationWithSubAddressZeroWarns();
+    void longNamesCutOnCharacter_data();
+    void longNamesCutOnCharacter();
 
 private:
     // The stations meet the office, then the trainings over the engine are
@@ -217,6 +219,35 @@ void TestDuvuvTrainingsSend::trainingStationWithSubAddressZeroWarns()
     QTRY_COMPARE(fx->prompts->prompts.size(), 1);
     QCOMPARE(fx->prompts->prompts.at(0).icon, int(QMessageBox::Warning));
     QVERIFY(fx->prompts->prompts.at(0).text.contains(QStringLiteral("<b>VeltoTrainingszeiten</b> im Einsatz!")));
+}
+
+void TestDuvuvTrainingsSend::longNamesCutOnCharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sent");
+
+    // A name field carries 59 bytes.
+    QTest::newRow("fits") << QString(59, QLatin1Char('n')) << QString(59, QLatin1Char('n'));
+    QTest::newRow("two-byte character across the end") << QString(30, QChar(0xC4)) << QString(29, QChar(0xC4));
+    QTest::newRow("three-byte character across the end")
+        << QStringLiteral("A") + QString(20, QChar(0x20AC)) << QStringLiteral("A") + QString(19, QChar(0x20AC));
+}
+
+void TestDuvuvTrainingsSend::longNamesCutOnCharacter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sent);
+    QVERIFY(fx->sheet(103, name, 1, {}) > 0);
+    FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 1), "TRAINING", 3);
+    const auto planned = meetAndPlan({&training});
+    QVERIFY(planned);
+    QVERIFY(planned->startTraining(0, 1));
+    QTRY_COMPARE(trainingsOf(training).size(), 2);
+    const QList<Training> got = trainingsOf(training);
+    const auto area1 = std::find_if(got.begin(), got.end(), [](const Training& t) { return t.area == 1; });
+    QVERIFY(area1 != got.end());
+    QCOMPARE(area1->entries.size(), 3);
+    QCOMPARE(area1->entries.at(2).second, sent.toUtf8());
 }
 
 QTEST_MAIN(TestDuvuvTrainingsSend)

@@ -260,11 +260,24 @@ QStringList DebugLog::lines() const
     return messages;
 }
 
-void DebugLog::record(QtMsgType, const QMessageLogContext&, const QString& message)
+QStringList DebugLog::lines(QtMsgType type) const
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
-    if (current)
+    QStringList found;
+    for (const auto& message : levelled) {
+        if (message.first == type)
+            found.append(message.second);
+    }
+    return found;
+}
+
+void DebugLog::record(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    if (current) {
         current->messages.append(message);
+        current->levelled.append({type, message});
+    }
 }
 
 DesktopRecorder::DesktopRecorder(bool answer)

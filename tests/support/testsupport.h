@@ -132,6 +132,9 @@ public:
     int count(const QString& message) const;
     bool has(const QString& message) const;
     QStringList lines() const;
+    // Every message of that level (debug, warning, ...) since the log began;
+    // clearing messages does not touch them.
+    QStringList lines(QtMsgType type) const;
 
     QStringList messages;
 
@@ -139,6 +142,7 @@ private:
     static void record(QtMsgType, const QMessageLogContext&, const QString& message);
     static DebugLog* current;
     QtMessageHandler previous;
+    QList<QPair<QtMsgType, QString>> levelled;
 };
 
 // A translator of a few texts, for language changes in tests: texts maps
