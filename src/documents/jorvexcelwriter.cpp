@@ -141,7 +141,10 @@ void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
     if (!header && !formula && SpreadsheetText::isPlainNumber(numberText)) {
         if (numberText.contains(QLatin1Char('.'))) {
             value = numberText.toDouble();
-        } else if (cell.column() > 2) {
+        } else if (cell.column() > 2
+                   || (SpreadsheetText::isNumberBlock(first) && SpreadsheetText::isPlainCount(numberText))) {
+            // In the first three columns only the ranks and start numbers
+            // that their creator marked as numbers.
             bool fits = false;
             const qint64 number = numberText.toLongLong(&fits);
             if (fits)

@@ -1,13 +1,34 @@
 #include "spreadsheettext.h"
 
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace {
 
-// The block state that marks a cell as a creator's formula. The rich-text
-// reader takes it from the style of the formula's paragraph; texts from the
-// database are escaped and carry none.
+// The block states that mark a cell as a creator's formula or as a whole
+// number. The rich-text reader takes a formula's state from the style of
+// its paragraph; texts from the database are escaped and carry none.
 constexpr int formulaState = 0x3D46584C;
+constexpr int numberState = 0x3D4E554D;
+
+void markCounts(QTextFrame* frame, int column)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            for (int row = 0; row < table->rows(); ++row) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (!cell.isValid() || cell.column() != column)
+                    continue;
+                QTextBlock block = cell.firstCursorPosition().block();
+                if (SpreadsheetText::isPlainCount(block.text().trimmed()))
+                    block.setUserState(numberState);
+            }
+        }
+        markCounts(child, column);
+    }
+}
 
 bool isDigit(QChar c)
 {
@@ -143,6 +164,17 @@ bool SpreadsheetText::isPlainNumber(const QString& text)
     return i == n;
 }
 
+bool SpreadsheetText::isPlainCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text[0] == QLatin1Char('0')))
+        return false;
+    for (const QChar c : text) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
 bool SpreadsheetText::parseCreatorFormula(const QString& text, Formula* formula)
 {
     if (!text.startsWith(QLatin1Char('=')))
@@ -185,3 +217,12 @@ bool SpreadsheetText::isFormulaBlock(const QTextBlock& block)
     return block.userState() == formulaState;
 }
 
+void SpreadsheetText::markCountColumn(QTextDocument& document, int column)
+{
+    markCounts(document.rootFrame(), column);
+}
+
+bool SpreadsheetText::isNumberBlock(const QTextBlock& block)
+{
+    return block.userState() == numberState;
+}

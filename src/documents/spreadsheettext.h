@@ -1,19 +1,29 @@
 // How document texts are recognised when they go into spreadsheet cells or
 // CSV fields: plain numbers, and the formulas that the document creators
-// write. A creator marks each formula cell it makes (formulaHtml); every
-// other text stays text, so that a name from the database never becomes a
-// live formula.
+// write. A creator marks each formula cell it makes (formulaHtml) and the
+// ranks and start numbers it writes (markCountColumn); every other text
+// stays text, so that a name from the database never becomes a live
+// formula.
 #pragma once
 
 #include <QString>
 #include <QVector>
 
 class QTextBlock;
+class QTextDocument;
 
 namespace SpreadsheetText {
 
 // An optional sign, digits, and optionally "," or "." followed by digits.
 bool isPlainNumber(const QString& text);
+// Digits without sign or leading zero, at most nine of them: a rank or a
+// start number as the lists write it.
+bool isPlainCount(const QString& text);
+// Marks the cells of the column, in every table of the document, that hold
+// a plain count: a creator's ranks or start numbers, which go into a
+// workbook as numbers in any column.
+void markCountColumn(QTextDocument& document, int column);
+bool isNumberBlock(const QTextBlock& block);
 
 // One argument of a creator formula.
 struct FormulaTerm

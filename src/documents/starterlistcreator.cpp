@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/usermessages.h"
 #include "model/meldelistedb.h"
+#include "spreadsheettext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -188,6 +189,8 @@ void StarterlistCreator::create()
     font.setPointSize(10);
     body.setDefaultFont(font);
     body.setHtml(html);
+    // The start numbers and places of the first column.
+    SpreadsheetText::markCountColumn(body, 0);
     if (listType == L::StartList)
         nameSheetsByArea();
     createHeader();

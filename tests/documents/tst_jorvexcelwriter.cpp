@@ -77,6 +77,7 @@ private slots:
     void libreOfficeOpensBothFormats();
     void namesStayTextsFormulasStayFormulas_data();
     void namesStayTextsFormulasStayFormulas();
+    void markedCountsAreNumbers();
     void failures_data();
     void failures();
 };
@@ -442,6 +443,35 @@ void TestJorvExcelWriter::namesStayTextsFormulasStayFormulas()
         else
             QCOMPARE(shown, computed);
     }
+}
+
+// The ranks and start numbers a creator marks go into a workbook as numbers
+// in any column; other texts of digits there stay texts.
+void TestJorvExcelWriter::markedCountsAreNumbers()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl() && Oracle::haveXlrd(), "openpyxl and xlrd");
+    QTextDocument doc;
+    prepare(doc, "<table><tr><th>Platz</th><th>Nr.</th></tr><tr><td>1</td><td>101</td></tr>"
+                 "<tr><td>12</td><td>102</td></tr><tr><td>007</td><td>103</td></tr><tr><td>1.</td><td>104</td></tr>"
+                 "<tr><td>2 AK</td><td>105</td></tr></table>");
+    SpreadsheetText::markCountColumn(doc, 0);
+    const QString xlsx = tempFilePath("counts.xlsx");
+    const QString xls = tempFilePath("counts.xls");
+    JorvExcelWriter writer;
+    QVERIFY(writer.write(xlsx, &doc));
+    QVERIFY(writer.write(xls, &doc));
+    const QJsonObject book = Oracle::readXlsx(xlsx);
+    const QJsonObject legacy = Oracle::readXls(xls);
+    const QStringList types = {"s", "n", "n", "s", "s", "s"};
+    for (int r = 0; r < types.size(); ++r) {
+        QCOMPARE(Oracle::xlsxCell(book, QStringLiteral("A%1").arg(r + 1)).value("type").toString(), types[r]);
+        QCOMPARE(Oracle::xlsCell(legacy, r, 0).value("type").toInt(), types[r] == "n" ? 2 : 1);
+        // The unmarked column keeps its start numbers as texts.
+        if (r > 0)
+            QCOMPARE(Oracle::xlsxCell(book, QStringLiteral("B%1").arg(r + 1)).value("type").toString(), QString("s"));
+    }
+    QCOMPARE(Oracle::xlsxCell(book, "A3").value("value").toVariant(), QVariant(12));
+    QCOMPARE(Oracle::xlsCell(legacy, 2, 0).value("value").toDouble(), 12.0);
 }
 
 void TestJorvExcelWriter::failures_data()
