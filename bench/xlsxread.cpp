@@ -4,7 +4,11 @@
 // the sheet and the shared strings, values collected without a tree).
 // Milliseconds, best of five, and their ratio.
 //
-// Usage: bench_xlsxread [rows]   (default: 1000)
+// With --libreoffice the workbook is first saved again by LibreOffice
+// (soffice headless, in a home folder of its own), and that file is read:
+// every text a shared string, LibreOffice's own styles and sheet layout.
+//
+// Usage: bench_xlsxread [rows] [--libreoffice]   (default: 1000 rows)
 
 #include "documents/excelreader.h"
 #include "documents/xlsxwriter.h"
@@ -17,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -90,15 +96,39 @@ int readAll(const QString& path)
     return count;
 }
 
+// The workbook saved again by LibreOffice into the folder; empty when that
+// failed.
+QString throughLibreOffice(const QString& path, const QString& folder)
+{
+    const QString outDir = folder + QStringLiteral("/libreoffice");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    QProcess soffice;
+    soffice.setProcessEnvironment(environment);
+    soffice.start(QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                             QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("--outdir"),
+                                             outDir, path});
+    if (!soffice.waitForFinished(300000) || soffice.exitCode() != 0)
+        return QString();
+    const QString converted = outDir + QLatin1Char('/') + QFileInfo(path).fileName();
+    return QFileInfo::exists(converted) ? converted : QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietDebugMessages);
-    const int rows = argc > 1 ? atoi(argv[1]) : 1000;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool libreOffice = arguments.contains(QStringLiteral("--libreoffice"));
+    int rows = 1000;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1String("--")))
+            rows = argument.toInt();
+    }
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("entries.xlsx"));
+    QString path = dir.filePath(QStringLiteral("entries.xlsx"));
     {
         XlsxWriter writer(path, false);
         writer.addSheet(QStringLiteral("figure"));
@@ -113,10 +143,18 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (libreOffice) {
+        path = throughLibreOffice(path, dir.path());
+        if (path.isEmpty()) {
+            fprintf(stderr, "LibreOffice could not save the workbook\n");
+            return 1;
+        }
+    }
     int readerCells = 0, rawCells = 0;
     const double reader = best([&] { readerCells = readAll(path); });
     const double raw = best([&] { rawCells = rawParse(path); });
-    printf("rows %d, columns %d: ExcelReader %.2f ms (%d cells), raw parse %.2f ms (%d values), ratio %.2f\n", rows,
+    printf("%s, rows %d, columns %d: ExcelReader %.2f ms (%d cells), raw parse %.2f ms (%d values), ratio %.2f\n",
+           libreOffice ? "LibreOffice workbook" : "XlsxWriter workbook", rows,
            columns, reader, readerCells, raw, rawCells, reader / raw);
     return 0;
 }

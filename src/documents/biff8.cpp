@@ -3,65 +3,72 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+// ---- record data -------------------------------------------------------------
+
+void Biff8::Data::u8(quint8 v)
+{
+    bytes.append(char(v));
+}
+
+void Biff8::Data::u16(quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    bytes.append(b, 2);
+}
+
+void Biff8::Data::u32(quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    bytes.append(b, 4);
+}
+
+void Biff8::Data::f64(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    char b[8];
+    qToLittleEndian(bits, b);
+    bytes.append(b, 8);
+}
+
+void Biff8::Data::zeros(int n)
+{
+    bytes.append(n, '\0');
+}
+
+void Biff8::Data::characters(const QString& text)
+{
+    const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    u8(wide ? 1 : 0);
+    for (const QChar c : text) {
+        if (wide)
+            u16(c.unicode());
+        else
+            u8(quint8(c.unicode()));
+    }
+}
+
+void Biff8::Data::longString(const QString& text)
+{
+    u16(quint16(text.size()));
+    characters(text);
+}
+
+void Biff8::Data::shortString(const QString& text)
+{
+    u8(quint8(text.size()));
+    characters(text);
+}
+
 namespace {
 
-// Little-endian record data.
-class Data
-{
-public:
-    void u8(quint8 v) { bytes.append(char(v)); }
-    void u16(quint16 v)
-    {
-        char b[2];
-        qToLittleEndian(v, b);
-        bytes.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    }
-    void f64(double v)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &v, 8);
-        char b[8];
-        qToLittleEndian(bits, b);
-        bytes.append(b, 8);
-    }
-    void zeros(int n) { bytes.append(n, '\0'); }
-    // The characters of a string, 8-bit when they all fit, with the flag byte
-    // before them.
-    void characters(const QString& text)
-    {
-        const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
-        u8(wide ? 1 : 0);
-        for (const QChar c : text) {
-            if (wide)
-                u16(c.unicode());
-            else
-                u8(quint8(c.unicode()));
-        }
-    }
-    // XLUnicodeString: 16-bit length.
-    void longString(const QString& text)
-    {
-        u16(quint16(text.size()));
-        characters(text);
-    }
-    // ShortXLUnicodeString: 8-bit length.
-    void shortString(const QString& text)
-    {
-        u8(quint8(text.size()));
-        characters(text);
-    }
-
-    QByteArray bytes;
-};
+using Biff8::Data;
 
 void record(QByteArray& stream, quint16 id, const QByteArray& data)
 {
@@ -159,22 +166,39 @@ void cell(QByteArray& stream, int row, int column, const Biff8::CellRecord& c)
         d.longString(c.text.left(Biff8::maxLabelLength(c.text)));
         record(stream, Biff8::Label, d.bytes);
         break;
-    case Biff8::CellRecord::SumFormula: {
-        d.f64(c.number);
+    case Biff8::CellRecord::Formula: {
+        // The cached result: a double, or a kind and its value with 0xFFFF
+        // in the top bytes (a number that is none is the error #NUM!).
+        if (c.result == Biff8::CellRecord::NumberResult && std::isfinite(c.number)) {
+            d.f64(c.number);
+        } else {
+            quint8 kind = 2;
+            quint8 value = Biff8::ErrorNumber;
+            if (c.result == Biff8::CellRecord::TextResult) {
+                kind = c.text.isEmpty() ? 3 : 0;  // 0: in the STRING record after it
+                value = 0;
+            } else if (c.result == Biff8::CellRecord::BooleanResult) {
+                kind = 1;
+                value = c.number != 0 ? 1 : 0;
+            } else if (c.result == Biff8::CellRecord::ErrorResult) {
+                value = c.error;
+            }
+            d.u8(kind);
+            d.u8(0);
+            d.u8(value);
+            d.zeros(3);
+            d.u16(0xFFFF);
+        }
         d.u16(0x0001);  // always calculated
         d.u32(0);
-        Data tokens;
-        tokens.u8(Biff8::tokenAreaReference);
-        tokens.u16(quint16(c.area.firstRow));
-        tokens.u16(quint16(c.area.lastRow));
-        tokens.u16(quint16(c.area.firstColumn | 0xC000));  // relative row and column
-        tokens.u16(quint16(c.area.lastColumn | 0xC000));
-        tokens.u8(Biff8::tokenFunctionVarValue);
-        tokens.u8(1);  // one argument
-        tokens.u16(Biff8::functionSum);
-        d.u16(quint16(tokens.bytes.size()));
-        d.bytes.append(tokens.bytes);
+        d.u16(quint16(c.tokens.size()));
+        d.bytes.append(c.tokens);
         record(stream, Biff8::Formula, d.bytes);
+        if (c.result == Biff8::CellRecord::TextResult && !c.text.isEmpty()) {
+            Data string;
+            string.longString(c.text.left(Biff8::maxLabelLength(c.text)));
+            record(stream, Biff8::String, string.bytes);
+        }
         break;
     }
     }

@@ -48,10 +48,30 @@ constexpr int maxRecordData = 8224;
 constexpr int maxRows = 65536;
 constexpr int maxColumns = 256;
 
-// Formula tokens.
-constexpr quint8 tokenAreaReference = 0x25;   // tArea, reference class
-constexpr quint8 tokenFunctionVarValue = 0x42;  // tFuncVar, value class
+// Formula tokens (the parsed expression of a FORMULA record, in reverse
+// Polish order). References and areas come in the reference class and in
+// the value class; a column field carries the flags of a relative column
+// (bit 14) and a relative row (bit 15).
+constexpr quint8 tokenUnion = 0x10;               // tUnion: two references as one
+constexpr quint8 tokenParentheses = 0x15;         // tParen
+constexpr quint8 tokenInteger = 0x1E;             // tInt, 16 bits unsigned
+constexpr quint8 tokenNumber = 0x1F;              // tNum, a double
+constexpr quint8 tokenReference = 0x24;           // tRef, reference class
+constexpr quint8 tokenAreaReference = 0x25;       // tArea, reference class
+constexpr quint8 tokenReferenceValue = 0x44;      // tRefV
+constexpr quint8 tokenAreaValue = 0x45;           // tAreaV
+constexpr quint8 tokenFunctionValue = 0x41;       // tFunc, value class: fixed argument count
+constexpr quint8 tokenFunctionVarValue = 0x42;    // tFuncVar, value class: argument count given
+constexpr quint16 relativeColumn = 0x4000;
+constexpr quint16 relativeRow = 0x8000;
+// Built-in function numbers.
 constexpr quint16 functionSum = 4;
+constexpr quint16 functionExact = 117;
+constexpr quint16 functionRank = 216;
+constexpr quint16 functionLarge = 325;
+constexpr quint16 functionSumIf = 345;
+// Error values of a cell or formula result.
+enum ErrorCode : quint8 { ErrorValue = 0x0F, ErrorReference = 0x17, ErrorNumber = 0x24, ErrorNotAvailable = 0x2A };
 
 // Built-in number formats.
 constexpr quint16 formatGeneral = 0;
@@ -99,12 +119,16 @@ struct CellRange
 
 struct CellRecord
 {
-    enum Kind : quint8 { Number, Label, SumFormula };
+    enum Kind : quint8 { Number, Label, Formula };
+    // What a formula's cached result is.
+    enum Result : quint8 { NumberResult, TextResult, BooleanResult, ErrorResult };
     Kind kind = Number;
     quint16 xf = defaultCellXf;
-    double number = 0;  // the value; for a formula its result
-    QString text;
-    CellRange area;  // the summed area of a formula
+    double number = 0;  // the value; a formula's number or boolean (0, 1) result
+    QString text;       // a label; a formula's text result
+    QByteArray tokens;  // a formula's parsed expression
+    Result result = NumberResult;
+    quint8 error = 0;   // a formula's error result
 };
 
 struct SheetData
@@ -122,10 +146,31 @@ struct BookData
     QVector<SheetData> sheets;
 };
 
+// Little-endian record data.
+class Data
+{
+public:
+    void u8(quint8 v);
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void f64(double v);
+    void zeros(int n);
+    // The characters of a string, 8-bit when they all fit, with the flag byte
+    // before them.
+    void characters(const QString& text);
+    // XLUnicodeString: 16-bit length.
+    void longString(const QString& text);
+    // ShortXLUnicodeString: 8-bit length.
+    void shortString(const QString& text);
+
+    QByteArray bytes;
+};
+
 // Longest label text a LABEL record holds (8-bit or 16-bit characters).
 int maxLabelLength(const QString& text);
 
-// The workbook stream; formula results are taken as they stand.
+// The workbook stream; formula results are taken as they stand (a text
+// result in the STRING record after its formula).
 QByteArray workbookStream(const BookData& book);
 
 } // namespace Biff8

@@ -14,17 +14,28 @@
 
 ExcelReader::~ExcelReader() = default;
 
-ExcelReader* ExcelReader::create(const QString& path)
+ExcelReader* ExcelReader::create(const QString& path, QString* refusal)
 {
+    if (refusal)
+        refusal->clear();
     if (!QFileInfo(path).isFile())
         return nullptr;
     std::unique_ptr<ExcelReader> reader(new XlsxReader);
     if (reader->open(path))
         return reader.release();
-    qDebug() << "not an Xlsx file, trying Xls...";
-    reader.reset(new XlsReader);
-    if (reader->open(path))
-        return reader.release();
+    // A workbook refused by the xlsx reader is no xls file either.
+    if (reader->refusal().isEmpty()) {
+        qDebug() << "not an Xlsx file, trying Xls...";
+        reader.reset(new XlsReader);
+        if (reader->open(path))
+            return reader.release();
+    }
+    if (!reader->refusal().isEmpty()) {
+        qWarning().noquote() << "ExcelReader: refused" << path;
+        if (refusal)
+            *refusal = reader->refusal();
+        return nullptr;
+    }
     qDebug() << path << "neither Xlsx nor XLS";
     return nullptr;
 }

@@ -29,9 +29,17 @@ public:
     // Invalid outside the used cells.
     virtual QVariant cell(int row, int column) const = 0;
 
+    // Why the last open or selectSheet refused the file: it nests deeper, or
+    // holds more, than the bounds of a workbook allow (ReadBounds); the
+    // message names the file. Empty when nothing was refused: a file that
+    // simply is no workbook of this kind is not refused. A workbook refused
+    // on selecting a sheet must not be imported in part.
+    QString refusal() const { return refusalText; }
+
     // The workbook at path, read as xlsx or else as xls whatever its suffix;
-    // null when the file is missing or neither. The caller owns the reader.
-    static ExcelReader* create(const QString& path);
+    // null when the file is missing, neither, or refused (with the refusal
+    // text when refusal is given). The caller owns the reader.
+    static ExcelReader* create(const QString& path, QString* refusal = nullptr);
 
     // A day count since 1899-12-30 as the date-time of that day at midnight
     // (local time); numbers below 2101 are years (1 January as a QDate).
@@ -43,4 +51,7 @@ public:
     // A number as its format shows it: null time, null date-time, a date, or
     // the number itself.
     static QVariant numberByFormat(double value, FormatKind kind);
+
+protected:
+    QString refusalText;
 };

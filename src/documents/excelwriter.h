@@ -42,9 +42,14 @@ public:
     virtual void setupPage(int size, int orientation, const QMarginsF& margins);
     virtual bool addSheet(const QString& name) = 0;
     virtual void setDefaultStyle(const CellStyle& style);
+    // A text is always written as text, whatever it begins with.
     virtual bool write(int row, int column, const QVariant& value, const CellStyle& style) = 0;
     // With the default style.
     virtual bool write(int row, int column, const QVariant& value);
+    // A formula that a document creator made ("=" and a function, see
+    // SpreadsheetText::isCreatorFormula); a formula of any other shape is
+    // written as its text.
+    virtual bool writeFormula(int row, int column, const QString& formula, const CellStyle& style) = 0;
     virtual bool merge(int row, int column, int rows, int columns);
     virtual bool merge(int row, int column, int rows, int columns, const CellStyle& style) = 0;
     virtual bool setColumnWidth(int column, double inches) = 0;

@@ -6,12 +6,12 @@
 
 JorvCsvWriter::JorvCsvWriter() = default;
 
-QString JorvCsvWriter::field(const QString& text)
+QString JorvCsvWriter::field(const QString& text, bool markedFormula)
 {
     QString f = text;
     static const QString formulaStarts = QStringLiteral("=+-@");
     if (!f.isEmpty() && formulaStarts.contains(f.front()) && !SpreadsheetText::isPlainNumber(f)
-        && !SpreadsheetText::isCreatorFormula(f))
+        && !(markedFormula && SpreadsheetText::isCreatorFormula(f)))
         f.prepend(QLatin1Char('\''));
     if (f.contains(QLatin1Char(';')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r'))
         || f.contains(QLatin1Char('\n')) || f.contains(lineSeparator)) {
@@ -56,5 +56,5 @@ void JorvCsvWriter::tableEnd()
 
 void JorvCsvWriter::writeBlock(const QTextBlock& block)
 {
-    put(field(block.text()).toUtf8() + (insideTable() ? QByteArrayLiteral(";") : QByteArrayLiteral(";\n")));
+    put(field(block.text(), SpreadsheetText::isFormulaBlock(block)).toUtf8() + (insideTable() ? QByteArrayLiteral(";") : QByteArrayLiteral(";\n")));
 }

@@ -13,8 +13,9 @@ public:
 
     // The field as it goes into the file: quoted (inner quotes doubled) when
     // it holds ";", a quote or a line break; with an apostrophe in front when
-    // a spreadsheet program would run it as a formula.
-    static QString field(const QString& text);
+    // a spreadsheet program would run it as a formula, unless it is a
+    // formula that a creator made and marked (SpreadsheetText::formulaHtml).
+    static QString field(const QString& text, bool markedFormula = false);
 
 protected:
     using JorvDocWriter::rowBegin;

@@ -134,11 +134,17 @@ void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
     if (!fragments.atEnd())
         font = fragments.fragment().charFormat().font();
 
+    // Only a cell that a creator marked as its formula becomes one.
+    const bool formula =
+        !header && SpreadsheetText::isFormulaBlock(first) && SpreadsheetText::isCreatorFormula(text);
     QVariant value = text;
-    if (!header && SpreadsheetText::isPlainNumber(numberText)) {
+    if (!header && !formula && SpreadsheetText::isPlainNumber(numberText)) {
         if (numberText.contains(QLatin1Char('.'))) {
             value = numberText.toDouble();
-        } else if (cell.column() > 2) {
+        } else if (cell.column() > 2
+                   || (SpreadsheetText::isNumberBlock(first) && SpreadsheetText::isPlainCount(numberText))) {
+            // In the first three columns only the ranks and start numbers
+            // that their creator marked as numbers.
             bool fits = false;
             const qint64 number = numberText.toLongLong(&fits);
             if (fits)
@@ -177,7 +183,9 @@ void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
     }
     if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
         writer->merge(row, cell.column(), cell.rowSpan(), cell.columnSpan(), style);
-    if (styled)
+    if (formula)
+        writer->writeFormula(row, cell.column(), text, styled ? style : writer->defaultStyle());
+    else if (styled)
         writer->write(row, cell.column(), value, style);
     else
         writer->write(row, cell.column(), value);

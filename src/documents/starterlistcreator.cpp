@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/usermessages.h"
 #include "model/meldelistedb.h"
+#include "spreadsheettext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -192,6 +193,8 @@ void StarterlistCreator::create()
     if (listType == L::StartList)
         nameSheetsByArea();
     setBody(html);
+    // The start numbers and places of the first column.
+    SpreadsheetText::markCountColumn(body, 0);
 }
 
 void StarterlistCreator::fetchValues(const QList<JorvDBString>& disciplines)

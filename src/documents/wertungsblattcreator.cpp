@@ -5,6 +5,7 @@
 #include "model/competition.h"
 #include "model/wertunglistedb.h"
 #include "sheets/accompetitorsheet.h"
+#include "spreadsheettext.h"
 #include "starterrules.h"
 
 #include <QMessageBox>
@@ -167,8 +168,10 @@ void WertungsBlattCreator::appendSheetRows(ACCompetitorSheet& sheet)
                             .arg(QLatin1String(juryColours[j]), mark.fieldText(kind, true));
             }
             const QString rowText = QString::number(row);
-            html += QStringLiteral("<td>=EXACT(%1%2,%3%4)</td>")
-                        .arg(columnLetter(column), rowText, columnLetter(column + n - 1), rowText);
+            html += QStringLiteral("<td>%1</td>")
+                        .arg(SpreadsheetText::formulaHtml(QStringLiteral("=EXACT(%1%2,%3%4)")
+                                                              .arg(columnLetter(column), rowText,
+                                                                   columnLetter(column + n - 1), rowText)));
             column += n + 1;
         }
         html += QStringLiteral("</tr>");

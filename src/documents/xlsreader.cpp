@@ -1,12 +1,14 @@
 #include "xlsreader.h"
 
 #include "biff8.h"
+#include "readbounds.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QtDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,11 +18,9 @@ constexpr quint16 filePass = 0x002F;
 constexpr quint16 biff8Version = 0x0600;
 constexpr quint16 globalsType = 0x0005;
 constexpr qint64 maxWorkbookFile = 256 * 1024 * 1024;
-
-quint64 key(int row, int column)
-{
-    return quint64(quint32(row)) << 32 | quint32(column);
-}
+// Text indexes of a cell without text and of the empty text of a formula.
+constexpr int noText = -1;
+constexpr int emptyText = -2;
 
 // The data of one record and of the CONTINUE records after it, read as one
 // run; a string's characters that cross into a CONTINUE record start there
@@ -114,36 +114,42 @@ private:
     std::vector<int> starts;
 };
 
-// The stream as records: id and the data with its CONTINUE records.
+// The stream as records: id and the data with its CONTINUE records; from
+// a position up to an end (the stream's end when negative).
 class RecordStream
 {
 public:
-    explicit RecordStream(const QByteArray& stream, int from = 0) : data(stream), pos(from) {}
+    explicit RecordStream(const QByteArray& stream, int from = 0, int to = -1)
+        : data(stream), pos(from), end(to < 0 || to > stream.size() ? stream.size() : to)
+    {
+    }
 
     bool next(quint16* id, RecordData* record)
     {
         *record = RecordData();
-        if (pos < 0 || pos + 4 > data.size())
+        if (pos < 0 || pos + 4 > end)
             return false;
         *id = qFromLittleEndian<quint16>(data.constData() + pos);
         int length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
-        if (pos + 4 + length > data.size())
+        if (pos + 4 + length > end)
             return false;
         record->add(data.constData() + pos + 4, length);
         pos += 4 + length;
-        while (pos + 4 <= data.size() && qFromLittleEndian<quint16>(data.constData() + pos) == Biff8::Continue) {
+        while (pos + 4 <= end && qFromLittleEndian<quint16>(data.constData() + pos) == Biff8::Continue) {
             length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
-            if (pos + 4 + length > data.size())
+            if (pos + 4 + length > end)
                 return false;
             record->add(data.constData() + pos + 4, length);
             pos += 4 + length;
         }
         return true;
     }
+    int position() const { return pos; }
 
 private:
     const QByteArray& data;
     int pos;
+    int end;
 };
 
 // An RK number: 30 bits of an integer or the top of a double, maybe / 100.
@@ -171,12 +177,23 @@ XlsReader::~XlsReader()
 bool XlsReader::open(const QString& path)
 {
     close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxWorkbookFile)
+    refusalText.clear();
+    file = path;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    QByteArray stream;
-    if (!CompoundFile::readStream(bytes, QStringLiteral("Workbook"), &stream) || !parse(stream)) {
+    if (in.size() > maxWorkbookFile) {
+        refusalText = ReadBounds::tooLargeText(path);
+        return false;
+    }
+    if (!CompoundFile::readStream(in.readAll(), QStringLiteral("Workbook"), &stream)) {
+        close();
+        return false;
+    }
+    const ReadResult result = readGlobals();
+    if (result != Read) {
+        if (result == TooLarge)
+            refusalText = ReadBounds::tooLargeText(path);
         close();
         return false;
     }
@@ -187,41 +204,40 @@ bool XlsReader::open(const QString& path)
 void XlsReader::close()
 {
     opened = false;
+    stream.clear();
     sheets.clear();
     names.clear();
     xfFormats.clear();
     formats.clear();
+    texts.clear();
+    sstCount = 0;
+    cellsRead = 0;
     current = -1;
 }
 
-bool XlsReader::parse(const QByteArray& stream)
+XlsReader::ReadResult XlsReader::readGlobals()
 {
     quint16 id = 0;
     RecordData record;
     RecordStream globals(stream);
     if (!globals.next(&id, &record) || id != Biff8::Bof || !record.has(0, 4) || record.u16(0) != biff8Version
         || record.u16(2) != globalsType)
-        return false;
+        return Damaged;
 
-    struct BoundSheet
-    {
-        quint32 offset;
-        QString name;
-    };
-    std::vector<BoundSheet> bound;
-    QStringList strings;
+    std::vector<quint32> offsets;
     while (globals.next(&id, &record) && id != Biff8::Eof) {
         switch (id) {
         case filePass:
-            return false;  // encrypted
+            return Damaged;  // encrypted
         case Biff8::BoundSheet: {
             if (!record.has(0, 8))
-                return false;
-            BoundSheet sheet{record.u32(0), QString()};
+                return Damaged;
+            QString name;
             int pos = 7;
-            if (!record.string(pos, record.u8(6), &sheet.name))
-                return false;
-            bound.push_back(sheet);
+            if (!record.string(pos, record.u8(6), &name))
+                return Damaged;
+            offsets.push_back(record.u32(0));
+            names << name;
             break;
         }
         case Biff8::Format: {
@@ -238,25 +254,29 @@ bool XlsReader::parse(const QByteArray& stream)
                 xfFormats << record.u16(2);
             break;
         case Biff8::Sst: {
-            if (!record.has(0, 8))
-                return false;
+            if (!record.has(0, 8) || texts.count() > 0)
+                return Damaged;
             const quint32 unique = record.u32(4);
             // Every string takes three bytes at least: a count beyond the
             // data is a damaged table.
             if (qint64(unique) * 3 > record.size())
-                return false;
+                return Damaged;
+            if (unique > quint32(ReadBounds::maxStrings))
+                return TooLarge;
             int pos = 8;
-            strings.reserve(int(unique));
+            QString text;
             for (quint32 i = 0; i < unique; ++i) {
-                QString text;
                 if (!record.has(pos, 2))
-                    return false;
+                    return Damaged;
                 const int length = record.u16(pos);
                 pos += 2;
                 if (!record.string(pos, length, &text))
-                    return false;
-                strings << text;
+                    return Damaged;
+                texts.append(text);
+                if (texts.characters() > ReadBounds::maxCharacters)
+                    return TooLarge;
             }
+            sstCount = texts.count();
             break;
         }
         default:
@@ -264,169 +284,228 @@ bool XlsReader::parse(const QByteArray& stream)
         }
     }
     if (id != Biff8::Eof)
-        return false;
+        return Damaged;
+    const int globalsEnd = globals.position();
 
-    for (const BoundSheet& b : bound) {
+    // Where each sheet lies: from its BOF to the EOF that closes it, embedded
+    // charts with their own BOF and EOF inside.
+    for (const quint32 offset : offsets) {
+        if (offset >= quint32(stream.size()) || offset + 4 > quint32(stream.size())
+            || qFromLittleEndian<quint16>(stream.constData() + offset) != Biff8::Bof)
+            return Damaged;
         Sheet sheet;
-        sheet.name = b.name;
-        if (b.offset >= quint32(stream.size()))
-            return false;
-        RecordStream records(stream, int(b.offset));
-        if (!records.next(&id, &record) || id != Biff8::Bof)
-            return false;
-        int usedRow = -1, usedColumn = -1;
-        int dimensionRow = -1, dimensionColumn = -1;
-        Cell* lastFormula = nullptr;
-        auto put = [&](int row, int column, const Cell& c) -> Cell* {
-            if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
-                return nullptr;
-            usedRow = std::max(usedRow, row);
-            usedColumn = std::max(usedColumn, column);
-            return &(sheet.cells[key(row, column)] = c);
-        };
-        int depth = 1;  // embedded charts have their own BOF and EOF
-        while (records.next(&id, &record)) {
-            if (id == Biff8::Bof) {
+        sheet.offset = int(offset);
+        int pos = sheet.offset;
+        int depth = 0;
+        while (pos + 4 <= stream.size()) {
+            const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
+            const int length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
+            if (pos + 4 + length > stream.size())
+                break;
+            pos += 4 + length;
+            if (type == Biff8::Bof)
                 ++depth;
-                continue;
-            }
-            if (id == Biff8::Eof) {
-                if (--depth == 0)
-                    break;
-                continue;
-            }
-            if (depth > 1)
-                continue;
-            if (id != Biff8::String)
-                lastFormula = nullptr;
-            Cell c;
-            c.record = id;
-            switch (id) {
-            case Biff8::Dimensions:
-                if (record.has(0, 12)) {
-                    dimensionRow = int(std::min<quint32>(record.u32(4), Biff8::maxRows)) - 1;
-                    dimensionColumn = int(std::min<quint16>(record.u16(10), Biff8::maxColumns)) - 1;
-                }
+            else if (type == Biff8::Eof && --depth == 0)
                 break;
-            case Biff8::Blank:
-                if (record.has(0, 6)) {
-                    c.xf = record.u16(4);
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::MulBlank:
-                if (record.has(0, 6)) {
-                    const int row = record.u16(0);
-                    const int first = record.u16(2);
-                    for (int i = 0, at = 4; record.has(at, 4); ++i, at += 2) {
-                        c.xf = record.u16(at);
-                        put(row, first + i, c);
-                    }
-                }
-                break;
-            case Biff8::Number:
-                if (record.has(0, 14)) {
-                    c.xf = record.u16(4);
-                    c.number = record.f64(6);
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::Rk:
-                if (record.has(0, 10)) {
-                    c.xf = record.u16(4);
-                    c.number = rkValue(record.u32(6));
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::MulRk:
-                if (record.has(0, 6)) {
-                    const int row = record.u16(0);
-                    const int first = record.u16(2);
-                    c.record = Biff8::Rk;
-                    for (int i = 0, at = 4; record.has(at, 8); ++i, at += 6) {
-                        c.xf = record.u16(at);
-                        c.number = rkValue(record.u32(at + 2));
-                        put(row, first + i, c);
-                    }
-                }
-                break;
-            case Biff8::Label:
-                if (record.has(0, 8)) {
-                    c.xf = record.u16(4);
-                    int pos = 8;
-                    c.hasText = record.string(pos, record.u16(6), &c.text);
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::LabelSst:
-                if (record.has(0, 10)) {
-                    c.xf = record.u16(4);
-                    const quint32 index = record.u32(6);
-                    if (index < quint32(strings.size())) {
-                        c.text = strings.at(int(index));
-                        c.hasText = true;
-                    }
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::BoolErr:
-                if (record.has(0, 8)) {
-                    c.xf = record.u16(4);
-                    c.number = record.u8(6);
-                    c.result = record.u8(7) ? Cell::ErrorResult : Cell::BooleanResult;
-                    put(record.u16(0), record.u16(2), c);
-                }
-                break;
-            case Biff8::Formula:
-                if (record.has(0, 20)) {
-                    c.xf = record.u16(4);
-                    if (record.u16(12) == 0xFFFF) {
-                        switch (record.u8(6)) {
-                        case 0:
-                            c.result = Cell::TextResult;  // in the STRING record that follows
-                            break;
-                        case 1:
-                            c.result = Cell::BooleanResult;
-                            c.number = record.u8(8);
-                            break;
-                        case 3:
-                            c.result = Cell::TextResult;
-                            c.hasText = true;
-                            break;
-                        default:
-                            c.result = Cell::ErrorResult;
-                            break;
-                        }
-                    } else {
-                        c.number = record.f64(6);
-                    }
-                    Cell* stored = put(record.u16(0), record.u16(2), c);
-                    if (stored && c.result == Cell::TextResult && !c.hasText)
-                        lastFormula = stored;
-                }
-                break;
-            case Biff8::String:
-                if (lastFormula && record.has(0, 2)) {
-                    int pos = 2;
-                    lastFormula->hasText = record.string(pos, record.u16(0), &lastFormula->text);
-                }
-                lastFormula = nullptr;
-                break;
-            default:
-                break;
-            }
         }
-        sheet.lastRow = std::max(dimensionRow, usedRow);
-        sheet.lastColumn = std::max(dimensionColumn, usedColumn);
-        names << sheet.name;
-        sheets << sheet;
+        sheet.end = pos;
+        sheets.push_back(std::move(sheet));
     }
-    return true;
+    // Sheets that repeat or overlap would be read more than once.
+    std::vector<const Sheet*> order;
+    for (const Sheet& sheet : sheets)
+        order.push_back(&sheet);
+    std::sort(order.begin(), order.end(), [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
+    int free = globalsEnd;
+    for (const Sheet* sheet : order) {
+        if (sheet->offset < free)
+            return TooLarge;
+        free = sheet->end;
+    }
+    return Read;
+}
+
+XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
+{
+    quint16 id = 0;
+    RecordData record;
+    RecordStream records(stream, sheet.offset, sheet.end);
+    if (!records.next(&id, &record) || id != Biff8::Bof)
+        return Damaged;
+    int usedRow = -1, usedColumn = -1;
+    int dimensionRow = -1, dimensionColumn = -1;
+    bool tooLarge = false;
+    auto put = [&](int row, int column, const Cell& c) {
+        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+            return;
+        if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
+            || texts.characters() > ReadBounds::maxCharacters) {
+            tooLarge = true;
+            return;
+        }
+        usedRow = std::max(usedRow, row);
+        usedColumn = std::max(usedColumn, column);
+        sheet.cells.add(row, column, c);
+    };
+    // A formula with a text result waits for the STRING record after it.
+    bool pending = false;
+    int pendingRow = 0, pendingColumn = 0;
+    Cell pendingCell;
+    int depth = 1;  // embedded charts have their own BOF and EOF
+    while (!tooLarge && records.next(&id, &record)) {
+        if (pending && id != Biff8::String) {
+            put(pendingRow, pendingColumn, pendingCell);
+            pending = false;
+        }
+        if (id == Biff8::Bof) {
+            ++depth;
+            continue;
+        }
+        if (id == Biff8::Eof) {
+            if (--depth == 0)
+                break;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        Cell c;
+        c.record = id;
+        switch (id) {
+        case Biff8::Dimensions:
+            if (record.has(0, 12)) {
+                dimensionRow = int(std::min<quint32>(record.u32(4), Biff8::maxRows)) - 1;
+                dimensionColumn = int(std::min<quint16>(record.u16(10), Biff8::maxColumns)) - 1;
+            }
+            break;
+        case Biff8::Blank:
+            if (record.has(0, 6)) {
+                c.xf = record.u16(4);
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::MulBlank:
+            if (record.has(0, 6)) {
+                const int row = record.u16(0);
+                const int first = record.u16(2);
+                for (int i = 0, at = 4; record.has(at, 4) && !tooLarge; ++i, at += 2) {
+                    c.xf = record.u16(at);
+                    put(row, first + i, c);
+                }
+            }
+            break;
+        case Biff8::Number:
+            if (record.has(0, 14)) {
+                c.xf = record.u16(4);
+                c.number = record.f64(6);
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::Rk:
+            if (record.has(0, 10)) {
+                c.xf = record.u16(4);
+                c.number = rkValue(record.u32(6));
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::MulRk:
+            if (record.has(0, 6)) {
+                const int row = record.u16(0);
+                const int first = record.u16(2);
+                c.record = Biff8::Rk;
+                for (int i = 0, at = 4; record.has(at, 8) && !tooLarge; ++i, at += 6) {
+                    c.xf = record.u16(at);
+                    c.number = rkValue(record.u32(at + 2));
+                    put(row, first + i, c);
+                }
+            }
+            break;
+        case Biff8::Label:
+            if (record.has(0, 8)) {
+                c.xf = record.u16(4);
+                int pos = 8;
+                QString text;
+                if (record.string(pos, record.u16(6), &text))
+                    c.text = texts.append(text);
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::LabelSst:
+            if (record.has(0, 10)) {
+                c.xf = record.u16(4);
+                const quint32 index = record.u32(6);
+                if (index < quint32(sstCount))
+                    c.text = int(index);
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::BoolErr:
+            if (record.has(0, 8)) {
+                c.xf = record.u16(4);
+                c.number = record.u8(6);
+                c.result = record.u8(7) ? Cell::ErrorResult : Cell::BooleanResult;
+                put(record.u16(0), record.u16(2), c);
+            }
+            break;
+        case Biff8::Formula:
+            if (record.has(0, 20)) {
+                c.xf = record.u16(4);
+                if (record.u16(12) == 0xFFFF) {
+                    switch (record.u8(6)) {
+                    case 0:
+                        c.result = Cell::TextResult;  // in the STRING record that follows
+                        break;
+                    case 1:
+                        c.result = Cell::BooleanResult;
+                        c.number = record.u8(8);
+                        break;
+                    case 3:
+                        c.result = Cell::TextResult;
+                        c.text = emptyText;
+                        break;
+                    default:
+                        c.result = Cell::ErrorResult;
+                        break;
+                    }
+                } else {
+                    c.number = record.f64(6);
+                }
+                if (c.result == Cell::TextResult && c.text == noText) {
+                    pending = true;
+                    pendingRow = record.u16(0);
+                    pendingColumn = record.u16(2);
+                    pendingCell = c;
+                } else {
+                    put(record.u16(0), record.u16(2), c);
+                }
+            }
+            break;
+        case Biff8::String:
+            if (pending) {
+                int pos = 2;
+                QString text;
+                if (record.has(0, 2) && record.string(pos, record.u16(0), &text))
+                    pendingCell.text = texts.append(text);
+                put(pendingRow, pendingColumn, pendingCell);
+                pending = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (pending && !tooLarge)
+        put(pendingRow, pendingColumn, pendingCell);
+    if (tooLarge)
+        return TooLarge;
+    sheet.cells.finish();
+    sheet.lastRow = std::max(dimensionRow, usedRow);
+    sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    return Read;
 }
 
 int XlsReader::sheetCount() const
 {
-    return opened ? sheets.size() : -1;
+    return opened ? int(sheets.size()) : -1;
 }
 
 QStringList XlsReader::sheetNames() const
@@ -443,6 +522,20 @@ bool XlsReader::selectSheet(int index)
 {
     if (index < 0 || index >= sheetCount())
         return false;
+    Sheet& sheet = sheets[size_t(index)];
+    if (!sheet.read) {
+        const ReadResult result = sheet.unreadable ? Damaged : readSheet(sheet);
+        if (result != Read) {
+            sheet.unreadable = true;
+            sheet.cells.clear();
+            if (result == TooLarge)
+                refusalText = ReadBounds::tooLargeText(file);
+            current = -1;
+            return false;
+        }
+        sheet.read = true;
+        cellsRead += sheet.cells.size();
+    }
     current = index;
     return true;
 }
@@ -455,12 +548,12 @@ bool XlsReader::selectSheet(const QString& name)
 
 int XlsReader::rowCount() const
 {
-    return current >= 0 ? sheets.at(current).lastRow : -1;
+    return current >= 0 ? sheets[size_t(current)].lastRow : -1;
 }
 
 int XlsReader::columnCount() const
 {
-    return current >= 0 ? sheets.at(current).lastColumn : -1;
+    return current >= 0 ? sheets[size_t(current)].lastColumn : -1;
 }
 
 QVariant XlsReader::numberValue(double value, quint16 xf) const
@@ -473,29 +566,34 @@ QVariant XlsReader::numberValue(double value, quint16 xf) const
     return numberByFormat(value, formatKind(id, formats.value(quint16(id)), false));
 }
 
+QVariant XlsReader::text(int index) const
+{
+    if (index == emptyText)
+        return QString(QLatin1String(""));
+    return index >= 0 ? QVariant(texts.at(index)) : QVariant();
+}
+
 QVariant XlsReader::cell(int row, int column) const
 {
     if (current < 0 || row < 0 || column < 0)
         return QVariant();
-    const auto& cells = sheets.at(current).cells;
-    const auto found = cells.constFind(key(row, column));
-    if (found == cells.constEnd())
+    const Cell* c = sheets[size_t(current)].cells.find(row, column);
+    if (!c)
         return QVariant();
-    const Cell& c = found.value();
-    switch (c.record) {
+    switch (c->record) {
     case Biff8::Blank:
     case Biff8::MulBlank:
         return QString(QLatin1String(""));
     case Biff8::Label:
     case Biff8::LabelSst:
-        return c.hasText ? QVariant(c.text) : QVariant();
+        return text(c->text);
     case Biff8::BoolErr:
     case Biff8::Formula:
-        switch (c.result) {
+        switch (c->result) {
         case Cell::TextResult:
-            return c.hasText ? QVariant(c.text) : QVariant();
+            return text(c->text);
         case Cell::BooleanResult:
-            return c.number != 0;
+            return c->number != 0;
         case Cell::ErrorResult:
             return QVariant();
         case Cell::NumberResult:
@@ -505,5 +603,5 @@ QVariant XlsReader::cell(int row, int column) const
     default:
         break;
     }
-    return numberValue(c.number, c.xf);
+    return numberValue(c->number, c->xf);
 }

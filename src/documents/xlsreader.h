@@ -1,11 +1,17 @@
-// Reads legacy xls workbooks (BIFF8 in a compound file). All sheets are read
-// when the file is opened; none is selected until selectSheet.
+// Reads legacy xls workbooks (BIFF8 in a compound file). Opening reads the
+// workbook's globals and checks where its sheets lie; a sheet's cells are
+// read when it is first selected and kept. None is selected until
+// selectSheet. Cells and strings are held to the bounds of a workbook
+// (ReadBounds); a file past them, or whose sheets overlap, is refused.
 #pragma once
 
+#include "celltable.h"
 #include "excelreader.h"
 
 #include <QHash>
 #include <QVector>
+
+#include <vector>
 
 class XlsReader : public ExcelReader
 {
@@ -27,33 +33,42 @@ public:
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
 
+private:
     struct Cell
     {
+        double number = 0;
+        qint32 text = -1;    // index into texts; -1 none, -2 the empty text
         quint16 record = 0;  // the record type the cell came from
         quint16 xf = 0;
-        double number = 0;
-        QString text;
-        bool hasText = false;
         // Of a formula: its cached result.
         enum Result : quint8 { NumberResult, TextResult, BooleanResult, ErrorResult };
         Result result = NumberResult;
     };
     struct Sheet
     {
-        QString name;
+        int offset = 0;  // of its BOF record in the stream
+        int end = 0;     // after its EOF record
+        bool read = false;
+        bool unreadable = false;
         int lastRow = -1;
         int lastColumn = -1;
-        QHash<quint64, Cell> cells;
+        CellTable<Cell> cells;
     };
-
-private:
-    bool parse(const QByteArray& stream);
+    enum ReadResult { Read, Damaged, TooLarge };
+    ReadResult readGlobals();
+    ReadResult readSheet(Sheet& sheet);
     QVariant numberValue(double value, quint16 xf) const;
+    QVariant text(int index) const;
 
+    QByteArray stream;
+    QString file;
     bool opened = false;
-    QVector<Sheet> sheets;
+    std::vector<Sheet> sheets;
     QStringList names;
     QVector<quint16> xfFormats;       // number format of each XF record
     QHash<quint16, QString> formats;  // custom number formats by id
+    StringTable texts;                // the shared strings, then the sheets' own texts
+    int sstCount = 0;
+    qint64 cellsRead = 0;
     int current = -1;
 };

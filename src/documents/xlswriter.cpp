@@ -1,7 +1,6 @@
 #include "xlswriter.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cmath>
@@ -32,6 +31,7 @@ bool XlsWriter::addSheet(const QString& name)
     Biff8::SheetData added;
     added.name = validSheetName(name, taken);
     data.sheets.append(added);
+    formulas.emplace_back();
     current = data.sheets.size() - 1;
     return true;
 }
@@ -53,38 +53,48 @@ Biff8::CellRecord* XlsWriter::label(int row, int column, const QString& text)
     return &c;
 }
 
-Biff8::CellRecord* XlsWriter::writeText(int row, int column, const QString& text)
+// The corners of the one range a SUM adds up, as the number 0 where no cell
+// is yet.
+void XlsWriter::createCorners(const SpreadsheetText::Formula& formula)
 {
-    // Both corners with a letter A to Z and a row the format has (1 to 65536).
-    static const QRegularExpression sum(QStringLiteral("^=SUM\\(([A-Z])([0-9]{1,5}):([A-Z])([0-9]{1,5})\\)$"));
-    if (!text.startsWith(QLatin1String("=SUM"), Qt::CaseInsensitive))
-        return label(row, column, text);
-    const QRegularExpressionMatch m = sum.match(QStringLiteral("=SUM") + text.mid(4));
-    if (!m.hasMatch())
-        return label(row, column, text);
-    const int rows[2] = {m.captured(2).toInt() - 1, m.captured(4).toInt() - 1};
-    const int columns[2] = {m.captured(1).at(0).unicode() - 'A', m.captured(3).at(0).unicode() - 'A'};
-    if (rows[0] < 0 || rows[1] < 0 || rows[0] >= Biff8::maxRows || rows[1] >= Biff8::maxRows)
-        return label(row, column, text);
+    if (formula.function != QLatin1String("SUM") || formula.arguments.size() != 1
+        || formula.arguments[0].kind != SpreadsheetText::FormulaTerm::Range)
+        return;
+    const SpreadsheetText::FormulaTerm& range = formula.arguments[0];
     auto& sheetRows = data.sheets[current].rows;
-    for (int corner = 0; corner < 2; ++corner) {
-        auto& cells = sheetRows[rows[corner]];
-        if (cells.find(columns[corner]) == cells.end()) {
-            Biff8::XfRecord xf;
-            xf.numberFormat = Biff8::formatDecimal;
-            Biff8::CellRecord& zero = cells[columns[corner]];
-            zero.kind = Biff8::CellRecord::Number;
-            zero.number = 0;
-            zero.xf = xfIndex(xf);
-        }
+    for (const auto& [row, column] : {std::make_pair(range.row, range.column),
+                                      std::make_pair(range.lastRow, range.lastColumn)}) {
+        auto& cells = sheetRows[row];
+        if (cells.find(column) != cells.end())
+            continue;
+        Biff8::XfRecord xf;
+        xf.numberFormat = Biff8::formatDecimal;
+        Biff8::CellRecord& zero = cells[column];
+        zero.kind = Biff8::CellRecord::Number;
+        zero.number = 0;
+        zero.xf = xfIndex(xf);
     }
-    Biff8::CellRecord& c = cellAt(row, column);
-    c.kind = Biff8::CellRecord::SumFormula;
-    c.area.firstRow = std::min(rows[0], rows[1]);
-    c.area.lastRow = std::max(rows[0], rows[1]);
-    c.area.firstColumn = std::min(columns[0], columns[1]);
-    c.area.lastColumn = std::max(columns[0], columns[1]);
-    return &c;
+}
+
+bool XlsWriter::writeFormula(int row, int column, const QString& formula, const CellStyle& style)
+{
+    if (current < 0 || row < 0 || row >= Biff8::maxRows || column < 0 || column >= Biff8::maxColumns)
+        return false;
+    SpreadsheetText::Formula parsed;
+    QByteArray tokens;
+    Biff8::CellRecord* c = nullptr;
+    if (SpreadsheetText::parseCreatorFormula(formula, &parsed) && XlsFormula::encode(parsed, &tokens)) {
+        createCorners(parsed);
+        c = &cellAt(row, column);
+        c->kind = Biff8::CellRecord::Formula;
+        c->tokens = tokens;
+        formulas[size_t(current)][{row, column}] = parsed;
+    } else {
+        qDebug() << "XlsWriter: no formula of the creators, written as text:" << formula;
+        c = label(row, column, formula);
+    }
+    applyStyle(*c, style, Biff8::formatGeneral);
+    return true;
 }
 
 bool XlsWriter::write(int row, int column, const QVariant& value, const CellStyle& style)
@@ -120,14 +130,18 @@ bool XlsWriter::write(int row, int column, const QVariant& value, const CellStyl
         c->number = value.toDouble();
         format = Biff8::formatDecimal;
         break;
-    default: {
-        const QString text = value.toString();
-        c = text.startsWith(QLatin1Char('=')) ? writeText(row, column, text) : label(row, column, text);
+    default:
+        c = label(row, column, value.toString());
         break;
     }
-    }
+    applyStyle(*c, style, format);
+    return true;
+}
+
+void XlsWriter::applyStyle(Biff8::CellRecord& c, const CellStyle& style, quint16 numberFormat)
+{
     Biff8::XfRecord xf;
-    xf.numberFormat = format;
+    xf.numberFormat = numberFormat;
     xf.vertical = style.wordWrap ? Biff8::AlignJustify : Biff8::AlignTop;
     xf.horizontal = style.alignment & Qt::AlignHCenter ? Biff8::AlignCentre
                     : style.alignment & Qt::AlignRight ? Biff8::AlignRight
@@ -138,8 +152,7 @@ bool XlsWriter::write(int row, int column, const QVariant& value, const CellStyl
         font.height = quint16(20 * style.font.pointSize());
     font.bold = style.font.weight() > 57;
     xf.font = fontIndex(font);
-    c->xf = xfIndex(xf);
-    return true;
+    c.xf = xfIndex(xf);
 }
 
 bool XlsWriter::merge(int row, int column, int rows, int columns, const CellStyle&)
@@ -195,24 +208,8 @@ bool XlsWriter::save(const QString& path)
         book.sheets.back().name = QStringLiteral("Sheet1");
     }
     // Formula results as the cells stand now, for readers that show them.
-    for (Biff8::SheetData& s : book.sheets) {
-        for (auto& [row, cells] : s.rows) {
-            for (auto& [column, c] : cells) {
-                if (c.kind != Biff8::CellRecord::SumFormula)
-                    continue;
-                double sum = 0;
-                for (auto r = s.rows.lower_bound(c.area.firstRow);
-                     r != s.rows.end() && r->first <= c.area.lastRow; ++r) {
-                    for (auto k = r->second.lower_bound(c.area.firstColumn);
-                         k != r->second.end() && k->first <= c.area.lastColumn; ++k) {
-                        if (k->second.kind == Biff8::CellRecord::Number)
-                            sum += k->second.number;
-                    }
-                }
-                c.number = sum;
-            }
-        }
-    }
+    for (int i = 0; i < data.sheets.size(); ++i)
+        XlsFormula::computeResults(book.sheets[i], formulas[size_t(i)]);
     const QByteArray bytes = CompoundFile::build(QStringLiteral("Workbook"), Biff8::workbookStream(book));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

@@ -1,11 +1,14 @@
-// The legacy xls (BIFF8) spreadsheet writer: number and label cells, SUM
-// formulas over a range, merges, column widths and a subset of the cell
-// style (alignments, borders, font height, bold). No page setup goes into
-// the file.
+// The legacy xls (BIFF8) spreadsheet writer: number and label cells, the
+// formulas of the document creators with their results, merges, column
+// widths and a subset of the cell style (alignments, borders, font height,
+// bold). No page setup goes into the file.
 #pragma once
 
 #include "biff8.h"
 #include "excelwriter.h"
+#include "xlsformula.h"
+
+#include <vector>
 
 class XlsWriter : public ExcelWriter
 {
@@ -22,6 +25,10 @@ public:
     using ExcelWriter::merge;
     using ExcelWriter::write;
     bool write(int row, int column, const QVariant& value, const CellStyle& style) override;
+    // A FORMULA record with the parsed expression; its result is computed
+    // when the workbook is saved. A SUM over one range creates its missing
+    // corner cells as the number 0.
+    bool writeFormula(int row, int column, const QString& formula, const CellStyle& style) override;
     // The style is not used.
     bool merge(int row, int column, int rows, int columns, const CellStyle& style) override;
     // int(inches × 2877) 256ths of a character.
@@ -34,14 +41,15 @@ protected:
     bool saveOwnFile() override;
 
 private:
-    // "=SUM(A1:B2)" (any case) becomes a formula, any other text a label.
-    Biff8::CellRecord* writeText(int row, int column, const QString& text);
     Biff8::CellRecord* label(int row, int column, const QString& text);
+    void createCorners(const SpreadsheetText::Formula& formula);
+    void applyStyle(Biff8::CellRecord& c, const CellStyle& style, quint16 numberFormat);
     Biff8::CellRecord& cellAt(int row, int column);
     quint16 xfIndex(const Biff8::XfRecord& xf);
     quint16 fontIndex(const Biff8::FontRecord& font);
 
     Biff8::BookData data;
+    std::vector<XlsFormula::Formulas> formulas;  // of each sheet
     int current = -1;  // the sheet being written
     QHash<Biff8::XfRecord, quint16> xfIndexes;
 };

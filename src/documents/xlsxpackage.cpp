@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+
 const QString Xlsx::mainNamespace = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString Xlsx::relationshipsNamespace =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -172,6 +174,12 @@ QByteArray XlsxPackage::partData(const QString& name)
     return bytes;
 }
 
+QByteArray XlsxPackage::readData(const QString& name) const
+{
+    const Part* part = findPart(name);
+    return part ? part->data : QByteArray();
+}
+
 void XlsxPackage::setPartData(const QString& name, const QByteArray& data)
 {
     Part* part = addPart(name);
@@ -205,10 +213,13 @@ const XmlTree* XlsxPackage::readTree(const QString& name)
         part->treeRead = true;
         auto tree = std::make_unique<XmlTree>();
         QString parseError;
-        if (tree->parse(part->data, &parseError))
+        if (tree->parse(part->data, &parseError)) {
             part->tree = std::move(tree);
-        else
+        } else {
             qWarning() << "XlsxPackage: part" << name << "is no XML:" << parseError;
+            if (tree->pastBounds() && refused != TooDeep)
+                refused = tree->tooDeep() ? TooDeep : TooLarge;
+        }
     }
     return part->tree.get();
 }
@@ -502,10 +513,12 @@ XlsxSharedStrings* XlsxPackage::sharedStrings()
 {
     if (!strings) {
         stringsPart = partFor(workbookPartName(), sharedStringsType);
-        std::unique_ptr<XmlTree> tree = takeTree(stringsPart);
-        if (!tree)
+        const Part* part = stringsPart.isEmpty() ? nullptr : findPart(stringsPart);
+        if (!part)
             stringsPart.clear();
-        strings = std::make_unique<XlsxSharedStrings>(std::move(tree));
+        strings = std::make_unique<XlsxSharedStrings>(part ? part->data : QByteArray());
+        if (strings->isRefused() && refused != TooDeep)
+            refused = strings->isTooDeep() ? TooDeep : TooLarge;
     }
     return strings.get();
 }
@@ -535,6 +548,7 @@ bool XlsxPackage::open(const QString& path)
     stylesPart.clear();
     stringsPart.clear();
     activeSheet = -1;
+    refused = NotRefused;
     error.clear();
 
     QuaZip zip(path);
@@ -553,8 +567,11 @@ bool XlsxPackage::open(const QString& path)
             return false;
         }
         // Parts are read in pieces up to a bound, so that a damaged or hostile
-        // file cannot make the program inflate gigabytes.
+        // file cannot make the program inflate gigabytes. Room is made for
+        // as much as the entry says, within what its compressed size can
+        // hold; room a false size made is given back below.
         QByteArray data;
+        data.reserve(int(std::max<qint64>(0, std::min({entry.usize(), entry.csize() * 1100, maxPartSize}))));
         bool tooLarge = false;
         char buffer[65536];
         for (qint64 n; (n = entry.read(buffer, sizeof buffer)) > 0;) {
@@ -566,8 +583,11 @@ bool XlsxPackage::open(const QString& path)
             total += n;
         }
         entry.close();
+        if (data.capacity() > data.size() + int(sizeof buffer))
+            data.squeeze();
         if (tooLarge) {
             error = QStringLiteral("%1 is too large").arg(name);
+            refused = TooLarge;
             return false;
         }
         if (entry.getZipError() != UNZ_OK) {

@@ -46,6 +46,11 @@ public:
     // Reads every part of the zip file; false when it is no zip file, has
     // no workbook or inflates beyond the bounds.
     bool open(const QString& path);
+    // Whether a part read so far was past the bounds of a workbook: a part
+    // inflating beyond its bound, XML nested too deeply, or more nodes or
+    // shared strings than a workbook may hold (ReadBounds, XmlTree).
+    enum Refusal { NotRefused, TooDeep, TooLarge };
+    Refusal refusal() const { return refused; }
     // Writes the package into a new file that replaces the one at path only
     // when everything was written; a workbook without sheets gets one.
     bool save(const QString& path);
@@ -59,6 +64,8 @@ public:
     bool hasPart(const QString& name) const;
     // The bytes the part would be saved with.
     QByteArray partData(const QString& name);
+    // The bytes the part was read or set with.
+    QByteArray readData(const QString& name) const;
     void setPartData(const QString& name, const QByteArray& data);
     void removePart(const QString& name);
     // The part as XML, read on first use; null when it is missing or no XML.
@@ -121,5 +128,6 @@ private:
     int activeSheet = -1;  // -1: as the workbook says
     int loadedActiveSheet = 0;
     bool fullCalculation = false;
+    Refusal refused = NotRefused;
     QString error;
 };

@@ -1,5 +1,6 @@
 #include "xlsxreader.h"
 
+#include "readbounds.h"
 #include "xlsxpackage.h"
 #include "xlsxsharedstrings.h"
 #include "xlsxstyles.h"
@@ -9,15 +10,12 @@
 #include <QDateTime>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
-quint64 key(int row, int column)
-{
-    return quint64(quint32(row)) << 32 | quint32(column);
-}
-
 // "B3" or "B3:D9": the last cell of the range.
-bool rangeEnd(const QString& reference, int* row, int* column)
+bool rangeEnd(const QStringRef& reference, int* row, int* column)
 {
     const int colon = reference.indexOf(QLatin1Char(':'));
     return Xlsx::parseCellReference(colon < 0 ? reference : reference.mid(colon + 1), row, column);
@@ -35,33 +33,49 @@ XlsxReader::~XlsxReader()
 bool XlsxReader::open(const QString& path)
 {
     close();
+    refusalText.clear();
+    file = path;
     document = std::make_unique<XlsxPackage>();
-    if (!document->open(path) || document->sheetCount() <= 0) {
+    if (document->open(path) && document->sheetCount() > 0) {
+        names = document->sheetNames();
+        XlsxStyles* styles = document->styles();
+        for (int xf = 0; xf < styles->xfCount(); ++xf) {
+            const int id = styles->numberFormatOf(xf);
+            xfKinds << formatKind(id, styles->numberFormatCode(id), true);
+        }
+        strings = document->sharedStrings();
+    }
+    if (document->refusal() != XlsxPackage::NotRefused) {
+        refusalText = document->refusal() == XlsxPackage::TooDeep ? ReadBounds::tooDeepText(path)
+                                                               : ReadBounds::tooLargeText(path);
         close();
         return false;
     }
-    names = document->sheetNames();
-    XlsxStyles* styles = document->styles();
-    for (int xf = 0; xf < styles->xfCount(); ++xf) {
-        const int id = styles->numberFormatOf(xf);
-        xfFormats << id;
-        xfKinds << formatKind(id, styles->numberFormatCode(id), true);
+    if (names.isEmpty()) {
+        close();
+        return false;
     }
+    sheets.resize(size_t(names.size()));
+    unreadable.assign(size_t(names.size()), false);
     const int active = document->currentSheet();
-    if (active >= 0)
-        selectSheet(active);
+    if (active >= 0 && !selectSheet(active) && !refusalText.isEmpty()) {
+        close();
+        return false;
+    }
     return true;
 }
 
 void XlsxReader::close()
 {
     document.reset();
+    strings = nullptr;
     names.clear();
-    xfFormats.clear();
     xfKinds.clear();
+    sheets.clear();
+    unreadable.clear();
+    ownTexts.clear();
+    cellsRead = 0;
     current = -1;
-    lastRow = lastColumn = -1;
-    cells.clear();
 }
 
 int XlsxReader::sheetCount() const
@@ -83,14 +97,25 @@ bool XlsxReader::selectSheet(int index)
 {
     if (!document || index < 0 || index >= names.size())
         return false;
-    const QString part = document->sheetPartName(index);
     current = -1;
-    cells.clear();
-    lastRow = lastColumn = -1;
-    if (part.isEmpty() || !document->hasPart(part) || !indexSheet(document->partData(part))) {
-        cells.clear();
-        lastRow = lastColumn = -1;
-        return false;
+    std::unique_ptr<Sheet>& sheet = sheets[size_t(index)];
+    if (!sheet) {
+        if (unreadable[size_t(index)])
+            return false;
+        const QString part = document->sheetPartName(index);
+        auto indexed = std::make_unique<Sheet>();
+        const IndexResult result =
+            part.isEmpty() || !document->hasPart(part) ? Damaged : indexSheet(document->readData(part), *indexed);
+        if (result != Indexed) {
+            unreadable[size_t(index)] = true;
+            if (result == TooDeep)
+                refusalText = ReadBounds::tooDeepText(file);
+            else if (result == TooLarge)
+                refusalText = ReadBounds::tooLargeText(file);
+            return false;
+        }
+        cellsRead += indexed->cells.size();
+        sheet = std::move(indexed);
     }
     current = index;
     return true;
@@ -104,148 +129,253 @@ bool XlsxReader::selectSheet(const QString& name)
 
 int XlsxReader::rowCount() const
 {
-    // The last row counted from 1, plus one.
-    return current < 0 ? -1 : lastRow < 0 ? 0 : lastRow + 2;
+    if (current < 0)
+        return -1;
+    const int last = sheets[size_t(current)]->lastRow;
+    return last < 0 ? 0 : last + 2;  // the last row counted from 1, plus one
 }
 
 int XlsxReader::columnCount() const
 {
-    return current < 0 ? -1 : lastColumn < 0 ? 0 : lastColumn + 2;
+    if (current < 0)
+        return -1;
+    const int last = sheets[size_t(current)]->lastColumn;
+    return last < 0 ? 0 : last + 2;
 }
 
 QVariant XlsxReader::cell(int row, int column) const
 {
     if (current < 0 || row < 0 || column < 0)
         return QVariant();
-    return cells.value(key(row, column));
+    const Cell* c = sheets[size_t(current)]->cells.find(row, column);
+    if (!c)
+        return QVariant();
+    switch (c->kind) {
+    case Cell::Number:
+        return numberByFormat(c->number, FormatKind(c->format));
+    case Cell::Boolean:
+        return c->number != 0;
+    case Cell::SharedText:
+        return strings ? strings->text(c->text) : QString();
+    case Cell::OwnText:
+        return ownTexts.at(c->text);
+    case Cell::DateText:
+        return QDateTime::fromString(ownTexts.at(c->text), Qt::ISODate);
+    }
+    return QVariant();
 }
 
-QVariant XlsxReader::numberValue(double value, int style) const
+int XlsxReader::ownText(const QString& text)
 {
-    return numberByFormat(value, xfKinds.value(style, PlainNumber));
+    return ownTexts.append(text);
 }
 
-// One pass over the sheet's XML, values collected as they come.
-bool XlsxReader::indexSheet(const QByteArray& xml)
+// One pass over the sheet's XML, values collected as they come. Texts of
+// the workbook and cells of all its sheets count against the bounds.
+XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& sheet)
 {
-    XlsxSharedStrings* strings = document->sharedStrings();
+    enum Collect { None, Value, Formula, InlineText };
+    enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
     QXmlStreamReader reader(xml);
+    const qint64 stringCharacters = strings ? strings->characters() : 0;
+    // A cell takes some 20 bytes of XML at least.
+    sheet.cells.reserve(std::min<qint64>(xml.size() / 20, ReadBounds::maxCells - cellsRead));
+    int depth = 0;
     int dimensionRow = -1, dimensionColumn = -1;
     int usedRow = -1, usedColumn = -1;
     int row = -1, column = -1;
     bool inData = false;
+    int dataDepth = -1;
+    // The cell being read.
+    int cellDepth = -1;
+    int style = 0;
+    Type type = NumberType;
+    QString value, formula, inlineText;
+    bool hasValue = false, hasFormula = false, inInline = false, inRun = false;
+    Collect collect = None;
+    int collectDepth = -1;
+
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringRef name = reader.name();
-        if (name == QLatin1String("dimension")) {
-            int r = -1, c = -1;
-            if (rangeEnd(reader.attributes().value(QLatin1String("ref")).toString(), &r, &c)) {
-                dimensionRow = r;
-                dimensionColumn = c;
-            }
-        } else if (name == QLatin1String("sheetData")) {
-            inData = true;
-        } else if (inData && name == QLatin1String("row")) {
-            const QStringRef r = reader.attributes().value(QLatin1String("r"));
-            if (r.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                const int number = r.toInt(&ok);
-                if (!ok || number < 1 || number > Xlsx::maxRows)
-                    return false;
-                row = number - 1;
-            }
-            column = -1;
-        } else if (inData && name == QLatin1String("c")) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            int r = -1, c = -1;
-            const QString reference = attributes.value(QLatin1String("r")).toString();
-            if (!reference.isEmpty()) {
-                if (!Xlsx::parseCellReference(reference, &r, &c))
-                    return false;
-                row = r;
-                column = c;
-            } else {
-                row = std::max(row, 0);
-                ++column;
-            }
-            if (row >= Xlsx::maxRows || column >= Xlsx::maxColumns)
-                return false;
-            const QString type = attributes.value(QLatin1String("t")).toString();
-            const int style = attributes.hasAttribute(QLatin1String("s"))
-                                  ? attributes.value(QLatin1String("s")).toInt()
-                                  : 0;
-            QString value, formula, inlineText;
-            bool hasValue = false, hasFormula = false;
-            while (reader.readNextStartElement()) {
-                const QStringRef child = reader.name();
-                if (child == QLatin1String("v")) {
-                    value = reader.readElementText();
-                    hasValue = true;
-                } else if (child == QLatin1String("f")) {
-                    formula = reader.readElementText();
-                    hasFormula = true;
-                } else if (child == QLatin1String("is")) {
-                    // Plain or rich text; phonetic runs are left out.
-                    while (reader.readNextStartElement()) {
-                        if (reader.name() == QLatin1String("t")) {
-                            inlineText += reader.readElementText();
-                        } else if (reader.name() == QLatin1String("r")) {
-                            while (reader.readNextStartElement()) {
-                                if (reader.name() == QLatin1String("t"))
-                                    inlineText += reader.readElementText();
-                                else
-                                    reader.skipCurrentElement();
-                            }
-                        } else {
-                            reader.skipCurrentElement();
-                        }
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > ReadBounds::maxXmlDepth)
+                return TooDeep;
+            if (collect != None)
+                return Damaged;  // markup inside a value
+            const QStringRef name = reader.name();
+            if (cellDepth >= 0) {
+                if (depth == cellDepth + 1) {
+                    if (name == QLatin1String("v")) {
+                        collect = Value;
+                        hasValue = true;
+                    } else if (name == QLatin1String("f")) {
+                        collect = Formula;
+                        hasFormula = true;
+                    } else if (name == QLatin1String("is")) {
+                        inInline = true;
+                        hasValue = true;
                     }
-                    hasValue = true;
+                } else if (inInline && depth == cellDepth + 2) {
+                    // Plain or rich text; phonetic runs are left out.
+                    if (name == QLatin1String("t"))
+                        collect = InlineText;
+                    else if (name == QLatin1String("r"))
+                        inRun = true;
+                } else if (inRun && depth == cellDepth + 3 && name == QLatin1String("t")) {
+                    collect = InlineText;
+                }
+                if (collect != None)
+                    collectDepth = depth;
+            } else if (inData && name == QLatin1String("c")) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                const QStringRef reference = attributes.value(QLatin1String("r"));
+                if (!reference.isEmpty()) {
+                    if (!Xlsx::parseCellReference(reference, &row, &column))
+                        return Damaged;
                 } else {
-                    reader.skipCurrentElement();
+                    row = std::max(row, 0);
+                    ++column;
+                }
+                if (row >= Xlsx::maxRows || column >= Xlsx::maxColumns)
+                    return Damaged;
+                const QStringRef t = attributes.value(QLatin1String("t"));
+                type = t.isEmpty() || t == QLatin1String("n") ? NumberType
+                       : t == QLatin1String("s")              ? SharedType
+                       : t == QLatin1String("inlineStr")      ? InlineType
+                       : t == QLatin1String("str")            ? FormulaTextType
+                       : t == QLatin1String("b")              ? BooleanType
+                       : t == QLatin1String("e")              ? ErrorType
+                       : t == QLatin1String("d")              ? DateType
+                                                              : NumberType;
+                const QStringRef s = attributes.value(QLatin1String("s"));
+                style = s.isEmpty() ? 0 : s.toInt();
+                cellDepth = depth;
+                value.resize(0);
+                formula.resize(0);
+                inlineText.resize(0);
+                hasValue = hasFormula = inInline = inRun = false;
+            } else if (inData && name == QLatin1String("row")) {
+                const QStringRef r = reader.attributes().value(QLatin1String("r"));
+                if (r.isEmpty()) {
+                    ++row;
+                } else {
+                    bool ok = false;
+                    const int number = r.toInt(&ok);
+                    if (!ok || number < 1 || number > Xlsx::maxRows)
+                        return Damaged;
+                    row = number - 1;
+                }
+                column = -1;
+            } else if (name == QLatin1String("sheetData")) {
+                inData = true;
+                dataDepth = depth;
+            } else if (name == QLatin1String("dimension")) {
+                int r = -1, c = -1;
+                if (rangeEnd(reader.attributes().value(QLatin1String("ref")), &r, &c)) {
+                    dimensionRow = r;
+                    dimensionColumn = c;
                 }
             }
-            if (reader.hasError())
-                return false;
-            QVariant cellValue;
-            if (type == QLatin1String("inlineStr")) {
-                cellValue = XmlTree::unescapeSpreadsheetText(inlineText);
-            } else if (!hasValue) {
-                if (hasFormula)
-                    cellValue = QString(QLatin1Char('=') + formula);
-            } else if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int index = value.toInt(&ok);
-                if (ok && index >= 0 && index < strings->count())
-                    cellValue = strings->text(index);
-            } else if (type == QLatin1String("str")) {
-                cellValue = XmlTree::unescapeSpreadsheetText(value);
-            } else if (type == QLatin1String("b")) {
-                cellValue = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");
-            } else if (type == QLatin1String("e")) {
-                // An error has no value.
-            } else if (type == QLatin1String("d")) {
-                const QDateTime dateTime = QDateTime::fromString(value, Qt::ISODate);
-                if (dateTime.isValid())
-                    cellValue = dateTime;
-            } else {
-                bool ok = false;
-                const double number = value.toDouble(&ok);
-                if (ok)
-                    cellValue = numberValue(number, style);
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            switch (collect) {
+            case Value:
+                value += reader.text();
+                break;
+            case Formula:
+                formula += reader.text();
+                break;
+            case InlineText:
+                inlineText += reader.text();
+                break;
+            case None:
+                break;
             }
-            if (cellValue.isValid())
-                cells.insert(key(row, column), cellValue);
-            usedRow = std::max(usedRow, row);
-            usedColumn = std::max(usedColumn, column);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == collectDepth) {
+                collect = None;
+                collectDepth = -1;
+            }
+            if (cellDepth >= 0 && depth == cellDepth + 1)
+                inInline = false;
+            if (cellDepth >= 0 && depth == cellDepth + 2)
+                inRun = false;
+            if (depth == cellDepth) {
+                cellDepth = -1;
+                Cell c;
+                bool stored = true;
+                if (type == InlineType) {
+                    c.kind = Cell::OwnText;
+                    c.text = ownText(XmlTree::unescapeSpreadsheetText(inlineText));
+                } else if (!hasValue) {
+                    stored = hasFormula;
+                    if (hasFormula) {
+                        c.kind = Cell::OwnText;
+                        c.text = ownText(QLatin1Char('=') + formula);
+                    }
+                } else {
+                    switch (type) {
+                    case SharedType: {
+                        bool ok = false;
+                        const int index = value.toInt(&ok);
+                        stored = ok && strings && index >= 0 && index < strings->count();
+                        c.kind = Cell::SharedText;
+                        c.text = index;
+                        break;
+                    }
+                    case FormulaTextType:
+                        c.kind = Cell::OwnText;
+                        c.text = ownText(XmlTree::unescapeSpreadsheetText(value));
+                        break;
+                    case BooleanType: {
+                        c.kind = Cell::Boolean;
+                        const QString v = value.trimmed();
+                        c.number = v == QLatin1String("1") || v == QLatin1String("true") ? 1 : 0;
+                        break;
+                    }
+                    case ErrorType:
+                        stored = false;  // an error has no value
+                        break;
+                    case DateType:
+                        stored = QDateTime::fromString(value, Qt::ISODate).isValid();
+                        if (stored) {
+                            c.kind = Cell::DateText;
+                            c.text = ownText(value);
+                        }
+                        break;
+                    case NumberType:
+                    case InlineType: {
+                        bool ok = false;
+                        c.number = value.toDouble(&ok);
+                        stored = ok;
+                        c.format = quint8(xfKinds.value(style, PlainNumber));
+                        break;
+                    }
+                    }
+                }
+                if (stored) {
+                    if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
+                        || stringCharacters + ownTexts.characters() > ReadBounds::maxCharacters)
+                        return TooLarge;
+                    sheet.cells.add(row, column, c);
+                }
+                usedRow = std::max(usedRow, row);
+                usedColumn = std::max(usedColumn, column);
+            }
+            if (inData && depth == dataDepth)
+                inData = false;
+            --depth;
+            break;
+        default:
+            break;
         }
     }
     if (reader.hasError())
-        return false;
-    lastRow = dimensionRow >= 0 ? dimensionRow : usedRow;
-    lastColumn = dimensionColumn >= 0 ? dimensionColumn : usedColumn;
-    return true;
+        return Damaged;
+    sheet.cells.finish();
+    sheet.lastRow = std::max(dimensionRow, usedRow);
+    sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    return Indexed;
 }

@@ -1,15 +1,19 @@
-// Reads xlsx workbooks through the package: the sheet that is selected is
-// indexed once, so that a cell is a lookup.
+// Reads xlsx workbooks through the package: a sheet is indexed in one pass
+// when it is first selected and its cells are kept, so that selecting it
+// again and reading a cell are lookups. Nesting, cells and strings are held
+// to the bounds of a workbook (ReadBounds); a file past them is refused.
 #pragma once
 
+#include "celltable.h"
 #include "excelreader.h"
 
-#include <QHash>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class XlsxPackage;
+class XlsxSharedStrings;
 
 class XlsxReader : public ExcelReader
 {
@@ -18,7 +22,8 @@ public:
     ~XlsxReader() override;
 
     // A workbook without sheets counts as not opened. The sheet the workbook
-    // shows first is current afterwards.
+    // shows first is current afterwards; when that sheet is refused, so is
+    // the workbook.
     bool open(const QString& path) override;
     void close() override;
     int sheetCount() const override;
@@ -27,21 +32,39 @@ public:
     bool selectSheet(int index) override;
     // The exact name.
     bool selectSheet(const QString& name) override;
-    // Last used row + 1, from the sheet's dimension (or its cells).
+    // Last row + 1 (rows counted from 1) of the sheet's cells and of its
+    // dimension, whichever is further down; likewise the columns.
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
 
 private:
-    bool indexSheet(const QByteArray& xml);
-    QVariant numberValue(double value, int style) const;
+    struct Cell
+    {
+        enum Kind : quint8 { Number, Boolean, SharedText, OwnText, DateText };
+        double number = 0;
+        qint32 text = -1;  // index into the shared strings or into ownTexts
+        Kind kind = Number;
+        quint8 format = PlainNumber;  // FormatKind of a number
+    };
+    struct Sheet
+    {
+        CellTable<Cell> cells;
+        int lastRow = -1;
+        int lastColumn = -1;
+    };
+    enum IndexResult { Indexed, Damaged, TooDeep, TooLarge };
+    IndexResult indexSheet(const QByteArray& xml, Sheet& sheet);
+    int ownText(const QString& text);
 
     std::unique_ptr<XlsxPackage> document;
+    XlsxSharedStrings* strings = nullptr;
+    QString file;
     QStringList names;
-    QVector<int> xfFormats;  // number format id of each cell format
     QVector<FormatKind> xfKinds;
+    std::vector<std::unique_ptr<Sheet>> sheets;  // by index, made on the first selection
+    std::vector<bool> unreadable;                // sheets that could not be indexed
+    StringTable ownTexts;                        // inline strings, formula texts and results
+    qint64 cellsRead = 0;
     int current = -1;
-    int lastRow = -1;
-    int lastColumn = -1;
-    QHash<quint64, QVariant> cells;
 };

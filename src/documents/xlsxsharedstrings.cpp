@@ -1,7 +1,10 @@
 #include "xlsxsharedstrings.h"
 
+#include "readbounds.h"
 #include "xmltree.h"
 
+#include <QDebug>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 QByteArray XlsxSharedStrings::skeleton()
@@ -11,62 +14,116 @@ QByteArray XlsxSharedStrings::skeleton()
                              "count=\"0\" uniqueCount=\"0\"/>");
 }
 
-XlsxSharedStrings::XlsxSharedStrings(std::unique_ptr<XmlTree> xmlTree) : tree(std::move(xmlTree))
+XlsxSharedStrings::XlsxSharedStrings(const QByteArray& xml) : original(xml)
 {
-    if (!tree || !tree->root) {
-        tree = std::make_unique<XmlTree>();
-        tree->parse(skeleton());
+    if (!original.isEmpty())
+        refused = read();
+    if (refused != NotRefused) {
+        table.clear();
+        plain.clear();
+        qWarning() << "XlsxSharedStrings: the shared strings are"
+                   << (refused == NoXml ? "no XML" : "beyond the bounds of a workbook");
     }
-    const QVector<XmlNode*> entries = tree->root->childElements(QStringLiteral("si"));
-    texts.reserve(entries.size());
-    for (const XmlNode* si : entries) {
-        // Phonetic runs are readings, not part of the text.
-        QString text;
-        for (const XmlNode* part : si->childElements()) {
-            const QString local = part->localName();
-            if (local == QLatin1String("t"))
-                text += part->innerText();
-            else if (local == QLatin1String("r")) {
-                for (const XmlNode* t : part->childElements(QStringLiteral("t")))
-                    text += t->innerText();
-            }
-        }
-        text = XmlTree::unescapeSpreadsheetText(text);
-        if (si->childElements().size() == 1 && si->child(QStringLiteral("t")))
-            plainIndex.insert(text, texts.size());
-        texts.append(text);
-    }
-    loaded = texts.size();
+    table.squeeze();
+    loaded = table.count();
 }
 
 XlsxSharedStrings::~XlsxSharedStrings() = default;
 
+// One pass over the part: each "si" below the root gives the text of its "t"
+// elements and of the "t" elements of its runs; phonetic runs are readings,
+// not part of the text.
+XlsxSharedStrings::Refusal XlsxSharedStrings::read()
+{
+    QXmlStreamReader reader(original);
+    int depth = 0;
+    int collectDepth = -1;  // of the "t" element being read
+    bool inRun = false;
+    bool inEntry = false;
+    int elements = 0;  // child elements of the entry
+    bool onlyText = true;
+    QString text;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > ReadBounds::maxXmlDepth)
+                return TooDeep;
+            const QStringRef name = reader.name();
+            if (depth == 2 && name == QLatin1String("si")) {
+                if (table.count() >= ReadBounds::maxStrings)
+                    return TooLarge;
+                inEntry = true;
+                elements = 0;
+                onlyText = true;
+                text.resize(0);
+            } else if (inEntry && depth == 3) {
+                ++elements;
+                onlyText = onlyText && name == QLatin1String("t");
+                if (name == QLatin1String("t"))
+                    collectDepth = depth;
+                else if (name == QLatin1String("r"))
+                    inRun = true;
+            } else if (inRun && depth == 4 && name == QLatin1String("t")) {
+                collectDepth = depth;
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (collectDepth > 0) {
+                text += reader.text();
+                if (table.characters() + text.size() > ReadBounds::maxCharacters)
+                    return TooLarge;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == collectDepth)
+                collectDepth = -1;
+            if (depth == 3)
+                inRun = false;
+            if (depth == 2 && inEntry) {
+                inEntry = false;
+                table.append(XmlTree::unescapeSpreadsheetText(text));
+                plain.push_back(elements == 1 && onlyText);
+            }
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? NoXml : NotRefused;
+}
+
 int XlsxSharedStrings::add(const QString& text)
 {
+    if (!indexed) {
+        indexed = true;
+        for (int i = 0; i < loaded; ++i) {
+            if (plain[size_t(i)])
+                plainIndex.insert(table.at(i), i);
+        }
+    }
     const auto found = plainIndex.constFind(text);
     if (found != plainIndex.constEnd())
         return found.value();
-    const int index = texts.size();
-    texts.append(text);
+    const int index = table.append(text);
     plainIndex.insert(text, index);
     return index;
 }
 
-QString XlsxSharedStrings::text(int index) const
-{
-    return index >= 0 && index < texts.size() ? texts[index] : QString();
-}
-
 bool XlsxSharedStrings::write(QIODevice* device) const
 {
-    const XmlNode* root = tree->root.get();
-    return tree->write(device, [this, root](const XmlNode& node, QXmlStreamWriter& writer) {
+    XmlTree tree;
+    if (refused != NotRefused || original.isEmpty() || !tree.parse(original))
+        tree.parse(skeleton());
+    const XmlNode* root = tree.root.get();
+    return tree.write(device, [this, root](const XmlNode& node, QXmlStreamWriter& writer) {
         if (&node != root)
             return false;
         writer.writeStartElement(node.name);
         for (const XmlAttribute& a : node.attributes) {
             if (a.name == QLatin1String("count") || a.name == QLatin1String("uniqueCount"))
-                writer.writeAttribute(a.name, QString::number(texts.size()));
+                writer.writeAttribute(a.name, QString::number(table.count()));
             else
                 writer.writeAttribute(a.name, a.value);
         }
@@ -74,9 +131,9 @@ bool XlsxSharedStrings::write(QIODevice* device) const
             XmlTree::writeNode(*c, writer);
         const QString si = node.prefix() + QStringLiteral("si");
         const QString t = node.prefix() + QStringLiteral("t");
-        for (int i = loaded; i < texts.size(); ++i) {
+        for (int i = loaded; i < table.count(); ++i) {
             writer.writeStartElement(si);
-            XmlTree::writeSpreadsheetText(writer, t, texts[i]);
+            XmlTree::writeSpreadsheetText(writer, t, table.at(i));
             writer.writeEndElement();
         }
         writer.writeEndElement();

@@ -1,22 +1,27 @@
 // The shared-string table of an xlsx workbook: the strings read with the
 // workbook keep their entries as written (rich text included), new strings
-// are appended, an equal plain string is shared.
+// are appended, an equal plain string is shared. The strings are kept as
+// plain texts in one compact table; the part is parsed into a tree only when
+// strings were added and it is written again.
 #pragma once
 
+#include "celltable.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
-#include <memory>
+#include <vector>
 
 class QIODevice;
-class XmlTree;
 
 class XlsxSharedStrings
 {
 public:
-    // From the part's XML; a null tree gives an empty table.
-    explicit XlsxSharedStrings(std::unique_ptr<XmlTree> tree);
+    // From the part's XML; empty bytes or a part that is no XML give an empty
+    // table. A part that nests deeper or holds more strings or characters
+    // than the bounds of a workbook allow leaves the table empty and refused.
+    explicit XlsxSharedStrings(const QByteArray& xml = QByteArray());
     ~XlsxSharedStrings();
 
     static QByteArray skeleton();
@@ -24,15 +29,25 @@ public:
     // The index of the text, appended when it is not in the table yet.
     int add(const QString& text);
     // The plain text of an entry (rich text runs joined); empty when out of range.
-    QString text(int index) const;
-    int count() const { return texts.size(); }
+    QString text(int index) const { return table.at(index); }
+    int count() const { return table.count(); }
+    qint64 characters() const { return table.characters(); }
+    // Past a bound (ReadBounds).
+    bool isRefused() const { return refused == TooDeep || refused == TooLarge; }
+    bool isTooDeep() const { return refused == TooDeep; }
 
-    bool isModified() const { return texts.size() > loaded; }
+    bool isModified() const { return table.count() > loaded; }
     bool write(QIODevice* device) const;
 
 private:
-    std::unique_ptr<XmlTree> tree;
-    QStringList texts;
+    enum Refusal { NotRefused, TooDeep, TooLarge, NoXml };
+    Refusal read();
+
+    QByteArray original;
+    StringTable table;
+    std::vector<bool> plain;  // entries of one text element only, which add() shares
     QHash<QString, int> plainIndex;
+    bool indexed = false;
     int loaded = 0;
+    Refusal refused = NotRefused;
 };

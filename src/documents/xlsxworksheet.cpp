@@ -25,6 +25,11 @@ QString Xlsx::cellReference(int row, int column)
 
 bool Xlsx::parseCellReference(const QString& reference, int* row, int* column)
 {
+    return parseCellReference(QStringRef(&reference), row, column);
+}
+
+bool Xlsx::parseCellReference(const QStringRef& reference, int* row, int* column)
+{
     int i = 0;
     const int n = reference.size();
     if (i < n && reference[i] == QLatin1Char('$'))

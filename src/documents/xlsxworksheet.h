@@ -28,6 +28,7 @@ QString columnName(int column);
 // "B3" for row 2, column 1.
 QString cellReference(int row, int column);
 // Reads "B3" (with or without "$"); false when it is no cell reference.
+bool parseCellReference(const QStringRef& reference, int* row, int* column);
 bool parseCellReference(const QString& reference, int* row, int* column);
 } // namespace Xlsx
 

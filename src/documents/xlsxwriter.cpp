@@ -203,10 +203,21 @@ bool XlsxWriter::writeValue(int row, int column, const QVariant& value, int styl
     const QString text = value.toString();
     if (text.isEmpty())
         sheet->setBlank(row, column, style);
-    else if (SpreadsheetText::isCreatorFormula(text))
-        sheet->setFormula(row, column, text.mid(1).toUpper(), style);
     else
         sheet->setString(row, column, text, style);
+    return true;
+}
+
+bool XlsxWriter::writeFormula(int row, int column, const QString& formula, const CellStyle& style)
+{
+    if (!sheet || !validCell(row, column))
+        return false;
+    if (!SpreadsheetText::isCreatorFormula(formula))
+        return write(row, column, formula, style);
+    XlsxFormat format;
+    applyStyle(style, format);
+    format.numberFormat = numberFormat(formula);
+    sheet->setFormula(row, column, formula.mid(1).toUpper(), styleIndex(format));
     return true;
 }
 

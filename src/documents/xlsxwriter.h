@@ -29,6 +29,9 @@ public:
     bool write(int row, int column, const QVariant& value, const CellStyle& style) override;
     // With the default format; a cell that exists already keeps its own.
     bool write(int row, int column, const QVariant& value) override;
+    // Written without a result: the program that opens the workbook
+    // computes it.
+    bool writeFormula(int row, int column, const QString& formula, const CellStyle& style) override;
     bool merge(int row, int column, int rows, int columns) override;
     bool merge(int row, int column, int rows, int columns, const CellStyle& style) override;
     bool setColumnWidth(int column, double inches) override;

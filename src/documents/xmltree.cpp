@@ -1,10 +1,24 @@
 #include "xmltree.h"
 
+#include "readbounds.h"
+
 #include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 XmlNode::XmlNode(Kind k, const QString& n, const QString& t) : kind(k), name(n), text(t) {}
+
+XmlNode::~XmlNode()
+{
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<XmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
 
 QString XmlNode::localName() const
 {
@@ -204,6 +218,8 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     epilog.clear();
     documentType.clear();
     standalone = StandaloneUnstated;
+    refusedBounds = false;
+    refusedDepth = false;
     const int start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
     if (data.mid(start, 5) == "<?xml") {
         const QByteArray declaration = data.left(data.indexOf("?>"));
@@ -216,8 +232,19 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     reader.setNamespaceProcessing(false);
     std::vector<XmlNode*> open;
     auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
+    qint64 nodes = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && int(open.size()) >= ReadBounds::maxXmlDepth) {
+            refusedBounds = refusedDepth = true;
+            break;
+        }
+        if (token != QXmlStreamReader::EndElement && token != QXmlStreamReader::StartDocument
+            && token != QXmlStreamReader::EndDocument && ++nodes > maxNodes) {
+            refusedBounds = true;
+            break;
+        }
+        switch (token) {
         case QXmlStreamReader::DTD:
             documentType = reader.text().toString();
             break;
@@ -267,10 +294,16 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
             break;
         }
     }
-    if (reader.hasError() || !root) {
-        if (error)
-            *error = reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
+    if (refusedBounds || reader.hasError() || !root) {
+        if (error) {
+            *error = refusedDepth    ? QStringLiteral("nested too deeply")
+                     : refusedBounds ? QStringLiteral("too many nodes")
+                     : reader.hasError() ? reader.errorString()
+                                         : QStringLiteral("no root element");
+        }
         root.reset();
+        prolog.clear();
+        epilog.clear();
         return false;
     }
     return true;

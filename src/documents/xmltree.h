@@ -28,6 +28,11 @@ public:
     enum Kind { Element, Text, CData, Comment, Instruction };
 
     explicit XmlNode(Kind kind = Element, const QString& name = QString(), const QString& text = QString());
+    // Takes the descendants apart one by one: however deep a tree is, its
+    // destruction does not recurse.
+    ~XmlNode();
+    XmlNode(const XmlNode&) = delete;
+    XmlNode& operator=(const XmlNode&) = delete;
 
     Kind kind;
     QString name;  // element name as written; the target of an instruction
@@ -80,9 +85,17 @@ public:
     XmlTree();
     ~XmlTree();
 
+    // Nodes one document may make (far above any part of a real workbook).
+    static constexpr qint64 maxNodes = 1000000;
+
     // Reads a whole document; false (with the error text) when it is not
-    // well-formed. Namespaces are not processed: names stay as written.
+    // well-formed, nests deeper than ReadBounds::maxXmlDepth or makes more
+    // than maxNodes nodes (then pastBounds() is true). Namespaces are not
+    // processed: names stay as written.
     bool parse(const QByteArray& data, QString* error = nullptr);
+    // Whether the last parse was refused for its depth or size.
+    bool pastBounds() const { return refusedBounds; }
+    bool tooDeep() const { return refusedDepth; }
 
     // Called for every element on its way out; true when the hook wrote the
     // element itself.
@@ -113,4 +126,8 @@ public:
     static QString unescapeSpreadsheetText(const QString& text);
     // An element holding such a text, kept with its outer blanks.
     static void writeSpreadsheetText(QXmlStreamWriter& writer, const QString& name, const QString& text);
+
+private:
+    bool refusedBounds = false;
+    bool refusedDepth = false;
 };

@@ -89,10 +89,20 @@ void setNameSurnameFirst(Person& person, const QString& text)
 
 CahkImport::CahkImport(const QString& fileName) : MeldeImporter(fileName)
 {
-    reader.reset(ExcelReader::create(fileName));
+    QString refusal;
+    reader.reset(ExcelReader::create(fileName, &refusal));
     if (!reader) {
-        errorText = tr("falsches Dateiformat - das ist keine CAHK Datei.");
+        errorText = refusal.isEmpty() ? tr("falsches Dateiformat - das ist keine CAHK Datei.") : refusal;
         return;
+    }
+    // Every sheet is read here, once: a sheet past the bounds refuses the
+    // whole workbook before any of it is imported.
+    for (int i = 0; i < reader->sheetCount(); ++i) {
+        if (!reader->selectSheet(i) && !reader->refusal().isEmpty()) {
+            errorText = reader->refusal();
+            reader.reset();
+            return;
+        }
     }
     if (!reader->sheetNames().contains(QStringLiteral("figure"), Qt::CaseInsensitive)) {
         errorText = tr("'Figure' sheet nicht gefunden - das ist keine CAHK Datei.");

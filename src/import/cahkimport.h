@@ -18,8 +18,10 @@ class CahkImport : public MeldeImporter
     Q_OBJECT
 
 public:
-    // Opens the workbook; a file that is no workbook or has no "figure"
-    // sheet leaves an error text and no reader.
+    // Opens the workbook and reads each of its sheets once; a file that is
+    // no workbook, has no "figure" sheet, or is refused by the reader (past
+    // the bounds of a workbook, on opening or on reading a sheet) leaves an
+    // error text and no reader, so that nothing of it is imported.
     explicit CahkImport(const QString& fileName);
     ~CahkImport() override;
 

@@ -29,7 +29,9 @@ KurasXmlImport::KurasXmlImport(const QString& fileName)
         errorText = tr("file couldn't be opened");
         return;
     }
-    parseEntryXml(document, file.readAll(), errorText, "KurasXmlImport");
+    QByteArray bytes;
+    if (!readEntryFile(file, bytes, errorText) || !parseEntryXml(document, bytes, errorText, "KurasXmlImport", fileName))
+        return;
     if (findElement(QStringLiteral("Kunstradmeldung")).isNull()) {
         errorText = tr("Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
                        "<b>Kavo XML</b> Meldung.");

@@ -1,6 +1,7 @@
 #include "xmlimport.h"
 
 #include "core/helpers.h"
+#include "documents/readbounds.h"
 #include "import/xmlreading.h"
 #include "model/club.h"
 #include "model/competition.h"
@@ -8,9 +9,11 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <zlib.h>
+
 #include <cstring>
 
-const qint64 XmlImport::maxInflatedSize = 200 * 1024 * 1024;
+const qint64 XmlImport::maxInflatedSize = ReadBounds::maxXmlBytes;
 
 namespace {
 
@@ -19,17 +22,52 @@ QDate dateOfText(const QString& text)
     return dateFromText(text.toUtf8().left(63).constData());
 }
 
-// The inflated bytes of a compressed file; empty when they are no qCompress
-// output or would be larger than the limit.
-QByteArray inflate(const QByteArray& data, qint64 limit)
+enum class Inflated { Done, NotCompressed, TooLarge };
+
+// The inflated bytes of qCompress output (a 4-byte big-endian size, then a
+// zlib stream). The bytes are counted as they come: whatever the size says,
+// more than limit bytes are refused. Data that zlib could not have made of
+// this input, or that is no complete zlib stream, is not compressed data.
+Inflated inflateCompressed(const QByteArray& data, qint64 limit, QByteArray* out)
 {
-    if (data.size() < 4)
-        return QByteArray();
+    out->clear();
+    if (data.size() < 6)
+        return Inflated::NotCompressed;
     const quint32 size = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
                          | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
+    if (size > quint64(data.size() - 4) * 1032u + 64u)
+        return Inflated::NotCompressed;
     if (qint64(size) > limit)
-        return QByteArray();
-    return uncompressChecked(data);
+        return Inflated::TooLarge;
+    z_stream stream{};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData() + 4));
+    stream.avail_in = uInt(data.size() - 4);
+    if (inflateInit(&stream) != Z_OK)
+        return Inflated::NotCompressed;
+    out->reserve(int(size));
+    char buffer[65536];
+    Inflated result = Inflated::NotCompressed;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int status = ::inflate(&stream, Z_NO_FLUSH);
+        const qint64 produced = qint64(sizeof buffer) - stream.avail_out;
+        if (out->size() + produced > limit) {
+            result = Inflated::TooLarge;
+            break;
+        }
+        out->append(buffer, int(produced));
+        if (status == Z_STREAM_END) {
+            result = Inflated::Done;
+            break;
+        }
+        if (status != Z_OK)
+            break;  // damaged, or the stream ends before it is complete
+    }
+    inflateEnd(&stream);
+    if (result != Inflated::Done)
+        out->clear();
+    return result;
 }
 
 int attributeNumber(const QDomElement& element, const char* name)
@@ -57,17 +95,27 @@ XmlImport::XmlImport(const QString& fileName)
         errorText = tr("file couldn't be opened");
         return;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!readEntryFile(file, bytes, errorText))
+        return;
     if (fileName.endsWith(QLatin1String("xqz"), Qt::CaseInsensitive)) {
-        // Inflated in memory; when that fails the raw bytes are parsed and
-        // rejected by the parser.
-        QByteArray inflated = inflate(bytes, maxInflatedSize);
-        if (!inflated.isEmpty()) {
+        // Inflated in memory; when the bytes are no compressed data they are
+        // parsed as they are and rejected by the parser.
+        QByteArray inflated;
+        switch (inflateCompressed(bytes, maxInflatedSize, &inflated)) {
+        case Inflated::Done:
             qDebug("open compressed file");
             bytes.swap(inflated);
+            break;
+        case Inflated::TooLarge:
+            errorText = ReadBounds::tooLargeText(fileName);
+            return;
+        case Inflated::NotCompressed:
+            break;
         }
     }
-    parseEntryXml(document, bytes, errorText, "XmlImport");
+    if (!parseEntryXml(document, bytes, errorText, "XmlImport", fileName))
+        return;
     if (getNode(QStringLiteral("Meldung")).isNull()) {
         errorText = tr("Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
                        "<b>BDR/Kuras XML</b> Meldung.");

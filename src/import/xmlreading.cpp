@@ -1,8 +1,11 @@
 #include "xmlreading.h"
 
 #include "core/usermessages.h"
+#include "documents/readbounds.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
 
 QDomElement findXmlElement(const QString& tag, const QDomNode& parent)
 {
@@ -28,13 +31,43 @@ QList<QDomElement> childElements(const QDomNode& parent, const QString& tag)
     return out;
 }
 
-void parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title)
+bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText)
 {
+    if (file.size() > ReadBounds::maxXmlBytes) {
+        errorText = ReadBounds::tooLargeText(file.fileName());
+        return false;
+    }
+    bytes = file.read(ReadBounds::maxXmlBytes + 1);
+    if (bytes.size() > ReadBounds::maxXmlBytes) {
+        bytes.clear();
+        errorText = ReadBounds::tooLargeText(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title,
+                   const QString& fileName)
+{
+    document = QDomDocument();
+    switch (ReadBounds::checkXml(bytes)) {
+    case ReadBounds::XmlTooDeep:
+        errorText = ReadBounds::tooDeepText(fileName);
+        return false;
+    case ReadBounds::XmlTooManyElements:
+        errorText = ReadBounds::tooLargeText(fileName);
+        return false;
+    case ReadBounds::XmlWithinBounds:
+        break;
+    }
+    // The tree is built from the same reader as the check walked, so that it
+    // holds no element the check did not count.
+    QXmlStreamReader reader(bytes);
     QString message;
     int line = 0;
     int column = 0;
-    if (document.setContent(bytes, &message, &line, &column))
-        return;
+    if (document.setContent(&reader, false, &message, &line, &column))
+        return true;
     errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
     UserPrompt prompt;
     prompt.title = QString::fromLatin1(title);
@@ -45,6 +78,7 @@ void parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& err
                              "beschädigt</b>. Anderenfalls konnte die Meldung trotzdem gelesen werden.<br>")
                       .arg(errorText);
     askUser(prompt);
+    return true;
 }
 
 int genderFromXmlText(const QString& text)

@@ -1,5 +1,6 @@
-// Pieces shared by the readers of entry files in XML: the element search
-// and the parsing with its warning box.
+// Pieces shared by the readers of entry files in XML: the element search,
+// the reading and parsing of a file within the bounds of an entries file,
+// and the warning box of a damaged one.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,8 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+
+class QFile;
 
 // The first direct child element of parent with exactly this tag name;
 // otherwise the first hit of the same search in each child in turn. A null
@@ -16,10 +19,19 @@ QDomElement findXmlElement(const QString& tag, const QDomNode& parent);
 // The direct child elements of parent with this tag name, in order.
 QList<QDomElement> childElements(const QDomNode& parent, const QString& tag);
 
-// Parses bytes into document. A syntax error sets errorText to its line and
-// column and shows the warning box titled title (its text translated in that
-// context); the tree read up to the error stays in document.
-void parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title);
+// The content of the open file; false, with errorText naming the file, when
+// it is larger than an entries file may be (ReadBounds::maxXmlBytes).
+bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText);
+
+// Parses bytes, the content of fileName, into document. A document nested
+// deeper or holding more elements than an entries file may
+// (ReadBounds) is refused before any of it is built: the document stays
+// null, errorText names the file, no box is shown, and the result is false.
+// A syntax error sets errorText to its line and column and shows the
+// warning box titled title (its text translated in that context); the tree
+// read up to the error stays in document, and the result is true.
+bool parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title,
+                   const QString& fileName);
 
 // The gender of a text: "m" at the start 1, "w" or "f" 2, any case; else 0.
 int genderFromXmlText(const QString& text);

@@ -1,9 +1,11 @@
 #include "cupresults.h"
 
+#include "core/helpers.h"
 #include "documents/excelreader.h"
 #include "ucidoccreator.h"
 
 #include <QDebug>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -46,17 +48,28 @@ bool isBetter(const CupResult& row, const CupResult& other)
 int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
                 bool eecLayout)
 {
-    std::unique_ptr<ExcelReader> reader(ExcelReader::create(fileName));
-    if (!reader)
+    QString refusal;
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(fileName, &refusal));
+    if (!reader) {
+        if (!refusal.isEmpty())
+            showMessage(refusal, QMessageBox::Warning);
         return 1;
+    }
     QStringList titles;
     for (const JorvDBString& discipline : disciplines)
         titles << discipline.text;
 
     int rounds = 0;
+    const int tables = series.size();
     for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
-        if (!reader->selectSheet(sheet))
-            continue;
+        if (!reader->selectSheet(sheet)) {
+            if (reader->refusal().isEmpty())
+                continue;
+            // A workbook past the bounds is not taken in part.
+            showMessage(reader->refusal(), QMessageBox::Warning);
+            series.erase(series.begin() + tables, series.end());
+            return 1;
+        }
         const int rowCount = reader->rowCount();
         int j = 0;
         while (j <= rowCount) {

@@ -3,6 +3,7 @@
 // the HTML rows: one per table row (empty ones included) and two for the
 // "<br><br>" after a World Cup table.
 #include "core/basetext.h"
+#include "documents/spreadsheettext.h"
 #include "ucidoccreator.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,12 @@ namespace {
 QString points(int hundredths)
 {
     return QString::fromLatin1(formatPoints(hundredths));
+}
+
+// A formula cell's content, marked as the creator's own formula.
+QString formula(const QString& text)
+{
+    return SpreadsheetText::formulaHtml(text);
 }
 
 // The escaped name, in small print when it holds several names.
@@ -80,7 +87,7 @@ void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
             const int r = b + 3 + i;
             html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">");
             if (row.results[0] > 0)
-                html += formulas ? QStringLiteral("=RANK(J%1,%2)").arg(r).arg(range)
+                html += formulas ? formula(QStringLiteral("=RANK(J%1,%2)").arg(r).arg(range))
                                  : QStringLiteral("<b>%1</b>").arg(i + 1);
             html += QStringLiteral("</td>\n");
             html += row.joinedLater ? QStringLiteral("<td bgcolor=\"#eaf61d\">") : QStringLiteral("<td>");
@@ -89,7 +96,7 @@ void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
                     + QStringLiteral("</td>\n<td>") + row.clubs.toHtmlEscaped() + QStringLiteral("</td>\n");
             QString total;
             if (formulas)
-                total = QString::asprintf("=SUM(%c%d:%c%d)", 'F', r, 'I', r);
+                total = formula(QString::asprintf("=SUM(%c%d:%c%d)", 'F', r, 'I', r));
             else if (row.results[0] > 0)
                 total = points(row.results[0]);
             html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
@@ -98,7 +105,7 @@ void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
                             .arg(row.results[k] > 0 ? points(row.results[k]) : QString());
             total.clear();
             if (formulas)
-                total = QString::asprintf("=SUM(%c%d:%c%d)", 'K', r, 'N', r);
+                total = formula(QString::asprintf("=SUM(%c%d:%c%d)", 'K', r, 'N', r));
             else if (row.points[0] > 0)
                 total = QString::number(row.points[0]);
             html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
@@ -154,11 +161,14 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
                 clubPoints[row.clubs] += row.points[k];
             }
             if (formulas) {
-                html += QStringLiteral("<td align=\"center\">=SUM(F%1,I%1,L%1,O%1)</td>").arg(r);
+                html += QStringLiteral("<td align=\"center\">%1</td>")
+                            .arg(formula(QStringLiteral("=SUM(F%1,I%1,L%1,O%1)").arg(r)));
                 for (int best = 1; best <= 3; ++best)
-                    html += QStringLiteral("<td>=LARGE((D%1,G%1,J%1,M%1),%2)</td>").arg(r).arg(best);
-                html += QStringLiteral("<td>=SUM(Q%1:S%1)</td>").arg(r);
-                html += QStringLiteral("<td align=\"center\">=RANK(T%1,%2)</td>").arg(r).arg(range);
+                    html += QStringLiteral("<td>%1</td>")
+                                .arg(formula(QStringLiteral("=LARGE((D%1,G%1,J%1,M%1),%2)").arg(r).arg(best)));
+                html += QStringLiteral("<td>%1</td>").arg(formula(QStringLiteral("=SUM(Q%1:S%1)").arg(r)));
+                html += QStringLiteral("<td align=\"center\">%1</td>")
+                            .arg(formula(QStringLiteral("=RANK(T%1,%2)").arg(r).arg(range)));
             }
             html += QStringLiteral("</tr>");
         }
@@ -174,8 +184,9 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
     for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club, ++r) {
         html += QStringLiteral("<tr><td></td><td></td><td>%1</td>").arg(club.key().toHtmlEscaped());
         if (formulas) {
-            html += QStringLiteral("<td>=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)</td>").arg(v).arg(r);
-            html += QStringLiteral("<td>=RANK(D%1,%2)</td>").arg(r).arg(clubRange);
+            html += QStringLiteral("<td>%1</td>")
+                        .arg(formula(QStringLiteral("=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)").arg(v).arg(r)));
+            html += QStringLiteral("<td>%1</td>").arg(formula(QStringLiteral("=RANK(D%1,%2)").arg(r).arg(clubRange)));
         } else {
             html += QStringLiteral("<td>%1</td>").arg(club.value());
         }

@@ -7,6 +7,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "documents/spreadsheettext.h"
 #include "etcfactor.h"
 #include "model/competition.h"
 #include "model/meldelistedb.h"
@@ -214,4 +215,6 @@ void UciDocCreator::createFactorResults()
         html += QStringLiteral("</tr>\n");
     }
     body.setHtml(html);
+    // The places of the first column.
+    SpreadsheetText::markCountColumn(body, 0);
 }

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -491,6 +492,20 @@ void TestErgebnislistCreator::throughPrintDialog()
     const QJsonArray sheets = Oracle::readXlsx(book).value(QStringLiteral("sheets")).toArray();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets.first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Ergebnisse"));
+    // The places of the first column go in as numbers, so that the list
+    // sorts by them; beside them the names.
+    const QJsonObject cells = sheets.first().toObject().value(QStringLiteral("cells")).toObject();
+    QMap<int, QString> placed;
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+        const QJsonObject value = cell.value().toObject();
+        if (QRegularExpression(QStringLiteral("^A\\d+$")).match(cell.key()).hasMatch()
+            && value.value(QStringLiteral("type")).toString() == QLatin1String("n")) {
+            const QString name = cells.value(QStringLiteral("B") + cell.key().mid(1)).toObject().value("value").toString();
+            placed.insert(value.value(QStringLiteral("value")).toInt(), name);
+        }
+    }
+    QCOMPARE(placed.keys(), QList<int>({1, 2, 3}));
+    QVERIFY2(placed.value(1).contains(QStringLiteral("Berta")), qPrintable(placed.value(1)));
     QVERIFY(prompts.prompts.isEmpty());
 }
 

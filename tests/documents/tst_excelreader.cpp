@@ -10,6 +10,7 @@
 #include "workbookfixtures.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
@@ -159,6 +160,10 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void oversizedZipEntry();
+    void refusedWorkbooks_data();
+    void refusedWorkbooks();
+    void countsCoverTheData_data();
+    void countsCoverTheData();
     void libreOfficeConversion();
 
 private:
@@ -548,6 +553,200 @@ void TestExcelReader::oversizedZipEntry()
     QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
     XlsxReader reader;
     QVERIFY(!reader.open(path));
+}
+
+namespace {
+
+const QString mainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+
+QByteArray nested(int levels)
+{
+    return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+}
+
+QByteArray sheetXml(const QByteArray& sheetData)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"" + mainNs.toUtf8() + "\"><sheetData>" + sheetData
+           + "</sheetData></worksheet>";
+}
+
+// Rows of cells without references, each holding the number 1.
+QByteArray numberRows(int cells)
+{
+    QByteArray xml;
+    const int perRow = 10000;
+    for (int done = 0; done < cells; done += perRow)
+        xml += "<row>" + QByteArray("<c><v>1</v></c>").repeated(std::min(perRow, cells - done)) + "</row>";
+    return xml;
+}
+
+// An xlsx file of sheets "A" and "B" (A active), parts replaced as given.
+QByteArray xlsxBytes(const QMap<QString, QByteArray>& replaced)
+{
+    const QString path = tempFilePath("hostile.xlsx");
+    const XlsxSheet a{QStringLiteral("A"), QString(), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
+                      QByteArray()};
+    const XlsxSheet b{QStringLiteral("B"), QString(), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"),
+                      QByteArray()};
+    if (!writeXlsx(path, {a, b}, {QStringLiteral("x")}, {0}, {}, 0, replaced))
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sheetSubstream(const QByteArray& records)
+{
+    Biff sheet;
+    sheet.record(0x0809, u16(0x0600) + u16(0x0010) + u32(0) + u32(0));
+    sheet.stream += records;
+    sheet.record(0x000A, QByteArray());
+    return sheet.stream;
+}
+
+// An xls file whose sheet records point at the given offsets of the sheet
+// substreams that follow the globals.
+QByteArray xlsWithSheetsAt(const QVector<int>& offsets, const QByteArray& sheets)
+{
+    Biff globals;
+    globals.record(0x0809, u16(0x0600) + u16(0x0005) + u32(0) + u32(0));
+    globals.record(0x00E0, u16(0) + u16(0) + QByteArray(16, '\0'));
+    QVector<int> at;
+    for (int i = 0; i < offsets.size(); ++i) {
+        at << globals.stream.size() + 4;
+        globals.record(0x0085, u32(0) + u16(0) + shortString(QStringLiteral("S%1").arg(i)));
+    }
+    globals.record(0x000A, QByteArray());
+    QByteArray stream = globals.stream;
+    for (int i = 0; i < offsets.size(); ++i)
+        stream.replace(at[i], 4, u32(quint32(globals.stream.size() + offsets[i])));
+    return CompoundFile::build(QStringLiteral("Workbook"), stream + sheets);
+}
+
+} // namespace
+
+// Workbooks past the bounds of a workbook are refused with a message naming
+// the file: on opening, or on selecting the sheet that is past them. Each
+// is small, but would nest deep enough to crash, or take gigabytes.
+void TestExcelReader::refusedWorkbooks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("refusedSheet");  // -1: refused on opening
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray deepStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">" + nested(100000)
+                                   + "</sst>";
+    QTest::newRow("xlsx: shared strings nested 100000 deep")
+        << xlsxBytes({{"xl/sharedStrings.xml", deepStrings}}) << -1 << "zu tief verschachtelt";
+    const QByteArray deepStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
+                                  + nested(100000) + "</styleSheet>";
+    QTest::newRow("xlsx: styles nested 100000 deep")
+        << xlsxBytes({{"xl/styles.xml", deepStyles}}) << -1 << "zu tief verschachtelt";
+    QTest::newRow("xlsx: the active sheet nested deeper than the bound")
+        << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml("<row>" + nested(300) + "</row>")}}) << -1
+        << "zu tief verschachtelt";
+    QTest::newRow("xlsx: another sheet nested 100000 deep")
+        << xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(nested(100000))}}) << 1 << "zu tief verschachtelt";
+    const QByteArray manyStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">"
+                                   + QByteArray("<si/>").repeated(2000001) + "</sst>";
+    QTest::newRow("xlsx: more shared strings than a workbook holds")
+        << xlsxBytes({{"xl/sharedStrings.xml", manyStrings}}) << -1 << "zu groß";
+    QTest::newRow("xlsx: more cells over two sheets than a workbook holds")
+        << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml(numberRows(1000000))},
+                      {"xl/worksheets/sheet2.xml", sheetXml(numberRows(1000001))}})
+        << 1 << "zu groß";
+
+    const QByteArray blanks = sheetSubstream(Biff().stream);
+    QTest::newRow("xls: 2000 sheet records of one sheet")
+        << xlsWithSheetsAt(QVector<int>(2000, 0), blanks) << -1 << "zu groß";
+    // The second sheet lies inside the first, at an embedded chart.
+    Biff outer;
+    outer.record(0x0809, u16(0x0600) + u16(0x0010) + u32(0) + u32(0));
+    const int inner = outer.stream.size();
+    outer.record(0x0809, u16(0x0600) + u16(0x0020) + u32(0) + u32(0));
+    outer.record(0x000A, QByteArray());
+    outer.record(0x000A, QByteArray());
+    QTest::newRow("xls: sheets that overlap") << xlsWithSheetsAt({0, inner}, outer.stream) << -1 << "zu groß";
+    Biff many;
+    for (int row = 0; row < 7813; ++row) {
+        QByteArray d = u16(quint16(row)) + u16(0);
+        for (int column = 0; column < 256; ++column)
+            d += u16(0);
+        many.record(0x00BE, d + u16(255));
+    }
+    QTest::newRow("xls: more cells than a workbook holds")
+        << xlsWithSheetsAt({0}, sheetSubstream(many.stream)) << 0 << "zu groß";
+}
+
+void TestExcelReader::refusedWorkbooks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, refusedSheet);
+    QFETCH(QString, reason);
+    QVERIFY(!content.isEmpty());
+    const QString path = tempFilePath("refused.book");
+    QVERIFY(writeTestFile(path, content));
+    const QString expected =
+        QStringLiteral("Die Datei <b>%1</b> ist beschädigt oder %2.").arg(QDir::toNativeSeparators(path), reason);
+    const MemoryLimit limit(800);
+    QString refusal;
+    DebugLog log;
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
+    if (refusedSheet < 0) {
+        QVERIFY(!reader);
+        QCOMPARE(refusal, expected);
+        return;
+    }
+    QVERIFY(reader);
+    QVERIFY(refusal.isEmpty());
+    for (int i = 0; i < refusedSheet; ++i)
+        QVERIFY(reader->selectSheet(i));
+    QVERIFY(!reader->selectSheet(refusedSheet));
+    QCOMPARE(reader->refusal(), expected);
+    QCOMPARE(reader->rowCount(), -1);
+    QVERIFY(!reader->cell(0, 0).isValid());
+    // Asked again, the sheet is not read again.
+    QVERIFY(!reader->selectSheet(refusedSheet));
+}
+
+// Row and column counts cover the cells present, whatever the sheet's
+// dimension says; a dimension beyond them still counts.
+void TestExcelReader::countsCoverTheData_data()
+{
+    QTest::addColumn<QString>("dimension");
+    QTest::addColumn<QString>("sheetData");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("value");
+    const QString below = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                         "<row r=\"50\"><c r=\"C50\" t=\"s\"><v>0</v></c></row>");
+    QTest::newRow("dimension A1, data in C50") << "A1" << below << 51 << 4 << 49 << 2 << QVariant("unten");
+    QTest::newRow("no dimension") << "" << below << 51 << 4 << 49 << 2 << QVariant("unten");
+    QTest::newRow("dimension claiming the whole sheet")
+        << "A1:XFD1048576" << "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" << 1048577 << 16385 << 0 << 0
+        << QVariant(1.0);
+    QTest::newRow("cells out of order, one given twice")
+        << "A1:B2"
+        << "<row r=\"2\"><c r=\"B2\"><v>4</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+           "<c r=\"A1\"><v>2</v></c></row>"
+        << 3 << 3 << 0 << 0 << QVariant(2.0);
+}
+
+void TestExcelReader::countsCoverTheData()
+{
+    QFETCH(QString, dimension);
+    QFETCH(QString, sheetData);
+    const QString path = tempFilePath("counts.xlsx");
+    QVERIFY(writeXlsx(path, {{QStringLiteral("S"), dimension, sheetData, QByteArray()}}, {QStringLiteral("unten")},
+                      {0}, {}));
+    XlsxReader reader;
+    QVERIFY(reader.open(path));
+    QTEST(reader.rowCount(), "rows");
+    QTEST(reader.columnCount(), "columns");
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QTEST(reader.cell(row, column), "value");
 }
 
 // The fixture converted by LibreOffice: the same values from its xls.

@@ -26,6 +26,7 @@ public:
     using ExcelWriter::merge;
     using ExcelWriter::write;
     bool write(int, int, const QVariant&, const CellStyle&) override { return true; }
+    bool writeFormula(int, int, const QString&, const CellStyle&) override { return true; }
     bool merge(int, int, int, int, const CellStyle&) override { return true; }
     bool setColumnWidth(int column, double inches) override
     {

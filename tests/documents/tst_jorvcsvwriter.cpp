@@ -69,32 +69,36 @@ void TestJorvCsvWriter::documentFromHtml()
 void TestJorvCsvWriter::fields_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marked");  // a formula cell its creator marked
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "Anna Berg" << "Anna Berg";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("decimal comma") << "123,45" << "123,45";
-    QTest::newRow("negative") << "-5" << "-5";
-    QTest::newRow("signed decimal") << "+3.5" << "+3.5";
-    QTest::newRow("minus name") << "-Anna" << "'-Anna";
-    QTest::newRow("minus alone") << "-" << "'-";
-    QTest::newRow("equals") << "=x" << "'=x";
-    QTest::newRow("plus") << "+x" << "'+x";
-    QTest::newRow("at") << "@x" << "'@x";
-    QTest::newRow("arithmetic") << "=1+1" << "'=1+1";
-    QTest::newRow("creator sum") << "=SUM(F5,I5,L5,O5)" << "=SUM(F5,I5,L5,O5)";
-    QTest::newRow("creator large") << "=LARGE((D5~G5~J5~M5),1)" << "=LARGE((D5~G5~J5~M5),1)";
-    QTest::newRow("hyperlink") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
-    QTest::newRow("semicolon") << "a;b" << "\"a;b\"";
-    QTest::newRow("quote") << "\"x\"" << "\"\"\"x\"\"\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
-    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("\"a\u2028b\"");
-    QTest::newRow("inner equals") << "a=b" << "a=b";
+    QTest::newRow("plain") << "Anna Berg" << false << "Anna Berg";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("decimal comma") << "123,45" << false << "123,45";
+    QTest::newRow("negative") << "-5" << false << "-5";
+    QTest::newRow("signed decimal") << "+3.5" << false << "+3.5";
+    QTest::newRow("minus name") << "-Anna" << false << "'-Anna";
+    QTest::newRow("minus alone") << "-" << false << "'-";
+    QTest::newRow("equals") << "=x" << false << "'=x";
+    QTest::newRow("plus") << "+x" << false << "'+x";
+    QTest::newRow("at") << "@x" << false << "'@x";
+    QTest::newRow("arithmetic") << "=1+1" << false << "'=1+1";
+    QTest::newRow("creator sum") << "=SUM(F5,I5,L5,O5)" << true << "=SUM(F5,I5,L5,O5)";
+    QTest::newRow("creator large") << "=LARGE((D5~G5~J5~M5),1)" << true << "=LARGE((D5~G5~J5~M5),1)";
+    QTest::newRow("a name shaped like a sum") << "=SUM(F5,I5,L5,O5)" << false << "'=SUM(F5,I5,L5,O5)";
+    QTest::newRow("marked, but no creator formula") << "=HYPERLINK(\"x\")" << true << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("hyperlink") << "=HYPERLINK(\"x\")" << false << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("semicolon") << "a;b" << false << "\"a;b\"";
+    QTest::newRow("quote") << "\"x\"" << false << "\"\"\"x\"\"\"";
+    QTest::newRow("carriage return") << "a\rb" << false << "\"a\rb\"";
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << false << QStringLiteral("\"a\u2028b\"");
+    QTest::newRow("inner equals") << "a=b" << false << "a=b";
 }
 
 void TestJorvCsvWriter::fields()
 {
     QFETCH(QString, text);
-    QTEST(JorvCsvWriter::field(text), "field");
+    QFETCH(bool, marked);
+    QTEST(JorvCsvWriter::field(text, marked), "field");
 }
 
 void TestJorvCsvWriter::existingFileIsReplaced()

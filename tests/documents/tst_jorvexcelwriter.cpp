@@ -1,8 +1,10 @@
 // Documents exported as workbooks: sheets per section, cell values and
-// styles, merges, paragraphs and column widths, read back by openpyxl and
+// styles, merges, paragraphs and column widths, the creators' formulas and
+// numbers beside texts that look like them, read back by openpyxl, xlrd and
 // LibreOffice.
 #include "documents/jorvcsvwriter.h"
 #include "documents/jorvexcelwriter.h"
+#include "documents/spreadsheettext.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
 
@@ -73,6 +75,9 @@ private slots:
     void textsThroughBothPaths();
     void csvFieldsReadBackAsOneField();
     void libreOfficeOpensBothFormats();
+    void namesStayTextsFormulasStayFormulas_data();
+    void namesStayTextsFormulasStayFormulas();
+    void markedCountsAreNumbers();
     void failures_data();
     void failures();
 };
@@ -234,7 +239,8 @@ void TestJorvExcelWriter::textsThroughBothPaths_data()
     QTest::newRow("hyperlink") << i++ << "s" << QVariant(m.texts[0])
                                << "\"'=HYPERLINK(\"\"http://example.org\"\",\"\"x\"\")\"";
     QTest::newRow("arithmetic") << i++ << "s" << QVariant("=1+1") << "'=1+1";
-    QTest::newRow("creator formula") << i++ << "f" << QVariant("=SUM(B2:B4)") << "=SUM(B2:B4)";
+    // Unmarked, a formula's shape makes no formula.
+    QTest::newRow("text shaped like a creator formula") << i++ << "s" << QVariant("=SUM(B2:B4)") << "'=SUM(B2:B4)";
     QTest::newRow("equals") << i++ << "s" << QVariant("=x") << "'=x";
     QTest::newRow("plus") << i++ << "s" << QVariant("+x") << "'+x";
     QTest::newRow("at") << i++ << "s" << QVariant("@x") << "'@x";
@@ -322,6 +328,150 @@ void TestJorvExcelWriter::libreOfficeOpensBothFormats()
         QCOMPARE(rows[1][4].trimmed(), QString("123.45"));
         QCOMPARE(rows[2][4].trimmed(), QString("12"));
     }
+}
+
+// A table as a cup standings creator makes it: names from the database in
+// the first columns, numbers, and the creator's marked formulas.
+namespace {
+
+struct Exports
+{
+    QJsonObject xlsx;                      // openpyxl
+    QJsonObject xls;                       // xlrd
+    QList<QByteArray> csv;                 // the lines of the CSV file
+    QVector<QVector<QStringList>> office;  // xlsx and xls as LibreOffice computes them
+};
+
+const Exports& namesAndFormulas()
+{
+    static Exports e;
+    if (!e.xlsx.isEmpty())
+        return e;
+    const auto td = [](const QString& text) { return QStringLiteral("<td>") + text.toHtmlEscaped() + "</td>"; };
+    const auto formula = [](const QString& text) {
+        return QStringLiteral("<td>") + SpreadsheetText::formulaHtml(text) + "</td>";
+    };
+    const QString html =
+        "<table><tr>" + td("=SUM(B2:B9)") + td("+49 Verein") + td("-Anna") + td("10") + td("20") + td("30")
+        + formula("=SUM(D1:F1)") + formula("=SUM(D1,F1)") + formula("=LARGE((D1,E1,F1),2)")
+        + formula("=RANK(E1,$D$1:$F$1)") + "</tr><tr>" + td("@home") + td("=1+1") + td("Adler") + td("5")
+        + td("x") + td("x") + formula("=EXACT(E2,F2)") + formula("=SUMIF($C$1:$C$2,C2,$D$1:$D$2)")
+        + formula("=HYPERLINK(\"http://example.org\")") + td("") + "</tr></table>";
+    QTextDocument doc;
+    prepare(doc, html);
+    const QString xlsx = tempFilePath("names.xlsx");
+    const QString xls = tempFilePath("names.xls");
+    const QString csv = tempFilePath("names.csv");
+    JorvExcelWriter excel;
+    JorvCsvWriter text;
+    if (!excel.write(xlsx, &doc) || !excel.write(xls, &doc) || !text.write(csv, &doc))
+        return e;
+    QFile file(csv);
+    if (file.open(QIODevice::ReadOnly))
+        e.csv = file.readAll().split('\n');
+    e.xls = Oracle::readXls(xls);
+    if (Oracle::haveLibreOffice())
+        e.office = Oracle::libreOfficeRows({xlsx, xls});
+    e.xlsx = Oracle::readXlsx(xlsx);
+    return e;
+}
+
+} // namespace
+
+void TestJorvExcelWriter::namesStayTextsFormulasStayFormulas_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");      // as written: a name or a formula
+    QTest::addColumn<bool>("formula");      // a formula in the workbooks
+    QTest::addColumn<QVariant>("result");   // the stored xls result of a formula
+    QTest::addColumn<QString>("computed");  // as LibreOffice shows it in both workbooks
+    QTest::addColumn<QString>("field");     // the CSV field
+
+    QTest::newRow("name like a sum") << 0 << 0 << "=SUM(B2:B9)" << false << QVariant() << "=SUM(B2:B9)"
+                                     << "'=SUM(B2:B9)";
+    QTest::newRow("name with plus") << 0 << 1 << "+49 Verein" << false << QVariant() << "+49 Verein" << "'+49 Verein";
+    QTest::newRow("name with minus") << 0 << 2 << "-Anna" << false << QVariant() << "-Anna" << "'-Anna";
+    QTest::newRow("name with at") << 1 << 0 << "@home" << false << QVariant() << "@home" << "'@home";
+    QTest::newRow("name like arithmetic") << 1 << 1 << "=1+1" << false << QVariant() << "=1+1" << "'=1+1";
+    QTest::newRow("sum of a range") << 0 << 6 << "=SUM(D1:F1)" << true << QVariant(60.0) << "60" << "=SUM(D1:F1)";
+    QTest::newRow("sum of a list") << 0 << 7 << "=SUM(D1,F1)" << true << QVariant(40.0) << "40" << "=SUM(D1,F1)";
+    QTest::newRow("large") << 0 << 8 << "=LARGE((D1,E1,F1),2)" << true << QVariant(20.0) << "20"
+                           << "=LARGE((D1,E1,F1),2)";
+    QTest::newRow("rank") << 0 << 9 << "=RANK(E1,$D$1:$F$1)" << true << QVariant(2.0) << "2"
+                          << "=RANK(E1,$D$1:$F$1)";
+    QTest::newRow("exact") << 1 << 6 << "=EXACT(E2,F2)" << true << QVariant(1.0) << "TRUE" << "=EXACT(E2,F2)";
+    QTest::newRow("sumif") << 1 << 7 << "=SUMIF($C$1:$C$2,C2,$D$1:$D$2)" << true << QVariant(5.0) << "5"
+                           << "=SUMIF($C$1:$C$2,C2,$D$1:$D$2)";
+    QTest::newRow("marked, but no formula of the creators")
+        << 1 << 8 << "=HYPERLINK(\"http://example.org\")" << false << QVariant() << "=HYPERLINK(\"http://example.org\")"
+        << "\"'=HYPERLINK(\"\"http://example.org\"\")\"";
+}
+
+void TestJorvExcelWriter::namesStayTextsFormulasStayFormulas()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl() && Oracle::haveXlrd(), "openpyxl and xlrd");
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(bool, formula);
+    const Exports& e = namesAndFormulas();
+    QVERIFY(!e.xlsx.isEmpty());
+
+    const QJsonObject xlsx = Oracle::xlsxCell(e.xlsx, QChar('A' + column) + QString::number(row + 1));
+    QCOMPARE(xlsx.value("type").toString(), QString(formula ? "f" : "s"));
+    QCOMPARE(xlsx.value("value").toString(), formula ? text.toUpper() : text);
+    const QJsonObject xls = Oracle::xlsCell(e.xls, row, column);
+    if (formula) {
+        QTEST(xls.value("value").toVariant(), "result");
+    } else {
+        QCOMPARE(xls.value("type").toInt(), 1);  // a text
+        QCOMPARE(xls.value("value").toString(), text);
+    }
+    // The empty block before the table, then a line break before each row.
+    QTEST(QString::fromUtf8(e.csv.value(row + 2)).split(';').value(column), "field");
+
+    REQUIRE_ORACLE(!e.office.isEmpty(), "LibreOffice");
+    QCOMPARE(e.office.size(), 2);
+    QFETCH(QString, computed);
+    for (const QVector<QStringList>& rows : e.office) {
+        const QString shown = rows.value(row).value(column).trimmed();
+        // LibreOffice shows the boolean result of a formula read from an xls
+        // file as 1, as it does with the xls files it writes itself.
+        if (&rows == &e.office.last() && computed == QLatin1String("TRUE"))
+            QCOMPARE(shown, QString("1"));
+        else
+            QCOMPARE(shown, computed);
+    }
+}
+
+// The ranks and start numbers a creator marks go into a workbook as numbers
+// in any column; other texts of digits there stay texts.
+void TestJorvExcelWriter::markedCountsAreNumbers()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl() && Oracle::haveXlrd(), "openpyxl and xlrd");
+    QTextDocument doc;
+    prepare(doc, "<table><tr><th>Platz</th><th>Nr.</th></tr><tr><td>1</td><td>101</td></tr>"
+                 "<tr><td>12</td><td>102</td></tr><tr><td>007</td><td>103</td></tr><tr><td>1.</td><td>104</td></tr>"
+                 "<tr><td>2 AK</td><td>105</td></tr></table>");
+    SpreadsheetText::markCountColumn(doc, 0);
+    const QString xlsx = tempFilePath("counts.xlsx");
+    const QString xls = tempFilePath("counts.xls");
+    JorvExcelWriter writer;
+    QVERIFY(writer.write(xlsx, &doc));
+    QVERIFY(writer.write(xls, &doc));
+    const QJsonObject book = Oracle::readXlsx(xlsx);
+    const QJsonObject legacy = Oracle::readXls(xls);
+    const QStringList types = {"s", "n", "n", "s", "s", "s"};
+    for (int r = 0; r < types.size(); ++r) {
+        QCOMPARE(Oracle::xlsxCell(book, QStringLiteral("A%1").arg(r + 1)).value("type").toString(), types[r]);
+        QCOMPARE(Oracle::xlsCell(legacy, r, 0).value("type").toInt(), types[r] == "n" ? 2 : 1);
+        // The unmarked column keeps its start numbers as texts.
+        if (r > 0)
+            QCOMPARE(Oracle::xlsxCell(book, QStringLiteral("B%1").arg(r + 1)).value("type").toString(), QString("s"));
+    }
+    QCOMPARE(Oracle::xlsxCell(book, "A3").value("value").toVariant(), QVariant(12));
+    QCOMPARE(Oracle::xlsCell(legacy, 2, 0).value("value").toDouble(), 12.0);
 }
 
 void TestJorvExcelWriter::failures_data()

@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QMessageBox>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -446,9 +449,21 @@ void TestStarterlistCreator::sheetsPerArea()
 
     const QJsonArray book = Oracle::readXlsx(path).value(QStringLiteral("sheets")).toArray();
     QStringList names;
-    for (const QJsonValue& sheet : book)
+    QList<int> startNumbers;
+    for (const QJsonValue& sheet : book) {
         names << sheet.toObject().value(QStringLiteral("name")).toString();
+        // The start numbers of the first column go in as numbers.
+        const QJsonObject cells = sheet.toObject().value(QStringLiteral("cells")).toObject();
+        for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+            const QJsonObject value = cell.value().toObject();
+            if (QRegularExpression(QStringLiteral("^A\\d+$")).match(cell.key()).hasMatch()
+                && value.value(QStringLiteral("type")).toString() == QLatin1String("n"))
+                startNumbers << value.value(QStringLiteral("value")).toInt();
+        }
+    }
     QCOMPARE(names, sheets);
+    std::sort(startNumbers.begin(), startNumbers.end());
+    QCOMPARE(startNumbers, numbers);
     QVERIFY(prompts.prompts.isEmpty());
 }
 

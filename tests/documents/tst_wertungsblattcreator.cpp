@@ -46,17 +46,21 @@ struct BlattCase
         creator->optionsWidget(&parent);
         creator->setCompetition(f.competition);
     }
-    // The spreadsheet export as openpyxl reads it, with the file.
+    // The spreadsheet export as openpyxl reads it, with the file; an xls
+    // file is only written.
     QJsonObject exportBook(const QString& name, QString* path = nullptr)
     {
         DesktopRecorder desktop;
         const QString book = tempFilePath(name);
-        chooseFile(prompts, book, QStringLiteral("Excel 2007"));
+        const bool legacy = name.endsWith(QLatin1String(".xls"));
+        chooseFile(prompts, book, legacy ? QStringLiteral("Excel 2003") : QStringLiteral("Excel 2007"));
         choose();
         creator->excel();
         if (path)
             *path = book;
-        return desktop.urls == QList<QUrl>({QUrl::fromLocalFile(book)}) ? Oracle::readXlsx(book) : QJsonObject();
+        if (desktop.urls != QList<QUrl>({QUrl::fromLocalFile(book)}))
+            return QJsonObject();
+        return legacy ? QJsonObject{{"written", true}} : Oracle::readXlsx(book);
     }
 
     PromptRecorder prompts;
@@ -129,6 +133,7 @@ private slots:
     void oneJudgementTable();
     void headingRow();
     void twelveExercises();
+    void formulasRecalculated_data();
     void formulasRecalculated();
     void dataTextsEscaped();
     void notFinalGathered();
@@ -271,14 +276,27 @@ void TestWertungsBlattCreator::twelveExercises()
     QCOMPARE(cellValue(book, QStringLiteral("G16")).toString(), QStringLiteral("=EXACT(E16,F16)"));
 }
 
+void TestWertungsBlattCreator::formulasRecalculated_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("truth");  // how LibreOffice shows TRUE and FALSE
+    QTest::addColumn<QString>("falsehood");
+    QTest::newRow("xlsx") << "recalc.xlsx" << "TRUE" << "FALSE";
+    // The boolean result of a formula read from an xls file shows as a number.
+    QTest::newRow("xls") << "recalc.xls" << "1" << "0";
+}
+
 void TestWertungsBlattCreator::formulasRecalculated()
 {
     REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    QFETCH(QString, name);
+    QFETCH(QString, truth);
+    QFETCH(QString, falsehood);
     BlattCase c;
     QVERIFY(c.open(QStringLiteral("recalc.ldb")));
     threeJuries(c.f);
     QString path;
-    QVERIFY(!c.exportBook(QStringLiteral("recalc.xlsx"), &path).isEmpty() || !Oracle::haveOpenpyxl());
+    QVERIFY(!c.exportBook(name, &path).isEmpty() || !Oracle::haveOpenpyxl());
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
     QVERIFY(rows.size() >= 8);
     const auto formulas = [&rows](int row) {
@@ -287,12 +305,14 @@ void TestWertungsBlattCreator::formulasRecalculated()
             values << rows.at(row - 1).value(column);
         return values;
     };
+    const QString t = truth;
+    const QString f = falsehood;
     // T, P, X, W, S, O: false where the first and the last jury differ.
-    QCOMPARE(formulas(3), QStringList({"TRUE", "TRUE", "TRUE", "TRUE", "TRUE", "TRUE"}));
-    QCOMPARE(formulas(4), QStringList({"TRUE", "TRUE", "FALSE", "TRUE", "TRUE", "TRUE"}));
-    QCOMPARE(formulas(5), QStringList({"TRUE", "TRUE", "TRUE", "TRUE", "TRUE", "TRUE"}));
-    QCOMPARE(formulas(6), QStringList({"TRUE", "TRUE", "TRUE", "TRUE", "TRUE", "TRUE"}));
-    QCOMPARE(formulas(7), QStringList({"TRUE", "TRUE", "TRUE", "TRUE", "TRUE", "FALSE"}));
+    QCOMPARE(formulas(3), QStringList({t, t, t, t, t, t}));
+    QCOMPARE(formulas(4), QStringList({t, t, f, t, t, t}));
+    QCOMPARE(formulas(5), QStringList({t, t, t, t, t, t}));
+    QCOMPARE(formulas(6), QStringList({t, t, t, t, t, t}));
+    QCOMPARE(formulas(7), QStringList({t, t, t, t, t, f}));
 }
 
 void TestWertungsBlattCreator::dataTextsEscaped()

@@ -1,5 +1,6 @@
-// The legacy xls writer: cells, SUM formulas, styles, merges, widths and the
-// file itself, read back by xlrd and LibreOffice.
+// The legacy xls writer: cells, the creators' formulas with their results,
+// styles, merges, widths and the file itself, read back by xlrd and
+// LibreOffice.
 #include "documents/xlswriter.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
@@ -13,6 +14,7 @@ namespace {
 
 const int textCell = 1;    // xlrd's cell types
 const int numberCell = 2;
+const int booleanCell = 4;
 
 } // namespace
 
@@ -25,6 +27,8 @@ private slots:
     void cells();
     void sumFormula();
     void sumCornersAreCreated();
+    void creatorFormulas_data();
+    void creatorFormulas();
     void styles_data();
     void styles();
     void mergesWidthsAndSheets();
@@ -89,7 +93,7 @@ void TestXlsWriter::sumFormula()
         XlsWriter writer(path);
         QVERIFY(writer.addSheet("Summe"));
         // The formula comes first; its result is taken when the file is saved.
-        QVERIFY(writer.write(5, 1, "=sum(B2:B5)"));
+        QVERIFY(writer.writeFormula(5, 1, "=sum(B2:B5)", writer.defaultStyle()));
         QVERIFY(writer.write(1, 1, 1));
         QVERIFY(writer.write(2, 1, 2.5));
         QVERIFY(writer.write(3, 1, "Text"));
@@ -115,7 +119,7 @@ void TestXlsWriter::sumCornersAreCreated()
     {
         XlsWriter writer(path);
         QVERIFY(writer.addSheet("Ecken"));
-        QVERIFY(writer.write(0, 5, "=SUM(C2:D4)"));
+        QVERIFY(writer.writeFormula(0, 5, "=SUM(C2:D4)", writer.defaultStyle()));
         QVERIFY(writer.write(2, 2, 3));
     }
     const QJsonObject book = Oracle::readXls(path);
@@ -126,6 +130,83 @@ void TestXlsWriter::sumCornersAreCreated()
         QCOMPARE(zero.value("format").toString(), QString("0.00"));
     }
     QCOMPARE(Oracle::xlsCell(book, 0, 5).value("value").toDouble(), 3.0);
+}
+
+void TestXlsWriter::creatorFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("type");        // of the stored result, as xlrd reads it; or a text cell
+    QTest::addColumn<QVariant>("result");  // the stored result
+    QTest::addColumn<QString>("read");     // the formula as LibreOffice reads it back
+
+    QTest::newRow("sum of a range") << "=SUM(B2:B5)" << numberCell << QVariant(7.5) << "=SUM(B2:B5)";
+    QTest::newRow("lower case") << "=sum(b2:b5)" << numberCell << QVariant(7.5) << "=SUM(B2:B5)";
+    QTest::newRow("sum of a list") << "=SUM(B2,D3,5)" << numberCell << QVariant(11.0) << "=SUM(B2,D3,5)";
+    QTest::newRow("sum of two-letter columns") << "=SUM(AA1:AA3)" << numberCell << QVariant(0.0) << "=SUM(AA1:AA3)";
+    QTest::newRow("sum of formulas") << "=SUM(F2,F4)" << numberCell << QVariant(18.5) << "=SUM(F2,F4)";
+    QTest::newRow("rank") << "=RANK(D3,D$2:D$5)" << numberCell << QVariant(3.0) << "=RANK(D3,D$2:D$5)";
+    QTest::newRow("rank ascending") << "=RANK(D3,$D$2:$D$5,1)" << numberCell << QVariant(2.0)
+                                    << "=RANK(D3,$D$2:$D$5,1)";
+    // LibreOffice writes the union of a list with its own operator "~".
+    QTest::newRow("large of a list") << "=LARGE((B2,D2,D4),2)" << numberCell << QVariant(3.0)
+                                     << "=LARGE((B2~D2~D4),2)";
+    QTest::newRow("sumif") << "=SUMIF($C$2:$C$5,C2,$D$2:$D$5)" << numberCell << QVariant(10.0)
+                           << "=SUMIF($C$2:$C$5,C2,$D$2:$D$5)";
+    QTest::newRow("exact, equal") << "=EXACT(C2,C4)" << booleanCell << QVariant(1.0) << "=EXACT(C2,C4)";
+    QTest::newRow("exact, different") << "=EXACT(C2,C3)" << booleanCell << QVariant(0.0) << "=EXACT(C2,C3)";
+    QTest::newRow("exact of numbers") << "=EXACT(D2,G2)" << booleanCell << QVariant(1.0) << "=EXACT(D2,G2)";
+    // Formulas an xls sheet cannot hold stay texts.
+    QTest::newRow("row 0") << "=SUM(A0:A3)" << textCell << QVariant("=SUM(A0:A3)") << "=SUM(A0:A3)";
+    QTest::newRow("beyond the last row") << "=SUM(A1:A70000)" << textCell << QVariant("=SUM(A1:A70000)")
+                                         << "=SUM(A1:A70000)";
+    QTest::newRow("other function") << "=AVERAGE(B2:B5)" << textCell << QVariant("=AVERAGE(B2:B5)")
+                                    << "=AVERAGE(B2:B5)";
+}
+
+// All formulas on one sheet, each in column F of its own row from row 2 on,
+// over: B2:B5 1, 2.5, "Text", 4; C2:C5 a, b, a, c; D2:D5 3, 5, 7, 9; G2 "3".
+void TestXlsWriter::creatorFormulas()
+{
+    REQUIRE_ORACLE(Oracle::haveXlrd(), "xlrd");
+    static QJsonObject book;
+    static QJsonObject converted;
+    static QStringList formulas;
+    const auto rowOf = [](const QString& formula) { return formulas.indexOf(formula) + 1; };
+    if (book.isEmpty()) {
+        const QString path = tempFilePath("formulas.xls");
+        {
+            XlsWriter writer(path);
+            QVERIFY(writer.addSheet("Formeln"));
+            const QVariant data[4][3] = {{1, "a", 3}, {2.5, "b", 5}, {"Text", "a", 7}, {4, "c", 9}};
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c)
+                    QVERIFY(writer.write(r + 1, c + 1, data[r][c]));
+            }
+            QVERIFY(writer.write(1, 6, "3"));
+            // The rows of the table, in its order.
+            const QStringList all = {"=SUM(B2:B5)", "=sum(b2:b5)", "=SUM(B2,D3,5)", "=SUM(AA1:AA3)", "=SUM(F2,F4)",
+                                     "=RANK(D3,D$2:D$5)", "=RANK(D3,$D$2:$D$5,1)", "=LARGE((B2,D2,D4),2)",
+                                     "=SUMIF($C$2:$C$5,C2,$D$2:$D$5)", "=EXACT(C2,C4)", "=EXACT(C2,C3)",
+                                     "=EXACT(D2,G2)", "=SUM(A0:A3)", "=SUM(A1:A70000)", "=AVERAGE(B2:B5)"};
+            formulas = all;
+            for (int i = 0; i < formulas.size(); ++i)
+                QVERIFY(writer.writeFormula(i + 1, 5, formulas[i], writer.defaultStyle()));
+        }
+        book = Oracle::readXls(path);
+        if (Oracle::haveLibreOffice() && Oracle::haveOpenpyxl())
+            converted = Oracle::readXlsx(Oracle::libreOfficeConvert({path}, "xlsx").value(0));
+    }
+    QFETCH(QString, formula);
+    const int row = rowOf(formula);
+    QVERIFY(row > 0);
+    const QJsonObject cell = Oracle::xlsCell(book, row, 5);
+    QTEST(cell.value("type").toInt(), "type");
+    QTEST(cell.value("value").toVariant(), "result");
+
+    REQUIRE_ORACLE(!converted.isEmpty(), "LibreOffice");
+    // LibreOffice reads the formula itself from the parsed expression.
+    const QJsonObject read = Oracle::xlsxCell(converted, QStringLiteral("F%1").arg(row + 1));
+    QTEST(read.value("value").toString(), "read");
 }
 
 void TestXlsWriter::styles_data()

@@ -361,11 +361,16 @@ void TestXlsxWriter::formulasOnlyInTheCreatorsShape()
     {
         XlsxWriter writer(path, false);
         QVERIFY(writer.addSheet("Formeln"));
-        QVERIFY(writer.write(0, 0, text, plainStyle()));
+        QVERIFY(writer.writeFormula(0, 0, text, plainStyle()));
+        // The same text handed over as a value is a text, whatever its shape.
+        QVERIFY(writer.write(1, 0, text, plainStyle()));
     }
-    const QJsonObject cell = Oracle::xlsxCell(Oracle::readXlsx(path), "A1");
+    const QJsonObject book = Oracle::readXlsx(path);
+    const QJsonObject cell = Oracle::xlsxCell(book, "A1");
     QTEST(cell.value("type").toString(), "type");
     QTEST(cell.value("value").toString(), "value");
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("type").toString(), QString("s"));
+    QCOMPARE(Oracle::xlsxCell(book, "A2").value("value").toString(), text);
 }
 
 void TestXlsxWriter::textsWithControlsAndBlanks()
@@ -490,7 +495,7 @@ void TestXlsxWriter::libreOfficeReadsTheValues()
         QVERIFY(writer.write(0, 0, "Name"));
         QVERIFY(writer.write(0, 1, 2.5));
         QVERIFY(writer.write(1, 1, 4));
-        QVERIFY(writer.write(2, 1, "=SUM(B1:B2)"));
+        QVERIFY(writer.writeFormula(2, 1, "=SUM(B1:B2)", writer.defaultStyle()));
         QVERIFY(writer.write(3, 1, "=1+1"));
     }
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);

@@ -27,7 +27,8 @@ bool writeZip(const QString& path, const QMap<QString, QByteArray>& parts)
 }
 
 bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStringList& sharedStrings,
-               const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab)
+               const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab,
+               const QMap<QString, QByteArray>& replacedParts)
 {
     const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
     const QString rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -109,6 +110,8 @@ bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStr
     parts.insert(QStringLiteral("xl/_rels/workbook.xml.rels"), rels.toUtf8());
     parts.insert(QStringLiteral("xl/styles.xml"), styles.toUtf8());
     parts.insert(QStringLiteral("xl/sharedStrings.xml"), strings.toUtf8());
+    for (auto it = replacedParts.constBegin(); it != replacedParts.constEnd(); ++it)
+        parts.insert(it.key(), it.value());
     return writeZip(path, parts);
 }
 

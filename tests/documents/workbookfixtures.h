@@ -20,8 +20,10 @@ struct XlsxSheet
     QString sheetData;  // the rows
     QByteArray rawXml;  // replaces the whole sheet part when not empty
 };
+// Parts given in replacedParts (by name) take the place of those made.
 bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStringList& sharedStrings,
-               const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab = 0);
+               const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab = 0,
+               const QMap<QString, QByteArray>& replacedParts = {});
 // A zip file of the named parts.
 bool writeZip(const QString& path, const QMap<QString, QByteArray>& parts);
 

@@ -6,6 +6,8 @@
 #include "rulesfixture.h"
 #include "testsupport.h"
 
+#include <QDir>
+
 bool SourceReader::readVereine()
 {
     for (const Club& club : qAsConst(clubs))
@@ -82,6 +84,16 @@ QStringList promptTitles(const PromptRecorder& recorder)
     for (const UserPrompt& prompt : recorder.prompts)
         out << prompt.title;
     return out;
+}
+
+QByteArray nestedXml(int levels)
+{
+    return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+}
+
+QString refusedFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei <b>%1</b> ist beschädigt oder %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
 ImportFiles::ImportFiles() : db(new MeldeListeDB), rules(new ReglementDB)

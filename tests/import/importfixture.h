@@ -44,6 +44,12 @@ ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id
 // The titles of the prompts recorded, in order.
 QStringList promptTitles(const PromptRecorder& recorder);
 
+// Elements "a" nested this deep.
+QByteArray nestedXml(int levels);
+// The message that refuses the file at path for being past the bounds of
+// what is read: reason "zu tief verschachtelt" or "zu groß".
+QString refusedFileText(const QString& path, const QString& reason);
+
 // A fresh entries file and the fixture rules (of 2022) read-only.
 class ImportFiles
 {

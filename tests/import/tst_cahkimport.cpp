@@ -3,11 +3,14 @@
 // their label fallbacks, athletes, exercises and the sheet-warnings box.
 #include "documents/excelwriter.h"
 #include "import/cahkimport.h"
+#include "importfixture.h"
 #include "model/competition.h"
 #include "testsupport.h"
 
 #include <QDate>
 #include <QtTest>
+#include <quazip.h>
+#include <quazipfile.h>
 
 namespace {
 
@@ -79,6 +82,41 @@ Sheet figureTab(const QVariant& marker = QStringLiteral("2022"))
     return {QStringLiteral("figure"), c};
 }
 
+// The workbook file with one of its parts replaced.
+bool replacePart(const QString& path, const QString& part, const QByteArray& bytes)
+{
+    QMap<QString, QByteArray> parts;
+    {
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdUnzip))
+            return false;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            parts.insert(zip.getCurrentFileName(), file.readAll());
+        }
+    }
+    parts.insert(part, bytes);
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (auto it = parts.constBegin(); it != parts.constEnd(); ++it) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())) || file.write(it.value()) != it.value().size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray sheetXml(const QByteArray& sheetData)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" + sheetData + "</sheetData></worksheet>";
+}
+
 } // namespace
 
 class TestCahkImport : public QObject
@@ -102,6 +140,8 @@ private slots:
     void exercises();
     void sheetWithoutClub();
     void competitionSheet();
+    void refusedWorkbooks_data();
+    void refusedWorkbooks();
 };
 
 void TestCahkImport::versionMarker_data()
@@ -398,6 +438,38 @@ void TestCahkImport::competitionSheet()
     QVERIFY(!none.import());
     QCOMPARE(none.getReglement(), 0);
     QVERIFY(!none.ImportWettbewerb(first));
+}
+
+// A workbook past the bounds of a workbook, on any of its sheets, is
+// refused as a whole with a message naming the file: none of its entries is
+// read, not even those of the good sheets before it.
+void TestCahkImport::refusedWorkbooks_data()
+{
+    QTest::addColumn<QByteArray>("lastSheet");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nested 100000 deep") << sheetXml(nestedXml(100000)) << "zu tief verschachtelt";
+    QByteArray rows;
+    for (int row = 0; row < 201; ++row)
+        rows += "<row>" + QByteArray("<c><v>1</v></c>").repeated(10000) + "</row>";
+    QTest::newRow("more cells than a workbook holds") << sheetXml(rows) << "zu groß";
+}
+
+void TestCahkImport::refusedWorkbooks()
+{
+    QFETCH(QByteArray, lastSheet);
+    QFETCH(QString, reason);
+    const QString path = tempFilePath("refused.xlsx");
+    QVERIFY(writeBook(path, {figureTab(), newerEntry("E1"), newerEntry("E2")}));
+    QVERIFY(replacePart(path, QStringLiteral("xl/worksheets/sheet3.xml"), lastSheet));
+    QVERIFY(QFileInfo(path).size() < 256 * 1024);
+    PromptRecorder prompts;
+    const MemoryLimit limit(800);
+    CahkImport import(path);
+    QCOMPARE(import.errorText, refusedFileText(path, reason));
+    QVERIFY(!import.hasWorkbook());
+    QVERIFY(!import.import());
+    QVERIFY(import.vereine.isEmpty() && import.sportler.isEmpty() && import.starter.isEmpty());
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 QTEST_MAIN(TestCahkImport)

@@ -62,6 +62,8 @@ private slots:
     void responsiblePerson();
     void brokenLastEntry();
     void hostileFiles();
+    void refusedFiles_data();
+    void refusedFiles();
 };
 
 void TestKurasXmlImport::rulesYear_data()
@@ -273,6 +275,32 @@ void TestKurasXmlImport::hostileFiles()
             QVERIFY2(!line.contains(QStringLiteral("Geheimverein")) && !line.contains(QStringLiteral("aaaa")),
                      qPrintable(line));
     }
+}
+
+// A registration past the bounds of an entries file is refused before a
+// tree of it is built, naming the file; nothing of it is read.
+void TestKurasXmlImport::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nested deeper than the bound") << file(starter() + nestedXml(300)) << "zu tief verschachtelt";
+    QTest::newRow("nested 25000 deep") << file(starter() + nestedXml(25000)) << "zu tief verschachtelt";
+}
+
+void TestKurasXmlImport::refusedFiles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
+    QVERIFY(xml.size() < 256 * 1024);
+    const QString path = tempFilePath(QStringLiteral("refused.xml"));
+    QVERIFY(writeTestFile(path, xml));
+    PromptRecorder recorder;
+    const MemoryLimit limit(400);
+    KurasXmlImport reader(path);
+    QCOMPARE(reader.errorText, refusedFileText(path, reason));
+    QVERIFY(!reader.import());
+    QVERIFY(importerLines(reader).isEmpty());
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 QTEST_MAIN(TestKurasXmlImport)

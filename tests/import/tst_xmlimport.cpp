@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <zlib.h>
+
 #include <memory>
 
 namespace {
@@ -78,6 +80,35 @@ QByteArray uebung(const QByteArray& number, const QByteArray& code)
            + "</Uebungsnummer></Uebung>";
 }
 
+// A compressed file whose length header says 100 bytes and whose content
+// inflates to this many: an entries file followed by blanks.
+QByteArray understatedXqz(qint64 inflated)
+{
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray out("\0\0\0\x64", 4);
+    QByteArray piece(1 << 20, ' ');
+    const QByteArray start = meldung(starter());
+    piece.replace(0, start.size(), start);
+    QByteArray buffer(1 << 16, '\0');
+    for (qint64 fed = 0; fed < inflated;) {
+        const int take = int(std::min<qint64>(piece.size(), inflated - fed));
+        fed += take;
+        stream.next_in = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_in = uInt(take);
+        const int flush = fed < inflated ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, flush);
+            out.append(buffer.constData(), buffer.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+        piece.fill(' ');
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
 } // namespace
 
 class TestXmlImport : public QObject
@@ -104,6 +135,8 @@ private slots:
     void badCompressedFiles();
     void hostileFiles_data();
     void hostileFiles();
+    void refusedFiles_data();
+    void refusedFiles();
 };
 
 void TestXmlImport::roundTrip_data()
@@ -498,6 +531,54 @@ void TestXmlImport::hostileFiles()
     for (const QString& line : importerLines(reader))
         QVERIFY2(!line.contains(QStringLiteral("Geheimverein")) && !line.contains(QStringLiteral("aaaa")),
                  qPrintable(line));
+}
+
+// Files past the bounds of an entries file are refused before a tree of
+// them is built, with a message naming the file, and nothing of them is
+// stored. Each is a few kilobytes that would take the program down.
+void TestXmlImport::refusedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray deep = meldung(starter(standardKopf, bogen() + nestedXml(300)));
+    QTest::newRow("nested deeper than the bound") << "deep.xml" << deep << "zu tief verschachtelt";
+    QTest::newRow("compressed, nested 100000 deep")
+        << "deep.xqz" << qCompress(meldung(starter(standardKopf, nestedXml(100000))), 9) << "zu tief verschachtelt";
+    QTest::newRow("compressed, a million elements")
+        << "many.xqz" << qCompress(meldung(starter() + QByteArray("<a/>").repeated(1000001)), 9) << "zu groß";
+    QTest::newRow("length header understating the content")
+        << "understated.xqz" << understatedXqz(XmlImport::maxInflatedSize + 1) << "zu groß";
+}
+
+void TestXmlImport::refusedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QVERIFY(bytes.size() < 256 * 1024);
+    const QString path = tempFilePath(name);
+    QVERIFY(writeTestFile(path, bytes));
+    ImportFiles target;
+    QVERIFY(target.ok());
+    PromptRecorder recorder;
+    {
+        const MemoryLimit limit(600);
+        XmlImport reader(path);
+        QCOMPARE(reader.errorText, refusedFileText(path, reason));
+        QVERIFY(!reader.import());
+        QVERIFY(reader.vereine.isEmpty() && reader.sportler.isEmpty() && reader.starter.isEmpty());
+        MeldeImportEngine engine;
+        QVERIFY(!engine.importMeldung(&reader, target.db, target.rules, true, false, true));
+        QVERIFY(engine.errorText.contains(reader.errorText));
+    }
+    QVERIFY(recorder.prompts.isEmpty());
+    QVERIFY(target.rows("vereine").isEmpty());
+    QVERIFY(target.rows("sportler").isEmpty());
+    JorvDBList<ACCompetitorData> stored;
+    ACCompetitorData::getACCompetitors(target.db, stored, nullptr, 5);
+    QVERIFY(stored.isEmpty());
 }
 
 QTEST_MAIN(TestXmlImport)

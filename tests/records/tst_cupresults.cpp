@@ -211,6 +211,8 @@ private slots:
     void eecPrinted();
     void eecExport();
     void eecNextRound();
+    void xlsShowsWhatXlsxShows_data();
+    void xlsShowsWhatXlsxShows();
 };
 
 void TestCupResults::refusals_data()
@@ -609,6 +611,47 @@ void TestCupResults::eecNextRound()
     QVERIFY(rows.size() >= 9);
     QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
     QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
+}
+
+// Both workbooks of a standings table, as LibreOffice computes them: the
+// xls file's formulas give the values of the xlsx file's, ranks, totals,
+// best results and club sums alike.
+void TestCupResults::xlsShowsWhatXlsxShows_data()
+{
+    QTest::addColumn<int>("uciClass");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("rows");  // at least
+    QTest::newRow("World Cup") << 5 << 0 << 13;
+    QTest::newRow("East European Cup") << 7 << 5 << 22;
+}
+
+void TestCupResults::xlsShowsWhatXlsxShows()
+{
+    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    QFETCH(int, uciClass);
+    QFETCH(int, option);
+    QFETCH(int, rows);
+    QStringList paths;
+    for (const QString& suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        CupBed c;
+        QVERIFY(c.open(QStringLiteral("both_") + suffix, uciClass));
+        if (option)
+            c.creator->setOption(option);
+        paths << exportRoundOne(c, QStringLiteral("standings.") + suffix);
+        QVERIFY(!paths.last().isEmpty());
+    }
+    const QVector<QVector<QStringList>> books = Oracle::libreOfficeRows(paths);
+    QCOMPARE(books.size(), 2);
+    QVERIFY(books[0].size() >= rows);
+    QCOMPARE(books[1].size(), books[0].size());
+    for (int r = 0; r < books[0].size(); ++r) {
+        QStringList xlsx, xls;
+        for (const QString& field : books[0][r])
+            xlsx << field.trimmed();
+        for (const QString& field : books[1][r])
+            xls << field.trimmed();
+        QCOMPARE(xls, xlsx);
+    }
 }
 
 QTEST_MAIN(TestCupResults)

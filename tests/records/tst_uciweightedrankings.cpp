@@ -2,6 +2,7 @@
 // ranking with its coefficients and the results list with the office's
 // factors, both weighted in exact hundredths.
 #include "core/helpers.h"
+#include "documents/spreadsheettext.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
 #include "records/etcfactor.h"
@@ -269,6 +270,11 @@ void TestUciWeightedRankings::factorList()
 
     const QStringList tief = rows.at(3);
     QCOMPARE(tief.value(0), QString("3"));
+    // The places go into a workbook as numbers, the head as text.
+    const auto* table = qobject_cast<QTextTable*>(c->document().rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(SpreadsheetText::isNumberBlock(table->cellAt(r, 0).firstCursorPosition().block()), r > 0);
     QCOMPARE(tief.value(4), QString("50,00"));
     if (deductions)
         QCOMPARE(tief.mid(5, 2), QStringList({"0,50", "0,30"}));

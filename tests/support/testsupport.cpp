@@ -14,11 +14,16 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +225,93 @@ FileSizeLimit::~FileSizeLimit()
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::signal(SIGXFSZ, previousHandler);
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Size and resident size of the process in bytes (/proc/self/statm).
+bool processMemory(quint64* size, quint64* resident)
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return false;
+    unsigned long pages = 0;
+    unsigned long residentPages = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &pages, &residentPages) == 2;
+    std::fclose(statm);
+    const quint64 pageSize = quint64(sysconf(_SC_PAGESIZE));
+    *size = quint64(pages) * pageSize;
+    *resident = quint64(residentPages) * pageSize;
+    return read;
+}
+
+} // namespace
+
+struct MemoryLimit::Watchdog
+{
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+MemoryLimit::MemoryLimit(qint64 megabytes)
+{
+    quint64 size = 0;
+    quint64 resident = 0;
+    if (!processMemory(&size, &resident))
+        return;
+    const quint64 extra = quint64(megabytes) * 1024 * 1024;
+    if (addressSanitizer) {
+        watchdog = new Watchdog;
+        const quint64 ceiling = resident + extra;
+        Watchdog* dog = watchdog;
+        watchdog->thread = std::thread([dog, ceiling] {
+            while (!dog->stop.load()) {
+                quint64 nowSize = 0;
+                quint64 nowResident = 0;
+                if (processMemory(&nowSize, &nowResident) && nowResident > ceiling) {
+                    std::fprintf(stderr, "MemoryLimit: %llu MB resident, beyond the limit of this test\n",
+                                 static_cast<unsigned long long>(nowResident >> 20));
+                    std::abort();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        return;
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    previousLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(size + extra);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+        limit.rlim_cur = limit.rlim_max;
+    limited = setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+MemoryLimit::~MemoryLimit()
+{
+    if (watchdog) {
+        watchdog->stop.store(true);
+        watchdog->thread.join();
+        delete watchdog;
+    }
+    rlimit limit{};
+    if (limited && getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previousLimit);
+        setrlimit(RLIMIT_AS, &limit);
+    }
 }
 
 namespace {

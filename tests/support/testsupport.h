@@ -118,6 +118,27 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+// While it lives, the process may take at most this many megabytes more
+// memory than it held when the limit was made, so that a reader that blows
+// up fails its test instead of exhausting the machine: the address space is
+// limited (an allocation beyond it fails), or, under AddressSanitizer, which
+// reserves far more address space than it uses, a watchdog ends the process
+// when its resident size goes beyond the limit.
+class MemoryLimit
+{
+public:
+    explicit MemoryLimit(qint64 megabytes);
+    ~MemoryLimit();
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+private:
+    struct Watchdog;
+    Watchdog* watchdog = nullptr;
+    quint64 previousLimit = 0;
+    bool limited = false;
+};
+
 // Collects the messages of the run while it lives (and keeps them out of
 // the test output). Messages may come from any thread; while another thread
 // may still log, read them through count, has and lines, not messages.

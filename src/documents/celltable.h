@@ -1,0 +1,99 @@
+// Compact tables of a workbook being read: its strings one after another in
+// one buffer, and a sheet's cells as one array sorted by position.
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+class StringTable
+{
+public:
+    void clear()
+    {
+        chars.clear();
+        ends.clear();
+    }
+    int count() const { return int(ends.size()); }
+    qint64 characters() const { return chars.size(); }
+    // The index of the appended text.
+    int append(const QString& text)
+    {
+        chars += text;
+        ends.push_back(chars.size());
+        return count() - 1;
+    }
+    // Empty when out of range.
+    QString at(int index) const
+    {
+        if (index < 0 || index >= count())
+            return QString();
+        const int start = index == 0 ? 0 : ends[size_t(index) - 1];
+        return chars.mid(start, ends[size_t(index)] - start);
+    }
+    void squeeze()
+    {
+        chars.squeeze();
+        ends.shrink_to_fit();
+    }
+
+private:
+    QString chars;
+    std::vector<int> ends;  // where each text ends in chars
+};
+
+template <class Value>
+class CellTable
+{
+public:
+    void clear()
+    {
+        entries.clear();
+        sorted = true;
+    }
+    qint64 size() const { return qint64(entries.size()); }
+    void reserve(qint64 cells) { entries.reserve(size_t(cells)); }
+    void add(int row, int column, const Value& value)
+    {
+        const quint64 k = key(row, column);
+        if (!entries.empty() && k <= entries.back().first)
+            sorted = false;
+        entries.emplace_back(k, value);
+    }
+    // Orders what was added by position; of a cell given more than once the
+    // last one counts.
+    void finish()
+    {
+        if (!sorted) {
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.first < b.first; });
+            auto out = entries.begin();
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (std::next(it) != entries.end() && std::next(it)->first == it->first)
+                    continue;
+                *out++ = std::move(*it);
+            }
+            entries.erase(out, entries.end());
+            sorted = true;
+        }
+        if (entries.capacity() > 2 * entries.size())
+            entries.shrink_to_fit();
+    }
+    // Null when the cell was not given; only after finish().
+    const Value* find(int row, int column) const
+    {
+        const quint64 k = key(row, column);
+        const auto it = std::lower_bound(entries.begin(), entries.end(), k,
+                                         [](const Entry& e, quint64 wanted) { return e.first < wanted; });
+        return it != entries.end() && it->first == k ? &it->second : nullptr;
+    }
+
+private:
+    using Entry = std::pair<quint64, Value>;
+    static quint64 key(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
+
+    std::vector<Entry> entries;
+    bool sorted = true;
+};

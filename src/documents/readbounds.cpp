@@ -1,0 +1,48 @@
+#include "readbounds.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QXmlStreamReader>
+
+ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxElements)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    qint64 elements = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxXmlDepth)
+                return XmlTooDeep;
+            if (++elements > maxElements)
+                return XmlTooManyElements;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return XmlWithinBounds;
+}
+
+namespace {
+
+QString named(const char* text, const QString& path)
+{
+    return QCoreApplication::translate("ReadBounds", text).arg(QDir::toNativeSeparators(path).toHtmlEscaped());
+}
+
+} // namespace
+
+QString ReadBounds::tooDeepText(const QString& path)
+{
+    return named(QT_TRANSLATE_NOOP("ReadBounds", "Die Datei <b>%1</b> ist beschädigt oder zu tief verschachtelt."),
+                 path);
+}
+
+QString ReadBounds::tooLargeText(const QString& path)
+{
+    return named(QT_TRANSLATE_NOOP("ReadBounds", "Die Datei <b>%1</b> ist beschädigt oder zu groß."), path);
+}

@@ -1,0 +1,35 @@
+// The bounds that every file read from outside is held to: how deep its XML
+// may nest, how much of it is read into memory, and how many cells and
+// strings a workbook may hold; with the messages that refuse a file past
+// them. A refused file leaves nothing half-read behind.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ReadBounds {
+
+// Elements nested deeper than this make any XML document read from a file
+// refused, before a tree of it is built.
+constexpr int maxXmlDepth = 256;
+// An entries or registration document: its bytes (after inflating) and its
+// elements, far above any real entries file.
+constexpr qint64 maxXmlBytes = 200 * 1024 * 1024;
+constexpr qint64 maxXmlElements = 1000000;
+// A workbook: the cells of all its sheets that were read, and the strings of
+// its tables with their characters together.
+constexpr qint64 maxCells = 2000000;
+constexpr qint64 maxStrings = 2000000;
+constexpr qint64 maxCharacters = 32 * 1024 * 1024;
+
+enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooManyElements };
+// Walks the document's elements up to its end or its first syntax error
+// without keeping anything of it.
+XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);
+
+// The refusals, naming the file (HTML): "Die Datei <b>%1</b> ist beschädigt
+// oder zu tief verschachtelt." and "… ist beschädigt oder zu groß."
+QString tooDeepText(const QString& path);
+QString tooLargeText(const QString& path);
+
+} // namespace ReadBounds
