@@ -14,7 +14,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,79 @@ bool rankSwap(const ACStartResult& k, const ACStartResult& i)
     if (k.state == JudgementFinal)
         return i.avgExecution < k.avgExecution;
     return i.declared > k.declared;
+}
+
+// The order the exchange sort leaves behind: for each position k from the
+// first, every later entry that goes strictly before the one at k is swapped
+// into k. Entries of different keys end sorted. Equal ones do not keep their
+// order: a pass can swap the first of them back to the place of a smaller
+// entry behind it. Taken in their order, each equal entry joins a queue,
+// which then turns once for every smaller entry between it and the next
+// equal one (or the end); the queue is their final order. This gives the
+// same permutation with n log n comparisons instead of n^2. Empty when the
+// keys are in order already.
+template <class Key, class Before>
+std::vector<int> exchangeSortOrder(const std::vector<Key>& keys, Before before)
+{
+    const int n = int(keys.size());
+    int unordered = 1;
+    while (unordered < n && !before(keys[size_t(unordered)], keys[size_t(unordered - 1)]))
+        ++unordered;
+    if (unordered >= n)
+        return {};
+
+    std::vector<int> order(size_t(n), 0);
+    std::iota(order.begin(), order.end(), 0);
+    const auto goesFirst = [&keys, &before](int a, int b) { return before(keys[size_t(a)], keys[size_t(b)]); };
+    std::stable_sort(order.begin(), order.end(), goesFirst);
+
+    // Positions of the entries placed so far: all smaller than the current run.
+    std::vector<int> tree(size_t(n) + 1, 0);
+    const auto place = [&tree, n](int position) {
+        for (int i = position + 1; i <= n; i += i & -i)
+            ++tree[size_t(i)];
+    };
+    const auto placedBefore = [&tree](int position) {
+        int count = 0;
+        for (int i = position; i > 0; i -= i & -i)
+            count += tree[size_t(i)];
+        return count;
+    };
+    std::vector<int> queue;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && !goesFirst(order[size_t(first)], order[size_t(end)]))
+            ++end;
+        if (end - first > 1) {
+            queue.clear();
+            for (int j = first; j < end; ++j) {
+                const int position = order[size_t(j)];
+                const int next = j + 1 < end ? order[size_t(j) + 1] : n;
+                queue.push_back(position);
+                const int smaller = placedBefore(next) - placedBefore(position + 1);
+                const int turns = smaller % int(queue.size());
+                std::rotate(queue.begin(), queue.begin() + turns, queue.end());
+            }
+            std::copy(queue.begin(), queue.end(), order.begin() + first);
+        }
+        for (int j = first; j < end; ++j)
+            place(order[size_t(j)]);
+        first = end;
+    }
+    return order;
+}
+
+// Puts the entries into the given order of their positions; an empty order
+// leaves them.
+void reorder(QList<ACStartResult>& entries, const std::vector<int>& order)
+{
+    if (order.empty())
+        return;
+    QList<ACStartResult> sorted;
+    sorted.reserve(entries.size());
+    for (int position : order)
+        sorted.append(std::move(entries[position]));
+    entries.swap(sorted);
 }
 
 // Ranks the entries of one discipline in place.
@@ -645,13 +721,11 @@ QString ACStartResultlist::athleteNames(const ACStartResult& entry, bool upperCa
 
 void ACStartResultlist::sortByStartNr()
 {
-    const int n = entries.size();
-    for (int k = 0; k + 1 < n; ++k) {
-        for (int i = k + 1; i < n; ++i) {
-            if (entries.at(i).startNumber < entries.at(k).startNumber)
-                entries.swapItemsAt(k, i);
-        }
-    }
+    std::vector<int> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const ACStartResult& entry : qAsConst(entries))
+        keys.push_back(entry.startNumber);
+    reorder(entries, exchangeSortOrder(keys, std::less<int>()));
 }
 
 void ACStartResultlist::sortByResult()
@@ -688,28 +762,16 @@ void ACStartResultlist::sortFinishedFirst()
 
 void ACStartResultlist::sortWithFactors()
 {
-    const auto factored = [this](const ACStartResult& entry) {
+    std::vector<double> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const ACStartResult& entry : qAsConst(entries)) {
         auto found = factors.constFind(entry.combinedId);
-        return found != factors.constEnd() ? entry.result * found.value() : double(entry.result);
-    };
-    const int n = entries.size();
-    for (int k = 0; k + 1 < n; ++k) {
-        for (int i = k + 1; i < n; ++i) {
-            if (factored(entries.at(i)) > factored(entries.at(k)))
-                entries.swapItemsAt(k, i);
-        }
+        keys.push_back(found != factors.constEnd() ? entry.result * found.value() : double(entry.result));
     }
-    // Each entry is visited once; those without a place go to the end.
+    reorder(entries, exchangeSortOrder(keys, std::greater<double>()));
+    // Those without a place go to the end in their order.
+    std::stable_partition(entries.begin(), entries.end(), isRankable);
     int place = 0;
-    int index = 0;
-    for (int visit = 0; visit < n; ++visit) {
-        if (isRankable(entries.at(index))) {
-            entries[index].place = ++place;
-            ++index;
-        } else {
-            ACStartResult entry = entries.takeAt(index);
-            entry.place = 0;
-            entries.append(entry);
-        }
-    }
+    for (ACStartResult& entry : entries)
+        entry.place = isRankable(entry) ? ++place : 0;
 }

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -104,6 +105,38 @@ void compareEntries(const ACStartResult& a, const ACStartResult& b)
     QCOMPARE(a.result, b.result);
 }
 
+// The exchange sort that defines the list orders: for each position k from
+// the first, every later entry that goes strictly first is swapped into k.
+template <class First>
+void exchangeSort(QList<ACStartResult>& entries, First goesFirst)
+{
+    for (int k = 0; k + 1 < entries.size(); ++k) {
+        for (int i = k + 1; i < entries.size(); ++i) {
+            if (goesFirst(entries.at(i), entries.at(k)))
+                entries.swapItemsAt(k, i);
+        }
+    }
+}
+
+QList<int> sheetIds(const QList<ACStartResult>& entries)
+{
+    QList<int> ids;
+    for (const ACStartResult& e : entries)
+        ids << e.sheetId;
+    return ids;
+}
+
+// Start numbers of count entries drawn from first..last, many shared.
+QList<int> drawnNumbers(unsigned seed, int count, int first, int last)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> number(first, last);
+    QList<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << number(rng);
+    return numbers;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Jury)
@@ -124,6 +157,10 @@ private slots:
     void oldFileReadOnly();
     void ranking_data();
     void ranking();
+    void sortByStartNrAsTheExchangeSort_data();
+    void sortByStartNrAsTheExchangeSort();
+    void sortWithFactorsAsTheExchangeSort_data();
+    void sortWithFactorsAsTheExchangeSort();
     void sortWithFactors_data();
     void sortWithFactors();
     void sortFinishedFirst();
@@ -542,6 +579,94 @@ void TestACStartResultlist::ranking()
     QCOMPARE(::places(list), places);
     QCOMPARE(list.juryNames, QStringList{QStringLiteral("J")});
     QCOMPARE(list.qualiPoints.value(1), 2);
+}
+
+void TestACStartResultlist::sortByStartNrAsTheExchangeSort_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("empty") << QList<int>();
+    QTest::newRow("in order, with ties") << QList<int>{101, 102, 102, 103, 103, 103};
+    QTest::newRow("distinct") << QList<int>{105, 101, 104, 102, 103};
+    QTest::newRow("ties behind smaller numbers") << QList<int>{102, 101, 102, 101};
+    QTest::newRow("falling, with ties") << QList<int>{205, 205, 104, 104, 103, 103, 101, 205};
+    QTest::newRow("all equal") << QList<int>{101, 101, 101, 101};
+    QTest::newRow("drawn, few numbers") << drawnNumbers(7, 300, 101, 106);
+    QTest::newRow("drawn, many ties") << drawnNumbers(11, 500, 101, 140);
+    QTest::newRow("drawn, few ties") << drawnNumbers(13, 1000, 101, 2000);
+}
+
+// Entries sharing a start number end in the order the exchange sort leaves
+// them, which is not their former order.
+void TestACStartResultlist::sortByStartNrAsTheExchangeSort()
+{
+    QFETCH(QList<int>, numbers);
+    ACStartResultlist list;
+    for (int i = 0; i < numbers.size(); ++i) {
+        ACStartResult e;
+        e.startNumber = numbers.at(i);
+        e.sheetId = i + 1;
+        list.entries << e;
+    }
+    QList<ACStartResult> expected = list.entries;
+    exchangeSort(expected, [](const ACStartResult& a, const ACStartResult& b) { return a.startNumber < b.startNumber; });
+    list.sortByStartNr();
+    QCOMPARE(sheetIds(list.entries), sheetIds(expected));
+}
+
+void TestACStartResultlist::sortWithFactorsAsTheExchangeSort_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("few") << 3 << 12;
+    QTest::newRow("some") << 5 << 80;
+    QTest::newRow("many") << 8 << 400;
+}
+
+// Weighted results shared by entries of different disciplines (3000 at 2.0
+// and 4000 at 1.5) and by the entries without a place.
+void TestACStartResultlist::sortWithFactorsAsTheExchangeSort()
+{
+    QFETCH(int, seed);
+    QFETCH(int, count);
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const QList<int> combined{24, 48, 72};
+    const QList<int> results{3000, 4000, 6000, 4000, -200};
+    const QList<int> states{4, 4, 4, 4, 7, 2, 5};
+    ACStartResultlist list;
+    list.factors.insert(24, 1.5);
+    list.factors.insert(48, 2.0);
+    for (int i = 0; i < count; ++i) {
+        ACStartResult e;
+        e.sheetId = i + 1;
+        e.startNumber = 101 + i;
+        e.combinedId = combined.at(int(rng() % 3));
+        e.state = states.at(int(rng() % states.size()));
+        e.result = e.state == 4 ? results.at(int(rng() % results.size())) : e.state == 7 ? 0 : -99999;
+        e.outOfCompetition = rng() % 10 == 0;
+        list.entries << e;
+    }
+    QList<ACStartResult> expected = list.entries;
+    const auto factored = [&list](const ACStartResult& e) { return e.result * list.factors.value(e.combinedId, 1.0); };
+    exchangeSort(expected, [&](const ACStartResult& a, const ACStartResult& b) { return factored(a) > factored(b); });
+    QList<int> places;
+    QList<ACStartResult> unplaced;
+    for (const ACStartResult& e : qAsConst(expected)) {
+        if (e.state == 4 && !e.outOfCompetition)
+            places << places.size() + 1;
+        else
+            unplaced << e;
+    }
+    for (int i = expected.size() - 1; i >= 0; --i) {
+        if (expected.at(i).state != 4 || expected.at(i).outOfCompetition)
+            expected.removeAt(i);
+    }
+    expected += unplaced;
+    while (places.size() < expected.size())
+        places << 0;
+
+    list.sortWithFactors();
+    QCOMPARE(sheetIds(list.entries), sheetIds(expected));
+    QCOMPARE(::places(list), places);
 }
 
 void TestACStartResultlist::sortWithFactors_data()
