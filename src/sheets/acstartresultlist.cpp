@@ -48,6 +48,10 @@ bool rankSwap(const ACStartResult& k, const ACStartResult& i)
         return false;
     } else if (k.state == 7) {
         return true;
+    } else if (i.state == 7) {
+        // An unjudged entry never goes before a judged one, whatever their
+        // results (a final start may have a negative one).
+        return false;
     }
     if (k.outOfCompetition != i.outOfCompetition)
         return k.outOfCompetition;

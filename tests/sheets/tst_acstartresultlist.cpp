@@ -554,9 +554,22 @@ void TestACStartResultlist::ranking_data()
     QTest::newRow("same result, other execution: own places")
         << QStringList{e(A, "101:4:9000:40"), e(A, "102:4:9000:40"), e(A, "103:4:9000:41")}
         << QList<int>{101, 102, 103} << QList<int>{1, 1, 3};
+    // A final start out of competition still goes before an unjudged one.
     QTest::newRow("out of competition ends the places")
         << QStringList{e(A, "101:4:9500:10:ooc"), e(A, "102:4:8000:10"), e(A, "103:4:7000:10"), e(A, "104:7:0:0")}
-        << QList<int>{102, 103, 104, 101} << QList<int>{1, 2, 0, 0};
+        << QList<int>{102, 103, 101, 104} << QList<int>{1, 2, 0, 0};
+    QTest::newRow("unjudged before a negative result in the list")
+        << QStringList{e(A, "101:7:0:0"), e(A, "102:4:-500:10"), e(A, "103:4:200:10")}
+        << QList<int>{103, 102, 101} << QList<int>{1, 2, 0};
+    QTest::newRow("unjudged behind a negative result in the list")
+        << QStringList{e(A, "101:4:-500:10"), e(A, "102:7:0:0"), e(A, "103:4:-700:10")}
+        << QList<int>{101, 103, 102} << QList<int>{1, 2, 0};
+    QTest::newRow("unjudged behind an unfinished start")
+        << QStringList{e(A, "101:3:-99999:0"), e(A, "102:7:0:0"), e(A, "103:4:-100:0")}
+        << QList<int>{103, 101, 102} << QList<int>{1, 0, 0};
+    QTest::newRow("unjudged behind a final start out of competition")
+        << QStringList{e(A, "101:4:-500:0:ooc"), e(A, "102:7:0:0"), e(A, "103:4:-100:0")}
+        << QList<int>{103, 101, 102} << QList<int>{1, 0, 0};
     QTest::newRow("aborted, certificate, absent last")
         << QStringList{e(A, "101:6:-99999:0"), e(A, "102:5:-99998:0"), e(A, "103:2:-99999:0"), e(A, "104:7:0:0"),
                        e(A, "105:4:100:0"), e(A, "106:7:0:0")}
