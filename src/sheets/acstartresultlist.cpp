@@ -6,7 +6,6 @@
 #include "model/acjudgementlist.h"
 #include "model/acteam.h"
 #include "model/athlete.h"
-#include "model/competition.h"
 #include "model/wertunglistedb.h"
 
 #include <QDebug>
@@ -157,11 +156,21 @@ void rankDiscipline(QList<ACStartResult>& part)
     }
 }
 
-QString titleOf(ACTeam& team, const QDate& date)
+// The discipline and the age class the entry is stored in, the class that
+// groups, ranks and charges it. Whether the athletes' ages fit that class is
+// the sheet check's business, not the list's.
+QString titleOf(ReglementDB* reglement, const ACTeamData& team)
 {
-    QString name;
-    team.disciplineName(name);
-    return name + QLatin1Char(' ') + team.ageClassText(date, 0);
+    QString ageClassName;
+    QList<Altersklasse> classes;
+    reglement->getAltersklassen(classes, team.discipline, team.ageClass);
+    for (const Altersklasse& ageClass : qAsConst(classes)) {
+        if (ageClass.ak == team.ageClass) {
+            ageClassName = team.gender == 2 ? ageClass.nameW : ageClass.nameM;
+            break;
+        }
+    }
+    return reglement->disziName(team.discipline) + QLatin1Char(' ') + ageClassName;
 }
 
 ACStartResult fromEntry(const ACCompetitorData& entry)
@@ -190,7 +199,7 @@ struct SheetReading
 
 // The sheets of the start list through the database's operations, sheet by
 // sheet and athlete by athlete.
-void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId, const QDate& date,
+void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId,
                   const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
 {
     JorvDBList<ACCompetitorData> competitors;
@@ -199,7 +208,7 @@ void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, i
         if (!startNumbers.contains(entry.ID))
             continue;
         SheetReading sheet;
-        sheet.base = ACStartResult(entry, db, reglement, date);
+        sheet.base = ACStartResult(entry, db, reglement, QDate());
         sheet.outOfCompetition = db->isOOC(competition, entry.ID);
         db->getLatestJudgements(sheet.judgements, entry.ID, competition, &sheet.state);
         out.append(sheet);
@@ -214,18 +223,9 @@ struct ListAthlete
     QString first;
     QString last;
     QString nation;
-    QDate birthDate;
     QString clubName;
     QString federation;
 };
-
-// Birth dates are stored as seconds at noon; older rows hold a bare year.
-QDate birthDateOf(int value)
-{
-    if (value >= -2999 && value <= 2999)
-        return value == 0 ? QDate() : QDate(value, 1, 1);
-    return secondsToDate(value);
-}
 
 // The same sheets read with one query per table. Every value comes out as
 // the per-sheet operations give it; false when a table cannot be read so
@@ -233,8 +233,8 @@ QDate birthDateOf(int value)
 class BulkReader
 {
 public:
-    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, const QDate& date)
-        : db(db), reglement(reglement), competition(competition), date(date)
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition)
+        : db(db), reglement(reglement), competition(competition)
     {
     }
 
@@ -327,7 +327,7 @@ private:
             }))
             return false;
         return db->queryRows(
-            "SELECT ID, Verein, Vorname, Nachname, Nation, Jahrgang FROM sportler;", [&](const JorvDBRow& row) {
+            "SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler;", [&](const JorvDBRow& row) {
                 const int id = row.integer(0);
                 if (id <= 0 || !wanted.contains(id))
                     return;
@@ -343,7 +343,6 @@ private:
                 a.first = names.Vorname;
                 a.last = names.Nachname;
                 a.nation = names.Nation;
-                a.birthDate = birthDateOf(row.integer(5));
                 a.clubName = club->first;
                 a.federation = club->second;
                 athletes.insert(id, a);
@@ -385,8 +384,8 @@ private:
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
-    // team view lists them; the title through the team view, once per
-    // combination of discipline, gender, age class and ages.
+    // team view lists them; the title once per discipline, gender and age
+    // class.
     void takeAthletes(ACStartResult& result, const ACCompetitorData& entry)
     {
         QList<int> clubIds;
@@ -406,49 +405,25 @@ private:
             result.names << a.last + QLatin1Char('|') + a.first;
         }
         if (reglement)
-            result.disciplineTitle = title(entry);
+            result.disciplineTitle = title(entry.team);
     }
 
-    QString title(const ACCompetitorData& entry)
+    QString title(const ACTeamData& team)
     {
-        const QDate day = date.isValid() ? date : QDate::currentDate();
-        QString key
-            = QStringLiteral("%1/%2/%3").arg(entry.team.discipline).arg(entry.team.gender).arg(entry.team.ageClass);
-        JorvDBList<ExpandedAthlete> resolved;
-        for (int id : entry.team.regulars) {
-            auto found = athletes.constFind(id);
-            if (id <= 0 || found == athletes.constEnd())
-                continue;
-            ExpandedAthlete athlete;
-            athlete.ID = id;
-            athlete.Verein = found->club;
-            athlete.Vorname = found->first;
-            athlete.Nachname = found->last;
-            athlete.Nation = found->nation;
-            athlete.birthDate = found->birthDate;
-            athlete.clubName = found->clubName;
-            athlete.clubVerband = found->federation;
-            resolved.append(athlete);
-            key += QLatin1Char('/')
-                + QString::number(day.year() - (athlete.birthDate.isValid() ? athlete.birthDate.year() : 0));
-        }
+        const int key = makeCombinedID(team.discipline, team.gender, team.ageClass);
         auto known = titles.constFind(key);
         if (known != titles.constEnd())
             return known.value();
-        ACTeam team(db, reglement, entry.team);
-        team.resolvedTeamId = team.ownTeam.ID;
-        team.resolved = resolved;
-        return titles.insert(key, titleOf(team, date)).value();
+        return titles.insert(key, titleOf(reglement, team)).value();
     }
 
     WertungListeDB* db;
     ReglementDB* reglement;
     int competition;
-    QDate date;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
     QHash<int, QList<ACJudgementData>> judgements;
-    QHash<QString, QString> titles;
+    QHash<int, QString> titles;
 };
 
 } // namespace
@@ -460,6 +435,8 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
                              const QDate& date)
     : ACStartResult(fromEntry(entry))
 {
+    // The title names the stored class, whatever the ages at the date.
+    Q_UNUSED(date)
     ACTeam team(db, reglement, entry);
     clubs = team.clubNames(0);
     federations = team.federations(0);
@@ -469,7 +446,7 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
     for (const ExpandedAthlete& athlete : qAsConst(regulars))
         names.append(athlete.Nachname + QLatin1Char('|') + athlete.Vorname);
     if (reglement)
-        disciplineTitle = titleOf(team, date);
+        disciplineTitle = titleOf(reglement, team.ownTeam);
 }
 
 void ACStartResult::dump() const
@@ -524,15 +501,11 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     for (const StarterIdPair& pair : qAsConst(pairs))
         startNumbers[pair.WbId].append(pair.StartNr);
 
-    Competition competition;
-    db->getWettkampf(competition, competitionId);
-    const QDate date = competition.date;
-
     QList<SheetReading> sheets;
-    BulkReader bulk(db, reglement, competitionId, date);
+    BulkReader bulk(db, reglement, competitionId);
     if (!bulk.read(combinedId, startNumbers, sheets)) {
         sheets.clear();
-        readPerSheet(db, reglement, competitionId, combinedId, date, startNumbers, sheets);
+        readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
     for (const SheetReading& sheet : qAsConst(sheets)) {

@@ -29,8 +29,9 @@ public:
     ACStartResult() = default;
     // An entry from a stored entry: identity, declared and best points, the
     // clubs, federations, nations and names of its regular athletes and,
-    // with a rules database, the title of its discipline and age class at
-    // the date; not yet judged.
+    // with a rules database, the title of its discipline and of the age
+    // class it is stored in (whatever the athletes' ages at the date); not
+    // yet judged.
     ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, ReglementDB* reglement, const QDate& date);
 
     // Writes the entry to the debug log.

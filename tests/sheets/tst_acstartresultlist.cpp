@@ -149,6 +149,7 @@ private slots:
     void dumpWritesOneRecord();
     void buildFromDatabase();
     void titlesFromRules();
+    void titleNamesTheStoredAgeClass();
     void noScoreDatabase();
     void scoring_data();
     void scoring();
@@ -306,6 +307,38 @@ void TestACStartResultlist::titlesFromRules()
     QVERIFY(o.db.getACCompetitorById(stored, pupil));
     QCOMPARE(ACStartResult(stored, &o.db, &rules, competitionDate).disciplineTitle,
              QStringLiteral("1er Kunst Schülerinnen U11"));
+}
+
+// A pair entered and charged as juniors whose ages say elite: the list
+// groups and ranks it as juniors and titles it so.
+void TestACStartResultlist::titleNamesTheStoredAgeClass()
+{
+    const QString rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    QVERIFY(execOnFile(rulesPath, {QStringLiteral("INSERT INTO Altersklassen VALUES ('6', 17, 18, '', 0, 'Junioren', "
+                                                  "'Juniorinnen', '2');")}));
+    ReglementDB rules;
+    QVERIFY(rules.open(rulesPath, true));
+    Office o;
+    QVERIFY(o.open(QStringLiteral("stored.ldb")));
+    const int club = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const QList<int> adults{o.athlete("A", "B", club, "GER", 1990), o.athlete("C", "D", club, "GER", 1991)};
+    const int junior = o.entry(QStringLiteral("Junior"), club, 2, adults, 100, 6);
+    const int elite = o.entry(QStringLiteral("Elite"), club, 2, adults, 100, 7);
+    o.start(junior, 101);
+    o.start(elite, 102);
+
+    const ACStartResultlist list(&o.db, &rules, o.competition, -1);
+    QCOMPARE(list.entries.at(0).combinedId, makeCombinedID(2, 2, 6));
+    QCOMPARE(list.entries.at(0).disciplineTitle, QStringLiteral("2er Kunst Juniorinnen"));
+    QCOMPARE(list.entries.at(1).disciplineTitle, QStringLiteral("2er Kunst Elite Frauen"));
+    ACCompetitorData stored;
+    QVERIFY(o.db.getACCompetitorById(stored, junior));
+    QCOMPARE(ACStartResult(stored, &o.db, &rules, competitionDate).disciplineTitle,
+             QStringLiteral("2er Kunst Juniorinnen"));
+    QList<JorvDBString> disciplines;
+    list.getDisziplinen(disciplines);
+    QCOMPARE(disciplines.size(), 2);
+    QCOMPARE(disciplines.at(0).text, QStringLiteral("2er Kunst Juniorinnen"));
 }
 
 void TestACStartResultlist::noScoreDatabase()
