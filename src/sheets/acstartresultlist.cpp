@@ -288,6 +288,7 @@ private:
             entries.append(ACCompetitorData());
             ACCompetitorData& entry = entries.last();
             entry.ID = id;
+            sheetIds.insert(id);
             entry.WbName = sqlSafe(row.text(1));
             for (int i = 2; i <= 7; ++i)
                 entry.team.addRegular(row.integer(i));
@@ -360,7 +361,10 @@ private:
         // In the order the per-sheet query reads them.
         text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
         return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
-            QList<ACJudgementData>& ofSheet = judgements[row.integer(1)];
+            const int sheet = row.integer(1);
+            if (!sheetIds.contains(sheet))
+                return;
+            QList<ACJudgementData>& ofSheet = judgements[sheet];
             ofSheet.append(ACJudgementData());
             ACJudgementData& j = ofSheet.last();
             j.ID = row.integer(0);
@@ -420,6 +424,7 @@ private:
     WertungListeDB* db;
     ReglementDB* reglement;
     int competition;
+    QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
     QHash<int, QList<ACJudgementData>> judgements;
@@ -487,7 +492,8 @@ ACStartResultlist& ACStartResultlist::operator=(ACStartResultlist&& other) noexc
     return *this;
 }
 
-void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int competitionId, int combinedId)
+void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int competitionId, int combinedId,
+                              int area)
 {
     // Only a score database has a start list and judgements.
     WertungListeDB* db = qobject_cast<WertungListeDB*>(meldeDb);
@@ -498,8 +504,12 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     if (pairs.isEmpty())
         return;
     QHash<int, QList<int>> startNumbers;
-    for (const StarterIdPair& pair : qAsConst(pairs))
-        startNumbers[pair.WbId].append(pair.StartNr);
+    for (const StarterIdPair& pair : qAsConst(pairs)) {
+        if (area == 0 || pair.StartNr / 100 == area)
+            startNumbers[pair.WbId].append(pair.StartNr);
+    }
+    if (startNumbers.isEmpty())
+        return;
 
     QList<SheetReading> sheets;
     BulkReader bulk(db, reglement, competitionId);
@@ -541,6 +551,13 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         }
     }
     sortByStartNr();
+}
+
+ACStartResultlist ACStartResultlist::ofArea(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int area)
+{
+    ACStartResultlist list;
+    list.build(db, reglement, competitionId, -1, area);
+    return list;
 }
 
 ACStartResultlist ACStartResultlist::finishedOnly(const ACStartResultlist& other)

@@ -102,6 +102,12 @@ public:
     // Swaps every member with the other list.
     ACStartResultlist& operator=(ACStartResultlist&& other) noexcept;
 
+    // The list of one competition area (start number / 100) over all
+    // disciplines: the entries getFlaeche(area) keeps of the whole list,
+    // without reading the sheets that start only in other areas. Its jury
+    // names are those of the area's final judgements.
+    static ACStartResultlist ofArea(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int area);
+
     // Only the other's final entries in competition, in their order.
     static ACStartResultlist finishedOnly(const ACStartResultlist& other);
 
@@ -152,7 +158,8 @@ public:
 private:
     // The entries kept, with the hashes, jury names and day reference.
     ACStartResultlist subList(const std::function<bool(const ACStartResult&)>& keep) const;
-    void build(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId);
+    // area 0: every area.
+    void build(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId, int area = 0);
 
     QDateTime keptDayReference;
 };

@@ -169,6 +169,7 @@ private slots:
     void isMixed_data();
     void isMixed();
     void subLists();
+    void areaList();
     void athleteNames_data();
     void athleteNames();
     void copyAndMove();
@@ -841,6 +842,37 @@ void TestACStartResultlist::subLists()
     QCOMPARE(names, (QStringList{QStringLiteral("Adler"), QStringLiteral("Blitz"), QStringLiteral("b Club")}));
     list.getVerbaende(names);
     QCOMPARE(names, (QStringList{QStringLiteral("Bayern"), QStringLiteral("Hessen")}));
+}
+
+// The list of one area holds the entries the whole list keeps for that
+// area, as they are there.
+void TestACStartResultlist::areaList()
+{
+    Office o;
+    QVERIFY(o.open(QStringLiteral("areas.ldb")));
+    const int club = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    QList<int> sheets;
+    for (int i = 0; i < 9; ++i) {
+        sheets << o.entry(QStringLiteral("S%1").arg(i), club, 1 + i % 2, {o.athlete("A", QString::number(i), club)},
+                          10000 + i);
+        if (i % 3 != 2)
+            QVERIFY(o.judge(sheets.last(), 1, JudgementFinal, 100 + i, 50, 0, QStringLiteral("A%1||").arg(i)) > 0);
+    }
+    const QList<int> numbers{201, 101, 302, 102, 202, 103, 104, 301, 999};
+    for (int i = 0; i < sheets.size(); ++i)
+        o.start(sheets.at(i), numbers.at(i));
+    o.start(sheets.at(0), 105); // a second start in another area
+
+    const ACStartResultlist whole(&o.db, nullptr, o.competition, -1);
+    for (int area : {1, 2, 3, 4}) {
+        const ACStartResultlist expected = whole.getFlaeche(area);
+        const ACStartResultlist list = ACStartResultlist::ofArea(&o.db, nullptr, o.competition, area);
+        QCOMPARE(startNumbers(list), startNumbers(expected));
+        for (int i = 0; i < list.entries.size(); ++i)
+            compareEntries(list.entries.at(i), expected.entries.at(i));
+    }
+    QCOMPARE(ACStartResultlist::ofArea(&o.db, nullptr, o.competition, 1).juryNames,
+             (QStringList{QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A6")}));
 }
 
 void TestACStartResultlist::athleteNames_data()
