@@ -297,6 +297,21 @@ QString JorvDBRow::text(int column) const
     return value ? fromText(value, sqlite3_column_bytes(statement, column)) : QString(QLatin1String(""));
 }
 
+const char* JorvDBRow::textBytes(int column, int& size) const
+{
+    size = 0;
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return nullptr;
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    size = sqlite3_column_bytes(statement, column);
+    return bytes;
+}
+
+int JorvDBRow::count() const
+{
+    return sqlite3_data_count(statement);
+}
+
 QString JorvDBRow::value(int column) const
 {
     return column >= 0 && column < sqlite3_data_count(statement) ? text(column) : QString();

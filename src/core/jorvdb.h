@@ -44,6 +44,11 @@ public:
     // The text of a column, or a null text past the last column (as
     // QStringList::value() gives it for a row of query()).
     QString value(int column) const;
+    // A text column's bytes as stored, valid while the row is current, with
+    // their number in size; null for a column that holds no text.
+    const char* textBytes(int column, int& size) const;
+    // The number of columns of the row.
+    int count() const;
 
 private:
     sqlite3_stmt* statement;

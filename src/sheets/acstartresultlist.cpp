@@ -299,7 +299,7 @@ private:
             entry.aufgestellt = row.integer(12);
             // An empty place stays as it is.
             for (int i = 0; i < FigureCodeList::Places; ++i) {
-                const QString code = row.text(16 + i);
+                const QString code = codeText(row, 16 + i);
                 if (!code.isEmpty())
                     entry.setFigure(i, code);
             }
@@ -317,6 +317,23 @@ private:
             for (int athlete : qAsConst(entry.team.regulars))
                 wanted.insert(athlete);
         });
+    }
+
+    // The text of an exercise code column. The same few codes recur on
+    // every sheet, so each short one is made once and shared.
+    QString codeText(const JorvDBRow& row, int column)
+    {
+        int size = 0;
+        const char* bytes = row.textBytes(column, size);
+        if (!bytes || size > 7)
+            return row.text(column);
+        quint64 key = quint64(size) << 56;
+        for (int i = 0; i < size; ++i)
+            key |= quint64(uchar(bytes[i])) << (8 * i);
+        auto known = codeTexts.constFind(key);
+        if (known != codeTexts.constEnd())
+            return known.value();
+        return codeTexts.insert(key, row.text(column)).value();
     }
 
     // The athletes of the entries that belong to a stored club.
@@ -429,6 +446,7 @@ private:
     QHash<int, ListAthlete> athletes;
     QHash<int, QList<ACJudgementData>> judgements;
     QHash<int, QString> titles;
+    QHash<quint64, QString> codeTexts;
 };
 
 } // namespace
