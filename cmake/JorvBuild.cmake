@@ -86,8 +86,10 @@ endfunction()
 
 # Test code (not the code it tests) is optimised for compiling and
 # debugging: most of a test's build time goes into optimising the
-# expansions of the test macros. Debug builds keep -O0.
+# expansions of the test macros. Debug builds keep -O0. Its debug
+# information is line tables only: enough for the stacks of a failure or a
+# sanitizer report.
 function(jorv_test_code target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -g1)
   jorv_use_pch(${target})
 endfunction()
