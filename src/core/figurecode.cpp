@@ -68,18 +68,23 @@ int disziOfFigureCode(const FigureCode& code)
     return code.discipline();
 }
 
-quint32 addToCheckSum(quint32 sum, const QByteArray& code)
+namespace {
+
+// The check sum step over the bytes of a code; byte(i) is its i-th byte as
+// a signed char.
+template <class Byte>
+quint32 checkSumStep(quint32 sum, int size, Byte byte)
 {
-    if (code.isEmpty())
+    if (size == 0)
         return sum;
     // Bitwise reflected CRC-32 over 16 bits per code, without the final
     // inversion: the group number (modulo 1000) and the letters.
     int number = 0;
-    for (int i = 0; i < code.size() && code.at(i) >= '0' && code.at(i) <= '9' && number < 100000000; ++i)
-        number = number * 10 + (code.at(i) - '0');
-    const int letter = (code.size() > 4 ? int(static_cast<signed char>(code.at(4))) : 0) - 'a';
+    for (int i = 0; i < size && byte(i) >= '0' && byte(i) <= '9' && number < 100000000; ++i)
+        number = number * 10 + (byte(i) - '0');
+    const int letter = (size > 4 ? int(byte(4)) : 0) - 'a';
     quint32 value = quint32((number % 1000) * 25 + letter);
-    if (code.size() > 5)
+    if (size > 5)
         value *= 25;
     for (int bit = 0; bit < 16; ++bit) {
         if ((sum ^ value) & 1u)
@@ -89,6 +94,13 @@ quint32 addToCheckSum(quint32 sum, const QByteArray& code)
         value >>= 1;
     }
     return sum;
+}
+
+} // namespace
+
+quint32 addToCheckSum(quint32 sum, const QByteArray& code)
+{
+    return checkSumStep(sum, code.size(), [&code](int i) { return static_cast<signed char>(code.at(i)); });
 }
 
 FigureCodeList::FigureCodeList() : codes(Places)
@@ -154,8 +166,11 @@ bool FigureCodeList::operator==(const FigureCodeList& other) const
 quint32 FigureCodeList::checkSum() const
 {
     quint32 sum = 0;
-    for (const FigureCode& code : codes)
-        sum = addToCheckSum(sum, code.text().toLatin1());
+    // A set code is plain ASCII, so its characters are its bytes.
+    for (const FigureCode& code : codes) {
+        const QString text = code.text();
+        sum = checkSumStep(sum, text.size(), [&text](int i) { return static_cast<signed char>(text.at(i).unicode()); });
+    }
     return sum;
 }
 

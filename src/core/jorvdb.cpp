@@ -128,6 +128,7 @@ bool JorvDB::open(const QString& path, bool readOnly)
 void JorvDB::close()
 {
     QMutexLocker locker(&mutex);
+    finalizeKeptStatements();
     if (handle) {
         sqlite3_close(handle);
         handle = nullptr;
@@ -198,6 +199,58 @@ bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
 {
     const QByteArray utf8 = sql.toUtf8();
     return db->queryUnlocked(utf8.constData(), result);
+}
+
+bool JorvDB::QueryBatch::queryKept(const char* sql, const QVector<qint64>& values,
+                                   const std::function<void(const JorvDBRow&)>& row)
+{
+    if (!db->handle) {
+        db->setErrorCode(1);
+        return false;
+    }
+    if (db->readLocked) {
+        db->setErrorCode(3);
+        return false;
+    }
+    db->setErrorCode(0);
+    sqlite3_stmt* stmt = db->keptStatement(sql);
+    if (!stmt)
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        sqlite3_bind_int64(stmt, i + 1, values.at(i));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(JorvDBRow(stmt));
+    if (rc != SQLITE_DONE)
+        db->lastError = db->sqliteMessage();
+    // Done with: the statement holds no lock of the file until it runs again.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+sqlite3_stmt* JorvDB::keptStatement(const char* sql)
+{
+    for (const auto& kept : keptStatements) {
+        if (kept.first == sql)
+            return kept.second;
+    }
+    // Prepared so that it prepares itself again when the tables change.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    keptStatements.emplace_back(sql, stmt);
+    return stmt;
+}
+
+void JorvDB::finalizeKeptStatements()
+{
+    for (const auto& kept : keptStatements)
+        sqlite3_finalize(kept.second);
+    keptStatements.clear();
 }
 
 bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
@@ -295,6 +348,21 @@ QString JorvDBRow::text(int column) const
     }
     const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return value ? fromText(value, sqlite3_column_bytes(statement, column)) : QString(QLatin1String(""));
+}
+
+const char* JorvDBRow::textBytes(int column, int& size) const
+{
+    size = 0;
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return nullptr;
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    size = sqlite3_column_bytes(statement, column);
+    return bytes;
+}
+
+int JorvDBRow::count() const
+{
+    return sqlite3_data_count(statement);
 }
 
 QString JorvDBRow::value(int column) const

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <string>
@@ -44,6 +45,11 @@ public:
     // The text of a column, or a null text past the last column (as
     // QStringList::value() gives it for a row of query()).
     QString value(int column) const;
+    // A text column's bytes as stored, valid while the row is current, with
+    // their number in size; null for a column that holds no text.
+    const char* textBytes(int column, int& size) const;
+    // The number of columns of the row.
+    int count() const;
 
 private:
     sqlite3_stmt* statement;
@@ -80,6 +86,13 @@ public:
     public:
         explicit QueryBatch(JorvDB* db) : db(db), locker(&db->mutex) {}
         bool query(const QString& sql, QueryResult& result);
+        // A query run very often with the same text (once per score sheet):
+        // prepared once and kept while the file is open, run with the
+        // integers values bound to its parameters ?1, ?2, ..., every row
+        // handed to row() as queryRows() does. row() must not run the same
+        // query again.
+        bool queryKept(const char* sql, const QVector<qint64>& values,
+                       const std::function<void(const JorvDBRow&)>& row);
 
     private:
         JorvDB* db;
@@ -191,6 +204,11 @@ private:
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
+    // The statements of QueryBatch::queryKept() by their text; finalized when
+    // the file is closed.
+    std::vector<std::pair<std::string, sqlite3_stmt*>> keptStatements;
+    sqlite3_stmt* keptStatement(const char* sql);
+    void finalizeKeptStatements();
     // Prepares and steps a query (the caller holds the lock): start() once
     // before the first step, row() on every row.
     bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,

@@ -607,32 +607,37 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
     list.clear();
     if (!db)
         return false;
-    QString text = QStringLiteral("SELECT * FROM ") + QLatin1String(wertungTable);
+    // The values are bound, so the few texts of this query are each
+    // prepared once: a statement over all the columns of the table takes
+    // longer to prepare than to run for one score sheet.
+    QByteArray text = QByteArray("SELECT * FROM ") + wertungTable;
+    QVector<qint64> values;
     if (filter) {
         if (filter->ID != 0) {
-            text += QStringLiteral(" WHERE ") + QStringLiteral("ID = %1").arg(filter->ID);
+            text += " WHERE ID = ?1";
+            values << filter->ID;
         } else {
-            QString joiner = QStringLiteral(" WHERE ");
+            const char* joiner = " WHERE ";
             if (filter->WbID > 0) {
-                text += joiner + QStringLiteral("WbID = '%1'").arg(filter->WbID);
-                joiner = QStringLiteral(" AND ");
+                values << filter->WbID;
+                text += joiner + QByteArray("WbID = ?") + QByteArray::number(values.size());
+                joiner = " AND ";
             }
-            if (filter->WettID >= 0)
-                text += joiner + QStringLiteral("WettID = '%1'").arg(filter->WettID);
+            if (filter->WettID >= 0) {
+                values << filter->WettID;
+                text += joiner + QByteArray("WettID = ?") + QByteArray::number(values.size());
+            }
         }
     }
-    text += QLatin1Char(';');
+    text += ';';
 
     // The judgements and the times of each under one hold of the lock.
     JorvDB::QueryBatch batch(db);
-    QueryResult result;
-    if (!batch.query(text, result)) {
-        qDebug("%s", qPrintable(QStringLiteral("getJudgement failed: ") + db->lastError));
-        return false;
-    }
-    for (const QStringList& row : qAsConst(result.rows)) {
-        const auto number = [&row](int column) { return column < row.size() ? intFromText(row.at(column)) : 0; };
-        ACJudgementData j;
+    const bool read = batch.queryKept(text.constData(), values, [&list](const JorvDBRow& row) {
+        const int columns = row.count();
+        const auto number = [&row, columns](int column) { return column < columns ? row.integer(column) : 0; };
+        list.append(ACJudgementData());
+        ACJudgementData& j = list.last();
         j.ID = number(0);
         j.WbID = number(1);
         j.WettID = number(2);
@@ -664,7 +669,7 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
             m.S = quint8(number(c + 2));
             m.O = quint8(number(c + 3));
         }
-        for (int c = 170; c + 2 < row.size(); c += 3) {
+        for (int c = 170; c + 2 < columns; c += 3) {
             const int lfd = number(c);
             const int cnt = number(c + 1);
             const int pkt = number(c + 2);
@@ -675,24 +680,28 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
                 qDebug("tactical out-of-range: %d %d %d ", lfd, cnt, pkt);
             }
         }
-
-        QueryResult timeRows;
-        if (batch.query(QStringLiteral("SELECT * FROM %1 WHERE ID = %2;").arg(QLatin1String(zeitenTable)).arg(j.ID),
-                        timeRows)) {
-            for (const QStringList& t : qAsConst(timeRows.rows)) {
-                const auto value = [&t](int column) { return column < t.size() ? intFromText(t.at(column)) : 0; };
-                j.times.total = value(1);
-                j.times.u1 = qint8(value(2));
-                j.times.u2 = qint8(value(3));
-                j.times.u3 = qint8(value(4));
-                j.times.u4 = qint8(value(5));
-                j.times.u5 = qint8(value(6));
-                j.times.u6 = qint8(value(7));
-            }
+    });
+    if (!read) {
+        list.clear();
+        qDebug("%s", qPrintable(QStringLiteral("getJudgement failed: ") + db->lastError));
+        return false;
+    }
+    const QByteArray timesText = QByteArray("SELECT * FROM ") + zeitenTable + " WHERE ID = ?1;";
+    for (ACJudgementData& j : list) {
+        const bool timesRead = batch.queryKept(timesText.constData(), {j.ID}, [&j](const JorvDBRow& t) {
+            const int columns = t.count();
+            const auto value = [&t, columns](int column) { return column < columns ? t.integer(column) : 0; };
+            j.times.total = value(1);
+            j.times.u1 = qint8(value(2));
+            j.times.u2 = qint8(value(3));
+            j.times.u3 = qint8(value(4));
+            j.times.u4 = qint8(value(5));
+            j.times.u5 = qint8(value(6));
+            j.times.u6 = qint8(value(7));
+        });
+        if (timesRead)
             qDebug("Times for %d: %s %d,%d,%d,%d,%d,%d", j.ID, formatTime(j.times.total), j.times.u1, j.times.u2,
                    j.times.u3, j.times.u4, j.times.u5, j.times.u6);
-        }
-        list.append(j);
     }
     return true;
 }

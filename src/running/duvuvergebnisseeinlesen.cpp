@@ -78,6 +78,9 @@ DuvuvErgebnisseEinlesen::DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIveze
         m_ergebnisView[i]->setFitMode(1);
         m_ergebnisView[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         grid->addWidget(m_ergebnisView[i], 3, i, Qt::AlignCenter);
+        m_rebuild[i].setSingleShot(true);
+        m_rebuild[i].setInterval(rebuildDelay);
+        connect(&m_rebuild[i], &QTimer::timeout, this, [this, area] { updateErgebnis(area); });
 
         auto* buttons = new QHBoxLayout();
         buttons->addStretch(10);
@@ -194,8 +197,9 @@ void DuvuvErgebnisseEinlesen::updateErgebnis(int flaeche)
     if (flaeche < 1 || flaeche > maxAreas || !m_ergebnisView[flaeche - 1])
         return;
     JorvTextView* view = m_ergebnisView[flaeche - 1];
+    m_rebuild[flaeche - 1].stop();
 
-    ACStartResultlist list = ACStartResultlist(m_db, m_reglement, getCurrentWettkampf(), -1).getFlaeche(flaeche);
+    ACStartResultlist list = ACStartResultlist::ofArea(m_db, m_reglement, getCurrentWettkampf(), flaeche);
     QString text;
     if (list.entries.isEmpty()) {
         text = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
@@ -216,5 +220,7 @@ void DuvuvErgebnisseEinlesen::wertungReceived(int WbId)
     std::memset(&starter, 0, sizeof starter);
     if (!m_db->getStarterById(starter, WbId))
         return;
-    updateErgebnis(starter.StartNr / 100);
+    const int flaeche = starter.StartNr / 100;
+    if (flaeche >= 1 && flaeche <= maxAreas && m_ergebnisView[flaeche - 1])
+        m_rebuild[flaeche - 1].start();
 }

@@ -9,12 +9,17 @@
 // updateErgebnis() takes the area number 1..3. A slot for an area without a
 // column does nothing. Each stored sheet (the engine's wertungPresent) and
 // each changed entry (the database's signalStarterChanged) rebuilds its
-// area's list from the database; the reader's scroll position is kept unless
-// it was at the top. Without an engine there are no live connections and the
-// buttons do nothing. Closing never asks to save.
+// area's list from the database; the rebuilds of an area are gathered, so
+// that a burst of sheets (a Chief sending all of them again) costs one
+// rebuild, made rebuildDelay ms after the last sheet. updateErgebnis()
+// rebuilds at once. The reader's scroll position is kept unless it was at
+// the top. Without an engine there are no live connections and the buttons
+// do nothing. Closing never asks to save.
 #pragma once
 
 #include "frame/jorvdialog.h"
+
+#include <QTimer>
 
 class DuvuvNetEngine;
 class JorvTextView;
@@ -33,6 +38,9 @@ public:
     DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, DuvuvNetEngine* engine);
     ~DuvuvErgebnisseEinlesen() override;
 
+    // Quiet time after a received sheet before its area's list is rebuilt.
+    static constexpr int rebuildDelay = 50;
+
     bool modified() override;
 
     // The live display and results view of area index 0..2; null beyond the
@@ -49,9 +57,10 @@ public slots:
     void stopClock(int flaeche);
     void resetClock(int flaeche);
     void Pause(bool on, int flaeche);
-    // Rebuilds the results list of area number flaeche (1..3).
+    // Rebuilds the results list of area number flaeche (1..3) at once.
     void updateErgebnis(int flaeche);
-    // Rebuilds the list of the area of the entry WbId.
+    // Rebuilds the list of the area of the entry WbId, after rebuildDelay
+    // ms without another sheet of that area.
     void wertungReceived(int WbId);
 
 private:
@@ -60,6 +69,7 @@ private:
     static constexpr int maxAreas = 3;
     WertungViewer* m_viewer[maxAreas] = {};
     JorvTextView* m_ergebnisView[maxAreas] = {};
+    QTimer m_rebuild[maxAreas];
     RorezarivIvezeDB* m_db;
     ReglementDB* m_reglement;
     QButtonGroup* m_wertungenGroup;

@@ -13,6 +13,11 @@ const int tickMSecs = 100;
 const int maxTrials = 8;
 const int smallestSize = 2;
 const int largestSize = 450;
+// Sizes a fit looks at: below the lowest the text is shown at smallestSize,
+// from the highest on at largestSize.
+const int lowestTried = 3;
+const int highestTried = 500;
+const int maxWidthProbes = 24;
 
 bool isSwallowed(QEvent::Type type)
 {
@@ -57,7 +62,7 @@ int JorvTextView::lineHeight() const
 void JorvTextView::newText(QString text)
 {
     if (!text.isNull()) {
-        setText(text);
+        setContent(text);
         fitFont();
         return;
     }
@@ -167,6 +172,28 @@ void JorvTextView::timeout()
     endWait = ticks(e, secondsPerLine);
 }
 
+void JorvTextView::setContent(const QString& text)
+{
+    // Laid out once: at the size the last width fit found largest, which
+    // makes the layout of the text the first look of the next fit (the old
+    // text goes first, so that it is not laid out at that size), and with
+    // the vertical scroll bar held as it is, since one shown as needed would
+    // vanish with the old text and come back with the new one, each time
+    // laying the text out again. The resizes this causes fit nothing.
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAsNeeded)
+        setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const bool wasFitting = fitting;
+    fitting = true;
+    if (fitMode == 1 && widestFit > 0 && currentPointSize() != widestFit) {
+        document()->clear();
+        applyPointSize(widestFit);
+    }
+    setText(text);
+    setVerticalScrollBarPolicy(policy);
+    fitting = wasFitting;
+}
+
 void JorvTextView::applyPointSize(int size)
 {
     QFont font = document()->defaultFont();
@@ -174,16 +201,87 @@ void JorvTextView::applyPointSize(int size)
     document()->setDefaultFont(font);
 }
 
+int JorvTextView::currentPointSize() const
+{
+    const int p = document()->defaultFont().pointSize();
+    return p > 0 ? p : QFontInfo(document()->defaultFont()).pointSize();
+}
+
 void JorvTextView::fitFont()
 {
     QTextDocument* doc = document();
-    if (fitMode == 0 || doc->isEmpty())
+    if (fitMode == 0 || doc->isEmpty() || fitting)
         return;
+    // Resizes and moves met while fitting (the scroll bar coming or going
+    // as the size changes) fit nothing.
+    fitting = true;
     pageTimer.stop();
+    if (fitMode == 1)
+        fitWidth();
+    else
+        fitByTrials();
+    fittedSize = size();
+    fittedViewport = viewport()->size();
+    fitting = false;
 
-    int p = doc->defaultFont().pointSize();
-    if (p <= 0)
-        p = QFontInfo(doc->defaultFont()).pointSize();
+    if (isVisible())
+        updateTimer();
+}
+
+void JorvTextView::fitWidth()
+{
+    // The largest size whose text is narrower than the view. The text's
+    // width grows with the size, so the size found fits and the next one
+    // does not. From the current size, each look at a size scales it by
+    // the width to fill (one step, normally), then moves one size at a time
+    // until both sides are seen; a text narrower than the view shows only
+    // the view's width, so then the size is doubled.
+    QTextDocument* doc = document();
+    const qreal target = width();
+    int fits = -1;
+    int tooWide = -1;
+    int p = currentPointSize();
+    for (int probe = 0; probe < maxWidthProbes; ++probe) {
+        p = qBound(lowestTried, p, highestTried);
+        if (currentPointSize() != p)
+            applyPointSize(p);
+        const qreal docWidth = doc->size().width();
+        const bool narrower = docWidth > 0 && docWidth < target;
+        if (narrower)
+            fits = std::max(fits, p);
+        else
+            tooWide = tooWide < 0 ? p : std::min(tooWide, p);
+        if ((fits >= 0 && tooWide == fits + 1) || (!narrower && p == lowestTried) || (narrower && p == highestTried))
+            break;
+        int next;
+        if (narrower) {
+            const bool onlyView = docWidth <= viewport()->width() + 0.5;
+            next = onlyView ? 2 * p : std::max(p + 1, int(p * target / docWidth));
+            if (tooWide >= 0)
+                next = std::min(next, tooWide - 1);
+        } else {
+            next = std::min(p - 1, docWidth > 0 ? int(p * target / docWidth) : p - 1);
+            if (fits >= 0)
+                next = std::max(next, fits + 1);
+        }
+        p = next;
+    }
+    int finalSize;
+    if (fits < 0)
+        finalSize = smallestSize;
+    else if (fits >= highestTried)
+        finalSize = largestSize;
+    else
+        finalSize = fits - (fits + 5) / 10;
+    widestFit = fits;
+    if (finalSize != currentPointSize())
+        applyPointSize(finalSize);
+}
+
+void JorvTextView::fitByTrials()
+{
+    QTextDocument* doc = document();
+    int p = currentPointSize();
     qreal prevWidth = doc->size().width();
     int best = -1;
     int finalSize = -1;
@@ -220,9 +318,6 @@ void JorvTextView::fitFont()
     // Without a trial that fitted the last trial's size stays.
     if (finalSize >= 1 && finalSize != p)
         applyPointSize(finalSize);
-
-    if (isVisible())
-        updateTimer();
 }
 
 bool JorvTextView::event(QEvent* e)
@@ -231,7 +326,7 @@ bool JorvTextView::event(QEvent* e)
         e->accept();
         return true;
     }
-    if (e->type() == QEvent::Move)
+    if (e->type() == QEvent::Move && !fitsItsSize())
         fitFont();
     return QTextEdit::event(e);
 }
@@ -249,7 +344,16 @@ bool JorvTextView::viewportEvent(QEvent* e)
 void JorvTextView::resizeEvent(QResizeEvent* e)
 {
     QTextEdit::resizeEvent(e);
-    fitFont();
+    if (!fitsItsSize())
+        fitFont();
+}
+
+bool JorvTextView::fitsItsSize() const
+{
+    // The viewport's resizes arrive here too. Unless the text wraps, only
+    // the view's own size counts: the width the text must stay under is the
+    // view's, so a scroll bar that comes or goes changes nothing.
+    return size() == fittedSize && (fitMode != 3 || viewport()->size() == fittedViewport);
 }
 
 void JorvTextView::contextMenuEvent(QContextMenuEvent* e)

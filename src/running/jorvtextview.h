@@ -56,7 +56,15 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    void setContent(const QString& text);
+    // Fits the font to the text and the view's size unless it is fitting
+    // already.
     void fitFont();
+    void fitWidth();
+    void fitByTrials();
+    // The last fit was made for the view's present size.
+    bool fitsItsSize() const;
+    int currentPointSize() const;
     void applyPointSize(int size);
     void updateTimer();
     int lineHeight() const;
@@ -68,4 +76,10 @@ private:
     int startWait = -2;
     int fitMode = -1;
     QSize sizePercent{-1, -1};
+    bool fitting = false;
+    // The view's and its viewport's sizes at the last fit; the largest size
+    // the last width fit found narrower than the view (-1: none yet).
+    QSize fittedSize;
+    QSize fittedViewport;
+    int widestFit = -1;
 };

@@ -6,7 +6,6 @@
 #include "model/acjudgementlist.h"
 #include "model/acteam.h"
 #include "model/athlete.h"
-#include "model/competition.h"
 #include "model/wertunglistedb.h"
 
 #include <QDebug>
@@ -14,7 +13,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,10 @@ bool rankSwap(const ACStartResult& k, const ACStartResult& i)
         return false;
     } else if (k.state == 7) {
         return true;
+    } else if (i.state == 7) {
+        // An unjudged entry never goes before a judged one, whatever their
+        // results (a final start may have a negative one).
+        return false;
     }
     if (k.outOfCompetition != i.outOfCompetition)
         return k.outOfCompetition;
@@ -53,6 +59,79 @@ bool rankSwap(const ACStartResult& k, const ACStartResult& i)
     if (k.state == JudgementFinal)
         return i.avgExecution < k.avgExecution;
     return i.declared > k.declared;
+}
+
+// The order the exchange sort leaves behind: for each position k from the
+// first, every later entry that goes strictly before the one at k is swapped
+// into k. Entries of different keys end sorted. Equal ones do not keep their
+// order: a pass can swap the first of them back to the place of a smaller
+// entry behind it. Taken in their order, each equal entry joins a queue,
+// which then turns once for every smaller entry between it and the next
+// equal one (or the end); the queue is their final order. This gives the
+// same permutation with n log n comparisons instead of n^2. Empty when the
+// keys are in order already.
+template <class Key, class Before>
+std::vector<int> exchangeSortOrder(const std::vector<Key>& keys, Before before)
+{
+    const int n = int(keys.size());
+    int unordered = 1;
+    while (unordered < n && !before(keys[size_t(unordered)], keys[size_t(unordered - 1)]))
+        ++unordered;
+    if (unordered >= n)
+        return {};
+
+    std::vector<int> order(size_t(n), 0);
+    std::iota(order.begin(), order.end(), 0);
+    const auto goesFirst = [&keys, &before](int a, int b) { return before(keys[size_t(a)], keys[size_t(b)]); };
+    std::stable_sort(order.begin(), order.end(), goesFirst);
+
+    // Positions of the entries placed so far: all smaller than the current run.
+    std::vector<int> tree(size_t(n) + 1, 0);
+    const auto place = [&tree, n](int position) {
+        for (int i = position + 1; i <= n; i += i & -i)
+            ++tree[size_t(i)];
+    };
+    const auto placedBefore = [&tree](int position) {
+        int count = 0;
+        for (int i = position; i > 0; i -= i & -i)
+            count += tree[size_t(i)];
+        return count;
+    };
+    std::vector<int> queue;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && !goesFirst(order[size_t(first)], order[size_t(end)]))
+            ++end;
+        if (end - first > 1) {
+            queue.clear();
+            for (int j = first; j < end; ++j) {
+                const int position = order[size_t(j)];
+                const int next = j + 1 < end ? order[size_t(j) + 1] : n;
+                queue.push_back(position);
+                const int smaller = placedBefore(next) - placedBefore(position + 1);
+                const int turns = smaller % int(queue.size());
+                std::rotate(queue.begin(), queue.begin() + turns, queue.end());
+            }
+            std::copy(queue.begin(), queue.end(), order.begin() + first);
+        }
+        for (int j = first; j < end; ++j)
+            place(order[size_t(j)]);
+        first = end;
+    }
+    return order;
+}
+
+// Puts the entries into the given order of their positions; an empty order
+// leaves them.
+void reorder(QList<ACStartResult>& entries, const std::vector<int>& order)
+{
+    if (order.empty())
+        return;
+    QList<ACStartResult> sorted;
+    sorted.reserve(entries.size());
+    for (int position : order)
+        sorted.append(std::move(entries[position]));
+    entries.swap(sorted);
 }
 
 // Ranks the entries of one discipline in place.
@@ -77,11 +156,21 @@ void rankDiscipline(QList<ACStartResult>& part)
     }
 }
 
-QString titleOf(ACTeam& team, const QDate& date)
+// The discipline and the age class the entry is stored in, the class that
+// groups, ranks and charges it. Whether the athletes' ages fit that class is
+// the sheet check's business, not the list's.
+QString titleOf(ReglementDB* reglement, const ACTeamData& team)
 {
-    QString name;
-    team.disciplineName(name);
-    return name + QLatin1Char(' ') + team.ageClassText(date, 0);
+    QString ageClassName;
+    QList<Altersklasse> classes;
+    reglement->getAltersklassen(classes, team.discipline, team.ageClass);
+    for (const Altersklasse& ageClass : qAsConst(classes)) {
+        if (ageClass.ak == team.ageClass) {
+            ageClassName = team.gender == 2 ? ageClass.nameW : ageClass.nameM;
+            break;
+        }
+    }
+    return reglement->disziName(team.discipline) + QLatin1Char(' ') + ageClassName;
 }
 
 ACStartResult fromEntry(const ACCompetitorData& entry)
@@ -110,7 +199,7 @@ struct SheetReading
 
 // The sheets of the start list through the database's operations, sheet by
 // sheet and athlete by athlete.
-void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId, const QDate& date,
+void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId,
                   const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
 {
     JorvDBList<ACCompetitorData> competitors;
@@ -119,7 +208,7 @@ void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, i
         if (!startNumbers.contains(entry.ID))
             continue;
         SheetReading sheet;
-        sheet.base = ACStartResult(entry, db, reglement, date);
+        sheet.base = ACStartResult(entry, db, reglement, QDate());
         sheet.outOfCompetition = db->isOOC(competition, entry.ID);
         db->getLatestJudgements(sheet.judgements, entry.ID, competition, &sheet.state);
         out.append(sheet);
@@ -134,18 +223,9 @@ struct ListAthlete
     QString first;
     QString last;
     QString nation;
-    QDate birthDate;
     QString clubName;
     QString federation;
 };
-
-// Birth dates are stored as seconds at noon; older rows hold a bare year.
-QDate birthDateOf(int value)
-{
-    if (value >= -2999 && value <= 2999)
-        return value == 0 ? QDate() : QDate(value, 1, 1);
-    return secondsToDate(value);
-}
 
 // The same sheets read with one query per table. Every value comes out as
 // the per-sheet operations give it; false when a table cannot be read so
@@ -153,8 +233,8 @@ QDate birthDateOf(int value)
 class BulkReader
 {
 public:
-    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, const QDate& date)
-        : db(db), reglement(reglement), competition(competition), date(date)
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition)
+        : db(db), reglement(reglement), competition(competition)
     {
     }
 
@@ -208,6 +288,7 @@ private:
             entries.append(ACCompetitorData());
             ACCompetitorData& entry = entries.last();
             entry.ID = id;
+            sheetIds.insert(id);
             entry.WbName = sqlSafe(row.text(1));
             for (int i = 2; i <= 7; ++i)
                 entry.team.addRegular(row.integer(i));
@@ -218,7 +299,7 @@ private:
             entry.aufgestellt = row.integer(12);
             // An empty place stays as it is.
             for (int i = 0; i < FigureCodeList::Places; ++i) {
-                const QString code = row.text(16 + i);
+                const QString code = codeText(row, 16 + i);
                 if (!code.isEmpty())
                     entry.setFigure(i, code);
             }
@@ -238,6 +319,23 @@ private:
         });
     }
 
+    // The text of an exercise code column. The same few codes recur on
+    // every sheet, so each short one is made once and shared.
+    QString codeText(const JorvDBRow& row, int column)
+    {
+        int size = 0;
+        const char* bytes = row.textBytes(column, size);
+        if (!bytes || size > 7)
+            return row.text(column);
+        quint64 key = quint64(size) << 56;
+        for (int i = 0; i < size; ++i)
+            key |= quint64(uchar(bytes[i])) << (8 * i);
+        auto known = codeTexts.constFind(key);
+        if (known != codeTexts.constEnd())
+            return known.value();
+        return codeTexts.insert(key, row.text(column)).value();
+    }
+
     // The athletes of the entries that belong to a stored club.
     bool readAthletes()
     {
@@ -247,7 +345,7 @@ private:
             }))
             return false;
         return db->queryRows(
-            "SELECT ID, Verein, Vorname, Nachname, Nation, Jahrgang FROM sportler;", [&](const JorvDBRow& row) {
+            "SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler;", [&](const JorvDBRow& row) {
                 const int id = row.integer(0);
                 if (id <= 0 || !wanted.contains(id))
                     return;
@@ -263,7 +361,6 @@ private:
                 a.first = names.Vorname;
                 a.last = names.Nachname;
                 a.nation = names.Nation;
-                a.birthDate = birthDateOf(row.integer(5));
                 a.clubName = club->first;
                 a.federation = club->second;
                 athletes.insert(id, a);
@@ -281,7 +378,10 @@ private:
         // In the order the per-sheet query reads them.
         text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
         return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
-            QList<ACJudgementData>& ofSheet = judgements[row.integer(1)];
+            const int sheet = row.integer(1);
+            if (!sheetIds.contains(sheet))
+                return;
+            QList<ACJudgementData>& ofSheet = judgements[sheet];
             ofSheet.append(ACJudgementData());
             ACJudgementData& j = ofSheet.last();
             j.ID = row.integer(0);
@@ -305,8 +405,8 @@ private:
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
-    // team view lists them; the title through the team view, once per
-    // combination of discipline, gender, age class and ages.
+    // team view lists them; the title once per discipline, gender and age
+    // class.
     void takeAthletes(ACStartResult& result, const ACCompetitorData& entry)
     {
         QList<int> clubIds;
@@ -326,49 +426,27 @@ private:
             result.names << a.last + QLatin1Char('|') + a.first;
         }
         if (reglement)
-            result.disciplineTitle = title(entry);
+            result.disciplineTitle = title(entry.team);
     }
 
-    QString title(const ACCompetitorData& entry)
+    QString title(const ACTeamData& team)
     {
-        const QDate day = date.isValid() ? date : QDate::currentDate();
-        QString key
-            = QStringLiteral("%1/%2/%3").arg(entry.team.discipline).arg(entry.team.gender).arg(entry.team.ageClass);
-        JorvDBList<ExpandedAthlete> resolved;
-        for (int id : entry.team.regulars) {
-            auto found = athletes.constFind(id);
-            if (id <= 0 || found == athletes.constEnd())
-                continue;
-            ExpandedAthlete athlete;
-            athlete.ID = id;
-            athlete.Verein = found->club;
-            athlete.Vorname = found->first;
-            athlete.Nachname = found->last;
-            athlete.Nation = found->nation;
-            athlete.birthDate = found->birthDate;
-            athlete.clubName = found->clubName;
-            athlete.clubVerband = found->federation;
-            resolved.append(athlete);
-            key += QLatin1Char('/')
-                + QString::number(day.year() - (athlete.birthDate.isValid() ? athlete.birthDate.year() : 0));
-        }
+        const int key = makeCombinedID(team.discipline, team.gender, team.ageClass);
         auto known = titles.constFind(key);
         if (known != titles.constEnd())
             return known.value();
-        ACTeam team(db, reglement, entry.team);
-        team.resolvedTeamId = team.ownTeam.ID;
-        team.resolved = resolved;
-        return titles.insert(key, titleOf(team, date)).value();
+        return titles.insert(key, titleOf(reglement, team)).value();
     }
 
     WertungListeDB* db;
     ReglementDB* reglement;
     int competition;
-    QDate date;
+    QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
     QHash<int, QList<ACJudgementData>> judgements;
-    QHash<QString, QString> titles;
+    QHash<int, QString> titles;
+    QHash<quint64, QString> codeTexts;
 };
 
 } // namespace
@@ -380,6 +458,8 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
                              const QDate& date)
     : ACStartResult(fromEntry(entry))
 {
+    // The title names the stored class, whatever the ages at the date.
+    Q_UNUSED(date)
     ACTeam team(db, reglement, entry);
     clubs = team.clubNames(0);
     federations = team.federations(0);
@@ -389,7 +469,7 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
     for (const ExpandedAthlete& athlete : qAsConst(regulars))
         names.append(athlete.Nachname + QLatin1Char('|') + athlete.Vorname);
     if (reglement)
-        disciplineTitle = titleOf(team, date);
+        disciplineTitle = titleOf(reglement, team.ownTeam);
 }
 
 void ACStartResult::dump() const
@@ -430,7 +510,8 @@ ACStartResultlist& ACStartResultlist::operator=(ACStartResultlist&& other) noexc
     return *this;
 }
 
-void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int competitionId, int combinedId)
+void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int competitionId, int combinedId,
+                              int area)
 {
     // Only a score database has a start list and judgements.
     WertungListeDB* db = qobject_cast<WertungListeDB*>(meldeDb);
@@ -441,18 +522,18 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     if (pairs.isEmpty())
         return;
     QHash<int, QList<int>> startNumbers;
-    for (const StarterIdPair& pair : qAsConst(pairs))
-        startNumbers[pair.WbId].append(pair.StartNr);
-
-    Competition competition;
-    db->getWettkampf(competition, competitionId);
-    const QDate date = competition.date;
+    for (const StarterIdPair& pair : qAsConst(pairs)) {
+        if (area == 0 || pair.StartNr / 100 == area)
+            startNumbers[pair.WbId].append(pair.StartNr);
+    }
+    if (startNumbers.isEmpty())
+        return;
 
     QList<SheetReading> sheets;
-    BulkReader bulk(db, reglement, competitionId, date);
+    BulkReader bulk(db, reglement, competitionId);
     if (!bulk.read(combinedId, startNumbers, sheets)) {
         sheets.clear();
-        readPerSheet(db, reglement, competitionId, combinedId, date, startNumbers, sheets);
+        readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
     for (const SheetReading& sheet : qAsConst(sheets)) {
@@ -488,6 +569,13 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         }
     }
     sortByStartNr();
+}
+
+ACStartResultlist ACStartResultlist::ofArea(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int area)
+{
+    ACStartResultlist list;
+    list.build(db, reglement, competitionId, -1, area);
+    return list;
 }
 
 ACStartResultlist ACStartResultlist::finishedOnly(const ACStartResultlist& other)
@@ -645,13 +733,11 @@ QString ACStartResultlist::athleteNames(const ACStartResult& entry, bool upperCa
 
 void ACStartResultlist::sortByStartNr()
 {
-    const int n = entries.size();
-    for (int k = 0; k + 1 < n; ++k) {
-        for (int i = k + 1; i < n; ++i) {
-            if (entries.at(i).startNumber < entries.at(k).startNumber)
-                entries.swapItemsAt(k, i);
-        }
-    }
+    std::vector<int> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const ACStartResult& entry : qAsConst(entries))
+        keys.push_back(entry.startNumber);
+    reorder(entries, exchangeSortOrder(keys, std::less<int>()));
 }
 
 void ACStartResultlist::sortByResult()
@@ -688,28 +774,16 @@ void ACStartResultlist::sortFinishedFirst()
 
 void ACStartResultlist::sortWithFactors()
 {
-    const auto factored = [this](const ACStartResult& entry) {
+    std::vector<double> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const ACStartResult& entry : qAsConst(entries)) {
         auto found = factors.constFind(entry.combinedId);
-        return found != factors.constEnd() ? entry.result * found.value() : double(entry.result);
-    };
-    const int n = entries.size();
-    for (int k = 0; k + 1 < n; ++k) {
-        for (int i = k + 1; i < n; ++i) {
-            if (factored(entries.at(i)) > factored(entries.at(k)))
-                entries.swapItemsAt(k, i);
-        }
+        keys.push_back(found != factors.constEnd() ? entry.result * found.value() : double(entry.result));
     }
-    // Each entry is visited once; those without a place go to the end.
+    reorder(entries, exchangeSortOrder(keys, std::greater<double>()));
+    // Those without a place go to the end in their order.
+    std::stable_partition(entries.begin(), entries.end(), isRankable);
     int place = 0;
-    int index = 0;
-    for (int visit = 0; visit < n; ++visit) {
-        if (isRankable(entries.at(index))) {
-            entries[index].place = ++place;
-            ++index;
-        } else {
-            ACStartResult entry = entries.takeAt(index);
-            entry.place = 0;
-            entries.append(entry);
-        }
-    }
+    for (ACStartResult& entry : entries)
+        entry.place = isRankable(entry) ? ++place : 0;
 }

@@ -29,8 +29,9 @@ public:
     ACStartResult() = default;
     // An entry from a stored entry: identity, declared and best points, the
     // clubs, federations, nations and names of its regular athletes and,
-    // with a rules database, the title of its discipline and age class at
-    // the date; not yet judged.
+    // with a rules database, the title of its discipline and of the age
+    // class it is stored in (whatever the athletes' ages at the date); not
+    // yet judged.
     ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, ReglementDB* reglement, const QDate& date);
 
     // Writes the entry to the debug log.
@@ -101,6 +102,12 @@ public:
     // Swaps every member with the other list.
     ACStartResultlist& operator=(ACStartResultlist&& other) noexcept;
 
+    // The list of one competition area (start number / 100) over all
+    // disciplines: the entries getFlaeche(area) keeps of the whole list,
+    // without reading the sheets that start only in other areas. Its jury
+    // names are those of the area's final judgements.
+    static ACStartResultlist ofArea(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int area);
+
     // Only the other's final entries in competition, in their order.
     static ACStartResultlist finishedOnly(const ACStartResultlist& other);
 
@@ -151,7 +158,8 @@ public:
 private:
     // The entries kept, with the hashes, jury names and day reference.
     ACStartResultlist subList(const std::function<bool(const ACStartResult&)>& keep) const;
-    void build(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId);
+    // area 0: every area.
+    void build(MeldeListeDB* db, ReglementDB* reglement, int competitionId, int combinedId, int area = 0);
 
     QDateTime keptDayReference;
 };

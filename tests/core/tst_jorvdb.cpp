@@ -86,6 +86,8 @@ private slots:
     void rebuiltDescriptorStatements();
     void valuesReadAsSqliteWritesThem();
     void batchHoldsTheLockAcrossItsQueries();
+    void keptQueries();
+    void keptQueryRefusedAndFailing();
     void savepointsHoldAnnouncements_data();
     void savepointsHoldAnnouncements();
     void announcementMayWriteAgain();
@@ -558,6 +560,64 @@ void TestJorvDB::batchHoldsTheLockAcrossItsQueries()
     QVERIFY(other->wait(5000));
     QVERIFY(otherDone);
     delete other;
+}
+
+// A kept query binds its values anew each time, follows a change of its
+// table, holds no lock of the file between its runs and ends with the file.
+void TestJorvDB::keptQueries()
+{
+    const QString path = tempFilePath("kept.ldb");
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, g INTEGER, v);"
+                    "INSERT INTO t VALUES (1, 1, 'a'); INSERT INTO t VALUES (2, 2, 'b'); INSERT INTO t VALUES (3, 1, 'c');"));
+    const char* sql = "SELECT * FROM t WHERE g = ?1 ORDER BY ID;";
+    const auto run = [&db, sql](qint64 group) {
+        QStringList rows;
+        JorvDB::QueryBatch batch(&db);
+        const bool ok = batch.queryKept(sql, {group}, [&rows](const JorvDBRow& row) {
+            QStringList columns;
+            for (int c = 0; c < row.count(); ++c)
+                columns << row.text(c);
+            rows << columns.join(QLatin1Char('|'));
+        });
+        return ok ? rows : QStringList{QStringLiteral("failed")};
+    };
+    QCOMPARE(run(1), (QStringList{"1|1|a", "3|1|c"}));
+    QCOMPARE(run(2), QStringList{"2|2|b"});
+    QCOMPARE(run(7), QStringList());
+
+    QVERIFY(db.exec("ALTER TABLE t ADD COLUMN w; UPDATE t SET w = 'x' WHERE ID = 2;"));
+    QCOMPARE(run(2), QStringList{"2|2|b|x"});
+    // Another connection writes and cleans the file between two runs.
+    rawExec(path, "INSERT INTO t VALUES (4, 2, 'd', NULL); VACUUM;");
+    QCOMPARE(run(2), (QStringList{"2|2|b|x", "4|2|d|"}));
+
+    db.close();
+    QCOMPARE(run(2), QStringList{"failed"});
+    QCOMPARE(db.lastError, JorvDB::errorText(1));
+    QVERIFY(db.open(tempFilePath("kept2.ldb"), false));
+    QVERIFY(db.exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, g INTEGER); INSERT INTO t VALUES (9, 2);"));
+    QCOMPARE(run(2), QStringList{"9|2"});
+}
+
+void TestJorvDB::keptQueryRefusedAndFailing()
+{
+    KindDB db;
+    QVERIFY(db.open(tempFilePath("keptfail.ldb"), false));
+    JorvDB::QueryBatch batch(&db);
+    int rows = 0;
+    const auto count = [&rows](const JorvDBRow&) { ++rows; };
+    QVERIFY(!batch.queryKept("SELECT x FROM missing WHERE y = ?1;", {1}, count));
+    QVERIFY(db.lastError.contains(QStringLiteral("missing")));
+    QVERIFY(!batch.queryKept("SELECT abs(x) FROM (SELECT ?1 AS x UNION ALL SELECT -9223372036854775808);", {5},
+                             count));
+    QCOMPARE(rows, 1);
+    QVERIFY(db.lastError.contains(QStringLiteral("overflow")));
+    db.readLocked = true;
+    QVERIFY(!batch.queryKept("SELECT ?1;", {1}, count));
+    QCOMPARE(db.lastError, JorvDB::errorText(3));
+    QCOMPARE(rows, 1);
 }
 
 void TestJorvDB::savepointsHoldAnnouncements_data()

@@ -10,6 +10,7 @@
 #include "recordingdevice.h"
 #include "records/startgeldcreator.h"
 #include "recordsbed.h"
+#include "rulesfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
@@ -43,7 +44,11 @@ struct FeeBed
 {
     bool open()
     {
-        if (!bed.open(QStringLiteral("fees")))
+        // Pairs have a junior class of their own.
+        if (!bed.open(QStringLiteral("fees"))
+            || !execOnFile(tempFilePath(QStringLiteral("fees.ldb")),
+                           {QStringLiteral("INSERT INTO Altersklassen VALUES ('6', 17, 18, '', 0, 'Junioren', "
+                                           "'Juniorinnen', '2');")}))
             return false;
         adler = bed.office.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
         falke = bed.office.club(QStringLiteral("RSV Falke"), QStringLiteral("Bayern"));
@@ -148,8 +153,9 @@ void TestStartgeldCreator::charges_data()
 {
     QTest::addColumn<int>("scenario");
     QTest::addColumn<bool>("certificates");
-    // "%S" the singles' title, "%P" and "%J" the pairs' (the junior pairs
-    // are charged their own fee).
+    // "%S" the singles' title, "%P" the pairs', "%J" the junior pairs' (they
+    // are charged their own fee and titled by it, though the athletes' ages
+    // say elite).
     QTest::addColumn<QStringList>("expected");
 
     const QStringList twoSingles{"RV Adler: 2x %S = 10.00"};
@@ -216,11 +222,12 @@ void TestStartgeldCreator::charges()
     }
     f.options(certificates);
     f.creator->computeFees();
+    QCOMPARE(f.title(pairsJunior), QStringLiteral("2er Kunst Juniorinnen"));
     QStringList want;
     for (QString line : expected)
         want << line.replace(QLatin1String("%S"), f.title(singles))
                     .replace(QLatin1String("%P"), f.title(pairs))
-                    .replace(QLatin1String("%J"), f.title(pairs)); // titled by the athletes' age
+                    .replace(QLatin1String("%J"), f.title(pairsJunior));
     QCOMPARE(describe(f.creator->feeRecords()), want);
 }
 

@@ -2,7 +2,8 @@
 // network engine on the private loopback network: the columns per area, the
 // live slots and their area indexes, the running results lists (empty text,
 // refresh per stored sheet or changed entry, kept scroll position) and the
-// two buttons of each area reaching only that area's Chief.
+// two buttons of each area reaching only that area's Chief. Received sheets
+// rebuild their area's list once they stop coming.
 #include "enginefixture.h"
 #include "lanfixture.h"
 #include "model/accompetitordata.h"
@@ -11,6 +12,7 @@
 #include "running/jorvtextview.h"
 #include "running/veltoclock.h"
 #include "running/wertungviewer.h"
+#include "sqltrace.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,6 +26,18 @@
 namespace {
 
 const QString noData = QStringLiteral("Zur Zeit stehen noch keine Daten zur Verfügung");
+
+// Longer than the quiet time before a rebuild.
+const int quietMs = 3 * DuvuvErgebnisseEinlesen::rebuildDelay;
+
+// How often a results list was built: each build reads its entries once.
+int listBuilds(const SqlTrace& trace)
+{
+    int builds = 0;
+    for (const QString& statement : trace.statements)
+        builds += statement.startsWith(QLatin1String("SELECT starter.ID, starter.WbName,")) ? 1 : 0;
+    return builds;
+}
 
 VeltoAddress chief(int area)
 {
@@ -53,6 +67,7 @@ private slots:
     void refreshOnlyTheSheetsArea_data();
     void refreshOnlyTheSheetsArea();
     void changedEntryRefreshesItsArea();
+    void burstRebuildsOnce();
     void scrollPositionKept();
     void buttonsReachTheirChief_data();
     void buttonsReachTheirChief();
@@ -183,6 +198,10 @@ void TestDuvuvErgebnisseEinlesen::refreshOnlyTheSheetsArea()
     QSignalSpy second(intake->ergebnisView(1), &QTextEdit::textChanged);
 
     emit fx->engine->wertungPresent(id);
+    QVERIFY(first.isEmpty() && second.isEmpty());
+    if (refreshedView >= 0)
+        QTRY_VERIFY(!(refreshedView == 0 ? first : second).isEmpty());
+    QTest::qWait(quietMs);
     QCOMPARE(first.isEmpty(), refreshedView != 0);
     QCOMPARE(second.isEmpty(), refreshedView != 1);
 }
@@ -199,8 +218,31 @@ void TestDuvuvErgebnisseEinlesen::changedEntryRefreshesItsArea()
     QVERIFY(fx->office.db.getACCompetitorById(entry, id));
     entry.setName(QStringLiteral("Team Lang"));
     QVERIFY(fx->office.db.updateStarter(entry));
-    QVERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Team Lang")));
+    QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Team Lang")));
+    QTest::qWait(quietMs);
     QVERIFY(first.isEmpty());
+}
+
+// A Chief sending all its sheets again: one rebuild of the area after the
+// last of them, none of the other area.
+void TestDuvuvErgebnisseEinlesen::burstRebuildsOnce()
+{
+    QList<int> ids;
+    for (int k = 1; k <= 20; ++k)
+        ids << fx->sheet(100 + k, QStringLiteral("Anna Berg%1").arg(k), 1, codes);
+    QVERIFY(fx->sheet(201, QStringLiteral("Berta Kurz"), 1, codes) > 0);
+    auto intake = open();
+    SqlTrace trace(&fx->office.db);
+
+    for (int i = 0; i < 100; ++i) {
+        emit fx->engine->wertungPresent(ids.at(i % ids.size()));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(listBuilds(trace), 0);
+    QTRY_COMPARE(listBuilds(trace), 1);
+    QTest::qWait(quietMs);
+    QCOMPARE(listBuilds(trace), 1);
+    QVERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg20")));
 }
 
 void TestDuvuvErgebnisseEinlesen::scrollPositionKept()
@@ -269,10 +311,11 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
     QSignalSpy second(intake->ergebnisView(1), &QTextEdit::textChanged);
     fx->engine->PauseReceived(true, chief(2));
     emit fx->engine->wertungPresent(id);
+    QTest::qWait(quietMs);
     QVERIFY(second.isEmpty());
     QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
     intake->wertungReceived(id);
-    QVERIFY(!second.isEmpty());
+    QTRY_VERIFY(!second.isEmpty());
 }
 
 QTEST_MAIN(TestDuvuvErgebnisseEinlesen)

@@ -37,6 +37,66 @@ int ticksToEndPage(JorvTextView& view, QSignalSpy& spy, int limit = 5000)
     return -1;
 }
 
+// A results table as the results intake shows it: full width, aligned
+// cells, one row per start.
+QString resultsTable(int rows)
+{
+    QString html = QStringLiteral("<table width=\"100%\"><thead><tr><th align=\"center\" width=\"8%\">Start</th>"
+                                  "<th align=\"left\" width=\"42%\">Name</th><th align=\"left\" width=\"32%\">Verein"
+                                  "</th><th align=\"right\" width=\"18%\">Ausgef.</th></tr></thead>");
+    for (int i = 1; i <= rows; ++i)
+        html += QStringLiteral("<tr><td align=\"center\">( %1 )</td><td align=\"left\">Starter %2</td>"
+                               "<td align=\"left\">RV Verein %3</td><td align=\"right\">&nbsp;%4,%5</td></tr>")
+                    .arg(i)
+                    .arg(i * 7 % 101)
+                    .arg(i * 13 % 300)
+                    .arg(100 + i * 37 % 150)
+                    .arg(i * 11 % 100, 2, 10, QLatin1Char('0'));
+    return html + QStringLiteral("</table>");
+}
+
+void applySize(QTextDocument* doc, int size)
+{
+    QFont font = doc->defaultFont();
+    font.setPointSize(size);
+    doc->setDefaultFont(font);
+}
+
+// The width fit as this view made it in eight trials, from the size the
+// view holds: each trial takes the largest size so far whose text was
+// narrower than the view, scales the size by the width to fill (a size
+// that stays grows by two when the text fits, else shrinks by one); the
+// view then shows about a tenth below the largest size that fitted.
+int trialsFit(QTextEdit& view)
+{
+    QTextDocument* doc = view.document();
+    int p = doc->defaultFont().pointSize();
+    int best = -1;
+    int finalSize = -1;
+    for (int trial = 0; trial < 8 && finalSize < 0; ++trial) {
+        const qreal docWidth = doc->size().width();
+        const qreal f = docWidth > 0 ? view.width() / docWidth : 1.0;
+        if (f > 1 && p > best)
+            best = p;
+        int n = int(p * f);
+        if (n == p)
+            n = f >= 1 ? p + 2 : p - 1;
+        if (n < 3) {
+            finalSize = 2;
+        } else if (n > 500) {
+            finalSize = 450;
+        } else {
+            applySize(doc, n);
+            p = n;
+        }
+    }
+    if (finalSize < 0)
+        finalSize = best - (best + 5) / 10;
+    if (finalSize >= 1 && finalSize != p)
+        applySize(doc, finalSize);
+    return doc->defaultFont().pointSize();
+}
+
 // A shown view of the given size in a parent of its own.
 struct ShownView
 {
@@ -62,6 +122,9 @@ private slots:
     void noPagingWithoutSpeed();
     void modeZeroKeepsFontAndWraps();
     void fitToWidth();
+    void widthFitAsTheTrials_data();
+    void widthFitAsTheTrials();
+    void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
     void longTextScrollsToTheEnd();
@@ -117,6 +180,92 @@ void TestJorvTextView::fitToWidth()
     // About a tenth below the largest size that fitted the width.
     QVERIFY2(width <= shown.view->width(), qPrintable(QString::number(width)));
     QVERIFY2(width > shown.view->width() * 0.6, qPrintable(QString::number(width)));
+}
+
+void TestJorvTextView::widthFitAsTheTrials_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::ScrollBarPolicy>("scrollBar");
+    // Whether the eight trials settle on the widest size that fits: they
+    // look at every second size while the text fits, and may step over it.
+    QTest::addColumn<bool>("trialsFindIt");
+
+    const QString results = resultsTable(99);
+    const QString shortResults = resultsTable(6);
+    const QString plain = lines(30, QStringLiteral("Starter"));
+    const QString wide = lines(12, QStringLiteral("Ein recht langer Name mit Verein und Punkten"));
+    for (int width : {120, 256, 400, 700}) {
+        // At 400 px the trials alternate between 13 and 12 points from one
+        // fit to the next; 14 points fit.
+        QTest::addRow("results list, %d px", width) << results << width << Qt::ScrollBarAsNeeded << (width != 400);
+        QTest::addRow("short results list, %d px", width) << shortResults << width << Qt::ScrollBarAsNeeded << true;
+        // At 120 px the trials go from 15 to 17 points and back; 16 fit.
+        QTest::addRow("lines, %d px", width) << plain << width << Qt::ScrollBarAlwaysOff << (width != 120);
+        QTest::addRow("long lines, %d px", width) << wide << width << Qt::ScrollBarAlwaysOff << true;
+    }
+}
+
+// The view shows about a tenth below the widest size whose text is
+// narrower than the view, as the eight trials did wherever they found it:
+// the first time and again for the next text.
+void TestJorvTextView::widthFitAsTheTrials()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(Qt::ScrollBarPolicy, scrollBar);
+    QFETCH(bool, trialsFindIt);
+    const QSize size(width, 300);
+
+    QWidget parent;
+    parent.resize(2 * width + 40, 340);
+    JorvTextView view(&parent, 0);
+    view.setFitMode(1);
+    view.setVerticalScrollBarPolicy(scrollBar);
+    view.setGeometry(QRect(QPoint(10, 10), size));
+    QTextEdit trials(&parent);
+    trials.setReadOnly(true);
+    trials.setLineWrapMode(QTextEdit::NoWrap);
+    trials.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    trials.setVerticalScrollBarPolicy(scrollBar);
+    trials.setGeometry(QRect(QPoint(width + 30, 10), size));
+    const int start = pointSize(view);
+    parent.show();
+
+    // Size by size, the widest that fits.
+    trials.setHtml(text);
+    applySize(trials.document(), 3);
+    int widest = 2;
+    for (int s = 3; s < 300 && trials.document()->size().width() < width; ++s) {
+        widest = s;
+        applySize(trials.document(), s + 1);
+    }
+    QVERIFY(widest >= 3);
+    const int expected = widest - (widest + 5) / 10;
+
+    view.newText(text);
+    QCOMPARE(pointSize(view), expected);
+    view.newText(text);
+    QCOMPARE(pointSize(view), expected);
+
+    if (trialsFindIt) {
+        // Each fit of the trials began at the size the last one left.
+        applySize(trials.document(), start);
+        for (int fit = 0; fit < 4; ++fit)
+            QCOMPARE(trialsFit(trials), expected);
+    }
+}
+
+void TestJorvTextView::resizeFitsAgain()
+{
+    ShownView shown(0, 1, QSize(400, 300));
+    shown.view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    shown.view->newText(resultsTable(99));
+    QCOMPARE(pointSize(*shown.view), 13);
+    shown.view->resize(256, 300);
+    QCOMPARE(pointSize(*shown.view), 7);
+    shown.view->resize(400, 300);
+    QCOMPARE(pointSize(*shown.view), 13);
 }
 
 void TestJorvTextView::textThatFitsNowhere()

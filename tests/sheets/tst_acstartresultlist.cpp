@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -104,6 +105,38 @@ void compareEntries(const ACStartResult& a, const ACStartResult& b)
     QCOMPARE(a.result, b.result);
 }
 
+// The exchange sort that defines the list orders: for each position k from
+// the first, every later entry that goes strictly first is swapped into k.
+template <class First>
+void exchangeSort(QList<ACStartResult>& entries, First goesFirst)
+{
+    for (int k = 0; k + 1 < entries.size(); ++k) {
+        for (int i = k + 1; i < entries.size(); ++i) {
+            if (goesFirst(entries.at(i), entries.at(k)))
+                entries.swapItemsAt(k, i);
+        }
+    }
+}
+
+QList<int> sheetIds(const QList<ACStartResult>& entries)
+{
+    QList<int> ids;
+    for (const ACStartResult& e : entries)
+        ids << e.sheetId;
+    return ids;
+}
+
+// Start numbers of count entries drawn from first..last, many shared.
+QList<int> drawnNumbers(unsigned seed, int count, int first, int last)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> number(first, last);
+    QList<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << number(rng);
+    return numbers;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Jury)
@@ -116,6 +149,7 @@ private slots:
     void dumpWritesOneRecord();
     void buildFromDatabase();
     void titlesFromRules();
+    void titleNamesTheStoredAgeClass();
     void noScoreDatabase();
     void scoring_data();
     void scoring();
@@ -124,6 +158,10 @@ private slots:
     void oldFileReadOnly();
     void ranking_data();
     void ranking();
+    void sortByStartNrAsTheExchangeSort_data();
+    void sortByStartNrAsTheExchangeSort();
+    void sortWithFactorsAsTheExchangeSort_data();
+    void sortWithFactorsAsTheExchangeSort();
     void sortWithFactors_data();
     void sortWithFactors();
     void sortFinishedFirst();
@@ -131,6 +169,7 @@ private slots:
     void isMixed_data();
     void isMixed();
     void subLists();
+    void areaList();
     void athleteNames_data();
     void athleteNames();
     void copyAndMove();
@@ -269,6 +308,38 @@ void TestACStartResultlist::titlesFromRules()
     QVERIFY(o.db.getACCompetitorById(stored, pupil));
     QCOMPARE(ACStartResult(stored, &o.db, &rules, competitionDate).disciplineTitle,
              QStringLiteral("1er Kunst Schülerinnen U11"));
+}
+
+// A pair entered and charged as juniors whose ages say elite: the list
+// groups and ranks it as juniors and titles it so.
+void TestACStartResultlist::titleNamesTheStoredAgeClass()
+{
+    const QString rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    QVERIFY(execOnFile(rulesPath, {QStringLiteral("INSERT INTO Altersklassen VALUES ('6', 17, 18, '', 0, 'Junioren', "
+                                                  "'Juniorinnen', '2');")}));
+    ReglementDB rules;
+    QVERIFY(rules.open(rulesPath, true));
+    Office o;
+    QVERIFY(o.open(QStringLiteral("stored.ldb")));
+    const int club = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const QList<int> adults{o.athlete("A", "B", club, "GER", 1990), o.athlete("C", "D", club, "GER", 1991)};
+    const int junior = o.entry(QStringLiteral("Junior"), club, 2, adults, 100, 6);
+    const int elite = o.entry(QStringLiteral("Elite"), club, 2, adults, 100, 7);
+    o.start(junior, 101);
+    o.start(elite, 102);
+
+    const ACStartResultlist list(&o.db, &rules, o.competition, -1);
+    QCOMPARE(list.entries.at(0).combinedId, makeCombinedID(2, 2, 6));
+    QCOMPARE(list.entries.at(0).disciplineTitle, QStringLiteral("2er Kunst Juniorinnen"));
+    QCOMPARE(list.entries.at(1).disciplineTitle, QStringLiteral("2er Kunst Elite Frauen"));
+    ACCompetitorData stored;
+    QVERIFY(o.db.getACCompetitorById(stored, junior));
+    QCOMPARE(ACStartResult(stored, &o.db, &rules, competitionDate).disciplineTitle,
+             QStringLiteral("2er Kunst Juniorinnen"));
+    QList<JorvDBString> disciplines;
+    list.getDisziplinen(disciplines);
+    QCOMPARE(disciplines.size(), 2);
+    QCOMPARE(disciplines.at(0).text, QStringLiteral("2er Kunst Juniorinnen"));
 }
 
 void TestACStartResultlist::noScoreDatabase()
@@ -517,9 +588,22 @@ void TestACStartResultlist::ranking_data()
     QTest::newRow("same result, other execution: own places")
         << QStringList{e(A, "101:4:9000:40"), e(A, "102:4:9000:40"), e(A, "103:4:9000:41")}
         << QList<int>{101, 102, 103} << QList<int>{1, 1, 3};
+    // A final start out of competition still goes before an unjudged one.
     QTest::newRow("out of competition ends the places")
         << QStringList{e(A, "101:4:9500:10:ooc"), e(A, "102:4:8000:10"), e(A, "103:4:7000:10"), e(A, "104:7:0:0")}
-        << QList<int>{102, 103, 104, 101} << QList<int>{1, 2, 0, 0};
+        << QList<int>{102, 103, 101, 104} << QList<int>{1, 2, 0, 0};
+    QTest::newRow("unjudged before a negative result in the list")
+        << QStringList{e(A, "101:7:0:0"), e(A, "102:4:-500:10"), e(A, "103:4:200:10")}
+        << QList<int>{103, 102, 101} << QList<int>{1, 2, 0};
+    QTest::newRow("unjudged behind a negative result in the list")
+        << QStringList{e(A, "101:4:-500:10"), e(A, "102:7:0:0"), e(A, "103:4:-700:10")}
+        << QList<int>{101, 103, 102} << QList<int>{1, 2, 0};
+    QTest::newRow("unjudged behind an unfinished start")
+        << QStringList{e(A, "101:3:-99999:0"), e(A, "102:7:0:0"), e(A, "103:4:-100:0")}
+        << QList<int>{103, 101, 102} << QList<int>{1, 0, 0};
+    QTest::newRow("unjudged behind a final start out of competition")
+        << QStringList{e(A, "101:4:-500:0:ooc"), e(A, "102:7:0:0"), e(A, "103:4:-100:0")}
+        << QList<int>{103, 101, 102} << QList<int>{1, 0, 0};
     QTest::newRow("aborted, certificate, absent last")
         << QStringList{e(A, "101:6:-99999:0"), e(A, "102:5:-99998:0"), e(A, "103:2:-99999:0"), e(A, "104:7:0:0"),
                        e(A, "105:4:100:0"), e(A, "106:7:0:0")}
@@ -542,6 +626,94 @@ void TestACStartResultlist::ranking()
     QCOMPARE(::places(list), places);
     QCOMPARE(list.juryNames, QStringList{QStringLiteral("J")});
     QCOMPARE(list.qualiPoints.value(1), 2);
+}
+
+void TestACStartResultlist::sortByStartNrAsTheExchangeSort_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("empty") << QList<int>();
+    QTest::newRow("in order, with ties") << QList<int>{101, 102, 102, 103, 103, 103};
+    QTest::newRow("distinct") << QList<int>{105, 101, 104, 102, 103};
+    QTest::newRow("ties behind smaller numbers") << QList<int>{102, 101, 102, 101};
+    QTest::newRow("falling, with ties") << QList<int>{205, 205, 104, 104, 103, 103, 101, 205};
+    QTest::newRow("all equal") << QList<int>{101, 101, 101, 101};
+    QTest::newRow("drawn, few numbers") << drawnNumbers(7, 300, 101, 106);
+    QTest::newRow("drawn, many ties") << drawnNumbers(11, 500, 101, 140);
+    QTest::newRow("drawn, few ties") << drawnNumbers(13, 1000, 101, 2000);
+}
+
+// Entries sharing a start number end in the order the exchange sort leaves
+// them, which is not their former order.
+void TestACStartResultlist::sortByStartNrAsTheExchangeSort()
+{
+    QFETCH(QList<int>, numbers);
+    ACStartResultlist list;
+    for (int i = 0; i < numbers.size(); ++i) {
+        ACStartResult e;
+        e.startNumber = numbers.at(i);
+        e.sheetId = i + 1;
+        list.entries << e;
+    }
+    QList<ACStartResult> expected = list.entries;
+    exchangeSort(expected, [](const ACStartResult& a, const ACStartResult& b) { return a.startNumber < b.startNumber; });
+    list.sortByStartNr();
+    QCOMPARE(sheetIds(list.entries), sheetIds(expected));
+}
+
+void TestACStartResultlist::sortWithFactorsAsTheExchangeSort_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("few") << 3 << 12;
+    QTest::newRow("some") << 5 << 80;
+    QTest::newRow("many") << 8 << 400;
+}
+
+// Weighted results shared by entries of different disciplines (3000 at 2.0
+// and 4000 at 1.5) and by the entries without a place.
+void TestACStartResultlist::sortWithFactorsAsTheExchangeSort()
+{
+    QFETCH(int, seed);
+    QFETCH(int, count);
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const QList<int> combined{24, 48, 72};
+    const QList<int> results{3000, 4000, 6000, 4000, -200};
+    const QList<int> states{4, 4, 4, 4, 7, 2, 5};
+    ACStartResultlist list;
+    list.factors.insert(24, 1.5);
+    list.factors.insert(48, 2.0);
+    for (int i = 0; i < count; ++i) {
+        ACStartResult e;
+        e.sheetId = i + 1;
+        e.startNumber = 101 + i;
+        e.combinedId = combined.at(int(rng() % 3));
+        e.state = states.at(int(rng() % states.size()));
+        e.result = e.state == 4 ? results.at(int(rng() % results.size())) : e.state == 7 ? 0 : -99999;
+        e.outOfCompetition = rng() % 10 == 0;
+        list.entries << e;
+    }
+    QList<ACStartResult> expected = list.entries;
+    const auto factored = [&list](const ACStartResult& e) { return e.result * list.factors.value(e.combinedId, 1.0); };
+    exchangeSort(expected, [&](const ACStartResult& a, const ACStartResult& b) { return factored(a) > factored(b); });
+    QList<int> places;
+    QList<ACStartResult> unplaced;
+    for (const ACStartResult& e : qAsConst(expected)) {
+        if (e.state == 4 && !e.outOfCompetition)
+            places << places.size() + 1;
+        else
+            unplaced << e;
+    }
+    for (int i = expected.size() - 1; i >= 0; --i) {
+        if (expected.at(i).state != 4 || expected.at(i).outOfCompetition)
+            expected.removeAt(i);
+    }
+    expected += unplaced;
+    while (places.size() < expected.size())
+        places << 0;
+
+    list.sortWithFactors();
+    QCOMPARE(sheetIds(list.entries), sheetIds(expected));
+    QCOMPARE(::places(list), places);
 }
 
 void TestACStartResultlist::sortWithFactors_data()
@@ -670,6 +842,37 @@ void TestACStartResultlist::subLists()
     QCOMPARE(names, (QStringList{QStringLiteral("Adler"), QStringLiteral("Blitz"), QStringLiteral("b Club")}));
     list.getVerbaende(names);
     QCOMPARE(names, (QStringList{QStringLiteral("Bayern"), QStringLiteral("Hessen")}));
+}
+
+// The list of one area holds the entries the whole list keeps for that
+// area, as they are there.
+void TestACStartResultlist::areaList()
+{
+    Office o;
+    QVERIFY(o.open(QStringLiteral("areas.ldb")));
+    const int club = o.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    QList<int> sheets;
+    for (int i = 0; i < 9; ++i) {
+        sheets << o.entry(QStringLiteral("S%1").arg(i), club, 1 + i % 2, {o.athlete("A", QString::number(i), club)},
+                          10000 + i);
+        if (i % 3 != 2)
+            QVERIFY(o.judge(sheets.last(), 1, JudgementFinal, 100 + i, 50, 0, QStringLiteral("A%1||").arg(i)) > 0);
+    }
+    const QList<int> numbers{201, 101, 302, 102, 202, 103, 104, 301, 999};
+    for (int i = 0; i < sheets.size(); ++i)
+        o.start(sheets.at(i), numbers.at(i));
+    o.start(sheets.at(0), 105); // a second start in another area
+
+    const ACStartResultlist whole(&o.db, nullptr, o.competition, -1);
+    for (int area : {1, 2, 3, 4}) {
+        const ACStartResultlist expected = whole.getFlaeche(area);
+        const ACStartResultlist list = ACStartResultlist::ofArea(&o.db, nullptr, o.competition, area);
+        QCOMPARE(startNumbers(list), startNumbers(expected));
+        for (int i = 0; i < list.entries.size(); ++i)
+            compareEntries(list.entries.at(i), expected.entries.at(i));
+    }
+    QCOMPARE(ACStartResultlist::ofArea(&o.db, nullptr, o.competition, 1).juryNames,
+             (QStringList{QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A6")}));
 }
 
 void TestACStartResultlist::athleteNames_data()
