@@ -356,6 +356,13 @@ QString sqlSafeLiteral(const QString& text)
     return sqlLiteral(sqlSafe(text));
 }
 
+QString storedText(const QString& text)
+{
+    // The whole text, NUL characters included: a store refuses those.
+    const QByteArray utf8 = sqlSafe(text).toUtf8();
+    return QString::fromUtf8(utf8.constData(), utf8.size());
+}
+
 void ensureSuffix(QString& name, const QString& suffix)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -63,6 +63,10 @@ QString sqlLiteral(const QString& text);
 // The literal of the SQL-safe form of a text: how texts are stored and
 // compared in the record tables.
 QString sqlSafeLiteral(const QString& text);
+// A text as a record table gives it back once stored through
+// sqlSafeLiteral(): SQL-safe, and with what UTF-8 cannot hold (a lone
+// surrogate) as the encoder wrote it.
+QString storedText(const QString& text);
 void ensureSuffix(QString& name, const QString& suffix);
 QString compressToBase64(const QByteArray& data);
 QByteArray uncompressFromBase64(const QString& text);

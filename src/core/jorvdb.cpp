@@ -98,6 +98,9 @@ bool JorvDB::open(const QString& path, bool readOnly)
     }
     handle = db;
     sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // A lock held for a moment by another connection (a reader of the
+    // suite, a backup) is waited for; one held longer refuses the statement.
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
 
     bool fileReadOnly = readOnly;
     if (!fileReadOnly && !QFileInfo(path).isWritable())
@@ -165,10 +168,22 @@ bool JorvDB::exec(const char* sql, int* rowId)
     return true;
 }
 
+bool JorvDB::statementText(const QString& sql, QByteArray& utf8)
+{
+    utf8 = sql.toUtf8();
+    // Handed on as C text, the statement would end at the NUL: a part of it
+    // would run, or a value would be stored cut.
+    if (!utf8.contains('\0'))
+        return true;
+    lastError = embeddedNulText();
+    qDebug("%s", qPrintable(QStringLiteral("SQL REFUSED: ") + lastError));
+    return false;
+}
+
 bool JorvDB::exec(const QString& sql, int* rowId)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    return exec(utf8.constData(), rowId);
+    QByteArray utf8;
+    return statementText(sql, utf8) && exec(utf8.constData(), rowId);
 }
 
 int JorvDB::execInsert(const char* sql)
@@ -179,8 +194,8 @@ int JorvDB::execInsert(const char* sql)
 
 int JorvDB::execInsert(const QString& sql)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    return execInsert(utf8.constData());
+    QByteArray utf8;
+    return statementText(sql, utf8) ? execInsert(utf8.constData()) : -1;
 }
 
 bool JorvDB::query(const char* sql, QueryResult& result)
@@ -191,13 +206,21 @@ bool JorvDB::query(const char* sql, QueryResult& result)
 
 bool JorvDB::query(const QString& sql, QueryResult& result)
 {
-    const QByteArray utf8 = sql.toUtf8();
+    QByteArray utf8;
+    if (!statementText(sql, utf8)) {
+        result = QueryResult();
+        return false;
+    }
     return query(utf8.constData(), result);
 }
 
 bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
 {
-    const QByteArray utf8 = sql.toUtf8();
+    QByteArray utf8;
+    if (!db->statementText(sql, utf8)) {
+        result = QueryResult();
+        return false;
+    }
     return db->queryUnlocked(utf8.constData(), result);
 }
 
@@ -390,19 +413,39 @@ QString JorvDB::columnText(ColumnTexts& known, int column, const char* utf8)
     return entry.second;
 }
 
-bool JorvDB::beginSavepoint(const char* name)
+bool JorvDB::beginSavepoint(const char* name, bool outermost)
 {
+    if (outermost)
+        return exec("BEGIN IMMEDIATE;");
     return exec((QByteArray("SAVEPOINT ") + name + ';').constData());
 }
 
-bool JorvDB::endSavepoint(const char* name, bool ok)
+bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
 {
+    if (outermost) {
+        if (ok && exec("COMMIT;"))
+            return true;
+        // A refused COMMIT leaves the transaction open.
+        rollBackOpenTransaction();
+        return false;
+    }
     if (ok && exec((QByteArray("RELEASE ") + name + ';').constData()))
         return true;
+    // Nested: only its part is undone; the enclosing savepoints go on. A
+    // failure that already ended the whole transaction left nothing to undo.
     const QString reason = lastError;
-    exec((QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ';').constData());
+    if (inTransaction())
+        exec((QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ';').constData());
     lastError = reason;
     return false;
+}
+
+void JorvDB::rollBackOpenTransaction()
+{
+    const QString reason = lastError;
+    if (inTransaction() && !exec("ROLLBACK;"))
+        qWarning("%s", qPrintable(QStringLiteral("JorvDB: a transaction could not be rolled back: ") + lastError));
+    lastError = reason;
 }
 
 int JorvDB::holdAnnouncements()

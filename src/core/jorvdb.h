@@ -70,6 +70,10 @@ public:
     // Error text of a value refused because it holds a NUL character.
     static QString embeddedNulText();
     static QString sqliteVersion();
+    // How long a statement waits for a lock another connection holds on the
+    // file (a reader, a backup) before it is refused with SQLite's
+    // "database is locked".
+    static constexpr int busyTimeoutMs = 300;
 
     bool exec(const char* sql, int* rowId = nullptr);
     bool exec(const QString& sql, int* rowId = nullptr);
@@ -108,13 +112,22 @@ public:
     // Changes announced meanwhile (announce()) are held: they are made once
     // the outermost savepoint was released, and dropped with a part that is
     // rolled back, so that no receiver hears of a change that is undone.
+    //
+    // The outermost level is a transaction of its own that takes the file's
+    // write lock at once (BEGIN IMMEDIATE): a step that reads before it
+    // writes could not get the lock later while another connection holds
+    // it, whereas the lock taken first is waited for as any busy file is.
+    // When its COMMIT is refused (while another connection reads the file)
+    // it ends with a ROLLBACK, so a refused write always leaves the
+    // connection in the state it found it in.
     template <class Steps>
     bool inSavepoint(const char* name, Steps steps)
     {
         const int mark = holdAnnouncements();
-        bool ok = beginSavepoint(name);
+        const bool outermost = !inTransaction();
+        bool ok = beginSavepoint(name, outermost);
         if (ok)
-            ok = endSavepoint(name, steps());
+            ok = endSavepoint(name, steps(), outermost);
         releaseAnnouncements(mark, ok);
         return ok;
     }
@@ -185,6 +198,9 @@ protected:
 
 private:
     bool queryUnlocked(const char* sql, QueryResult& result);
+    // The UTF-8 text of a statement; false, with the error text set, for a
+    // text that holds a NUL character.
+    bool statementText(const QString& sql, QByteArray& utf8);
     // Column names and declared types by column position, as the last query
     // gave them: a query of the same table reuses them instead of decoding
     // them again.
@@ -192,8 +208,11 @@ private:
     static QString columnText(ColumnTexts& known, int column, const char* utf8);
     ColumnTexts columnNameTexts;
     ColumnTexts columnTypeTexts;
-    bool beginSavepoint(const char* name);
-    bool endSavepoint(const char* name, bool ok);
+    bool beginSavepoint(const char* name, bool outermost);
+    bool endSavepoint(const char* name, bool ok, bool outermost);
+    // Ends a transaction whose end was refused: ROLLBACK, keeping the
+    // reason of the refusal in lastError.
+    void rollBackOpenTransaction();
     // Opens one level of held announcements; the number held so far.
     int holdAnnouncements();
     // Closes a level: on failure the announcements since mark are dropped;

@@ -170,12 +170,32 @@ bool JorvProps::getBool(const char* key, bool defaultValue, bool* found)
 
 bool JorvProps::runTransaction(const QString& statement, bool logged)
 {
+    const int n = transactionCounter++;
+    if (db->inTransaction()) {
+        // A caller's transaction is open (an import, say): the change
+        // becomes part of it, in a savepoint. A transaction of its own could
+        // not begin, and its ROLLBACK would end the caller's.
+        const QString begin = QStringLiteral("BEGIN TRANSACTION props_%1;").arg(n);
+        const QString name = QStringLiteral("props_%1").arg(n);
+        QString nested = statement;
+        if (nested.startsWith(begin))
+            nested.replace(0, begin.size(), QStringLiteral("SAVEPOINT %1;").arg(name));
+        if (logged)
+            qDebug("%s", qPrintable(nested));
+        const bool ok = db->exec(nested);
+        forget();
+        if (ok && db->exec(QStringLiteral("RELEASE %1;").arg(name)))
+            return true;
+        const QString reason = db->lastError;
+        db->exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(name));
+        db->lastError = reason;
+        return false;
+    }
     if (logged)
         qDebug("%s", qPrintable(statement));
     const bool ok = db->exec(statement);
     // Whatever the outcome, the store may have changed.
     forget();
-    const int n = transactionCounter++;
     const QString end = ok ? QStringLiteral("COMMIT TRANSACTION props_%1;").arg(n)
                            : QStringLiteral("ROLLBACK TRANSACTION props_%1;").arg(n);
     if (logged)

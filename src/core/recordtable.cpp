@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
@@ -53,6 +54,11 @@ bool deleteAllRows(JorvDB* db, const char* table, const char* transaction)
 {
     if (!db)
         return false;
+    // Inside a caller's transaction the deletion becomes part of it: no
+    // transaction of its own (which could not begin, and whose ROLLBACK
+    // would end the caller's) and no VACUUM, which cannot run there.
+    if (db->inTransaction())
+        return db->exec(QStringLiteral("DELETE FROM %1;").arg(QLatin1String(table)));
     const bool ok = db->exec(QStringLiteral("BEGIN TRANSACTION %1;DELETE FROM %2;")
                                  .arg(QLatin1String(transaction), QLatin1String(table)));
     if (!ok) {
@@ -64,6 +70,25 @@ bool deleteAllRows(JorvDB* db, const char* table, const char* transaction)
         db->exec(QStringLiteral("ROLLBACK TRANSACTION %1;").arg(QLatin1String(transaction)));
         return false;
     }
+    return true;
+}
+
+QString refusedText(std::initializer_list<TextField> fields)
+{
+    for (const TextField& field : fields) {
+        if (field.text->contains(QChar(0)))
+            return QCoreApplication::translate("RecordTable", "Das Feld „%1“ enthält ein unzulässiges Zeichen.")
+                .arg(QCoreApplication::translate("RecordTable", field.name));
+    }
+    return QString();
+}
+
+bool refuse(JorvDB* db, const QString& refused)
+{
+    if (refused.isEmpty())
+        return false;
+    if (db)
+        db->lastError = refused;
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace RecordTable {
 
 // The conditions of a SELECT: the first is introduced by " WHERE ", every
@@ -43,16 +45,38 @@ bool addColumn(JorvDB* db, const char* logLine, const QString& statement);
 bool deleteRow(JorvDB* db, const char* table, int id, const char* terminator);
 
 // "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and VACUUM, or
-// ROLLBACK. False when any step failed.
+// ROLLBACK. False when any step failed. Inside an open transaction only the
+// DELETE, which that transaction commits or rolls back.
 bool deleteAllRows(JorvDB* db, const char* table, const char* transaction);
 
+// A text field of a record: its name, translated in the context
+// "RecordTable" (marked with QT_TRANSLATE_NOOP), and its value.
+struct TextField
+{
+    const char* name;
+    const QString* text;
+};
+
+// A text goes into its row whole or not at all: SQL would end it at a NUL
+// character. The message "Das Feld „<field>“ enthält ein unzulässiges Zeichen." for the
+// first field whose text holds one, empty when none does.
+QString refusedText(std::initializer_list<TextField> fields);
+
+// Sets the database's error text to refused when it is not empty; true then.
+bool refuse(JorvDB* db, const QString& refused);
+
 // Storing a record that keeps its statement in `sql`, its row ID in `ID`
-// and its error code in `lastError`: insert writes the ID as NULL and keeps
-// the new row ID (-1 on failure); update needs a stored record.
+// and its error code in `lastError`, and names a text it cannot store by
+// refusedText(): insert writes the ID as NULL and keeps the new row ID (-1
+// on failure); update needs a stored record.
 template <class Record>
 int insertRecord(JorvDB* db, Record& record)
 {
     record.ID = 0;
+    if (refuse(db, record.refusedText())) {
+        record.ID = -1;
+        return -1;
+    }
     record.sqlInsertUpdate();
     record.ID = db ? db->execInsert(record.sql) : -1;
     return record.ID;
@@ -63,6 +87,10 @@ bool updateRecord(JorvDB* db, Record& record)
 {
     if (record.ID <= 0) {
         record.lastError = 9;
+        return false;
+    }
+    if (refuse(db, record.refusedText())) {
+        record.lastError = 0;
         return false;
     }
     record.sqlInsertUpdate();

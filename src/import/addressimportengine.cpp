@@ -29,6 +29,17 @@ void appendDistinct(QStringList& texts, QSet<QString>& seen, const QString& text
     texts.append(text);
 }
 
+// The imported record as the store gives it back once stored: what the
+// stored records are compared with, so that a record imported before is
+// found again whatever its texts hold.
+template <typename T>
+T storedForm(const T& imported)
+{
+    T record = imported;
+    record.toStoredForm();
+    return record;
+}
+
 // The stored record that is the same as the imported one, or (unless quiet)
 // a similar one the user confirms. The imported record's ID (its temporary
 // ID, returned) is 0 while it is looked up.
@@ -37,27 +48,41 @@ const T* findStored(const JorvDBList<T>& stored, T& imported, bool quiet, int* t
 {
     *temporaryId = imported.ID;
     imported.ID = 0;
-    const T* found = stored.findSame(imported, false);
+    const T* found = stored.findSame(storedForm(imported), false);
     if (!found && !quiet)
         found = stored.findSimilar(imported, true);
     return found && found->ID > 0 ? found : nullptr;
 }
 
+// The message of a record the database refused (%1 its name, %2 the
+// database's reason).
+QString refusedRecord(const QString& text, const QString& name, const QString& reason)
+{
+    QString shown = name;
+    shown.remove(QChar(0));
+    return text.arg(shown.toHtmlEscaped(), reason.toHtmlEscaped());
+}
+
 // Merges the imported record into a copy of the stored one. Values missing
 // in the store are written without a question; other differences are listed
-// in the question (%1 the record's name, %2 the differences), and only a Yes
-// writes anything, then with every imported value.
+// in the question (%1 the record's name, %2 the differences, as the source
+// gives them), and only a Yes writes anything, then with every imported
+// value. The record is compared in the form the store would give it back:
+// a text the store changes (";" becomes ",") is no difference.
 template <typename T, typename Write>
 void takeOverChanges(const T& stored, const T& imported, const QString& question, const QString& name, Write write)
 {
     T merged = stored;
     QString changes;
-    const bool taken = merged.merge(imported, false, &changes);
+    const bool taken = merged.merge(storedForm(imported), false, &changes);
     if (changes.isEmpty()) {
         if (taken)
             write(merged);
         return;
     }
+    T shown = stored;
+    changes.clear();
+    shown.merge(imported, false, &changes);
     if (!askToTakeOver(question.arg(name.toHtmlEscaped(), changes)))
         return;
     merged = stored;
@@ -158,6 +183,9 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             } else {
                 newId = db->insertVerein(club);
                 qDebug("map Verein %d -> %d", temporaryId, newId);
+                if (newId < 1)
+                    errorText += refusedRecord(tr("Der Verein <b>%1</b> kann nicht gespeichert werden:<br>%2"),
+                                               club.Name, db->lastError);
             }
             if (newId < 1) {
                 ok = false;
@@ -213,7 +241,17 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             if (interactive) {
                 editSportler(db, &person);
             } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
-                db->insertSportler(person);
+                if (db->insertSportler(person) < 1) {
+                    const QString refused =
+                        refusedRecord(tr("Der Sportler <b>%1</b> kann nicht gespeichert werden:<br>%2"),
+                                      person.displayName(), db->lastError);
+                    // Counted as faulty, the import goes on: the reason is
+                    // told at once.
+                    if (keepInvalidSportler)
+                        showMessage(refused, QMessageBox::Critical);
+                    else
+                        errorText += refused;
+                }
             } else {
                 qDebug("!sportler.isValid() %#x", unsigned(person.checkFlags));
                 invalidSportler(db, &person);

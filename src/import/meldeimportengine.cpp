@@ -101,6 +101,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                                       bool keepName, bool askStartNumbers, bool quiet)
 {
     importedIds.clear();
+    teamPlans.clear();
     if (!importAddresses(importer, db, quiet))
         return false;
     importTeams(importer, db);
@@ -111,10 +112,14 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     }
 
     const bool accepted = checkReglement(reglement, importer->getReglement());
-    if (accepted) {
+    if (!accepted) {
+        reportTeams();
+    } else {
         ACCompetitorSheet sheet(db, reglement, Competition());
         int ignored = 0;
-        for (ACCompetitorData& entry : starter) {
+        for (int i = 0; i < starter.size(); ++i) {
+            ACCompetitorData& entry = starter[i];
+            TeamPlan& plan = teamPlans[i];
             sheet.setCompetitor(entry);
             if (!prepareSheet(sheet, keepName, askStartNumbers)) {
                 ++ignored;
@@ -132,15 +137,19 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 continue;
             }
             if (interactive) {
-                editSheet(&sheet);
-            } else if (!sheet.testAndSave()) {
-                sheet.competitor.ID = 0;
-                showMessage(db->lastError, QMessageBox::Critical);
+                editEntry(sheet, plan);
+            } else {
+                QString refusal;
+                if (!storeEntry(sheet, plan, refusal)) {
+                    sheet.competitor.ID = 0;
+                    showMessage(refusal, QMessageBox::Critical);
+                }
             }
             entry = sheet.competitor;
             if (entry.ID > 0)
                 importedIds.append(entry.ID);
         }
+        reportTeams();
         report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
                       .arg(importedIds.size())
                       .arg(ignored);
@@ -149,6 +158,89 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     if (!importer->noReport && !quiet)
         showMessage(report, QMessageBox::Information);
     return accepted;
+}
+
+bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
+{
+    ACTeamData team = plan.team;
+    const bool written = plan.storeNew ? db->insertTeam(team) > 0 : db->updateTeam(team);
+    if (!written) {
+        QString name = team.Name;
+        name.remove(QChar(0));
+        refusal = tr("Das Team <b>%1</b> kann nicht gespeichert werden:<br>%2")
+                      .arg(name.toHtmlEscaped(), db->lastError.toHtmlEscaped());
+        return false;
+    }
+    if (plan.storeNew) {
+        entry.team.ID = team.ID;
+        entry.team.setName(team.Name);
+    }
+    return true;
+}
+
+bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal)
+{
+    MeldeListeDB* db = sheet.meldeDB;
+    // The veto hook first: its receivers may ask the user, which must not
+    // happen while the savepoint holds the file.
+    ACCompetitorData entry = sheet.competitor;
+    entry.ID = 0;
+    if (!db->passesHook(entry, "insertStarter")) {
+        refusal = db->lastError;
+        return false;
+    }
+    const bool stored = db->inSavepoint("import_entry", [&] {
+        if ((plan.storeNew || plan.update) && !writeTeam(db, entry, plan, refusal))
+            return false;
+        if (db->insertPassedStarter(entry) > 0)
+            return true;
+        refusal = db->lastError;
+        return false;
+    });
+    if (!stored) {
+        if (refusal.isEmpty())
+            refusal = db->lastError;
+        return false;
+    }
+    sheet.competitor = entry;
+    if (plan.storeNew)
+        ++teamsAdded;
+    else if (plan.update)
+        ++teamsUpdated;
+    return true;
+}
+
+void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan)
+{
+    MeldeListeDB* db = sheet.meldeDB;
+    int newTeam = 0;
+    if (plan.storeNew) {
+        QString refusal;
+        ACCompetitorData entry = sheet.competitor;
+        if (!writeTeam(db, entry, plan, refusal)) {
+            showMessage(refusal, QMessageBox::Critical);
+            return;
+        }
+        newTeam = entry.team.ID;
+        sheet.setCompetitor(entry);
+    }
+    editSheet(&sheet);
+    if (sheet.competitor.ID <= 0) {
+        // Closed without saving: the team made for the entry goes again.
+        if (newTeam > 0)
+            db->deleteTeam(newTeam);
+        sheet.competitor.team.ID = 0;
+        return;
+    }
+    if (newTeam > 0) {
+        ++teamsAdded;
+    } else if (plan.update) {
+        QString refusal;
+        if (writeTeam(db, sheet.competitor, plan, refusal))
+            ++teamsUpdated;
+        else
+            showMessage(refusal, QMessageBox::Critical);
+    }
 }
 
 void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
@@ -173,11 +265,13 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
 
     JorvDBList<ACTeamData> teams;
     db->getTeams(teams, nullptr);
-    int added = 0;
-    int updated = 0;
-    int identical = 0;
+    teamsAdded = 0;
+    teamsUpdated = 0;
+    teamsIdentical = 0;
+    teamPlans.clear();
     for (ACCompetitorData& entry : starter) {
         entry.ID = 0;
+        TeamPlan plan;
         ACTeamData team = entry.team;
         if (team.Name.isEmpty())
             team.setName(entry.WbName);
@@ -189,38 +283,43 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
             found = teams.findSimilar(team, true);
 
         if (!found) {
+            // Stored with the entry, once it passed its checks.
             if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
-                const int id = db->insertTeam(team);
-                if (id > 0) {
-                    ++added;
-                    entry.team.ID = id;
-                }
+                plan.storeNew = true;
+                plan.team = team;
+                // The sheet sees the team as it will be stored.
+                entry.team.setName(team.Name);
             }
+            teamPlans.append(plan);
             continue;
         }
         entry.team.ID = found->ID;
         entry.team.Name = found->Name;
         if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
-            ACTeamData better = *found;
-            better.BestDatum = team.BestDatum;
-            better.BestOrt = team.BestOrt;
-            better.Best = team.Best;
-            if (db->updateTeam(better))
-                ++updated;
+            plan.update = true;
+            plan.team = *found;
+            plan.team.BestDatum = team.BestDatum;
+            plan.team.BestOrt = team.BestOrt;
+            plan.team.Best = team.Best;
         } else {
             // Storing the entry writes its best result into its team: it
             // carries the stored one, which is not older.
             entry.team.BestDatum = found->BestDatum;
             entry.team.BestOrt = found->BestOrt;
             entry.team.Best = found->Best;
-            ++identical;
+            ++teamsIdentical;
         }
+        teamPlans.append(plan);
     }
+}
+
+void MeldeImportEngine::reportTeams()
+{
     report += tr("<br><b>%1 neue</b> Teams übernommen<br><b>%2</b> Teams <b>aktualisiert</b><br>"
                  "<b>%3 identische</b> Teams ignoriert<br>")
-                  .arg(added)
-                  .arg(updated)
-                  .arg(identical);
+                  .arg(teamsAdded)
+                  .arg(teamsUpdated)
+                  .arg(teamsIdentical);
 }
 
 bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year)
@@ -320,6 +419,8 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     ACCompetitorData filter = sheet.competitor;
     const int teamId = filter.team.ID;
     const QString name = filter.WbName;
+    // The stored entries' names as the store gives them back.
+    const QString storedName = storedText(name);
     filter.WbName.clear();
     filter.team.ID = 0;
 
@@ -328,7 +429,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     if (!matches.isEmpty()) {
         QStringList names;
         for (const ACCompetitorData& match : qAsConst(matches)) {
-            if (match.WbName == name) {
+            if (match.WbName == storedName) {
                 if (match.ID != 0)
                     return match.ID;
                 continue;
@@ -351,7 +452,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     int sameName = 0;
     for (const ACCompetitorData& match : qAsConst(matches)) {
         names << match.WbName.toHtmlEscaped();
-        if (match.WbName == name && match.ID != 0) {
+        if (match.WbName == storedName && match.ID != 0) {
             sameName = match.ID;
             break;
         }

@@ -5,10 +5,13 @@
 // the entries database (and its veto hook). The summary of the import is
 // shown at the end unless the import is quiet or the reader wants none.
 //
-// Nothing spans the whole file: each club, person, team and entry is stored
-// on its own and stays stored when a later step refuses (the questions and
-// editors of the import run event loops in which other parts of the program
-// write to the same database). GUI thread only.
+// Nothing spans the whole file: each club, person and entry is stored on its
+// own and stays stored when a later step refuses (the questions and editors
+// of the import run event loops in which other parts of the program write to
+// the same database). A new team is stored together with the entry that
+// needs it, after that entry's checks: an entry that is refused leaves
+// no team behind, and a team that cannot be stored refuses its entry. GUI
+// thread only.
 #pragma once
 
 #include "import/addressimportengine.h"
@@ -51,8 +54,11 @@ public slots:
 
 protected:
     // Copies the importer's entries, links them to the database IDs of the
-    // engine's clubs and persons and to the stored teams.
+    // engine's clubs and persons and to the stored teams, and plans what
+    // becomes of each entry's team when the entry is stored.
     void importTeams(MeldeImporter* importer, MeldeListeDB* db);
+    // Appends the summary block of the teams stored and found.
+    void reportTeams();
     // Whether entries made for the rules of year may be imported with the
     // rules database given; a Yes to the question makes the import
     // interactive.
@@ -63,4 +69,30 @@ protected:
     // The ID of the stored entry that the sheet's entry duplicates; 0 to
     // import it.
     int findDuplicate(ACCompetitorSheet& sheet);
+
+private:
+    // What storing an entry does with its team (same positions as the
+    // engine's entries): store a new team, or bring a stored team's best
+    // result up to date; team is that team as it is to be written.
+    struct TeamPlan
+    {
+        bool storeNew = false;
+        bool update = false;
+        ACTeamData team;
+    };
+    // Stores the sheet's entry (which passed its checks and the veto hook)
+    // in one savepoint with the team its plan makes or updates. False, with
+    // the message for the user in refusal, when anything was refused.
+    bool storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
+    // An interactive import: the plan's new team is stored before the
+    // editor opens (the editor stores the entry with it) and removed again
+    // when the entry was not stored.
+    void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan);
+    // Writes the plan's team; the entry takes the new team's ID.
+    bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+
+    QList<TeamPlan> teamPlans;
+    int teamsAdded = 0;
+    int teamsUpdated = 0;
+    int teamsIdentical = 0;
 };

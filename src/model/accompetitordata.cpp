@@ -449,9 +449,20 @@ QString ACCompetitorData::orderText(int order)
     }
 }
 
+QString ACCompetitorData::refusedText() const
+{
+    return RecordTable::refusedText(
+        {{QT_TRANSLATE_NOOP("RecordTable", "Name des Wertungsbogens"), &WbName},
+         {QT_TRANSLATE_NOOP("RecordTable", "Ort der Bestleistung"), &team.BestOrt}});
+}
+
 int ACCompetitorData::insertIntoDB(JorvDB* db)
 {
     ID = 0;
+    if (RecordTable::refuse(db, refusedText())) {
+        ID = -1;
+        return ID;
+    }
     sqlInsertUpdate();
     int rowId = -1;
     ID = execStore(db, sql, team.ID > 0, &rowId) ? rowId : -1;
@@ -462,6 +473,10 @@ bool ACCompetitorData::updateInDB(JorvDB* db)
 {
     if (ID <= 0) {
         error = 9;
+        return false;
+    }
+    if (RecordTable::refuse(db, refusedText())) {
+        error = 0;
         return false;
     }
     sqlInsertUpdate();

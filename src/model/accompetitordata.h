@@ -68,6 +68,10 @@ public:
     // also carries the team's best result into its row of table "Teams";
     // both are stored together or not at all.
     const QString& sqlInsertUpdate();
+    // The message for a text of the entry that cannot be stored (it holds
+    // a NUL character), empty when every text can; the stores refuse such an
+    // entry with it as the database's error text.
+    QString refusedText() const;
     int insertIntoDB(JorvDB* db);
     bool updateInDB(JorvDB* db);
 

@@ -108,14 +108,17 @@ bool ACJudgementList::setAbsent(JorvDB* db, int WbID, int WettID, bool attest)
         if (!isAbsenceMark(j.State))
             return false;
     }
-    if (!deleteAbsent(db, WbID, WettID))
-        return false;
-    ACJudgementData mark;
-    mark.WbID = WbID;
-    mark.WettID = WettID;
-    mark.Gericht = 1;
-    mark.State = attest ? JudgementAttest : JudgementAbsent;
-    return mark.insertIntoDB(db) > 0;
+    // The old mark goes only together with the new one coming.
+    return db->inSavepoint("set_absent", [&] {
+        if (!deleteAbsent(db, WbID, WettID))
+            return false;
+        ACJudgementData mark;
+        mark.WbID = WbID;
+        mark.WettID = WettID;
+        mark.Gericht = 1;
+        mark.State = attest ? JudgementAttest : JudgementAbsent;
+        return mark.insertIntoDB(db) > 0;
+    });
 }
 
 bool ACJudgementList::hasRun() const

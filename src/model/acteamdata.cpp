@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "core/recordtable.h"
 #include "core/reglementdb.h"
 #include "model/starter_t.h"
 
@@ -143,9 +144,21 @@ const QString& ACTeamData::sqlInsertUpdate()
     return sql;
 }
 
+QString ACTeamData::refusedText() const
+{
+    return RecordTable::refusedText({{QT_TRANSLATE_NOOP("RecordTable", "Teamname"), &Name},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "UCI-Name"), &UCIName},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Ort der Bestleistung"), &BestOrt},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "E-Mail"), &Email}});
+}
+
 int ACTeamData::insertIntoDB(JorvDB& db)
 {
     ID = 0;
+    if (RecordTable::refuse(&db, refusedText())) {
+        ID = -1;
+        return ID;
+    }
     ID = db.execInsert(sqlInsertUpdate());
     return ID;
 }
@@ -154,6 +167,10 @@ bool ACTeamData::updateInDB(JorvDB& db)
 {
     if (ID <= 0) {
         lastError = 9;
+        return false;
+    }
+    if (RecordTable::refuse(&db, refusedText())) {
+        lastError = 0;
         return false;
     }
     return db.exec(sqlInsertUpdate());
@@ -269,6 +286,9 @@ bool ACTeamData::deleteFromDB(JorvDB& db, int id)
 
 bool ACTeamData::deleteAll(JorvDB& db)
 {
+    // Inside a caller's transaction the deletion becomes part of it.
+    if (db.inTransaction())
+        return db.exec(QString::asprintf("DELETE FROM %s;", teamsTable));
     const bool ok =
         db.exec(QString::asprintf("BEGIN TRANSACTION delete_teams;DELETE FROM %s;", teamsTable));
     if (!ok) {

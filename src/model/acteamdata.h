@@ -36,6 +36,10 @@ public:
     void fromStarter(const Starter_t& in);
 
     const QString& sqlInsertUpdate();
+    // The message for a text that cannot be stored (it holds a NUL
+    // character), empty when every text can; the store refuses such a team
+    // with it as the database's error text.
+    QString refusedText() const;
     int insertIntoDB(JorvDB& db);
     bool updateInDB(JorvDB& db);
 

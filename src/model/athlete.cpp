@@ -168,6 +168,18 @@ void Athlete::setAttributes(const QString& text)
     }
 }
 
+void Athlete::toStoredForm()
+{
+    Person::toStoredForm();
+    uciId = storedText(uciId.text);
+}
+
+QString Athlete::refusedText() const
+{
+    const QString own = RecordTable::refusedText({{QT_TRANSLATE_NOOP("RecordTable", "UCI-ID"), &uciId.text}});
+    return own.isEmpty() ? Person::refusedText() : own;
+}
+
 const QString& Athlete::sqlInsertUpdate()
 {
     const auto quoted = [](const QString& text) { return QStringLiteral(", ") + sqlLiteral(text); };

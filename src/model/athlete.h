@@ -57,6 +57,12 @@ public:
     void setAttributes(const QString& text);
 
     const QString& sqlInsertUpdate();
+    // The texts as a read of the stored row gives them: the person's and
+    // the UCI-ID.
+    void toStoredForm();
+    // The message for a text that cannot be stored (it holds a NUL
+    // character), empty when every text can.
+    QString refusedText() const;
     int insertIntoDB(JorvDB* db);
     bool updateInDB(JorvDB* db);
 

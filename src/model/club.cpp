@@ -218,6 +218,34 @@ const QString& Club::sqlInsertUpdate()
     return sql;
 }
 
+void Club::toStoredForm()
+{
+    Club read;
+    read.ID = ID;
+    read.logo = logo;
+    read.Name = storedText(Name);
+    read.Verband = storedText(Verband);
+    read.Nummer = storedText(Nummer);
+    read.Nation = storedText(Nation);
+    read.contact.setName(storedText(contact.displayName(true)));
+    read.contact.setPLZ(storedText(contact.PLZ));
+    read.contact.setOrt(storedText(contact.Ort));
+    read.contact.setStr(storedText(contact.Str));
+    read.contact.setTel(storedText(contact.Tel));
+    read.contact.setEmail(storedText(contact.Email));
+    read.contact.setFax(storedText(contact.Fax));
+    *this = read;
+}
+
+QString Club::refusedText() const
+{
+    const QString own = RecordTable::refusedText({{QT_TRANSLATE_NOOP("RecordTable", "Name"), &Name},
+                                                  {QT_TRANSLATE_NOOP("RecordTable", "Verband"), &Verband},
+                                                  {QT_TRANSLATE_NOOP("RecordTable", "Nummer"), &Nummer},
+                                                  {QT_TRANSLATE_NOOP("RecordTable", "Nation"), &Nation}});
+    return own.isEmpty() ? contact.refusedText() : own;
+}
+
 int Club::insertIntoDB(JorvDB* db)
 {
     return RecordTable::insertRecord(db, *this);

@@ -55,6 +55,13 @@ public:
     bool merge(const Club& other, bool takeAll, QString* report);
 
     const QString& sqlInsertUpdate();
+    // The club as a read of its stored row gives it: its texts in their
+    // stored form and the contact as far as the row keeps it (name, address,
+    // telephone, e-mail and fax, the role F). ID and logo stay.
+    void toStoredForm();
+    // The message for a text of the club or its contact that cannot be
+    // stored (it holds a NUL character), empty when every text can.
+    QString refusedText() const;
     int insertIntoDB(JorvDB* db);
     bool updateInDB(JorvDB* db);
 

@@ -52,6 +52,13 @@ const QString& Competition::sqlInsertUpdate()
     return sql;
 }
 
+QString Competition::refusedText() const
+{
+    return RecordTable::refusedText({{QT_TRANSLATE_NOOP("RecordTable", "Ort"), &Ort},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Veranstalter"), &Veranstalter},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Name"), &Name}});
+}
+
 int Competition::insertIntoDB(JorvDB* db)
 {
     return RecordTable::insertRecord(db, *this);

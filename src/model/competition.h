@@ -24,6 +24,9 @@ public:
     bool isSimilar(const Competition& other) const;
 
     const QString& sqlInsertUpdate();
+    // The message for a text that cannot be stored (it holds a NUL
+    // character), empty when every text can.
+    QString refusedText() const;
     int insertIntoDB(JorvDB* db);
     bool updateInDB(JorvDB* db);
 

@@ -190,12 +190,23 @@ bool MeldeListeDB::storeStarter(const Starter_t& starter, const char* label, int
 int MeldeListeDB::insertStarter(ACCompetitorData& competitor)
 {
     competitor.ID = 0;
+    if (!passesHook(competitor, "insertStarter"))
+        return -1;
+    return insertPassedStarter(competitor);
+}
+
+bool MeldeListeDB::passesHook(ACCompetitorData& competitor, const char* operation)
+{
     bool ok = true;
     emit competitorHook(competitor, ok);
-    if (!ok) {
-        lastError = QStringLiteral("insertStarter(): ") + QLatin1String(refusedByUser);
-        return -1;
-    }
+    if (!ok)
+        lastError = QLatin1String(operation) + QStringLiteral("(): ") + QLatin1String(refusedByUser);
+    return ok;
+}
+
+int MeldeListeDB::insertPassedStarter(ACCompetitorData& competitor)
+{
+    competitor.ID = 0;
     const int id = competitor.insertIntoDB(this);
     if (id <= 0)
         return -1;

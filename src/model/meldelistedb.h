@@ -62,6 +62,13 @@ public:
 
     // Entries.
     int insertStarter(ACCompetitorData& competitor);
+    // The two halves of insertStarter(), for a caller that stores more in
+    // the same savepoint: the veto hook (run before the savepoint opens,
+    // since its receivers may ask the user), false with the error text
+    // when a receiver stopped the write; then the store of the entry it
+    // let through.
+    bool passesHook(ACCompetitorData& competitor, const char* operation);
+    int insertPassedStarter(ACCompetitorData& competitor);
     // On success the record becomes the stored row as read back.
     int insertStarter(Starter_t& starter);
     bool renameStarter(int ID, const QString& name);

@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "core/recordtable.h"
 #include "core/jorvprops.h"
 
 #include <QLocale>
@@ -50,6 +51,38 @@ QString dateText(const QDate& date)
 }
 
 } // namespace
+
+QString Person::refusedText() const
+{
+    return RecordTable::refusedText({{QT_TRANSLATE_NOOP("RecordTable", "Vorname"), &Vorname},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Nachname"), &Nachname},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "PLZ"), &PLZ},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Ort"), &Ort},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Straße"), &Str},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Telefon"), &Tel},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Fax"), &Fax},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "E-Mail"), &Email},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Nation"), &Nation},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Sprache"), &Language},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Ansprechpartner"), &POC},
+                                     {QT_TRANSLATE_NOOP("RecordTable", "Notfalltelefon"), &EmergencyPhone}});
+}
+
+void Person::toStoredForm()
+{
+    setVorname(storedText(Vorname));
+    setNachname(storedText(Nachname));
+    setPLZ(storedText(PLZ));
+    setOrt(storedText(Ort));
+    setStr(storedText(Str));
+    setTel(storedText(Tel));
+    setFax(storedText(Fax));
+    setEmail(storedText(Email));
+    setNation(storedText(Nation));
+    setLanguage(storedText(Language));
+    setPOC(storedText(POC));
+    setEmergencyPhone(storedText(EmergencyPhone));
+}
 
 Person& Person::operator=(const Person& other)
 {

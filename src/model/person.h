@@ -61,6 +61,12 @@ public:
     // Years between the birth year and the year of at (today when at is not
     // valid); -1 without a birth date.
     int age(QDate at = QDate()) const;
+    // Every text stored with the person as a read of the stored row gives
+    // it (storedText(), then the setter).
+    void toStoredForm();
+    // The message for the first text of the person that holds a NUL
+    // character (none can be stored), empty when none does.
+    QString refusedText() const;
 
     QString Vorname;
     QString Nachname;

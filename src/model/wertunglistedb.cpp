@@ -178,27 +178,17 @@ void WertungListeDB::convertMannschaft2Team()
     qDebug("got %d teams.", int(teams.size()));
 
     // The old table goes only together with every team it held.
-    if (!exec("SAVEPOINT convert_mannschaft;")) {
-        qDebug("%s", qPrintable(QStringLiteral("convertMannschaft2Team: table mannschaft kept: ") + lastError));
-        return;
-    }
-    bool ok = true;
-    for (ACTeamData& team : teams) {
-        if (team.insertIntoDB(*this) < 1) {
-            ok = false;
-            break;
+    const bool ok = inSavepoint("convert_mannschaft", [&] {
+        for (ACTeamData& team : teams) {
+            if (team.insertIntoDB(*this) < 1)
+                return false;
         }
-    }
-    if (ok)
-        ok = exec(QStringLiteral("DROP TABLE %1;").arg(QLatin1String(mannschaftTable)));
-    if (ok)
-        ok = exec("RELEASE SAVEPOINT convert_mannschaft;");
+        return exec(QStringLiteral("DROP TABLE %1;").arg(QLatin1String(mannschaftTable)));
+    });
     if (!ok) {
-        const QString reason = lastError;
-        exec("ROLLBACK TO SAVEPOINT convert_mannschaft;RELEASE SAVEPOINT convert_mannschaft;");
         qDebug("%s", qPrintable(QStringLiteral("convertMannschaft2Team: table mannschaft kept, "
                                                "not every team could be stored: ")
-                                + reason));
+                                + lastError));
         return;
     }
 

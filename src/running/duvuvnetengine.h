@@ -189,6 +189,10 @@ private:
     // from the stored ones. Unless confirmed, a sheet that would replace a
     // judgement corrected by hand at the office is held for a question.
     void receiveSheet(const ReceivedSheet& sheet, bool confirmed);
+    // A received sheet whose store the database refused: the reason is
+    // shown and the sheet asked for again from the Chief of the area, a few
+    // times in a row at most.
+    void sheetRefused(int area, int startNr);
     // Asks whether the held sheet of the start number replaces the office's
     // correction, and stores it on Yes.
     void askAboutCorrection(int startNr);
@@ -278,4 +282,6 @@ private:
     // Sheets held for the question about a correction, by start number; a
     // later arrival while the question is open replaces the held copy.
     QMap<int, ReceivedSheet> heldSheets;
+    // Refused stores of received sheets in a row, by start number.
+    QMap<int, int> refusedStores;
 };

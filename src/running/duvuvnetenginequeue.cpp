@@ -193,7 +193,10 @@ void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const ch
 {
     Q_UNUSED(prufsumme)
     Q_UNUSED(from)
-    if (startnummer != inFlight.StartNr) {
+    // No sheet in the start list has the number 0: such a receipt answers
+    // no sheet the office sent, even while none is in flight (whose number
+    // is 0 then).
+    if (startnummer == 0 || startnummer != inFlight.StartNr) {
         qDebug("wbResponseReceived for StartNR=%d", startnummer);
         return;
     }

@@ -5,7 +5,10 @@
 // number; its judgements replace the stored ones of the sheet when they
 // differ. The deletion of the stored judgements, a changed exercise list and
 // the new judgements are written in one transaction: a failing step leaves
-// the database as it was, and only a committed sheet is announced.
+// the database as it was, and only a committed sheet is announced. The
+// transport acknowledged the sheet on its arrival: one whose store is refused
+// (the file busy with another program, say) is asked for again from its
+// Chief instead of being lost.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -27,6 +30,10 @@ namespace {
 
 constexpr int statusMs = 10000;
 constexpr int noStarter = 999;
+// A sheet whose store was refused is asked for again after this time, at
+// most this many times in a row.
+constexpr int storeRetryMs = 2000;
+constexpr int storeRetries = 3;
 // The part of a sheet name that identifies it.
 constexpr int nameBytes = 31;
 
@@ -261,14 +268,34 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
         });
     }
     if (!committed) {
-        emit warningToShow(db->lastError);
+        sheetRefused(area, startNr);
         return;
     }
+    refusedStores.remove(startNr);
 
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (links[area - 1] == LinkReady)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK));
     emit wertungPresent(wbId);
+}
+
+void DuvuvNetEngine::sheetRefused(int area, int startNr)
+{
+    // The transport acknowledged the sheet on its arrival, so the Chief
+    // will not send it again by itself: it is asked for once more, after a
+    // while in which a reader holding the file may let it go.
+    const QString reason = db->lastError.toHtmlEscaped();
+    const int attempts = ++refusedStores[startNr];
+    if (attempts > storeRetries) {
+        refusedStores.remove(startNr);
+        emit warningToShow(reason + tr("<br><br>Bitte fordern Sie die Wertung noch einmal manuell vom Chief %1 an.")
+                                        .arg(area));
+        return;
+    }
+    emit warningToShow(reason + tr("<br><br>Der Wertungsbogen %1 wird noch einmal vom Chief %2 angefordert.")
+                                    .arg(startNr)
+                                    .arg(area));
+    QTimer::singleShot(storeRetryMs / timeDivisor, this, [this, area, startNr] { requestWertungen(area, startNr); });
 }
 
 void DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const

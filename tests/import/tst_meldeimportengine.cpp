@@ -32,6 +32,25 @@ QString sheetSummary(int added, int ignored)
         .arg(ignored);
 }
 
+QString addressSummary(int addedClubs, int identicalClubs, int addedPersons, int identicalPersons)
+{
+    return QStringLiteral("<html><br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>"
+                          "<br><b>%3 neue</b> Sportler übernommen<br><b>%4 identische</b> Sportler ignoriert<br>")
+        .arg(addedClubs)
+        .arg(identicalClubs)
+        .arg(addedPersons)
+        .arg(identicalPersons);
+}
+
+// The rows of the tables an import writes.
+QStringList importedRows(ImportFiles& files)
+{
+    QStringList rows;
+    for (const char* table : {"vereine", "sportler", "Teams", "starter"})
+        rows << files.rows(table);
+    return rows;
+}
+
 QString teamSummary(int added, int updated, int identical)
 {
     return QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>%2</b> Teams <b>aktualisiert</b><br>"
@@ -67,6 +86,7 @@ private slots:
     void rulesYear_data();
     void rulesYear();
     void yesMakesImportInteractive();
+    void sameSourceTwice_data();
     void sameSourceTwice();
     void sameSheetOtherName_data();
     void sameSheetOtherName();
@@ -79,6 +99,10 @@ private slots:
     void storeRefusedByHook();
     void failingChecks();
     void clubWithoutName();
+    void refusedEntryLeavesNoTeam_data();
+    void refusedEntryLeavesNoTeam();
+    void nulCharacter_data();
+    void nulCharacter();
 
 private:
     ImportFiles* files = nullptr;
@@ -126,12 +150,7 @@ void TestMeldeImportEngine::storesEntries()
     QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo - Qt")});
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Information));
     QCOMPARE(recorder.prompts.at(0).text, engine.report);
-    QCOMPARE(engine.report, QStringLiteral("<html>")
-                                + QStringLiteral("<br><b>1 neue</b> Vereine übernommen<br><b>0 identische</b> "
-                                                 "Vereine ignoriert<br>")
-                                + QStringLiteral("<br><b>2 neue</b> Sportler übernommen<br><b>0 identische</b> "
-                                                 "Sportler ignoriert<br>")
-                                + teamSummary(0, 0, 0) + sheetSummary(2, 0));
+    QCOMPARE(engine.report, addressSummary(1, 0, 2, 0) + teamSummary(0, 0, 0) + sheetSummary(2, 0));
 
     QCOMPARE(engine.importedIds.size(), 2);
     JorvDBList<ACCompetitorData> stored;
@@ -219,15 +238,16 @@ void TestMeldeImportEngine::rulesYear()
     QCOMPARE(promptTitles(recorder), prompts);
     QCOMPARE(accepted, year == 2022);
 
-    // Clubs, persons and teams stay stored after a refusal.
+    // Clubs and persons stay stored after a refusal; a team is stored only
+    // with its entry.
     QCOMPARE(files->db->count("vereine"), 1);
     QCOMPARE(files->db->count("sportler"), 2);
-    QCOMPARE(files->db->count("Teams"), 1);
+    QCOMPARE(files->db->count("Teams"), accepted ? 1 : 0);
     QCOMPARE(files->db->countStarters(), accepted ? 2 : 0);
     QVERIFY(!engine.interactive);
     QVERIFY(engine.edited.isEmpty());
     if (!accepted)
-        QVERIFY(engine.report.endsWith(teamSummary(1, 0, 0)));
+        QVERIFY(engine.report.endsWith(teamSummary(0, 0, 0)));
 
     if (year == 2022)
         return;
@@ -275,21 +295,60 @@ void TestMeldeImportEngine::yesMakesImportInteractive()
     QCOMPARE(engine.edited.size(), 4);
 }
 
+void TestMeldeImportEngine::sameSourceTwice_data()
+{
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("entry");   // "": named after the rider
+
+    QTest::newRow("plain") << "RV Adler" << "Berger" << "";
+    QTest::newRow("semicolons") << "Müller; Meier" << "Bäcker;Sohn" << "Anna; Kür";
+    QTest::newRow("backslashes") << "RV \\ Nord" << "O\\Brien" << "Kür \\ 1";
+    QTest::newRow("quotes") << "RV \"Adler\"" << "O'Neill" << "\"Annas\" 'Kür'";
+    QTest::newRow("ampersand and umlauts") << "Rad & Sport Grün-Weiß" << "Ärger-Özil" << "Ü & Ö";
+    QTest::newRow("lone surrogates") << QStringLiteral("RV ") + QChar(0xD800) + QStringLiteral(" Nord")
+                                     << QStringLiteral("Ber") + QChar(0xDC00) + QStringLiteral("ger")
+                                     << QStringLiteral("Kür ") + QChar(0xD83D);
+}
+
 void TestMeldeImportEngine::sameSourceTwice()
 {
+    QFETCH(QString, club);
+    QFETCH(QString, lastName);
+    QFETCH(QString, entry);
+
     SourceReader reader;
     twoSingles(reader);
+    reader.clubs.first().setName(club);
+    reader.clubs.first().contact.setNachname(lastName);
+    reader.persons.first().setNachname(lastName);
+    reader.persons.first().setOrt(club);
+    reader.entries.first().team.Email = QStringLiteral("anna@example.org");
+    reader.entries.first().team.setName(entry + club);
+    reader.entries.first().team.BestOrt = club;
+    reader.entries.first().team.BestDatum = QDate(2023, 5, 1);
+    if (!entry.isEmpty()) {
+        reader.entries.first().setName(entry);
+        reader.entries.last().setName(entry + lastName);
+    }
+    const bool keepName = !entry.isEmpty();
     MeldeImportEngine engine;
     PromptRecorder recorder;
-    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, keepName, false, true));
     const QList<int> first = engine.importedIds;
     QCOMPARE(first.size(), 2);
+    QCOMPARE(files->db->count("Teams"), 1);
+    const QStringList stored = importedRows(*files);
 
-    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
-    QVERIFY(recorder.prompts.isEmpty());
+    QSignalSpy clubs(files->db, &AddressDB::signalVereinChanged);
+    QSignalSpy persons(files->db, &AddressDB::signalSportlerChanged);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, keepName, false, true));
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
     QVERIFY(engine.importedIds.isEmpty());
-    QVERIFY(engine.report.endsWith(sheetSummary(0, 2)));
-    QCOMPARE(files->db->countStarters(), 2);
+    QCOMPARE(engine.report, addressSummary(0, 1, 0, 2) + teamSummary(0, 0, 1) + sheetSummary(0, 2));
+    QCOMPARE(importedRows(*files), stored);
+    QCOMPARE(clubs.count(), 0);
+    QCOMPARE(persons.count(), 0);
 }
 
 void TestMeldeImportEngine::sameSheetOtherName_data()
@@ -626,6 +685,131 @@ void TestMeldeImportEngine::clubWithoutName()
     QCOMPARE(files->db->count("sportler", "WHERE Verein < 0"), 0);
     QCOMPARE(files->db->count("starter", "WHERE Verein < 0 OR s0 < 0"), 0);
     QCOMPARE(files->db->countStarters(), 1);
+}
+
+void TestMeldeImportEngine::refusedEntryLeavesNoTeam_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("shown");   // the start of the message shown
+    QTest::newRow("rule check") << "rules" << "Import Error\nWbName='Anna'";
+    QTest::newRow("veto hook") << "hook" << "insertStarter(): refused by user";
+    QTest::newRow("entry not stored") << "entry" << "entry refused";
+    QTest::newRow("team not stored") << "team" << "Das Team <b>Annas Team</b> kann nicht gespeichert werden:<br>";
+}
+
+// Each entry brings a new team (it has a team e-mail); the first entry is
+// refused, the second one is stored with its team.
+void TestMeldeImportEngine::refusedEntryLeavesNoTeam()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, shown);
+
+    SourceReader reader;
+    twoSingles(reader);
+    reader.entries.first().team.Email = QStringLiteral("anna@example.org");
+    reader.entries.first().team.setName(QStringLiteral("Annas Team"));
+    reader.entries.last().team.Email = QStringLiteral("berta@example.org");
+    reader.entries.last().team.setName(QStringLiteral("Bertas Team"));
+    if (refusal == QLatin1String("rules"))
+        reader.entries.first().setFigure(0, QStringLiteral("9999z"));
+    if (refusal == QLatin1String("entry"))
+        QVERIFY(files->db->exec("CREATE TRIGGER refuse BEFORE INSERT ON starter WHEN NEW.s0 = (SELECT MIN(ID) FROM "
+                                "sportler) BEGIN SELECT RAISE(ABORT, 'entry refused'); END;"));
+    if (refusal == QLatin1String("team"))
+        QVERIFY(files->db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Teams WHEN NEW.Name = 'Annas Team' BEGIN "
+                                "SELECT RAISE(ABORT, 'team refused'); END;"));
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    if (refusal == QLatin1String("hook"))
+        connect(files->db, &MeldeListeDB::competitorHook, this, [](ACCompetitorData& entry, bool& ok) {
+            ok = entry.WbName != QLatin1String("Anna");
+        });
+    QSignalSpy teamsChanged(files->db, &MeldeListeDB::signalTeamChanged);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
+    QVERIFY2(recorder.prompts.at(0).text.startsWith(shown), qPrintable(recorder.prompts.at(0).text));
+    if (refusal == QLatin1String("team"))
+        QVERIFY(recorder.prompts.at(0).text.contains(QLatin1String("team refused")));
+    QCOMPARE(files->rows("Teams").size(), 1);
+    QVERIFY(files->rows("Teams").first().contains(QLatin1String("Bertas Team")));
+    QCOMPARE(files->db->countStarters(), 1);
+    QCOMPARE(engine.starter.at(0).team.ID, 0);
+    QCOMPARE(engine.starter.at(0).ID, 0);
+    QVERIFY(engine.starter.at(1).team.ID > 0);
+    // Only the team that was stored is announced.
+    QCOMPARE(spyIds(teamsChanged), QList<int>{engine.starter.at(1).team.ID});
+    QVERIFY(engine.report.contains(teamSummary(1, 0, 0)));
+    QVERIFY(!files->db->inTransaction());
+}
+
+void TestMeldeImportEngine::nulCharacter_data()
+{
+    QTest::addColumn<QString>("record");   // club, person, team, entry
+    QTest::addColumn<QString>("field");    // as the message names it
+
+    QTest::newRow("club name") << "club" << "Name";
+    QTest::newRow("club federation") << "club" << "Verband";
+    QTest::newRow("club contact e-mail") << "club" << "E-Mail";
+    QTest::newRow("first name") << "person" << "Vorname";
+    QTest::newRow("last name") << "person" << "Nachname";
+    QTest::newRow("place") << "person" << "Ort";
+    QTest::newRow("UCI-ID") << "person" << "UCI-ID";
+    QTest::newRow("team name") << "team" << "Teamname";
+    QTest::newRow("team e-mail") << "team" << "E-Mail";
+    QTest::newRow("entry name") << "entry" << "Name des Wertungsbogens";
+    QTest::newRow("place of the best result") << "entry" << "Ort der Bestleistung";
+}
+
+void TestMeldeImportEngine::nulCharacter()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, field);
+
+    const QString nul = QStringLiteral("Nul") + QChar(0) + QStringLiteral("Zeichen");
+    SourceReader reader;
+    twoSingles(reader);
+    Club& club = reader.clubs.first();
+    Athlete& person = reader.persons.first();
+    ACCompetitorData& entry = reader.entries.first();
+    entry.team.Email = QStringLiteral("anna@example.org");
+    const QMap<QString, QString*> texts = {
+        {QStringLiteral("club Name"), &club.Name},          {QStringLiteral("club Verband"), &club.Verband},
+        {QStringLiteral("club E-Mail"), &club.contact.Email}, {QStringLiteral("person Vorname"), &person.Vorname},
+        {QStringLiteral("person Nachname"), &person.Nachname}, {QStringLiteral("person Ort"), &person.Ort},
+        {QStringLiteral("person UCI-ID"), &person.uciId.text}, {QStringLiteral("team Teamname"), &entry.team.Name},
+        {QStringLiteral("team E-Mail"), &entry.team.Email},  {QStringLiteral("entry Name des Wertungsbogens"), &entry.WbName},
+        {QStringLiteral("entry Ort der Bestleistung"), &entry.team.BestOrt},
+    };
+    QString* text = texts.value(record + QLatin1Char(' ') + field);
+    QVERIFY(text);
+    text->append(nul);
+    const QString message = QStringLiteral("Das Feld „%1“ enthält ein unzulässiges Zeichen.").arg(field);
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    const bool ok = engine.importMeldung(&reader, files->db, files->rules, true, false, true);
+    for (const QString& row : importedRows(*files))
+        QVERIFY2(!row.contains(QLatin1String("Nul")), qPrintable(row));
+    if (record == QLatin1String("club") || record == QLatin1String("person")) {
+        // The address part ends: the dialog shows the error text.
+        QVERIFY(!ok);
+        QVERIFY2(engine.errorText.contains(message), qPrintable(engine.errorText));
+        QVERIFY(recorder.prompts.isEmpty());
+        QCOMPARE(files->db->countStarters(), 0);
+        if (record == QLatin1String("club"))
+            QCOMPARE(files->db->count("vereine"), 0);
+        else
+            QCOMPARE(files->db->count("sportler", "WHERE Vorname = 'Anna'"), 0);
+        return;
+    }
+    // The entry is refused with the message; the other one is stored.
+    QVERIFY(ok);
+    QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY2(recorder.prompts.at(0).text.contains(message), qPrintable(recorder.prompts.at(0).text));
+    QCOMPARE(files->db->countStarters(), 1);
+    QCOMPARE(files->db->count("Teams"), 0);
 }
 
 QTEST_MAIN(TestMeldeImportEngine)

@@ -244,11 +244,11 @@ void TestMeldeListeDB::insertPlainReadsBack()
     SqlTrace trace(db);
     QCOMPARE(db->insertStarter(s), 1);
     const QStringList statements = trace.recordStatements();
-    QCOMPARE(statements.value(0), QStringLiteral("SAVEPOINT store_starter;"));
+    QCOMPARE(statements.value(0), QStringLiteral("BEGIN IMMEDIATE;"));
     QVERIFY(statements.value(1).startsWith(QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( NULL, 12, ")));
     QCOMPARE(statements.value(2), QStringLiteral("UPDATE Teams SET BestDatum = 1700000000, BestOrt = 'Bonn', Best = "
                                                  "2210 WHERE ID = 1;"));
-    QCOMPARE(statements.value(3), QStringLiteral("RELEASE store_starter;"));
+    QCOMPARE(statements.value(3), QStringLiteral("COMMIT;"));
     QCOMPARE(spyIds(changed), QList<int>{1});
 
     // The record is the row as read back.

@@ -281,8 +281,8 @@ void TestWertungListeDB::insertJudgementsTogether()
     QVERIFY(judgements.at(1).ID > judgements.at(0).ID);
     QCOMPARE(spyIds(changed), (QList<int>{judgements.at(0).ID, judgements.at(1).ID}));
     QCOMPARE(seenByOther, (QList<int>{2, 2}));
-    QCOMPARE(trace.statements.first(), QStringLiteral("SAVEPOINT store_judgements;"));
-    QCOMPARE(trace.statements.last(), QStringLiteral("RELEASE store_judgements;"));
+    QCOMPARE(trace.statements.first(), QStringLiteral("BEGIN IMMEDIATE;"));
+    QCOMPARE(trace.statements.last(), QStringLiteral("COMMIT;"));
     ACJudgementList latest;
     int state = 0;
     QVERIFY(db->getLatestJudgements(latest, sheet, 3, &state));

@@ -67,6 +67,8 @@ private slots:
     void changedSheetsGoOneAtATime_data();
     void changedSheetsGoOneAtATime();
     void receiptForAnotherSheetChangesNothing();
+    void receiptForNoSheetIgnored_data();
+    void receiptForNoSheetIgnored();
     void sheetsThatCannotGo_data();
     void sheetsThatCannotGo();
     void judgedSheetAsks_data();
@@ -187,6 +189,36 @@ void TestDuvuvSendQueue::receiptForAnotherSheetChangesNothing()
     // The receipt of 102 was only logged: the reply time ran out for 101.
     QVERIFY(clock.elapsed() >= replyMs - 20);
     QCOMPARE(warnings().first(), notSent(QStringLiteral("Anna Berg"), 101, QStringLiteral("Keine Antwort vom Chief")));
+}
+
+void TestDuvuvSendQueue::receiptForNoSheetIgnored_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("error text") << QByteArray("kein Bogen");
+    QTest::newRow("receipt") << QByteArray();
+}
+
+// A Chief answers start number 0 while no sheet is in flight (none was
+// sent yet): that answers nothing the office sent.
+void TestDuvuvSendQueue::receiptForNoSheetIgnored()
+{
+    QFETCH(QByteArray, error);
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    const QString shown = fx->engine->currentMessage();
+
+    const int packet = chief->sendToOffice(WireMsg::Gericht, WireMsg::StarterResponse,
+                                           TestBodies::starterResponse(0, 0, 1, 7, error));
+    QVERIFY(fx->delivered(*chief, packet));
+    QTest::qWait(50);
+    QVERIFY(warnings().isEmpty());
+    QCOMPARE(fx->engine->currentMessage(), shown);
+
+    // The queue goes on as before.
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 an den Chief gesendet"));
+    QVERIFY(warnings().isEmpty());
 }
 
 void TestDuvuvSendQueue::sheetsThatCannotGo_data()

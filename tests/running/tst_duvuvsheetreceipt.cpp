@@ -5,6 +5,7 @@
 // changed exercise lists, judgements corrected by hand at the office and a
 // Chief whose datagrams are lost, doubled and reordered.
 #include "enginefixture.h"
+#include "lockholder.h"
 #include "model/acjudgementdata.h"
 #include "running/duvuvsettings.h"
 
@@ -99,6 +100,9 @@ private slots:
     void nameComparedInItsFirst31Bytes();
     void failingStepKeepsDatabase_data();
     void failingStepKeepsDatabase();
+    void lockedFile_data();
+    void lockedFile();
+    void refusedStoreAskedForAFewTimes();
     void changedExercisesUpdateEntry();
     void notReadyLinkSendsNoList();
     void handCorrection_data();
@@ -489,6 +493,89 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     QTest::qWait(50);
     QCOMPARE(display.messages().size(), shownBefore);
     QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
+}
+
+void TestDuvuvSheetReceipt::lockedFile_data()
+{
+    QTest::addColumn<bool>("released");   // the reader lets go within the busy time
+    QTest::newRow("read lock held") << false;
+    QTest::newRow("read lock let go") << true;
+}
+
+// Another program reads the office file while a sheet arrives. The
+// transport acknowledged the sheet on arrival: a store the file refuses
+// leads to a new request to the Chief, whose answer is stored once the
+// file is free.
+void TestDuvuvSheetReceipt::lockedFile()
+{
+    QFETCH(bool, released);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    fx->engine->setTimeScale(20);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(chief));
+    // The new request comes at the normal time, long after the reader let go.
+    fx->engine->setTimeScale(1);
+    const FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {310, 290});
+    chief.script.sheets = {sheet};
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    {
+        LockHolder reader(fx->office.db.fileName, LockHolder::Shared, released ? JorvDB::busyTimeoutMs / 10 : -1);
+        QVERIFY(reader.took());
+        QVERIFY(receive(chief, sheet) > 0);
+        QVERIFY(!fx->office.db.inTransaction());
+        QCOMPARE(present.count(), released ? 1 : 0);
+        QCOMPARE(fx->count("wertung"), released ? 2 : 0);
+    }
+    if (released) {
+        QTest::qWait(200);
+        QVERIFY(!chief.requestedSheets().contains(101));
+        QVERIFY(fx->prompts->prompts.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+    QCOMPARE(fx->prompts->prompts.first().text,
+             QStringLiteral("database is locked<br><br>Der Wertungsbogen 101 wird noch einmal vom Chief 1 angefordert."));
+    QTRY_COMPARE_WITH_TIMEOUT(chief.requestedSheets().count(101), 1, 10000);
+    QTRY_COMPARE(present.count(), 1);
+    QCOMPARE(present.first().at(0).toInt(), anna);
+    QCOMPARE(storedRows(fx->office.db, anna).size(), 2);
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 vom Chief erhalten"));
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+}
+
+// A store refused every time is asked for again a few times, then left to
+// the user.
+void TestDuvuvSheetReceipt::refusedStoreAskedForAFewTimes()
+{
+    FakeChief chief(2);
+    QVERIFY(fx->meet(chief));
+    fx->engine->setTimeScale(20);
+    chief.script.results = {{201, 1000}};
+    QVERIFY(fx->link(chief));
+    const FakeChief::Sheet sheet = sheetOf(201, "Clara Dorn", {300});
+    chief.script.sheets = {sheet};
+    QVERIFY(fx->office.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'voll'); "
+                               "END;"));
+    QVERIFY(receive(chief, sheet) > 0);
+
+    const QString again = QStringLiteral("voll<br><br>Der Wertungsbogen 201 wird noch einmal vom Chief 2 angefordert.");
+    const QString manual = QStringLiteral("voll<br><br>Bitte fordern Sie die Wertung noch einmal manuell vom Chief 2 an.");
+    QTRY_COMPARE(fx->prompts->prompts.size(), 4);
+    QStringList texts;
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
+        texts << prompt.text;
+    QCOMPARE(texts, (QStringList{again, again, again, manual}));
+    QCOMPARE(chief.requestedSheets().count(201), 3);
+    QTest::qWait(300);
+    QCOMPARE(chief.requestedSheets().count(201), 3);
+    QCOMPARE(fx->count("wertung"), 0);
+
+    // Once the file takes it, the sheet is stored.
+    QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
+    QVERIFY(receive(chief, sheet) > 0);
+    QCOMPARE(fx->count("wertung"), 1);
 }
 
 void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
