@@ -1,10 +1,10 @@
-// The results intake's rebuild after each stored judgement: updateErgebnis
-// of one area, which builds the start and results list of the whole
-// competition, keeps the area's entries, sorts them by start number, renders
-// the HTML (finished entries ranked first) and puts it into the view. Timed
-// (median of the rebuilds) on competition databases of N entries with three
-// juries' judgements; start numbers run from 101 in start order, so area 1
-// holds 99 entries at every size while the list read grows with N.
+// The results intake's rebuild after stored judgements: updateErgebnis of
+// one area, which builds the start and results list of the sheets starting
+// in that area, sorts them by start number, renders the HTML (finished
+// entries ranked first) and puts it into the view. Timed (median of the
+// rebuilds) on competition databases of N entries with three juries'
+// judgements; start numbers run from 101 in start order, so area 1 holds 99
+// entries at every size while the database grows with N.
 //
 // Beside it, in the same run, the raw baseline of one rebuild: the same rows
 // read with prepared SQLite statements and scored (the baseline of the
