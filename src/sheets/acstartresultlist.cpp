@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <functional>
 #include <numeric>
 #include <utility>
@@ -172,6 +174,44 @@ QString titleOf(ReglementDB* reglement, const ACTeamData& team)
     }
     return reglement->disziName(team.discipline) + QLatin1Char(' ') + ageClassName;
 }
+
+// The local time of judgements' time stamps, as toLocalTime() gives it.
+// Each conversion of Qt's asks the system's time zone three times (a look
+// at the zone file each). Whole seconds from 1970 to 2038 take their local
+// date and time from the C library here, with the zone read once for the
+// whole list, and only the check of the made time asks again. A made time
+// whose daylight-saving state differs from the stamp's (an hour that comes
+// twice) and every other stamp are converted by Qt.
+class LocalTimes
+{
+public:
+    LocalTimes()
+    {
+#ifdef Q_OS_UNIX
+        tzset();
+#endif
+    }
+
+    QDateTime of(const QDateTime& stamp) const
+    {
+#ifdef Q_OS_UNIX
+        if (stamp.timeSpec() == Qt::UTC) {
+            const qint64 ms = stamp.toMSecsSinceEpoch();
+            if (ms >= 0 && ms % 1000 == 0 && ms / 1000 <= INT_MAX) {
+                const time_t seconds = time_t(ms / 1000);
+                tm local{};
+                if (localtime_r(&seconds, &local)) {
+                    const QDateTime made(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                                         QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::LocalTime);
+                    if (made.isValid() && made.isDaylightTime() == (local.tm_isdst > 0))
+                        return made;
+                }
+            }
+        }
+#endif
+        return stamp.toLocalTime();
+    }
+};
 
 ACStartResult fromEntry(const ACCompetitorData& entry)
 {
@@ -536,36 +576,48 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
-    for (const SheetReading& sheet : qAsConst(sheets)) {
+    // Scored once per sheet, copied to each of its starts.
+    const LocalTimes localTimes;
+    QSet<QString> namesSeen;
+    for (SheetReading& sheet : sheets) {
+        const QList<int> numbers = startNumbers.value(sheet.base.sheetId);
+        if (std::all_of(numbers.begin(), numbers.end(), [](int n) { return n == 999; }))
+            continue;
         const ACJudgementList& judgements = sheet.judgements;
-        for (int startNumber : startNumbers.value(sheet.base.sheetId)) {
+        ACStartResult& scored = sheet.base;
+        scored.outOfCompetition = sheet.outOfCompetition;
+        scored.state = sheet.state;
+        if (!judgements.isEmpty()) {
+            if (sheet.state == JudgementFinal) {
+                for (const ACJudgementData& j : judgements) {
+                    for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
+                        // A name seen before is in the list already or
+                        // matched one there.
+                        if (name->isEmpty() || namesSeen.contains(*name))
+                            continue;
+                        namesSeen.insert(*name);
+                        if (!juryNames.contains(*name, Qt::CaseInsensitive))
+                            juryNames.append(*name);
+                    }
+                }
+                const ACJudgementResult average = judgements.average();
+                scored.avgDifficulty = average.difficulty;
+                scored.avgExecution = average.execution;
+                scored.avgTactical = average.tactical;
+                scored.result = scored.declared - average.totalDeduction;
+                scored.time = localTimes.of(judgements.first().timeStamp);
+            } else {
+                scored.result = sheet.state == JudgementAttest ? -99998 : -99999;
+            }
+        }
+        for (int startNumber : numbers) {
             if (startNumber == 999)
                 continue;
-            entries.append(sheet.base);
-            ACStartResult& result = entries.last();
-            result.startNumber = startNumber;
-            result.outOfCompetition = sheet.outOfCompetition;
-            result.state = sheet.state;
-            if (!judgements.isEmpty()) {
+            if (!judgements.isEmpty())
                 qDebug("ReadFromDB: %d judgements for : %s state: %d", int(judgements.size()),
-                       qPrintable(result.sheetName), judgements.first().State);
-                if (sheet.state == JudgementFinal) {
-                    for (const ACJudgementData& j : judgements) {
-                        for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
-                            if (!name->isEmpty() && !juryNames.contains(*name, Qt::CaseInsensitive))
-                                juryNames.append(*name);
-                        }
-                    }
-                    const ACJudgementResult average = judgements.average();
-                    result.avgDifficulty = average.difficulty;
-                    result.avgExecution = average.execution;
-                    result.avgTactical = average.tactical;
-                    result.result = result.declared - average.totalDeduction;
-                    result.time = judgements.first().timeStamp.toLocalTime();
-                } else {
-                    result.result = sheet.state == JudgementAttest ? -99998 : -99999;
-                }
-            }
+                       qPrintable(scored.sheetName), judgements.first().State);
+            entries.append(scored);
+            entries.last().startNumber = startNumber;
         }
     }
     sortByStartNr();
