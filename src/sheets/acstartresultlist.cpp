@@ -16,7 +16,11 @@
 #include <climits>
 #include <ctime>
 #include <functional>
+#include <deque>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -292,7 +296,7 @@ public:
             sheet.base = fromEntry(entry);
             takeAthletes(sheet.base, entry);
             sheet.outOfCompetition = outside.contains(entry.ID);
-            ACJudgementList::selectLatest(judgements.value(entry.ID), sheet.judgements, &sheet.state);
+            selectLatest(entry.ID, sheet.judgements, &sheet.state);
         }
         return true;
     }
@@ -339,7 +343,7 @@ private:
             entry.aufgestellt = row.integer(12);
             // An empty place stays as it is.
             for (int i = 0; i < FigureCodeList::Places; ++i) {
-                const QString code = codeText(row, 16 + i);
+                const QString code = sharedText(row, 16 + i);
                 if (!code.isEmpty())
                     entry.setFigure(i, code);
             }
@@ -359,21 +363,20 @@ private:
         });
     }
 
-    // The text of an exercise code column. The same few codes recur on
-    // every sheet, so each short one is made once and shared.
-    QString codeText(const JorvDBRow& row, int column)
+    // The text of a column whose few short values recur on every sheet
+    // (exercise codes, jury names): each short one is made once and shared.
+    QString sharedText(const JorvDBRow& row, int column)
     {
         int size = 0;
         const char* bytes = row.textBytes(column, size);
-        if (!bytes || size > 7)
+        if (!bytes || size > 64)
             return row.text(column);
-        quint64 key = quint64(size) << 56;
-        for (int i = 0; i < size; ++i)
-            key |= quint64(uchar(bytes[i])) << (8 * i);
-        auto known = codeTexts.constFind(key);
-        if (known != codeTexts.constEnd())
-            return known.value();
-        return codeTexts.insert(key, row.text(column)).value();
+        auto known = sharedTexts.find(std::string_view(bytes, size_t(size)));
+        if (known != sharedTexts.end())
+            return known->second;
+        // The key views bytes kept here, as long as the reader lives.
+        sharedBytes.emplace_back(bytes, size_t(size));
+        return sharedTexts.emplace(sharedBytes.back(), row.text(column)).first->second;
     }
 
     // The athletes of the entries that belong to a stored club.
@@ -394,18 +397,30 @@ private:
                 auto club = clubs.constFind(a.club);
                 if (a.club <= 0 || club == clubs.constEnd())
                     return;
-                Person names;
-                names.setVorname(row.text(2));
-                names.setNachname(row.text(3));
-                names.setNation(row.text(4));
-                a.first = names.Vorname;
-                a.last = names.Nachname;
-                a.nation = names.Nation;
+                // Simplified as a person's names are.
+                a.first = row.text(2).simplified();
+                a.last = row.text(3).simplified();
+                a.nation = row.text(4).simplified();
                 a.clubName = club->first;
                 a.federation = club->second;
                 athletes.insert(id, a);
             });
     }
+
+    // A judgement row as far as the list needs it; only the latest of each
+    // jury becomes a judgement.
+    struct JudgementRow
+    {
+        int id = 0;
+        int jury = 0;
+        int state = 0;
+        qint64 stamp = 0;
+        int difficulty = 0;
+        int execution = 0;
+        QString announcer, scribe, chief;
+        quint8 numbers[ACJudgementData::MaxTactical] = {};
+        quint16 points[ACJudgementData::MaxTactical] = {};
+    };
 
     bool readJudgements()
     {
@@ -421,27 +436,71 @@ private:
             const int sheet = row.integer(1);
             if (!sheetIds.contains(sheet))
                 return;
-            QList<ACJudgementData>& ofSheet = judgements[sheet];
-            ofSheet.append(ACJudgementData());
-            ACJudgementData& j = ofSheet.last();
-            j.ID = row.integer(0);
-            j.WbID = row.integer(1);
-            j.WettID = competition;
-            // Compared as seconds; the list shows its time in local time.
-            j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(row.integer(2)), Qt::UTC);
-            j.State = row.integer(3);
-            j.Gericht = row.integer(4);
-            j.Ansager = row.text(5);
-            j.Schreiber = row.text(6);
-            j.Obmann = row.text(7);
-            j.AbzugSchw = row.integer(8);
-            j.AbzugAusf = row.integer(9);
+            std::vector<JudgementRow>& ofSheet = judgements[sheet];
+            ofSheet.emplace_back();
+            JudgementRow& j = ofSheet.back();
+            j.id = row.integer(0);
+            j.stamp = row.integer(2);
+            j.state = row.integer(3);
+            j.jury = row.integer(4);
+            j.announcer = sharedText(row, 5);
+            j.scribe = sharedText(row, 6);
+            j.chief = sharedText(row, 7);
+            j.difficulty = row.integer(8);
+            j.execution = row.integer(9);
             for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
                 const int number = row.integer(10 + 2 * t);
-                if (number >= 1 && number <= 30)
-                    j.marks[number].tacticalPoints = quint16(row.integer(11 + 2 * t));
+                if (number >= 1 && number <= 30) {
+                    j.numbers[t] = quint8(number);
+                    j.points[t] = quint16(row.integer(11 + 2 * t));
+                }
             }
         });
+    }
+
+    // The latest judgement of each jury of the sheet as
+    // ACJudgementList::selectLatest picks it from the judgements read.
+    void selectLatest(int sheet, ACJudgementList& list, int* state) const
+    {
+        *state = 7;
+        auto found = judgements.find(sheet);
+        if (found == judgements.end())
+            return;
+        for (int jury = 1; jury <= 3; ++jury) {
+            const JudgementRow* candidate = nullptr;
+            for (const JudgementRow& j : found->second) {
+                if (j.jury != jury)
+                    continue;
+                if (!candidate || candidate->stamp < j.stamp) {
+                    candidate = &j;
+                    *state = j.state;
+                }
+            }
+            if (candidate)
+                list.append(judgementOf(sheet, *candidate));
+        }
+    }
+
+    ACJudgementData judgementOf(int sheet, const JudgementRow& row) const
+    {
+        ACJudgementData j;
+        j.ID = row.id;
+        j.WbID = sheet;
+        j.WettID = competition;
+        // Compared as seconds; the list shows its time in local time.
+        j.timeStamp = QDateTime::fromSecsSinceEpoch(row.stamp, Qt::UTC);
+        j.State = row.state;
+        j.Gericht = row.jury;
+        j.Ansager = row.announcer;
+        j.Schreiber = row.scribe;
+        j.Obmann = row.chief;
+        j.AbzugSchw = row.difficulty;
+        j.AbzugAusf = row.execution;
+        for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
+            if (row.numbers[t])
+                j.marks[row.numbers[t]].tacticalPoints = row.points[t];
+        }
+        return j;
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
@@ -484,9 +543,10 @@ private:
     QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
-    QHash<int, QList<ACJudgementData>> judgements;
+    std::unordered_map<int, std::vector<JudgementRow>> judgements;
     QHash<int, QString> titles;
-    QHash<quint64, QString> codeTexts;
+    std::deque<std::string> sharedBytes;
+    std::unordered_map<std::string_view, QString> sharedTexts;
 };
 
 } // namespace
