@@ -109,8 +109,11 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     committedIds = 0;
     run.committed = [this] { committedIds = importedIds.size(); };
     const bool ok = importRun(importer, db, reglement, keepName, askStartNumbers, quiet);
+    // An import that ended early keeps the clubs and persons it stored.
+    run.commit();
+    const bool stored = stillStoring();
     transaction = nullptr;
-    return ok;
+    return ok && stored;
 }
 
 bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,

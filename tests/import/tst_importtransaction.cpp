@@ -67,6 +67,7 @@ private slots:
     void committedBeforeEventLoops_data();
     void committedBeforeEventLoops();
     void committedInBatches();
+    void refusedCommitStoresNothing_data();
     void refusedCommitStoresNothing();
 
 private:
@@ -173,16 +174,32 @@ void TestImportTransaction::committedInBatches()
     QVERIFY(!openAtSignal.contains(true));
 }
 
+void TestImportTransaction::refusedCommitStoresNothing_data()
+{
+    QTest::addColumn<int>("rulesYear");
+    QTest::addColumn<int>("entries");   // stored once the file is free
+
+    QTest::newRow("entries stored") << 2022 << 2;
+    // The import ends after the clubs and persons: their commit is refused.
+    QTest::newRow("ended at the rules year") << 2014 << 0;
+}
+
 // Another program reads the file through the end of the import: the commit
 // is refused, nothing was stored, nothing is announced, and the import says
-// so instead of reporting entries as stored.
+// so instead of reporting anything as stored.
 void TestImportTransaction::refusedCommitStoresNothing()
 {
+    QFETCH(int, rulesYear);
+    QFETCH(int, entries);
+
     SourceReader reader;
     twoSingles(reader);
+    reader.rulesYear = rulesYear;
     MeldeImportEngine engine;
     PromptRecorder recorder;
-    QSignalSpy entries(files->db, &MeldeListeDB::signalStarterChanged);
+    recorder.queueAnswer(QMessageBox::No);
+    recorder.queueAnswer(QMessageBox::No);
+    QSignalSpy starters(files->db, &MeldeListeDB::signalStarterChanged);
     QSignalSpy clubs(files->db, &AddressDB::signalVereinChanged);
     bool ok = true;
     {
@@ -195,16 +212,20 @@ void TestImportTransaction::refusedCommitStoresNothing()
                  && engine.errorText.contains(QLatin1String("database is locked")),
              qPrintable(engine.errorText));
     QVERIFY(engine.importedIds.isEmpty());
-    QCOMPARE(entries.count(), 0);
+    QCOMPARE(starters.count(), 0);
     QCOMPARE(clubs.count(), 0);
     QVERIFY(!files->db->inTransaction());
     for (const char* table : {"vereine", "sportler", "Teams", "starter"})
         QCOMPARE(committedRows(files->db->fileName, table), 0);
 
     // The file free again, the same import stores everything.
-    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, false, false, true));
-    QCOMPARE(engine.importedIds.size(), 2);
-    QCOMPARE(committedRows(files->db->fileName, "starter"), 2);
+    engine.errorText.clear();
+    QCOMPARE(engine.importMeldung(&reader, files->db, files->rules, false, false, true), entries > 0);
+    QVERIFY2(!engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden")),
+             qPrintable(engine.errorText));
+    QCOMPARE(engine.importedIds.size(), entries);
+    QCOMPARE(committedRows(files->db->fileName, "sportler"), 2);
+    QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
 }
 
 QTEST_MAIN(TestImportTransaction)
