@@ -18,8 +18,8 @@ bool RecordsBed::open(const QString& name)
         return false;
     JorvProps::setDB(&office.db);
     setCurrentWettkampf(office.competition);
-    const QString rules = createRulesFile(tempFilePath(name + QStringLiteral(".ldb")));
-    return !rules.isEmpty() && reglement.open(rules, true);
+    rulesFile = createRulesFile(tempFilePath(name + QStringLiteral(".ldb")));
+    return !rulesFile.isEmpty() && reglement.open(rulesFile, true);
 }
 
 QMap<QString, QString> RecordsBed::stored() const

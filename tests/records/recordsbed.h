@@ -13,6 +13,8 @@ struct RecordsBed
 {
     OfficeFixture office;
     ReglementDB reglement;
+    // The rules file that reglement reads.
+    QString rulesFile;
 
     RecordsBed();
     ~RecordsBed();

@@ -10,6 +10,7 @@
 #include "model/athlete.h"
 #include "records/bdrdoccreator.h"
 #include "recordsbed.h"
+#include "rulesfixture.h"
 #include "running/duvuvsettings.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
@@ -47,7 +48,14 @@ struct BdrBed
 {
     bool open(const QString& name)
     {
-        if (!bed.open(name))
+        // Names for the younger classes, which no athlete of the fixture's
+        // ages falls into.
+        if (!bed.open(name)
+            || !execOnFile(bed.rulesFile,
+                           {QStringLiteral("INSERT INTO Altersklassen VALUES ('2', 1, 1, '', 0, 'U13 m', 'U13 w', '0');"),
+                            QStringLiteral("INSERT INTO Altersklassen VALUES ('3', 2, 2, '', 0, 'U15 m', 'U15 w', '0');"),
+                            QStringLiteral("INSERT INTO Altersklassen VALUES ('4', 3, 3, '', 0, 'U17 m', 'U17 w', '0');"),
+                            QStringLiteral("INSERT INTO Altersklassen VALUES ('5', 4, 4, '', 0, 'U19 m', 'U19 w', '0');")}))
             return false;
         adler = bed.office.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
         falke = bed.office.club(QStringLiteral("RSV Falke"), QStringLiteral("Bayern"));
@@ -99,9 +107,9 @@ struct BdrBed
         creator->excel();
         return desktop.urls == QList<QUrl>({QUrl::fromLocalFile(book)}) ? Oracle::readXlsx(book) : QJsonObject();
     }
-    // The title the results list gives the fixture's athletes, who are all
-    // of elite age whatever age class they start in.
-    QString title(int discipline) { return bed.reglement.disziAkName(discipline, 2, 7); }
+    // The title the results list gives a women's entry: the age class it is
+    // stored in, whatever the athletes' ages.
+    QString title(int discipline, int ageClass = 7) { return bed.reglement.disziAkName(discipline, 2, ageClass); }
 
     PromptRecorder prompts;
     RecordsBed bed;
@@ -243,32 +251,32 @@ void TestBdrDocCreator::championshipTable()
     const QString ja = QStringLiteral("Ja");
     const QString nein = QStringLiteral("Nein");
     const QString q5 = QStringLiteral("55");
-    QCOMPARE(lineOf(book, 2), line("1", "Becker", adler, lv, b.title(1), "60", q5, ja, ja, nein, "Becker", "Berta"));
+    QCOMPARE(lineOf(book, 2), line("1", "Becker", adler, lv, b.title(1, 3), "60", q5, ja, ja, nein, "Becker", "Berta"));
     // A result equal to the threshold qualifies.
-    QCOMPARE(lineOf(book, 3), line("2", "Conrad", falke, lv, b.title(1), "55", q5, ja, nein, nein, "Conrad", "Clara"));
+    QCOMPARE(lineOf(book, 3), line("2", "Conrad", falke, lv, b.title(1, 4), "55", q5, ja, nein, nein, "Conrad", "Clara"));
     QCOMPARE(lineOf(book, 4),
-             line("3", "Abel <A>", adler, lv, b.title(1), "50", q5, nein, nein, nein, "Abel <A>", "Anna"));
-    QCOMPARE(lineOf(book, 5), line("0", "Dietz", adler, lv, b.title(1), "", q5, nein, nein, nein, "Dietz", "Dora"));
+             line("3", "Abel <A>", adler, lv, b.title(1, 5), "50", q5, nein, nein, nein, "Abel <A>", "Anna"));
+    QCOMPARE(lineOf(book, 5), line("0", "Dietz", adler, lv, b.title(1, 5), "", q5, nein, nein, nein, "Dietz", "Dora"));
     // The starts without a result, in the order of the ranking.
     QStringList rest;
     for (int row = 6; row <= 8; ++row)
         rest << lineOf(book, row).join(QLatin1Char('|'));
     rest.sort();
     QCOMPARE(rest,
-             QStringList({line("0", "Engel", falke, lv, b.title(1), "", q5, nein, nein, nein, "Engel", "Emma")
+             QStringList({line("0", "Engel", falke, lv, b.title(1, 5), "", q5, nein, nein, nein, "Engel", "Emma")
                               .join(QLatin1Char('|')),
-                          line("0", "Fuchs", adler, lv, b.title(1), "Attest", q5, nein, nein, nein, "Fuchs",
+                          line("0", "Fuchs", adler, lv, b.title(1, 5), "Attest", q5, nein, nein, nein, "Fuchs",
                                "Frieda")
                               .join(QLatin1Char('|')),
-                          line("0", "Graf", falke, lv, b.title(1), "Fehlt", q5, nein, nein, nein, "Graf", "Gerda")
+                          line("0", "Graf", falke, lv, b.title(1, 2), "Fehlt", q5, nein, nein, nein, "Graf", "Gerda")
                               .join(QLatin1Char('|'))}));
     // One line per athlete of the pair, on age class 4's threshold.
     const QString pairClubs = QStringLiteral("RV Adler / RSV Falke");
-    QCOMPARE(lineOf(book, 9), line("1", "Hahn/Ilse", pairClubs, lv, b.title(2), "45", "40", ja, ja, ja, "Hahn",
+    QCOMPARE(lineOf(book, 9), line("1", "Hahn/Ilse", pairClubs, lv, b.title(2, 5), "45", "40", ja, ja, ja, "Hahn",
                                    "Hanna"));
-    QCOMPARE(lineOf(book, 10), line("1", "Hahn/Ilse", pairClubs, lv, b.title(2), "45", "40", ja, ja, ja, "Ilse",
+    QCOMPARE(lineOf(book, 10), line("1", "Hahn/Ilse", pairClubs, lv, b.title(2, 5), "45", "40", ja, ja, ja, "Ilse",
                                     "Ida"));
-    QCOMPARE(lineOf(book, 11), line("1", "Jung", adler, lv, b.title(1), "70", "65", ja, ja, nein, "Jung", "Jana"));
+    QCOMPARE(lineOf(book, 11), line("1", "Jung", adler, lv, b.title(1, 6), "70", "65", ja, ja, nein, "Jung", "Jana"));
     QCOMPARE(lineOf(book, 12), line("1", "Klein", adler, lv, b.title(1), "54", "30", ja, ja, nein, "Klein",
                                     "Karla", "10012345678"));
 

@@ -46,7 +46,7 @@ struct FeeBed
     {
         // Pairs have a junior class of their own.
         if (!bed.open(QStringLiteral("fees"))
-            || !execOnFile(tempFilePath(QStringLiteral("fees.ldb")),
+            || !execOnFile(bed.rulesFile,
                            {QStringLiteral("INSERT INTO Altersklassen VALUES ('6', 17, 18, '', 0, 'Junioren', "
                                            "'Juniorinnen', '2');")}))
             return false;
