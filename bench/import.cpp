@@ -4,18 +4,22 @@
 // and without editors into an empty entries file whose rules year matches.
 // Beside it, the same club, person, team and entry rows written by raw
 // prepared inserts in one transaction into an empty file of the same layout
-// and pragmas, and once more with every row in a transaction of its own (as
-// the import stores each record). With --split the import's parts are timed one by one on
-// fresh files: address part, teams, rule checks, duplicate checks, stores.
-// The stored entries are then written as an entries XML file and imported
-// from it into a fresh file (parse, reading and engine timed apart).
+// and pragmas, and once more with every row in a transaction of its own (the
+// import's records each in a savepoint of their own). With --split the
+// import's parts are timed one by one on fresh files: address part, teams,
+// rule checks, duplicate checks, stores. The stored entries are then
+// written as an entries XML file and imported from it into a fresh file
+// (parse, reading and engine timed apart). After the sizes, the import time
+// of each size against the first one's, for the growth with the entries.
 //
-// Usage: bench_import [--split] [N ...]   (default: 1000)
+// Usage: bench_import [--split] [N ...]   (default: 1000 10000)
 
 #include "competitiongenerator.h"
 #include "core/jorvdb.h"
 #include "core/reglementdb.h"
+#include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "import/importtransaction.h"
 #include "import/meldeimportengine.h"
 #include "import/xmlexporter.h"
 #include "import/xmlimport.h"
@@ -149,9 +153,13 @@ public:
 class SplitEngine : public MeldeImportEngine
 {
 public:
+    using MeldeImportEngine::entryIndex;
     using MeldeImportEngine::findDuplicate;
     using MeldeImportEngine::importTeams;
     using MeldeImportEngine::prepareSheet;
+    using MeldeImportEngine::storeEntry;
+    using MeldeImportEngine::teamPlans;
+    using MeldeImportEngine::transaction;
 };
 
 QString newEntriesFile(const QDir& dir, const QString& name)
@@ -225,15 +233,18 @@ struct Split
     double addresses = 0, teams = 0, checks = 0, duplicates = 0, stores = 0;
 };
 
-// The parts of one import, each timed on its own: the address part, then
-// the teams and links, then per entry the preparation with the rule checks,
-// the duplicate check and the store.
+// The parts of one import, each timed on its own as the engine runs them:
+// the address part, then the teams and links, then per entry the
+// preparation with the rule checks (the athletes read together beforehand),
+// the duplicate check (the stored entries read beforehand) and the store.
 Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules)
 {
     Split split;
     MeldeListeDB db;
     db.open(path, false);
     SplitEngine engine;
+    ImportTransaction run(&db);
+    engine.transaction = &run;
     QElapsedTimer t;
     t.start();
     engine.importAddresses(&source, &db, true);
@@ -242,10 +253,25 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
     engine.importTeams(&source, &db);
     split.teams = ms(t);
 
+    const ReglementDB::ReadScope rulesScope(rules);
+    const JorvProps::ReadScope settings;
     ACCompetitorSheet sheet(&db, rules, Competition());
-    for (ACCompetitorData& entry : engine.starter) {
+    AthleteSnapshot athletes;
+    StoredEntryIndex stored;
+    t.restart();
+    QList<int> ids;
+    for (const ACCompetitorData& entry : qAsConst(engine.starter))
+        ids << entry.team.regulars << entry.team.substitutes;
+    athletes.read(&db, ids);
+    sheet.team.snapshot = &athletes;
+    split.checks += ms(t);
+    t.restart();
+    stored.read(&db);
+    engine.entryIndex = &stored;
+    split.duplicates += ms(t);
+    for (int i = 0; i < engine.starter.size(); ++i) {
         t.restart();
-        sheet.setCompetitor(entry);
+        sheet.setCompetitor(engine.starter.at(i));
         engine.prepareSheet(sheet, false, false);
         const bool valid = sheet.testAll(false);
         split.checks += ms(t);
@@ -257,9 +283,17 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
         if (duplicate != 0)
             continue;
         t.restart();
-        sheet.testAndSave();
+        QString refusal;
+        if (engine.storeEntry(sheet, engine.teamPlans[i], refusal))
+            stored.add(sheet.competitor);
         split.stores += ms(t);
     }
+    t.restart();
+    run.commit();
+    split.stores += ms(t);
+    sheet.team.snapshot = nullptr;
+    engine.entryIndex = nullptr;
+    engine.transaction = nullptr;
     return split;
 }
 
@@ -325,7 +359,7 @@ int main(int argc, char** argv)
             sizes << n;
     }
     if (sizes.isEmpty())
-        sizes << 1000;
+        sizes << 1000 << 10000;
     qInstallMessageHandler(quietMessages);
     int prompts = 0;
     setUserPromptHandler([&prompts](const UserPrompt& prompt) {
@@ -344,6 +378,7 @@ int main(int argc, char** argv)
 
     printf("%8s %8s %8s %6s %8s %10s %8s %7s %14s\n", "entries", "clubs", "persons", "teams", "stored", "import ms",
            "raw ms", "ratio", "raw/record ms");
+    QList<QPair<int, double>> importTimes;
     for (int n : sizes) {
         GeneratedSource source(n);
         const QString path = newEntriesFile(dir, QStringLiteral("import-%1.ldb").arg(n));
@@ -370,6 +405,7 @@ int main(int argc, char** argv)
         const double perRecordMs = rawInserts(perRecordPath, clubs, persons, teams, stored, true);
         printf("%8d %8d %8d %6d %8d %10.1f %8.1f %7.1f %14.1f\n", n, clubs, persons, teams, stored, importMs, rawMs,
                importMs / rawMs, perRecordMs);
+        importTimes.append(qMakePair(n, importMs));
         const double xmlTotal = xml.parse + xml.read + xml.engine;
         printf("  entries XML (%lld bytes, written in %.1f ms): stored %d, parse %.1f ms, reading %.1f ms, "
                "engine %.1f ms, total %.1f ms, ratio to raw %.1f\n",
@@ -383,6 +419,13 @@ int main(int argc, char** argv)
             printf("  split ms: addresses %.1f, teams %.1f, rule checks %.1f, duplicate checks %.1f, stores %.1f\n",
                    split.addresses, split.teams, split.checks, split.duplicates, split.stores);
         }
+    }
+    // The growth: each size's import time against the first size's.
+    for (int i = 1; i < importTimes.size(); ++i) {
+        const QPair<int, double>& first = importTimes.first();
+        const QPair<int, double>& size = importTimes.at(i);
+        printf("growth: %d entries take %.1f times the import time of %d (%.1f times the entries)\n", size.first,
+               size.second / first.second, first.first, double(size.first) / first.first);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into the folder given (default: build).
 # Usage: scripts/build.sh [build-folder] [extra cmake arguments...]
-# JORV_BUILD_TARGET, when set, builds only that target.
+# JORV_BUILD_TARGET, when set, builds only that target (or those, separated
+# by spaces).
 # JORV_CONFIGURE=if-needed configures only a folder not configured yet (a
 # configured one notices changed build files by itself).
 # A new folder is made for Ninja when it is installed.
@@ -17,4 +18,9 @@ fi
 if [ ! -f "$dir/CMakeCache.txt" ] || [ "${JORV_CONFIGURE:-always}" != if-needed ]; then
   cmake -S "$top" -B "$dir" "${generator[@]}" -DJORV_WERROR=ON "$@" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" ${JORV_BUILD_TARGET:+--target "$JORV_BUILD_TARGET"}
+targets=()
+if [ -n "${JORV_BUILD_TARGET:-}" ]; then
+  read -r -a names <<<"$JORV_BUILD_TARGET"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

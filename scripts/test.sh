@@ -20,6 +20,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+  # The folders whose code reads files and messages from outside, stores,
+  # scores, ranks and writes documents. The windows' own folders (frame,
+  # editors, office) run in the normal build only: under the sanitizers
+  # they would cost a third more build time on a two-core machine.
+  folders=(core model sheets documents import records net running)
+  export JORV_BUILD_TARGET="${folders[*]/#/tests_}"
+  ctest_args=(-L "^($(IFS='|'; echo "${folders[*]}"))\$")
 elif [ "${1:-}" = "--tsan" ]; then
   dir=build-tsan
   args=(-DJORV_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)

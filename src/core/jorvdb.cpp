@@ -448,6 +448,45 @@ void JorvDB::rollBackOpenTransaction()
     lastError = reason;
 }
 
+bool JorvDB::beginWrite()
+{
+    if (inWrite() || inTransaction()) {
+        lastError = QStringLiteral("cannot start a transaction within a transaction");
+        return false;
+    }
+    if (!exec("BEGIN IMMEDIATE;"))
+        return false;
+    writeMark = holdAnnouncements();
+    return true;
+}
+
+bool JorvDB::commitWrite()
+{
+    if (!inWrite())
+        return false;
+    const int mark = writeMark;
+    writeMark = -1;
+    bool ok = inTransaction();
+    if (!ok)
+        lastError = QStringLiteral("cannot commit - no transaction is active");
+    else if (!exec("COMMIT;"))
+        ok = false;
+    if (!ok)
+        rollBackOpenTransaction();
+    releaseAnnouncements(mark, ok);
+    return ok;
+}
+
+void JorvDB::rollbackWrite()
+{
+    if (!inWrite())
+        return;
+    const int mark = writeMark;
+    writeMark = -1;
+    rollBackOpenTransaction();
+    releaseAnnouncements(mark, false);
+}
+
 int JorvDB::holdAnnouncements()
 {
     ++heldDepth;

@@ -131,6 +131,19 @@ public:
         releaseAnnouncements(mark, ok);
         return ok;
     }
+    // A write transaction over many savepoints (a whole import): BEGIN
+    // IMMEDIATE takes the file's write lock at once. Announcements are held
+    // until commitWrite() and dropped by rollbackWrite() or by a commit that
+    // fails, which rolls everything back. beginWrite() is false, with the
+    // reason in lastError, when a transaction is open already or the file
+    // refuses the lock; commitWrite() when the commit was refused or the
+    // transaction had ended meanwhile (SQLite rolls a transaction back by
+    // itself after some failures), and what it held is lost then.
+    bool beginWrite();
+    bool commitWrite();
+    void rollbackWrite();
+    // A transaction opened by beginWrite() is open.
+    bool inWrite() const { return writeMark >= 0; }
     // Makes a change known by calling announcement: at once, or, while a
     // savepoint of inSavepoint() is open, after the outermost one was
     // released. GUI thread only, as the change signals it emits.
@@ -213,6 +226,9 @@ private:
     // Ends a transaction whose end was refused: ROLLBACK, keeping the
     // reason of the refusal in lastError.
     void rollBackOpenTransaction();
+    // The number of held announcements when beginWrite() opened its
+    // transaction; -1 while none is open.
+    int writeMark = -1;
     // Opens one level of held announcements; the number held so far.
     int holdAnnouncements();
     // Closes a level: on failure the announcements since mark are dropped;

@@ -94,7 +94,7 @@ ReglementDB::ReglementDB()
     expectedMagic = REGLEMENT_DB_MAGIC;
     createsMissingFile = false;
     // Another file, or the same one anew: nothing read before holds.
-    connect(this, &JorvDB::newDB, this, [this] { rememberedAltersklassen.clear(); });
+    connect(this, &JorvDB::newDB, this, [this] { remembered = Remembered(); });
 }
 
 ReglementDB::~ReglementDB()
@@ -246,23 +246,13 @@ ReglementDB::ReadScope::ReadScope(ReglementDB* db) : db(db)
 ReglementDB::ReadScope::~ReadScope()
 {
     if (db && --db->readScopes == 0)
-        db->rememberedAltersklassen.clear();
+        db->remembered = Remembered();
 }
 
 void ReglementDB::getAltersklassen(QList<Altersklasse>& list, int diszi, int ak)
 {
-    if (readScopes == 0) {
-        readAltersklassen(list, diszi, ak);
-        return;
-    }
-    const QPair<int, int> key(diszi, ak);
-    const auto known = rememberedAltersklassen.constFind(key);
-    if (known != rememberedAltersklassen.constEnd()) {
-        list = known.value();
-        return;
-    }
-    if (readAltersklassen(list, diszi, ak))
-        rememberedAltersklassen.insert(key, list);
+    remember(remembered.altersklassen, qMakePair(diszi, ak), list,
+             [&](QList<Altersklasse>& read) { return readAltersklassen(read, diszi, ak); });
 }
 
 bool ReglementDB::readAltersklassen(QList<Altersklasse>& list, int diszi, int ak)
@@ -337,23 +327,30 @@ void ReglementDB::getAltersklassenList(PointerList<Altersklasse_t>& list, int di
 
 int ReglementDB::getFigureCount(int diszi, int ak, int* maxOnOneBike, int* minOnOneBike)
 {
+    FigureCount answer;
+    remember(remembered.figureCounts, qMakePair(diszi, ak), answer,
+             [&](FigureCount& read) { return readFigureCount(diszi, ak, read); });
     if (maxOnOneBike)
-        *maxOnOneBike = 0;
+        *maxOnOneBike = answer.maxOnOneBike;
     if (minOnOneBike)
-        *minOnOneBike = 0;
+        *minOnOneBike = answer.minOnOneBike;
+    return answer.count;
+}
 
+bool ReglementDB::readFigureCount(int diszi, int ak, FigureCount& answer)
+{
     QueryResult result;
     const QString sql = QString::asprintf("SELECT * FROM %s WHERE diszi = '%c' AND ak = '%c';",
                                           figuresTable, disziToChar(diszi), akToChar(ak));
-    if (query(sql, result) && !result.rows.isEmpty() && result.rows.first().size() >= 3) {
+    const bool read = query(sql, result);
+    if (read && !result.rows.isEmpty() && result.rows.first().size() >= 3) {
         const QStringList& row = result.rows.first();
         const int count = intFromText(row.at(2));
         if (count != -1) {
-            if (minOnOneBike)
-                *minOnOneBike = intFromText(column(row, 4));
-            if (maxOnOneBike)
-                *maxOnOneBike = intFromText(column(row, 5));
-            return count;
+            answer.count = count;
+            answer.minOnOneBike = intFromText(column(row, 4));
+            answer.maxOnOneBike = intFromText(column(row, 5));
+            return true;
         }
     }
 
@@ -383,11 +380,10 @@ int ReglementDB::getFigureCount(int diszi, int ak, int* maxOnOneBike, int* minOn
     default:
         break;
     }
-    if (minOnOneBike)
-        *minOnOneBike = minBike;
-    if (maxOnOneBike)
-        *maxOnOneBike = maxBike;
-    return count;
+    answer.count = count;
+    answer.minOnOneBike = minBike;
+    answer.maxOnOneBike = maxBike;
+    return read;
 }
 
 int ReglementDB::readNumberList(const char* table, const char* caller, int diszi, QList<int>* numbers,
@@ -425,8 +421,13 @@ int ReglementDB::readNumberList(const char* table, const char* caller, int diszi
 
 int ReglementDB::getTurnsOnSpotList(QList<int>& list, int diszi)
 {
-    list.clear();
-    return readNumberList(standdrehungenTable, "getTurnsOnSpotList", diszi, &list, nullptr, nullptr);
+    QPair<QList<int>, int> answer;
+    remember(remembered.turnsOnSpot, diszi, answer, [&](QPair<QList<int>, int>& read) {
+        read.second = readNumberList(standdrehungenTable, "getTurnsOnSpotList", diszi, &read.first, nullptr, nullptr);
+        return read.second >= 0;
+    });
+    list = answer.first;
+    return answer.second;
 }
 
 int ReglementDB::getStanddrehungen(PointerList<UebungNr_t>& list, int diszi)
@@ -438,8 +439,13 @@ int ReglementDB::getStanddrehungen(PointerList<UebungNr_t>& list, int diszi)
 
 int ReglementDB::getSeparateList(QList<FigureCode>& list, int diszi)
 {
-    list.clear();
-    return readNumberList(einzelnTable, "getSeparateList", diszi, nullptr, &list, nullptr);
+    QPair<QList<FigureCode>, int> answer;
+    remember(remembered.separate, diszi, answer, [&](QPair<QList<FigureCode>, int>& read) {
+        read.second = readNumberList(einzelnTable, "getSeparateList", diszi, nullptr, &read.first, nullptr);
+        return read.second >= 0;
+    });
+    list = answer.first;
+    return answer.second;
 }
 
 int ReglementDB::getEinzeln(PointerList<UebungNr_t>& list, int diszi)
@@ -467,6 +473,17 @@ bool ReglementDB::getTaktisch(TaktischEntry& entry, const FigureCode& code)
 }
 
 bool ReglementDB::getUebungen(QList<Uebung>& list, const UebungFilter* filter)
+{
+    // The exercises of a discipline, as a score sheet asks for them.
+    const bool disciplineOnly = filter && filter->numberPrefix.isEmpty() && filter->textPart.isEmpty()
+                                && filter->exactPoints == 0 && filter->minPoints == 0 && filter->maxPoints == 0;
+    if (!disciplineOnly)
+        return readUebungen(list, filter);
+    return remember(remembered.uebungen, filter->discipline, list,
+                    [&](QList<Uebung>& read) { return readUebungen(read, filter); });
+}
+
+bool ReglementDB::readUebungen(QList<Uebung>& list, const UebungFilter* filter)
 {
     list.clear();
     QString sql = QStringLiteral("SELECT Nr, Text, Ziffer FROM ") + QLatin1String(uebungenTable);
@@ -512,6 +529,12 @@ bool ReglementDB::getUebungen(QList<Uebung>& list, const UebungFilter* filter)
 }
 
 bool ReglementDB::getRestrictedPassagesList(QList<RestrictedPassage>& list, int diszi)
+{
+    return remember(remembered.passages, diszi, list,
+                    [&](QList<RestrictedPassage>& read) { return readRestrictedPassages(read, diszi); });
+}
+
+bool ReglementDB::readRestrictedPassages(QList<RestrictedPassage>& list, int diszi)
 {
     list.clear();
     QueryResult result;

@@ -95,10 +95,14 @@ public:
     QString disziAkName(int combinedID);
     QString disziAkName(int diszi, int sex, int ak);
 
-    // While one lives, getAltersklassen() reads each discipline and age
-    // class once and answers it from memory afterwards: a list that builds a
-    // row per entry asks the same age classes for every row. Scopes nest;
-    // the memory goes with the outermost and with every open of a file.
+    // While one lives, getAltersklassen(), getFigureCount(),
+    // getTurnsOnSpotList(), getSeparateList(), getRestrictedPassagesList()
+    // and getUebungen() of a discipline alone read each discipline (and age
+    // class) once and answer from memory afterwards: a list that builds a
+    // row per entry, or an import that checks every entry, asks the same
+    // questions for every one. Scopes nest; the memory goes with the
+    // outermost and with every open of a file. A question whose statement
+    // failed is not remembered.
     class ReadScope
     {
     public:
@@ -134,10 +138,48 @@ private:
     int readYear();
     // getAltersklassen(); false when the statement failed.
     bool readAltersklassen(QList<Altersklasse>& list, int diszi, int ak);
-    // What getAltersklassen() read inside a read scope, by discipline and
-    // age class.
-    int readScopes = 0;
-    QHash<QPair<int, int>, QList<Altersklasse>> rememberedAltersklassen;
     int readNumberList(const char* table, const char* caller, int diszi, QList<int>* numbers,
                        QList<FigureCode>* codes, PointerList<UebungNr_t>* plain);
+    struct FigureCount
+    {
+        int count = -1;
+        int maxOnOneBike = 0;
+        int minOnOneBike = 0;
+    };
+    // getFigureCount(); false when the statement failed (the answer is the
+    // built-in one then).
+    bool readFigureCount(int diszi, int ak, FigureCount& answer);
+    bool readUebungen(QList<Uebung>& list, const UebungFilter* filter);
+    bool readRestrictedPassages(QList<RestrictedPassage>& list, int diszi);
+
+    // Inside a read scope the answer remembered under key, else read(answer)
+    // and, when it is true, remembered; the result of read or true.
+    template <class Key, class Answer, class Read>
+    bool remember(QHash<Key, Answer>& memory, const Key& key, Answer& answer, Read read)
+    {
+        if (readScopes > 0) {
+            const auto known = memory.constFind(key);
+            if (known != memory.constEnd()) {
+                answer = known.value();
+                return true;
+            }
+        }
+        if (!read(answer))
+            return false;
+        if (readScopes > 0)
+            memory.insert(key, answer);
+        return true;
+    }
+    // What was read inside a read scope, by discipline (and age class).
+    struct Remembered
+    {
+        QHash<QPair<int, int>, QList<Altersklasse>> altersklassen;
+        QHash<QPair<int, int>, FigureCount> figureCounts;
+        QHash<int, QPair<QList<int>, int>> turnsOnSpot;
+        QHash<int, QPair<QList<FigureCode>, int>> separate;
+        QHash<int, QList<RestrictedPassage>> passages;
+        QHash<int, QList<Uebung>> uebungen;
+    };
+    int readScopes = 0;
+    Remembered remembered;
 };

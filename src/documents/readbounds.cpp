@@ -9,13 +9,17 @@ ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxEleme
     QXmlStreamReader reader(xml);
     int depth = 0;
     qint64 elements = 0;
+    qint64 attributes = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (++depth > maxXmlDepth)
                 return XmlTooDeep;
             if (++elements > maxElements)
-                return XmlTooManyElements;
+                return XmlTooLarge;
+            attributes += reader.attributes().size();
+            if (attributes > maxXmlAttributes)
+                return XmlTooLarge;
             break;
         case QXmlStreamReader::EndElement:
             --depth;

@@ -12,17 +12,20 @@ namespace ReadBounds {
 // Elements nested deeper than this make any XML document read from a file
 // refused, before a tree of it is built.
 constexpr int maxXmlDepth = 256;
-// An entries or registration document: its bytes (after inflating) and its
-// elements, far above any real entries file.
+// An entries or registration document: its bytes (after inflating), its
+// elements and the attributes of all its elements, far above any real
+// entries file. A tree built of a document costs about as much for an
+// attribute as for an element.
 constexpr qint64 maxXmlBytes = 200 * 1024 * 1024;
 constexpr qint64 maxXmlElements = 1000000;
+constexpr qint64 maxXmlAttributes = 1000000;
 // A workbook: the cells of all its sheets that were read, and the strings of
 // its tables with their characters together.
 constexpr qint64 maxCells = 2000000;
 constexpr qint64 maxStrings = 2000000;
 constexpr qint64 maxCharacters = 32 * 1024 * 1024;
 
-enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooManyElements };
+enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
 // Walks the document's elements up to its end or its first syntax error
 // without keeping anything of it.
 XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);

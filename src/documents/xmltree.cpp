@@ -233,6 +233,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     std::vector<XmlNode*> open;
     auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
     qint64 nodes = 0;
+    qint64 attributeCount = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && int(open.size()) >= ReadBounds::maxXmlDepth) {
@@ -241,6 +242,11 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
         }
         if (token != QXmlStreamReader::EndElement && token != QXmlStreamReader::StartDocument
             && token != QXmlStreamReader::EndDocument && ++nodes > maxNodes) {
+            refusedBounds = true;
+            break;
+        }
+        if (token == QXmlStreamReader::StartElement
+            && (attributeCount += reader.attributes().size()) > maxAttributes) {
             refusedBounds = true;
             break;
         }
@@ -297,7 +303,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     if (refusedBounds || reader.hasError() || !root) {
         if (error) {
             *error = refusedDepth    ? QStringLiteral("nested too deeply")
-                     : refusedBounds ? QStringLiteral("too many nodes")
+                     : refusedBounds ? QStringLiteral("too many nodes or attributes")
                      : reader.hasError() ? reader.errorString()
                                          : QStringLiteral("no root element");
         }

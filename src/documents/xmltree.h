@@ -85,13 +85,16 @@ public:
     XmlTree();
     ~XmlTree();
 
-    // Nodes one document may make (far above any part of a real workbook).
+    // Nodes one document may make, and attributes of all its elements (far
+    // above any part of a real workbook, whose cells carry three attributes
+    // each; an attribute costs the tree about half as much as a node).
     static constexpr qint64 maxNodes = 1000000;
+    static constexpr qint64 maxAttributes = 2 * maxNodes;
 
     // Reads a whole document; false (with the error text) when it is not
     // well-formed, nests deeper than ReadBounds::maxXmlDepth or makes more
-    // than maxNodes nodes (then pastBounds() is true). Namespaces are not
-    // processed: names stay as written.
+    // than maxNodes nodes or maxAttributes attributes (then pastBounds() is
+    // true). Namespaces are not processed: names stay as written.
     bool parse(const QByteArray& data, QString* error = nullptr);
     // Whether the last parse was refused for its depth or size.
     bool pastBounds() const { return refusedBounds; }

@@ -4,6 +4,7 @@
 #include "core/nameicon.h"
 #include "core/uciid.h"
 #include "core/usermessages.h"
+#include "import/importtransaction.h"
 #include "model/addressdb.h"
 #include "model/meldeimporter.h"
 
@@ -107,7 +108,31 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     sportler.clear();
     errorText.clear();
     report = QStringLiteral("<html>");
+    if (transaction) {
+        const bool ok = importAddressRecords(importer, db);
+        return stillStoring() && ok;
+    }
+    ImportTransaction own(db);
+    transaction = &own;
+    bool ok = importAddressRecords(importer, db);
+    own.commit();
+    ok = stillStoring() && ok;
+    transaction = nullptr;
+    return ok;
+}
 
+bool AddressImportEngine::stillStoring()
+{
+    if (!transaction->lost())
+        return true;
+    const QString text = transaction->lostText();
+    if (!errorText.contains(text))
+        errorText += text;
+    return false;
+}
+
+bool AddressImportEngine::importAddressRecords(AddressImport* importer, AddressDB* db)
+{
     if (!importer->import()) {
         errorText += importer->errorText;
         qDebug().noquote() << errorText;
@@ -181,9 +206,10 @@ bool AddressImportEngine::importVereine(AddressDB* db)
                 editVerein(db, &club);
                 newId = club.ID;
             } else {
-                newId = db->insertVerein(club);
+                // A club whose savepoint was rolled back has no ID.
+                newId = transaction->store("import_club", [&] { return db->insertVerein(club) > 0; }) ? club.ID : -1;
                 qDebug("map Verein %d -> %d", temporaryId, newId);
-                if (newId < 1)
+                if (newId < 1 && !transaction->lost())
                     errorText += refusedRecord(tr("Der Verein <b>%1</b> kann nicht gespeichert werden:<br>%2"),
                                                club.Name, db->lastError);
             }
@@ -192,6 +218,10 @@ bool AddressImportEngine::importVereine(AddressDB* db)
                 break;
             }
             ++added;
+        }
+        if (!stillStoring()) {
+            ok = false;
+            break;
         }
         club.ID = newId;
         for (int i = 0; i < sportler.size(); ++i) {
@@ -241,7 +271,9 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             if (interactive) {
                 editSportler(db, &person);
             } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
-                if (db->insertSportler(person) < 1) {
+                if (!transaction->store("import_person", [&] { return db->insertSportler(person) > 0; }))
+                    person.ID = -1;
+                if (person.ID < 1 && !transaction->lost()) {
                     const QString refused =
                         refusedRecord(tr("Der Sportler <b>%1</b> kann nicht gespeichert werden:<br>%2"),
                                       person.displayName(), db->lastError);
@@ -267,6 +299,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             }
         }
         person.ID = newId;
+        if (!stillStoring())
+            ok = false;
         if (!ok)
             break;
     }
@@ -286,7 +320,9 @@ void AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, Ad
     takeOverChanges(stored, imported,
                     tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
                        "Sollen die neuen Daten übernommen werden?"),
-                    imported.displayName(), [db](Athlete& merged) { db->updateAthlete(merged); });
+                    imported.displayName(), [this, db](Athlete& merged) {
+                        transaction->store("import_person", [&] { return db->updateAthlete(merged); });
+                    });
 }
 
 void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, AddressDB* db)
@@ -297,7 +333,9 @@ void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, Address
     takeOverChanges(stored, imported,
                     tr("Die aktuelle Meldung enthält <b>Änderungen</b> für den Verein <b>%1</b>:<p>%2<p>"
                        "Sollen die neuen Daten übernommen werden?"),
-                    imported.Name, [db](Club& merged) { db->updateVerein(merged); });
+                    imported.Name, [this, db](Club& merged) {
+                        transaction->store("import_club", [&] { return db->updateVerein(merged); });
+                    });
 }
 
 void AddressImportEngine::editVerein(AddressDB* db, Club* club)

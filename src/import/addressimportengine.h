@@ -6,9 +6,11 @@
 // replaced by database IDs in the engine's own copies of its lists, which
 // keep the importer's order: position i of both lists is the same record.
 //
-// Each record is stored by one statement of its own and announced by the
-// database after it; an import that stops halfway keeps what it stored.
-// GUI thread only; questions and editors run modally inside the import.
+// Each record is stored in a savepoint of its own inside the import's write
+// transaction (ImportTransaction), which is committed every few hundred
+// records and before every question or editor; an import that stops halfway
+// keeps what was committed. GUI thread only; questions and editors run
+// modally inside the import.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -20,6 +22,7 @@
 
 class AddressDB;
 class AddressImport;
+class ImportTransaction;
 
 class AddressImportEngine : public QObject
 {
@@ -71,7 +74,15 @@ protected:
     bool mergeNationen(AddressDB* db);
     bool mergeVerbaende(AddressDB* db);
 
+    // The write transaction of the running import: the entries engine
+    // opens one for its whole run, an address import on its own opens its
+    // own. Null between imports.
+    ImportTransaction* transaction = nullptr;
+    // Ends the import with the message of a lost transaction; false then.
+    bool stillStoring();
+
 private:
+    bool importAddressRecords(AddressImport* importer, AddressDB* db);
     void nationsFromSportler();
     void prepareVereine();
     bool importVereine(AddressDB* db);

@@ -1,8 +1,10 @@
 #include "meldeimportengine.h"
 
 #include "core/helpers.h"
+#include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
+#include "import/importtransaction.h"
 #include "model/competition.h"
 #include "model/meldeimporter.h"
 #include "model/meldelistedb.h"
@@ -102,6 +104,21 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
 {
     importedIds.clear();
     teamPlans.clear();
+    ImportTransaction run(db);
+    transaction = &run;
+    committedIds = 0;
+    run.committed = [this] { committedIds = importedIds.size(); };
+    const bool ok = importRun(importer, db, reglement, keepName, askStartNumbers, quiet);
+    // An import that ended early keeps the clubs and persons it stored.
+    run.commit();
+    const bool stored = stillStoring();
+    transaction = nullptr;
+    return ok && stored;
+}
+
+bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,
+                                  bool keepName, bool askStartNumbers, bool quiet)
+{
     if (!importAddresses(importer, db, quiet))
         return false;
     importTeams(importer, db);
@@ -111,11 +128,27 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
         return false;
     }
 
-    const bool accepted = checkReglement(reglement, importer->getReglement());
+    bool accepted = checkReglement(reglement, importer->getReglement());
     if (!accepted) {
         reportTeams();
     } else {
+        // The rules file and the settings do not change during the import:
+        // each question is asked once. The athletes of every entry are read
+        // together once they are all stored (unless editors may change
+        // them meanwhile).
+        const ReglementDB::ReadScope rules(reglement);
+        const JorvProps::ReadScope settings;
+        AthleteSnapshot athletes;
+        StoredEntryIndex stored;
+        int storedRead = -1;
         ACCompetitorSheet sheet(db, reglement, Competition());
+        if (!interactive) {
+            QList<int> ids;
+            for (const ACCompetitorData& entry : qAsConst(starter))
+                ids << entry.team.regulars << entry.team.substitutes;
+            athletes.read(db, ids);
+            sheet.team.snapshot = &athletes;
+        }
         int ignored = 0;
         for (int i = 0; i < starter.size(); ++i) {
             ACCompetitorData& entry = starter[i];
@@ -132,22 +165,45 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     importedIds.append(entry.ID);
                 continue;
             }
-            if (!askStartNumbers && findDuplicate(sheet) != 0) {
-                ++ignored;
-                continue;
+            if (!askStartNumbers) {
+                // Read again after every event loop: an editor or another
+                // window may have stored entries.
+                if (storedRead != transaction->eventLoops()) {
+                    storedRead = transaction->eventLoops();
+                    entryIndex = stored.read(db) ? &stored : nullptr;
+                }
+                if (findDuplicate(sheet) != 0) {
+                    ++ignored;
+                    continue;
+                }
             }
             if (interactive) {
                 editEntry(sheet, plan);
             } else {
                 QString refusal;
-                if (!storeEntry(sheet, plan, refusal)) {
+                if (storeEntry(sheet, plan, refusal)) {
+                    if (entryIndex)
+                        entryIndex->add(sheet.competitor);
+                } else {
                     sheet.competitor.ID = 0;
+                    if (transaction->lost())
+                        break;
                     showMessage(refusal, QMessageBox::Critical);
                 }
             }
             entry = sheet.competitor;
             if (entry.ID > 0)
                 importedIds.append(entry.ID);
+            if (transaction->lost())
+                break;
+        }
+        sheet.team.snapshot = nullptr;
+        entryIndex = nullptr;
+        transaction->commit();
+        if (!stillStoring()) {
+            // The entries of the lost records are not stored.
+            importedIds = importedIds.mid(0, committedIds);
+            accepted = false;
         }
         reportTeams();
         report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
@@ -189,7 +245,7 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
         refusal = db->lastError;
         return false;
     }
-    const bool stored = db->inSavepoint("import_entry", [&] {
+    const bool stored = transaction->store("import_entry", [&] {
         if ((plan.storeNew || plan.update) && !writeTeam(db, entry, plan, refusal))
             return false;
         if (db->insertPassedStarter(entry) > 0)
@@ -199,7 +255,7 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     });
     if (!stored) {
         if (refusal.isEmpty())
-            refusal = db->lastError;
+            refusal = transaction->lost() ? transaction->lostText() : db->lastError;
         return false;
     }
     sheet.competitor = entry;
@@ -210,17 +266,24 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     return true;
 }
 
+bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan)
+{
+    QString refusal;
+    if (transaction->store("import_team", [&] { return writeTeam(db, entry, plan, refusal); }))
+        return true;
+    if (!transaction->lost())
+        showMessage(refusal.isEmpty() ? db->lastError : refusal, QMessageBox::Critical);
+    return false;
+}
+
 void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan)
 {
     MeldeListeDB* db = sheet.meldeDB;
     int newTeam = 0;
     if (plan.storeNew) {
-        QString refusal;
         ACCompetitorData entry = sheet.competitor;
-        if (!writeTeam(db, entry, plan, refusal)) {
-            showMessage(refusal, QMessageBox::Critical);
+        if (!storeTeam(db, entry, plan))
             return;
-        }
         newTeam = entry.team.ID;
         sheet.setCompetitor(entry);
     }
@@ -228,19 +291,14 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan)
     if (sheet.competitor.ID <= 0) {
         // Closed without saving: the team made for the entry goes again.
         if (newTeam > 0)
-            db->deleteTeam(newTeam);
+            transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
         sheet.competitor.team.ID = 0;
         return;
     }
-    if (newTeam > 0) {
+    if (newTeam > 0)
         ++teamsAdded;
-    } else if (plan.update) {
-        QString refusal;
-        if (writeTeam(db, sheet.competitor, plan, refusal))
-            ++teamsUpdated;
-        else
-            showMessage(refusal, QMessageBox::Critical);
-    }
+    else if (plan.update && storeTeam(db, sheet.competitor, plan))
+        ++teamsUpdated;
 }
 
 void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
@@ -424,17 +482,16 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     filter.WbName.clear();
     filter.team.ID = 0;
 
-    JorvDBList<ACCompetitorData> matches;
-    sheet.meldeDB->getACCompetitors(matches, &filter, 0);
+    QList<StoredEntryIndex::Match> matches = storedMatches(sheet.meldeDB, filter);
     if (!matches.isEmpty()) {
         QStringList names;
-        for (const ACCompetitorData& match : qAsConst(matches)) {
-            if (match.WbName == storedName) {
+        for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
+            if (match.name == storedName) {
                 if (match.ID != 0)
                     return match.ID;
                 continue;
             }
-            names << match.WbName.toHtmlEscaped();
+            names << match.name.toHtmlEscaped();
         }
         const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
@@ -445,14 +502,14 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     if (teamId == 0)
         return 0;
     filter.team.ID = teamId;
-    sheet.meldeDB->getACCompetitors(matches, &filter, 0);
+    matches = storedMatches(sheet.meldeDB, filter);
     if (matches.isEmpty())
         return 0;
     QStringList names;
     int sameName = 0;
-    for (const ACCompetitorData& match : qAsConst(matches)) {
-        names << match.WbName.toHtmlEscaped();
-        if (match.WbName == storedName && match.ID != 0) {
+    for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
+        names << match.name.toHtmlEscaped();
+        if (match.name == storedName && match.ID != 0) {
             sameName = match.ID;
             break;
         }
@@ -465,6 +522,18 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     if (askImporter(text, true))
         return 0;
     return sameName != 0 ? sameName : matches.first().ID;
+}
+
+QList<StoredEntryIndex::Match> MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorData& filter)
+{
+    if (entryIndex)
+        return entryIndex->matches(filter);
+    JorvDBList<ACCompetitorData> read;
+    db->getACCompetitors(read, &filter, 0);
+    QList<StoredEntryIndex::Match> matches;
+    for (const ACCompetitorData& entry : qAsConst(read))
+        matches.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
+    return matches;
 }
 
 void MeldeImportEngine::invalidSheet(ACCompetitorSheet* sheet)

@@ -5,16 +5,18 @@
 // the entries database (and its veto hook). The summary of the import is
 // shown at the end unless the import is quiet or the reader wants none.
 //
-// Nothing spans the whole file: each club, person and entry is stored on its
-// own and stays stored when a later step refuses (the questions and editors
-// of the import run event loops in which other parts of the program write to
-// the same database). A new team is stored together with the entry that
+// Each club, person and entry is stored in a savepoint of its own inside the
+// import's write transaction, committed every few hundred records and before
+// every question and editor (their event loops let other parts of the
+// program write to the same database); what was committed stays stored when
+// a later step refuses. A new team is stored together with the entry that
 // needs it, after that entry's checks: an entry that is refused leaves
 // no team behind, and a team that cannot be stored refuses its entry. GUI
 // thread only.
 #pragma once
 
 #include "import/addressimportengine.h"
+#include "import/storedentryindex.h"
 #include "model/accompetitordata.h"
 
 #include <QList>
@@ -70,7 +72,6 @@ protected:
     // import it.
     int findDuplicate(ACCompetitorSheet& sheet);
 
-private:
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
     // result up to date; team is that team as it is to be written.
@@ -88,10 +89,23 @@ private:
     // editor opens (the editor stores the entry with it) and removed again
     // when the entry was not stored.
     void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan);
+    // The stored entries that match the filter, as the entries database
+    // gives them: from the index while the import keeps one.
+    QList<StoredEntryIndex::Match> storedMatches(MeldeListeDB* db, const ACCompetitorData& filter);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // The same as a record of its own; a refusal is shown.
+    bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan);
+    // The whole import inside its transaction.
+    bool importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
+                   bool askStartNumbers, bool quiet);
 
     QList<TeamPlan> teamPlans;
+    // The number of importedIds that were committed.
+    int committedIds = 0;
+    // The stored entries for the duplicate check while the entries are
+    // imported; null otherwise.
+    StoredEntryIndex* entryIndex = nullptr;
     int teamsAdded = 0;
     int teamsUpdated = 0;
     int teamsIdentical = 0;

@@ -54,7 +54,7 @@ bool parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& err
     case ReadBounds::XmlTooDeep:
         errorText = ReadBounds::tooDeepText(fileName);
         return false;
-    case ReadBounds::XmlTooManyElements:
+    case ReadBounds::XmlTooLarge:
         errorText = ReadBounds::tooLargeText(fileName);
         return false;
     case ReadBounds::XmlWithinBounds:

@@ -404,6 +404,12 @@ QString ACCompetitorData::storeStatement(const StoreValues& v)
 
 const QString& ACCompetitorData::sqlInsertUpdate()
 {
+    sql = storeStatement(storeValues());
+    return sql;
+}
+
+ACCompetitorData::StoreValues ACCompetitorData::storeValues() const
+{
     StoreValues v;
     v.ID = ID;
     v.Verein = Verein;
@@ -421,8 +427,7 @@ const QString& ACCompetitorData::sqlInsertUpdate()
     for (int i = 0; i < FigureCodeList::Places; ++i)
         v.codes.append(figures.at(i).text());
     v.teamID = team.ID;
-    sql = storeStatement(v);
-    return sql;
+    return v;
 }
 
 bool ACCompetitorData::execStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)

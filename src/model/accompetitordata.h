@@ -112,6 +112,8 @@ public:
     // team's best result when there is a team. Texts are written SQL-safe
     // and only valid codes are written.
     static QString storeStatement(const StoreValues& values);
+    // The values the entry's store statement writes.
+    StoreValues storeValues() const;
     // Runs a store statement; with the update of a stored team both
     // statements run in one transaction, so that a failing update takes the
     // entry's row back with it.

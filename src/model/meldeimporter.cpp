@@ -6,6 +6,12 @@
 
 namespace {
 
+// The club and birth year of a person, which the same person shares.
+QPair<int, int> clubAndBirthYear(const Athlete& person)
+{
+    return qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0);
+}
+
 // The temporary ID of a record just appended to a list of that size.
 template <typename T>
 int temporaryId(const JorvDBList<T>& list)
@@ -39,7 +45,23 @@ int AddressImport::findVerein(const Club& club) const
 
 int AddressImport::findSportler(const Athlete& person) const
 {
-    return sportler.findId(person, false);
+    // As sportler.findId(person, false) finds it: the first same person
+    // other than the given one.
+    if (indexedSportler > sportler.size()) {
+        sportlerPositions.clear();
+        indexedSportler = 0;
+    }
+    for (; indexedSportler < sportler.size(); ++indexedSportler)
+        sportlerPositions[clubAndBirthYear(sportler.at(indexedSportler))].append(indexedSportler);
+    const auto candidates = sportlerPositions.constFind(clubAndBirthYear(person));
+    if (candidates == sportlerPositions.constEnd())
+        return 0;
+    for (int position : candidates.value()) {
+        const Athlete& element = sportler.at(position);
+        if (element.ID != person.ID && element.isSame(person))
+            return element.ID;
+    }
+    return 0;
 }
 
 bool AddressImport::addVerein(const Club& club)
@@ -86,6 +108,8 @@ bool AddressImport::import()
 {
     vereine.clear();
     sportler.clear();
+    sportlerPositions.clear();
+    indexedSportler = 0;
     if (!readVereine()) {
         if (errorText.isEmpty())
             errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");

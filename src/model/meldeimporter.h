@@ -17,8 +17,11 @@
 #include "model/club.h"
 #include "model/wertung.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class Competition;
 
@@ -59,6 +62,14 @@ public slots:
     virtual bool import();
     virtual bool readVereine() = 0;
     virtual bool readSportler() = 0;
+
+private:
+    // Positions in sportler by club and birth year, in list order: the same
+    // person has the same club and birth year, so findSportler() compares
+    // only those, and a large file is read in linear time. Caught up with
+    // the persons appended since; started anew when the list got shorter.
+    mutable QHash<QPair<int, int>, QVector<int>> sportlerPositions;
+    mutable int indexedSportler = 0;
 };
 
 class MeldeImporter : public AddressImport

@@ -1,5 +1,6 @@
 #include "core/jorvdb.h"
 #include "core/helpers.h"
+#include "lockholder.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -91,6 +93,8 @@ private slots:
     void savepointsHoldAnnouncements_data();
     void savepointsHoldAnnouncements();
     void announcementMayWriteAgain();
+    void writeTransaction_data();
+    void writeTransaction();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -698,6 +702,89 @@ void TestJorvDB::announcementMayWriteAgain()
     }));
     QCOMPARE(announced, QStringList({"second", "first"}));
     QCOMPARE(db.count("t"), 2);
+}
+
+void TestJorvDB::writeTransaction_data()
+{
+    QTest::addColumn<QString>("end");          // commit, rollback
+    QTest::addColumn<int>("lock");             // held by another connection meanwhile; -1 none
+    QTest::addColumn<bool>("begun");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QStringList>("rows");     // stored and announced
+
+    const QStringList all{"a", "c"};
+    QTest::newRow("committed") << "commit" << -1 << true << true << all;
+    QTest::newRow("rolled back") << "rollback" << -1 << true << false << QStringList();
+    // Another program reads the file when the import commits.
+    QTest::newRow("commit refused") << "commit" << int(LockHolder::Shared) << true << false << QStringList();
+    // Another program writes: the lock is not had at all.
+    QTest::newRow("lock refused") << "commit" << int(LockHolder::Reserved) << false << false << QStringList();
+}
+
+// A write transaction over several savepoints: a savepoint that fails
+// leaves its part out, the announcements come with the commit, and a
+// rollback or a refused commit leaves nothing stored, nothing announced and
+// the connection in autocommit mode, ready for the next write.
+void TestJorvDB::writeTransaction()
+{
+    QFETCH(QString, end);
+    QFETCH(int, lock);
+    QFETCH(bool, begun);
+    QFETCH(bool, committed);
+    QFETCH(QStringList, rows);
+
+    KindDB db;
+    const QString path = tempFilePath("write.ldb");
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.exec("CREATE TABLE t (a TEXT);"));
+    QStringList announced;
+    const auto record = [&](const char* value, bool fails) {
+        return db.inSavepoint("record", [&] {
+            const bool ok = db.exec(QStringLiteral("INSERT INTO t VALUES ('%1');").arg(QLatin1String(value)));
+            db.announce([&announced, value] { announced << QLatin1String(value); });
+            return ok && !fails;
+        });
+    };
+
+    std::unique_ptr<LockHolder> other;
+    if (lock == LockHolder::Reserved)
+        other.reset(new LockHolder(path, LockHolder::Reserved));
+    QCOMPARE(db.beginWrite(), begun);
+    QCOMPARE(db.inWrite(), begun);
+    if (begun) {
+        QVERIFY(!db.beginWrite());   // not twice
+        QVERIFY(db.inWrite());
+        QVERIFY(record("a", false));
+        QVERIFY(!record("b", true));
+        QVERIFY(record("c", false));
+        QVERIFY(db.inTransaction());
+        QVERIFY(announced.isEmpty());
+        if (lock == LockHolder::Shared)
+            other.reset(new LockHolder(path, LockHolder::Shared));
+        if (end == QLatin1String("commit"))
+            QCOMPARE(db.commitWrite(), committed);
+        else
+            db.rollbackWrite();
+    } else {
+        QVERIFY(db.lastError.contains(QLatin1String("locked")));
+        QVERIFY(!db.commitWrite());
+    }
+    if (other)
+        QVERIFY(other->took());
+    other.reset();
+
+    QVERIFY(!db.inWrite());
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(announced, rows);
+    QueryResult result;
+    QVERIFY(db.query("SELECT a FROM t;", result));
+    QStringList stored;
+    for (const QStringList& row : qAsConst(result.rows))
+        stored << row.first();
+    QCOMPARE(stored, rows);
+    // The next write is stored at once.
+    QVERIFY(record("d", false));
+    QCOMPARE(db.count("t"), rows.size() + 1);
 }
 
 QTEST_MAIN(TestJorvDB)

@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<QString(ReglementDB&, int)>)
+
 class TestReglementDB : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ private slots:
     void altersklassenListLongName();
     void altersklassenWithoutTable();
     void altersklassenReadScope();
+    void exerciseQuestionsReadScope_data();
+    void exerciseQuestionsReadScope();
 };
 
 void TestReglementDB::foreignFileIsRefused()
@@ -499,6 +505,79 @@ void TestReglementDB::altersklassenReadScope()
     SqlTrace trace(&rules);
     classes(1, 0);
     classes(1, 0);
+    QCOMPARE(trace.recordStatements().size(), 2);
+}
+
+void TestReglementDB::exerciseQuestionsReadScope_data()
+{
+    using Question = std::function<QString(ReglementDB&, int)>;
+    QTest::addColumn<Question>("question");   // of a discipline, its answer as text
+
+    QTest::newRow("figure count") << Question([](ReglementDB& rules, int diszi) {
+        int most = -1;
+        int least = -1;
+        const int count = rules.getFigureCount(diszi, 3, &most, &least);
+        return QStringLiteral("%1 %2 %3").arg(count).arg(most).arg(least);
+    });
+    QTest::newRow("turns on the spot") << Question([](ReglementDB& rules, int diszi) {
+        QList<int> list;
+        const int allowed = rules.getTurnsOnSpotList(list, diszi);
+        QStringList texts{QString::number(allowed)};
+        for (int n : qAsConst(list))
+            texts << QString::number(n);
+        return texts.join(QLatin1Char(' '));
+    });
+    QTest::newRow("separate exercises") << Question([](ReglementDB& rules, int diszi) {
+        QList<FigureCode> list;
+        const int allowed = rules.getSeparateList(list, diszi);
+        QStringList texts{QString::number(allowed)};
+        for (const FigureCode& code : qAsConst(list))
+            texts << code.text();
+        return texts.join(QLatin1Char(' '));
+    });
+    QTest::newRow("restricted passages") << Question([](ReglementDB& rules, int diszi) {
+        QList<RestrictedPassage> list;
+        QStringList texts{rules.getRestrictedPassagesList(list, diszi) ? QStringLiteral("ok") : QStringLiteral("failed")};
+        for (const RestrictedPassage& passage : qAsConst(list))
+            texts << passage.code.text() + QString::number(passage.followers.size());
+        return texts.join(QLatin1Char(' '));
+    });
+    QTest::newRow("exercises of a discipline") << Question([](ReglementDB& rules, int diszi) {
+        UebungFilter filter;
+        filter.discipline = diszi;
+        QList<Uebung> list;
+        QStringList texts{rules.getUebungen(list, &filter) ? QStringLiteral("ok") : QStringLiteral("failed")};
+        for (const Uebung& uebung : qAsConst(list))
+            texts << uebung.code.text() + QLatin1Char('=') + uebung.text + QString::number(uebung.points);
+        return texts.join(QLatin1Char(' '));
+    });
+}
+
+// Inside a read scope each discipline's answer is read once and given again
+// from memory, the same as a read of the file gives it; outside every call
+// reads.
+void TestReglementDB::exerciseQuestionsReadScope()
+{
+    using Question = std::function<QString(ReglementDB&, int)>;
+    QFETCH(Question, question);
+    const QString path = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    ReglementDB rules;
+    QVERIFY(rules.open(path, true));
+    const QString one = question(rules, 1);
+    const QString two = question(rules, 2);
+    QVERIFY(one != two);
+    {
+        ReglementDB::ReadScope scope(&rules);
+        SqlTrace trace(&rules);
+        QCOMPARE(question(rules, 1), one);
+        QCOMPARE(question(rules, 1), one);
+        QCOMPARE(question(rules, 2), two);
+        QCOMPARE(question(rules, 1), one);
+        QCOMPARE(trace.recordStatements().size(), 2);
+    }
+    SqlTrace trace(&rules);
+    QCOMPARE(question(rules, 1), one);
+    QCOMPARE(question(rules, 1), one);
     QCOMPARE(trace.recordStatements().size(), 2);
 }
 

@@ -650,6 +650,10 @@ void TestExcelReader::refusedWorkbooks_data()
                                    + QByteArray("<si/>").repeated(2000001) + "</sst>";
     QTest::newRow("xlsx: more shared strings than a workbook holds")
         << xlsxBytes({{"xl/sharedStrings.xml", manyStrings}}) << -1 << "zu groß";
+    const QByteArray attributeStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
+                                       + attributeHeavyElements(200, 50000) + "</styleSheet>";
+    QTest::newRow("xlsx: styles of 50000 elements with 200 attributes")
+        << xlsxBytes({{"xl/styles.xml", attributeStyles}}) << -1 << "zu groß";
     QTest::newRow("xlsx: more cells over two sheets than a workbook holds")
         << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml(numberRows(1000000))},
                       {"xl/worksheets/sheet2.xml", sheetXml(numberRows(1000001))}})

@@ -548,6 +548,8 @@ void TestXmlImport::refusedFiles_data()
         << "deep.xqz" << qCompress(meldung(starter(standardKopf, nestedXml(100000))), 9) << "zu tief verschachtelt";
     QTest::newRow("compressed, a million elements")
         << "many.xqz" << qCompress(meldung(starter() + QByteArray("<a/>").repeated(1000001)), 9) << "zu groß";
+    QTest::newRow("compressed, 20000 elements of 200 attributes")
+        << "attributes.xqz" << qCompress(meldung(starter() + attributeHeavyElements(200, 20000)), 9) << "zu groß";
     QTest::newRow("length header understating the content")
         << "understated.xqz" << understatedXqz(XmlImport::maxInflatedSize + 1) << "zu groß";
 }

@@ -138,6 +138,17 @@ void TestMeldeImporter::personsListedOnce()
     QCOMPARE(reader.sportler.at(1).ID, -2);
     QCOMPARE(reader.sportler.at(2).ID, -3);
     QCOMPARE(reader.findSportler(again), -1);
+    // Another birth year is another person; a listed person is no other one.
+    Athlete older = anna;
+    older.birthDate = QDate(2004, 3, 14);
+    QCOMPARE(reader.findSportler(older), 0);
+    QCOMPARE(reader.findSportler(reader.sportler.at(0)), 0);
+    // A person a reader appended to the list itself is found as well.
+    Athlete bert = newPerson(QStringLiteral("Bert"), QStringLiteral("Huber"), -1);
+    bert.ID = -9;
+    reader.sportler.append(bert);
+    bert.ID = 0;
+    QCOMPARE(reader.findSportler(bert), -9);
     // Without a role a person becomes an athlete; a role stays.
     QCOMPARE(reader.sportler.at(0).attributes, int(Athlete::AthleteRole));
     QCOMPARE(reader.sportler.at(2).attributes, int(Athlete::CommissaireRole));

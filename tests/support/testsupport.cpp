@@ -106,6 +106,14 @@ bool writeTestFile(const QString& path, const QByteArray& bytes)
            && file.write(bytes) == bytes.size();
 }
 
+QByteArray attributeHeavyElements(int attributes, int elements)
+{
+    QByteArray element("<a");
+    for (int i = 0; i < attributes; ++i)
+        element += " a" + QByteArray::number(i) + "=\"x\"";
+    return (element + "/>").repeated(elements);
+}
+
 QString testDataPath(const QString& relative)
 {
     const QByteArray base = qgetenv("JORV_TEST_DATA");

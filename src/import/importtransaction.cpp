@@ -1,0 +1,86 @@
+#include "importtransaction.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+ImportTransaction::ImportTransaction(JorvDB* db) : db(db)
+{
+    // Every box, question, dialog and editor of an import comes through
+    // these: what was stored so far is committed before one opens.
+    previousPrompts = setUserPromptHandler([this](const UserPrompt& prompt) {
+        commit();
+        ++loops;
+        return previousPrompts ? previousPrompts(prompt) : standardUserPrompt(prompt);
+    });
+    previousDialogs = setDialogRunner([this](QDialog& dialog) {
+        commit();
+        ++loops;
+        return previousDialogs ? previousDialogs(dialog) : standardDialogRunner(dialog);
+    });
+}
+
+ImportTransaction::~ImportTransaction()
+{
+    commit();
+    setUserPromptHandler(previousPrompts);
+    setDialogRunner(previousDialogs);
+}
+
+bool ImportTransaction::prepareStore()
+{
+    if (lostRecords)
+        return false;
+    if (uncommitted >= batchSize && !commit())
+        return false;
+    // A file that refuses the lock now: the record is stored in a
+    // transaction of its own (and most likely refused as well).
+    if (!db->inWrite() && !db->inTransaction() && !db->beginWrite())
+        qDebug("%s", qPrintable(QStringLiteral("import without transaction: ") + db->lastError));
+    return true;
+}
+
+bool ImportTransaction::finishStore(bool ok)
+{
+    if (db->inWrite() && !db->inTransaction()) {
+        // SQLite ended the transaction after the failure, with every record
+        // stored in it.
+        markLost();
+        return false;
+    }
+    if (ok && db->inWrite())
+        ++uncommitted;
+    return ok;
+}
+
+bool ImportTransaction::commit()
+{
+    if (lostRecords)
+        return false;
+    if (storing || !db->inWrite())
+        return true;
+    if (!db->commitWrite()) {
+        markLost();
+        return false;
+    }
+    uncommitted = 0;
+    if (committed)
+        committed();
+    return true;
+}
+
+void ImportTransaction::markLost()
+{
+    reason = db->lastError;
+    lostRecords = true;
+    uncommitted = 0;
+    db->rollbackWrite();
+    qDebug("%s", qPrintable(QStringLiteral("import transaction lost: ") + reason));
+}
+
+QString ImportTransaction::lostText() const
+{
+    return QCoreApplication::translate("ImportTransaction",
+                                       "Die zuletzt übernommenen Datensätze konnten nicht gespeichert werden, der "
+                                       "Import wurde abgebrochen:<br>%1")
+        .arg(reason.toHtmlEscaped());
+}

@@ -1,0 +1,75 @@
+// The write transaction of one import run. Every record (a club, a person,
+// an entry with its team) is stored in a savepoint of its own inside one
+// transaction that holds the file's write lock: a refused record leaves
+// nothing, and the file is not locked and unlocked around every statement.
+// The transaction is committed every few hundred records and before every
+// box, question, dialog or editor opens (other windows write to the file
+// while those run), and when the object goes; the next record opens a new
+// one. The change signals of the records come with each commit.
+//
+// A commit the file refuses, or a failure after which SQLite ended the
+// transaction by itself, loses the records stored since the last commit:
+// lost() tells, every later store() is refused, and the import ends with
+// lostText(). GUI thread only.
+#pragma once
+
+#include "core/jorvdb.h"
+#include "core/usermessages.h"
+
+#include <QString>
+
+#include <functional>
+
+class ImportTransaction
+{
+public:
+    explicit ImportTransaction(JorvDB* db);
+    ~ImportTransaction();
+    ImportTransaction(const ImportTransaction&) = delete;
+    ImportTransaction& operator=(const ImportTransaction&) = delete;
+
+    // Runs steps in a savepoint (name) inside the import's transaction;
+    // false when a step failed (the record left nothing) or the
+    // transaction was lost.
+    template <class Steps>
+    bool store(const char* name, Steps steps)
+    {
+        if (!prepareStore())
+            return false;
+        storing = true;
+        const bool ok = db->inSavepoint(name, steps);
+        storing = false;
+        return finishStore(ok);
+    }
+    // Commits what was stored since the last commit; false when that was
+    // lost. Inside a record's savepoint nothing is committed.
+    bool commit();
+    bool lost() const { return lostRecords; }
+    // The message of a lost transaction for the user.
+    QString lostText() const;
+    // Called after every commit, between two records.
+    std::function<void()> committed;
+    // How many boxes, questions, dialogs and editors have run so far (in
+    // whose event loops other parts of the program may have written).
+    int eventLoops() const { return loops; }
+
+    // Records stored between two commits.
+    static constexpr int batchSize = 250;
+
+private:
+    // Commits a full batch and opens the transaction when none is open;
+    // false once it was lost.
+    bool prepareStore();
+    bool finishStore(bool ok);
+    void markLost();
+
+    JorvDB* db;
+    bool storing = false;
+    bool lostRecords = false;
+    QString reason;
+    // Records stored since the last commit.
+    int uncommitted = 0;
+    int loops = 0;
+    UserPromptHandler previousPrompts;
+    DialogRunner previousDialogs;
+};

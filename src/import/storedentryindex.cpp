@@ -1,0 +1,113 @@
+#include "storedentryindex.h"
+
+#include "core/helpers.h"
+#include "core/jorvdb.h"
+
+bool StoredEntryIndex::read(JorvDB* db)
+{
+    rows.clear();
+    byCheckSum.clear();
+    QList<Row> read;
+    const bool ok = db->queryRows(
+        "SELECT ID, Verein, WbName, s0, s1, s2, s3, s4, s5, Prufsumme, m_w, Diszi, AK, teamID FROM starter "
+        "ORDER BY rowid;",
+        [&read](const JorvDBRow& column) {
+            Row row;
+            row.match.ID = column.integer(0);
+            row.club = column.integer(1);
+            // As a read of the entry names it.
+            row.match.name = sqlSafe(column.text(2));
+            for (int i = 0; i < 6; ++i)
+                row.athletes[i] = column.integer(3 + i);
+            row.checkSum = column.integer(9);
+            row.gender = column.text(10);
+            row.discipline = column.text(11);
+            row.ageClass = column.text(12);
+            row.teamID = column.integer(13);
+            read.append(row);
+        });
+    if (!ok)
+        return false;
+    for (const Row& row : qAsConst(read))
+        append(row);
+    return true;
+}
+
+void StoredEntryIndex::add(const ACCompetitorData& entry)
+{
+    // The values as the store statement writes them.
+    const ACCompetitorData::StoreValues v = entry.storeValues();
+    Row row;
+    row.match.ID = entry.ID;
+    row.match.name = storedText(v.WbName);
+    row.club = v.Verein;
+    for (int i = 0; i < 6; ++i)
+        row.athletes[i] = v.athletes[i];
+    row.checkSum = v.checkSum;
+    row.gender = QString(QLatin1Char(sexToChar(v.gender)));
+    row.discipline = QString(QLatin1Char(disziToChar(v.discipline)));
+    row.ageClass = QString(QLatin1Char(akToChar(v.ageClass)));
+    row.teamID = v.teamID;
+    append(row);
+}
+
+void StoredEntryIndex::append(const Row& row)
+{
+    byCheckSum[row.checkSum].append(rows.size());
+    rows.append(row);
+}
+
+QList<StoredEntryIndex::Match> StoredEntryIndex::matches(const ACCompetitorData& filter) const
+{
+    // The athletes as the query takes them: each one once, none of 0.
+    ACTeamData athletes;
+    athletes.addRegulars(filter.team.regulars);
+    const qint32 checkSum = qint32(filter.figures.checkSum());
+    QList<Match> found;
+    const auto take = [&](int position) {
+        const Row& row = rows.at(position);
+        if (accepts(row, filter, checkSum, athletes))
+            found.append(row.match);
+    };
+    if (filter.ID == 0 && checkSum != 0) {
+        for (int position : byCheckSum.value(checkSum))
+            take(position);
+    } else {
+        for (int position = 0; position < rows.size(); ++position)
+            take(position);
+    }
+    return found;
+}
+
+bool StoredEntryIndex::accepts(const Row& row, const ACCompetitorData& filter, qint32 checkSum,
+                                const ACTeamData& athletes) const
+{
+    if (filter.ID != 0)
+        return row.match.ID == filter.ID;
+    if (checkSum != 0 && row.checkSum != checkSum)
+        return false;
+    if (filter.team.ID > 0)
+        return row.teamID == filter.team.ID;
+    const auto sameText = [](const QString& column, char value) {
+        return column.size() == 1 && column.at(0) == QLatin1Char(value);
+    };
+    if (filter.getDisci() != 0 && !sameText(row.discipline, disziToChar(filter.getDisci())))
+        return false;
+    const QList<int>& regulars = athletes.regulars;
+    if (regulars.size() == 1)
+        return row.athletes[0] == regulars.first();
+    if (regulars.isEmpty()) {
+        if (filter.Verein != 0 && row.club != filter.Verein && row.club >= 0)
+            return false;
+        if (filter.getGender() != 0 && !sameText(row.gender, sexToChar(filter.getGender())))
+            return false;
+        return filter.getAgeClass() == 0 || filter.aufgestellt != 0
+               || sameText(row.ageClass, akToChar(filter.getAgeClass()));
+    }
+    // Two or more athletes: the same ones in any order, as the entry read
+    // lists them.
+    ACTeamData stored;
+    for (int id : row.athletes)
+        stored.addRegular(id);
+    return stored.sameRegulars(athletes);
+}

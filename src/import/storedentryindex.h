@@ -1,0 +1,66 @@
+// The stored entries as the import's duplicate check asks for them. For
+// every entry the check asks the entries database for the stored entries of
+// the same discipline, athletes and exercises, and then for those of the
+// entry's stored team with the same exercises. The index answers both
+// questions from memory with the rows the database would give, in the same
+// order (that of the rows of table "starter"), so that the check needs no
+// statement per entry and does not grow with the entries stored.
+//
+// It is read once, told of every entry the import stores, and read again
+// by the import whenever something else may have stored entries meanwhile
+// (an editor or another window while a box was open).
+#pragma once
+
+#include "model/accompetitordata.h"
+
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class JorvDB;
+
+class StoredEntryIndex
+{
+public:
+    struct Match
+    {
+        int ID = 0;
+        QString name;
+    };
+
+    // Every row of table "starter"; false, with the index empty, when the
+    // table cannot be read.
+    bool read(JorvDB* db);
+    // An entry the import has just stored, with its ID.
+    void add(const ACCompetitorData& entry);
+    // The ID and name of each entry MeldeListeDB::getACCompetitors() gives
+    // for the filter, an entry without ID and name: with team ID 0 its
+    // discipline, its athletes (or without athletes its club, gender and age
+    // class) and its exercises select; with a team ID that team and the
+    // exercises.
+    QList<Match> matches(const ACCompetitorData& filter) const;
+
+private:
+    // A row as the filters see it: the texts of the character columns, the
+    // numbers of the others.
+    struct Row
+    {
+        Match match;
+        int club = 0;
+        int athletes[6] = {0, 0, 0, 0, 0, 0};
+        qint32 checkSum = 0;
+        QString gender;
+        QString discipline;
+        QString ageClass;
+        int teamID = 0;
+    };
+    void append(const Row& row);
+    // The conditions of the query for the filter, whose check sum and
+    // athletes (each once) are given.
+    bool accepts(const Row& row, const ACCompetitorData& filter, qint32 checkSum, const ACTeamData& athletes) const;
+
+    QList<Row> rows;
+    // Positions in rows by check sum, ascending.
+    QHash<qint32, QList<int>> byCheckSum;
+};

@@ -1,0 +1,232 @@
+// An import stores its records in one write transaction: committed before
+// every box, question or dialog (whose event loops let other windows
+// write), committed every few hundred records with the change signals of
+// what was committed, and a commit the file refuses ends the import without
+// reporting anything of it as stored.
+#include "core/jorvdb.h"
+#include "import/importtransaction.h"
+#include "import/meldeimportengine.h"
+#include "importfixture.h"
+#include "lockholder.h"
+#include "model/meldelistedb.h"
+#include "testsupport.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The rows of a table as another connection sees them.
+int committedRows(const QString& path, const char* table)
+{
+    sqlite3* raw = nullptr;
+    int rows = -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(raw, (QByteArray("SELECT COUNT(*) FROM ") + table + ';').constData(), -1, &stmt,
+                              nullptr)
+               == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        rows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return rows;
+}
+
+// One club, its athletes Anna and Berta, and their singles.
+void twoSingles(SourceReader& reader)
+{
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1),
+                      sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2)};
+    reader.rulesYear = 2022;
+}
+
+// What the file held for another connection when a box or dialog opened.
+struct Seen
+{
+    bool open = true;   // a transaction was open on the import's connection
+    QList<int> rows;    // clubs, persons, entries
+};
+
+} // namespace
+
+class TestImportTransaction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void committedBeforeEventLoops_data();
+    void committedBeforeEventLoops();
+    void committedInBatches();
+    void refusedCommitStoresNothing_data();
+    void refusedCommitStoresNothing();
+
+private:
+    Seen seen();
+
+    ImportFiles* files = nullptr;
+};
+
+void TestImportTransaction::init()
+{
+    files = new ImportFiles;
+    QVERIFY(files->ok());
+}
+
+void TestImportTransaction::cleanup()
+{
+    delete files;
+    files = nullptr;
+}
+
+Seen TestImportTransaction::seen()
+{
+    Seen now;
+    now.open = files->db->inTransaction();
+    for (const char* table : {"vereine", "sportler", "starter"})
+        now.rows << committedRows(files->db->fileName, table);
+    return now;
+}
+
+void TestImportTransaction::committedBeforeEventLoops_data()
+{
+    QTest::addColumn<QString>("loop");
+    QTest::addColumn<QList<int>>("rows");   // clubs, persons, entries committed when it opens
+
+    QTest::newRow("message box") << "message" << QList<int>{1, 2, 1};
+    QTest::newRow("question") << "question" << QList<int>{1, 2, 0};
+    QTest::newRow("dialog") << "dialog" << QList<int>{1, 2, 1};
+}
+
+void TestImportTransaction::committedBeforeEventLoops()
+{
+    QFETCH(QString, loop);
+    QFETCH(QList<int>, rows);
+
+    SourceReader reader;
+    twoSingles(reader);
+    bool askStartNumbers = false;
+    if (loop == QLatin1String("message"))
+        reader.entries.last().setFigure(0, QStringLiteral("9999z"));   // fails the checks
+    if (loop == QLatin1String("question"))
+        reader.rulesYear = 2014;
+    if (loop == QLatin1String("dialog")) {
+        askStartNumbers = true;
+        reader.entries.first().StartNr = 101;
+        reader.entries.last().StartNr = 50;
+    }
+
+    PromptRecorder recorder;
+    QList<Seen> atLoops;
+    recorder.queueAnswer(QMessageBox::No);
+    recorder.queueDialog([&](QDialog&) {
+        atLoops << seen();
+        return int(QDialog::Rejected);
+    });
+    const UserPromptHandler recorded = setUserPromptHandler([&](const UserPrompt& prompt) {
+        atLoops << seen();
+        return recorded(prompt);
+    });
+    MeldeImportEngine engine;
+    engine.importMeldung(&reader, files->db, files->rules, false, askStartNumbers, true);
+    setUserPromptHandler(recorded);
+
+    QCOMPARE(atLoops.size(), 1);
+    QVERIFY(!atLoops.first().open);
+    QCOMPARE(atLoops.first().rows, rows);
+    QVERIFY(!files->db->inTransaction());
+}
+
+// Two commits: after the first batch and at the end, each followed by the
+// change signals of what it committed.
+void TestImportTransaction::committedInBatches()
+{
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    const int persons = ImportTransaction::batchSize + 10;
+    for (int i = 0; i < persons; ++i)
+        reader.persons << sourceAthlete(QStringLiteral("Anna%1").arg(i), QStringLiteral("Berger"), -1);
+
+    QList<int> committedAtSignal;
+    QList<bool> openAtSignal;
+    connect(files->db, &AddressDB::signalSportlerChanged, this, [&] {
+        committedAtSignal << committedRows(files->db->fileName, "sportler");
+        openAtSignal << files->db->inTransaction();
+    });
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+
+    QCOMPARE(committedAtSignal.size(), persons);
+    // The club and the persons fill the first batch.
+    const int first = ImportTransaction::batchSize - 1;
+    QCOMPARE(committedAtSignal.count(first), first);
+    QCOMPARE(committedAtSignal.count(persons), persons - first);
+    QVERIFY(!openAtSignal.contains(true));
+}
+
+void TestImportTransaction::refusedCommitStoresNothing_data()
+{
+    QTest::addColumn<int>("rulesYear");
+    QTest::addColumn<int>("entries");   // stored once the file is free
+
+    QTest::newRow("entries stored") << 2022 << 2;
+    // The import ends after the clubs and persons: their commit is refused.
+    QTest::newRow("ended at the rules year") << 2014 << 0;
+}
+
+// Another program reads the file through the end of the import: the commit
+// is refused, nothing was stored, nothing is announced, and the import says
+// so instead of reporting anything as stored.
+void TestImportTransaction::refusedCommitStoresNothing()
+{
+    QFETCH(int, rulesYear);
+    QFETCH(int, entries);
+
+    SourceReader reader;
+    twoSingles(reader);
+    reader.rulesYear = rulesYear;
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::No);
+    recorder.queueAnswer(QMessageBox::No);
+    QSignalSpy starters(files->db, &MeldeListeDB::signalStarterChanged);
+    QSignalSpy clubs(files->db, &AddressDB::signalVereinChanged);
+    bool ok = true;
+    {
+        LockHolder reader2(files->db->fileName, LockHolder::Shared);
+        QVERIFY(reader2.took());
+        ok = engine.importMeldung(&reader, files->db, files->rules, false, false, true);
+    }
+    QVERIFY(!ok);
+    QVERIFY2(engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden"))
+                 && engine.errorText.contains(QLatin1String("database is locked")),
+             qPrintable(engine.errorText));
+    QVERIFY(engine.importedIds.isEmpty());
+    QCOMPARE(starters.count(), 0);
+    QCOMPARE(clubs.count(), 0);
+    QVERIFY(!files->db->inTransaction());
+    for (const char* table : {"vereine", "sportler", "Teams", "starter"})
+        QCOMPARE(committedRows(files->db->fileName, table), 0);
+
+    // The file free again, the same import stores everything.
+    engine.errorText.clear();
+    QCOMPARE(engine.importMeldung(&reader, files->db, files->rules, false, false, true), entries > 0);
+    QVERIFY2(!engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden")),
+             qPrintable(engine.errorText));
+    QCOMPARE(engine.importedIds.size(), entries);
+    QCOMPARE(committedRows(files->db->fileName, "sportler"), 2);
+    QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
+}
+
+QTEST_MAIN(TestImportTransaction)
+#include "tst_importtransaction.moc"

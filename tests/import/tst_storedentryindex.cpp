@@ -1,0 +1,179 @@
+// The stored entries held in memory for the import's duplicate check give
+// the same entries, in the same order, as the entries database gives for
+// the check's filters: read from the file and told of entries stored since.
+#include "import/storedentryindex.h"
+#include "importfixture.h"
+#include "model/meldelistedb.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Filter = std::function<ACCompetitorData(const QList<int>& stored)>;
+
+// An entry of the discipline with the athletes (by place), club, exercises
+// and name.
+ACCompetitorData entryOf(int discipline, const QList<int>& athletes, int club, const QStringList& codes,
+                         const QString& name)
+{
+    ACCompetitorData entry;
+    entry.team.discipline = discipline;
+    entry.team.gender = 2;
+    entry.team.ageClass = 7;
+    entry.team.regulars = athletes;
+    entry.Verein = club;
+    for (int i = 0; i < codes.size(); ++i)
+        entry.setFigure(i, codes.at(i));
+    entry.setName(name);
+    return entry;
+}
+
+// The filter the duplicate check makes of a stored entry: no ID, no name,
+// no team (or, with team, only the team).
+ACCompetitorData checkOf(ACCompetitorData entry, bool withTeam)
+{
+    const int team = entry.team.ID;
+    entry.ID = 0;
+    entry.WbName.clear();
+    entry.team.ID = withTeam ? team : 0;
+    return entry;
+}
+
+QStringList found(const QList<StoredEntryIndex::Match>& matches)
+{
+    QStringList out;
+    for (const StoredEntryIndex::Match& match : matches)
+        out << QStringLiteral("%1 %2").arg(match.ID).arg(match.name);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Filter)
+
+class TestStoredEntryIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sameAsDatabase_data();
+    void sameAsDatabase();
+
+private:
+    // What the entries database gives for the filter.
+    QStringList fromDatabase(const ACCompetitorData& filter);
+
+    ImportFiles* files = nullptr;
+    QList<ACCompetitorData> entries;
+};
+
+void TestStoredEntryIndex::init()
+{
+    files = new ImportFiles;
+    QVERIFY(files->ok());
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int club = files->db->insertVerein(adler);
+    QList<int> athletes;
+    for (const char* name : {"Anna", "Berta", "Carla", "Dora"}) {
+        Athlete a = sourceAthlete(QString::fromLatin1(name), QStringLiteral("Berger"), club);
+        athletes << files->db->insertSportler(a);
+    }
+    const int a = athletes.at(0), b = athletes.at(1), c = athletes.at(2), d = athletes.at(3);
+    ACTeamData team;
+    team.discipline = 4;
+    team.regulars = {a, b, c, d};
+    team.setName(QStringLiteral("Vierer"));
+    QVERIFY(files->db->insertTeam(team) > 0);
+    const QStringList x = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+    const QStringList w = {QStringLiteral("1003a")};
+    const QStringList y = {QStringLiteral("2001a")};
+    const QStringList z = {QStringLiteral("4001a"), QStringLiteral("4002a")};
+    entries = {entryOf(1, {a}, club, x, QStringLiteral("Anna; Kür")),
+               entryOf(1, {a}, club, x, QStringLiteral("Anna \"2\"")),
+               entryOf(1, {b}, club, x, QStringLiteral("Berta")),
+               entryOf(1, {a}, club, w, QStringLiteral("Anna anders")),
+               entryOf(2, {a, b}, club, y, QStringLiteral("Paar")),
+               entryOf(2, {b, a}, club, y, QStringLiteral("Paar andersrum")),
+               entryOf(2, {a, c}, club, y, QStringLiteral("Anderes Paar")),
+               entryOf(4, {a, b, c, d}, club, z, QStringLiteral("Vierer 1")),
+               entryOf(4, {d, c, b, a}, club, z, QStringLiteral("Vierer 2")),
+               entryOf(4, {}, club, {}, QStringLiteral("Ohne Sportler")),
+               entryOf(4, {}, -1, {}, QStringLiteral("SG ohne Sportler")),
+               entryOf(4, {}, club + 1, {}, QStringLiteral("Anderer Verein"))};
+    entries[7].team.ID = team.ID;
+    entries[8].team.ID = team.ID;
+    entries[10].team.gender = 1;
+    for (ACCompetitorData& entry : entries)
+        QVERIFY(files->db->insertStarter(entry) > 0);
+}
+
+void TestStoredEntryIndex::cleanup()
+{
+    delete files;
+    files = nullptr;
+    entries.clear();
+}
+
+QStringList TestStoredEntryIndex::fromDatabase(const ACCompetitorData& filter)
+{
+    JorvDBList<ACCompetitorData> read;
+    files->db->getACCompetitors(read, &filter, 0);
+    QList<StoredEntryIndex::Match> matches;
+    for (const ACCompetitorData& entry : qAsConst(read))
+        matches.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
+    return found(matches);
+}
+
+void TestStoredEntryIndex::sameAsDatabase_data()
+{
+    QTest::addColumn<int>("entry");        // the stored entry the filter is made of
+    QTest::addColumn<bool>("withTeam");
+    QTest::addColumn<int>("expected");     // entries found
+
+    QTest::newRow("single, same exercises") << 0 << false << 2;
+    QTest::newRow("single, other rider") << 2 << false << 1;
+    QTest::newRow("single, other exercises") << 3 << false << 1;
+    QTest::newRow("pair, in either order") << 4 << false << 2;
+    QTest::newRow("pair, other partner") << 6 << false << 1;
+    QTest::newRow("team of four") << 7 << false << 2;
+    QTest::newRow("the team's entries") << 8 << true << 2;
+    // The teams of four of the same club, gender and age class too.
+    QTest::newRow("no athletes: club, gender, age class") << 9 << false << 3;
+    QTest::newRow("no athletes, start community") << 10 << false << 1;
+    QTest::newRow("no athletes, other club") << 11 << false << 1;
+}
+
+void TestStoredEntryIndex::sameAsDatabase()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, withTeam);
+    QFETCH(int, expected);
+
+    const ACCompetitorData filter = checkOf(entries.at(entry), withTeam);
+    const QStringList database = fromDatabase(filter);
+    QCOMPARE(database.size(), expected);
+
+    StoredEntryIndex read;
+    QVERIFY(read.read(files->db));
+    QCOMPARE(found(read.matches(filter)), database);
+
+    // Told of the entries stored after it was read, it answers the same.
+    StoredEntryIndex told;
+    QVERIFY(told.read(files->db));
+    QList<ACCompetitorData> more = entries;
+    for (ACCompetitorData& again : more) {
+        QVERIFY(files->db->insertStarter(again) > 0);
+        told.add(again);
+    }
+    const QStringList both = fromDatabase(filter);
+    QCOMPARE(both.size(), 2 * expected);
+    QCOMPARE(found(told.matches(filter)), both);
+}
+
+QTEST_MAIN(TestStoredEntryIndex)
+#include "tst_storedentryindex.moc"
