@@ -13,8 +13,14 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <functional>
+#include <deque>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -173,6 +179,44 @@ QString titleOf(ReglementDB* reglement, const ACTeamData& team)
     return reglement->disziName(team.discipline) + QLatin1Char(' ') + ageClassName;
 }
 
+// The local time of judgements' time stamps, as toLocalTime() gives it.
+// Each conversion of Qt's asks the system's time zone three times (a look
+// at the zone file each). Whole seconds from 1970 to 2038 take their local
+// date and time from the C library here, with the zone read once for the
+// whole list, and only the check of the made time asks again. A made time
+// whose daylight-saving state differs from the stamp's (an hour that comes
+// twice) and every other stamp are converted by Qt.
+class LocalTimes
+{
+public:
+    LocalTimes()
+    {
+#ifdef Q_OS_UNIX
+        tzset();
+#endif
+    }
+
+    QDateTime of(const QDateTime& stamp) const
+    {
+#ifdef Q_OS_UNIX
+        if (stamp.timeSpec() == Qt::UTC) {
+            const qint64 ms = stamp.toMSecsSinceEpoch();
+            if (ms >= 0 && ms % 1000 == 0 && ms / 1000 <= INT_MAX) {
+                const time_t seconds = time_t(ms / 1000);
+                tm local{};
+                if (localtime_r(&seconds, &local)) {
+                    const QDateTime made(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                                         QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::LocalTime);
+                    if (made.isValid() && made.isDaylightTime() == (local.tm_isdst > 0))
+                        return made;
+                }
+            }
+        }
+#endif
+        return stamp.toLocalTime();
+    }
+};
+
 ACStartResult fromEntry(const ACCompetitorData& entry)
 {
     ACStartResult result;
@@ -252,7 +296,7 @@ public:
             sheet.base = fromEntry(entry);
             takeAthletes(sheet.base, entry);
             sheet.outOfCompetition = outside.contains(entry.ID);
-            ACJudgementList::selectLatest(judgements.value(entry.ID), sheet.judgements, &sheet.state);
+            selectLatest(entry.ID, sheet.judgements, &sheet.state);
         }
         return true;
     }
@@ -299,7 +343,7 @@ private:
             entry.aufgestellt = row.integer(12);
             // An empty place stays as it is.
             for (int i = 0; i < FigureCodeList::Places; ++i) {
-                const QString code = codeText(row, 16 + i);
+                const QString code = sharedText(row, 16 + i);
                 if (!code.isEmpty())
                     entry.setFigure(i, code);
             }
@@ -319,21 +363,20 @@ private:
         });
     }
 
-    // The text of an exercise code column. The same few codes recur on
-    // every sheet, so each short one is made once and shared.
-    QString codeText(const JorvDBRow& row, int column)
+    // The text of a column whose few short values recur on every sheet
+    // (exercise codes, jury names): each short one is made once and shared.
+    QString sharedText(const JorvDBRow& row, int column)
     {
         int size = 0;
         const char* bytes = row.textBytes(column, size);
-        if (!bytes || size > 7)
+        if (!bytes || size > 64)
             return row.text(column);
-        quint64 key = quint64(size) << 56;
-        for (int i = 0; i < size; ++i)
-            key |= quint64(uchar(bytes[i])) << (8 * i);
-        auto known = codeTexts.constFind(key);
-        if (known != codeTexts.constEnd())
-            return known.value();
-        return codeTexts.insert(key, row.text(column)).value();
+        auto known = sharedTexts.find(std::string_view(bytes, size_t(size)));
+        if (known != sharedTexts.end())
+            return known->second;
+        // The key views bytes kept here, as long as the reader lives.
+        sharedBytes.emplace_back(bytes, size_t(size));
+        return sharedTexts.emplace(sharedBytes.back(), row.text(column)).first->second;
     }
 
     // The athletes of the entries that belong to a stored club.
@@ -354,18 +397,30 @@ private:
                 auto club = clubs.constFind(a.club);
                 if (a.club <= 0 || club == clubs.constEnd())
                     return;
-                Person names;
-                names.setVorname(row.text(2));
-                names.setNachname(row.text(3));
-                names.setNation(row.text(4));
-                a.first = names.Vorname;
-                a.last = names.Nachname;
-                a.nation = names.Nation;
+                // Simplified as a person's names are.
+                a.first = row.text(2).simplified();
+                a.last = row.text(3).simplified();
+                a.nation = row.text(4).simplified();
                 a.clubName = club->first;
                 a.federation = club->second;
                 athletes.insert(id, a);
             });
     }
+
+    // A judgement row as far as the list needs it; only the latest of each
+    // jury becomes a judgement.
+    struct JudgementRow
+    {
+        int id = 0;
+        int jury = 0;
+        int state = 0;
+        qint64 stamp = 0;
+        int difficulty = 0;
+        int execution = 0;
+        QString announcer, scribe, chief;
+        quint8 numbers[ACJudgementData::MaxTactical] = {};
+        quint16 points[ACJudgementData::MaxTactical] = {};
+    };
 
     bool readJudgements()
     {
@@ -381,27 +436,71 @@ private:
             const int sheet = row.integer(1);
             if (!sheetIds.contains(sheet))
                 return;
-            QList<ACJudgementData>& ofSheet = judgements[sheet];
-            ofSheet.append(ACJudgementData());
-            ACJudgementData& j = ofSheet.last();
-            j.ID = row.integer(0);
-            j.WbID = row.integer(1);
-            j.WettID = competition;
-            // Compared as seconds; the list shows its time in local time.
-            j.timeStamp = QDateTime::fromSecsSinceEpoch(qint64(row.integer(2)), Qt::UTC);
-            j.State = row.integer(3);
-            j.Gericht = row.integer(4);
-            j.Ansager = row.text(5);
-            j.Schreiber = row.text(6);
-            j.Obmann = row.text(7);
-            j.AbzugSchw = row.integer(8);
-            j.AbzugAusf = row.integer(9);
+            std::vector<JudgementRow>& ofSheet = judgements[sheet];
+            ofSheet.emplace_back();
+            JudgementRow& j = ofSheet.back();
+            j.id = row.integer(0);
+            j.stamp = row.integer(2);
+            j.state = row.integer(3);
+            j.jury = row.integer(4);
+            j.announcer = sharedText(row, 5);
+            j.scribe = sharedText(row, 6);
+            j.chief = sharedText(row, 7);
+            j.difficulty = row.integer(8);
+            j.execution = row.integer(9);
             for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
                 const int number = row.integer(10 + 2 * t);
-                if (number >= 1 && number <= 30)
-                    j.marks[number].tacticalPoints = quint16(row.integer(11 + 2 * t));
+                if (number >= 1 && number <= 30) {
+                    j.numbers[t] = quint8(number);
+                    j.points[t] = quint16(row.integer(11 + 2 * t));
+                }
             }
         });
+    }
+
+    // The latest judgement of each jury of the sheet as
+    // ACJudgementList::selectLatest picks it from the judgements read.
+    void selectLatest(int sheet, ACJudgementList& list, int* state) const
+    {
+        *state = 7;
+        auto found = judgements.find(sheet);
+        if (found == judgements.end())
+            return;
+        for (int jury = 1; jury <= 3; ++jury) {
+            const JudgementRow* candidate = nullptr;
+            for (const JudgementRow& j : found->second) {
+                if (j.jury != jury)
+                    continue;
+                if (!candidate || candidate->stamp < j.stamp) {
+                    candidate = &j;
+                    *state = j.state;
+                }
+            }
+            if (candidate)
+                list.append(judgementOf(sheet, *candidate));
+        }
+    }
+
+    ACJudgementData judgementOf(int sheet, const JudgementRow& row) const
+    {
+        ACJudgementData j;
+        j.ID = row.id;
+        j.WbID = sheet;
+        j.WettID = competition;
+        // Compared as seconds; the list shows its time in local time.
+        j.timeStamp = QDateTime::fromSecsSinceEpoch(row.stamp, Qt::UTC);
+        j.State = row.state;
+        j.Gericht = row.jury;
+        j.Ansager = row.announcer;
+        j.Schreiber = row.scribe;
+        j.Obmann = row.chief;
+        j.AbzugSchw = row.difficulty;
+        j.AbzugAusf = row.execution;
+        for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
+            if (row.numbers[t])
+                j.marks[row.numbers[t]].tacticalPoints = row.points[t];
+        }
+        return j;
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
@@ -444,9 +543,10 @@ private:
     QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
-    QHash<int, QList<ACJudgementData>> judgements;
+    std::unordered_map<int, std::vector<JudgementRow>> judgements;
     QHash<int, QString> titles;
-    QHash<quint64, QString> codeTexts;
+    std::deque<std::string> sharedBytes;
+    std::unordered_map<std::string_view, QString> sharedTexts;
 };
 
 } // namespace
@@ -536,36 +636,48 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
-    for (const SheetReading& sheet : qAsConst(sheets)) {
+    // Scored once per sheet, copied to each of its starts.
+    const LocalTimes localTimes;
+    QSet<QString> namesSeen;
+    for (SheetReading& sheet : sheets) {
+        const QList<int> numbers = startNumbers.value(sheet.base.sheetId);
+        if (std::all_of(numbers.begin(), numbers.end(), [](int n) { return n == 999; }))
+            continue;
         const ACJudgementList& judgements = sheet.judgements;
-        for (int startNumber : startNumbers.value(sheet.base.sheetId)) {
+        ACStartResult& scored = sheet.base;
+        scored.outOfCompetition = sheet.outOfCompetition;
+        scored.state = sheet.state;
+        if (!judgements.isEmpty()) {
+            if (sheet.state == JudgementFinal) {
+                for (const ACJudgementData& j : judgements) {
+                    for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
+                        // A name seen before is in the list already or
+                        // matched one there.
+                        if (name->isEmpty() || namesSeen.contains(*name))
+                            continue;
+                        namesSeen.insert(*name);
+                        if (!juryNames.contains(*name, Qt::CaseInsensitive))
+                            juryNames.append(*name);
+                    }
+                }
+                const ACJudgementResult average = judgements.average();
+                scored.avgDifficulty = average.difficulty;
+                scored.avgExecution = average.execution;
+                scored.avgTactical = average.tactical;
+                scored.result = scored.declared - average.totalDeduction;
+                scored.time = localTimes.of(judgements.first().timeStamp);
+            } else {
+                scored.result = sheet.state == JudgementAttest ? -99998 : -99999;
+            }
+        }
+        for (int startNumber : numbers) {
             if (startNumber == 999)
                 continue;
-            entries.append(sheet.base);
-            ACStartResult& result = entries.last();
-            result.startNumber = startNumber;
-            result.outOfCompetition = sheet.outOfCompetition;
-            result.state = sheet.state;
-            if (!judgements.isEmpty()) {
+            if (!judgements.isEmpty())
                 qDebug("ReadFromDB: %d judgements for : %s state: %d", int(judgements.size()),
-                       qPrintable(result.sheetName), judgements.first().State);
-                if (sheet.state == JudgementFinal) {
-                    for (const ACJudgementData& j : judgements) {
-                        for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
-                            if (!name->isEmpty() && !juryNames.contains(*name, Qt::CaseInsensitive))
-                                juryNames.append(*name);
-                        }
-                    }
-                    const ACJudgementResult average = judgements.average();
-                    result.avgDifficulty = average.difficulty;
-                    result.avgExecution = average.execution;
-                    result.avgTactical = average.tactical;
-                    result.result = result.declared - average.totalDeduction;
-                    result.time = judgements.first().timeStamp.toLocalTime();
-                } else {
-                    result.result = sheet.state == JudgementAttest ? -99998 : -99999;
-                }
-            }
+                       qPrintable(scored.sheetName), judgements.first().State);
+            entries.append(scored);
+            entries.last().startNumber = startNumber;
         }
     }
     sortByStartNr();

@@ -15,7 +15,10 @@
 
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <cmath>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -156,6 +159,8 @@ private slots:
     void bulkReadingMatchesPerSheetReading_data();
     void bulkReadingMatchesPerSheetReading();
     void oldFileReadOnly();
+    void judgementTimeInLocalTime_data();
+    void judgementTimeInLocalTime();
     void ranking_data();
     void ranking();
     void sortByStartNrAsTheExchangeSort_data();
@@ -568,6 +573,62 @@ void TestACStartResultlist::oldFileReadOnly()
     QCOMPARE(list.entries.size(), 1);
     QCOMPARE(list.entries.first().state, int(JudgementFinal));
     QCOMPARE(list.entries.first().result, 12000 - (200 + 100 - 40));
+}
+
+void TestACStartResultlist::judgementTimeInLocalTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("stamp");
+    const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
+    QTest::newRow("UTC") << QByteArray("UTC") << utc(2024, 5, 4, 9, 0);
+    QTest::newRow("summer time") << QByteArray("Europe/Berlin") << utc(2024, 5, 4, 9, 0);
+    QTest::newRow("winter time") << QByteArray("Europe/Berlin") << utc(2024, 1, 15, 9, 0);
+    QTest::newRow("repeated hour, first") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 0, 30);
+    QTest::newRow("repeated hour, second") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 1, 30);
+    QTest::newRow("after the skipped hour") << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 1, 0);
+    QTest::newRow("repeated hour west, first") << QByteArray("America/New_York") << utc(2023, 11, 5, 5, 30);
+    QTest::newRow("repeated hour west, second") << QByteArray("America/New_York") << utc(2023, 11, 5, 6, 30);
+    QTest::newRow("repeated half hour, first") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 14, 45);
+    QTest::newRow("repeated half hour, second") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 15, 15);
+    QTest::newRow("before 1970") << QByteArray("Europe/Berlin") << utc(1969, 7, 20, 20, 17);
+}
+
+// The time of a final entry is the first latest judgement's time stamp in
+// local time, whatever the zone and its changes of time.
+void TestACStartResultlist::judgementTimeInLocalTime()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, stamp);
+    const QByteArray usual = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    auto restoreZone = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", usual);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+
+    Office o;
+    QVERIFY(o.open(QStringLiteral("zone.ldb")));
+    const int club = o.club(QStringLiteral("RV"), QString());
+    const int sheet = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
+    o.start(sheet, 101);
+    QVERIFY(o.judge(sheet, 1, JudgementFinal, 200, 100, 0, QStringLiteral("A|S|O"), stamp) > 0);
+    QVERIFY(o.judge(sheet, 2, JudgementFinal, 200, 100, 0, QStringLiteral("A|S|O"), stamp.addSecs(3600)) > 0);
+
+    const ACStartResultlist list(&o.db, nullptr, o.competition, -1);
+    QCOMPARE(list.entries.size(), 1);
+    const QDateTime time = list.entries.first().time;
+    const QDateTime expected = stamp.toLocalTime();
+    QCOMPARE(time.timeSpec(), Qt::LocalTime);
+    QCOMPARE(time.toString(Qt::ISODate), expected.toString(Qt::ISODate));
+    QCOMPARE(time.toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
+    QCOMPARE(time.isDaylightTime(), expected.isDaylightTime());
+    QCOMPARE(time.offsetFromUtc(), expected.offsetFromUtc());
+    QCOMPARE(time, expected);
 }
 
 void TestACStartResultlist::ranking_data()
