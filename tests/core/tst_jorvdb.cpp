@@ -59,6 +59,18 @@ void rawExec(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
+// Reads the values of column a of table t, in the order of the rows.
+bool readStoredRows(JorvDB& db, QStringList& stored)
+{
+    QueryResult result;
+    stored.clear();
+    if (!db.query("SELECT a FROM t;", result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows))
+        stored << row.first();
+    return true;
+}
+
 } // namespace
 
 class TestJorvDB : public QObject
@@ -673,11 +685,8 @@ void TestJorvDB::savepointsHoldAnnouncements()
     QVERIFY(openInside);
     QVERIFY(!db.inTransaction());
     QCOMPARE(announced, made);
-    QueryResult result;
-    QVERIFY(db.query("SELECT a FROM t;", result));
     QStringList stored;
-    for (const QStringList& row : qAsConst(result.rows))
-        stored << row.first();
+    QVERIFY(readStoredRows(db, stored));
     QCOMPARE(stored, rows);
 }
 
@@ -776,11 +785,8 @@ void TestJorvDB::writeTransaction()
     QVERIFY(!db.inWrite());
     QVERIFY(!db.inTransaction());
     QCOMPARE(announced, rows);
-    QueryResult result;
-    QVERIFY(db.query("SELECT a FROM t;", result));
     QStringList stored;
-    for (const QStringList& row : qAsConst(result.rows))
-        stored << row.first();
+    QVERIFY(readStoredRows(db, stored));
     QCOMPARE(stored, rows);
     // The next write is stored at once.
     QVERIFY(record("d", false));
