@@ -146,9 +146,10 @@ FlaecheStatus* DuvuvNetEngine::getFlaecheStatus(int flaeche)
     return flaeche >= 0 && flaeche < 3 ? &areas[flaeche] : nullptr;
 }
 
-void DuvuvNetEngine::setTimeScale(int divisor)
+void DuvuvNetEngine::setTimeScale(int divisor, int replyDivisor)
 {
     timeDivisor = qMax(1, divisor);
+    this->replyDivisor = replyDivisor > 0 ? replyDivisor : timeDivisor;
     stateTimer.setInterval(stateMachineMs / timeDivisor);
 }
 

@@ -90,8 +90,10 @@ public:
     // The own address has the office's station type.
     bool isOffice() const { return office; }
     // Tests only: the link tick and the wait for a Chief's receipt run this
-    // many times faster.
-    void setTimeScale(int divisor);
+    // many times faster; the wait for a receipt by replyDivisor instead when
+    // one is given (a test on a loaded machine needs more room for a reply
+    // than for a tick).
+    void setTimeScale(int divisor, int replyDivisor = 0);
 
     // Re-emits the status of all three areas, whatever the area count: the
     // traffic light, the starter, the clock (one that ran for more than 300 s
@@ -278,6 +280,7 @@ private:
     QMutex queueMutex;
     bool warnings = true;
     int timeDivisor = 1;
+    int replyDivisor = 1;
     QMap<int, ControlPacket> controlPackets;
     // Sheets held for the question about a correction, by start number; a
     // later arrival while the question is open replaces the held copy.

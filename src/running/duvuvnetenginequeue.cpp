@@ -169,7 +169,7 @@ bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
                      QMessageBox::Question, false, this))
         return false;
 
-    replyTimer.start(replyMs / timeDivisor);
+    replyTimer.start(replyMs / replyDivisor);
     sheetView->setWertungen(judgements);
     codec->sendStarter(*sheetView, &chief, db->isOOC(getCurrentWettkampf(), WbId));
     sheetView->setWertungen(WertungList());

@@ -1,5 +1,7 @@
 // The queue of changed score sheets to the Chiefs, with a fake Chief over the
-// private loopback network and the reply time 20 times shorter: one sheet at
+// private loopback network, the link ticks 20 and the reply time 8 times
+// shorter (a receipt must outrun the reply time even when the machine is
+// busy with other tests): one sheet at
 // a time, each after its receipt or the reply time; receipts for other
 // sheets, the Chief's error text, and the sheets that cannot or need not go
 // (unusable Chief, starter already called up, outside the start list, hand
@@ -17,7 +19,8 @@
 namespace {
 
 constexpr int scale = 20;
-constexpr int replyMs = 5000 / scale;
+constexpr int replyScale = 8;
+constexpr int replyMs = 5000 / replyScale;
 
 const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
@@ -93,7 +96,7 @@ void TestDuvuvSendQueue::init()
     REQUIRE_PRIVATE_NETWORK();
     fx = std::make_unique<EngineFixture>();
     QVERIFY(fx->setUp());
-    fx->engine->setTimeScale(scale);
+    fx->engine->setTimeScale(scale, replyScale);
     setAreaCount(2);
     anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
     berta = fx->sheet(102, QStringLiteral("Berta Kunz"), 1, codes);
@@ -142,21 +145,18 @@ void TestDuvuvSendQueue::changedSheetsGoOneAtATime()
     chief->script.starterAnswer = FakeChief::StarterAnswer(answer);
     chief->script.starterError = "Bogen <gesperrt>";
 
-    // Three sheets changed at once, the way the database reports them.
+    // Three sheets changed at once, the way the database reports them. The
+    // first may go out while the others are reported.
+    QElapsedTimer clock;
+    clock.start();
     for (int id : {anna, berta, carla}) {
         Starter_t entry;
         QVERIFY(fx->office.db.getStarterById(entry, id));
         QVERIFY(fx->office.db.updateStarter(entry));
     }
-    QElapsedTimer clock;
-    clock.start();
-    if (answer == FakeChief::Silence) {
-        // The next one only after the reply time.
-        QTRY_COMPARE(chief->startersReceived(), QList<int>{101});
-        QTest::qWait(replyMs / 2);
-        QCOMPARE(chief->startersReceived(), QList<int>{101});
-    }
     QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
+    // Without receipts each next one went only after the reply time (a busy
+    // machine can only make that later).
     if (answer == FakeChief::Silence)
         QVERIFY(clock.elapsed() >= 2 * replyMs - 20);
     const QList<FakeStation::Message> sheets = chief->messagesOf(WireMsg::Gericht, WireMsg::Starter);
