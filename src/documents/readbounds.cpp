@@ -7,26 +7,33 @@
 ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxElements)
 {
     QXmlStreamReader reader(xml);
-    int depth = 0;
-    qint64 elements = 0;
-    qint64 attributes = 0;
+    XmlCounter counter(maxElements);
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxXmlDepth)
-                return XmlTooDeep;
-            if (++elements > maxElements)
-                return XmlTooLarge;
-            attributes += reader.attributes().size();
-            if (attributes > maxXmlAttributes)
-                return XmlTooLarge;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
+        reader.readNext();
+        const XmlCheck check = counter.count(reader);
+        if (check != XmlWithinBounds)
+            return check;
+    }
+    return XmlWithinBounds;
+}
+
+ReadBounds::XmlCheck ReadBounds::XmlCounter::count(const QXmlStreamReader& reader)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::StartElement:
+        if (++depth > maxXmlDepth)
+            return XmlTooDeep;
+        if (++elements > maxElements)
+            return XmlTooLarge;
+        attributes += reader.attributes().size();
+        if (attributes > maxXmlAttributes)
+            return XmlTooLarge;
+        break;
+    case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+    default:
+        break;
     }
     return XmlWithinBounds;
 }

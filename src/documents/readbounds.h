@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamReader;
+
 namespace ReadBounds {
 
 // Elements nested deeper than this make any XML document read from a file
@@ -29,6 +31,21 @@ enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
 // Walks the document's elements up to its end or its first syntax error
 // without keeping anything of it.
 XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);
+
+// The same count for a reader that builds as it goes: told of every token
+// the reader read, in order, it says once the document is past a bound.
+class XmlCounter
+{
+public:
+    explicit XmlCounter(qint64 maxElements = maxXmlElements) : maxElements(maxElements) {}
+    XmlCheck count(const QXmlStreamReader& reader);
+
+private:
+    qint64 maxElements;
+    int depth = 0;
+    qint64 elements = 0;
+    qint64 attributes = 0;
+};
 
 // The refusals, naming the file (HTML): "Die Datei <b>%1</b> ist beschädigt
 // oder zu tief verschachtelt." and "… ist beschädigt oder zu groß."

@@ -1,0 +1,129 @@
+// The tree of an entries file as its readers walk it, built in one pass of
+// the stream reader and held to the bounds of an entries file (ReadBounds)
+// as it is read. It holds what the readers can see of a document: elements
+// with their attributes, the texts that are more than blanks, and comments,
+// instructions and unresolved entity references as nodes without content,
+// all in document order. Element and attribute names are kept once per
+// document; a node is an index into its document. Read-only once read.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QLatin1String>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+class EntryXml;
+
+// A node of an EntryXml, or a null node; valid while its document lives
+// and is not read again. The calls answer as those of the same name of a
+// DOM element do (a null node gives null nodes and null strings).
+class EntryXmlNode
+{
+public:
+    EntryXmlNode() = default;
+
+    bool isNull() const { return !xml; }
+    bool isElement() const;
+    // A text (or CDATA section) of an element; value() holds it.
+    bool isText() const;
+    QString value() const;
+    // The node when it is an element, else a null node.
+    EntryXmlNode toElement() const;
+    // The element's name as written (with its prefix); null for other nodes.
+    QString tagName() const;
+    // The texts of the element and of every element below it, in document
+    // order; empty (not null) for an element without text, null for other
+    // nodes.
+    QString text() const;
+    bool hasAttribute(QLatin1String name) const;
+    // The attribute's value; null when the element has no such attribute.
+    QString attribute(QLatin1String name) const;
+    // Every attribute of the element as (name, value), in document order.
+    QVector<QPair<QString, QString>> attributes() const;
+
+    // Every kind of node.
+    EntryXmlNode firstChild() const;
+    EntryXmlNode nextSibling() const;
+    // Elements of this name, or of any name when tag is empty.
+    EntryXmlNode firstChildElement(const QString& tag = QString()) const;
+    EntryXmlNode nextSiblingElement(const QString& tag = QString()) const;
+    // The first direct child element named tag; otherwise the first hit of
+    // the same search in each child in turn.
+    EntryXmlNode findElement(const QString& tag) const;
+
+private:
+    friend class EntryXml;
+    EntryXmlNode(const EntryXml* xml, int index) : xml(xml), index(index) {}
+
+    const EntryXml* xml = nullptr;
+    int index = 0;
+};
+
+class EntryXml
+{
+public:
+    enum Outcome {
+        Read,         // the whole document
+        SyntaxError,  // the tree up to the error is kept
+        TooDeep,      // past a bound: nothing is kept
+        TooLarge,
+    };
+    struct Result
+    {
+        Outcome outcome = Read;
+        // Of a syntax error: the reader's message, line and column.
+        QString message;
+        int line = 0;
+        int column = 0;
+    };
+
+    // Reads bytes anew. The tree is built as a DOM parser builds it from the
+    // same stream reader, with its messages; a document past a bound of an
+    // entries file is refused before or after a syntax error as the walk
+    // of ReadBounds::checkXml() would refuse it, and leaves no tree.
+    Result read(const QByteArray& bytes);
+    // No document: before the first read, after a refusal or clear().
+    bool isNull() const { return nodes.empty(); }
+    void clear();
+
+    // The document node (whose children are the root element and the
+    // comments and instructions around it); null without a document.
+    EntryXmlNode document() const;
+
+private:
+    friend class EntryXmlNode;
+    enum Kind : int { Document, Element, Text, Other };
+    struct Node
+    {
+        Kind kind;
+        // Element: index into names; Text: index into texts.
+        int content;
+        int firstChild;
+        int next;
+        int firstAttribute;
+        int attributeCount;
+    };
+    struct Attribute
+    {
+        int name;
+        QString value;
+    };
+
+    // The index of the name; -1 when no element or attribute of the
+    // document has that name.
+    int findName(QStringView name) const;
+    int addName(QStringView name);
+    int findElement(int node, int name) const;
+    void appendText(int node, QString& out) const;
+
+    std::vector<Node> nodes;
+    std::vector<Attribute> attributes;
+    std::vector<QString> texts;
+    std::vector<QString> names;
+    // Hash of a name -> its indexes in names.
+    QMultiHash<uint, int> nameIndex;
+};
