@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace {
 
 const int none = -1;
@@ -130,7 +132,7 @@ EntryXmlNode EntryXmlNode::nextSiblingElement(const QString& tag) const
 {
     if (!xml)
         return EntryXmlNode();
-    const int name = tag.isEmpty() ? none : xml->findName(tag);
+    const int name = tag.isEmpty() ? none : xml->tagName(tag);
     if (!tag.isEmpty() && name == none)
         return EntryXmlNode();
     for (int i = xml->nodes[size_t(index)].next; i != none; i = xml->nodes[size_t(i)].next) {
@@ -145,7 +147,7 @@ EntryXmlNode EntryXmlNode::findElement(const QString& tag) const
 {
     if (!xml)
         return EntryXmlNode();
-    const int name = xml->findName(tag);
+    const int name = xml->tagName(tag);
     if (name == none)
         return EntryXmlNode();
     const int found = xml->findElement(index, name);
@@ -159,6 +161,7 @@ void EntryXml::clear()
     texts.clear();
     names.clear();
     nameIndex.clear();
+    askedTags.fill(AskedTag());
 }
 
 EntryXmlNode EntryXml::document() const
@@ -174,6 +177,18 @@ int EntryXml::findName(QStringView name) const
             return it.value();
     }
     return none;
+}
+
+int EntryXml::tagName(const QString& tag) const
+{
+    const quint64 spread = quint64(quintptr(tag.constData())) * Q_UINT64_C(0x9E3779B97F4A7C15);
+    AskedTag& asked = askedTags[size_t(spread >> 56)];
+    if (asked.tag.constData() != tag.constData() || asked.tag.size() != tag.size()
+        || std::memcmp(tag.constData(), asked.tag.constData(), size_t(tag.size()) * sizeof(QChar)) != 0) {
+        asked.tag = tag;
+        asked.name = findName(tag);
+    }
+    return asked.name;
 }
 
 int EntryXml::addName(QStringView name)

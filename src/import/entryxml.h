@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <vector>
 
 class EntryXml;
@@ -117,6 +118,8 @@ private:
     // document has that name.
     int findName(QStringView name) const;
     int addName(QStringView name);
+    // findName() of a tag the readers ask for again and again.
+    int tagName(const QString& tag) const;
     int findElement(int node, int name) const;
     void appendText(int node, QString& out) const;
 
@@ -126,4 +129,11 @@ private:
     std::vector<QString> names;
     // Hash of a name -> its indexes in names.
     QMultiHash<uint, int> nameIndex;
+    // The last tags asked for, by where their characters are (256 places).
+    struct AskedTag
+    {
+        QString tag;
+        int name = -1;
+    };
+    mutable std::array<AskedTag, 256> askedTags;
 };

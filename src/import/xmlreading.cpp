@@ -25,7 +25,16 @@ bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText)
         errorText = ReadBounds::tooLargeText(file.fileName());
         return false;
     }
-    bytes = file.read(ReadBounds::maxXmlBytes + 1);
+    // As much as the file says it holds, then on while there is more (a
+    // file that grew, one that tells no size) up to one byte past the bound:
+    // no buffer of the bound's size for a small file.
+    bytes = file.read(file.size() + 1);
+    while (bytes.size() <= ReadBounds::maxXmlBytes) {
+        const QByteArray more = file.read(qMin<qint64>(ReadBounds::maxXmlBytes + 1 - bytes.size(), 1 << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > ReadBounds::maxXmlBytes) {
         bytes.clear();
         errorText = ReadBounds::tooLargeText(file.fileName());

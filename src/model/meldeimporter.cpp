@@ -40,7 +40,23 @@ AddressImport::~AddressImport() = default;
 
 int AddressImport::findVerein(const Club& club) const
 {
-    return vereine.findId(club, false);
+    // As vereine.findId(club, false) finds it: the first same club other
+    // than the given one.
+    if (indexedVereine > vereine.size()) {
+        vereinPositions.clear();
+        indexedVereine = 0;
+    }
+    for (; indexedVereine < vereine.size(); ++indexedVereine)
+        vereinPositions[vereine.at(indexedVereine).sameNameHash()].append(indexedVereine);
+    const auto candidates = vereinPositions.constFind(club.sameNameHash());
+    if (candidates == vereinPositions.constEnd())
+        return 0;
+    for (int position : candidates.value()) {
+        const Club& element = vereine.at(position);
+        if (element.ID != club.ID && element.isSameName(club))
+            return element.ID;
+    }
+    return 0;
 }
 
 int AddressImport::findSportler(const Athlete& person) const
@@ -110,6 +126,8 @@ bool AddressImport::import()
     sportler.clear();
     sportlerPositions.clear();
     indexedSportler = 0;
+    vereinPositions.clear();
+    indexedVereine = 0;
     if (!readVereine()) {
         if (errorText.isEmpty())
             errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");

@@ -70,6 +70,11 @@ private:
     // the persons appended since; started anew when the list got shorter.
     mutable QHash<QPair<int, int>, QVector<int>> sportlerPositions;
     mutable int indexedSportler = 0;
+    // Positions in vereine by Club::sameNameHash(): the same club has the
+    // same hash, so findVerein() compares only those. Kept as the persons'
+    // positions.
+    mutable QHash<uint, QVector<int>> vereinPositions;
+    mutable int indexedVereine = 0;
 };
 
 class MeldeImporter : public AddressImport

@@ -66,6 +66,7 @@ class TestMeldeImporter : public QObject
 private slots:
     void defaults();
     void clubsByNameKey();
+    void clubSearchAsListWalk();
     void personsListedOnce();
     void licenceNation_data();
     void licenceNation();
@@ -116,6 +117,41 @@ void TestMeldeImporter::clubsByNameKey()
     QCOMPARE(reader.vereine.at(1).ID, 17);
     QCOMPARE(reader.findVerein(newClub(QStringLiteral("RSV  Blitz"))), 17);
     QCOMPARE(reader.findVerein(newClub(QStringLiteral("RC Comet"))), 0);
+}
+
+// The club search finds what a walk of the list finds: keys equal but for
+// case also beyond ASCII (final sigma, letters outside the basic plane),
+// the first of two same clubs, clubs a reader appended itself, a list
+// emptied and filled again.
+void TestMeldeImporter::clubSearchAsListWalk()
+{
+    const QStringList names = {QStringLiteral("RV Über"), QStringLiteral("ΣΑΣ Radsport"),
+                               QStringLiteral("RV \U00010400"), QStringLiteral("TSV 1860"), QStringLiteral("RSV Blitz")};
+    const QStringList probes = names
+                               + QStringList{QStringLiteral("rv über"), QStringLiteral("σας radsport"),
+                                             QStringLiteral("rv \U00010428"), QStringLiteral("TSV"), QStringLiteral("RSV Blitz"),
+                                             QStringLiteral("RV Uber"), QStringLiteral("RC Comet"), QStringLiteral("radsport σας"),
+                                             QString()};
+    ListReader reader;
+    const auto sameAsWalk = [&reader, &probes](const char* step) {
+        for (const QString& probe : probes) {
+            const Club club = newClub(probe);
+            QVERIFY2(reader.findVerein(club) == reader.vereine.findId(club, false),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
+        }
+    };
+    for (const QString& name : names)
+        QVERIFY(reader.addVerein(newClub(name)));
+    sameAsWalk("added");
+    QCOMPARE(reader.vereine.size(), names.size());
+    Club own = newClub(QStringLiteral("Radsport ΣΑΣ"));
+    own.ID = -40;
+    reader.vereine.append(own);
+    sameAsWalk("appended by the reader");
+    reader.vereine.clear();
+    for (int i = names.size() - 1; i >= 0; --i)
+        QVERIFY(reader.addVerein(newClub(names.at(i))));
+    sameAsWalk("filled again");
 }
 
 void TestMeldeImporter::personsListedOnce()
