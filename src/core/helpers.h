@@ -60,6 +60,10 @@ QString sqlQuoted(const QString& text);
 // apostrophe doubled. A value between double quotes would be read as the
 // column of that name whenever one is in scope.
 QString sqlLiteral(const QString& text);
+// Appends sqlLiteral(text) to statement.
+void appendSqlLiteral(QString& statement, const QString& text);
+// Appends the decimal digits of number (QString::number()) to statement.
+void appendSqlNumber(QString& statement, qint64 number);
 // The literal of the SQL-safe form of a text: how texts are stored and
 // compared in the record tables.
 QString sqlSafeLiteral(const QString& text);

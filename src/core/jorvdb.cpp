@@ -168,6 +168,30 @@ bool JorvDB::exec(const char* sql, int* rowId)
     return true;
 }
 
+bool JorvDB::execKept(const QByteArray& sql)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        setErrorCode(1);
+        return false;
+    }
+    if (readLocked || writeLocked) {
+        setErrorCode(2);
+        return false;
+    }
+    sqlite3_stmt* stmt = keptStatement(sql.constData());
+    const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
+    if (stmt && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        lastError = sqliteMessage();
+    if (stmt)
+        sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql.constData()) + QStringLiteral("': ")
+                            + lastError));
+    return false;
+}
+
 bool JorvDB::statementText(const QString& sql, QByteArray& utf8)
 {
     utf8 = sql.toUtf8();
@@ -417,7 +441,7 @@ bool JorvDB::beginSavepoint(const char* name, bool outermost)
 {
     if (outermost)
         return exec("BEGIN IMMEDIATE;");
-    return exec((QByteArray("SAVEPOINT ") + name + ';').constData());
+    return execKept(QByteArray("SAVEPOINT ") + name + ';');
 }
 
 bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
@@ -429,7 +453,7 @@ bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
         rollBackOpenTransaction();
         return false;
     }
-    if (ok && exec((QByteArray("RELEASE ") + name + ';').constData()))
+    if (ok && execKept(QByteArray("RELEASE ") + name + ';'))
         return true;
     // Nested: only its part is undone; the enclosing savepoints go on. A
     // failure that already ended the whole transaction left nothing to undo.

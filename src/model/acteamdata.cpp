@@ -17,11 +17,6 @@ const char* const createTeamsText =
     "s4 INTEGER,s5 INTEGER,Diszi CHAR,Name VARCHAR(32),UCIName  VARCHAR(4),BestDatum INTEGER,"
     "BestOrt VARCHAR(32),Best INTEGER,m_w CHAR,ak CHAR,r1 INTEGER,r2 INTEGER,Email VARCHAR(32) ) ;";
 
-QString quotedSafe(const QString& text)
-{
-    return QStringLiteral(", ") + sqlSafeLiteral(text);
-}
-
 QString column(const QStringList& row, int index)
 {
     return index < row.size() ? row.at(index) : QString();
@@ -122,23 +117,42 @@ void ACTeamData::fromStarter(const Starter_t& in)
 
 const QString& ACTeamData::sqlInsertUpdate()
 {
-    QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(teamsTable)
-                + QStringLiteral(" VALUES ( ");
-    s += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
+    QString s;
+    s.reserve(256);
+    const auto number = [&s](qint64 value) {
+        s += QLatin1String(", ");
+        appendSqlNumber(s, value);
+    };
+    const auto safeText = [&s](const QString& value) {
+        s += QLatin1String(", ");
+        appendSqlLiteral(s, sqlSafe(value));
+    };
+    const auto letter = [&s](char value) {
+        s += QLatin1String(", '");
+        s += QLatin1Char(value);
+        s += QLatin1Char('\'');
+    };
+    s += QLatin1String("INSERT OR REPLACE INTO ");
+    s += QLatin1String(teamsTable);
+    s += QLatin1String(" VALUES ( ");
+    if (ID < 1)
+        s += QLatin1String("NULL");
+    else
+        appendSqlNumber(s, ID);
     for (int i = 0; i < 6; ++i)
-        s += QStringLiteral(", ") + QString::number(i < regulars.size() ? regulars.at(i) : 0);
-    s += QStringLiteral(", ") + QString::number(discipline);
-    s += quotedSafe(Name);
-    s += quotedSafe(UCIName);
-    s += QStringLiteral(", ") + QString::number(dateToSeconds(BestDatum));
-    s += quotedSafe(BestOrt);
-    s += QStringLiteral(", ") + QString::number(Best);
-    s += QStringLiteral(", '") + QLatin1Char(sexToChar(gender)) + QLatin1Char('\'');
-    s += QStringLiteral(", '") + QLatin1Char(akToChar(ageClass)) + QLatin1Char('\'');
+        number(i < regulars.size() ? regulars.at(i) : 0);
+    number(discipline);
+    safeText(Name);
+    safeText(UCIName);
+    number(dateToSeconds(BestDatum));
+    safeText(BestOrt);
+    number(Best);
+    letter(sexToChar(gender));
+    letter(akToChar(ageClass));
     for (int i = 0; i < 2; ++i)
-        s += QStringLiteral(", ") + QString::number(i < substitutes.size() ? substitutes.at(i) : 0);
-    s += quotedSafe(Email);
-    s += QStringLiteral(" );");
+        number(i < substitutes.size() ? substitutes.at(i) : 0);
+    safeText(Email);
+    s += QLatin1String(" );");
     sql = s;
     qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));
     return sql;
