@@ -21,20 +21,25 @@ ReadBounds::XmlCheck ReadBounds::XmlCounter::count(const QXmlStreamReader& reade
 {
     switch (reader.tokenType()) {
     case QXmlStreamReader::StartElement:
-        if (++depth > maxXmlDepth)
-            return XmlTooDeep;
-        if (++elements > maxElements)
-            return XmlTooLarge;
-        attributes += reader.attributes().size();
-        if (attributes > maxXmlAttributes)
-            return XmlTooLarge;
-        break;
+        return startElement(reader.attributes().size());
     case QXmlStreamReader::EndElement:
-        --depth;
+        endElement();
         break;
     default:
         break;
     }
+    return XmlWithinBounds;
+}
+
+ReadBounds::XmlCheck ReadBounds::XmlCounter::startElement(qint64 elementAttributes)
+{
+    if (++depth > maxXmlDepth)
+        return XmlTooDeep;
+    if (++elements > maxElements)
+        return XmlTooLarge;
+    attributes += elementAttributes;
+    if (attributes > maxXmlAttributes)
+        return XmlTooLarge;
     return XmlWithinBounds;
 }
 

@@ -39,6 +39,10 @@ class XmlCounter
 public:
     explicit XmlCounter(qint64 maxElements = maxXmlElements) : maxElements(maxElements) {}
     XmlCheck count(const QXmlStreamReader& reader);
+    // The same for a reader of its own: a start tag with its attributes
+    // (those a stream reader reports), an end tag.
+    XmlCheck startElement(qint64 elementAttributes);
+    void endElement() { --depth; }
 
 private:
     qint64 maxElements;

@@ -1,6 +1,8 @@
-// The tree of an entries file as its readers walk it, built in one pass of
-// the stream reader and held to the bounds of an entries file (ReadBounds)
-// as it is read. It holds what the readers can see of a document: elements
+// The tree of an entries file as its readers walk it, built in one pass
+// over the document (the stream reader's, or a plain reading of the
+// documents the suite's programs write) and held to the bounds of an
+// entries file (ReadBounds) as it is read. It holds what the readers can
+// see of a document: elements
 // with their attributes, the texts that are more than blanks, and comments,
 // instructions and unresolved entity references as nodes without content,
 // all in document order. Element and attribute names are kept once per
@@ -82,10 +84,11 @@ public:
         int column = 0;
     };
 
-    // Reads bytes anew. The tree is built as a DOM parser builds it from the
-    // same stream reader, with its messages; a document past a bound of an
-    // entries file is refused before or after a syntax error as the walk
-    // of ReadBounds::checkXml() would refuse it, and leaves no tree.
+    // Reads bytes anew. The tree is built as a DOM parser builds it from a
+    // stream reader of the bytes, with its messages; a document past a
+    // bound of an entries file is refused before or after a syntax error as
+    // the walk of ReadBounds::checkXml() would refuse it, and leaves no
+    // tree.
     Result read(const QByteArray& bytes);
     // No document: before the first read, after a refusal or clear().
     bool isNull() const { return nodes.empty(); }
@@ -114,6 +117,21 @@ private:
         QString value;
     };
 
+    // The documents that the suite's programs write are read plainly:
+    // UTF-8, names without prefixes, no document type, texts and attribute
+    // values that a reader gives as they stand (but for the predefined
+    // entities and character references of texts). False, with nothing
+    // decided, at the first thing of any other document, which the stream
+    // reader then reads.
+    bool readPlain(const QByteArray& bytes, Result& result);
+    Result readStream(const QByteArray& bytes);
+    // Building: a new tree of the document node, nodes appended to the open
+    // element.
+    void startTree();
+    int append(Kind kind, int content);
+    int openElement(int name, int firstAttribute);
+    void appendText(const QString& text);
+
     // The index of the name; -1 when no element or attribute of the
     // document has that name.
     int findName(QStringView name) const;
@@ -121,7 +139,17 @@ private:
     // findName() of a tag the readers ask for again and again.
     int tagName(const QString& tag) const;
     int findElement(int node, int name) const;
-    void appendText(int node, QString& out) const;
+    // Appends the texts below node to out.
+    void collectText(int node, QString& out) const;
+
+    // The open elements from the document down while a document is read,
+    // each with its last child.
+    struct Open
+    {
+        int node;
+        int lastChild;
+    };
+    std::vector<Open> open;
 
     std::vector<Node> nodes;
     std::vector<Attribute> attributes;

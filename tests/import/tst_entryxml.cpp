@@ -146,6 +146,16 @@ void TestEntryXml::sameAsDom_data()
     QTest::newRow("mixed content")
         << QByteArray("<?xml version=\"1.0\"?>\n<!-- c --><a>x <!-- in --><?pi data?>y<b>z</b> <![CDATA[ ]]>"
                       "<![CDATA[<c>]]>&#32;&#x41; &lt;&gt;&quot;&apos;</a><!-- after -->");
+    QTest::newRow("references in texts")
+        << QByteArray("<a><b>x &amp; y&#32;</b><c>&#32;</c><d> &lt; </d><e>&#x41;&#66;&quot;&apos;&gt;</e>"
+                      "<f>&#xA0;</f><g>&#13;x</g><h>&#0;</h></a>");
+    QTest::newRow("undeclared entity") << QByteArray("<a>x &nbsp; y</a>");
+    QTest::newRow("declaration forms")
+        << QByteArray("<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<a b = \"1\"  c='\"'/>");
+    QTest::newRow("declaration of another version") << QByteArray("<?xml version=\"1.1\"?><a/>");
+    QTest::newRow("declaration not at the start") << QByteArray(" <?xml version=\"1.0\"?><a/>");
+    QTest::newRow("instruction named xml") << QByteArray("<a><?xml version=\"1.0\"?></a>");
+    QTest::newRow("comments") << QByteArray("<!----><a><!-- - --><!--x--->y</a>");
     QTest::newRow("blank texts") << QByteArray("<a> <b>\t</b>\n<c>\xc2\xa0</c><d>\xe3\x80\x80x</d><e> y </e></a>");
     QTest::newRow("line ends") << QByteArray("<a t=\"1\r\n2\tx\">x\r\ny\r</a>");
     QTest::newRow("internal entity") << QByteArray("<!DOCTYPE a [<!ENTITY e \"v &#60;w/&#62;\">]><a>x&e;y</a>");
