@@ -104,12 +104,15 @@ private:
     struct Node
     {
         Kind kind;
-        // Element: index into names; Text: index into texts.
+        // Element: its name, an index into names. Text: where its characters
+        // start in characters.
         int content;
         int firstChild;
         int next;
-        int firstAttribute;
-        int attributeCount;
+        // Element: its attributes, [first, first + count) of attributes.
+        // Text: the number of its characters.
+        int first;
+        int count;
     };
     struct Attribute
     {
@@ -127,10 +130,12 @@ private:
     Result readStream(const QByteArray& bytes);
     // Building: a new tree of the document node, nodes appended to the open
     // element.
-    void startTree();
+    // Room for the nodes of a document of these bytes.
+    void startTree(const QByteArray& bytes);
     int append(Kind kind, int content);
     int openElement(int name, int firstAttribute);
-    void appendText(const QString& text);
+    // A text node of the characters from start to the end of characters.
+    void appendText(int start);
 
     // The index of the name; -1 when no element or attribute of the
     // document has that name.
@@ -153,7 +158,8 @@ private:
 
     std::vector<Node> nodes;
     std::vector<Attribute> attributes;
-    std::vector<QString> texts;
+    // The characters of all texts, one after the other.
+    QString characters;
     std::vector<QString> names;
     // Hash of a name -> its indexes in names.
     QMultiHash<uint, int> nameIndex;

@@ -143,18 +143,7 @@ bool Club::isSameName(const Club& other) const
 
 uint Club::sameNameHash() const
 {
-    // Each character folded as the case-insensitive comparison folds it: a
-    // low surrogate together with the high one before it.
-    uint hash = 0;
-    uint last = 0;
-    for (const QChar ch : key()) {
-        uint code = ch.unicode();
-        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
-            code = QChar::surrogateToUcs4(last, code);
-        last = ch.unicode();
-        hash = hash * 31 + QChar::toCaseFolded(code);
-    }
-    return hash;
+    return caseInsensitiveHash(key());
 }
 
 bool Club::isSimilar(const Club& other) const

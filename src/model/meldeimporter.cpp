@@ -6,10 +6,12 @@
 
 namespace {
 
-// The club and birth year of a person, which the same person shares.
-QPair<int, int> clubAndBirthYear(const Athlete& person)
+// The club, birth year and hash of the names of a person, which the same
+// person shares.
+QPair<QPair<int, int>, uint> samePerson(const Athlete& person)
 {
-    return qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0);
+    return qMakePair(qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0),
+                     person.sameNameHash());
 }
 
 // The temporary ID of a record just appended to a list of that size.
@@ -68,8 +70,8 @@ int AddressImport::findSportler(const Athlete& person) const
         indexedSportler = 0;
     }
     for (; indexedSportler < sportler.size(); ++indexedSportler)
-        sportlerPositions[clubAndBirthYear(sportler.at(indexedSportler))].append(indexedSportler);
-    const auto candidates = sportlerPositions.constFind(clubAndBirthYear(person));
+        sportlerPositions[samePerson(sportler.at(indexedSportler))].append(indexedSportler);
+    const auto candidates = sportlerPositions.constFind(samePerson(person));
     if (candidates == sportlerPositions.constEnd())
         return 0;
     for (int position : candidates.value()) {
@@ -146,6 +148,8 @@ MeldeImporter::~MeldeImporter() = default;
 bool MeldeImporter::import()
 {
     starter.clear();
+    starterPositions.clear();
+    indexedStarter = 0;
     if (AddressImport::import() && vereine.size() > 1) {
         const Athlete firstContact = vereine.first().contact;
         for (int i = 1; i < vereine.size(); ++i) {
@@ -159,7 +163,7 @@ bool MeldeImporter::import()
 bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
 {
     if (entry.ID != 0) {
-        if (ACCompetitorData* listed = findById(starter, entry.ID)) {
+        if (ACCompetitorData* listed = listedEntry(entry.ID)) {
             QString report;
             listed->merge(entry, false, &report);
             if (report.isEmpty())
@@ -174,6 +178,23 @@ bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
     starter.last().ID = temporaryId(starter);
     qDebug().noquote() << "MeldeImport::mergeCompetitor new one:" << entry.WbName << starter.size();
     return true;
+}
+
+ACCompetitorData* MeldeImporter::listedEntry(int id)
+{
+    if (indexedStarter > starter.size()) {
+        starterPositions.clear();
+        indexedStarter = 0;
+    }
+    for (; indexedStarter < starter.size(); ++indexedStarter) {
+        const int listedId = starter.at(indexedStarter).ID;
+        if (!starterPositions.contains(listedId))
+            starterPositions.insert(listedId, indexedStarter);
+    }
+    const auto found = starterPositions.constFind(id);
+    if (found == starterPositions.constEnd() || starter.at(found.value()).ID != id)
+        return nullptr;
+    return &starter[found.value()];
 }
 
 void MeldeImporter::classFromText(ACCompetitorData& entry, const QString& text)

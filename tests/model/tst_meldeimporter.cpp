@@ -179,6 +179,13 @@ void TestMeldeImporter::personsListedOnce()
     older.birthDate = QDate(2004, 3, 14);
     QCOMPARE(reader.findSportler(older), 0);
     QCOMPARE(reader.findSportler(reader.sportler.at(0)), 0);
+    // Names equal but for case beyond ASCII are the same person's.
+    Athlete greek = newPerson(QStringLiteral("Σάββας"), QStringLiteral("Παππάς"), -1);
+    QVERIFY(reader.addSportler(greek));
+    Athlete greekUpper = greek;
+    greekUpper.setVorname(QStringLiteral("ΣΆΒΒΑΣ"));
+    greekUpper.setNachname(QStringLiteral("ΠΑΠΠΆΣ"));
+    QCOMPARE(reader.findSportler(greekUpper), -4);
     // A person a reader appended to the list itself is found as well.
     Athlete bert = newPerson(QStringLiteral("Bert"), QStringLiteral("Huber"), -1);
     bert.ID = -9;
