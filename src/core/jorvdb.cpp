@@ -139,9 +139,8 @@ void JorvDB::close()
     qDebug("JorvDB::close()");
 }
 
-bool JorvDB::exec(const char* sql, int* rowId)
+bool JorvDB::mayExec()
 {
-    QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
         return false;
@@ -150,6 +149,14 @@ bool JorvDB::exec(const char* sql, int* rowId)
         setErrorCode(2);
         return false;
     }
+    return true;
+}
+
+bool JorvDB::exec(const char* sql, int* rowId)
+{
+    QMutexLocker locker(&mutex);
+    if (!mayExec())
+        return false;
     char* message = nullptr;
     const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -171,22 +178,18 @@ bool JorvDB::exec(const char* sql, int* rowId)
 bool JorvDB::execKept(const QByteArray& sql)
 {
     QMutexLocker locker(&mutex);
-    if (!handle) {
-        setErrorCode(1);
+    if (!mayExec())
         return false;
-    }
-    if (readLocked || writeLocked) {
-        setErrorCode(2);
-        return false;
-    }
-    sqlite3_stmt* stmt = keptStatement(sql.constData());
-    const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
-    if (stmt && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        lastError = sqliteMessage();
-    if (stmt)
+    // A statement that cannot be prepared leaves its reason in lastError.
+    if (sqlite3_stmt* stmt = keptStatement(sql.constData())) {
+        const int rc = sqlite3_step(stmt);
+        const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!done)
+            lastError = sqliteMessage();
         sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
-        return true;
+        if (done)
+            return true;
+    }
     qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql.constData()) + QStringLiteral("': ")
                             + lastError));
     return false;

@@ -226,6 +226,9 @@ private:
     // exec() of one statement without values (a savepoint's), prepared once
     // and kept while the file is open.
     bool execKept(const QByteArray& sql);
+    // Whether a statement may run (the file open, not locked); else false
+    // with the reason in lastError. The caller holds the lock.
+    bool mayExec();
     // Ends a transaction whose end was refused: ROLLBACK, keeping the
     // reason of the refusal in lastError.
     void rollBackOpenTransaction();

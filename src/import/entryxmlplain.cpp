@@ -270,6 +270,24 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         const char* start = p;
         return name(length) && !isXmlName(start, length);
     };
+    // After a name: "=" between blanks and a value between quotes, whose
+    // characters are [value, close).
+    const auto quotedValue = [&](const char*& value, const char*& close) {
+        skipBlanks();
+        if (p == end || *p != '=')
+            return false;
+        ++p;
+        skipBlanks();
+        if (p == end || (*p != '"' && *p != '\''))
+            return false;
+        const char quote = *p++;
+        close = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
+        if (!close)
+            return false;
+        value = p;
+        p = close + 1;
+        return true;
+    };
     const auto nameIndex = [&](const char* start, int length) {
         uint hash = 0;
         int index = known.find(start, length, names, hash);
@@ -326,19 +344,11 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
                 return false;
             }
             p += std::strlen(attributeName);
-            skipBlanks();
-            if (p == end || *p != '=')
+            const char* from = nullptr;
+            const char* close = nullptr;
+            if (!quotedValue(from, close))
                 return false;
-            ++p;
-            skipBlanks();
-            if (p == end || (*p != '"' && *p != '\''))
-                return false;
-            const char quote = *p++;
-            const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
-            if (!close)
-                return false;
-            const QByteArray value(p, int(close - p));
-            p = close + 1;
+            const QByteArray value(from, int(close - from));
             for (const char* allowed : values) {
                 if (value.compare(allowed, cs) == 0)
                     return true;
@@ -440,28 +450,20 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
                 return false;
             const char* attributeName = p;
             int length = 0;
-            if (!ownName(length))
+            const char* value = nullptr;
+            const char* close = nullptr;
+            if (!ownName(length) || !quotedValue(value, close))
                 return false;
-            skipBlanks();
-            if (p == end || *p != '=')
-                return false;
-            ++p;
-            skipBlanks();
-            if (p == end || (*p != '"' && *p != '\''))
-                return false;
-            const char quote = *p++;
-            const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
             // No references, no blanks that the reader would normalise.
             const auto asRead = [](char c) { return c != '<' && c != '&' && c != '\t' && c != '\n' && c != '\r'; };
-            if (!close || !std::all_of(p, close, asRead) || !isPlainUtf8(p, close))
+            if (!std::all_of(value, close, asRead) || !isPlainUtf8(value, close))
                 return false;
             const int attribute = nameIndex(attributeName, length);
             for (size_t i = size_t(firstAttribute); i < attributes.size(); ++i) {
                 if (attributes[i].name == attribute)
                     return false;
             }
-            attributes.push_back(Attribute{attribute, QString::fromUtf8(p, int(close - p))});
-            p = close + 1;
+            attributes.push_back(Attribute{attribute, QString::fromUtf8(value, int(close - value))});
         }
         const bool empty = *p == '/';
         if (empty && (p + 1 == end || p[1] != '>'))

@@ -361,19 +361,7 @@ QString ACCompetitorData::storeStatement(const StoreValues& v)
 {
     QString s;
     s.reserve(640);
-    const auto number = [&s](qint64 value) {
-        s += QLatin1String(", ");
-        appendSqlNumber(s, value);
-    };
-    const auto text = [&s](const QString& value) {
-        s += QLatin1String(", ");
-        appendSqlLiteral(s, value);
-    };
-    const auto letter = [&s](char value) {
-        s += QLatin1String(", '");
-        s += QLatin1Char(value);
-        s += QLatin1Char('\'');
-    };
+    SqlValues values(s);
     s += QLatin1String("INSERT OR REPLACE INTO ");
     s += QLatin1String(starterTable);
     s += QLatin1String(" VALUES ( ");
@@ -381,24 +369,24 @@ QString ACCompetitorData::storeStatement(const StoreValues& v)
         appendSqlNumber(s, v.ID);
     else
         s += QLatin1String("NULL");
-    number(v.Verein);
+    values.number(v.Verein);
     // The setters keep the texts SQL-safe; made so again here for values
     // that were assigned directly or come from a plain record.
-    text(sqlSafe(v.WbName));
+    values.text(sqlSafe(v.WbName));
     for (int i = 0; i < 6; ++i)
-        number(v.athletes[i]);
-    number(v.checkSum);
+        values.number(v.athletes[i]);
+    values.number(v.checkSum);
     const QString bestPlace = sqlSafe(v.bestPlace);
-    number(v.bestDate);
-    text(bestPlace);
-    letter(sexToChar(v.gender));
-    letter(disziToChar(v.discipline));
-    letter(akToChar(v.ageClass));
-    number(v.best);
-    number(v.given);
+    values.number(v.bestDate);
+    values.text(bestPlace);
+    values.letter(sexToChar(v.gender));
+    values.letter(disziToChar(v.discipline));
+    values.letter(akToChar(v.ageClass));
+    values.number(v.best);
+    values.number(v.given);
     for (int i = 0; i < FigureCodeList::Places; ++i) {
         const QString code = v.codes.value(i);
-        text(FigureCode::isValidCode(code) ? code : QString());
+        values.text(FigureCode::isValidCode(code) ? code : QString());
     }
     s += QLatin1String(",  ");
     appendSqlNumber(s, v.teamID);

@@ -119,19 +119,7 @@ const QString& ACTeamData::sqlInsertUpdate()
 {
     QString s;
     s.reserve(256);
-    const auto number = [&s](qint64 value) {
-        s += QLatin1String(", ");
-        appendSqlNumber(s, value);
-    };
-    const auto safeText = [&s](const QString& value) {
-        s += QLatin1String(", ");
-        appendSqlLiteral(s, sqlSafe(value));
-    };
-    const auto letter = [&s](char value) {
-        s += QLatin1String(", '");
-        s += QLatin1Char(value);
-        s += QLatin1Char('\'');
-    };
+    SqlValues values(s);
     s += QLatin1String("INSERT OR REPLACE INTO ");
     s += QLatin1String(teamsTable);
     s += QLatin1String(" VALUES ( ");
@@ -140,18 +128,18 @@ const QString& ACTeamData::sqlInsertUpdate()
     else
         appendSqlNumber(s, ID);
     for (int i = 0; i < 6; ++i)
-        number(i < regulars.size() ? regulars.at(i) : 0);
-    number(discipline);
-    safeText(Name);
-    safeText(UCIName);
-    number(dateToSeconds(BestDatum));
-    safeText(BestOrt);
-    number(Best);
-    letter(sexToChar(gender));
-    letter(akToChar(ageClass));
+        values.number(i < regulars.size() ? regulars.at(i) : 0);
+    values.number(discipline);
+    values.text(sqlSafe(Name));
+    values.text(sqlSafe(UCIName));
+    values.number(dateToSeconds(BestDatum));
+    values.text(sqlSafe(BestOrt));
+    values.number(Best);
+    values.letter(sexToChar(gender));
+    values.letter(akToChar(ageClass));
     for (int i = 0; i < 2; ++i)
-        number(i < substitutes.size() ? substitutes.at(i) : 0);
-    safeText(Email);
+        values.number(i < substitutes.size() ? substitutes.at(i) : 0);
+    values.text(sqlSafe(Email));
     s += QLatin1String(" );");
     sql = s;
     qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));

@@ -184,10 +184,7 @@ const QString& Athlete::sqlInsertUpdate()
 {
     QString s;
     s.reserve(320);
-    const auto text = [&s](const QString& value) {
-        s += QLatin1String(", ");
-        appendSqlLiteral(s, value);
-    };
+    SqlValues values(s);
     s += QLatin1String("INSERT OR REPLACE INTO ");
     s += QLatin1String(table);
     s += QLatin1String(" VALUES ( ");
@@ -197,15 +194,14 @@ const QString& Athlete::sqlInsertUpdate()
         s += QLatin1String("NULL");
     else
         appendSqlNumber(s, ID);
-    s += QLatin1String(", ");
-    appendSqlNumber(s, dateToSeconds(birthDate));
-    text(sqlSafe(uciId.text));
-    text(sqlSafe(Vorname));
-    text(sqlSafe(Nachname));
-    text(QString(QLatin1Char(sexToChar(gender))));
+    values.number(dateToSeconds(birthDate));
+    values.text(sqlSafe(uciId.text));
+    values.text(sqlSafe(Vorname));
+    values.text(sqlSafe(Nachname));
+    values.letter(sexToChar(gender));
     for (const QString* value : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
-        text(sqlSafe(*value));
-    text(attributesText());
+        values.text(sqlSafe(*value));
+    values.text(attributesText());
     s += QLatin1String(" );");
     sql = s;
     return sql;

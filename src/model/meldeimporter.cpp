@@ -14,6 +14,32 @@ QPair<QPair<int, int>, uint> samePerson(const Athlete& person)
                      person.sameNameHash());
 }
 
+// The ID of the first listed record, other than the given one, that is the
+// same record, as list.findId(record, false) finds it; 0 when there is none.
+// Looked up through the positions of the records by a key that the same
+// records share, caught up with the records appended since and started
+// anew when the list got shorter.
+template <typename T, typename Key, typename KeyOf>
+int findListed(const JorvDBList<T>& list, QHash<Key, QVector<int>>& positions, int& indexed, const T& record,
+               KeyOf keyOf)
+{
+    if (indexed > list.size()) {
+        positions.clear();
+        indexed = 0;
+    }
+    for (; indexed < list.size(); ++indexed)
+        positions[keyOf(list.at(indexed))].append(indexed);
+    const auto candidates = positions.constFind(keyOf(record));
+    if (candidates == positions.constEnd())
+        return 0;
+    for (int position : candidates.value()) {
+        const T& element = list.at(position);
+        if (element.ID != record.ID && JorvDBListTraits<T>::isSame(element, record))
+            return element.ID;
+    }
+    return 0;
+}
+
 // The temporary ID of a record just appended to a list of that size.
 template <typename T>
 int temporaryId(const JorvDBList<T>& list)
@@ -42,44 +68,12 @@ AddressImport::~AddressImport() = default;
 
 int AddressImport::findVerein(const Club& club) const
 {
-    // As vereine.findId(club, false) finds it: the first same club other
-    // than the given one.
-    if (indexedVereine > vereine.size()) {
-        vereinPositions.clear();
-        indexedVereine = 0;
-    }
-    for (; indexedVereine < vereine.size(); ++indexedVereine)
-        vereinPositions[vereine.at(indexedVereine).sameNameHash()].append(indexedVereine);
-    const auto candidates = vereinPositions.constFind(club.sameNameHash());
-    if (candidates == vereinPositions.constEnd())
-        return 0;
-    for (int position : candidates.value()) {
-        const Club& element = vereine.at(position);
-        if (element.ID != club.ID && element.isSameName(club))
-            return element.ID;
-    }
-    return 0;
+    return findListed(vereine, vereinPositions, indexedVereine, club, [](const Club& c) { return c.sameNameHash(); });
 }
 
 int AddressImport::findSportler(const Athlete& person) const
 {
-    // As sportler.findId(person, false) finds it: the first same person
-    // other than the given one.
-    if (indexedSportler > sportler.size()) {
-        sportlerPositions.clear();
-        indexedSportler = 0;
-    }
-    for (; indexedSportler < sportler.size(); ++indexedSportler)
-        sportlerPositions[samePerson(sportler.at(indexedSportler))].append(indexedSportler);
-    const auto candidates = sportlerPositions.constFind(samePerson(person));
-    if (candidates == sportlerPositions.constEnd())
-        return 0;
-    for (int position : candidates.value()) {
-        const Athlete& element = sportler.at(position);
-        if (element.ID != person.ID && element.isSame(person))
-            return element.ID;
-    }
-    return 0;
+    return findListed(sportler, sportlerPositions, indexedSportler, person, samePerson);
 }
 
 bool AddressImport::addVerein(const Club& club)

@@ -27,39 +27,74 @@ QString attributeLine(QVector<QPair<QString, QString>> attributes)
     return parts.join(QLatin1Char(' '));
 }
 
-// One line per node: depth, kind, and the element's name and attributes or
-// the text.
-void domLines(const QDomNode& parent, int depth, QStringList& out)
+// What the lines take of a node of either tree.
+QString elementText(const QDomNode& node)
 {
-    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString indent = QString::number(depth) + QLatin1Char(' ');
-        if (node.isElement()) {
-            const QDomNamedNodeMap map = node.attributes();
-            QVector<QPair<QString, QString>> attributes;
-            for (int i = 0; i < map.count(); ++i)
-                attributes.append(qMakePair(map.item(i).nodeName(), map.item(i).nodeValue()));
-            out << indent + QStringLiteral("E ") + node.toElement().tagName() + QLatin1Char(' ')
-                       + attributeLine(attributes);
-            out << indent + QStringLiteral("text ") + node.toElement().text();
-            domLines(node, depth + 1, out);
-        } else if (node.isText() || node.isCDATASection()) {
-            out << indent + QStringLiteral("T ") + node.nodeValue();
-        } else {
-            out << indent + QStringLiteral("O");
-        }
-    }
+    return node.toElement().text();
 }
 
-void treeLines(const EntryXmlNode& parent, int depth, QStringList& out)
+QString elementText(const EntryXmlNode& node)
 {
-    for (EntryXmlNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    return node.text();
+}
+
+QString tag(const QDomNode& node)
+{
+    return node.toElement().tagName();
+}
+
+QString tag(const EntryXmlNode& node)
+{
+    return node.tagName();
+}
+
+bool isText(const QDomNode& node)
+{
+    return node.isText() || node.isCDATASection();
+}
+
+bool isText(const EntryXmlNode& node)
+{
+    return node.isText();
+}
+
+QString textValue(const QDomNode& node)
+{
+    return node.nodeValue();
+}
+
+QString textValue(const EntryXmlNode& node)
+{
+    return node.value();
+}
+
+QVector<QPair<QString, QString>> attributesOf(const QDomNode& node)
+{
+    const QDomNamedNodeMap map = node.attributes();
+    QVector<QPair<QString, QString>> attributes;
+    for (int i = 0; i < map.count(); ++i)
+        attributes.append(qMakePair(map.item(i).nodeName(), map.item(i).nodeValue()));
+    return attributes;
+}
+
+QVector<QPair<QString, QString>> attributesOf(const EntryXmlNode& node)
+{
+    return node.attributes();
+}
+
+// One line per node: depth, kind, and the element's name, attributes and
+// text, or the text.
+template <class Node>
+void treeLines(const Node& parent, int depth, QStringList& out)
+{
+    for (Node node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QString indent = QString::number(depth) + QLatin1Char(' ');
         if (node.isElement()) {
-            out << indent + QStringLiteral("E ") + node.tagName() + QLatin1Char(' ') + attributeLine(node.attributes());
-            out << indent + QStringLiteral("text ") + node.text();
+            out << indent + QStringLiteral("E ") + tag(node) + QLatin1Char(' ') + attributeLine(attributesOf(node));
+            out << indent + QStringLiteral("text ") + elementText(node);
             treeLines(node, depth + 1, out);
-        } else if (node.isText()) {
-            out << indent + QStringLiteral("T ") + node.value();
+        } else if (isText(node)) {
+            out << indent + QStringLiteral("T ") + textValue(node);
         } else {
             out << indent + QStringLiteral("O");
         }
@@ -86,7 +121,7 @@ QStringList domReading(const QByteArray& bytes)
     int column = 0;
     const bool read = document.setContent(&reader, false, &message, &line, &column);
     QStringList out;
-    domLines(document, 0, out);
+    treeLines<QDomNode>(document, 0, out);
     out << (read ? QStringLiteral("read") : QStringLiteral("error %1 %2:%3").arg(message).arg(line).arg(column));
     return out;
 }
