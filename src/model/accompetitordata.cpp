@@ -402,6 +402,8 @@ QString ACCompetitorData::storeStatement(const StoreValues& v)
         appendSqlNumber(s, v.teamID);
         s += QLatin1Char(';');
     }
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
     return s;
 }
 

@@ -141,6 +141,8 @@ const QString& ACTeamData::sqlInsertUpdate()
         values.number(i < substitutes.size() ? substitutes.at(i) : 0);
     values.text(sqlSafe(Email));
     s += QLatin1String(" );");
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
     sql = s;
     qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));
     return sql;

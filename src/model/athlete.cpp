@@ -203,6 +203,8 @@ const QString& Athlete::sqlInsertUpdate()
         values.text(sqlSafe(*value));
     values.text(attributesText());
     s += QLatin1String(" );");
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
     sql = s;
     return sql;
 }
