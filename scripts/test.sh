@@ -37,4 +37,6 @@ fi
 bash "$top/scripts/build.sh" "$dir" "${args[@]}"
 cd "$top/$dir"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+# Three tests per core: many of them spend most of their time waiting (for
+# timers, replies and peers' retries), not computing.
+ctest --output-on-failure -j "$(($(nproc) * 3))" "${ctest_args[@]}"
