@@ -13,6 +13,9 @@ namespace {
 
 const int none = -1;
 
+// A text has at most as many characters as its document has bytes.
+static_assert(ReadBounds::maxXmlBytes < (1 << 28), "the characters of a text fit its node");
+
 // A DOM parser's own messages (Qt's translations of them).
 QString parserText(const char* text)
 {
@@ -36,7 +39,7 @@ QString EntryXmlNode::value() const
     if (!isText())
         return QString();
     const EntryXml::Node& node = xml->nodes[size_t(index)];
-    return QString(xml->characters.constData() + node.content, node.count);
+    return QString(xml->characters.constData() + node.content, int(node.count));
 }
 
 EntryXmlNode EntryXmlNode::toElement() const
@@ -55,10 +58,10 @@ QString EntryXmlNode::text() const
         return QString();
     const EntryXml::Node& node = xml->nodes[size_t(index)];
     // Most elements hold one text and nothing else: that text, not a copy.
-    if (node.firstChild != none) {
-        const EntryXml::Node& only = xml->nodes[size_t(node.firstChild)];
+    if (node.hasChildren) {
+        const EntryXml::Node& only = xml->nodes[size_t(index) + 1];
         if (only.kind == EntryXml::Text && only.next == none)
-            return QString(xml->characters.constData() + only.content, only.count);
+            return QString(xml->characters.constData() + only.content, int(only.count));
     }
     QString out(QLatin1String(""));
     xml->collectText(index, out);
@@ -70,7 +73,7 @@ bool EntryXmlNode::hasAttribute(QLatin1String name) const
     if (!isElement())
         return false;
     const EntryXml::Node& node = xml->nodes[size_t(index)];
-    for (int i = node.first; i < node.first + node.count; ++i) {
+    for (int i = node.first; i < node.first + int(node.count); ++i) {
         if (xml->names[size_t(xml->attributes[size_t(i)].name)] == name)
             return true;
     }
@@ -82,7 +85,7 @@ QString EntryXmlNode::attribute(QLatin1String name) const
     if (!isElement())
         return QString();
     const EntryXml::Node& node = xml->nodes[size_t(index)];
-    for (int i = node.first; i < node.first + node.count; ++i) {
+    for (int i = node.first; i < node.first + int(node.count); ++i) {
         const EntryXml::Attribute& attribute = xml->attributes[size_t(i)];
         if (xml->names[size_t(attribute.name)] == name)
             return attribute.value;
@@ -96,7 +99,7 @@ QVector<QPair<QString, QString>> EntryXmlNode::attributes() const
     if (!isElement())
         return out;
     const EntryXml::Node& node = xml->nodes[size_t(index)];
-    for (int i = node.first; i < node.first + node.count; ++i) {
+    for (int i = node.first; i < node.first + int(node.count); ++i) {
         const EntryXml::Attribute& attribute = xml->attributes[size_t(i)];
         out.append(qMakePair(xml->names[size_t(attribute.name)], attribute.value));
     }
@@ -107,7 +110,7 @@ EntryXmlNode EntryXmlNode::firstChild() const
 {
     if (!xml)
         return EntryXmlNode();
-    const int child = xml->nodes[size_t(index)].firstChild;
+    const int child = xml->firstChild(index);
     return child == none ? EntryXmlNode() : EntryXmlNode(xml, child);
 }
 
@@ -123,7 +126,7 @@ EntryXmlNode EntryXmlNode::firstChildElement(const QString& tag) const
 {
     if (!xml)
         return EntryXmlNode();
-    const int child = xml->nodes[size_t(index)].firstChild;
+    const int child = xml->firstChild(index);
     if (child == none)
         return EntryXmlNode();
     const EntryXmlNode first(xml, child);
@@ -206,13 +209,18 @@ int EntryXml::addName(QStringView name)
     return index;
 }
 
+int EntryXml::firstChild(int node) const
+{
+    return nodes[size_t(node)].hasChildren ? node + 1 : none;
+}
+
 int EntryXml::findElement(int parent, int name) const
 {
-    for (int i = nodes[size_t(parent)].firstChild; i != none; i = nodes[size_t(i)].next) {
+    for (int i = firstChild(parent); i != none; i = nodes[size_t(i)].next) {
         if (nodes[size_t(i)].kind == Element && nodes[size_t(i)].content == name)
             return i;
     }
-    for (int i = nodes[size_t(parent)].firstChild; i != none; i = nodes[size_t(i)].next) {
+    for (int i = firstChild(parent); i != none; i = nodes[size_t(i)].next) {
         if (nodes[size_t(i)].kind != Element)
             continue;
         const int found = findElement(i, name);
@@ -224,9 +232,9 @@ int EntryXml::findElement(int parent, int name) const
 
 void EntryXml::collectText(int node, QString& out) const
 {
-    for (int i = nodes[size_t(node)].firstChild; i != none; i = nodes[size_t(i)].next) {
+    for (int i = firstChild(node); i != none; i = nodes[size_t(i)].next) {
         if (nodes[size_t(i)].kind == Text)
-            out.append(characters.constData() + nodes[size_t(i)].content, nodes[size_t(i)].count);
+            out.append(characters.constData() + nodes[size_t(i)].content, int(nodes[size_t(i)].count));
         else if (nodes[size_t(i)].kind == Element)
             collectText(i, out);
     }
@@ -249,17 +257,17 @@ void EntryXml::startTree(const QByteArray& bytes)
     // for them all, up to the nodes of a document at the bound of elements.
     const qint64 markup = std::count(bytes.cbegin(), bytes.cend(), '<');
     nodes.reserve(size_t(qMin(2 * markup + 2, 2 * ReadBounds::maxXmlElements + 2)));
-    nodes.push_back(Node{Document, none, none, none, 0, 0});
+    nodes.push_back(Node{none, none, 0, 0, quint32(Document), false});
     open.assign(1, Open{0, none});
 }
 
 int EntryXml::append(Kind kind, int content)
 {
     const int index = int(nodes.size());
-    nodes.push_back(Node{kind, content, none, none, 0, 0});
+    nodes.push_back(Node{content, none, 0, 0, quint32(kind), false});
     Open& parent = open.back();
     if (parent.lastChild == none)
-        nodes[size_t(parent.node)].firstChild = index;
+        nodes[size_t(parent.node)].hasChildren = true;
     else
         nodes[size_t(parent.lastChild)].next = index;
     parent.lastChild = index;
@@ -270,7 +278,7 @@ int EntryXml::openElement(int name, int firstAttribute)
 {
     const int element = append(Element, name);
     nodes[size_t(element)].first = firstAttribute;
-    nodes[size_t(element)].count = int(attributes.size()) - firstAttribute;
+    nodes[size_t(element)].count = quint32(int(attributes.size()) - firstAttribute);
     open.push_back(Open{element, none});
     return element;
 }
@@ -278,7 +286,7 @@ int EntryXml::openElement(int name, int firstAttribute)
 void EntryXml::appendText(int start)
 {
     const int text = append(Text, start);
-    nodes[size_t(text)].count = characters.size() - start;
+    nodes[size_t(text)].count = quint32(characters.size() - start);
 }
 
 EntryXml::Result EntryXml::readStream(const QByteArray& bytes)

@@ -101,18 +101,21 @@ public:
 private:
     friend class EntryXmlNode;
     enum Kind : int { Document, Element, Text, Other };
+    // Nodes stand in document order: an element's first child, when it has
+    // one, is the node after it.
     struct Node
     {
-        Kind kind;
         // Element: its name, an index into names. Text: where its characters
         // start in characters.
         int content;
-        int firstChild;
         int next;
         // Element: its attributes, [first, first + count) of attributes.
-        // Text: the number of its characters.
+        // Text: the number of its characters (at most the bytes of a
+        // document).
         int first;
-        int count;
+        quint32 count : 28;
+        quint32 kind : 2;
+        quint32 hasChildren : 1;
     };
     struct Attribute
     {
@@ -143,6 +146,7 @@ private:
     int addName(QStringView name);
     // findName() of a tag the readers ask for again and again.
     int tagName(const QString& tag) const;
+    int firstChild(int node) const;
     int findElement(int node, int name) const;
     // Appends the texts below node to out.
     void collectText(int node, QString& out) const;
