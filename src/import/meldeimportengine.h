@@ -85,6 +85,12 @@ protected:
     // in one savepoint with the team its plan makes or updates. False, with
     // the message for the user in refusal, when anything was refused.
     bool storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
+    QList<TeamPlan> teamPlans;
+    // The stored entries for the duplicate check while the entries are
+    // imported; null otherwise.
+    StoredEntryIndex* entryIndex = nullptr;
+
+private:
     // An interactive import: the plan's new team is stored before the
     // editor opens (the editor stores the entry with it) and removed again
     // when the entry was not stored.
@@ -100,12 +106,8 @@ protected:
     bool importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
                    bool askStartNumbers, bool quiet);
 
-    QList<TeamPlan> teamPlans;
     // The number of importedIds that were committed.
     int committedIds = 0;
-    // The stored entries for the duplicate check while the entries are
-    // imported; null otherwise.
-    StoredEntryIndex* entryIndex = nullptr;
     int teamsAdded = 0;
     int teamsUpdated = 0;
     int teamsIdentical = 0;
