@@ -27,7 +27,21 @@ constexpr qint64 maxCells = 2000000;
 constexpr qint64 maxStrings = 2000000;
 constexpr qint64 maxCharacters = 32 * 1024 * 1024;
 
+// The attributes of one element, far above any element that the suite or a
+// spreadsheet program writes. A stream reader compares each attribute's name
+// with those before it: one start tag of 40,000 attributes keeps it busy for
+// seconds, one of 400,000 for minutes.
+constexpr int maxXmlElementAttributes = 256;
+
 enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
+
+// Walks the document's tags without reading it: XmlTooLarge when a start tag
+// holds more than maxXmlElementAttributes attributes. Run on every document
+// from outside before a reader reads it. Comments, sections, instructions and
+// the document type are passed over as a reader would (in UTF-8 and other
+// encodings that write markup in ASCII, and in UTF-16 and UTF-32); after the
+// first syntax error, where every reader stops, it may count wrongly.
+XmlCheck checkStartTags(const QByteArray& xml);
 // Walks the document's elements up to its end or its first syntax error
 // without keeping anything of it.
 XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);

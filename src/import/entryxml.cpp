@@ -243,6 +243,11 @@ void EntryXml::collectText(int node, QString& out) const
 EntryXml::Result EntryXml::read(const QByteArray& bytes)
 {
     Result result;
+    if (ReadBounds::checkStartTags(bytes) != ReadBounds::XmlWithinBounds) {
+        clear();
+        result.outcome = TooLarge;
+        return result;
+    }
     if (!readPlain(bytes, result))
         result = readStream(bytes);
     if (result.outcome == TooDeep || result.outcome == TooLarge)

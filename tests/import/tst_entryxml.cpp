@@ -226,6 +226,9 @@ void TestEntryXml::sameAsDom_data()
     QTest::newRow("too many elements") << "<a>" + QByteArray("<b/>").repeated(int(ReadBounds::maxXmlElements)) + "</a>";
     QTest::newRow("too many attributes")
         << "<a>" + attributeHeavyElements(100, int(ReadBounds::maxXmlAttributes / 100) + 1) + "</a>";
+    QTest::newRow("attributes of one element at the bound")
+        << "<a>" + attributeHeavyElements(ReadBounds::maxXmlElementAttributes, 2) + "</a>";
+    QTest::newRow("one element of 100000 attributes") << "<a>" + attributeHeavyElements(100000, 1) + "</a>";
 }
 
 void TestEntryXml::sameAsDom()
