@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -311,18 +312,36 @@ void sqlSafe(char* text)
     }
 }
 
+namespace {
+
+// What sqlSafe() replaces a character with; the character itself when it
+// stays.
+QChar sqlSafeChar(QChar c)
+{
+    switch (c.unicode()) {
+    case '"': return QLatin1Char('\'');
+    case '\\': return QLatin1Char('/');
+    case '&': return QLatin1Char('+');
+    case ';': return QLatin1Char(',');
+    default: return c;
+    }
+}
+
+} // namespace
+
 QString sqlSafe(const QString& text)
 {
+    // Most texts hold none of the characters: they are not copied.
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    const QChar* first = begin;
+    while (first != end && sqlSafeChar(*first) == *first)
+        ++first;
+    if (first == end)
+        return text;
     QString s = text;
-    for (QChar& c : s) {
-        switch (c.unicode()) {
-        case '"': c = QLatin1Char('\''); break;
-        case '\\': c = QLatin1Char('/'); break;
-        case '&': c = QLatin1Char('+'); break;
-        case ';': c = QLatin1Char(','); break;
-        default: break;
-        }
-    }
+    for (QChar* c = s.data() + (first - begin); c != s.data() + s.size(); ++c)
+        *c = sqlSafeChar(*c);
     return s;
 }
 
@@ -340,15 +359,65 @@ QString sqlQuoted(const QString& text)
 QString sqlLiteral(const QString& text)
 {
     QString s;
-    s.reserve(text.size() + 2);
-    s += QLatin1Char('\'');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\''))
-            s += QLatin1Char('\'');
-        s += c;
-    }
-    s += QLatin1Char('\'');
+    appendSqlLiteral(s, text);
     return s;
+}
+
+void appendSqlLiteral(QString& statement, const QString& text)
+{
+    statement.reserve(statement.size() + text.size() + 2);
+    statement += QLatin1Char('\'');
+    int from = 0;
+    for (int apostrophe = text.indexOf(QLatin1Char('\'')); apostrophe >= 0;
+         apostrophe = text.indexOf(QLatin1Char('\''), from)) {
+        statement.append(text.constData() + from, apostrophe + 1 - from);
+        statement += QLatin1Char('\'');
+        from = apostrophe + 1;
+    }
+    statement.append(text.constData() + from, text.size() - from);
+    statement += QLatin1Char('\'');
+}
+
+uint caseInsensitiveHash(const QString& text)
+{
+    // Each character folded as the comparison folds it: a low surrogate
+    // together with the high one before it.
+    uint hash = 0;
+    uint last = 0;
+    for (const QChar ch : text) {
+        uint code = ch.unicode();
+        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(last, code);
+        last = ch.unicode();
+        hash = hash * 31 + QChar::toCaseFolded(code);
+    }
+    return hash;
+}
+
+void appendSqlNumber(QString& statement, qint64 number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    statement.append(QLatin1String(digits, int(end.ptr - digits)));
+}
+
+void SqlValues::number(qint64 value)
+{
+    statement += QLatin1String(", ");
+    appendSqlNumber(statement, value);
+}
+
+void SqlValues::text(const QString& value)
+{
+    statement += QLatin1String(", ");
+    appendSqlLiteral(statement, value);
+}
+
+void SqlValues::letter(char value)
+{
+    statement += QLatin1String(", '");
+    statement += QLatin1Char(value);
+    statement += QLatin1Char('\'');
 }
 
 QString sqlSafeLiteral(const QString& text)
@@ -359,7 +428,14 @@ QString sqlSafeLiteral(const QString& text)
 QString storedText(const QString& text)
 {
     // The whole text, NUL characters included: a store refuses those.
-    const QByteArray utf8 = sqlSafe(text).toUtf8();
+    // Characters below the surrogates come back from UTF-8 as they went;
+    // a null text comes back empty.
+    const QString safe = sqlSafe(text);
+    if (safe.isNull())
+        return QString(QLatin1String(""));
+    if (std::all_of(safe.cbegin(), safe.cend(), [](QChar c) { return c.unicode() < 0xD800; }))
+        return safe;
+    const QByteArray utf8 = safe.toUtf8();
     return QString::fromUtf8(utf8.constData(), utf8.size());
 }
 

@@ -60,6 +60,27 @@ QString sqlQuoted(const QString& text);
 // apostrophe doubled. A value between double quotes would be read as the
 // column of that name whenever one is in scope.
 QString sqlLiteral(const QString& text);
+// Appends sqlLiteral(text) to statement.
+void appendSqlLiteral(QString& statement, const QString& text);
+// A hash of text in which texts equal but for case (as QString::compare()
+// with Qt::CaseInsensitive has them) are equal.
+uint caseInsensitiveHash(const QString& text);
+// Appends the decimal digits of number (QString::number()) to statement.
+void appendSqlNumber(QString& statement, qint64 number);
+// Appends the values of a statement's value list to it, each after ", ": a
+// number, the literal of a text as it is given (sqlLiteral()), a letter
+// between apostrophes.
+class SqlValues
+{
+public:
+    explicit SqlValues(QString& statement) : statement(statement) {}
+    void number(qint64 value);
+    void text(const QString& value);
+    void letter(char value);
+
+private:
+    QString& statement;
+};
 // The literal of the SQL-safe form of a text: how texts are stored and
 // compared in the record tables.
 QString sqlSafeLiteral(const QString& text);

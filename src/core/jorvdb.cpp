@@ -139,9 +139,8 @@ void JorvDB::close()
     qDebug("JorvDB::close()");
 }
 
-bool JorvDB::exec(const char* sql, int* rowId)
+bool JorvDB::mayExec()
 {
-    QMutexLocker locker(&mutex);
     if (!handle) {
         setErrorCode(1);
         return false;
@@ -150,6 +149,14 @@ bool JorvDB::exec(const char* sql, int* rowId)
         setErrorCode(2);
         return false;
     }
+    return true;
+}
+
+bool JorvDB::exec(const char* sql, int* rowId)
+{
+    QMutexLocker locker(&mutex);
+    if (!mayExec())
+        return false;
     char* message = nullptr;
     const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -166,6 +173,26 @@ bool JorvDB::exec(const char* sql, int* rowId)
     if (rowId)
         *rowId = int(sqlite3_last_insert_rowid(handle));
     return true;
+}
+
+bool JorvDB::execKept(const QByteArray& sql)
+{
+    QMutexLocker locker(&mutex);
+    if (!mayExec())
+        return false;
+    // A statement that cannot be prepared leaves its reason in lastError.
+    if (sqlite3_stmt* stmt = keptStatement(sql.constData())) {
+        const int rc = sqlite3_step(stmt);
+        const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!done)
+            lastError = sqliteMessage();
+        sqlite3_reset(stmt);
+        if (done)
+            return true;
+    }
+    qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql.constData()) + QStringLiteral("': ")
+                            + lastError));
+    return false;
 }
 
 bool JorvDB::statementText(const QString& sql, QByteArray& utf8)
@@ -417,7 +444,7 @@ bool JorvDB::beginSavepoint(const char* name, bool outermost)
 {
     if (outermost)
         return exec("BEGIN IMMEDIATE;");
-    return exec((QByteArray("SAVEPOINT ") + name + ';').constData());
+    return execKept(QByteArray("SAVEPOINT ") + name + ';');
 }
 
 bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
@@ -429,7 +456,7 @@ bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
         rollBackOpenTransaction();
         return false;
     }
-    if (ok && exec((QByteArray("RELEASE ") + name + ';').constData()))
+    if (ok && execKept(QByteArray("RELEASE ") + name + ';'))
         return true;
     // Nested: only its part is undone; the enclosing savepoints go on. A
     // failure that already ended the whole transaction left nothing to undo.

@@ -223,6 +223,12 @@ private:
     ColumnTexts columnTypeTexts;
     bool beginSavepoint(const char* name, bool outermost);
     bool endSavepoint(const char* name, bool ok, bool outermost);
+    // exec() of one statement without values (a savepoint's), prepared once
+    // and kept while the file is open.
+    bool execKept(const QByteArray& sql);
+    // Whether a statement may run (the file open, not locked); else false
+    // with the reason in lastError. The caller holds the lock.
+    bool mayExec();
     // Ends a transaction whose end was refused: ROLLBACK, keeping the
     // reason of the refusal in lastError.
     void rollBackOpenTransaction();
@@ -239,8 +245,8 @@ private:
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
-    // The statements of QueryBatch::queryKept() by their text; finalized when
-    // the file is closed.
+    // The statements of QueryBatch::queryKept() and execKept() by their
+    // text; finalized when the file is closed.
     std::vector<std::pair<std::string, sqlite3_stmt*>> keptStatements;
     sqlite3_stmt* keptStatement(const char* sql);
     void finalizeKeptStatements();

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <algorithm>
+
 QRegExp uciIdPattern(QString::asprintf("[0-9]{%d}", 11), Qt::CaseSensitive, QRegExp::RegExp);
 
 void UciId::setText(const QString& value)
@@ -25,7 +27,9 @@ UciId& UciId::operator=(const QString& value)
 
 bool UciId::isValid() const
 {
-    return uciIdPattern.exactMatch(text);
+    // What uciIdPattern matches whole: eleven digits 0-9.
+    return text.size() == 11
+           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 UCIValidator::UCIValidator(QObject* parent)

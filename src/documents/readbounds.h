@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamReader;
+
 namespace ReadBounds {
 
 // Elements nested deeper than this make any XML document read from a file
@@ -25,10 +27,43 @@ constexpr qint64 maxCells = 2000000;
 constexpr qint64 maxStrings = 2000000;
 constexpr qint64 maxCharacters = 32 * 1024 * 1024;
 
+// The attributes of one element, far above any element that the suite or a
+// spreadsheet program writes. A stream reader compares each attribute's name
+// with those before it: one start tag of 40,000 attributes keeps it busy for
+// seconds, one of 400,000 for minutes.
+constexpr int maxXmlElementAttributes = 256;
+
 enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
+
+// Walks the document's tags without reading it: XmlTooLarge when a start tag
+// holds more than maxXmlElementAttributes attributes. Run on every document
+// from outside before a reader reads it. Comments, sections, instructions and
+// the document type are passed over as a reader would (in UTF-8 and other
+// encodings that write markup in ASCII, and in UTF-16 and UTF-32); after the
+// first syntax error, where every reader stops, it may count wrongly.
+XmlCheck checkStartTags(const QByteArray& xml);
 // Walks the document's elements up to its end or its first syntax error
 // without keeping anything of it.
 XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);
+
+// The same count for a reader that builds as it goes: told of every token
+// the reader read, in order, it says once the document is past a bound.
+class XmlCounter
+{
+public:
+    explicit XmlCounter(qint64 maxElements = maxXmlElements) : maxElements(maxElements) {}
+    XmlCheck count(const QXmlStreamReader& reader);
+    // The same for a reader of its own: a start tag with its attributes
+    // (those a stream reader reports), an end tag.
+    XmlCheck startElement(qint64 elementAttributes);
+    void endElement() { --depth; }
+
+private:
+    qint64 maxElements;
+    int depth = 0;
+    qint64 elements = 0;
+    qint64 attributes = 0;
+};
 
 // The refusals, naming the file (HTML): "Die Datei <b>%1</b> ist beschädigt
 // oder zu tief verschachtelt." and "… ist beschädigt oder zu groß."

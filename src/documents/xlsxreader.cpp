@@ -176,6 +176,8 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
 {
     enum Collect { None, Value, Formula, InlineText };
     enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
+    if (ReadBounds::checkStartTags(xml) != ReadBounds::XmlWithinBounds)
+        return TooLarge;
     QXmlStreamReader reader(xml);
     const qint64 stringCharacters = strings ? strings->characters() : 0;
     // A cell takes some 20 bytes of XML at least.

@@ -35,6 +35,8 @@ XlsxSharedStrings::~XlsxSharedStrings() = default;
 // not part of the text.
 XlsxSharedStrings::Refusal XlsxSharedStrings::read()
 {
+    if (ReadBounds::checkStartTags(original) != ReadBounds::XmlWithinBounds)
+        return TooLarge;
     QXmlStreamReader reader(original);
     int depth = 0;
     int collectDepth = -1;  // of the "t" element being read

@@ -228,6 +228,12 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
             standalone = declaration.indexOf("yes", at) >= 0 ? StandaloneYes : StandaloneNo;
     }
 
+    if (ReadBounds::checkStartTags(data) != ReadBounds::XmlWithinBounds) {
+        refusedBounds = true;
+        if (error)
+            *error = QStringLiteral("too many nodes or attributes");
+        return false;
+    }
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     std::vector<XmlNode*> open;

@@ -35,7 +35,7 @@ KurasXmlImport::KurasXmlImport(const QString& fileName)
     if (findElement(QStringLiteral("Kunstradmeldung")).isNull()) {
         errorText = tr("Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
                        "<b>Kavo XML</b> Meldung.");
-        document = QDomDocument();
+        document.clear();
     }
 }
 
@@ -44,17 +44,17 @@ KurasXmlImport::~KurasXmlImport()
     file.close();
 }
 
-QDomElement KurasXmlImport::findElement(const QString& tag) const
+EntryXmlNode KurasXmlImport::findElement(const QString& tag) const
 {
-    return findXmlElement(tag, document);
+    return findXmlElement(tag, document.document());
 }
 
-QDomElement KurasXmlImport::findElement(const QString& tag, const QDomNode& context) const
+EntryXmlNode KurasXmlImport::findElement(const QString& tag, const EntryXmlNode& context) const
 {
     return findXmlElement(tag, context);
 }
 
-QList<QDomElement> KurasXmlImport::starterElements() const
+QList<EntryXmlNode> KurasXmlImport::starterElements() const
 {
     return childElements(findElement(QStringLiteral("Kunstradmeldung")), QStringLiteral("Starter"));
 }
@@ -66,7 +66,7 @@ int KurasXmlImport::firstClubId() const
 
 int KurasXmlImport::getReglement()
 {
-    const QDomElement version = findElement(QStringLiteral("Hauptversion"));
+    const EntryXmlNode version = findElement(QStringLiteral("Hauptversion"));
     const int year = version.isNull() ? 2017 : rulesYear(intFromText(version.text()));
     qDebug().noquote() << "Reglement-Version: " + version.text() + " --> " + QString::number(year);
     return year;
@@ -74,40 +74,40 @@ int KurasXmlImport::getReglement()
 
 bool KurasXmlImport::ImportWettbewerb(Competition& competition)
 {
-    const QDomElement wettbewerb = findElement(QStringLiteral("Wettbewerb"));
+    const EntryXmlNode wettbewerb = findElement(QStringLiteral("Wettbewerb"));
     if (wettbewerb.isNull())
         return false;
-    const QDomElement name = findElement(QStringLiteral("Wettbewerbsname"), wettbewerb);
+    const EntryXmlNode name = findElement(QStringLiteral("Wettbewerbsname"), wettbewerb);
     if (name.isNull())
         return false;
     competition.Name = name.text();
-    const QDomElement place = findElement(QStringLiteral("Wettbewerbsort"), wettbewerb);
+    const EntryXmlNode place = findElement(QStringLiteral("Wettbewerbsort"), wettbewerb);
     if (place.isNull())
         return false;
     competition.Ort = place.text();
-    const QDomElement organiser = findElement(QStringLiteral("Veranstalter"), wettbewerb);
+    const EntryXmlNode organiser = findElement(QStringLiteral("Veranstalter"), wettbewerb);
     if (organiser.isNull())
         return false;
     competition.Veranstalter = organiser.text();
-    const QDomElement date = findElement(QStringLiteral("Wettbewerbsdatum"), wettbewerb);
+    const EntryXmlNode date = findElement(QStringLiteral("Wettbewerbsdatum"), wettbewerb);
     if (date.isNull())
         return false;
     competition.date = QDate::fromString(date.text(), QStringLiteral("yyyy-MM-dd"));
     return competition.date.isValid();
 }
 
-bool KurasXmlImport::readVerein(const QDomNode& element, Club& club) const
+bool KurasXmlImport::readVerein(const EntryXmlNode& element, Club& club) const
 {
     club.setName(enteringClub);
     club.Verband.clear();
-    const QDomElement starterClub = findElement(QStringLiteral("VereinStarter"), element);
+    const EntryXmlNode starterClub = findElement(QStringLiteral("VereinStarter"), element);
     if (!starterClub.isNull() && !starterClub.text().isEmpty()) {
         club.setName(starterClub.text());
-        const QDomElement verband = findElement(QStringLiteral("Verband"), element);
+        const EntryXmlNode verband = findElement(QStringLiteral("Verband"), element);
         if (!verband.isNull() && !verband.text().isEmpty())
             club.Verband = verband.text();
     }
-    const QDomElement verein = findElement(QStringLiteral("Verein"), element);
+    const EntryXmlNode verein = findElement(QStringLiteral("Verein"), element);
     if (!verein.isNull() && !verein.text().isEmpty())
         club.setName(verein.text());
     return !club.Name.isEmpty();
@@ -118,9 +118,9 @@ bool KurasXmlImport::readVereine()
     if (document.isNull())
         return false;
     Club club;
-    const QDomElement responsible = findElement(QStringLiteral("Verantwortlich"));
+    const EntryXmlNode responsible = findElement(QStringLiteral("Verantwortlich"));
     Athlete& contact = club.contact;
-    for (QDomElement child = responsible.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (EntryXmlNode child = responsible.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         const QString text = child.text();
         if (tag == QLatin1String("VornameVerantwortlich"))
@@ -141,7 +141,7 @@ bool KurasXmlImport::readVereine()
             contact.setEmail(text);
     }
 
-    const QDomElement entering = findElement(QStringLiteral("VereinMeldung"));
+    const EntryXmlNode entering = findElement(QStringLiteral("VereinMeldung"));
     if (!entering.isNull() && !entering.text().isEmpty()) {
         club.setName(entering.text());
         if (!addVerein(club)) {
@@ -151,8 +151,8 @@ bool KurasXmlImport::readVereine()
         enteringClub = club.Name;
     }
 
-    for (const QDomElement& starter : starterElements()) {
-        for (QDomElement child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const EntryXmlNode& starter : starterElements()) {
+        for (EntryXmlNode child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             club.clear();
             const QString tag = child.tagName();
             if (tag != QLatin1String("Kopf") && tag != QLatin1String("Sportler"))
@@ -166,39 +166,39 @@ bool KurasXmlImport::readVereine()
     return !vereine.isEmpty();
 }
 
-bool KurasXmlImport::readPerson(const QDomNode& element, Athlete& athlete) const
+bool KurasXmlImport::readPerson(const EntryXmlNode& element, Athlete& athlete) const
 {
     athlete.clear();
     bool read = false;
-    const QDomElement first = findElement(QStringLiteral("Vorname"), element);
-    const QDomElement last = findElement(QStringLiteral("Nachname"), element);
+    const EntryXmlNode first = findElement(QStringLiteral("Vorname"), element);
+    const EntryXmlNode last = findElement(QStringLiteral("Nachname"), element);
     if (!first.isNull() && !last.isNull()) {
         athlete.setVorname(first.text());
         athlete.setNachname(last.text());
         read = true;
     }
-    const QDomElement uci = findElement(QStringLiteral("UCIId"), element);
+    const EntryXmlNode uci = findElement(QStringLiteral("UCIId"), element);
     if (!uci.isNull()) {
         athlete.uciId = uci.text().remove(QLatin1Char(' '));
         read = true;
     }
-    const QDomElement nation = findElement(QStringLiteral("Nation"), element);
-    const QDomElement lkz = findElement(QStringLiteral("LKZ"), element);
+    const EntryXmlNode nation = findElement(QStringLiteral("Nation"), element);
+    const EntryXmlNode lkz = findElement(QStringLiteral("LKZ"), element);
     if (!nation.isNull() && !nation.text().isEmpty())
         athlete.setNation(nation.text());
     else if (!lkz.isNull() && !lkz.text().isEmpty())
         athlete.setNation(lkz.text());
-    const QDomElement birth = findElement(QStringLiteral("Gebdat"), element);
+    const EntryXmlNode birth = findElement(QStringLiteral("Gebdat"), element);
     if (!birth.isNull()) {
         const QStringList parts = birth.text().split(QLatin1Char('-'), Qt::SkipEmptyParts);
         if (parts.size() == 3)
             athlete.birthDate = QDate(intFromText(parts[0]), intFromText(parts[1]), intFromText(parts[2]));
     }
-    const QDomElement gender = findElement(QStringLiteral("Geschlecht"), element);
+    const EntryXmlNode gender = findElement(QStringLiteral("Geschlecht"), element);
     if (!gender.isNull())
         athlete.gender = genderFromXmlText(gender.text());
     const auto take = [&](const char* tag, void (Person::*setter)(const QString&)) {
-        const QDomElement found = findElement(QLatin1String(tag), element);
+        const EntryXmlNode found = findElement(QLatin1String(tag), element);
         if (!found.isNull())
             (athlete.*setter)(found.text());
     };
@@ -221,8 +221,8 @@ bool KurasXmlImport::readSportler()
     int currentClub = firstClubId();
     Club club;
     Athlete athlete;
-    for (const QDomElement& starter : starterElements()) {
-        for (QDomElement child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const EntryXmlNode& starter : starterElements()) {
+        for (EntryXmlNode child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             const QString tag = child.tagName();
             if (tag == QLatin1String("Kopf")) {
                 if (readVerein(child, club)) {
@@ -259,12 +259,12 @@ bool KurasXmlImport::readStarter()
     Club club;
     Athlete athlete;
     ACCompetitorData entry;
-    for (const QDomElement& starter : starterElements()) {
+    for (const EntryXmlNode& starter : starterElements()) {
         entry.clear();
         entry.Verein = firstClubId();
         entry.ID = counter;
         int placed = 0;
-        for (QDomElement child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        for (EntryXmlNode child = starter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             const QString tag = child.tagName();
             if (tag == QLatin1String("Kopf")) {
                 if (readVerein(child, club)) {
@@ -316,38 +316,38 @@ bool KurasXmlImport::readStarter()
     return true;
 }
 
-bool KurasXmlImport::readKopf(const QDomNode& kopf, ACCompetitorData& entry)
+bool KurasXmlImport::readKopf(const EntryXmlNode& kopf, ACCompetitorData& entry)
 {
-    const QDomElement discipline = findElement(QStringLiteral("Disziplin"), kopf);
+    const EntryXmlNode discipline = findElement(QStringLiteral("Disziplin"), kopf);
     if (discipline.isNull())
         return false;
     classFromText(entry, discipline.text());
     entry.team.BestDatum = QDate();
     entry.team.Best = 0;
     entry.team.BestOrt.clear();
-    const QDomElement best = findElement(QStringLiteral("Bestleistung"), kopf);
+    const EntryXmlNode best = findElement(QStringLiteral("Bestleistung"), kopf);
     if (!best.isNull()) {
-        const QDomElement bestPoints = findElement(QStringLiteral("PunkteBestleistung"), best);
+        const EntryXmlNode bestPoints = findElement(QStringLiteral("PunkteBestleistung"), best);
         if (!bestPoints.isNull())
             entry.team.Best = quint16(pointsFromText(bestPoints.text()));
-        const QDomElement date = findElement(QStringLiteral("DatumBestleistung"), best);
+        const EntryXmlNode date = findElement(QStringLiteral("DatumBestleistung"), best);
         if (!date.isNull())
             entry.team.BestDatum = dateFromText(date.text().toUtf8().left(63).constData());
-        const QDomElement place = findElement(QStringLiteral("OrtBestleistung"), best);
+        const EntryXmlNode place = findElement(QStringLiteral("OrtBestleistung"), best);
         if (!place.isNull())
             entry.setBestOrt(place.text());
     }
-    const QDomElement name = findElement(QStringLiteral("Startername"), kopf);
+    const EntryXmlNode name = findElement(QStringLiteral("Startername"), kopf);
     entry.setName(name.isNull() ? QString() : name.text());
     return true;
 }
 
-bool KurasXmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& entry)
+bool KurasXmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry)
 {
-    const QDomElement uebungen = findElement(QStringLiteral("Uebungen"), starter);
-    for (QDomElement uebung = uebungen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
+    const EntryXmlNode uebungen = findElement(QStringLiteral("Uebungen"), starter);
+    for (EntryXmlNode uebung = uebungen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
          uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {
-        const QDomElement order = findElement(QStringLiteral("Reihenfolge"), uebung);
+        const EntryXmlNode order = findElement(QStringLiteral("Reihenfolge"), uebung);
         if (order.isNull()) {
             errorText = tr("keine laufende Nummer");
             return false;
@@ -361,7 +361,7 @@ bool KurasXmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& ent
             errorText = tr("Übung doppelt definiert");
             return false;
         }
-        const QDomElement number = findElement(QStringLiteral("Nr"), uebung);
+        const EntryXmlNode number = findElement(QStringLiteral("Nr"), uebung);
         if (number.isNull()) {
             errorText = tr("keine Übungs Nummer");
             return false;
@@ -371,7 +371,7 @@ bool KurasXmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& ent
             return false;
         }
     }
-    const QDomElement declared = findElement(QStringLiteral("Aufgestellt"), starter);
+    const EntryXmlNode declared = findElement(QStringLiteral("Aufgestellt"), starter);
     if (declared.isNull()) {
         errorText = tr("keine aufgestellten Punkte");
         return false;

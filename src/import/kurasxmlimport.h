@@ -4,10 +4,9 @@
 // exercises. GUI thread only.
 #pragma once
 
+#include "import/entryxml.h"
 #include "model/meldeimporter.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 
 class Club;
@@ -29,20 +28,20 @@ public slots:
 
 private:
     // See findXmlElement(); a null context searches the whole document.
-    QDomElement findElement(const QString& tag) const;
-    QDomElement findElement(const QString& tag, const QDomNode& context) const;
+    EntryXmlNode findElement(const QString& tag) const;
+    EntryXmlNode findElement(const QString& tag, const EntryXmlNode& context) const;
     // The club an element names (entering club, VereinStarter, Verein);
     // false when it names none.
-    bool readVerein(const QDomNode& element, Club& club) const;
-    bool readPerson(const QDomNode& element, Athlete& athlete) const;
-    bool readKopf(const QDomNode& kopf, ACCompetitorData& entry);
-    bool readUebungen(const QDomNode& starter, ACCompetitorData& entry);
+    bool readVerein(const EntryXmlNode& element, Club& club) const;
+    bool readPerson(const EntryXmlNode& element, Athlete& athlete) const;
+    bool readKopf(const EntryXmlNode& kopf, ACCompetitorData& entry);
+    bool readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry);
     // The Starter elements of Kunstradmeldung.
-    QList<QDomElement> starterElements() const;
+    QList<EntryXmlNode> starterElements() const;
     // The ID of the first listed club; 0 without clubs.
     int firstClubId() const;
 
-    QDomDocument document;
+    EntryXml document;
     QFile file;
     QString enteringClub;
 };

@@ -70,12 +70,12 @@ Inflated inflateCompressed(const QByteArray& data, qint64 limit, QByteArray* out
     return result;
 }
 
-int attributeNumber(const QDomElement& element, const char* name)
+int attributeNumber(const EntryXmlNode& element, const char* name)
 {
     return intFromText(element.attribute(QLatin1String(name)));
 }
 
-void readFaults(const QDomElement& element, WertungMark_t& mark, bool withP)
+void readFaults(const EntryXmlNode& element, WertungMark_t& mark, bool withP)
 {
     mark.X = quint8(attributeNumber(element, "X"));
     mark.W = quint8(attributeNumber(element, "W"));
@@ -119,7 +119,7 @@ XmlImport::XmlImport(const QString& fileName)
     if (getNode(QStringLiteral("Meldung")).isNull()) {
         errorText = tr("Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
                        "<b>BDR/Kuras XML</b> Meldung.");
-        document = QDomDocument();
+        document.clear();
         return;
     }
     qDebug().noquote() << "XML-Version: " << getNode(QStringLiteral("Version")).text();
@@ -130,29 +130,29 @@ XmlImport::~XmlImport()
     file.close();
 }
 
-QDomElement XmlImport::getNode(const QString& tag) const
+EntryXmlNode XmlImport::getNode(const QString& tag) const
 {
-    return findXmlElement(tag, document);
+    return findXmlElement(tag, document.document());
 }
 
-QDomElement XmlImport::getNode(const QString& tag, const QDomNode& parent) const
+EntryXmlNode XmlImport::getNode(const QString& tag, const EntryXmlNode& parent) const
 {
     return findXmlElement(tag, parent);
 }
 
-QList<QDomElement> XmlImport::starterElements() const
+QList<EntryXmlNode> XmlImport::starterElements() const
 {
     return childElements(getNode(QStringLiteral("Startpositionen")), QStringLiteral("Starter"));
 }
 
-bool XmlImport::readClub(const QDomNode& node, Club& club) const
+bool XmlImport::readClub(const EntryXmlNode& node, Club& club) const
 {
     club.setName(QString());
     club.Verband.clear();
-    const QDomElement verband = getNode(QStringLiteral("Verband"), node);
+    const EntryXmlNode verband = getNode(QStringLiteral("Verband"), node);
     if (!verband.isNull())
         club.Verband = verband.text();
-    const QDomElement verein = getNode(QStringLiteral("Verein"), node);
+    const EntryXmlNode verein = getNode(QStringLiteral("Verein"), node);
     if (verein.isNull())
         return false;
     club.setName(verein.text().simplified());
@@ -166,8 +166,8 @@ bool XmlImport::readVereine()
         return false;
     vereine.clear();
     Club club;
-    const QDomElement contact = getNode(QStringLiteral("Verantwortlich"));
-    for (QDomElement child = contact.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    const EntryXmlNode contact = getNode(QStringLiteral("Verantwortlich"));
+    for (EntryXmlNode child = contact.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         const QString text = child.text();
         if (tag == QLatin1String("Name")) {
@@ -191,14 +191,14 @@ bool XmlImport::readVereine()
         }
     }
 
-    for (const QDomElement& starter : starterElements()) {
+    for (const EntryXmlNode& starter : starterElements()) {
         if (!readClub(starter, club)) {
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
             return false;
         }
         addVerein(club);
-        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
-        for (QDomNode child = kopf.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const EntryXmlNode kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        for (EntryXmlNode child = kopf.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (readClub(child, club))
                 addVerein(club);
         }
@@ -209,11 +209,11 @@ bool XmlImport::readVereine()
 
 void XmlImport::readLogos()
 {
-    for (QDomNode node = getNode(QStringLiteral("Logo")); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement logo = node.toElement();
-        if (logo.isNull() || !logo.hasAttribute(QStringLiteral("Verein")))
+    for (EntryXmlNode node = getNode(QStringLiteral("Logo")); !node.isNull(); node = node.nextSibling()) {
+        const EntryXmlNode logo = node.toElement();
+        if (logo.isNull() || !logo.hasAttribute(QLatin1String("Verein")))
             continue;
-        const QString name = logo.attribute(QStringLiteral("Verein"));
+        const QString name = logo.attribute(QLatin1String("Verein"));
         for (Club& club : vereine) {
             if (club.Name == name) {
                 club.logo.setPng(QByteArray::fromBase64(logo.text().toLatin1()));
@@ -224,7 +224,7 @@ void XmlImport::readLogos()
     }
 }
 
-int XmlImport::starterClubId(const QDomNode& starter, Club& club)
+int XmlImport::starterClubId(const EntryXmlNode& starter, Club& club)
 {
     const int id = readClub(starter, club) ? findVerein(club) : 0;
     if (id == 0) {
@@ -240,12 +240,12 @@ bool XmlImport::readSportler()
         return false;
     Club club;
     Athlete person;
-    for (const QDomElement& starter : starterElements()) {
+    for (const EntryXmlNode& starter : starterElements()) {
         const int entryClub = starterClubId(starter, club);
         if (entryClub == 0)
             return false;
-        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
-        for (QDomElement child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const EntryXmlNode kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        for (EntryXmlNode child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             if (child.tagName() != QLatin1String("Sportler") && child.tagName() != QLatin1String("Substitute"))
                 continue;
             if (!readPerson(child, person))
@@ -261,13 +261,13 @@ bool XmlImport::readSportler()
     return !sportler.isEmpty();
 }
 
-bool XmlImport::readPerson(const QDomNode& node, Athlete& person) const
+bool XmlImport::readPerson(const EntryXmlNode& node, Athlete& person) const
 {
     person.clear();
     bool read = false;
-    const QDomElement first = getNode(QStringLiteral("Vorname"), node);
-    const QDomElement last = getNode(QStringLiteral("Nachname"), node);
-    const QDomElement name = getNode(QStringLiteral("Name"), node);
+    const EntryXmlNode first = getNode(QStringLiteral("Vorname"), node);
+    const EntryXmlNode last = getNode(QStringLiteral("Nachname"), node);
+    const EntryXmlNode name = getNode(QStringLiteral("Name"), node);
     if (!first.isNull() && !last.isNull()) {
         person.setVorname(first.text());
         person.setNachname(last.text());
@@ -276,19 +276,19 @@ bool XmlImport::readPerson(const QDomNode& node, Athlete& person) const
         person.setName(name.text());
         read = true;
     }
-    const QDomElement licence = getNode(QStringLiteral("Lizenznummer"), node);
+    const EntryXmlNode licence = getNode(QStringLiteral("Lizenznummer"), node);
     if (!licence.isNull()) {
         person.uciId = licence.text().remove(QLatin1Char(' '));
         read = true;
     }
-    const QDomElement nation = getNode(QStringLiteral("Nation"), node);
+    const EntryXmlNode nation = getNode(QStringLiteral("Nation"), node);
     if (!nation.isNull() && !nation.text().isEmpty()) {
         person.setNation(nation.text());
         read = true;
     }
-    const QDomElement year = getNode(QStringLiteral("Jahrgang"), node);
+    const EntryXmlNode year = getNode(QStringLiteral("Jahrgang"), node);
     if (!year.isNull()) {
-        const QDomElement geb = getNode(QStringLiteral("Geb"), node);
+        const EntryXmlNode geb = getNode(QStringLiteral("Geb"), node);
         const auto part = [&geb](const char* attribute) {
             return geb.isNull() || !geb.hasAttribute(QLatin1String(attribute))
                        ? 1
@@ -296,7 +296,7 @@ bool XmlImport::readPerson(const QDomNode& node, Athlete& person) const
         };
         person.birthDate = QDate(intFromText(year.text()), part("Monat"), part("Tag"));
     }
-    const QDomElement gender = getNode(QStringLiteral("Geschlecht"), node);
+    const EntryXmlNode gender = getNode(QStringLiteral("Geschlecht"), node);
     if (!gender.isNull())
         person.gender = genderFromXmlText(gender.text());
     return read;
@@ -310,18 +310,18 @@ bool XmlImport::readStarter()
     Club club;
     Athlete person;
     ACCompetitorData entry;
-    for (const QDomElement& starter : starterElements()) {
+    for (const EntryXmlNode& starter : starterElements()) {
         const int entryClub = starterClubId(starter, club);
         if (entryClub == 0)
             return false;
         entry.clear();
         entry.Verein = entryClub;
         entry.ID = counter;
-        const QDomElement kopf = getNode(QStringLiteral("Kopfdaten"), starter);
+        const EntryXmlNode kopf = getNode(QStringLiteral("Kopfdaten"), starter);
         if (!readHeader(kopf, entry))
             return false;
         qDebug().noquote() << "got HeaderData for:" << entry.WbName;
-        for (QDomElement child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        for (EntryXmlNode child = kopf.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             const QString tag = child.tagName();
             if (tag == QLatin1String("TeamName")) {
                 entry.team.setName(child.text());
@@ -369,10 +369,10 @@ bool XmlImport::readStarter()
     return !starter.isEmpty();
 }
 
-bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
+bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 {
-    const QDomElement gender = getNode(QStringLiteral("Geschlecht"), kopf);
-    const QDomElement ageClass = getNode(QStringLiteral("AK"), kopf);
+    const EntryXmlNode gender = getNode(QStringLiteral("Geschlecht"), kopf);
+    const EntryXmlNode ageClass = getNode(QStringLiteral("AK"), kopf);
     if (!gender.isNull() && !ageClass.isNull()) {
         entry.setGender(genderFromXmlText(gender.text()));
         const QString letter = ageClass.text().simplified();
@@ -386,7 +386,7 @@ bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
             return false;
         entry.setAgeClass(int(found - letters) + 1);
     } else {
-        const QDomElement discipline = getNode(QStringLiteral("Disziplin"), kopf);
+        const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
         if (discipline.isNull()) {
             qDebug("getNode( DISZI, failed");
             return false;
@@ -397,12 +397,12 @@ bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
     entry.team.BestDatum = QDate();
     entry.team.Best = 0;
     entry.team.BestOrt.clear();
-    const QDomElement best = getNode(QStringLiteral("Bestleistung"), kopf);
+    const EntryXmlNode best = getNode(QStringLiteral("Bestleistung"), kopf);
     if (!best.isNull()) {
-        const QDomElement bestPoints = getNode(QStringLiteral("Punkte"), best);
+        const EntryXmlNode bestPoints = getNode(QStringLiteral("Punkte"), best);
         if (!bestPoints.isNull())
             entry.team.Best = quint16(pointsFromText(bestPoints.text()));
-        const QDomElement date = getNode(QStringLiteral("Datum"), best);
+        const EntryXmlNode date = getNode(QStringLiteral("Datum"), best);
         if (!date.isNull()) {
             const QStringList parts = date.text().split(QLatin1Char('.'), Qt::SkipEmptyParts);
             if (parts.size() == 3)
@@ -414,12 +414,12 @@ bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
             if (!entry.team.BestDatum.isValid())
                 entry.team.BestDatum = QDate();
         }
-        const QDomElement place = getNode(QStringLiteral("Ort"), best);
+        const EntryXmlNode place = getNode(QStringLiteral("Ort"), best);
         if (!place.isNull())
             entry.setBestOrt(place.text());
     }
     entry.WbName = getNode(QStringLiteral("WBName"), kopf).text();
-    const QDomElement number = getNode(QStringLiteral("Startnummer"), kopf);
+    const EntryXmlNode number = getNode(QStringLiteral("Startnummer"), kopf);
     if (!number.isNull()) {
         bool ok = false;
         const int value = number.text().toInt(&ok, 10);
@@ -429,13 +429,13 @@ bool XmlImport::readHeader(const QDomNode& kopf, ACCompetitorData& entry)
     return true;
 }
 
-bool XmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& entry)
+bool XmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry)
 {
     const QString prefix = entry.WbName + QStringLiteral("<br>");
-    const QDomElement bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
-    for (QDomElement uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
+    const EntryXmlNode bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
+    for (EntryXmlNode uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
          uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {
-        const QDomElement number = getNode(QStringLiteral("LaufendeNummer"), uebung);
+        const EntryXmlNode number = getNode(QStringLiteral("LaufendeNummer"), uebung);
         if (number.isNull()) {
             errorText = tr("keine laufende Nummer");
             return false;
@@ -449,7 +449,7 @@ bool XmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& entry)
             errorText = prefix + tr("Übung doppelt definiert");
             return false;
         }
-        const QDomElement code = getNode(QStringLiteral("Uebungsnummer"), uebung);
+        const EntryXmlNode code = getNode(QStringLiteral("Uebungsnummer"), uebung);
         if (code.isNull()) {
             errorText = prefix + tr("keine Übungs Nummer");
             return false;
@@ -463,7 +463,7 @@ bool XmlImport::readUebungen(const QDomNode& starter, ACCompetitorData& entry)
             return false;
         }
     }
-    const QDomElement declared = getNode(QStringLiteral("Aufgestellt"), starter);
+    const EntryXmlNode declared = getNode(QStringLiteral("Aufgestellt"), starter);
     if (declared.isNull()) {
         errorText = prefix + tr("keine aufgestellten Punkte");
         return false;
@@ -477,21 +477,21 @@ bool XmlImport::ImportWettbewerb(Competition& competition)
     if (document.isNull())
         return false;
     qDebug("XmlImport::ImportWettbewerb");
-    const QDomElement wettkampf = getNode(QStringLiteral("Wettkampf"));
-    const QDomElement name = getNode(QStringLiteral("Name"), wettkampf);
+    const EntryXmlNode wettkampf = getNode(QStringLiteral("Wettkampf"));
+    const EntryXmlNode name = getNode(QStringLiteral("Name"), wettkampf);
     if (name.isNull())
         return false;
     competition.Name = name.text();
     qDebug().noquote() << "Wettkampf=" << competition.Name;
-    const QDomElement place = getNode(QStringLiteral("Ort"), wettkampf);
+    const EntryXmlNode place = getNode(QStringLiteral("Ort"), wettkampf);
     if (place.isNull())
         return false;
     competition.Ort = place.text();
-    const QDomElement organiser = getNode(QStringLiteral("Ausrichter"), wettkampf);
+    const EntryXmlNode organiser = getNode(QStringLiteral("Ausrichter"), wettkampf);
     if (organiser.isNull())
         return false;
     competition.Veranstalter = organiser.text();
-    const QDomElement date = getNode(QStringLiteral("Datum"), wettkampf);
+    const EntryXmlNode date = getNode(QStringLiteral("Datum"), wettkampf);
     if (date.isNull())
         return false;
     competition.date = dateOfText(date.text());
@@ -502,13 +502,13 @@ int XmlImport::getReglement()
 {
     if (document.isNull())
         return 2006;
-    const QDomElement reglement = getNode(QStringLiteral("Reglement"));
+    const EntryXmlNode reglement = getNode(QStringLiteral("Reglement"));
     if (reglement.isNull())
         return 2006;
     const QDate date = dateOfText(reglement.text());
     int year = date.isValid() ? date.year() : 0;
-    const QDomElement program = getNode(QStringLiteral("Programm"));
-    const QDomElement release = getNode(QStringLiteral("Release"));
+    const EntryXmlNode program = getNode(QStringLiteral("Programm"));
+    const EntryXmlNode release = getNode(QStringLiteral("Release"));
     if (!program.isNull() && program.text() == QLatin1String("Velto") && !release.isNull()
         && release.text() == QLatin1String("2.0.9.27"))
         year = 2012;
@@ -522,16 +522,16 @@ int XmlImport::getWertungen(WertungList& list)
         return 0;
     list.clear();
     list.autoDelete = true;
-    for (QDomNode node = getNode(QStringLiteral("Wertungsblatt")); !node.isNull(); node = node.nextSibling()) {
+    for (EntryXmlNode node = getNode(QStringLiteral("Wertungsblatt")); !node.isNull(); node = node.nextSibling()) {
         Wertung_t prepared;
         memset(&prepared, 0, sizeof(prepared));
-        const QDomElement wettkampf = getNode(QStringLiteral("Wettkampf"), node);
-        if (!wettkampf.attribute(QStringLiteral("Name")).isEmpty())
-            qDebug().noquote() << "Wettkampf=" << wettkampf.attribute(QStringLiteral("Name"));
-        const QDomElement obmann = getNode(QStringLiteral("Obmann"), node);
-        if (!obmann.attribute(QStringLiteral("Name")).isEmpty())
-            toCharBuffer(prepared.Obmann, obmann.attribute(QStringLiteral("Name")), 32);
-        const QDomElement status = getNode(QStringLiteral("Status"), node);
+        const EntryXmlNode wettkampf = getNode(QStringLiteral("Wettkampf"), node);
+        if (!wettkampf.attribute(QLatin1String("Name")).isEmpty())
+            qDebug().noquote() << "Wettkampf=" << wettkampf.attribute(QLatin1String("Name"));
+        const EntryXmlNode obmann = getNode(QStringLiteral("Obmann"), node);
+        if (!obmann.attribute(QLatin1String("Name")).isEmpty())
+            toCharBuffer(prepared.Obmann, obmann.attribute(QLatin1String("Name")), 32);
+        const EntryXmlNode status = getNode(QStringLiteral("Status"), node);
         if (!status.isNull()) {
             static const char* const states[] = {"Aktiv", "Abgebrochen", nullptr, "Abgeschlossen", "Attest", "Fehlt"};
             const QString text = status.text();
@@ -544,7 +544,7 @@ int XmlImport::getWertungen(WertungList& list)
             qDebug().noquote() << "WertungsSate=" + text + " => " + QString::number(prepared.State);
         }
         const int before = list.size();
-        for (QDomElement wertung = node.firstChildElement(QStringLiteral("Wertung")); !wertung.isNull();
+        for (EntryXmlNode wertung = node.firstChildElement(QStringLiteral("Wertung")); !wertung.isNull();
              wertung = wertung.nextSiblingElement(QStringLiteral("Wertung"))) {
             Wertung_t judgement = prepared;
             if (readJudgement(wertung, judgement))
@@ -560,7 +560,7 @@ int XmlImport::getWertungen(WertungList& list)
     return list.isEmpty() ? 0 : 1;
 }
 
-bool XmlImport::readJudgement(const QDomElement& wertung, Wertung_t& judgement) const
+bool XmlImport::readJudgement(const EntryXmlNode& wertung, Wertung_t& judgement) const
 {
     const int jury = attributeNumber(wertung, "Kampfgericht");
     if (jury < 0 || jury > 3)
@@ -568,9 +568,9 @@ bool XmlImport::readJudgement(const QDomElement& wertung, Wertung_t& judgement) 
     judgement.Gericht = jury;
     qDebug("\tKampfgericht=%d", jury);
     bool ok = true;
-    for (QDomElement child = wertung.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (EntryXmlNode child = wertung.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
-        const QString name = child.attribute(QStringLiteral("Name"));
+        const QString name = child.attribute(QLatin1String("Name"));
         const auto pointsOf = [&child](const char* attribute) {
             return pointsFromText(child.attribute(QLatin1String(attribute)).toUtf8().left(31).constData());
         };

@@ -5,10 +5,9 @@
 // nothing is written beside it. GUI thread only.
 #pragma once
 
+#include "import/entryxml.h"
 #include "model/meldeimporter.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 
 class Club;
@@ -28,8 +27,8 @@ public:
 
     // See findXmlElement(): in the whole document, or below parent (a null
     // parent gives a null element).
-    QDomElement getNode(const QString& tag) const;
-    QDomElement getNode(const QString& tag, const QDomNode& parent) const;
+    EntryXmlNode getNode(const QString& tag) const;
+    EntryXmlNode getNode(const QString& tag, const EntryXmlNode& parent) const;
 
 public slots:
     bool readVereine() override;
@@ -41,19 +40,19 @@ public slots:
 
 private:
     // The Starter elements of Startpositionen.
-    QList<QDomElement> starterElements() const;
+    QList<EntryXmlNode> starterElements() const;
     // The club below node into club's name and federation; false without
     // a club name.
-    bool readClub(const QDomNode& node, Club& club) const;
+    bool readClub(const EntryXmlNode& node, Club& club) const;
     // The entry's club below the Starter and its ID in the club list;
     // 0 (warning and error text set) when there is none.
-    int starterClubId(const QDomNode& starter, Club& club);
-    bool readPerson(const QDomNode& node, Athlete& person) const;
-    bool readHeader(const QDomNode& kopf, ACCompetitorData& entry);
-    bool readUebungen(const QDomNode& starter, ACCompetitorData& entry);
-    bool readJudgement(const QDomElement& wertung, Wertung_t& judgement) const;
+    int starterClubId(const EntryXmlNode& starter, Club& club);
+    bool readPerson(const EntryXmlNode& node, Athlete& person) const;
+    bool readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry);
+    bool readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry);
+    bool readJudgement(const EntryXmlNode& wertung, Wertung_t& judgement) const;
     void readLogos();
 
-    QDomDocument document;
+    EntryXml document;
     QFile file;
 };

@@ -5,28 +5,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QXmlStreamReader>
 
-QDomElement findXmlElement(const QString& tag, const QDomNode& parent)
+EntryXmlNode findXmlElement(const QString& tag, const EntryXmlNode& parent)
 {
-    if (parent.isNull())
-        return QDomElement();
-    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement() && child.toElement().tagName() == tag)
-            return child.toElement();
-    }
-    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        const QDomElement found = findXmlElement(tag, child);
-        if (!found.isNull())
-            return found;
-    }
-    return QDomElement();
+    return parent.findElement(tag);
 }
 
-QList<QDomElement> childElements(const QDomNode& parent, const QString& tag)
+QList<EntryXmlNode> childElements(const EntryXmlNode& parent, const QString& tag)
 {
-    QList<QDomElement> out;
-    for (QDomElement child = parent.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag))
+    QList<EntryXmlNode> out;
+    for (EntryXmlNode child = parent.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag))
         out << child;
     return out;
 }
@@ -37,7 +25,16 @@ bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText)
         errorText = ReadBounds::tooLargeText(file.fileName());
         return false;
     }
-    bytes = file.read(ReadBounds::maxXmlBytes + 1);
+    // As much as the file says it holds, then on while there is more (a
+    // file that grew, one that tells no size) up to one byte past the bound:
+    // no buffer of the bound's size for a small file.
+    bytes = file.read(file.size() + 1);
+    while (bytes.size() <= ReadBounds::maxXmlBytes) {
+        const QByteArray more = file.read(qMin<qint64>(ReadBounds::maxXmlBytes + 1 - bytes.size(), 1 << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > ReadBounds::maxXmlBytes) {
         bytes.clear();
         errorText = ReadBounds::tooLargeText(file.fileName());
@@ -46,29 +43,24 @@ bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText)
     return true;
 }
 
-bool parseEntryXml(QDomDocument& document, const QByteArray& bytes, QString& errorText, const char* title,
+bool parseEntryXml(EntryXml& document, const QByteArray& bytes, QString& errorText, const char* title,
                    const QString& fileName)
 {
-    document = QDomDocument();
-    switch (ReadBounds::checkXml(bytes)) {
-    case ReadBounds::XmlTooDeep:
+    const EntryXml::Result read = document.read(bytes);
+    switch (read.outcome) {
+    case EntryXml::TooDeep:
         errorText = ReadBounds::tooDeepText(fileName);
         return false;
-    case ReadBounds::XmlTooLarge:
+    case EntryXml::TooLarge:
         errorText = ReadBounds::tooLargeText(fileName);
         return false;
-    case ReadBounds::XmlWithinBounds:
+    case EntryXml::Read:
+        return true;
+    case EntryXml::SyntaxError:
         break;
     }
-    // The tree is built from the same reader as the check walked, so that it
-    // holds no element the check did not count.
-    QXmlStreamReader reader(bytes);
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (document.setContent(&reader, false, &message, &line, &column))
-        return true;
-    errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
+    errorText =
+        QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(read.message).arg(read.line).arg(read.column);
     UserPrompt prompt;
     prompt.title = QString::fromLatin1(title);
     prompt.icon = 1;

@@ -41,16 +41,6 @@ const char* const selectStarterText =
     "Teams.s1, Teams.s2, Teams.s3, Teams.s4, Teams.s5, Teams.r1, Teams.r2 FROM starter LEFT JOIN "
     "Teams ON starter.teamID =  Teams.ID ";
 
-QString quotedChar(char c)
-{
-    return QStringLiteral(", '") + QLatin1Char(c) + QLatin1Char('\'');
-}
-
-QString quotedText(const QString& text)
-{
-    return QStringLiteral(", ") + sqlLiteral(text);
-}
-
 QString dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
@@ -369,36 +359,51 @@ bool ACCompetitorData::isEqual(const Starter_t& starter) const
 
 QString ACCompetitorData::storeStatement(const StoreValues& v)
 {
-    QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(starterTable)
-                + QStringLiteral(" VALUES ( ");
-    s += v.ID > 0 ? QString::number(v.ID) : QStringLiteral("NULL");
-    s += QStringLiteral(", ") + QString::number(v.Verein);
+    QString s;
+    s.reserve(640);
+    SqlValues values(s);
+    s += QLatin1String("INSERT OR REPLACE INTO ");
+    s += QLatin1String(starterTable);
+    s += QLatin1String(" VALUES ( ");
+    if (v.ID > 0)
+        appendSqlNumber(s, v.ID);
+    else
+        s += QLatin1String("NULL");
+    values.number(v.Verein);
     // The setters keep the texts SQL-safe; made so again here for values
     // that were assigned directly or come from a plain record.
-    s += quotedText(sqlSafe(v.WbName));
+    values.text(sqlSafe(v.WbName));
     for (int i = 0; i < 6; ++i)
-        s += QStringLiteral(", ") + QString::number(v.athletes[i]);
-    s += QStringLiteral(", ") + QString::number(v.checkSum);
-    const QString bestDate = QString::number(v.bestDate);
+        values.number(v.athletes[i]);
+    values.number(v.checkSum);
     const QString bestPlace = sqlSafe(v.bestPlace);
-    s += QStringLiteral(", ") + bestDate;
-    s += quotedText(bestPlace);
-    s += quotedChar(sexToChar(v.gender));
-    s += quotedChar(disziToChar(v.discipline));
-    s += quotedChar(akToChar(v.ageClass));
-    s += QStringLiteral(", ") + QString::number(v.best);
-    s += QStringLiteral(", ") + QString::number(v.given);
+    values.number(v.bestDate);
+    values.text(bestPlace);
+    values.letter(sexToChar(v.gender));
+    values.letter(disziToChar(v.discipline));
+    values.letter(akToChar(v.ageClass));
+    values.number(v.best);
+    values.number(v.given);
     for (int i = 0; i < FigureCodeList::Places; ++i) {
         const QString code = v.codes.value(i);
-        s += quotedText(FigureCode::isValidCode(code) ? code : QString());
+        values.text(FigureCode::isValidCode(code) ? code : QString());
     }
-    s += QStringLiteral(",  ") + QString::number(v.teamID);
-    s += QStringLiteral("  ); ");
+    s += QLatin1String(",  ");
+    appendSqlNumber(s, v.teamID);
+    s += QLatin1String("  ); ");
     if (v.teamID > 0) {
-        s += QStringLiteral("UPDATE Teams SET BestDatum = ") + bestDate + QStringLiteral(", BestOrt = ")
-             + sqlLiteral(bestPlace) + QStringLiteral(", Best = ") + QString::number(v.best)
-             + QStringLiteral(" WHERE ID = ") + QString::number(v.teamID) + QLatin1Char(';');
+        s += QLatin1String("UPDATE Teams SET BestDatum = ");
+        appendSqlNumber(s, v.bestDate);
+        s += QLatin1String(", BestOrt = ");
+        appendSqlLiteral(s, bestPlace);
+        s += QLatin1String(", Best = ");
+        appendSqlNumber(s, v.best);
+        s += QLatin1String(" WHERE ID = ");
+        appendSqlNumber(s, v.teamID);
+        s += QLatin1Char(';');
     }
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
     return s;
 }
 

@@ -17,11 +17,6 @@ const char* const createTeamsText =
     "s4 INTEGER,s5 INTEGER,Diszi CHAR,Name VARCHAR(32),UCIName  VARCHAR(4),BestDatum INTEGER,"
     "BestOrt VARCHAR(32),Best INTEGER,m_w CHAR,ak CHAR,r1 INTEGER,r2 INTEGER,Email VARCHAR(32) ) ;";
 
-QString quotedSafe(const QString& text)
-{
-    return QStringLiteral(", ") + sqlSafeLiteral(text);
-}
-
 QString column(const QStringList& row, int index)
 {
     return index < row.size() ? row.at(index) : QString();
@@ -122,23 +117,32 @@ void ACTeamData::fromStarter(const Starter_t& in)
 
 const QString& ACTeamData::sqlInsertUpdate()
 {
-    QString s = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(teamsTable)
-                + QStringLiteral(" VALUES ( ");
-    s += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
+    QString s;
+    s.reserve(256);
+    SqlValues values(s);
+    s += QLatin1String("INSERT OR REPLACE INTO ");
+    s += QLatin1String(teamsTable);
+    s += QLatin1String(" VALUES ( ");
+    if (ID < 1)
+        s += QLatin1String("NULL");
+    else
+        appendSqlNumber(s, ID);
     for (int i = 0; i < 6; ++i)
-        s += QStringLiteral(", ") + QString::number(i < regulars.size() ? regulars.at(i) : 0);
-    s += QStringLiteral(", ") + QString::number(discipline);
-    s += quotedSafe(Name);
-    s += quotedSafe(UCIName);
-    s += QStringLiteral(", ") + QString::number(dateToSeconds(BestDatum));
-    s += quotedSafe(BestOrt);
-    s += QStringLiteral(", ") + QString::number(Best);
-    s += QStringLiteral(", '") + QLatin1Char(sexToChar(gender)) + QLatin1Char('\'');
-    s += QStringLiteral(", '") + QLatin1Char(akToChar(ageClass)) + QLatin1Char('\'');
+        values.number(i < regulars.size() ? regulars.at(i) : 0);
+    values.number(discipline);
+    values.text(sqlSafe(Name));
+    values.text(sqlSafe(UCIName));
+    values.number(dateToSeconds(BestDatum));
+    values.text(sqlSafe(BestOrt));
+    values.number(Best);
+    values.letter(sexToChar(gender));
+    values.letter(akToChar(ageClass));
     for (int i = 0; i < 2; ++i)
-        s += QStringLiteral(", ") + QString::number(i < substitutes.size() ? substitutes.at(i) : 0);
-    s += quotedSafe(Email);
-    s += QStringLiteral(" );");
+        values.number(i < substitutes.size() ? substitutes.at(i) : 0);
+    values.text(sqlSafe(Email));
+    s += QLatin1String(" );");
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
     sql = s;
     qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));
     return sql;

@@ -182,19 +182,30 @@ QString Athlete::refusedText() const
 
 const QString& Athlete::sqlInsertUpdate()
 {
-    const auto quoted = [](const QString& text) { return QStringLiteral(", ") + sqlLiteral(text); };
-    sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
-    sql += QString::number(Verein);
-    sql += QStringLiteral(", ") + (ID <= 0 ? QStringLiteral("NULL") : QString::number(ID));
-    sql += QStringLiteral(", ") + QString::number(dateToSeconds(birthDate));
-    sql += quoted(sqlSafe(uciId.text));
-    sql += quoted(sqlSafe(Vorname));
-    sql += quoted(sqlSafe(Nachname));
-    sql += quoted(QString(QLatin1Char(sexToChar(gender))));
-    for (const QString* text : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
-        sql += quoted(sqlSafe(*text));
-    sql += quoted(attributesText());
-    sql += QStringLiteral(" );");
+    QString s;
+    s.reserve(320);
+    SqlValues values(s);
+    s += QLatin1String("INSERT OR REPLACE INTO ");
+    s += QLatin1String(table);
+    s += QLatin1String(" VALUES ( ");
+    appendSqlNumber(s, Verein);
+    s += QLatin1String(", ");
+    if (ID <= 0)
+        s += QLatin1String("NULL");
+    else
+        appendSqlNumber(s, ID);
+    values.number(dateToSeconds(birthDate));
+    values.text(sqlSafe(uciId.text));
+    values.text(sqlSafe(Vorname));
+    values.text(sqlSafe(Nachname));
+    values.letter(sexToChar(gender));
+    for (const QString* value : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
+        values.text(sqlSafe(*value));
+    values.text(attributesText());
+    s += QLatin1String(" );");
+    // The record keeps its statement: no room beyond it.
+    s.squeeze();
+    sql = s;
     return sql;
 }
 

@@ -7,17 +7,18 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QPixmap>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 const char* const table = "vereine";
 
-// Blank up to the digit 1 (a range: punctuation, parentheses, ampersand,
-// slash, 0 and 1 included), the other digits, dot and both quotes.
-const QRegularExpression& removedFromKey()
+// What a name key leaves out: blank up to the digit 1 (a range:
+// punctuation, parentheses, ampersand, slash, 0 and 1 included), the other
+// digits, dot and both quotes; together the characters from blank to 9.
+bool removedFromKey(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("[ -1234567890.'\"]"));
-    return pattern;
+    return c.unicode() >= u' ' && c.unicode() <= u'9';
 }
 
 // The columns of a read, with or without the logo.
@@ -123,7 +124,7 @@ const QString& Club::key() const
 {
     if (nameKey.isEmpty()) {
         QString text = Name.simplified();
-        text.remove(removedFromKey());
+        text.truncate(int(std::remove_if(text.begin(), text.end(), removedFromKey) - text.begin()));
         nameKey = sqlSafe(text);
     }
     return nameKey;
@@ -138,6 +139,11 @@ bool Club::operator==(const Club& other) const
 bool Club::isSameName(const Club& other) const
 {
     return key().compare(other.key(), Qt::CaseInsensitive) == 0;
+}
+
+uint Club::sameNameHash() const
+{
+    return caseInsensitiveHash(key());
 }
 
 bool Club::isSimilar(const Club& other) const

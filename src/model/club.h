@@ -49,6 +49,9 @@ public:
 
     // Equal name keys: case, blanks, digits and punctuation do not count.
     bool isSameName(const Club& other) const;
+    // A hash of the name key that ignores case as isSameName() does: clubs
+    // of the same name have the same hash.
+    uint sameNameHash() const;
     bool isSimilar(const Club& other) const;
     // Takes over the values of a similar club and merges the contacts;
     // conflicts not taken are appended to report as HTML lines.

@@ -6,10 +6,38 @@
 
 namespace {
 
-// The club and birth year of a person, which the same person shares.
-QPair<int, int> clubAndBirthYear(const Athlete& person)
+// The club, birth year and hash of the names of a person, which the same
+// person shares.
+QPair<QPair<int, int>, uint> samePerson(const Athlete& person)
 {
-    return qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0);
+    return qMakePair(qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0),
+                     person.sameNameHash());
+}
+
+// The ID of the first listed record, other than the given one, that is the
+// same record, as list.findId(record, false) finds it; 0 when there is none.
+// Looked up through the positions of the records by a key that the same
+// records share, caught up with the records appended since and started
+// anew when the list got shorter.
+template <typename T, typename Key, typename KeyOf>
+int findListed(const JorvDBList<T>& list, QHash<Key, QVector<int>>& positions, int& indexed, const T& record,
+               KeyOf keyOf)
+{
+    if (indexed > list.size()) {
+        positions.clear();
+        indexed = 0;
+    }
+    for (; indexed < list.size(); ++indexed)
+        positions[keyOf(list.at(indexed))].append(indexed);
+    const auto candidates = positions.constFind(keyOf(record));
+    if (candidates == positions.constEnd())
+        return 0;
+    for (int position : candidates.value()) {
+        const T& element = list.at(position);
+        if (element.ID != record.ID && JorvDBListTraits<T>::isSame(element, record))
+            return element.ID;
+    }
+    return 0;
 }
 
 // The temporary ID of a record just appended to a list of that size.
@@ -40,28 +68,12 @@ AddressImport::~AddressImport() = default;
 
 int AddressImport::findVerein(const Club& club) const
 {
-    return vereine.findId(club, false);
+    return findListed(vereine, vereinPositions, indexedVereine, club, [](const Club& c) { return c.sameNameHash(); });
 }
 
 int AddressImport::findSportler(const Athlete& person) const
 {
-    // As sportler.findId(person, false) finds it: the first same person
-    // other than the given one.
-    if (indexedSportler > sportler.size()) {
-        sportlerPositions.clear();
-        indexedSportler = 0;
-    }
-    for (; indexedSportler < sportler.size(); ++indexedSportler)
-        sportlerPositions[clubAndBirthYear(sportler.at(indexedSportler))].append(indexedSportler);
-    const auto candidates = sportlerPositions.constFind(clubAndBirthYear(person));
-    if (candidates == sportlerPositions.constEnd())
-        return 0;
-    for (int position : candidates.value()) {
-        const Athlete& element = sportler.at(position);
-        if (element.ID != person.ID && element.isSame(person))
-            return element.ID;
-    }
-    return 0;
+    return findListed(sportler, sportlerPositions, indexedSportler, person, samePerson);
 }
 
 bool AddressImport::addVerein(const Club& club)
@@ -110,6 +122,8 @@ bool AddressImport::import()
     sportler.clear();
     sportlerPositions.clear();
     indexedSportler = 0;
+    vereinPositions.clear();
+    indexedVereine = 0;
     if (!readVereine()) {
         if (errorText.isEmpty())
             errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");
@@ -128,6 +142,8 @@ MeldeImporter::~MeldeImporter() = default;
 bool MeldeImporter::import()
 {
     starter.clear();
+    starterPositions.clear();
+    indexedStarter = 0;
     if (AddressImport::import() && vereine.size() > 1) {
         const Athlete firstContact = vereine.first().contact;
         for (int i = 1; i < vereine.size(); ++i) {
@@ -141,7 +157,7 @@ bool MeldeImporter::import()
 bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
 {
     if (entry.ID != 0) {
-        if (ACCompetitorData* listed = findById(starter, entry.ID)) {
+        if (ACCompetitorData* listed = listedEntry(entry.ID)) {
             QString report;
             listed->merge(entry, false, &report);
             if (report.isEmpty())
@@ -156,6 +172,23 @@ bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
     starter.last().ID = temporaryId(starter);
     qDebug().noquote() << "MeldeImport::mergeCompetitor new one:" << entry.WbName << starter.size();
     return true;
+}
+
+ACCompetitorData* MeldeImporter::listedEntry(int id)
+{
+    if (indexedStarter > starter.size()) {
+        starterPositions.clear();
+        indexedStarter = 0;
+    }
+    for (; indexedStarter < starter.size(); ++indexedStarter) {
+        const int listedId = starter.at(indexedStarter).ID;
+        if (!starterPositions.contains(listedId))
+            starterPositions.insert(listedId, indexedStarter);
+    }
+    const auto found = starterPositions.constFind(id);
+    if (found == starterPositions.constEnd() || starter.at(found.value()).ID != id)
+        return nullptr;
+    return &starter[found.value()];
 }
 
 void MeldeImporter::classFromText(ACCompetitorData& entry, const QString& text)

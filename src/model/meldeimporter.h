@@ -64,12 +64,19 @@ public slots:
     virtual bool readSportler() = 0;
 
 private:
-    // Positions in sportler by club and birth year, in list order: the same
-    // person has the same club and birth year, so findSportler() compares
-    // only those, and a large file is read in linear time. Caught up with
-    // the persons appended since; started anew when the list got shorter.
-    mutable QHash<QPair<int, int>, QVector<int>> sportlerPositions;
+    // Positions in sportler by club, birth year and Person::sameNameHash(),
+    // in list order: the same person has the same club, birth year and
+    // hash, so findSportler() compares only those, and a large file is read
+    // in linear time. Caught up with the persons appended since; started
+    // anew when the list got shorter.
+    using SamePerson = QPair<QPair<int, int>, uint>;
+    mutable QHash<SamePerson, QVector<int>> sportlerPositions;
     mutable int indexedSportler = 0;
+    // Positions in vereine by Club::sameNameHash(): the same club has the
+    // same hash, so findVerein() compares only those. Kept as the persons'
+    // positions.
+    mutable QHash<uint, QVector<int>> vereinPositions;
+    mutable int indexedVereine = 0;
 };
 
 class MeldeImporter : public AddressImport
@@ -109,4 +116,13 @@ public slots:
     // The score-sheet ID the source carries; -1 for none.
     virtual int getWbId();
     virtual bool readStarter();
+
+private:
+    // The listed entry of this ID (the first one), else null; through the
+    // position of the first entry of each ID, caught up with the entries
+    // appended since and started anew by import() and when the list got
+    // shorter.
+    ACCompetitorData* listedEntry(int id);
+    QHash<int, int> starterPositions;
+    int indexedStarter = 0;
 };

@@ -166,6 +166,11 @@ bool Person::isSame(const Person& other) const
     return keysEqual(firstKey(), other.firstKey()) && keysEqual(lastKey(), other.lastKey());
 }
 
+uint Person::sameNameHash() const
+{
+    return caseInsensitiveHash(firstKey()) * 37 + caseInsensitiveHash(lastKey());
+}
+
 bool Person::isSimilar(const Person& other) const
 {
     if (birthDate.isValid() && other.birthDate.isValid() && birthDate.year() != other.birthDate.year())

@@ -29,6 +29,9 @@ public:
     // Same birth year and the same names apart from case, blanks, dots and
     // hyphens.
     virtual bool isSame(const Person& other) const;
+    // A hash of the names that ignores what isSame() ignores: the same
+    // person has the same hash.
+    uint sameNameHash() const;
     virtual bool isSimilar(const Person& other) const;
     // Every stored value equal.
     virtual bool isEqual(const Person& other) const;

@@ -42,6 +42,8 @@ private slots:
     void intFromTextReadsAsAtoi();
     void sqlLiterals_data();
     void sqlLiterals();
+    void storedTexts_data();
+    void storedTexts();
     void cutsKeepWholeCharacters_data();
     void cutsKeepWholeCharacters();
     void similarity_data();
@@ -409,6 +411,30 @@ void TestHelpers::sqlLiterals()
     QFETCH(QString, safeLiteral);
     QCOMPARE(sqlLiteral(text), literal);
     QCOMPARE(sqlSafeLiteral(text), safeLiteral);
+}
+
+void TestHelpers::storedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("latin") << QStringLiteral("Müller; \"Sohn\"");
+    QTest::newRow("below the surrogates") << QStringLiteral("\u4e2d\u6587 \ud7ff");
+    QTest::newRow("NUL inside") << QString::fromUtf8("a\0b", 3);
+    QTest::newRow("pair of surrogates") << QStringLiteral("Rad \U0001F6B2");
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + QStringLiteral("x");
+    QTest::newRow("byte order mark") << QString(QChar(0xfeff)) + QStringLiteral("x");
+    QTest::newRow("non-characters") << QString(QChar(0xfffe)) + QChar(0xfdd0);
+    QTest::newRow("empty") << QString(QLatin1String(""));
+    QTest::newRow("null") << QString();
+}
+
+// A text as it comes back once stored: SQL-safe, through UTF-8, never null.
+void TestHelpers::storedTexts()
+{
+    QFETCH(QString, text);
+    const QByteArray utf8 = ::sqlSafe(text).toUtf8();
+    const QString stored = storedText(text);
+    QCOMPARE(stored, QString::fromUtf8(utf8.constData(), utf8.size()));
+    QVERIFY(!stored.isNull());
 }
 
 void TestHelpers::cutsKeepWholeCharacters_data()

@@ -54,6 +54,7 @@ void TestUciId::isValid_data()
     QTest::newRow("old licence") << "GER12345678" << false;
     QTest::newRow("letter at end") << "1001234567a" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("digits of another script") << QStringLiteral("\u0661\u0660\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668") << false;
 }
 
 void TestUciId::isValid()

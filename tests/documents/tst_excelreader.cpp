@@ -654,6 +654,16 @@ void TestExcelReader::refusedWorkbooks_data()
                                        + attributeHeavyElements(200, 50000) + "</styleSheet>";
     QTest::newRow("xlsx: styles of 50000 elements with 200 attributes")
         << xlsxBytes({{"xl/styles.xml", attributeStyles}}) << -1 << "zu groß";
+    const QByteArray wideStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">"
+                                   + attributeHeavyElements(100000, 1) + "</sst>";
+    QTest::newRow("xlsx: shared strings of one element with 100000 attributes")
+        << xlsxBytes({{"xl/sharedStrings.xml", wideStrings}}) << -1 << "zu groß";
+    const QByteArray wideStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
+                                  + attributeHeavyElements(100000, 1) + "</styleSheet>";
+    QTest::newRow("xlsx: styles of one element with 100000 attributes")
+        << xlsxBytes({{"xl/styles.xml", wideStyles}}) << -1 << "zu groß";
+    QTest::newRow("xlsx: another sheet's row with 100000 attributes")
+        << xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(attributeHeavyElements(100000, 1))}}) << 1 << "zu groß";
     QTest::newRow("xlsx: more cells over two sheets than a workbook holds")
         << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml(numberRows(1000000))},
                       {"xl/worksheets/sheet2.xml", sheetXml(numberRows(1000001))}})

@@ -1,5 +1,6 @@
 // The xlsx package: its XML tree keeps what it reads, parts nobody changed
 // are saved byte for byte, and workbooks written by other programs are read.
+#include "documents/readbounds.h"
 #include "documents/xlsxpackage.h"
 #include "documents/xlsxsharedstrings.h"
 #include "documents/xlsxworksheet.h"
@@ -104,6 +105,8 @@ private slots:
     void declarationAsRead_data();
     void declarationAsRead();
     void treeRefusesBadXml();
+    void attributesOfOneTag_data();
+    void attributesOfOneTag();
     void childrenInSchemaOrder();
     void spreadsheetText_data();
     void spreadsheetText();
@@ -176,6 +179,76 @@ void TestXlsxPackage::treeRefusesBadXml()
     QVERIFY(!error.isEmpty());
     QVERIFY(!tree.root);
     QVERIFY(!tree.parse(""));
+}
+
+namespace {
+
+// A start tag "<b" of this many attributes, their values between double and
+// single quotes in turn; a value may hold ">" and the other quote.
+QByteArray wideTag(int attributes, bool markupInValues = false)
+{
+    QByteArray tag("<b");
+    for (int i = 0; i < attributes; ++i) {
+        tag += " a" + QByteArray::number(i);
+        if (i % 2)
+            tag += markupInValues ? "='>\"'" : "=''";
+        else
+            tag += markupInValues ? "=\">'\"" : "=\"\"";
+    }
+    return tag + "/>";
+}
+
+QByteArray utf16(const QByteArray& latin1, bool bigEndian)
+{
+    QByteArray out;
+    for (char c : latin1) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+} // namespace
+
+// The attributes of each start tag are counted before the document is read
+// (a reader compares each with those before it): past the bound it is
+// refused. Markup inside comments, sections, instructions and the document
+// type is no tag; quotes inside values and comments do not lead the count
+// astray.
+void TestXlsxPackage::attributesOfOneTag_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("refused");
+
+    const int bound = ReadBounds::maxXmlElementAttributes;
+    QTest::newRow("at the bound") << "<r>" + wideTag(bound) + "</r>" << false;
+    QTest::newRow("one past the bound") << "<r>" + wideTag(bound + 1) + "</r>" << true;
+    QTest::newRow("many tags at the bound") << "<r>" + wideTag(bound).repeated(50) + "</r>" << false;
+    QTest::newRow("values holding > and quotes") << "<r>" + wideTag(bound, true) + "</r>" << false;
+    QTest::newRow("past the bound, values holding >") << "<r>" + wideTag(bound + 1, true) + "</r>" << true;
+    QTest::newRow("wide tag in a comment") << "<r><!-- " + wideTag(300) + " --></r>" << false;
+    QTest::newRow("wide tag in a section") << "<r><![CDATA[" + wideTag(300) + "]]></r>" << false;
+    QTest::newRow("wide tag in an instruction") << "<r><?pi " + wideTag(300) + "?></r>" << false;
+    QTest::newRow("wide tag in the document type")
+        << "<!DOCTYPE r [<!-- ' --><!ENTITY e \"<b" + QByteArray(" a='1'").repeated(300) + ">\">]><r/>" << false;
+    QTest::newRow("quote in a comment before a wide tag") << "<!-- \" --><r>" + wideTag(bound + 1) + "</r>" << true;
+    QTest::newRow("UTF-16, little-endian, past the bound")
+        << utf16("<r>" + wideTag(bound + 1) + "</r>", false) << true;
+    QTest::newRow("UTF-16, big-endian, past the bound") << utf16("<r>" + wideTag(bound + 1) + "</r>", true) << true;
+    QTest::newRow("UTF-16 at the bound") << "\xff\xfe" + utf16("<r>" + wideTag(bound) + "</r>", false) << false;
+}
+
+void TestXlsxPackage::attributesOfOneTag()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, refused);
+    XmlTree tree;
+    QString error;
+    QCOMPARE(tree.parse(xml, &error), !refused);
+    QCOMPARE(tree.pastBounds(), refused);
+    QCOMPARE(error.isEmpty(), !refused);
+    if (!refused)
+        QVERIFY(tree.root);
 }
 
 void TestXlsxPackage::childrenInSchemaOrder()

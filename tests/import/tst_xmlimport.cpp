@@ -550,6 +550,8 @@ void TestXmlImport::refusedFiles_data()
         << "many.xqz" << qCompress(meldung(starter() + QByteArray("<a/>").repeated(1000001)), 9) << "zu groß";
     QTest::newRow("compressed, 20000 elements of 200 attributes")
         << "attributes.xqz" << qCompress(meldung(starter() + attributeHeavyElements(200, 20000)), 9) << "zu groß";
+    QTest::newRow("compressed, one element of 100000 attributes")
+        << "wide.xqz" << qCompress(meldung(starter() + attributeHeavyElements(100000, 1)), 9) << "zu groß";
     QTest::newRow("length header understating the content")
         << "understated.xqz" << understatedXqz(XmlImport::maxInflatedSize + 1) << "zu groß";
 }

@@ -66,6 +66,7 @@ class TestMeldeImporter : public QObject
 private slots:
     void defaults();
     void clubsByNameKey();
+    void clubSearchAsListWalk();
     void personsListedOnce();
     void licenceNation_data();
     void licenceNation();
@@ -118,6 +119,41 @@ void TestMeldeImporter::clubsByNameKey()
     QCOMPARE(reader.findVerein(newClub(QStringLiteral("RC Comet"))), 0);
 }
 
+// The club search finds what a walk of the list finds: keys equal but for
+// case also beyond ASCII (final sigma, letters outside the basic plane),
+// the first of two same clubs, clubs a reader appended itself, a list
+// emptied and filled again.
+void TestMeldeImporter::clubSearchAsListWalk()
+{
+    const QStringList names = {QStringLiteral("RV Über"), QStringLiteral("ΣΑΣ Radsport"),
+                               QStringLiteral("RV \U00010400"), QStringLiteral("TSV 1860"), QStringLiteral("RSV Blitz")};
+    const QStringList probes = names
+                               + QStringList{QStringLiteral("rv über"), QStringLiteral("σας radsport"),
+                                             QStringLiteral("rv \U00010428"), QStringLiteral("TSV"), QStringLiteral("RSV Blitz"),
+                                             QStringLiteral("RV Uber"), QStringLiteral("RC Comet"), QStringLiteral("radsport σας"),
+                                             QString()};
+    ListReader reader;
+    const auto sameAsWalk = [&reader, &probes](const char* step) {
+        for (const QString& probe : probes) {
+            const Club club = newClub(probe);
+            QVERIFY2(reader.findVerein(club) == reader.vereine.findId(club, false),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
+        }
+    };
+    for (const QString& name : names)
+        QVERIFY(reader.addVerein(newClub(name)));
+    sameAsWalk("added");
+    QCOMPARE(reader.vereine.size(), names.size());
+    Club own = newClub(QStringLiteral("Radsport ΣΑΣ"));
+    own.ID = -40;
+    reader.vereine.append(own);
+    sameAsWalk("appended by the reader");
+    reader.vereine.clear();
+    for (int i = names.size() - 1; i >= 0; --i)
+        QVERIFY(reader.addVerein(newClub(names.at(i))));
+    sameAsWalk("filled again");
+}
+
 void TestMeldeImporter::personsListedOnce()
 {
     ListReader reader;
@@ -143,6 +179,13 @@ void TestMeldeImporter::personsListedOnce()
     older.birthDate = QDate(2004, 3, 14);
     QCOMPARE(reader.findSportler(older), 0);
     QCOMPARE(reader.findSportler(reader.sportler.at(0)), 0);
+    // Names equal but for case beyond ASCII are the same person's.
+    Athlete greek = newPerson(QStringLiteral("Σάββας"), QStringLiteral("Παππάς"), -1);
+    QVERIFY(reader.addSportler(greek));
+    Athlete greekUpper = greek;
+    greekUpper.setVorname(QStringLiteral("ΣΆΒΒΑΣ"));
+    greekUpper.setNachname(QStringLiteral("ΠΑΠΠΆΣ"));
+    QCOMPARE(reader.findSportler(greekUpper), -4);
     // A person a reader appended to the list itself is found as well.
     Athlete bert = newPerson(QStringLiteral("Bert"), QStringLiteral("Huber"), -1);
     bert.ID = -9;
