@@ -570,6 +570,13 @@ QByteArray sheetXml(const QByteArray& sheetData)
            + "</sheetData></worksheet>";
 }
 
+// A workbook part: its root element in the spreadsheet namespace around the
+// content.
+QByteArray part(const QByteArray& root, const QByteArray& content)
+{
+    return "<?xml version=\"1.0\"?><" + root + " xmlns=\"" + mainNs.toUtf8() + "\">" + content + "</" + root + ">";
+}
+
 // Rows of cells without references, each holding the number 1.
 QByteArray numberRows(int cells)
 {
@@ -633,35 +640,24 @@ void TestExcelReader::refusedWorkbooks_data()
     QTest::addColumn<int>("refusedSheet");  // -1: refused on opening
     QTest::addColumn<QString>("reason");
 
-    const QByteArray deepStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">" + nested(100000)
-                                   + "</sst>";
     QTest::newRow("xlsx: shared strings nested 100000 deep")
-        << xlsxBytes({{"xl/sharedStrings.xml", deepStrings}}) << -1 << "zu tief verschachtelt";
-    const QByteArray deepStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
-                                  + nested(100000) + "</styleSheet>";
+        << xlsxBytes({{"xl/sharedStrings.xml", part("sst", nested(100000))}}) << -1 << "zu tief verschachtelt";
     QTest::newRow("xlsx: styles nested 100000 deep")
-        << xlsxBytes({{"xl/styles.xml", deepStyles}}) << -1 << "zu tief verschachtelt";
+        << xlsxBytes({{"xl/styles.xml", part("styleSheet", nested(100000))}}) << -1 << "zu tief verschachtelt";
     QTest::newRow("xlsx: the active sheet nested deeper than the bound")
         << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml("<row>" + nested(300) + "</row>")}}) << -1
         << "zu tief verschachtelt";
     QTest::newRow("xlsx: another sheet nested 100000 deep")
         << xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(nested(100000))}}) << 1 << "zu tief verschachtelt";
-    const QByteArray manyStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">"
-                                   + QByteArray("<si/>").repeated(2000001) + "</sst>";
     QTest::newRow("xlsx: more shared strings than a workbook holds")
-        << xlsxBytes({{"xl/sharedStrings.xml", manyStrings}}) << -1 << "zu groß";
-    const QByteArray attributeStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
-                                       + attributeHeavyElements(200, 50000) + "</styleSheet>";
+        << xlsxBytes({{"xl/sharedStrings.xml", part("sst", QByteArray("<si/>").repeated(2000001))}}) << -1
+        << "zu groß";
     QTest::newRow("xlsx: styles of 50000 elements with 200 attributes")
-        << xlsxBytes({{"xl/styles.xml", attributeStyles}}) << -1 << "zu groß";
-    const QByteArray wideStrings = "<?xml version=\"1.0\"?><sst xmlns=\"" + mainNs.toUtf8() + "\">"
-                                   + attributeHeavyElements(100000, 1) + "</sst>";
+        << xlsxBytes({{"xl/styles.xml", part("styleSheet", attributeHeavyElements(200, 50000))}}) << -1 << "zu groß";
     QTest::newRow("xlsx: shared strings of one element with 100000 attributes")
-        << xlsxBytes({{"xl/sharedStrings.xml", wideStrings}}) << -1 << "zu groß";
-    const QByteArray wideStyles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + mainNs.toUtf8() + "\">"
-                                  + attributeHeavyElements(100000, 1) + "</styleSheet>";
+        << xlsxBytes({{"xl/sharedStrings.xml", part("sst", attributeHeavyElements(100000, 1))}}) << -1 << "zu groß";
     QTest::newRow("xlsx: styles of one element with 100000 attributes")
-        << xlsxBytes({{"xl/styles.xml", wideStyles}}) << -1 << "zu groß";
+        << xlsxBytes({{"xl/styles.xml", part("styleSheet", attributeHeavyElements(100000, 1))}}) << -1 << "zu groß";
     QTest::newRow("xlsx: another sheet's row with 100000 attributes")
         << xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(attributeHeavyElements(100000, 1))}}) << 1 << "zu groß";
     QTest::newRow("xlsx: more cells over two sheets than a workbook holds")
