@@ -3,9 +3,10 @@
 // "core_tst_basetext"), and the program runs the test its first argument
 // names, with the remaining arguments for Qt Test:
 //   tests_core core_tst_basetext [-o out.txt,txt] [test functions]
-// Without a name it lists its tests. A test file whose test needs a main of
-// its own (one that starts itself as another process) stays a program of its
-// own.
+// Without a name it lists its tests. The program's test files are compiled
+// several to a unit, so each keeps its names in a namespace named after the
+// file. A test file whose test needs a main of its own (one that starts
+// itself as another process) stays a program of its own.
 #pragma once
 
 #include <QtTest>
