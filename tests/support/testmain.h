@@ -18,28 +18,19 @@ using Runner = int (*)(int argc, char** argv);
 // Registers the test of this source file (its path as __FILE__ gives it).
 bool add(const char* sourceFile, Runner runner);
 
-// The application objects of QTEST_MAIN, QTEST_GUILESS_MAIN and
-// QTEST_APPLESS_MAIN.
-template <class TestObject>
-int runWithApplication(int argc, char** argv)
+// What QTEST_MAIN (QApplication) and QTEST_GUILESS_MAIN (QCoreApplication)
+// do in a main of their own.
+template <class Application, class TestObject>
+int runWith(int argc, char** argv)
 {
     QTest::Internal::callInitMain<TestObject>();
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestObject test;
     return QTest::qExec(&test, argc, argv);
 }
 
-template <class TestObject>
-int runWithCoreApplication(int argc, char** argv)
-{
-    QTest::Internal::callInitMain<TestObject>();
-    QCoreApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestObject test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+// QTEST_APPLESS_MAIN's.
 template <class TestObject>
 int runWithoutApplication(int argc, char** argv)
 {
@@ -49,8 +40,9 @@ int runWithoutApplication(int argc, char** argv)
 
 } // namespace TestMain
 
-#define JORV_TEST_REGISTER(TestObject, runner) \
-    static const bool jorvTestRegistered_##TestObject = TestMain::add(__FILE__, &runner<TestObject>);
-#define JORV_TEST_MAIN(TestObject) JORV_TEST_REGISTER(TestObject, TestMain::runWithApplication)
-#define JORV_TEST_GUILESS_MAIN(TestObject) JORV_TEST_REGISTER(TestObject, TestMain::runWithCoreApplication)
-#define JORV_TEST_APPLESS_MAIN(TestObject) JORV_TEST_REGISTER(TestObject, TestMain::runWithoutApplication)
+#define JORV_TEST_REGISTER(TestObject, ...) \
+    static const bool jorvTestRegistered_##TestObject = TestMain::add(__FILE__, &__VA_ARGS__);
+#define JORV_TEST_MAIN(TestObject) JORV_TEST_REGISTER(TestObject, TestMain::runWith<QApplication, TestObject>)
+#define JORV_TEST_GUILESS_MAIN(TestObject) \
+    JORV_TEST_REGISTER(TestObject, TestMain::runWith<QCoreApplication, TestObject>)
+#define JORV_TEST_APPLESS_MAIN(TestObject) JORV_TEST_REGISTER(TestObject, TestMain::runWithoutApplication<TestObject>)
