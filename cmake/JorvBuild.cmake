@@ -70,6 +70,12 @@ set(JORV_PCH_HEADERS
 # expansions of the test macros) and with line tables only as debug
 # information, enough for the stacks of a failure or a sanitizer report.
 set(JORV_TEST_CODE_OPTIONS -O0 -g1)
+# A test program compiles several test files to a unit: a test class there
+# may hold a type of its file's unnamed namespace, which GCC warns about for
+# any file but a unit's own (the warning is meant for headers).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND JORV_TEST_CODE_OPTIONS -Wno-subobject-linkage)
+endif()
 
 if(JORV_PCH)
   # A precompiled header that cannot be used would be skipped silently:

@@ -2,8 +2,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <climits>
+
+namespace tst_basetext {
 
 class TestBaseText : public QObject
 {
@@ -66,5 +69,7 @@ void TestBaseText::unknownIds()
     QCOMPARE(baseText(id), QStringLiteral("MSG_WB_????"));
 }
 
-QTEST_MAIN(TestBaseText)
+JORV_TEST_MAIN(TestBaseText)
+
+} // namespace tst_basetext
 #include "tst_basetext.moc"

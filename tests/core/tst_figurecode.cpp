@@ -2,6 +2,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_figurecode {
 
 class TestFigureCode : public QObject
 {
@@ -226,5 +229,7 @@ void TestFigureCode::sameCheckSum()
     QVERIFY(one.sameCheckSum(moved));
 }
 
-QTEST_MAIN(TestFigureCode)
+JORV_TEST_MAIN(TestFigureCode)
+
+} // namespace tst_figurecode
 #include "tst_figurecode.moc"

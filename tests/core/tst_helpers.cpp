@@ -5,6 +5,9 @@
 
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_helpers {
 
 class TestHelpers : public QObject
 {
@@ -516,5 +519,7 @@ void TestHelpers::showMessageGoesThroughPromptHandler()
     QCOMPARE(recorder.prompts.first().buttons, int(QMessageBox::Ok));
 }
 
-QTEST_MAIN(TestHelpers)
+JORV_TEST_MAIN(TestHelpers)
+
+} // namespace tst_helpers
 #include "tst_helpers.moc"

@@ -8,11 +8,14 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
+
+namespace tst_jorvdb {
 
 namespace {
 
@@ -793,5 +796,7 @@ void TestJorvDB::writeTransaction()
     QCOMPARE(db.count("t"), rows.size() + 1);
 }
 
-QTEST_MAIN(TestJorvDB)
+JORV_TEST_MAIN(TestJorvDB)
+
+} // namespace tst_jorvdb
 #include "tst_jorvdb.moc"

@@ -1,6 +1,9 @@
 #include "core/jorvdblist.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvdblist {
 
 namespace {
 struct Tracked
@@ -116,5 +119,7 @@ void TestJorvDBList::valueList()
     delete list;
 }
 
-QTEST_MAIN(TestJorvDBList)
+JORV_TEST_MAIN(TestJorvDBList)
+
+} // namespace tst_jorvdblist
 #include "tst_jorvdblist.moc"

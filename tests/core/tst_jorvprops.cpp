@@ -6,8 +6,11 @@
 
 #include <QImage>
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
+
+namespace tst_jorvprops {
 
 class TestJorvProps : public QObject
 {
@@ -392,5 +395,7 @@ void TestJorvProps::preloadTakesRowOfSingleRead()
     QCOMPARE(JorvProps::getInt("Wb_Favorite_6", -1), six);
 }
 
-QTEST_MAIN(TestJorvProps)
+JORV_TEST_MAIN(TestJorvProps)
+
+} // namespace tst_jorvprops
 #include "tst_jorvprops.moc"

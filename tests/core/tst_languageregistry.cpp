@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_languageregistry {
 
 namespace {
 
@@ -369,5 +372,7 @@ void TestLanguageRegistry::cleanupTestCase()
     QDir::setCurrent(testWorkDir());
 }
 
-QTEST_MAIN(TestLanguageRegistry)
+JORV_TEST_MAIN(TestLanguageRegistry)
+
+} // namespace tst_languageregistry
 #include "tst_languageregistry.moc"

@@ -7,12 +7,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "testmain.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace tst_logfile {
 
 namespace {
 QByteArray fileContent(const QString& path)
@@ -330,5 +333,7 @@ void TestLogFile::fullDiskKeepsTheTarget()
              QStringList{QStringLiteral("entries.xml")});
 }
 
-QTEST_MAIN(TestLogFile)
+JORV_TEST_MAIN(TestLogFile)
+
+} // namespace tst_logfile
 #include "tst_logfile.moc"

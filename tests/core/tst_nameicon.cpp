@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_nameicon {
 
 namespace {
 const QStringList nationCodes = {
@@ -380,5 +383,7 @@ void TestNameIcon::federationNames()
     QCOMPARE(names.at(15), QStringLiteral("THÜ"));
 }
 
-QTEST_MAIN(TestNameIcon)
+JORV_TEST_MAIN(TestNameIcon)
+
+} // namespace tst_nameicon
 #include "tst_nameicon.moc"

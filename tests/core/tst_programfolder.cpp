@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QImage>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_programfolder {
 
 class TestProgramFolder : public QObject
 {
@@ -111,5 +114,7 @@ void TestProgramFolder::registryFindsFoldersBesideProgram()
              qPrintable(log.messages.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TestProgramFolder)
+JORV_TEST_MAIN(TestProgramFolder)
+
+} // namespace tst_programfolder
 #include "tst_programfolder.moc"

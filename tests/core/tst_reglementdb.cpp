@@ -4,10 +4,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<QString(ReglementDB&, int)>)
+
+namespace tst_reglementdb {
 
 class TestReglementDB : public QObject
 {
@@ -581,5 +584,7 @@ void TestReglementDB::exerciseQuestionsReadScope()
     QCOMPARE(trace.recordStatements().size(), 2);
 }
 
-QTEST_MAIN(TestReglementDB)
+JORV_TEST_MAIN(TestReglementDB)
+
+} // namespace tst_reglementdb
 #include "tst_reglementdb.moc"

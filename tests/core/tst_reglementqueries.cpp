@@ -4,8 +4,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(UebungFilter)
+
+namespace tst_reglementqueries {
 
 class TestReglementQueries : public QObject
 {
@@ -417,5 +420,7 @@ void TestReglementQueries::uebergaenge()
     }
 }
 
-QTEST_MAIN(TestReglementQueries)
+JORV_TEST_MAIN(TestReglementQueries)
+
+} // namespace tst_reglementqueries
 #include "tst_reglementqueries.moc"

@@ -5,8 +5,11 @@
 
 #include <QUrl>
 #include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(Site)
+
+namespace tst_siteaddresses {
 
 namespace {
 
@@ -80,5 +83,7 @@ void TestSiteAddresses::testAddressReplacesUntilTakenBack()
     QCOMPARE(siteAddress(Site::CalendarQuery), shipped);
 }
 
-QTEST_MAIN(TestSiteAddresses)
+JORV_TEST_MAIN(TestSiteAddresses)
+
+} // namespace tst_siteaddresses
 #include "tst_siteaddresses.moc"

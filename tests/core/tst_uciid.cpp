@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cerrno>
+
+namespace tst_uciid {
 
 namespace {
 
@@ -250,5 +253,7 @@ void TestUciId::copyFileErrorText()
     }
 }
 
-QTEST_MAIN(TestUciId)
+JORV_TEST_MAIN(TestUciId)
+
+} // namespace tst_uciid
 #include "tst_uciid.moc"

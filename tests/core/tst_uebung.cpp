@@ -1,6 +1,9 @@
 #include "core/uebung.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_uebung {
 
 class TestUebung : public QObject
 {
@@ -65,5 +68,7 @@ void TestUebung::equalByCode()
     QVERIFY(a != b);
 }
 
-QTEST_MAIN(TestUebung)
+JORV_TEST_MAIN(TestUebung)
+
+} // namespace tst_uebung
 #include "tst_uebung.moc"

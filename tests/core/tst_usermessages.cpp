@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_usermessages {
 
 namespace {
 
@@ -333,5 +336,7 @@ void TestUserMessages::unexpectedDesktopOpenIsRefused()
     QVERIFY(log.has(QStringLiteral("unexpected desktop open: https://example.org/a")));
 }
 
-QTEST_MAIN(TestUserMessages)
+JORV_TEST_MAIN(TestUserMessages)
+
+} // namespace tst_usermessages
 #include "tst_usermessages.moc"

@@ -22,10 +22,13 @@
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 
 #include <unistd.h>
+
+namespace tst_doccreator {
 
 namespace {
 
@@ -668,5 +671,7 @@ void TestDocCreator::defaultFileName()
     QCOMPARE(creator.defaultFileName(), expected);
 }
 
-QTEST_MAIN(TestDocCreator)
+JORV_TEST_MAIN(TestDocCreator)
+
+} // namespace tst_doccreator
 #include "tst_doccreator.moc"

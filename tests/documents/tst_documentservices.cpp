@@ -10,6 +10,9 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_documentservices {
 
 namespace {
 
@@ -117,5 +120,7 @@ void TestDocumentServices::readOnlyDevice()
     QCOMPARE(bytes, QByteArray("alt"));
 }
 
-QTEST_MAIN(TestDocumentServices)
+JORV_TEST_MAIN(TestDocumentServices)
+
+} // namespace tst_documentservices
 #include "tst_documentservices.moc"

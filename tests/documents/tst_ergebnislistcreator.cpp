@@ -23,6 +23,9 @@
 #include <QStandardPaths>
 #include <QTimeEdit>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_ergebnislistcreator {
 
 namespace {
 
@@ -509,5 +512,7 @@ void TestErgebnislistCreator::throughPrintDialog()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestErgebnislistCreator)
+JORV_TEST_MAIN(TestErgebnislistCreator)
+
+} // namespace tst_ergebnislistcreator
 #include "tst_ergebnislistcreator.moc"

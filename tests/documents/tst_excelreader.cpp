@@ -14,12 +14,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include "testmain.h"
 #include <quazip.h>
 #include <quazipfile.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+
+namespace tst_excelreader {
 
 using namespace Fixture;
 
@@ -783,5 +786,7 @@ void TestExcelReader::libreOfficeConversion()
     QCOMPARE(reader->cell(4, 1), QVariant(2.5));
 }
 
-QTEST_MAIN(TestExcelReader)
+JORV_TEST_MAIN(TestExcelReader)
+
+} // namespace tst_excelreader
 #include "tst_excelreader.moc"

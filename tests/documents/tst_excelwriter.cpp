@@ -5,7 +5,11 @@
 #include "documents/xlsxwriter.h"
 #include "testsupport.h"
 
+#include <QPrintEngine> // QMarginsF as test data
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_excelwriter {
 
 namespace {
 
@@ -42,8 +46,6 @@ protected:
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(QMarginsF)
 
 class TestExcelWriter : public QObject
 {
@@ -218,5 +220,7 @@ void TestExcelWriter::sheetNames()
     QCOMPARE(log.messages.size(), valid == name ? 0 : 1);
 }
 
-QTEST_MAIN(TestExcelWriter)
+JORV_TEST_MAIN(TestExcelWriter)
+
+} // namespace tst_excelwriter
 #include "tst_excelwriter.moc"

@@ -6,6 +6,9 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvcsvwriter {
 
 namespace {
 
@@ -126,5 +129,7 @@ void TestJorvCsvWriter::failedWritesAreReported()
     QVERIFY(log.has("creting the document failed"));
 }
 
-QTEST_MAIN(TestJorvCsvWriter)
+JORV_TEST_MAIN(TestJorvCsvWriter)
+
+} // namespace tst_jorvcsvwriter
 #include "tst_jorvcsvwriter.moc"

@@ -15,10 +15,14 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QPrintEngine> // QMarginsF as test data
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>
+
+namespace tst_jorvdocprinter {
 
 namespace {
 
@@ -135,8 +139,6 @@ std::unique_ptr<QPrinter> pdfPrinter()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(QMarginsF)
 
 class TestJorvDocPrinter : public QObject
 {
@@ -552,5 +554,7 @@ void TestJorvDocPrinter::pageBreaks()
     }
 }
 
-QTEST_MAIN(TestJorvDocPrinter)
+JORV_TEST_MAIN(TestJorvDocPrinter)
+
+} // namespace tst_jorvdocprinter
 #include "tst_jorvdocprinter.moc"

@@ -1,6 +1,7 @@
 // The walk over a document's frames, tables, cells, blocks and fragments, and
 // the page-size functions.
 #include "documents/jorvdocwriter.h"
+#include "documentbuilder.h"
 #include "testsupport.h"
 
 #include <QTextBlock>
@@ -8,6 +9,9 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvdocwriter {
 
 namespace {
 
@@ -168,8 +172,6 @@ void nestedTable(QTextDocument& doc)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Builder)
 
 class TestJorvDocWriter : public QObject
 {
@@ -468,5 +470,7 @@ void TestJorvDocWriter::scaledPageOfUnknownSizeWarns()
     QVERIFY(warned);
 }
 
-QTEST_MAIN(TestJorvDocWriter)
+JORV_TEST_MAIN(TestJorvDocWriter)
+
+} // namespace tst_jorvdocwriter
 #include "tst_jorvdocwriter.moc"

@@ -14,6 +14,9 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvexcelwriter {
 
 namespace {
 
@@ -56,7 +59,11 @@ struct MendTexts
 
 } // namespace
 
+} // namespace tst_jorvexcelwriter
+
 Q_DECLARE_METATYPE(QVector<QTextLength>)
+
+namespace tst_jorvexcelwriter {
 
 class TestJorvExcelWriter : public QObject
 {
@@ -501,5 +508,7 @@ void TestJorvExcelWriter::failures()
     QVERIFY(!QFile::exists(full));
 }
 
-QTEST_MAIN(TestJorvExcelWriter)
+JORV_TEST_MAIN(TestJorvExcelWriter)
+
+} // namespace tst_jorvexcelwriter
 #include "tst_jorvexcelwriter.moc"

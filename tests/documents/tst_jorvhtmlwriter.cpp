@@ -1,5 +1,6 @@
 // Documents written as HTML, byte for byte, into files and devices.
 #include "documents/jorvhtmlwriter.h"
+#include "documentbuilder.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -10,6 +11,9 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvhtmlwriter {
 
 namespace {
 
@@ -236,8 +240,6 @@ protected:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Builder)
-
 class TestJorvHtmlWriter : public QObject
 {
     Q_OBJECT
@@ -463,5 +465,7 @@ void TestJorvHtmlWriter::deviceIsClosedAfterwards()
     QVERIFY(bytes.endsWith(tail));
 }
 
-QTEST_MAIN(TestJorvHtmlWriter)
+JORV_TEST_MAIN(TestJorvHtmlWriter)
+
+} // namespace tst_jorvhtmlwriter
 #include "tst_jorvhtmlwriter.moc"

@@ -2,6 +2,7 @@
 // processor where one is installed.
 #include "documents/jorvrtfwriter.h"
 #include "spreadsheetoracle.h"
+#include "documentbuilder.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvrtfwriter {
 
 namespace {
 
@@ -232,8 +236,6 @@ QImage wideImage()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Builder)
 
 class TestJorvRtfWriter : public QObject
 {
@@ -517,5 +519,7 @@ void TestJorvRtfWriter::wordProcessorReadsIt()
         QVERIFY2(shown.contains(expected), qPrintable(expected + " not in:\n" + shown));
 }
 
-QTEST_MAIN(TestJorvRtfWriter)
+JORV_TEST_MAIN(TestJorvRtfWriter)
+
+} // namespace tst_jorvrtfwriter
 #include "tst_jorvrtfwriter.moc"

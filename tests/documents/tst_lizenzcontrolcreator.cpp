@@ -21,6 +21,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_lizenzcontrolcreator {
 
 namespace {
 
@@ -402,5 +405,7 @@ void TestLizenzControlCreator::dataTextsEscaped()
     QVERIFY2(rows.at(1).contains(QStringLiteral("1er <Kunst> & Rad")), qPrintable(rows.at(1)));
 }
 
-QTEST_MAIN(TestLizenzControlCreator)
+JORV_TEST_MAIN(TestLizenzControlCreator)
+
+} // namespace tst_lizenzcontrolcreator
 #include "tst_lizenzcontrolcreator.moc"

@@ -3,6 +3,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_mrichtexthtml {
 
 // The rich-text editor's HTML through the documents' own writer.
 class TestMRichTextHtml : public QObject
@@ -51,5 +54,7 @@ void TestMRichTextHtml::endsAtNul()
     QVERIFY2(html.endsWith(QStringLiteral("vorher")), qPrintable(html));
 }
 
-QTEST_MAIN(TestMRichTextHtml)
+JORV_TEST_MAIN(TestMRichTextHtml)
+
+} // namespace tst_mrichtexthtml
 #include "tst_mrichtexthtml.moc"

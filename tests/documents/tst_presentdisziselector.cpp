@@ -7,6 +7,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_presentdisziselector {
 
 namespace {
 
@@ -129,5 +132,7 @@ void TestPresentDisziSelector::newCompetitionReread()
     QCOMPARE(startNumbers(selector.getStartResultlist(false)), QList<int>({101}));
 }
 
-QTEST_MAIN(TestPresentDisziSelector)
+JORV_TEST_MAIN(TestPresentDisziSelector)
+
+} // namespace tst_presentdisziselector
 #include "tst_presentdisziselector.moc"

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_printdialog {
 
 namespace {
 
@@ -270,5 +273,7 @@ void TestPrintDialog::competitionReachesEveryCreator()
     QCOMPARE(two.second.competitions, QList<int>({4, 9}));
 }
 
-QTEST_MAIN(TestPrintDialog)
+JORV_TEST_MAIN(TestPrintDialog)
+
+} // namespace tst_printdialog
 #include "tst_printdialog.moc"

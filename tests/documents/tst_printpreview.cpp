@@ -25,6 +25,9 @@
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_printpreview {
 
 namespace {
 
@@ -504,5 +507,7 @@ void TestPrintPreview::editorPreview()
     setPrintPreviewFactory(PrintPreviewFactory());
 }
 
-QTEST_MAIN(TestPrintPreview)
+JORV_TEST_MAIN(TestPrintPreview)
+
+} // namespace tst_printpreview
 #include "tst_printpreview.moc"

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_sheetdocumentsdialog {
 
 namespace {
 
@@ -111,5 +114,7 @@ void TestSheetDocumentsDialog::printedFromDialog()
     QVERIFY(dialog.isVisible());
 }
 
-QTEST_MAIN(TestSheetDocumentsDialog)
+JORV_TEST_MAIN(TestSheetDocumentsDialog)
+
+} // namespace tst_sheetdocumentsdialog
 #include "tst_sheetdocumentsdialog.moc"

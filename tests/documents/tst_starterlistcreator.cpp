@@ -16,8 +16,11 @@
 #include <QTextBlock>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
+
+namespace tst_starterlistcreator {
 
 namespace {
 
@@ -467,5 +470,7 @@ void TestStarterlistCreator::sheetsPerArea()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestStarterlistCreator)
+JORV_TEST_MAIN(TestStarterlistCreator)
+
+} // namespace tst_starterlistcreator
 #include "tst_starterlistcreator.moc"

@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QPicture>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_statisticscreator {
 
 namespace {
 
@@ -530,5 +533,7 @@ void TestStatisticsCreator::penOnPrinterAndPreview()
         QVERIFY2(line.penWidth <= 1, qPrintable(QString::number(line.penWidth)));
 }
 
-QTEST_MAIN(TestStatisticsCreator)
+JORV_TEST_MAIN(TestStatisticsCreator)
+
+} // namespace tst_statisticscreator
 #include "tst_statisticscreator.moc"

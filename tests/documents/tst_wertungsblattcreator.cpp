@@ -16,6 +16,9 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_wertungsblattcreator {
 
 namespace {
 
@@ -405,5 +408,7 @@ void TestWertungsBlattCreator::finalSheetsPrinted()
     QCOMPARE(c.prompts.prompts.last().text, QStringLiteral("Starter '102' ist noch nicht gewertet.<br>"));
 }
 
-QTEST_MAIN(TestWertungsBlattCreator)
+JORV_TEST_MAIN(TestWertungsBlattCreator)
+
+} // namespace tst_wertungsblattcreator
 #include "tst_wertungsblattcreator.moc"

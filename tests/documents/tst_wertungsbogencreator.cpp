@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QPainter>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_wertungsbogencreator {
 
 namespace {
 
@@ -387,5 +390,7 @@ void TestWertungsBogenCreator::missingSheet()
     QCOMPARE(prompts.prompts.first().icon, int(QMessageBox::Critical));
 }
 
-QTEST_MAIN(TestWertungsBogenCreator)
+JORV_TEST_MAIN(TestWertungsBogenCreator)
+
+} // namespace tst_wertungsbogencreator
 #include "tst_wertungsbogencreator.moc"

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_xlswriter {
 
 namespace {
 
@@ -363,5 +366,7 @@ void TestXlsWriter::largeWorkbook()
     QCOMPARE(Oracle::xlsCell(book, 0, 0).value("value").toString(), text + "0");
 }
 
-QTEST_MAIN(TestXlsWriter)
+JORV_TEST_MAIN(TestXlsWriter)
+
+} // namespace tst_xlswriter
 #include "tst_xlswriter.moc"

@@ -11,6 +11,9 @@
 #include <quazipfile.h>
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_xlsxpackage {
 
 namespace {
 
@@ -519,5 +522,7 @@ void TestXlsxPackage::fullDiskKeepsTheOldFile()
     QCOMPARE(left.filter(QFileInfo(path).completeBaseName()), QStringList({QFileInfo(path).fileName()}));
 }
 
-QTEST_MAIN(TestXlsxPackage)
+JORV_TEST_MAIN(TestXlsxPackage)
+
+} // namespace tst_xlsxpackage
 #include "tst_xlsxpackage.moc"

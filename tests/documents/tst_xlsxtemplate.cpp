@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_xlsxtemplate {
 
 namespace {
 
@@ -232,5 +235,7 @@ void TestXlsxTemplate::unusableTemplates()
     QCOMPARE(QFile::exists(path), !content.isEmpty());
 }
 
-QTEST_MAIN(TestXlsxTemplate)
+JORV_TEST_MAIN(TestXlsxTemplate)
+
+} // namespace tst_xlsxtemplate
 #include "tst_xlsxtemplate.moc"

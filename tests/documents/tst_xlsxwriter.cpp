@@ -9,7 +9,11 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QPrintEngine> // QMarginsF as test data
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_xlsxwriter {
 
 namespace {
 
@@ -32,8 +36,6 @@ QString sheetXml(const QString& workbook, int index = 0)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(QMarginsF)
 
 class TestXlsxWriter : public QObject
 {
@@ -507,5 +509,7 @@ void TestXlsxWriter::libreOfficeReadsTheValues()
     QCOMPARE(rows[3], QStringList({"", "=1+1"}));
 }
 
-QTEST_MAIN(TestXlsxWriter)
+JORV_TEST_MAIN(TestXlsxWriter)
+
+} // namespace tst_xlsxwriter
 #include "tst_xlsxwriter.moc"

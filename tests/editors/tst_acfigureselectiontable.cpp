@@ -18,9 +18,12 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>
+
+namespace tst_acfigureselectiontable {
 
 namespace {
 
@@ -648,5 +651,7 @@ void TestACFigureSelectionTable::dropWithinTable()
         QCOMPARE(table.item(row, 0)->text(), after.at(row));
 }
 
-QTEST_MAIN(TestACFigureSelectionTable)
+JORV_TEST_MAIN(TestACFigureSelectionTable)
+
+} // namespace tst_acfigureselectiontable
 #include "tst_acfigureselectiontable.moc"

@@ -36,6 +36,9 @@
 #include <QSignalSpy>
 #include <QValidator>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_acsheetedit {
 
 namespace {
 
@@ -1219,5 +1222,7 @@ void TestACSheetEdit::previewFollowsTheChosenForm()
     }
 }
 
-QTEST_MAIN(TestACSheetEdit)
+JORV_TEST_MAIN(TestACSheetEdit)
+
+} // namespace tst_acsheetedit
 #include "tst_acsheetedit.moc"

@@ -9,8 +9,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_acteamselector {
 
 namespace {
 
@@ -225,5 +228,7 @@ void TestACTeamSelector::announcedAfterRefill()
     QCOMPARE(heard.teams.size(), ids.size());
 }
 
-QTEST_MAIN(TestACTeamSelector)
+JORV_TEST_MAIN(TestACTeamSelector)
+
+} // namespace tst_acteamselector
 #include "tst_acteamselector.moc"

@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_athleteselectiontable {
 
 namespace {
 
@@ -233,5 +236,7 @@ void TestAthleteSelectionTable::competitionRemoved()
     QCOMPARE(table.choices().at(1).at(2), QStringLiteral("Clara Dornbusch"));
 }
 
-QTEST_MAIN(TestAthleteSelectionTable)
+JORV_TEST_MAIN(TestAthleteSelectionTable)
+
+} // namespace tst_athleteselectiontable
 #include "tst_athleteselectiontable.moc"

@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_comboboxdelegatetable {
 
 namespace {
 
@@ -564,5 +567,7 @@ void TestComboBoxDelegateTable::sameTexts()
     QCOMPARE(table.item(0, 1)->text(), text);
 }
 
-QTEST_MAIN(TestComboBoxDelegateTable)
+JORV_TEST_MAIN(TestComboBoxDelegateTable)
+
+} // namespace tst_comboboxdelegatetable
 #include "tst_comboboxdelegatetable.moc"

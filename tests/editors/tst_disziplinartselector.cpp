@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_disziplinartselector {
 
 namespace {
 
@@ -201,5 +204,7 @@ void TestDisziplinArtSelector::newList()
     QCOMPARE(reported(spy), signalled);
 }
 
-QTEST_MAIN(TestDisziplinArtSelector)
+JORV_TEST_MAIN(TestDisziplinArtSelector)
+
+} // namespace tst_disziplinartselector
 #include "tst_disziplinartselector.moc"

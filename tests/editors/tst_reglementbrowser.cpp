@@ -21,6 +21,9 @@
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_reglementbrowser {
 
 namespace {
 
@@ -528,5 +531,7 @@ void TestReglementBrowser::pdfChoice()
              QStringLiteral("Das original PDF-Dokument steht für die gewählte Sprache nicht zur Verfügung.<br>"));
 }
 
-QTEST_MAIN(TestReglementBrowser)
+JORV_TEST_MAIN(TestReglementBrowser)
+
+} // namespace tst_reglementbrowser
 #include "tst_reglementbrowser.moc"

@@ -23,8 +23,11 @@
 #include <QTextBrowser>
 #include <QValidator>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_reglementviewer {
 
 namespace {
 
@@ -343,5 +346,7 @@ void TestReglementViewer::pointsValidator()
     QCOMPARE(ReglementViewer::pointsValidator(), ReglementViewer::pointsValidator());
 }
 
-QTEST_MAIN(TestReglementViewer)
+JORV_TEST_MAIN(TestReglementViewer)
+
+} // namespace tst_reglementviewer
 #include "tst_reglementviewer.moc"

@@ -15,9 +15,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <memory>
+
+namespace tst_sportleredit {
 
 namespace {
 
@@ -408,5 +411,7 @@ void TestSportlerEdit::clubContactKeepsBit()
     QVERIFY(stored.isFachwart());
 }
 
-QTEST_MAIN(TestSportlerEdit)
+JORV_TEST_MAIN(TestSportlerEdit)
+
+} // namespace tst_sportleredit
 #include "tst_sportleredit.moc"

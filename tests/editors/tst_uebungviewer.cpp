@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_uebungviewer {
 
 namespace {
 
@@ -225,5 +228,7 @@ void TestUebungViewer::fontChangeRefits()
     QVERIFY(viewer.columnWidth(0) > before);
 }
 
-QTEST_MAIN(TestUebungViewer)
+JORV_TEST_MAIN(TestUebungViewer)
+
+} // namespace tst_uebungviewer
 #include "tst_uebungviewer.moc"

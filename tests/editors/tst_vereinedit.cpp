@@ -11,8 +11,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_vereinedit {
 
 namespace {
 
@@ -400,5 +403,7 @@ void TestVereinEdit::openRaisesOpenEditor()
     QCOMPARE(first->windowTitle(), title);
 }
 
-QTEST_MAIN(TestVereinEdit)
+JORV_TEST_MAIN(TestVereinEdit)
+
+} // namespace tst_vereinedit
 #include "tst_vereinedit.moc"

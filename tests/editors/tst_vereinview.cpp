@@ -19,8 +19,11 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_vereinview {
 
 namespace {
 
@@ -45,7 +48,6 @@ Club storedClub()
     club.logo.setPng(pngOf(120, 80));
     return club;
 }
-
 
 // The line edit of a label: its buddy in a form, else the first line edit
 // made after it.
@@ -291,5 +293,7 @@ void TestVereinView::selectorCurrentClub()
     QCOMPARE(selector.currentId(), halle);
 }
 
-QTEST_MAIN(TestVereinView)
+JORV_TEST_MAIN(TestVereinView)
+
+} // namespace tst_vereinview
 #include "tst_vereinview.moc"

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_wettkampfedit {
 
 namespace {
 
@@ -452,5 +455,7 @@ void TestWettkampfEdit::saveButtonsRow()
     }
 }
 
-QTEST_MAIN(TestWettkampfEdit)
+JORV_TEST_MAIN(TestWettkampfEdit)
+
+} // namespace tst_wettkampfedit
 #include "tst_wettkampfedit.moc"

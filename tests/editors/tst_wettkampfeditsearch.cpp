@@ -10,6 +10,9 @@
 #include <QDateEdit>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_wettkampfeditsearch {
 
 class TestWettkampfEditSearch : public QObject
 {
@@ -47,5 +50,7 @@ void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
     QTest::qWait(0);
 }
 
-QTEST_MAIN(TestWettkampfEditSearch)
+JORV_TEST_MAIN(TestWettkampfEditSearch)
+
+} // namespace tst_wettkampfeditsearch
 #include "tst_wettkampfeditsearch.moc"

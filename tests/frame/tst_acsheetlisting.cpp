@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_acsheetlisting {
 
 namespace {
 
@@ -490,5 +493,7 @@ void TestACSheetListing::arrangedColumns()
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::Interactive);
 }
 
-QTEST_MAIN(TestACSheetListing)
+JORV_TEST_MAIN(TestACSheetListing)
+
+} // namespace tst_acsheetlisting
 #include "tst_acsheetlisting.moc"

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QTranslator>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_applicationwindow {
 
 namespace {
 
@@ -192,5 +195,7 @@ void TestApplicationWindow::translatedWhenAsked()
     QCOMPARE(ApplicationWindow::actionText(141), QStringLiteral("Vorname Nachname"));
 }
 
-QTEST_MAIN(TestApplicationWindow)
+JORV_TEST_MAIN(TestApplicationWindow)
+
+} // namespace tst_applicationwindow
 #include "tst_applicationwindow.moc"

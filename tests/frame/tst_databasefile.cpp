@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cerrno>
 
@@ -800,5 +801,5 @@ void TestDatabaseFile::saveAsCancelled()
     QVERIFY(recorder.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestDatabaseFile)
+JORV_TEST_MAIN(TestDatabaseFile)
 #include "tst_databasefile.moc"

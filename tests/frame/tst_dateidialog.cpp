@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_dateidialog {
 
 namespace {
 
@@ -469,5 +472,7 @@ void TestDateiDialog::correctionQuestion()
                               .arg(name, corrected));
 }
 
-QTEST_MAIN(TestDateiDialog)
+JORV_TEST_MAIN(TestDateiDialog)
+
+} // namespace tst_dateidialog
 #include "tst_dateidialog.moc"

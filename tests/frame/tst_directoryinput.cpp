@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_directoryinput {
 
 namespace {
 
@@ -259,5 +262,7 @@ void TestDirectoryInput::folderDialog()
     QVERIFY(recorder.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestDirectoryInput)
+JORV_TEST_MAIN(TestDirectoryInput)
+
+} // namespace tst_directoryinput
 #include "tst_directoryinput.moc"

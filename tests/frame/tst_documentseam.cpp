@@ -6,6 +6,9 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_documentseam {
 
 namespace {
 
@@ -151,5 +154,7 @@ void TestDocumentSeam::installedWriterIsCalled()
     QCOMPARE(calls.size(), 1);
 }
 
-QTEST_MAIN(TestDocumentSeam)
+JORV_TEST_MAIN(TestDocumentSeam)
+
+} // namespace tst_documentseam
 #include "tst_documentseam.moc"

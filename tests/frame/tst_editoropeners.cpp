@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_editoropeners {
 
 namespace {
 
@@ -142,5 +145,7 @@ void TestEditorOpeners::replacedOpener()
     QCOMPARE(seen.size(), 3);
 }
 
-QTEST_MAIN(TestEditorOpeners)
+JORV_TEST_MAIN(TestEditorOpeners)
+
+} // namespace tst_editoropeners
 #include "tst_editoropeners.moc"

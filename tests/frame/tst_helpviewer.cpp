@@ -11,6 +11,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_helpviewer {
 
 namespace {
 
@@ -301,5 +304,7 @@ void TestHelpViewer::backAndForward()
     QCOMPARE(title(), QStringLiteral("Deutsche Hilfe"));
 }
 
-QTEST_MAIN(TestHelpViewer)
+JORV_TEST_MAIN(TestHelpViewer)
+
+} // namespace tst_helpviewer
 #include "tst_helpviewer.moc"

@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_httpcompetitionreader {
 
 namespace {
 
@@ -287,5 +290,7 @@ void TestHttpCompetitionReader::pictureFromLanguageFolder()
     QCOMPARE(reader.icon().size(), QSize(8, 5));
 }
 
-QTEST_MAIN(TestHttpCompetitionReader)
+JORV_TEST_MAIN(TestHttpCompetitionReader)
+
+} // namespace tst_httpcompetitionreader
 #include "tst_httpcompetitionreader.moc"

@@ -15,6 +15,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_httpcompetitionwidget {
 
 namespace {
 
@@ -354,5 +357,7 @@ void TestHttpCompetitionWidget::flags()
         QCOMPARE(QColor(image.pixel(points.at(i))), QColor(colours.at(i)));
 }
 
-QTEST_MAIN(TestHttpCompetitionWidget)
+JORV_TEST_MAIN(TestHttpCompetitionWidget)
+
+} // namespace tst_httpcompetitionwidget
 #include "tst_httpcompetitionwidget.moc"

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QUrlQuery>
 #include <QtTest>
+#include "testmain.h"
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -17,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+
+namespace tst_httpengine {
 
 namespace {
 
@@ -604,5 +607,7 @@ void TestHttpEngine::quitDropsEveryRequest()
     QTRY_COMPARE(receiver.calls.size(), 1);
 }
 
-QTEST_MAIN(TestHttpEngine)
+JORV_TEST_MAIN(TestHttpEngine)
+
+} // namespace tst_httpengine
 #include "tst_httpengine.moc"

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_iconprovider {
 
 namespace {
 
@@ -331,5 +334,7 @@ void TestIconProvider::fileDialogFiles()
              imageOf(platform.icon(QFileInfo(text)), QSize(32, 32)));
 }
 
-QTEST_MAIN(TestIconProvider)
+JORV_TEST_MAIN(TestIconProvider)
+
+} // namespace tst_iconprovider
 #include "tst_iconprovider.moc"

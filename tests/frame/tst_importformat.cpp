@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_importformat {
 
 namespace {
 
@@ -137,5 +140,7 @@ void TestImportFormat::namesAndSuffixes()
     QCOMPARE(QString::fromLatin1(text), suffix);
 }
 
-QTEST_MAIN(TestImportFormat)
+JORV_TEST_MAIN(TestImportFormat)
+
+} // namespace tst_importformat
 #include "tst_importformat.moc"

@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvaction {
 
 namespace {
 
@@ -188,5 +191,7 @@ void TestJorvAction::plainEntriesAppended()
     QCOMPARE(texts(menu), QStringList({ "100", "s179", "new", "181", "105" }));
 }
 
-QTEST_MAIN(TestJorvAction)
+JORV_TEST_MAIN(TestJorvAction)
+
+} // namespace tst_jorvaction
 #include "tst_jorvaction.moc"

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvdblisting {
 
 namespace {
 
@@ -547,5 +550,7 @@ void TestJorvDBListing::currentIdAndFindItem()
     QCOMPARE(list.currentId(), 11);
 }
 
-QTEST_MAIN(TestJorvDBListing)
+JORV_TEST_MAIN(TestJorvDBListing)
+
+} // namespace tst_jorvdblisting
 #include "tst_jorvdblisting.moc"

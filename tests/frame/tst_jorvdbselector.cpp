@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvdbselector {
 
 namespace {
 
@@ -663,5 +666,7 @@ void TestJorvDBSelector::nameSelectorWithoutDatabase()
     QCOMPARE(selector.currentText(), QStringLiteral("Emil"));
 }
 
-QTEST_MAIN(TestJorvDBSelector)
+JORV_TEST_MAIN(TestJorvDBSelector)
+
+} // namespace tst_jorvdbselector
 #include "tst_jorvdbselector.moc"

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "testmain.h"
 
 namespace {
 
@@ -570,5 +571,5 @@ void TestJorvDialog::widgetDialogOwnsContent()
     QVERIFY(!content);
 }
 
-QTEST_MAIN(TestJorvDialog)
+JORV_TEST_MAIN(TestJorvDialog)
 #include "tst_jorvdialog.moc"

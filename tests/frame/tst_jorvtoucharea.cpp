@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvtoucharea {
 
 namespace {
 
@@ -365,5 +368,7 @@ void TestJorvTouchArea::touchFilterDragAndPinch()
     QCOMPARE(area->font().pointSize(), 18);
 }
 
-QTEST_MAIN(TestJorvTouchArea)
+JORV_TEST_MAIN(TestJorvTouchArea)
+
+} // namespace tst_jorvtoucharea
 #include "tst_jorvtoucharea.moc"

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_languagenotice {
 
 // Without any language folder the language dialog tells that the
 // installation is damaged.
@@ -54,5 +57,7 @@ void TestLanguageNotice::noticeWithoutLanguages()
     QCOMPARE(LanguageRegistry::current()->folder, QString());
 }
 
-QTEST_MAIN(TestLanguageNotice)
+JORV_TEST_MAIN(TestLanguageNotice)
+
+} // namespace tst_languagenotice
 #include "tst_languagenotice.moc"

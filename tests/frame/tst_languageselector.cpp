@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_languageselector {
 
 namespace {
 
@@ -248,5 +251,7 @@ void TestLanguageSelector::untranslatedLanguageAsksFallback()
     QVERIFY(!dialog.isVisible());
 }
 
-QTEST_MAIN(TestLanguageSelector)
+JORV_TEST_MAIN(TestLanguageSelector)
+
+} // namespace tst_languageselector
 #include "tst_languageselector.moc"

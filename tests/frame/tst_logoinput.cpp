@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_logoinput {
 
 namespace {
 
@@ -588,5 +591,7 @@ void TestLogoInputWidget::dragMove()
     leave(input);
 }
 
-QTEST_MAIN(TestLogoInputWidget)
+JORV_TEST_MAIN(TestLogoInputWidget)
+
+} // namespace tst_logoinput
 #include "tst_logoinput.moc"

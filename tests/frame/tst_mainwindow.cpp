@@ -22,9 +22,12 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QtTest>
+#include "testmain.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace tst_mainwindow {
 
 namespace {
 
@@ -1004,5 +1007,7 @@ void TestMainWindow::signalHandler()
     ::close(fds[1]);
 }
 
-QTEST_MAIN(TestMainWindow)
+JORV_TEST_MAIN(TestMainWindow)
+
+} // namespace tst_mainwindow
 #include "tst_mainwindow.moc"

@@ -14,6 +14,9 @@
 #include <QTextList>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_mrichtextedit {
 
 namespace {
 
@@ -669,5 +672,7 @@ void TestMRichTextEdit::htmlFragment()
     setHtmlDocumentWriter(HtmlDocumentWriter());
 }
 
-QTEST_MAIN(TestMRichTextEdit)
+JORV_TEST_MAIN(TestMRichTextEdit)
+
+} // namespace tst_mrichtextedit
 #include "tst_mrichtextedit.moc"

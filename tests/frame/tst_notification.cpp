@@ -10,8 +10,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_notification {
 
 namespace {
 
@@ -52,7 +55,11 @@ Notification* popUp(Kind kind, const QString& title, const QString& text, int se
 
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+} // namespace tst_notification
+
+Q_DECLARE_METATYPE(tst_notification::Kind)
+
+namespace tst_notification {
 
 class TestNotification : public QObject
 {
@@ -282,5 +289,7 @@ void TestNotification::longTextGrowsDownwards()
     }
 }
 
-QTEST_MAIN(TestNotification)
+JORV_TEST_MAIN(TestNotification)
+
+} // namespace tst_notification
 #include "tst_notification.moc"

@@ -6,6 +6,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_printerdialog {
 
 namespace {
 
@@ -192,5 +195,7 @@ void TestPrinterDialog::withoutPrinter()
     QCOMPARE(dialog.printer()->creator(), QStringLiteral("Kavo"));
 }
 
-QTEST_MAIN(TestPrinterDialog)
+JORV_TEST_MAIN(TestPrinterDialog)
+
+} // namespace tst_printerdialog
 #include "tst_printerdialog.moc"

@@ -8,8 +8,11 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_resizelabel {
 
 namespace {
 
@@ -473,5 +476,7 @@ void TestResizeLabel::veltoTitle()
     QCOMPARE(empty.palette().color(empty.backgroundRole()), QColor(1, 80, 5));
 }
 
-QTEST_MAIN(TestResizeLabel)
+JORV_TEST_MAIN(TestResizeLabel)
+
+} // namespace tst_resizelabel
 #include "tst_resizelabel.moc"

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_smallinputs {
 
 namespace {
 
@@ -213,5 +216,7 @@ void TestSmallInputs::emailValidatorIgnoresLetterCase()
     QCOMPARE(validator->validate(upper, pos), QValidator::Acceptable);
 }
 
-QTEST_MAIN(TestSmallInputs)
+JORV_TEST_MAIN(TestSmallInputs)
+
+} // namespace tst_smallinputs
 #include "tst_smallinputs.moc"

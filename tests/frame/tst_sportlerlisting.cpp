@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_sportlerlisting {
 
 namespace {
 
@@ -309,5 +312,7 @@ void TestSportlerListing::editorCalls()
     }
 }
 
-QTEST_MAIN(TestSportlerListing)
+JORV_TEST_MAIN(TestSportlerListing)
+
+} // namespace tst_sportlerlisting
 #include "tst_sportlerlisting.moc"

@@ -12,6 +12,9 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_vereinlisting {
 
 namespace {
 
@@ -168,5 +171,7 @@ void TestVereinListing::editorCalls()
     QCOMPARE(calls, QList<QList<int>>({ { 1, 0, 0, 0 }, { 1, 0, adler, 1 }, { 1, 0, adler, 0 } }));
 }
 
-QTEST_MAIN(TestVereinListing)
+JORV_TEST_MAIN(TestVereinListing)
+
+} // namespace tst_vereinlisting
 #include "tst_vereinlisting.moc"

@@ -11,6 +11,9 @@
 
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_addressimportengine {
 
 namespace {
 
@@ -412,5 +415,7 @@ void TestAddressImportEngine::nationsAndFederations()
     QVERIFY(engine.report.isEmpty());
 }
 
-QTEST_MAIN(TestAddressImportEngine)
+JORV_TEST_MAIN(TestAddressImportEngine)
+
+} // namespace tst_addressimportengine
 #include "tst_addressimportengine.moc"

@@ -9,8 +9,11 @@
 
 #include <QDate>
 #include <QtTest>
+#include "testmain.h"
 #include <quazip.h>
 #include <quazipfile.h>
+
+namespace tst_cahkimport {
 
 namespace {
 
@@ -395,7 +398,7 @@ void TestCahkImport::exercises()
         else if (row == 16 && i == 1)
             QCOMPARE(e.figure(i), code.toString());
         else
-            QCOMPARE(e.figure(i), ::code(i + 1));
+            QCOMPARE(e.figure(i), tst_cahkimport::code(i + 1));
     }
 }
 
@@ -472,5 +475,7 @@ void TestCahkImport::refusedWorkbooks()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestCahkImport)
+JORV_TEST_MAIN(TestCahkImport)
+
+} // namespace tst_cahkimport
 #include "tst_cahkimport.moc"

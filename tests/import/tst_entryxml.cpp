@@ -13,8 +13,11 @@
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
+
+namespace tst_entryxml {
 
 namespace {
 
@@ -286,5 +289,7 @@ void TestEntryXml::search()
     QVERIFY(root.findElement(QStringLiteral("b")).text().isEmpty() && !root.findElement(QStringLiteral("b")).text().isNull());
 }
 
-QTEST_MAIN(TestEntryXml)
+JORV_TEST_MAIN(TestEntryXml)
+
+} // namespace tst_entryxml
 #include "tst_entryxml.moc"

@@ -15,8 +15,11 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
+
+namespace tst_importtransaction {
 
 namespace {
 
@@ -228,5 +231,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
     QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
 }
 
-QTEST_MAIN(TestImportTransaction)
+JORV_TEST_MAIN(TestImportTransaction)
+
+} // namespace tst_importtransaction
 #include "tst_importtransaction.moc"

@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_kurasxmlimport {
 
 namespace {
 
@@ -303,5 +306,7 @@ void TestKurasXmlImport::refusedFiles()
     QVERIFY(recorder.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestKurasXmlImport)
+JORV_TEST_MAIN(TestKurasXmlImport)
+
+} // namespace tst_kurasxmlimport
 #include "tst_kurasxmlimport.moc"

@@ -23,8 +23,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_meldeimportdialog {
 
 namespace {
 
@@ -484,5 +487,7 @@ void TestMeldeImportDialog::importFiles()
     QVERIFY(!MeldeImportDialog::expandWildcardPath(dir + "/a*b/c*d/e*f").isEmpty());
 }
 
-QTEST_MAIN(TestMeldeImportDialog)
+JORV_TEST_MAIN(TestMeldeImportDialog)
+
+} // namespace tst_meldeimportdialog
 #include "tst_meldeimportdialog.moc"

@@ -13,6 +13,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_meldeimportengine {
 
 namespace {
 
@@ -812,5 +815,7 @@ void TestMeldeImportEngine::nulCharacter()
     QCOMPARE(files->db->count("Teams"), 0);
 }
 
-QTEST_MAIN(TestMeldeImportEngine)
+JORV_TEST_MAIN(TestMeldeImportEngine)
+
+} // namespace tst_meldeimportengine
 #include "tst_meldeimportengine.moc"

@@ -7,8 +7,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
+
+namespace tst_storedentryindex {
 
 namespace {
 
@@ -52,7 +55,11 @@ QStringList found(const QList<StoredEntryIndex::Match>& matches)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Filter)
+} // namespace tst_storedentryindex
+
+Q_DECLARE_METATYPE(tst_storedentryindex::Filter)
+
+namespace tst_storedentryindex {
 
 class TestStoredEntryIndex : public QObject
 {
@@ -175,5 +182,7 @@ void TestStoredEntryIndex::sameAsDatabase()
     QCOMPARE(found(told.matches(filter)), both);
 }
 
-QTEST_MAIN(TestStoredEntryIndex)
+JORV_TEST_MAIN(TestStoredEntryIndex)
+
+} // namespace tst_storedentryindex
 #include "tst_storedentryindex.moc"

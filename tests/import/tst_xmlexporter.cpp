@@ -14,9 +14,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 #include <unistd.h>
+
+namespace tst_xmlexporter {
 
 namespace {
 
@@ -405,5 +408,7 @@ void TestXmlExporter::factory()
     QCOMPARE(qUncompress(bytes).startsWith("<?xml"), compressed);
 }
 
-QTEST_MAIN(TestXmlExporter)
+JORV_TEST_MAIN(TestXmlExporter)
+
+} // namespace tst_xmlexporter
 #include "tst_xmlexporter.moc"

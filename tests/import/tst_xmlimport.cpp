@@ -20,10 +20,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QtTest>
+#include "testmain.h"
 
 #include <zlib.h>
 
 #include <memory>
+
+namespace tst_xmlimport {
 
 namespace {
 
@@ -585,5 +588,7 @@ void TestXmlImport::refusedFiles()
     QVERIFY(stored.isEmpty());
 }
 
-QTEST_MAIN(TestXmlImport)
+JORV_TEST_MAIN(TestXmlImport)
+
+} // namespace tst_xmlimport
 #include "tst_xmlimport.moc"

@@ -5,8 +5,11 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_accompetitordata {
 
 namespace {
 
@@ -603,5 +606,7 @@ void TestACCompetitorData::rawRecordTextsStayInTheirStatement()
     QTest::ignoreMessage(QtDebugMsg, "JorvDB::close()");
 }
 
-QTEST_MAIN(TestACCompetitorData)
+JORV_TEST_MAIN(TestACCompetitorData)
+
+} // namespace tst_accompetitordata
 #include "tst_accompetitordata.moc"

@@ -1,12 +1,14 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "entriesfixture.h"
 #include "model/accompetitordata.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
-Q_DECLARE_METATYPE(ACCompetitorData)
+namespace tst_accompetitortable {
 
 namespace {
 
@@ -594,5 +596,7 @@ void TestACCompetitorTable::upgradeLockedFileDoesNothing()
     QVERIFY(ACCompetitorData::upgradeTable(&closed));
 }
 
-QTEST_MAIN(TestACCompetitorTable)
+JORV_TEST_MAIN(TestACCompetitorTable)
+
+} // namespace tst_accompetitortable
 #include "tst_accompetitortable.moc"

@@ -4,10 +4,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
 #include <memory>
+
+namespace tst_acjudgementdata {
 
 namespace {
 
@@ -683,5 +686,7 @@ void TestACJudgementData::setPercentMarksTooMany()
     QCOMPARE(j.AbzugSchw, expected);
 }
 
-QTEST_MAIN(TestACJudgementData)
+JORV_TEST_MAIN(TestACJudgementData)
+
+} // namespace tst_acjudgementdata
 #include "tst_acjudgementdata.moc"

@@ -3,10 +3,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
 #include <memory>
+
+namespace tst_acjudgementlist {
 
 namespace {
 
@@ -291,5 +294,7 @@ void TestACJudgementList::unreadableJudgementsChangeNothing()
     QCOMPARE(state, 4);
 }
 
-QTEST_MAIN(TestACJudgementList)
+JORV_TEST_MAIN(TestACJudgementList)
+
+} // namespace tst_acjudgementlist
 #include "tst_acjudgementlist.moc"

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_acteam {
 
 namespace {
 
@@ -569,5 +572,7 @@ void TestACTeam::olderThan()
     QVERIFY(!team.anyOlderThan(juniors, competitionDay, 3));
 }
 
-QTEST_MAIN(TestACTeam)
+JORV_TEST_MAIN(TestACTeam)
+
+} // namespace tst_acteam
 #include "tst_acteam.moc"

@@ -3,6 +3,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_acteamdata {
 
 namespace {
 
@@ -570,5 +573,7 @@ void TestACTeamData::upgradeWithoutTable()
     QVERIFY(!db->tableExists(QStringLiteral("Teams")));
 }
 
-QTEST_MAIN(TestACTeamData)
+JORV_TEST_MAIN(TestACTeamData)
+
+} // namespace tst_acteamdata
 #include "tst_acteamdata.moc"

@@ -6,8 +6,11 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <limits>
+
+namespace tst_addressdb {
 
 // The address database is the base of the entries database; this stand-in
 // subclass records what reaches the overridable person delete.
@@ -706,5 +709,7 @@ void TestAddressDB::nameIcons()
     QCOMPARE(removed.size(), 1);
 }
 
-QTEST_MAIN(TestAddressDB)
+JORV_TEST_MAIN(TestAddressDB)
+
+} // namespace tst_addressdb
 #include "tst_addressdb.moc"

@@ -6,6 +6,9 @@
 
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_athlete {
 
 namespace {
 const char* const createText =
@@ -587,5 +590,7 @@ void TestAthlete::upgradeCompleteTableDoesNothing()
     QVERIFY(user.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestAthlete)
+JORV_TEST_MAIN(TestAthlete)
+
+} // namespace tst_athlete
 #include "tst_athlete.moc"

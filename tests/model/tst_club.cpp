@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_club {
 
 namespace {
 QByteArray encoded(const QSize& size, const char* format, QColor color = Qt::red)
@@ -614,5 +617,7 @@ void TestClub::upgradeResultIsThatOfLastStatement()
     QVERIFY(!Club::upgradeTable(db));
 }
 
-QTEST_MAIN(TestClub)
+JORV_TEST_MAIN(TestClub)
+
+} // namespace tst_club
 #include "tst_club.moc"

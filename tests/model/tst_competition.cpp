@@ -6,6 +6,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_competition {
 
 namespace {
 Competition make(const QDate& date, const QString& ort, const QString& veranstalter, const QString& name)
@@ -348,5 +351,7 @@ void TestCompetition::deleteAllWithoutTableRollsBack()
     QVERIFY(Competition::createTable(db));
 }
 
-QTEST_MAIN(TestCompetition)
+JORV_TEST_MAIN(TestCompetition)
+
+} // namespace tst_competition
 #include "tst_competition.moc"

@@ -8,6 +8,9 @@
 
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duplicatechecks {
 
 namespace {
 Club club(int id, const QString& name)
@@ -209,5 +212,7 @@ void TestDuplicateChecks::teamsAndEntries()
     QCOMPARE(recorder.prompts.last().text, QStringLiteral("ACCompetitorData 'Vierer Nord' existiert bereits!\n"));
 }
 
-QTEST_MAIN(TestDuplicateChecks)
+JORV_TEST_MAIN(TestDuplicateChecks)
+
+} // namespace tst_duplicatechecks
 #include "tst_duplicatechecks.moc"

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_ergebnisliste {
 
 namespace {
 
@@ -267,5 +270,7 @@ void TestErgebnisListe::failedQuery()
     QVERIFY(log->messages.filter(QStringLiteral("getErgebnisListe failed: ")).size() == 1);
 }
 
-QTEST_MAIN(TestErgebnisListe)
+JORV_TEST_MAIN(TestErgebnisListe)
+
+} // namespace tst_ergebnisliste
 #include "tst_ergebnisliste.moc"

@@ -19,12 +19,15 @@
 #include <QHash>
 #include <QMap>
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+
+namespace tst_hostiletexts {
 
 namespace {
 
@@ -739,5 +742,7 @@ void TestHostileTexts::filters()
     QCOMPARE(changedRows(before, after), QStringList());
 }
 
-QTEST_MAIN(TestHostileTexts)
+JORV_TEST_MAIN(TestHostileTexts)
+
+} // namespace tst_hostiletexts
 #include "tst_hostiletexts.moc"

@@ -12,10 +12,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
 #include <functional>
+
+namespace tst_lockedfile {
 
 namespace {
 
@@ -81,8 +84,12 @@ ACJudgementData judgement(OfficeFixture& fx, int sheet, int jury, int execution)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Write)
+} // namespace tst_lockedfile
+
+Q_DECLARE_METATYPE(tst_lockedfile::Write)
 Q_DECLARE_METATYPE(LockHolder::Kind)
+
+namespace tst_lockedfile {
 
 class TestLockedFile : public QObject
 {
@@ -196,5 +203,7 @@ void TestLockedFile::writeUnderLock()
     QCOMPARE(freshView(path), stored);
 }
 
-QTEST_MAIN(TestLockedFile)
+JORV_TEST_MAIN(TestLockedFile)
+
+} // namespace tst_lockedfile
 #include "tst_lockedfile.moc"

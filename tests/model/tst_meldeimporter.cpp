@@ -7,6 +7,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_meldeimporter {
 
 namespace {
 
@@ -56,8 +59,6 @@ ACCompetitorData entryNamed(const QString& name, int id)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ACCompetitorData)
 
 class TestMeldeImporter : public QObject
 {
@@ -372,5 +373,7 @@ void TestMeldeImporter::classFromText()
     QCOMPARE(entry.getAgeClass(), ageClass);
 }
 
-QTEST_MAIN(TestMeldeImporter)
+JORV_TEST_MAIN(TestMeldeImporter)
+
+} // namespace tst_meldeimporter
 #include "tst_meldeimporter.moc"

@@ -7,8 +7,11 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_meldelistedb {
 
 // Records what reaches the hook-free write slot, as a derived database
 // would override it.
@@ -788,5 +791,7 @@ void TestMeldeListeDB::receiversMayReadTheDatabase()
     QCOMPARE(readInSignal, QStringLiteral("Anna"));
 }
 
-QTEST_MAIN(TestMeldeListeDB)
+JORV_TEST_MAIN(TestMeldeListeDB)
+
+} // namespace tst_meldelistedb
 #include "tst_meldelistedb.moc"

@@ -6,8 +6,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_meldelistequeries {
 
 // A database with start numbers, as the layers above give them.
 class NumberedEntries : public MeldeListeDB
@@ -484,5 +487,7 @@ void TestMeldeListeQueries::makeStarterNameTeam()
     QCOMPARE(log.has(QStringLiteral("Verein ID=55 not found in Melde-Database")), community);
 }
 
-QTEST_MAIN(TestMeldeListeQueries)
+JORV_TEST_MAIN(TestMeldeListeQueries)
+
+} // namespace tst_meldelistequeries
 #include "tst_meldelistequeries.moc"

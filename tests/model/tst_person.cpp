@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_person {
 
 namespace {
 
@@ -507,5 +510,7 @@ void TestPerson::checkAthlete()
     QCOMPARE(prompts.prompts.size(), 1);
 }
 
-QTEST_MAIN(TestPerson)
+JORV_TEST_MAIN(TestPerson)
+
+} // namespace tst_person
 #include "tst_person.moc"

@@ -9,9 +9,12 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <limits>
+
+namespace tst_rorezarivivezedb {
 
 namespace {
 
@@ -214,7 +217,7 @@ void TestRorezarivIvezeDB::startNumbers()
     QVERIFY(storeEntry(*db, 15, QStringLiteral("Berta")));
     QVERIFY(db->setStartNr(StarterIdPair{12, 101}));
     QVERIFY(db->setStartNr(StarterIdPair{15, 102}));
-    QCOMPARE(::startNumbers(*db), (QList<int>{101, 102, 101, 102}));
+    QCOMPARE(tst_rorezarivivezedb::startNumbers(*db), (QList<int>{101, 102, 101, 102}));
     QCOMPARE(db->getStartNr(15), 102);
     QCOMPARE(db->getStartNr(99), 0);
     QCOMPARE(db->getWbIdByStartNr(101), 12);
@@ -236,14 +239,14 @@ void TestRorezarivIvezeDB::startNumbers()
     QVERIFY(competition.open(tempFilePath(QStringLiteral("competition.ldb")), false));
     QVERIFY(storeEntry(competition, 12, QStringLiteral("Anna")));
     QVERIFY(storeEntry(competition, 15, QStringLiteral("Berta")));
-    QCOMPARE(::startNumbers(competition), (QList<int>{12, 15, 12, 15}));
+    QCOMPARE(tst_rorezarivivezedb::startNumbers(competition), (QList<int>{12, 15, 12, 15}));
 
     // An entries file: none.
     MeldeListeDB entries;
     QVERIFY(entries.open(tempFilePath(QStringLiteral("entries.ldb")), false));
     QVERIFY(storeEntry(entries, 12, QStringLiteral("Anna")));
     QVERIFY(storeEntry(entries, 15, QStringLiteral("Berta")));
-    QCOMPARE(::startNumbers(entries), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(tst_rorezarivivezedb::startNumbers(entries), (QList<int>{0, 0, 0, 0}));
 }
 
 void TestRorezarivIvezeDB::startListStatements()
@@ -735,6 +738,8 @@ void TestRorezarivIvezeDB::oldFileWithoutTeamsTable()
     QVERIFY(!office.tableExists(QStringLiteral("mannschaft")));
 }
 
-QTEST_MAIN(TestRorezarivIvezeDB)
+JORV_TEST_MAIN(TestRorezarivIvezeDB)
+
+} // namespace tst_rorezarivivezedb
 #include "tst_rorezarivivezedb.moc"
 

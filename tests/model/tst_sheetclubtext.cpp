@@ -6,8 +6,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_sheetclubtext {
 
 class TestSheetClubText : public QObject
 {
@@ -99,5 +102,7 @@ void TestSheetClubText::withoutDatabase()
     QCOMPARE(message, QStringLiteral("no Melde-Database"));
 }
 
-QTEST_MAIN(TestSheetClubText)
+JORV_TEST_MAIN(TestSheetClubText)
+
+} // namespace tst_sheetclubtext
 #include "tst_sheetclubtext.moc"

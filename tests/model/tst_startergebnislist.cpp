@@ -1,8 +1,11 @@
 #include "model/startergebnislist.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_startergebnislist {
 
 namespace {
 
@@ -168,5 +171,7 @@ void TestStartErgebnisList::emptyList()
     QCOMPARE(list.current, 0);
 }
 
-QTEST_MAIN(TestStartErgebnisList)
+JORV_TEST_MAIN(TestStartErgebnisList)
+
+} // namespace tst_startergebnislist
 #include "tst_startergebnislist.moc"

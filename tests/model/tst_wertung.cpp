@@ -4,9 +4,12 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstddef>
 #include <cstring>
+
+namespace tst_wertung {
 
 namespace {
 
@@ -259,5 +262,7 @@ void TestWertung::bothStatementsAgree()
     QCOMPARE(sqlOf(j.toWertung()).simplified(), j.sqlInsertUpdate());
 }
 
-QTEST_MAIN(TestWertung)
+JORV_TEST_MAIN(TestWertung)
+
+} // namespace tst_wertung
 #include "tst_wertung.moc"

@@ -7,8 +7,11 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_wertunglistedb {
 
 namespace {
 
@@ -795,5 +798,7 @@ void TestWertungListeDB::deleteAllReportsFailedCommit()
     QCOMPARE(db->countStarters(), 0);
 }
 
-QTEST_MAIN(TestWertungListeDB)
+JORV_TEST_MAIN(TestWertungListeDB)
+
+} // namespace tst_wertunglistedb
 #include "tst_wertunglistedb.moc"

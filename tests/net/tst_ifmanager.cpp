@@ -5,9 +5,12 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(SystemInterface)
 Q_DECLARE_METATYPE(QList<SystemInterface>)
+
+namespace tst_ifmanager {
 
 namespace {
 
@@ -374,5 +377,7 @@ void TestIfManager::entriesKeepTheirAddresses()
     QCOMPARE(reports.pointers.at(2)->name(), QStringLiteral("veth0"));
 }
 
-QTEST_GUILESS_MAIN(TestIfManager)
+JORV_TEST_GUILESS_MAIN(TestIfManager)
+
+} // namespace tst_ifmanager
 #include "tst_ifmanager.moc"

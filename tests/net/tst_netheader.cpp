@@ -10,8 +10,11 @@
 #include "net/veltonetio.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_netheader {
 
 namespace {
 
@@ -547,5 +550,7 @@ void TestNetHeader::statisticEntries()
     }
 }
 
-QTEST_GUILESS_MAIN(TestNetHeader)
+JORV_TEST_GUILESS_MAIN(TestNetHeader)
+
+} // namespace tst_netheader
 #include "tst_netheader.moc"

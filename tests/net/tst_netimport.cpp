@@ -7,8 +7,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_netimport {
 
 namespace {
 
@@ -186,5 +189,7 @@ void TestNetImport::withoutRecord()
     QVERIFY(!importer.isOOC());
 }
 
-QTEST_MAIN(TestNetImport)
+JORV_TEST_MAIN(TestNetImport)
+
+} // namespace tst_netimport
 #include "tst_netimport.moc"

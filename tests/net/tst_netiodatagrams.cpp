@@ -6,8 +6,11 @@
 
 #include <QMap>
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
+
+namespace tst_netiodatagrams {
 
 namespace {
 
@@ -525,5 +528,7 @@ void TestNetIoDatagrams::filter()
         QVERIFY2(heard.atMs - start >= minDelayMs, qPrintable(QString::number(heard.atMs - start)));
 }
 
-QTEST_MAIN(TestNetIoDatagrams)
+JORV_TEST_MAIN(TestNetIoDatagrams)
+
+} // namespace tst_netiodatagrams
 #include "tst_netiodatagrams.moc"

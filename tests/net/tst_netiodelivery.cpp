@@ -8,9 +8,12 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <atomic>
 #include <cerrno>
+
+namespace tst_netiodelivery {
 
 namespace {
 
@@ -805,5 +808,7 @@ void TestNetIoDelivery::queueLockTrace()
     QCOMPARE(log.lines(QtDebugMsg).filter(QStringLiteral("LOCK_MUTEX")).size(), 5);
 }
 
-QTEST_MAIN(TestNetIoDelivery)
+JORV_TEST_MAIN(TestNetIoDelivery)
+
+} // namespace tst_netiodelivery
 #include "tst_netiodelivery.moc"

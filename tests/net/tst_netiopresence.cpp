@@ -5,6 +5,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_netiopresence {
 
 namespace {
 
@@ -395,5 +398,7 @@ void TestNetIoPresence::receiveQueueStaysFull()
     QCOMPARE(events.textMessages.size(), 1);
 }
 
-QTEST_MAIN(TestNetIoPresence)
+JORV_TEST_MAIN(TestNetIoPresence)
+
+} // namespace tst_netiopresence
 #include "tst_netiopresence.moc"

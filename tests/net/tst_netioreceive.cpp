@@ -5,6 +5,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_netioreceive {
 
 namespace {
 
@@ -74,8 +77,12 @@ QString ackText(const Heard& ack)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Step)
-Q_DECLARE_METATYPE(QList<Step>)
+} // namespace tst_netioreceive
+
+Q_DECLARE_METATYPE(tst_netioreceive::Step)
+Q_DECLARE_METATYPE(QList<tst_netioreceive::Step>)
+
+namespace tst_netioreceive {
 
 class TestNetIoReceive : public QObject
 {
@@ -265,5 +272,7 @@ void TestNetIoReceive::newStationIsAnnouncedAndAcknowledgedBeforeDelivery()
     QCOMPARE(events.added.last().packetId, quint32(5));
 }
 
-QTEST_MAIN(TestNetIoReceive)
+JORV_TEST_MAIN(TestNetIoReceive)
+
+} // namespace tst_netioreceive
 #include "tst_netioreceive.moc"

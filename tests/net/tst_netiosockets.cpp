@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QUdpSocket>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_netiosockets {
 
 namespace {
 
@@ -428,5 +431,7 @@ void TestNetIoSockets::everyTwelfthFailureReconnects()
     }
 }
 
-QTEST_MAIN(TestNetIoSockets)
+JORV_TEST_MAIN(TestNetIoSockets)
+
+} // namespace tst_netiosockets
 #include "tst_netiosockets.moc"

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(TestBodies::StarterLong)
+
+namespace tst_netrecords {
 
 namespace {
 
@@ -1212,5 +1215,7 @@ void TestNetRecords::truncatedBodies()
     }
 }
 
-QTEST_MAIN(TestNetRecords)
+JORV_TEST_MAIN(TestNetRecords)
+
+} // namespace tst_netrecords
 #include "tst_netrecords.moc"

@@ -12,9 +12,12 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <memory>
+
+namespace tst_netstore {
 
 namespace {
 
@@ -573,5 +576,7 @@ void TestNetStore::floodLimit()
     QCOMPARE(requestsSince(net).size(), 1);
 }
 
-QTEST_MAIN(TestNetStore)
+JORV_TEST_MAIN(TestNetStore)
+
+} // namespace tst_netstore
 #include "tst_netstore.moc"

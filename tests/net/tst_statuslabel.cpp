@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_statuslabel {
 
 namespace {
 
@@ -162,5 +165,7 @@ void TestStatusLabel::colorChangeWhileBlinking()
     QCOMPARE(label.backgroundColor(), colorOf(after));
 }
 
-QTEST_MAIN(TestStatusLabel)
+JORV_TEST_MAIN(TestStatusLabel)
+
+} // namespace tst_statuslabel
 #include "tst_statuslabel.moc"

@@ -7,8 +7,11 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <thread>
+
+namespace tst_veltonetstatistic {
 
 namespace {
 
@@ -352,5 +355,7 @@ void TestVeltoNetStatistic::countingFromTwoThreads()
     QCOMPARE(entryOf(list, chief1).procTimeSum, quint32(2 * rounds));
 }
 
-QTEST_GUILESS_MAIN(TestVeltoNetStatistic)
+JORV_TEST_GUILESS_MAIN(TestVeltoNetStatistic)
+
+} // namespace tst_veltonetstatistic
 #include "tst_veltonetstatistic.moc"

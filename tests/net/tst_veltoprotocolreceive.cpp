@@ -13,9 +13,12 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <memory>
+
+namespace tst_veltoprotocolreceive {
 
 namespace {
 
@@ -624,5 +627,7 @@ void TestVeltoProtocolReceive::randomMessages()
     QVERIFY2(emitted > 2000, qPrintable(QString::number(emitted)));
 }
 
-QTEST_MAIN(TestVeltoProtocolReceive)
+JORV_TEST_MAIN(TestVeltoProtocolReceive)
+
+} // namespace tst_veltoprotocolreceive
 #include "tst_veltoprotocolreceive.moc"

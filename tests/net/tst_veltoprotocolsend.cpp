@@ -14,10 +14,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <functional>
 #include <memory>
+
+namespace tst_veltoprotocolsend {
 
 namespace {
 
@@ -130,9 +133,13 @@ QList<int> range(int first, int count)
 
 } // namespace
 
-Q_DECLARE_METATYPE(RoundTrip)
-Q_DECLARE_METATYPE(Action)
-Q_DECLARE_METATYPE(StationId)
+} // namespace tst_veltoprotocolsend
+
+Q_DECLARE_METATYPE(tst_veltoprotocolsend::RoundTrip)
+Q_DECLARE_METATYPE(tst_veltoprotocolsend::Action)
+Q_DECLARE_METATYPE(tst_veltoprotocolsend::StationId)
+
+namespace tst_veltoprotocolsend {
 
 class TestVeltoProtocolSend : public QObject
 {
@@ -785,5 +792,7 @@ void TestVeltoProtocolSend::queueNoticeReachesTheOffice()
     QVERIFY(qAbs(warnings().first().time.secsTo(QTime::currentTime())) <= 10);
 }
 
-QTEST_MAIN(TestVeltoProtocolSend)
+JORV_TEST_MAIN(TestVeltoProtocolSend)
+
+} // namespace tst_veltoprotocolsend
 #include "tst_veltoprotocolsend.moc"

@@ -9,9 +9,12 @@
 
 #include <QTimer>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 #include <vector>
+
+namespace tst_veltostatusbar {
 
 namespace {
 
@@ -399,5 +402,7 @@ void TestVeltoStatusBar::alertOff()
     QVERIFY(bar.currentMessage().isEmpty());
 }
 
-QTEST_MAIN(TestVeltoStatusBar)
+JORV_TEST_MAIN(TestVeltoStatusBar)
+
+} // namespace tst_veltostatusbar
 #include "tst_veltostatusbar.moc"

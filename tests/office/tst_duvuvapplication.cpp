@@ -39,6 +39,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvapplication {
 
 namespace {
 
@@ -968,5 +971,7 @@ void TestDuvuvApplication::screenshots()
         QVERIFY(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).size() > 0);
 }
 
-QTEST_MAIN(TestDuvuvApplication)
+JORV_TEST_MAIN(TestDuvuvApplication)
+
+} // namespace tst_duvuvapplication
 #include "tst_duvuvapplication.moc"

@@ -17,8 +17,11 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvcompare {
 
 namespace {
 
@@ -225,5 +228,7 @@ void TestDuvuvCompare::pdfFile()
     QVERIFY(pdfPageCount(path) >= 1);
 }
 
-QTEST_MAIN(TestDuvuvCompare)
+JORV_TEST_MAIN(TestDuvuvCompare)
+
+} // namespace tst_duvuvcompare
 #include "tst_duvuvcompare.moc"

@@ -19,8 +19,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvdbadmin {
 
 namespace {
 
@@ -594,5 +597,7 @@ void TestDuvuvDBAdmin::importAndExportButtons()
     QVERIFY(sheetRow(sheetTree(admin), sheet));
 }
 
-QTEST_MAIN(TestDuvuvDBAdmin)
+JORV_TEST_MAIN(TestDuvuvDBAdmin)
+
+} // namespace tst_duvuvdbadmin
 #include "tst_duvuvdbadmin.moc"

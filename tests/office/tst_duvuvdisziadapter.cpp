@@ -16,9 +16,12 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <memory>
+
+namespace tst_duvuvdisziadapter {
 
 namespace {
 
@@ -432,5 +435,7 @@ void TestDuvuvDisziAdapter::closedWindowLetsEverythingPass()
     QCOMPARE(back.getAgeClass(), 3);
 }
 
-QTEST_MAIN(TestDuvuvDisziAdapter)
+JORV_TEST_MAIN(TestDuvuvDisziAdapter)
+
+} // namespace tst_duvuvdisziadapter
 #include "tst_duvuvdisziadapter.moc"

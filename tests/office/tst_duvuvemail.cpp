@@ -25,8 +25,11 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvemail {
 
 namespace {
 
@@ -436,5 +439,7 @@ void TestDuvuvEmail::installedInTheTable()
     QCOMPARE(static_cast<DuvuvEmail*>(dialog.get())->sheetBox()->text(), QStringLiteral("Wertungsblatt"));
 }
 
-QTEST_MAIN(TestDuvuvEmail)
+JORV_TEST_MAIN(TestDuvuvEmail)
+
+} // namespace tst_duvuvemail
 #include "tst_duvuvemail.moc"

@@ -16,8 +16,11 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvneu {
 
 namespace {
 
@@ -214,5 +217,7 @@ void TestDuvuvNeu::databaseNotOpen()
     broken.close();
 }
 
-QTEST_MAIN(TestDuvuvNeu)
+JORV_TEST_MAIN(TestDuvuvNeu)
+
+} // namespace tst_duvuvneu
 #include "tst_duvuvneu.moc"

@@ -26,6 +26,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionen {
 
 namespace {
 
@@ -271,5 +274,7 @@ void TestDuvuvOptionen::officeServicesEntry()
     QCOMPARE(calls, 2);
 }
 
-QTEST_MAIN(TestDuvuvOptionen)
+JORV_TEST_MAIN(TestDuvuvOptionen)
+
+} // namespace tst_duvuvoptionen
 #include "tst_duvuvoptionen.moc"

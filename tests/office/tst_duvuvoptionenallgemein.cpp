@@ -18,6 +18,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionenallgemein {
 
 using Settings = QMap<QString, QString>;
 
@@ -193,5 +196,7 @@ void TestDuvuvOptionenAllgemein::communityClickFlipsTheStoredValue()
     QCOMPARE(store->stored().keys(), QStringList{"STARTGEMEINSCHAFT_4"});
 }
 
-QTEST_MAIN(TestDuvuvOptionenAllgemein)
+JORV_TEST_MAIN(TestDuvuvOptionenAllgemein)
+
+} // namespace tst_duvuvoptionenallgemein
 #include "tst_duvuvoptionenallgemein.moc"

@@ -14,6 +14,9 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionendiszi {
 
 using Settings = QMap<QString, QString>;
 
@@ -336,5 +339,7 @@ void TestDuvuvOptionenDiszi::deletion()
     }
 }
 
-QTEST_MAIN(TestDuvuvOptionenDiszi)
+JORV_TEST_MAIN(TestDuvuvOptionenDiszi)
+
+} // namespace tst_duvuvoptionendiszi
 #include "tst_duvuvoptionendiszi.moc"

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionendiszitable {
 
 namespace {
 
@@ -271,5 +274,7 @@ void TestDuvuvOptionenDisziTable::captionsFromTheRules()
     QCOMPARE(table.textAt(0, 1), QStringLiteral("<b>Alter:&nbsp;</b>"));
 }
 
-QTEST_MAIN(TestDuvuvOptionenDisziTable)
+JORV_TEST_MAIN(TestDuvuvOptionenDisziTable)
+
+} // namespace tst_duvuvoptionendiszitable
 #include "tst_duvuvoptionendiszitable.moc"

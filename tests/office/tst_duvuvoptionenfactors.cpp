@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionenfactors {
 
 namespace {
 
@@ -194,5 +197,7 @@ void TestDuvuvOptionenFactors::onlyOfferedClassesVisible()
     QVERIFY(!factorCell(page, 1, 1, 1)->isVisible());
 }
 
-QTEST_MAIN(TestDuvuvOptionenFactors)
+JORV_TEST_MAIN(TestDuvuvOptionenFactors)
+
+} // namespace tst_duvuvoptionenfactors
 #include "tst_duvuvoptionenfactors.moc"

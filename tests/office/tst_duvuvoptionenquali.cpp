@@ -12,6 +12,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionenquali {
 
 namespace {
 
@@ -138,5 +141,7 @@ void TestDuvuvOptionenQuali::onlyOfferedClassesVisible()
     QCOMPARE(pointsCell(page, 1, 7, 1)->value(), 30.0);
 }
 
-QTEST_MAIN(TestDuvuvOptionenQuali)
+JORV_TEST_MAIN(TestDuvuvOptionenQuali)
+
+} // namespace tst_duvuvoptionenquali
 #include "tst_duvuvoptionenquali.moc"

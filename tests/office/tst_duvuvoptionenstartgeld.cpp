@@ -12,6 +12,9 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvoptionenstartgeld {
 
 using Settings = QMap<QString, QString>;
 
@@ -145,5 +148,7 @@ void TestDuvuvOptionenStartgeld::noPupilsCells()
     QCOMPARE(getStartgeld(makeCombinedID(2, 2, 3)), 5.5);
 }
 
-QTEST_MAIN(TestDuvuvOptionenStartgeld)
+JORV_TEST_MAIN(TestDuvuvOptionenStartgeld)
+
+} // namespace tst_duvuvoptionenstartgeld
 #include "tst_duvuvoptionenstartgeld.moc"

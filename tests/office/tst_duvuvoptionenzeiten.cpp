@@ -15,12 +15,19 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 
+namespace tst_duvuvoptionenzeiten {
+
 using Settings = QMap<QString, QString>;
 using Action = std::function<void(DuvuvOptionenZeiten&)>;
-Q_DECLARE_METATYPE(Action)
+} // namespace tst_duvuvoptionenzeiten
+
+Q_DECLARE_METATYPE(tst_duvuvoptionenzeiten::Action)
+
+namespace tst_duvuvoptionenzeiten {
 
 namespace {
 
@@ -308,5 +315,7 @@ void TestDuvuvOptionenZeiten::cellsOfBothGrids()
     }
 }
 
-QTEST_MAIN(TestDuvuvOptionenZeiten)
+JORV_TEST_MAIN(TestDuvuvOptionenZeiten)
+
+} // namespace tst_duvuvoptionenzeiten
 #include "tst_duvuvoptionenzeiten.moc"

@@ -23,8 +23,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvprintdialog {
 
 namespace {
 
@@ -263,5 +266,7 @@ void TestDuvuvPrintDialog::installedInTheTable()
     officeServices() = saved;
 }
 
-QTEST_MAIN(TestDuvuvPrintDialog)
+JORV_TEST_MAIN(TestDuvuvPrintDialog)
+
+} // namespace tst_duvuvprintdialog
 #include "tst_duvuvprintdialog.moc"

@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvsheetlisting {
 
 namespace {
 
@@ -164,5 +167,7 @@ void TestDuvuvSheetListing::noContextMenu()
     QVERIFY(!menuShown);
 }
 
-QTEST_MAIN(TestDuvuvSheetListing)
+JORV_TEST_MAIN(TestDuvuvSheetListing)
+
+} // namespace tst_duvuvsheetlisting
 #include "tst_duvuvsheetlisting.moc"

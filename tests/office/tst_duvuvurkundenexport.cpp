@@ -20,8 +20,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvurkundenexport {
 
 namespace {
 
@@ -502,5 +505,7 @@ void TestDuvuvUrkundenExport::installed()
     QCOMPARE(prompts.prompts.size(), 1);
 }
 
-QTEST_MAIN(TestDuvuvUrkundenExport)
+JORV_TEST_MAIN(TestDuvuvUrkundenExport)
+
+} // namespace tst_duvuvurkundenexport
 #include "tst_duvuvurkundenexport.moc"

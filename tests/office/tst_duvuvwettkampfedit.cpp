@@ -25,8 +25,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvwettkampfedit {
 
 namespace {
 
@@ -406,5 +409,7 @@ void TestDuvuvWettkampfEdit::installedInTheTable()
     QVERIFY(!child<QComboBox>(*edit, "areaBox")->isEnabled());
 }
 
-QTEST_MAIN(TestDuvuvWettkampfEdit)
+JORV_TEST_MAIN(TestDuvuvWettkampfEdit)
+
+} // namespace tst_duvuvwettkampfedit
 #include "tst_duvuvwettkampfedit.moc"

@@ -27,9 +27,12 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>
+
+namespace tst_entriesimportexport {
 
 namespace {
 
@@ -638,5 +641,7 @@ void TestEntriesImportExport::exportFailure()
     QCOMPARE(critical, 1);
 }
 
-QTEST_MAIN(TestEntriesImportExport)
+JORV_TEST_MAIN(TestEntriesImportExport)
+
+} // namespace tst_entriesimportexport
 #include "tst_entriesimportexport.moc"

@@ -68,9 +68,12 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
 #include <memory>
+
+namespace tst_firstcompetition {
 
 namespace {
 
@@ -693,5 +696,7 @@ void TestFirstCompetition::runAndScore()
     QVERIFY(list.entries.at(0).result > list.entries.at(1).result);
 }
 
-QTEST_MAIN(TestFirstCompetition)
+JORV_TEST_MAIN(TestFirstCompetition)
+
+} // namespace tst_firstcompetition
 #include "tst_firstcompetition.moc"

@@ -26,8 +26,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_helpanchors {
 
 namespace {
 
@@ -216,5 +219,7 @@ void TestHelpAnchors::editors()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(TestHelpAnchors)
+JORV_TEST_MAIN(TestHelpAnchors)
+
+} // namespace tst_helpanchors
 #include "tst_helpanchors.moc"

@@ -17,8 +17,11 @@
 #include <QDialog>
 #include <QWidget>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_installofficeservices {
 
 class TestInstallOfficeServices : public QObject
 {
@@ -113,5 +116,7 @@ void TestInstallOfficeServices::adaptationAndImportEditors()
     QVERIFY(qobject_cast<SportlerEdit*>(personEditor.get()));
 }
 
-QTEST_MAIN(TestInstallOfficeServices)
+JORV_TEST_MAIN(TestInstallOfficeServices)
+
+} // namespace tst_installofficeservices
 #include "tst_installofficeservices.moc"

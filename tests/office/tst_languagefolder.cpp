@@ -17,6 +17,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_languagefolder {
 
 namespace {
 
@@ -253,5 +256,7 @@ void TestLanguageFolder::toolRefusesScript()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-QTEST_MAIN(TestLanguageFolder)
+JORV_TEST_MAIN(TestLanguageFolder)
+
+} // namespace tst_languagefolder
 #include "tst_languagefolder.moc"

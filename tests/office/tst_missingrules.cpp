@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_missingrules {
 
 class TestMissingRules : public QObject
 {
@@ -34,5 +37,7 @@ void TestMissingRules::toldOnceWithFolders()
     QVERIFY(box.text.contains(QStringLiteral("<b>Wertungsbögen nicht geprüft</b>")));
 }
 
-QTEST_MAIN(TestMissingRules)
+JORV_TEST_MAIN(TestMissingRules)
+
+} // namespace tst_missingrules
 #include "tst_missingrules.moc"

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_officeprogram {
 
 class TestOfficeProgram : public QObject
 {
@@ -52,5 +55,7 @@ void TestOfficeProgram::secondStartHandsOverArguments()
     first.waitForFinished();
 }
 
-QTEST_GUILESS_MAIN(TestOfficeProgram)
+JORV_TEST_GUILESS_MAIN(TestOfficeProgram)
+
+} // namespace tst_officeprogram
 #include "tst_officeprogram.moc"

@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <QUrlQuery>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_sendmailmenu {
 
 namespace {
 
@@ -256,5 +259,7 @@ void TestSendMailMenu::hostileTextsStayData()
     QCOMPARE(items.at(2), (QPair<QString, QString>("attach", chosen)));
 }
 
-QTEST_MAIN(TestSendMailMenu)
+JORV_TEST_MAIN(TestSendMailMenu)
+
+} // namespace tst_sendmailmenu
 #include "tst_sendmailmenu.moc"

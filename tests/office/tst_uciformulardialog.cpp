@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_uciformulardialog {
 
 namespace {
 
@@ -145,5 +148,7 @@ void TestUciFormularDialog::noSender()
     QVERIFY(desktop.urls.isEmpty());
 }
 
-QTEST_MAIN(TestUciFormularDialog)
+JORV_TEST_MAIN(TestUciFormularDialog)
+
+} // namespace tst_uciformulardialog
 #include "tst_uciformulardialog.moc"

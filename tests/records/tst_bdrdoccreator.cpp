@@ -20,8 +20,11 @@
 #include <QJsonObject>
 #include <QRadioButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_bdrdoccreator {
 
 namespace {
 
@@ -333,5 +336,7 @@ void TestBdrDocCreator::noQualification()
     QCOMPARE(b.prompts.dialogs.size(), 2);
 }
 
-QTEST_MAIN(TestBdrDocCreator)
+JORV_TEST_MAIN(TestBdrDocCreator)
+
+} // namespace tst_bdrdoccreator
 #include "tst_bdrdoccreator.moc"

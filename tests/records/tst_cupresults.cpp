@@ -19,8 +19,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_cupresults {
 
 namespace {
 
@@ -654,5 +657,7 @@ void TestCupResults::xlsShowsWhatXlsxShows()
     }
 }
 
-QTEST_MAIN(TestCupResults)
+JORV_TEST_MAIN(TestCupResults)
+
+} // namespace tst_cupresults
 #include "tst_cupresults.moc"

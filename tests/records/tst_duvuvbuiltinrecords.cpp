@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QTextBrowser>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvbuiltinrecords {
 
 namespace {
 
@@ -377,5 +380,7 @@ void TestDuvuvBuiltinRecords::removedOrNewerSetsLeftAlone()
     QCOMPARE(sui.getDate(true), later);
 }
 
-QTEST_MAIN(TestDuvuvBuiltinRecords)
+JORV_TEST_MAIN(TestDuvuvBuiltinRecords)
+
+} // namespace tst_duvuvbuiltinrecords
 #include "tst_duvuvbuiltinrecords.moc"

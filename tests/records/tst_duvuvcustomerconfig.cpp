@@ -19,8 +19,11 @@
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvcustomerconfig {
 
 namespace {
 
@@ -328,5 +331,7 @@ void TestDuvuvCustomerConfig::closingAsksToSave()
     QTRY_VERIFY(!alive);
 }
 
-QTEST_MAIN(TestDuvuvCustomerConfig)
+JORV_TEST_MAIN(TestDuvuvCustomerConfig)
+
+} // namespace tst_duvuvcustomerconfig
 #include "tst_duvuvcustomerconfig.moc"

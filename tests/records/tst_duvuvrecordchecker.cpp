@@ -14,8 +14,11 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
+
+namespace tst_duvuvrecordchecker {
 
 namespace {
 
@@ -56,7 +59,11 @@ const DesktopRecorder* desktopNow = nullptr;
 
 } // namespace
 
-Q_DECLARE_METATYPE(BedAction)
+} // namespace tst_duvuvrecordchecker
+
+Q_DECLARE_METATYPE(tst_duvuvrecordchecker::BedAction)
+
+namespace tst_duvuvrecordchecker {
 
 class TestDuvuvRecordChecker : public QObject
 {
@@ -483,5 +490,7 @@ void TestDuvuvRecordChecker::outdatedData()
     QCOMPARE(box.buttons, int(QMessageBox::Ok));
 }
 
-QTEST_MAIN(TestDuvuvRecordChecker)
+JORV_TEST_MAIN(TestDuvuvRecordChecker)
+
+} // namespace tst_duvuvrecordchecker
 #include "tst_duvuvrecordchecker.moc"

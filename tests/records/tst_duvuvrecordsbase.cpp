@@ -13,8 +13,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
+
+namespace tst_duvuvrecordsbase {
 
 namespace {
 
@@ -45,7 +48,11 @@ int daysAgo(const QDate& date)
 
 } // namespace
 
-Q_DECLARE_METATYPE(SetAction)
+} // namespace tst_duvuvrecordsbase
+
+Q_DECLARE_METATYPE(tst_duvuvrecordsbase::SetAction)
+
+namespace tst_duvuvrecordsbase {
 
 class TestDuvuvRecordsBase : public QObject
 {
@@ -503,5 +510,7 @@ void TestDuvuvRecordsBase::openDocument()
         QCOMPARE(desktop.urls.first(), QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()));
 }
 
-QTEST_MAIN(TestDuvuvRecordsBase)
+JORV_TEST_MAIN(TestDuvuvRecordsBase)
+
+} // namespace tst_duvuvrecordsbase
 #include "tst_duvuvrecordsbase.moc"

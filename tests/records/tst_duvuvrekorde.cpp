@@ -14,8 +14,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvrekorde {
 
 namespace {
 
@@ -200,5 +203,7 @@ void TestDuvuvRekorde::installedInTheTable()
     officeServices() = saved;
 }
 
-QTEST_MAIN(TestDuvuvRekorde)
+JORV_TEST_MAIN(TestDuvuvRekorde)
+
+} // namespace tst_duvuvrekorde
 #include "tst_duvuvrekorde.moc"

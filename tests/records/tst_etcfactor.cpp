@@ -4,6 +4,9 @@
 #include "records/etcfactor.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_etcfactor {
 
 class TestEtcFactor : public QObject
 {
@@ -64,5 +67,7 @@ void TestEtcFactor::thirtySixRows()
     QCOMPARE(classes.size(), 36);
 }
 
-QTEST_APPLESS_MAIN(TestEtcFactor)
+JORV_TEST_APPLESS_MAIN(TestEtcFactor)
+
+} // namespace tst_etcfactor
 #include "tst_etcfactor.moc"

@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_medaillendoccreator {
 
 namespace {
 
@@ -244,5 +247,7 @@ void TestMedaillenDocCreator::ageClassWithoutColumn()
     QCOMPARE(rowCells(html, QStringLiteral("SUMME:")), QStringList({"SUMME:", "1", "1", "0", "0", "0", "1"}));
 }
 
-QTEST_MAIN(TestMedaillenDocCreator)
+JORV_TEST_MAIN(TestMedaillenDocCreator)
+
+} // namespace tst_medaillendoccreator
 #include "tst_medaillendoccreator.moc"

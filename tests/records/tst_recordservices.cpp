@@ -17,8 +17,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_recordservices {
 
 class TestRecordServices : public QObject
 {
@@ -122,5 +125,7 @@ void TestRecordServices::recordReachesTheDisplay()
     QTRY_VERIFY(display.lines().contains(QStringLiteral("Rekord 101 Vereinsrekord")));
 }
 
-QTEST_MAIN(TestRecordServices)
+JORV_TEST_MAIN(TestRecordServices)
+
+} // namespace tst_recordservices
 #include "tst_recordservices.moc"

@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_recordsupdate {
 
 namespace {
 
@@ -298,5 +301,7 @@ void TestRecordsUpdate::bestListUpdate()
     QCOMPARE(wjb.getDate(true), QDate::currentDate());
 }
 
-QTEST_MAIN(TestRecordsUpdate)
+JORV_TEST_MAIN(TestRecordsUpdate)
+
+} // namespace tst_recordsupdate
 #include "tst_recordsupdate.moc"

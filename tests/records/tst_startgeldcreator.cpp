@@ -20,8 +20,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_startgeldcreator {
 
 namespace {
 
@@ -373,5 +376,7 @@ void TestStartgeldCreator::noEntriesGiveOneEmptyPage()
     QVERIFY(f.creator->feeRecords().isEmpty());
 }
 
-QTEST_MAIN(TestStartgeldCreator)
+JORV_TEST_MAIN(TestStartgeldCreator)
+
+} // namespace tst_startgeldcreator
 #include "tst_startgeldcreator.moc"

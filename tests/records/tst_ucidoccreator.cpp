@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_ucidoccreator {
 
 namespace {
 
@@ -388,5 +391,7 @@ void TestUciDocCreator::rankingNames()
         QCOMPARE(uciRankingName(uciClass), names.at(uciClass + 1));
 }
 
-QTEST_MAIN(TestUciDocCreator)
+JORV_TEST_MAIN(TestUciDocCreator)
+
+} // namespace tst_ucidoccreator
 #include "tst_ucidoccreator.moc"

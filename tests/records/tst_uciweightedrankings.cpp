@@ -15,8 +15,11 @@
 #include <QCheckBox>
 #include <QTextTable>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
+
+namespace tst_uciweightedrankings {
 
 namespace {
 
@@ -335,5 +338,7 @@ void TestUciWeightedRankings::refusals()
     QVERIFY(c->html().contains("<h1"));
 }
 
-QTEST_MAIN(TestUciWeightedRankings)
+JORV_TEST_MAIN(TestUciWeightedRankings)
+
+} // namespace tst_uciweightedrankings
 #include "tst_uciweightedrankings.moc"

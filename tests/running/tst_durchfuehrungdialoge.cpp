@@ -18,8 +18,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_durchfuehrungdialoge {
 
 namespace {
 
@@ -199,5 +202,7 @@ void TestDurchfuehrungDialoge::judgeAssignment()
     QCOMPARE(fx->prompts->dialogs.first().title, QStringLiteral("Kommissäre einteilen"));
 }
 
-QTEST_MAIN(TestDurchfuehrungDialoge)
+JORV_TEST_MAIN(TestDurchfuehrungDialoge)
+
+} // namespace tst_durchfuehrungdialoge
 #include "tst_durchfuehrungdialoge.moc"

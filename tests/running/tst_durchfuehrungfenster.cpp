@@ -33,8 +33,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_durchfuehrungfenster {
 
 namespace {
 
@@ -624,5 +627,7 @@ void TestDurchfuehrungFenster::languageByNation()
         QCOMPARE(this->prompts->prompts.first().icon, int(QMessageBox::Critical));
 }
 
-QTEST_MAIN(TestDurchfuehrungFenster)
+JORV_TEST_MAIN(TestDurchfuehrungFenster)
+
+} // namespace tst_durchfuehrungfenster
 #include "tst_durchfuehrungfenster.moc"

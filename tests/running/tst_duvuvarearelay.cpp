@@ -8,8 +8,11 @@
 
 #include <QDateTime>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_duvuvarearelay {
 
 namespace {
 
@@ -406,5 +409,7 @@ void TestDuvuvAreaRelay::relayFromChief()
     QVERIFY(status->pause);
 }
 
-QTEST_MAIN(TestDuvuvAreaRelay)
+JORV_TEST_MAIN(TestDuvuvAreaRelay)
+
+} // namespace tst_duvuvarearelay
 #include "tst_duvuvarearelay.moc"

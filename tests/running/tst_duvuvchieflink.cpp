@@ -12,6 +12,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvchieflink {
 
 namespace {
 
@@ -492,5 +495,7 @@ void TestDuvuvChiefLink::lostChiefFallsBackToIdle()
     QVERIFY(lamp(*fx->engine, 1)->backgroundColor() != QColor(Qt::green));
 }
 
-QTEST_MAIN(TestDuvuvChiefLink)
+JORV_TEST_MAIN(TestDuvuvChiefLink)
+
+} // namespace tst_duvuvchieflink
 #include "tst_duvuvchieflink.moc"

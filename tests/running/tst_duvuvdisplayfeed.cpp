@@ -8,8 +8,11 @@
 #include "running/duvuvsettings.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
+
+namespace tst_duvuvdisplayfeed {
 
 namespace {
 
@@ -271,5 +274,7 @@ void TestDuvuvDisplayFeed::faultyDisplayGetsEachMessageOnce()
     QCOMPARE(got, wanted);
 }
 
-QTEST_MAIN(TestDuvuvDisplayFeed)
+JORV_TEST_MAIN(TestDuvuvDisplayFeed)
+
+} // namespace tst_duvuvdisplayfeed
 #include "tst_duvuvdisplayfeed.moc"

@@ -20,8 +20,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvergebnisseeinlesen {
 
 namespace {
 
@@ -318,5 +321,7 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
     QTRY_VERIFY(!second.isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvErgebnisseEinlesen)
+JORV_TEST_MAIN(TestDuvuvErgebnisseEinlesen)
+
+} // namespace tst_duvuvergebnisseeinlesen
 #include "tst_duvuvergebnisseeinlesen.moc"

@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvhandwertung {
 
 namespace {
 
@@ -500,5 +503,7 @@ void TestDuvuvHandwertung::selectorFollowsDatabase()
     QVERIFY(prompts->prompts.isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvHandwertung)
+JORV_TEST_MAIN(TestDuvuvHandwertung)
+
+} // namespace tst_duvuvhandwertung
 #include "tst_duvuvhandwertung.moc"

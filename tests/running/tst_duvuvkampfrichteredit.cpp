@@ -16,8 +16,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvkampfrichteredit {
 
 class TestDuvuvKampfrichterEdit : public QObject
 {
@@ -192,5 +195,7 @@ void TestDuvuvKampfrichterEdit::saveWritesNothing()
     QCOMPARE(fileBytes(), before);
 }
 
-QTEST_MAIN(TestDuvuvKampfrichterEdit)
+JORV_TEST_MAIN(TestDuvuvKampfrichterEdit)
+
+} // namespace tst_duvuvkampfrichteredit
 #include "tst_duvuvkampfrichteredit.moc"

@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvlinkfaults {
 
 namespace {
 
@@ -235,5 +238,7 @@ void TestDuvuvLinkFaults::intakeUnderFaults()
                               QStringLiteral("Ergebnisse 101 102 103 201 202 203 301 302 303"), 20000);
 }
 
-QTEST_MAIN(TestDuvuvLinkFaults)
+JORV_TEST_MAIN(TestDuvuvLinkFaults)
+
+} // namespace tst_duvuvlinkfaults
 #include "tst_duvuvlinkfaults.moc"

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvmainwindow {
 
 namespace {
 
@@ -198,5 +201,7 @@ void TestDuvuvMainWindow::officeAttachesWindow()
     QCOMPARE(second.application(), application);
 }
 
-QTEST_MAIN(TestDuvuvMainWindow)
+JORV_TEST_MAIN(TestDuvuvMainWindow)
+
+} // namespace tst_duvuvmainwindow
 #include "tst_duvuvmainwindow.moc"

@@ -22,8 +22,11 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvnetengine {
 
 namespace {
 
@@ -562,5 +565,7 @@ void TestDuvuvNetEngine::destructionEndsTransport()
     QTRY_VERIFY(!FakePeer::select(peer->read, officeHost, PacketShutdown).isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvNetEngine)
+JORV_TEST_MAIN(TestDuvuvNetEngine)
+
+} // namespace tst_duvuvnetengine
 #include "tst_duvuvnetengine.moc"

@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvsendqueue {
 
 namespace {
 
@@ -395,5 +398,7 @@ void TestDuvuvSendQueue::nothingQueuedBeforeOfficeAddress()
     QTRY_COMPARE(chief->startersReceived(), QList<int>{101});
 }
 
-QTEST_MAIN(TestDuvuvSendQueue)
+JORV_TEST_MAIN(TestDuvuvSendQueue)
+
+} // namespace tst_duvuvsendqueue
 #include "tst_duvuvsendqueue.moc"

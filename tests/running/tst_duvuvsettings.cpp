@@ -10,8 +10,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
+
+namespace tst_duvuvsettings {
 
 namespace {
 
@@ -39,8 +42,12 @@ int cid(int diszi, int sex, int ak)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Action)
-Q_DECLARE_METATYPE(Reader)
+} // namespace tst_duvuvsettings
+
+Q_DECLARE_METATYPE(tst_duvuvsettings::Action)
+Q_DECLARE_METATYPE(tst_duvuvsettings::Reader)
+
+namespace tst_duvuvsettings {
 
 class TestDuvuvSettings : public QObject
 {
@@ -521,5 +528,7 @@ void TestDuvuvSettings::everyCallReadsTheStore()
     QCOMPARE(getFactor(43), 1.25);
 }
 
-QTEST_MAIN(TestDuvuvSettings)
+JORV_TEST_MAIN(TestDuvuvSettings)
+
+} // namespace tst_duvuvsettings
 #include "tst_duvuvsettings.moc"

@@ -13,8 +13,11 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_duvuvsheetreceipt {
 
 namespace {
 
@@ -796,5 +799,7 @@ void TestDuvuvSheetReceipt::faultyChiefStoresEachSheetOnce()
     QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvSheetReceipt)
+JORV_TEST_MAIN(TestDuvuvSheetReceipt)
+
+} // namespace tst_duvuvsheetreceipt
 #include "tst_duvuvsheetreceipt.moc"

@@ -18,8 +18,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_duvuvsiegerehrung {
 
 namespace {
 
@@ -299,5 +302,7 @@ void TestDuvuvSiegerehrung::withoutEngine()
     QVERIFY(ceremonyLines(*display).isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvSiegerehrung)
+JORV_TEST_MAIN(TestDuvuvSiegerehrung)
+
+} // namespace tst_duvuvsiegerehrung
 #include "tst_duvuvsiegerehrung.moc"

@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvstarterlisteedit {
 
 namespace {
 
@@ -731,5 +734,7 @@ void TestDuvuvStarterlisteEdit::zeitenRecomputesTimes()
     QCOMPARE(window->m_endLabels.at(0)->text(), QStringLiteral("Ende: <b>10:21</b>"));
 }
 
-QTEST_MAIN(TestDuvuvStarterlisteEdit)
+JORV_TEST_MAIN(TestDuvuvStarterlisteEdit)
+
+} // namespace tst_duvuvstarterlisteedit
 #include "tst_duvuvstarterlisteedit.moc"

@@ -12,6 +12,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvstartlisttree {
 
 namespace {
 
@@ -486,5 +489,7 @@ void TestDuvuvStartlistTree::timesAndPauseLength()
     QCOMPARE(prompts->dialogs.size(), 2);
 }
 
-QTEST_MAIN(TestDuvuvStartlistTree)
+JORV_TEST_MAIN(TestDuvuvStartlistTree)
+
+} // namespace tst_duvuvstartlisttree
 #include "tst_duvuvstartlisttree.moc"

@@ -9,12 +9,19 @@
 
 #include <QFile>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvtimestore {
 
 using StartList = QList<QPair<int, int>>;   // start number, discipline
 using MinuteMap = QMap<int, int>;          // start number -> minutes
 
-Q_DECLARE_METATYPE(StartList)
-Q_DECLARE_METATYPE(MinuteMap)
+} // namespace tst_duvuvtimestore
+
+Q_DECLARE_METATYPE(tst_duvuvtimestore::StartList)
+Q_DECLARE_METATYPE(tst_duvuvtimestore::MinuteMap)
+
+namespace tst_duvuvtimestore {
 
 namespace {
 
@@ -308,5 +315,7 @@ void TestDuvuvTimeStore::zeroRidingTimeEnds()
     QVERIFY(bytes.contains("TRAINING;2024-05-04T08:47:00;2024-05-04T08:53:00;00:06:00;1;;\r\nClara Cramer;\r\n"));
 }
 
-QTEST_MAIN(TestDuvuvTimeStore)
+JORV_TEST_MAIN(TestDuvuvTimeStore)
+
+} // namespace tst_duvuvtimestore
 #include "tst_duvuvtimestore.moc"

@@ -16,6 +16,9 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvtrainingsdialog {
 
 namespace {
 
@@ -270,5 +273,7 @@ void TestDuvuvTrainingsDialog::coloursFollowTheState()
     QVERIFY(area->cellWidget(2, 4)->isEnabled());
 }
 
-QTEST_MAIN(TestDuvuvTrainingsDialog)
+JORV_TEST_MAIN(TestDuvuvTrainingsDialog)
+
+} // namespace tst_duvuvtrainingsdialog
 #include "tst_duvuvtrainingsdialog.moc"

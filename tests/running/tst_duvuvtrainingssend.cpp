@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QtEndian>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvtrainingssend {
 
 namespace {
 
@@ -250,5 +253,7 @@ void TestDuvuvTrainingsSend::longNamesCutOnCharacter()
     QCOMPARE(area1->entries.at(2).second, sent.toUtf8());
 }
 
-QTEST_MAIN(TestDuvuvTrainingsSend)
+JORV_TEST_MAIN(TestDuvuvTrainingsSend)
+
+} // namespace tst_duvuvtrainingssend
 #include "tst_duvuvtrainingssend.moc"

@@ -12,6 +12,9 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_duvuvtrainingszeiten {
 
 namespace {
 
@@ -345,5 +348,7 @@ void TestDuvuvTrainingszeiten::nothingWithoutTrainingOptions()
     QVERIFY(prompts->prompts.isEmpty());
 }
 
-QTEST_MAIN(TestDuvuvTrainingszeiten)
+JORV_TEST_MAIN(TestDuvuvTrainingszeiten)
+
+} // namespace tst_duvuvtrainingszeiten
 #include "tst_duvuvtrainingszeiten.moc"

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_handwertungedit {
 
 namespace {
 
@@ -316,5 +319,7 @@ void TestHandwertungEdit::wheelOnlyWithFocus()
     QCOMPARE(box->value(), 1.1);
 }
 
-QTEST_MAIN(TestHandwertungEdit)
+JORV_TEST_MAIN(TestHandwertungEdit)
+
+} // namespace tst_handwertungedit
 #include "tst_handwertungedit.moc"

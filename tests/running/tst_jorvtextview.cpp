@@ -7,8 +7,11 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_jorvtextview {
 
 namespace {
 
@@ -408,5 +411,7 @@ void TestJorvTextView::ranglisteTexts()
     QCOMPARE(ticksToEndPage(*page.view(), endPage), first);
 }
 
-QTEST_MAIN(TestJorvTextView)
+JORV_TEST_MAIN(TestJorvTextView)
+
+} // namespace tst_jorvtextview
 #include "tst_jorvtextview.moc"

@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include "testmain.h"
 
 #include <functional>
+
+namespace tst_officeservices {
 
 namespace {
 
@@ -51,7 +54,11 @@ QList<QByteArray> fileLines(const QString& path)
 
 } // namespace
 
-Q_DECLARE_METATYPE(DialogMaker)
+} // namespace tst_officeservices
+
+Q_DECLARE_METATYPE(tst_officeservices::DialogMaker)
+
+namespace tst_officeservices {
 
 class TestOfficeServices : public QObject
 {
@@ -238,5 +245,7 @@ void TestOfficeServices::certificateLine()
                             "Berta Maria Beispiel;;;;"));
 }
 
-QTEST_MAIN(TestOfficeServices)
+JORV_TEST_MAIN(TestOfficeServices)
+
+} // namespace tst_officeservices
 #include "tst_officeservices.moc"

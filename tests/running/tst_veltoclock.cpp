@@ -17,8 +17,11 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_veltoclock {
 
 namespace {
 
@@ -396,5 +399,7 @@ void TestVeltoClock::setUpSetsTimeAndSound()
     QCOMPARE(player.sounds, QStringList{ QDir::currentPath() + QStringLiteral("/WAVE/4.wav") });
 }
 
-QTEST_MAIN(TestVeltoClock)
+JORV_TEST_MAIN(TestVeltoClock)
+
+} // namespace tst_veltoclock
 #include "tst_veltoclock.moc"

@@ -9,8 +9,11 @@
 
 #include <QProgressBar>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_wertungviewer {
 
 namespace {
 
@@ -435,5 +438,7 @@ void TestWertungViewer::dataTextsEscaped()
     QCOMPARE(d.ranking()->toPlainText(), QStringLiteral("<i>Rekord</i>"));
 }
 
-QTEST_MAIN(TestWertungViewer)
+JORV_TEST_MAIN(TestWertungViewer)
+
+} // namespace tst_wertungviewer
 #include "tst_wertungviewer.moc"

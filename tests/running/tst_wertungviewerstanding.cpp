@@ -14,8 +14,11 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_wertungviewerstanding {
 
 namespace {
 
@@ -406,5 +409,7 @@ void TestWertungViewerStanding::logoOfCorrectedName()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
-QTEST_MAIN(TestWertungViewerStanding)
+JORV_TEST_MAIN(TestWertungViewerStanding)
+
+} // namespace tst_wertungviewerstanding
 #include "tst_wertungviewerstanding.moc"

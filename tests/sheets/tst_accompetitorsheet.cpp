@@ -8,6 +8,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_accompetitorsheet {
 
 namespace {
 
@@ -543,5 +546,7 @@ void TestACCompetitorSheet::header()
     QCOMPARE(header.competition.date, competitionDay);
 }
 
-QTEST_MAIN(TestACCompetitorSheet)
+JORV_TEST_MAIN(TestACCompetitorSheet)
+
+} // namespace tst_accompetitorsheet
 #include "tst_accompetitorsheet.moc"

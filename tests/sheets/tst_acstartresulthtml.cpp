@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -12,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+
+namespace tst_acstartresulthtml {
 
 namespace {
 
@@ -539,5 +542,7 @@ void TestACStartResultHtml::dayNumberOfAreaList()
     QVERIFY(second.contains(QStringLiteral(">Beginn: 09:00 (2. Tag)</th>")));
 }
 
-QTEST_MAIN(TestACStartResultHtml)
+JORV_TEST_MAIN(TestACStartResultHtml)
+
+} // namespace tst_acstartresulthtml
 #include "tst_acstartresulthtml.moc"

@@ -14,12 +14,15 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <QScopeGuard>
 
 #include <cmath>
 #include <ctime>
 #include <random>
+
+namespace tst_acstartresultlist {
 
 namespace {
 
@@ -142,7 +145,11 @@ QList<int> drawnNumbers(unsigned seed, int count, int first, int last)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Jury)
+} // namespace tst_acstartresultlist
+
+Q_DECLARE_METATYPE(tst_acstartresultlist::Jury)
+
+namespace tst_acstartresultlist {
 
 class TestACStartResultlist : public QObject
 {
@@ -997,5 +1004,7 @@ void TestACStartResultlist::copyAndMove()
     QVERIFY(!copy.dayReference().isValid());
 }
 
-QTEST_MAIN(TestACStartResultlist)
+JORV_TEST_MAIN(TestACStartResultlist)
+
+} // namespace tst_acstartresultlist
 #include "tst_acstartresultlist.moc"

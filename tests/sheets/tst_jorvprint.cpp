@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvprint {
 
 namespace {
 
@@ -472,5 +475,7 @@ void TestJorvPrint::printDeviceForm()
     QCOMPARE(pdfPageCount(path), pages);
 }
 
-QTEST_MAIN(TestJorvPrint)
+JORV_TEST_MAIN(TestJorvPrint)
+
+} // namespace tst_jorvprint
 #include "tst_jorvprint.moc"

@@ -5,8 +5,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_korrelation {
 
 namespace {
 
@@ -165,5 +168,7 @@ void TestKorrelation::withoutExercises()
     QVERIFY(log.has(QStringLiteral("keine Uebungen --> keine Korrelation")));
 }
 
-QTEST_MAIN(TestKorrelation)
+JORV_TEST_MAIN(TestKorrelation)
+
+} // namespace tst_korrelation
 #include "tst_korrelation.moc"

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_portraitsheet {
 
 namespace {
 
@@ -520,5 +523,7 @@ void TestPortraitSheet::entryColumns()
     QCOMPARE(captions, expected);
 }
 
-QTEST_MAIN(TestPortraitSheet)
+JORV_TEST_MAIN(TestPortraitSheet)
+
+} // namespace tst_portraitsheet
 #include "tst_portraitsheet.moc"

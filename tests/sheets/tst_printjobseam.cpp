@@ -7,6 +7,9 @@
 
 #include <QPrinter>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_printjobseam {
 
 class TestPrintJobSeam : public QObject
 {
@@ -51,5 +54,7 @@ void TestPrintJobSeam::standardHandlerWithoutDesktop()
     QVERIFY(log.has(QStringLiteral("standardPrintJob: no desktop, 'Ergebnisliste' not printed")));
 }
 
-QTEST_MAIN(TestPrintJobSeam)
+JORV_TEST_MAIN(TestPrintJobSeam)
+
+} // namespace tst_printjobseam
 #include "tst_printjobseam.moc"

@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(CellFrame)
+
+namespace tst_printtable {
 
 namespace {
 
@@ -338,5 +341,7 @@ void TestPrintTable::brushFillsBeforeText()
     QVERIFY(textOnFill);
 }
 
-QTEST_MAIN(TestPrintTable)
+JORV_TEST_MAIN(TestPrintTable)
+
+} // namespace tst_printtable
 #include "tst_printtable.moc"

@@ -7,8 +7,11 @@
 #include <QLocale>
 #include <QPainter>
 #include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(QList<ACJudgementData>)
+
+namespace tst_resultsheet {
 
 namespace {
 
@@ -409,5 +412,7 @@ void TestResultSheet::scoredOnStoredPoints()
     QCOMPARE(portraitResult(entry, judgements.first()), QStringLiteral("76,60"));
 }
 
-QTEST_MAIN(TestResultSheet)
+JORV_TEST_MAIN(TestResultSheet)
+
+} // namespace tst_resultsheet
 #include "tst_resultsheet.moc"

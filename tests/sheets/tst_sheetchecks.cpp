@@ -10,6 +10,9 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_sheetchecks {
 
 class TestSheetChecks : public QObject
 {
@@ -617,5 +620,7 @@ void TestSheetChecks::testAndSaveRefusedByHook()
     QCOMPARE(after.aufgestellt, 0);
 }
 
-QTEST_MAIN(TestSheetChecks)
+JORV_TEST_MAIN(TestSheetChecks)
+
+} // namespace tst_sheetchecks
 #include "tst_sheetchecks.moc"

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QtTest>
+#include "testmain.h"
 
 #include <memory>
+
+namespace tst_sheetprinting {
 
 namespace {
 
@@ -394,5 +397,7 @@ void TestSheetPrinting::mailAddresses()
     QCOMPARE(bed.sheet(entry)->mailAddresses(), expected);
 }
 
-QTEST_MAIN(TestSheetPrinting)
+JORV_TEST_MAIN(TestSheetPrinting)
+
+} // namespace tst_sheetprinting
 #include "tst_sheetprinting.moc"

@@ -12,6 +12,9 @@
 
 #include <QSet>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_shippedrules {
 
 namespace {
 
@@ -251,5 +254,7 @@ void TestShippedRules::checksFailWhereTheRulesSay()
     QCOMPARE(passed, expected.isEmpty());
 }
 
-QTEST_MAIN(TestShippedRules)
+JORV_TEST_MAIN(TestShippedRules)
+
+} // namespace tst_shippedrules
 #include "tst_shippedrules.moc"

@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QTextDocument>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_startergebnislisthtml {
 
 namespace {
 
@@ -546,5 +549,7 @@ void TestStartErgebnisListHtml::listFromScoreDatabase()
     }
 }
 
-QTEST_MAIN(TestStartErgebnisListHtml)
+JORV_TEST_MAIN(TestStartErgebnisListHtml)
+
+} // namespace tst_startergebnislisthtml
 #include "tst_startergebnislisthtml.moc"

@@ -6,8 +6,11 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
+
+namespace tst_startergebnislisttexts {
 
 namespace {
 
@@ -250,5 +253,7 @@ void TestStartErgebnisListTexts::fillWithoutRules()
     QCOMPARE(StartErgebnisList::getDisziName(e), QStringLiteral("alt"));
 }
 
-QTEST_MAIN(TestStartErgebnisListTexts)
+JORV_TEST_MAIN(TestStartErgebnisListTexts)
+
+} // namespace tst_startergebnislisttexts
 #include "tst_startergebnislisttexts.moc"

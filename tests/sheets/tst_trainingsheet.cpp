@@ -8,8 +8,11 @@
 #include <QLocale>
 #include <QPainter>
 #include <QtTest>
+#include "testmain.h"
 
 #include <algorithm>
+
+namespace tst_trainingsheet {
 
 namespace {
 
@@ -310,5 +313,7 @@ void TestTrainingSheet::fourRunsAPage()
     QCOMPARE(texts(*device, page.sumRow(3)), QStringList{ "ausgefahren:" });
 }
 
-QTEST_MAIN(TestTrainingSheet)
+JORV_TEST_MAIN(TestTrainingSheet)
+
+} // namespace tst_trainingsheet
 #include "tst_trainingsheet.moc"

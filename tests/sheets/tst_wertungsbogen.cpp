@@ -14,9 +14,12 @@
 #include <QDateTime>
 #include <QMetaMethod>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cstring>
 #include <memory>
+
+namespace tst_wertungsbogen {
 
 class TestWertungsbogen : public QObject
 {
@@ -591,5 +594,7 @@ void TestWertungsbogen::checkSum()
         QCOMPARE(QString::asprintf("%08X", sum), expected);
 }
 
-QTEST_MAIN(TestWertungsbogen)
+JORV_TEST_MAIN(TestWertungsbogen)
+
+} // namespace tst_wertungsbogen
 #include "tst_wertungsbogen.moc"

@@ -11,6 +11,9 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "testmain.h"
+
+namespace tst_wertungsbogenchecks {
 
 namespace {
 
@@ -718,5 +721,7 @@ void TestWertungsbogenChecks::testAllWithoutRules()
     QCOMPARE(entry.ruleFlags, int(Wertungsbogen::TeamFlag));
 }
 
-QTEST_MAIN(TestWertungsbogenChecks)
+JORV_TEST_MAIN(TestWertungsbogenChecks)
+
+} // namespace tst_wertungsbogenchecks
 #include "tst_wertungsbogenchecks.moc"

@@ -16,11 +16,14 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+namespace tst_wertungsbogendrawing {
 
 namespace {
 
@@ -417,5 +420,7 @@ void TestWertungsbogenDrawing::penWidths()
     QCOMPARE(penWidths(played), (QSet<qreal>{ 1 }));
 }
 
-QTEST_MAIN(TestWertungsbogenDrawing)
+JORV_TEST_MAIN(TestWertungsbogenDrawing)
+
+} // namespace tst_wertungsbogendrawing
 #include "tst_wertungsbogendrawing.moc"

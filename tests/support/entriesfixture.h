@@ -2,6 +2,7 @@
 // and small builders of clubs, persons, competitions and plain entries.
 #pragma once
 
+#include "model/accompetitordata.h"
 #include "model/athlete.h"
 #include "model/club.h"
 #include "model/competition.h"
@@ -24,3 +25,6 @@ Starter_t plainEntry(int club, const QString& name, int discipline, const QList<
 
 // The IDs carried by the emissions of an int signal.
 QList<int> spyIds(const QSignalSpy& spy);
+
+// Test data of several tests of a program (declared once for all of them).
+Q_DECLARE_METATYPE(ACCompetitorData)
