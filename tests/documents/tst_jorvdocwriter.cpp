@@ -86,7 +86,7 @@ private:
     static QString flag(bool header) { return header ? QStringLiteral("H") : QStringLiteral("-"); }
 };
 
-using Builder = void (*)(QTextDocument&);
+using Builder = DocumentBuilder;
 
 void setCellText(QTextTable* table, int row, int column, const QString& text)
 {

@@ -17,7 +17,7 @@ namespace tst_jorvhtmlwriter {
 
 namespace {
 
-using Builder = void (*)(QTextDocument&);
+using Builder = DocumentBuilder;
 
 // With the test's application font of 10 points and no page size (the
 // default page, 535 points wide: 713 pixels).

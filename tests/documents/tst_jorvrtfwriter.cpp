@@ -22,7 +22,7 @@ namespace tst_jorvrtfwriter {
 
 namespace {
 
-using Builder = void (*)(QTextDocument&);
+using Builder = DocumentBuilder;
 
 // Text of an A4 page less 60 points each way, the page of every export.
 const QSizeF a4Text(535, 782);

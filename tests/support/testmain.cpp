@@ -14,20 +14,15 @@ std::map<std::string, TestMain::Runner>& tests()
     return registered;
 }
 
-// "<folder>_<file>" of a source path: the last folder and the file name
-// without its extension.
-std::string testName(const char* sourceFile)
+// "<folder>_<file>" of a source path: the last folder's name and the file's
+// name without its extension.
+std::string testName(const std::string& path)
 {
-    const std::string path(sourceFile);
-    const std::string::size_type slash = path.find_last_of('/');
-    const std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::string folder;
-    if (slash != std::string::npos && slash > 0) {
-        const std::string::size_type before = path.find_last_of('/', slash - 1);
-        folder = path.substr(before == std::string::npos ? 0 : before + 1,
-                             slash - (before == std::string::npos ? 0 : before + 1));
-    }
-    return folder + '_' + file.substr(0, file.rfind('.'));
+    // npos + 1 is 0: the name of a file without a folder starts at the beginning.
+    const std::size_t file = path.find_last_of('/') + 1;
+    const std::size_t folder = file > 1 ? path.find_last_of('/', file - 2) + 1 : 0;
+    const std::string folderName = file > 0 ? path.substr(folder, file - 1 - folder) : std::string();
+    return folderName + '_' + path.substr(file, path.find('.', file) - file);
 }
 
 } // namespace
