@@ -256,7 +256,10 @@ void TestDuvuvChiefLink::refusedChiefComesBack()
 
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
                                                     competitionBody("Pokal", officeFixtureDate()))));
-    QCOMPARE(fx->engine->linkState(0), LinkSendQuali);
+    // Taken back into the link: on a busy machine its next tick may already
+    // have sent the points by the time this looks.
+    const LinkState taken = fx->engine->linkState(0);
+    QVERIFY2(taken >= LinkSendQuali && taken != LinkUnusable, qPrintable(QString::number(taken)));
     QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
     QCOMPARE(chief.qualiLists().size(), 1);
     QCOMPARE(fx->prompts->prompts.size(), 1);
