@@ -554,8 +554,20 @@ void TestExcelReader::oversizedZipEntry()
         zip.close();
     }
     QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
-    XlsxReader reader;
-    QVERIFY(!reader.open(path));
+    // The reader needs no such part: it is never inflated.
+    {
+        const MemoryLimit limit(100);
+        QElapsedTimer timer;
+        timer.start();
+        XlsxReader reader;
+        QVERIFY(reader.open(path));
+        QCOMPARE(reader.cell(0, 0), QVariant(1.0));
+        QVERIFY(timer.elapsed() < 5000);
+    }
+    // A workbook opened to be saved again holds every part: it is refused.
+    XlsxPackage package;
+    QVERIFY(!package.open(path));
+    QCOMPARE(package.refusal(), XlsxPackage::TooLarge);
 }
 
 namespace {
