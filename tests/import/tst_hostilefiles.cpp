@@ -2,7 +2,8 @@
 // files and workbooks, one of each kind of attack: each is refused with the
 // message naming the file and nothing of it read, or read with what it
 // holds; under the memory limit of the refusal tests, and within a
-// generous time.
+// generous time (each takes a few seconds at most on a quiet machine, but
+// the tests run three to a core).
 #include "documents/excelreader.h"
 #include "hostilefiles.h"
 #include "import/entryxml.h"
@@ -92,7 +93,7 @@ void TestHostileFiles::refusedOrRead()
                 QCOMPARE(reader.starter.size(), 300);
         }
     }
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(recorder.prompts.isEmpty());
     if (kind == Hostile::ByteOrderMarkInValue) {
         // The plain reading of the suite's own files keeps the character.
