@@ -344,14 +344,15 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     int usedRow = -1, usedColumn = -1;
     int dimensionRow = -1, dimensionColumn = -1;
     bool tooLarge = false;
+    // The texts of cells outside the sheet are held all the same: they count.
     auto put = [&](int row, int column, const Cell& c) {
-        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
-            return;
         if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
             || texts.characters() > ReadBounds::maxCharacters) {
             tooLarge = true;
             return;
         }
+        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+            return;
         usedRow = std::max(usedRow, row);
         usedColumn = std::max(usedColumn, column);
         sheet.cells.add(row, column, c);
