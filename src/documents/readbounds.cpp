@@ -97,7 +97,8 @@ const char* afterDeclaration(const char* p, const char* end, bool* internalEntit
     return end;
 }
 
-ReadBounds::XmlCheck checkTags(const char* p, const char* const end, ReadBounds::DocumentTypes types)
+ReadBounds::XmlCheck checkTags(const char* p, const char* const end, ReadBounds::DocumentTypes types,
+                               qint64& elements)
 {
     // Every text and every piece of markup is held whole by a reader.
     const auto tooLong = [](const char* from, const char* to) { return to - from > ReadBounds::maxCharacters; };
@@ -125,6 +126,8 @@ ReadBounds::XmlCheck checkTags(const char* p, const char* const end, ReadBounds:
         } else {
             // A tag: each attribute has a quoted value; ">" ends the tag
             // outside of them.
+            if (p != end && *p != '/')
+                ++elements;
             int values = 0;
             for (; p != end && *p != '>'; ++p) {
                 if (*p == '"' || *p == '\'') {
@@ -281,7 +284,7 @@ bool appendDecoded(QByteArray& out, const QByteArray& xml, int at, QTextCodec* c
 } // namespace
 
 ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes,
-                                             QByteArray* readable)
+                                             QByteArray* readable, qint64* elements)
 {
     readable->clear();
     const FirstGuess guess = firstGuess(xml);
@@ -290,7 +293,7 @@ ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentType
         if (xml.size() > maxBytes)
             return XmlTooLarge;
         *readable = xml;
-        return checkStartTags(xml, types);
+        return checkStartTags(xml, types, elements);
     }
     // Decoded here as the reader would decode it: the declaration as read
     // with the first guess, the rest with the codec it names.
@@ -309,12 +312,16 @@ ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentType
     if (!within || readerCodec(out, firstGuess(out))->mibEnum() != 106)
         return XmlTooLarge;
     *readable = out;
-    return checkStartTags(out, types);
+    return checkStartTags(out, types, elements);
 }
 
-ReadBounds::XmlCheck ReadBounds::checkStartTags(const QByteArray& utf8, DocumentTypes types)
+ReadBounds::XmlCheck ReadBounds::checkStartTags(const QByteArray& utf8, DocumentTypes types, qint64* elements)
 {
-    return checkTags(utf8.constData(), utf8.constData() + utf8.size(), types);
+    qint64 tags = 0;
+    const XmlCheck check = checkTags(utf8.constData(), utf8.constData() + utf8.size(), types, tags);
+    if (elements)
+        *elements = tags;
+    return check;
 }
 
 ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxElements)

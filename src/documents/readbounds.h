@@ -57,8 +57,10 @@ enum DocumentTypes { NoDocumentType, NoInternalEntities };
 // declaration) is decoded here as the reader would, into UTF-8 after a
 // byte-order mark, with the declaration's encoding blanked out: the reader
 // and checkStartTags() then read the same characters. XmlTooLarge when that
-// text is longer than maxBytes or fails checkStartTags().
-XmlCheck readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes, QByteArray* readable);
+// text is longer than maxBytes or fails checkStartTags(), which also tells
+// the elements when asked.
+XmlCheck readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes, QByteArray* readable,
+                     qint64* elements = nullptr);
 
 // Walks the tags of a document as readableXml() gives it, without reading
 // it: XmlTooLarge when a start tag holds more than maxXmlElementAttributes
@@ -66,8 +68,8 @@ XmlCheck readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes
 // bytes, or when the document type declares what types does not allow.
 // Comments, sections, instructions and the document type are passed over as
 // a reader would; after the first syntax error, where every reader stops, it
-// may count wrongly.
-XmlCheck checkStartTags(const QByteArray& utf8, DocumentTypes types);
+// may count wrongly. The start tags it walked go to elements when asked.
+XmlCheck checkStartTags(const QByteArray& utf8, DocumentTypes types, qint64* elements = nullptr);
 // Walks an entries document's elements up to its end or its first syntax
 // error without keeping anything of it.
 XmlCheck checkXml(const QByteArray& xml, qint64 maxElements = maxXmlElements);

@@ -220,12 +220,20 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
     refusedBounds = false;
     refusedDepth = false;
 
+    ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters);
+    if (!budget)
+        budget = &ownBudget;
+    // Each start tag makes a node: a document of more elements than the
+    // budget leaves is refused before its tree is built.
     QByteArray xml;
-    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml)
-        != ReadBounds::XmlWithinBounds) {
+    qint64 elements = 0;
+    ReadBounds::Budget left = *budget;
+    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &elements)
+            != ReadBounds::XmlWithinBounds
+        || !left.take(elements, 0, 0)) {
         refusedBounds = true;
         if (error)
-            *error = QStringLiteral("too large, or a document type");
+            *error = QStringLiteral("too large, too many elements, or a document type");
         return false;
     }
     const int start = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
@@ -236,9 +244,6 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
             standalone = declaration.indexOf("yes", at) >= 0 ? StandaloneYes : StandaloneNo;
     }
 
-    ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters);
-    if (!budget)
-        budget = &ownBudget;
     // Read from a device, the reader keeps a small window of the document
     // decoded instead of all of it at once.
     QBuffer device;
