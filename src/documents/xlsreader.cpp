@@ -288,13 +288,30 @@ XlsReader::ReadResult XlsReader::readGlobals()
     const int globalsEnd = globals.position();
 
     // Where each sheet lies: from its BOF to the EOF that closes it, embedded
-    // charts with their own BOF and EOF inside.
-    for (const quint32 offset : offsets) {
+    // charts with their own BOF and EOF inside. Sheets that repeat or overlap
+    // would be read more than once: offsets given twice are refused before
+    // any sheet is walked, and each sheet is walked only up to the next one,
+    // so that every record is walked once.
+    std::vector<std::pair<quint32, size_t>> order;  // offset, sheet index
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const quint32 offset = offsets[i];
         if (offset >= quint32(stream.size()) || offset + 4 > quint32(stream.size())
             || qFromLittleEndian<quint16>(stream.constData() + offset) != Biff8::Bof)
             return Damaged;
-        Sheet sheet;
-        sheet.offset = int(offset);
+        order.emplace_back(offset, i);
+    }
+    std::sort(order.begin(), order.end());
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (order[i].first == order[i - 1].first)
+            return TooLarge;
+    }
+    if (!order.empty() && order.front().first < quint32(globalsEnd))
+        return TooLarge;
+    sheets.resize(offsets.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int limit = i + 1 < order.size() ? int(order[i + 1].first) : stream.size();
+        Sheet& sheet = sheets[order[i].second];
+        sheet.offset = int(order[i].first);
         int pos = sheet.offset;
         int depth = 0;
         while (pos + 4 <= stream.size()) {
@@ -302,25 +319,17 @@ XlsReader::ReadResult XlsReader::readGlobals()
             const int length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
             if (pos + 4 + length > stream.size())
                 break;
+            if (pos >= limit)
+                return TooLarge;  // at the next sheet, still open
             pos += 4 + length;
             if (type == Biff8::Bof)
                 ++depth;
             else if (type == Biff8::Eof && --depth == 0)
                 break;
         }
-        sheet.end = pos;
-        sheets.push_back(std::move(sheet));
-    }
-    // Sheets that repeat or overlap would be read more than once.
-    std::vector<const Sheet*> order;
-    for (const Sheet& sheet : sheets)
-        order.push_back(&sheet);
-    std::sort(order.begin(), order.end(), [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
-    int free = globalsEnd;
-    for (const Sheet* sheet : order) {
-        if (sheet->offset < free)
+        if (pos > limit)
             return TooLarge;
-        free = sheet->end;
+        sheet.end = pos;
     }
     return Read;
 }
@@ -335,14 +344,15 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     int usedRow = -1, usedColumn = -1;
     int dimensionRow = -1, dimensionColumn = -1;
     bool tooLarge = false;
+    // The texts of cells outside the sheet are held all the same: they count.
     auto put = [&](int row, int column, const Cell& c) {
-        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
-            return;
         if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
             || texts.characters() > ReadBounds::maxCharacters) {
             tooLarge = true;
             return;
         }
+        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+            return;
         usedRow = std::max(usedRow, row);
         usedColumn = std::max(usedColumn, column);
         sheet.cells.add(row, column, c);

@@ -7,6 +7,7 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <unzip.h>
 
 #include <QBuffer>
 #include <QDebug>
@@ -93,9 +94,21 @@ struct XlsxPackage::Part
     std::unique_ptr<XmlTree> tree;
     bool treeRead = false;
     bool edited = false;  // written from the tree
+    // A part not read yet: where its entry lies in the zip file.
+    bool zipped = false;
+    unz64_file_pos entry{};
 };
 
-XlsxPackage::XlsxPackage() = default;
+namespace {
+
+ReadBounds::Budget workbookBudget()
+{
+    return ReadBounds::Budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters);
+}
+
+} // namespace
+
+XlsxPackage::XlsxPackage() : held(workbookBudget()) {}
 XlsxPackage::~XlsxPackage() = default;
 
 std::unique_ptr<XlsxPackage> XlsxPackage::createNew()
@@ -174,16 +187,78 @@ QByteArray XlsxPackage::partData(const QString& name)
     return bytes;
 }
 
-QByteArray XlsxPackage::readData(const QString& name) const
+QByteArray XlsxPackage::readData(const QString& name)
 {
-    const Part* part = findPart(name);
-    return part ? part->data : QByteArray();
+    Part* part = findPart(name);
+    return part ? bytesOf(*part) : QByteArray();
+}
+
+QByteArray XlsxPackage::bytesOf(Part& part)
+{
+    if (!part.zipped)
+        return part.data;
+    QByteArray data;
+    if (!inflate(part, data))
+        return QByteArray();
+    if (use == Editing) {
+        part.data = data;
+        part.zipped = false;
+    }
+    return data;
+}
+
+// Parts are inflated in pieces up to a bound, so that a damaged or hostile
+// file cannot make the program inflate gigabytes. Room is made for as much
+// as the entry says, within what its compressed size can hold; room a false
+// size made is given back.
+bool XlsxPackage::inflate(Part& part, QByteArray& data)
+{
+    if (refused != NotRefused)
+        return false;
+    // The zip object is told that it has a current entry, then the entry is
+    // found by where it lies instead of by a search of all names.
+    if (!zip->goToFirstFile() || unzGoToFilePos64(zip->getUnzFile(), &part.entry) != UNZ_OK) {
+        error = QStringLiteral("cannot read %1").arg(part.name);
+        return false;
+    }
+    QuaZipFile file(zip.get());
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1").arg(part.name);
+        return false;
+    }
+    data.reserve(int(std::max<qint64>(0, std::min({file.usize(), file.csize() * 1100, maxPartSize}))));
+    bool tooLarge = false;
+    char buffer[65536];
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;) {
+        if (data.size() + n > maxPartSize || inflated + n > maxPackageSize) {
+            tooLarge = true;
+            break;
+        }
+        data.append(buffer, int(n));
+        inflated += n;
+    }
+    file.close();
+    if (data.capacity() > data.size() + int(sizeof buffer))
+        data.squeeze();
+    if (tooLarge) {
+        error = QStringLiteral("%1 is too large").arg(part.name);
+        refused = TooLarge;
+        data.clear();
+        return false;
+    }
+    if (file.getZipError() != UNZ_OK) {
+        error = QStringLiteral("cannot read %1").arg(part.name);
+        data.clear();
+        return false;
+    }
+    return true;
 }
 
 void XlsxPackage::setPartData(const QString& name, const QByteArray& data)
 {
     Part* part = addPart(name);
     part->data = data;
+    part->zipped = false;
     part->tree.reset();
     part->treeRead = false;
     part->edited = false;
@@ -213,7 +288,10 @@ const XmlTree* XlsxPackage::readTree(const QString& name)
         part->treeRead = true;
         auto tree = std::make_unique<XmlTree>();
         QString parseError;
-        if (tree->parse(part->data, &parseError)) {
+        const QByteArray data = bytesOf(*part);
+        if (refused != NotRefused)
+            return nullptr;
+        if (tree->parse(data, &parseError, &held, use == Reading ? XmlTree::DropComments : XmlTree::KeepComments)) {
             part->tree = std::move(tree);
         } else {
             qWarning() << "XlsxPackage: part" << name << "is no XML:" << parseError;
@@ -513,10 +591,12 @@ XlsxSharedStrings* XlsxPackage::sharedStrings()
 {
     if (!strings) {
         stringsPart = partFor(workbookPartName(), sharedStringsType);
-        const Part* part = stringsPart.isEmpty() ? nullptr : findPart(stringsPart);
+        Part* part = stringsPart.isEmpty() ? nullptr : findPart(stringsPart);
         if (!part)
             stringsPart.clear();
-        strings = std::make_unique<XlsxSharedStrings>(part ? part->data : QByteArray());
+        strings = std::make_unique<XlsxSharedStrings>(part ? bytesOf(*part) : QByteArray(), &held);
+        if (use == Reading)
+            strings->dropSource();
         if (strings->isRefused() && refused != TooDeep)
             refused = strings->isTooDeep() ? TooDeep : TooLarge;
     }
@@ -538,7 +618,7 @@ void XlsxPackage::addMissingPart(QString& name, const QString& wanted, const QSt
 
 // ---- reading and writing the zip file ---------------------------------------------------------
 
-bool XlsxPackage::open(const QString& path)
+bool XlsxPackage::open(const QString& path, Use opening)
 {
     parts.clear();
     partIndex.clear();
@@ -550,60 +630,48 @@ bool XlsxPackage::open(const QString& path)
     activeSheet = -1;
     refused = NotRefused;
     error.clear();
+    use = opening;
+    held = workbookBudget();
+    inflated = 0;
 
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        error = QStringLiteral("no zip file (%1)").arg(zip.getZipError());
+    zip = std::make_unique<QuaZip>(path);
+    if (!zip->open(QuaZip::mdUnzip)) {
+        error = QStringLiteral("no zip file (%1)").arg(zip->getZipError());
+        zip.reset();
         return false;
     }
-    qint64 total = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
+    // The entries first: each part counts against the bounds of a workbook.
+    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile()) {
+        const QString name = zip->getCurrentFileName();
         if (name.endsWith(QLatin1Char('/')))
             continue;
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read %1").arg(name);
-            return false;
-        }
-        // Parts are read in pieces up to a bound, so that a damaged or hostile
-        // file cannot make the program inflate gigabytes. Room is made for
-        // as much as the entry says, within what its compressed size can
-        // hold; room a false size made is given back below.
-        QByteArray data;
-        data.reserve(int(std::max<qint64>(0, std::min({entry.usize(), entry.csize() * 1100, maxPartSize}))));
-        bool tooLarge = false;
-        char buffer[65536];
-        for (qint64 n; (n = entry.read(buffer, sizeof buffer)) > 0;) {
-            if (data.size() + n > maxPartSize || total + n > maxPackageSize) {
-                tooLarge = true;
-                break;
-            }
-            data.append(buffer, int(n));
-            total += n;
-        }
-        entry.close();
-        if (data.capacity() > data.size() + int(sizeof buffer))
-            data.squeeze();
-        if (tooLarge) {
-            error = QStringLiteral("%1 is too large").arg(name);
+        if (!held.take(1, 0, name.size())) {
+            error = QStringLiteral("too many parts");
             refused = TooLarge;
             return false;
         }
-        if (entry.getZipError() != UNZ_OK) {
+        Part* part = addPart(name);
+        part->zipped = unzGetFilePos64(zip->getUnzFile(), &part->entry) == UNZ_OK;
+        if (!part->zipped) {
             error = QStringLiteral("cannot read %1").arg(name);
             return false;
         }
-        setPartData(name, data);
     }
-    const int zipError = zip.getZipError();
-    zip.close();
+    const int zipError = zip->getZipError();
     if (zipError != UNZ_OK && zipError != UNZ_END_OF_LIST_OF_FILE) {
         error = QStringLiteral("damaged zip file (%1)").arg(zipError);
         return false;
     }
+    if (use == Editing) {
+        for (const auto& part : parts) {
+            if (bytesOf(*part).isEmpty() && part->zipped)
+                return false;
+        }
+        zip.reset();
+    }
     if (!hasPart(contentTypesPart) || workbookPartName().isEmpty() || !workbookRoot(false)) {
-        error = QStringLiteral("no workbook");
+        if (error.isEmpty())
+            error = QStringLiteral("no workbook");
         return false;
     }
     loadedActiveSheet = currentSheet();
@@ -692,6 +760,10 @@ bool XlsxPackage::prepareSave()
 bool XlsxPackage::save(const QString& path)
 {
     error.clear();
+    if (use == Reading) {
+        error = QStringLiteral("opened for reading only");
+        return false;
+    }
     if (!prepareSave())
         return false;
     QSaveFile file(path);

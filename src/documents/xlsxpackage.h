@@ -3,6 +3,8 @@
 // every part that nobody changed is written back byte for byte.
 #pragma once
 
+#include "readbounds.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QIODevice;
+class QuaZip;
 class XlsxSharedStrings;
 class XlsxStyles;
 class XlsxWorksheet;
@@ -39,18 +42,27 @@ public:
     // styles and shared strings.
     static std::unique_ptr<XlsxPackage> createNew();
 
-    // Bounds of what open inflates: one part, and all parts together.
+    // Bounds of what is inflated: one part, and all parts together.
     static constexpr qint64 maxPartSize = 128 * 1024 * 1024;
     static constexpr qint64 maxPackageSize = 512 * 1024 * 1024;
 
-    // Reads every part of the zip file; false when it is no zip file, has
-    // no workbook or inflates beyond the bounds.
-    bool open(const QString& path);
+    // A workbook opened for editing has every part read when it is opened,
+    // to be saved again. One opened for reading only inflates a part when
+    // it is first asked for and keeps no more of it than its use needs: the
+    // XML tree without comments and instructions, the strings without the
+    // part's bytes; its other parts are never inflated, and it is not saved.
+    enum Use { Editing, Reading };
+    // Opens the zip file; false when it is no zip file, has no workbook or
+    // is past the bounds of a workbook.
+    bool open(const QString& path, Use use = Editing);
     // Whether a part read so far was past the bounds of a workbook: a part
-    // inflating beyond its bound, XML nested too deeply, or more nodes or
-    // shared strings than a workbook may hold (ReadBounds, XmlTree).
+    // inflating beyond its bound, a document type, XML nested too deeply, or
+    // more parts, nodes, attributes, characters or shared strings over all
+    // the parts than a workbook may hold (ReadBounds, XmlTree).
     enum Refusal { NotRefused, TooDeep, TooLarge };
     Refusal refusal() const { return refused; }
+    // What the parts read so far hold, against the bounds of one workbook.
+    ReadBounds::Budget& budget() { return held; }
     // Writes the package into a new file that replaces the one at path only
     // when everything was written; a workbook without sheets gets one.
     bool save(const QString& path);
@@ -64,8 +76,9 @@ public:
     bool hasPart(const QString& name) const;
     // The bytes the part would be saved with.
     QByteArray partData(const QString& name);
-    // The bytes the part was read or set with.
-    QByteArray readData(const QString& name) const;
+    // The bytes the part was read or set with; empty when it is past the
+    // bounds (refusal() tells).
+    QByteArray readData(const QString& name);
     void setPartData(const QString& name, const QByteArray& data);
     void removePart(const QString& name);
     // The part as XML, read on first use; null when it is missing or no XML.
@@ -108,6 +121,10 @@ private:
     struct Part;
     Part* findPart(const QString& name) const;
     Part* addPart(const QString& name);
+    // The part's bytes, inflated from the zip file when they are not read
+    // yet (and kept unless the package is only read).
+    QByteArray bytesOf(Part& part);
+    bool inflate(Part& part, QByteArray& data);
     XmlNode* workbookRoot(bool edit);
     XmlNode* sheetsNode(bool edit);
     QVector<XmlNode*> sheetNodes(bool edit);
@@ -118,6 +135,10 @@ private:
     bool prepareSave();
     bool writePart(const Part& part, QIODevice* device);
 
+    std::unique_ptr<QuaZip> zip;  // of the parts not read yet
+    Use use = Editing;
+    ReadBounds::Budget held;
+    qint64 inflated = 0;
     std::vector<std::unique_ptr<Part>> parts;  // in package order
     QHash<QString, Part*> partIndex;           // by lower-case name
     std::map<QString, std::unique_ptr<XlsxWorksheet>> worksheets;  // by part name

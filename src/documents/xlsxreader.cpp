@@ -7,6 +7,7 @@
 #include "xlsxworksheet.h"
 #include "xmltree.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QXmlStreamReader>
 
@@ -36,7 +37,7 @@ bool XlsxReader::open(const QString& path)
     refusalText.clear();
     file = path;
     document = std::make_unique<XlsxPackage>();
-    if (document->open(path) && document->sheetCount() > 0) {
+    if (document->open(path, XlsxPackage::Reading) && document->sheetCount() > 0) {
         names = document->sheetNames();
         XlsxStyles* styles = document->styles();
         for (int xf = 0; xf < styles->xfCount(); ++xf) {
@@ -104,8 +105,11 @@ bool XlsxReader::selectSheet(int index)
             return false;
         const QString part = document->sheetPartName(index);
         auto indexed = std::make_unique<Sheet>();
-        const IndexResult result =
-            part.isEmpty() || !document->hasPart(part) ? Damaged : indexSheet(document->readData(part), *indexed);
+        IndexResult result = Damaged;
+        if (!part.isEmpty() && document->hasPart(part)) {
+            const QByteArray xml = document->readData(part);
+            result = document->refusal() != XlsxPackage::NotRefused ? TooLarge : indexSheet(xml, *indexed);
+        }
         if (result != Indexed) {
             unreadable[size_t(index)] = true;
             if (result == TooDeep)
@@ -176,10 +180,17 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
 {
     enum Collect { None, Value, Formula, InlineText };
     enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
-    if (ReadBounds::checkStartTags(xml) != ReadBounds::XmlWithinBounds)
+    QByteArray readable;
+    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable)
+        != ReadBounds::XmlWithinBounds)
         return TooLarge;
-    QXmlStreamReader reader(xml);
-    const qint64 stringCharacters = strings ? strings->characters() : 0;
+    QBuffer device;
+    device.setData(readable);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
+    // Texts of the cells count against the workbook's characters.
+    ReadBounds::Budget& budget = document->budget();
+    qint64 ownCharacters = ownTexts.characters();
     // A cell takes some 20 bytes of XML at least.
     sheet.cells.reserve(std::min<qint64>(xml.size() / 20, ReadBounds::maxCells - cellsRead));
     int depth = 0;
@@ -280,6 +291,8 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
             }
             break;
         }
+        case QXmlStreamReader::DTD:
+            return TooLarge;  // what the walk of the tags refuses, as the reader read it
         case QXmlStreamReader::Characters:
             switch (collect) {
             case Value:
@@ -294,6 +307,9 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
             case None:
                 break;
             }
+            // A value in pieces between comments is no longer than one text.
+            if (value.size() + formula.size() + inlineText.size() > ReadBounds::maxCharacters)
+                return TooLarge;
             break;
         case QXmlStreamReader::EndElement:
             if (depth == collectDepth) {
@@ -359,8 +375,9 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
                 }
                 if (stored) {
                     if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
-                        || stringCharacters + ownTexts.characters() > ReadBounds::maxCharacters)
+                        || !budget.takeCharacters(ownTexts.characters() - ownCharacters))
                         return TooLarge;
+                    ownCharacters = ownTexts.characters();
                     sheet.cells.add(row, column, c);
                 }
                 usedRow = std::max(usedRow, row);

@@ -3,6 +3,7 @@
 #include "readbounds.h"
 #include "xmltree.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -14,10 +15,11 @@ QByteArray XlsxSharedStrings::skeleton()
                              "count=\"0\" uniqueCount=\"0\"/>");
 }
 
-XlsxSharedStrings::XlsxSharedStrings(const QByteArray& xml) : original(xml)
+XlsxSharedStrings::XlsxSharedStrings(const QByteArray& xml, ReadBounds::Budget* budget) : original(xml)
 {
+    ReadBounds::Budget ownBudget(0, 0, ReadBounds::maxCharacters);
     if (!original.isEmpty())
-        refused = read();
+        refused = read(budget ? *budget : ownBudget);
     if (refused != NotRefused) {
         table.clear();
         plain.clear();
@@ -33,11 +35,16 @@ XlsxSharedStrings::~XlsxSharedStrings() = default;
 // One pass over the part: each "si" below the root gives the text of its "t"
 // elements and of the "t" elements of its runs; phonetic runs are readings,
 // not part of the text.
-XlsxSharedStrings::Refusal XlsxSharedStrings::read()
+XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
 {
-    if (ReadBounds::checkStartTags(original) != ReadBounds::XmlWithinBounds)
+    QByteArray xml;
+    if (ReadBounds::readableXml(original, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml)
+        != ReadBounds::XmlWithinBounds)
         return TooLarge;
-    QXmlStreamReader reader(original);
+    QBuffer device;
+    device.setData(xml);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     int depth = 0;
     int collectDepth = -1;  // of the "t" element being read
     bool inRun = false;
@@ -72,11 +79,13 @@ XlsxSharedStrings::Refusal XlsxSharedStrings::read()
         }
         case QXmlStreamReader::Characters:
             if (collectDepth > 0) {
-                text += reader.text();
-                if (table.characters() + text.size() > ReadBounds::maxCharacters)
+                if (!budget.takeCharacters(reader.text().size()))
                     return TooLarge;
+                text += reader.text();
             }
             break;
+        case QXmlStreamReader::DTD:
+            return TooLarge;  // what the walk of the tags refuses, as the reader read it
         case QXmlStreamReader::EndElement:
             if (depth == collectDepth)
                 collectDepth = -1;

@@ -15,14 +15,23 @@
 
 class QIODevice;
 
+namespace ReadBounds {
+class Budget;
+}
+
 class XlsxSharedStrings
 {
 public:
     // From the part's XML; empty bytes or a part that is no XML give an empty
-    // table. A part that nests deeper or holds more strings or characters
-    // than the bounds of a workbook allow leaves the table empty and refused.
-    explicit XlsxSharedStrings(const QByteArray& xml = QByteArray());
+    // table. A part that nests deeper or holds more strings than the bounds
+    // of a workbook allow, or more characters than the budget leaves (the
+    // workbook's, or without one a budget of ReadBounds::maxCharacters),
+    // leaves the table empty and refused.
+    explicit XlsxSharedStrings(const QByteArray& xml = QByteArray(), ReadBounds::Budget* budget = nullptr);
     ~XlsxSharedStrings();
+    // Lets go of the part's bytes, kept to write it again: for a workbook that
+    // is only read.
+    void dropSource() { original = QByteArray(); }
 
     static QByteArray skeleton();
 
@@ -41,7 +50,7 @@ public:
 
 private:
     enum Refusal { NotRefused, TooDeep, TooLarge, NoXml };
-    Refusal read();
+    Refusal read(ReadBounds::Budget& budget);
 
     QByteArray original;
     StringTable table;

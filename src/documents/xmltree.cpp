@@ -211,58 +211,75 @@ std::unique_ptr<XmlNode> XmlNode::clone() const
 XmlTree::XmlTree() = default;
 XmlTree::~XmlTree() = default;
 
-bool XmlTree::parse(const QByteArray& data, QString* error)
+bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* budget, Comments comments)
 {
     root.reset();
     prolog.clear();
     epilog.clear();
-    documentType.clear();
     standalone = StandaloneUnstated;
     refusedBounds = false;
     refusedDepth = false;
-    const int start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
-    if (data.mid(start, 5) == "<?xml") {
-        const QByteArray declaration = data.left(data.indexOf("?>"));
+
+    ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters);
+    if (!budget)
+        budget = &ownBudget;
+    // Each start tag makes a node: a document of more elements than the
+    // budget leaves is refused before its tree is built.
+    QByteArray xml;
+    qint64 elements = 0;
+    ReadBounds::Budget left = *budget;
+    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &elements)
+            != ReadBounds::XmlWithinBounds
+        || !left.take(elements, 0, 0)) {
+        refusedBounds = true;
+        if (error)
+            *error = QStringLiteral("too large, too many elements, or a document type");
+        return false;
+    }
+    const int start = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // after a byte-order mark
+    if (xml.mid(start, 5) == "<?xml") {
+        const QByteArray declaration = xml.left(xml.indexOf("?>"));
         const int at = declaration.indexOf("standalone");
         if (at >= 0)
             standalone = declaration.indexOf("yes", at) >= 0 ? StandaloneYes : StandaloneNo;
     }
 
-    if (ReadBounds::checkStartTags(data) != ReadBounds::XmlWithinBounds) {
-        refusedBounds = true;
-        if (error)
-            *error = QStringLiteral("too many nodes or attributes");
-        return false;
-    }
-    QXmlStreamReader reader(data);
+    // Read from a device, the reader keeps a small window of the document
+    // decoded instead of all of it at once.
+    QBuffer device;
+    device.setData(xml);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     std::vector<XmlNode*> open;
     auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
-    qint64 nodes = 0;
-    qint64 attributeCount = 0;
-    while (!reader.atEnd()) {
+    // A node outside the elements, or in the open element.
+    const auto place = [&](std::unique_ptr<XmlNode> node) {
+        if (open.empty())
+            outside().push_back(std::move(node));
+        else
+            open.back()->appendChild(std::move(node));
+    };
+    while (!reader.atEnd() && !refusedBounds) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && int(open.size()) >= ReadBounds::maxXmlDepth) {
-            refusedBounds = refusedDepth = true;
-            break;
-        }
-        if (token != QXmlStreamReader::EndElement && token != QXmlStreamReader::StartDocument
-            && token != QXmlStreamReader::EndDocument && ++nodes > maxNodes) {
-            refusedBounds = true;
-            break;
-        }
-        if (token == QXmlStreamReader::StartElement
-            && (attributeCount += reader.attributes().size()) > maxAttributes) {
-            refusedBounds = true;
-            break;
-        }
         switch (token) {
         case QXmlStreamReader::DTD:
-            documentType = reader.text().toString();
+            refusedBounds = true;  // what the walk of the tags refuses, as the reader read it
             break;
         case QXmlStreamReader::StartElement: {
-            auto node = std::make_unique<XmlNode>(XmlNode::Element, reader.qualifiedName().toString());
+            if (int(open.size()) >= ReadBounds::maxXmlDepth) {
+                refusedBounds = refusedDepth = true;
+                break;
+            }
             const QXmlStreamAttributes attributes = reader.attributes();
+            qint64 characters = reader.qualifiedName().size();
+            for (const QXmlStreamAttribute& a : attributes)
+                characters += a.qualifiedName().size() + a.value().size();
+            if (!budget->take(1, attributes.size(), characters)) {
+                refusedBounds = true;
+                break;
+            }
+            auto node = std::make_unique<XmlNode>(XmlNode::Element, reader.qualifiedName().toString());
             node->attributes.reserve(attributes.size());
             for (const QXmlStreamAttribute& a : attributes)
                 node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
@@ -279,29 +296,36 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
                 open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty()) {
-                open.back()->appendChild(std::make_unique<XmlNode>(
-                    reader.isCDATA() ? XmlNode::CData : XmlNode::Text, QString(), reader.text().toString()));
+            if (open.empty())
+                break;
+            if (!budget->take(1, 0, reader.text().size())) {
+                refusedBounds = true;
+                break;
             }
+            open.back()->appendChild(std::make_unique<XmlNode>(reader.isCDATA() ? XmlNode::CData : XmlNode::Text,
+                                                               QString(), reader.text().toString()));
             break;
-        case QXmlStreamReader::Comment: {
-            auto node = std::make_unique<XmlNode>(XmlNode::Comment, QString(), reader.text().toString());
-            if (open.empty())
-                outside().push_back(std::move(node));
-            else
-                open.back()->appendChild(std::move(node));
+        case QXmlStreamReader::Comment:
+            if (comments == DropComments)
+                break;
+            if (!budget->take(1, 0, reader.text().size())) {
+                refusedBounds = true;
+                break;
+            }
+            place(std::make_unique<XmlNode>(XmlNode::Comment, QString(), reader.text().toString()));
             break;
-        }
-        case QXmlStreamReader::ProcessingInstruction: {
-            auto node = std::make_unique<XmlNode>(XmlNode::Instruction,
-                                                  reader.processingInstructionTarget().toString(),
-                                                  reader.processingInstructionData().toString());
-            if (open.empty())
-                outside().push_back(std::move(node));
-            else
-                open.back()->appendChild(std::move(node));
+        case QXmlStreamReader::ProcessingInstruction:
+            if (comments == DropComments)
+                break;
+            if (!budget->take(1, 0,
+                              reader.processingInstructionTarget().size()
+                                  + reader.processingInstructionData().size())) {
+                refusedBounds = true;
+                break;
+            }
+            place(std::make_unique<XmlNode>(XmlNode::Instruction, reader.processingInstructionTarget().toString(),
+                                            reader.processingInstructionData().toString()));
             break;
-        }
         default:
             break;
         }
@@ -309,7 +333,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error)
     if (refusedBounds || reader.hasError() || !root) {
         if (error) {
             *error = refusedDepth    ? QStringLiteral("nested too deeply")
-                     : refusedBounds ? QStringLiteral("too many nodes or attributes")
+                     : refusedBounds ? QStringLiteral("too many nodes, attributes or characters, or a document type")
                      : reader.hasError() ? reader.errorString()
                                          : QStringLiteral("no root element");
         }
@@ -393,8 +417,6 @@ bool XmlTree::write(QIODevice* device, const WriteHook& hook) const
         writer.writeStartDocument(QStringLiteral("1.0"));
     else
         writer.writeStartDocument(QStringLiteral("1.0"), standalone == StandaloneYes);
-    if (!documentType.isEmpty())
-        writer.writeDTD(documentType);
     for (const auto& node : prolog)
         writeOther(*node, writer);
     writeNode(*root, writer, hook);

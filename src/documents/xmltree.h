@@ -16,6 +16,10 @@
 class QIODevice;
 class QXmlStreamWriter;
 
+namespace ReadBounds {
+class Budget;
+}
+
 struct XmlAttribute
 {
     QString name;  // as written, with its prefix
@@ -85,17 +89,26 @@ public:
     XmlTree();
     ~XmlTree();
 
-    // Nodes one document may make, and attributes of all its elements (far
-    // above any part of a real workbook, whose cells carry three attributes
-    // each; an attribute costs the tree about half as much as a node).
+    // Nodes the documents of one workbook may make, and attributes of all
+    // their elements (far above any real workbook, whose cells carry three
+    // attributes each; an attribute costs a tree about half as much as a
+    // node).
     static constexpr qint64 maxNodes = 1000000;
     static constexpr qint64 maxAttributes = 2 * maxNodes;
 
+    // Comments and instructions are kept for a document that is written
+    // again, and left out of one that is only read.
+    enum Comments { KeepComments, DropComments };
     // Reads a whole document; false (with the error text) when it is not
-    // well-formed, nests deeper than ReadBounds::maxXmlDepth or makes more
-    // than maxNodes nodes or maxAttributes attributes (then pastBounds() is
-    // true). Namespaces are not processed: names stay as written.
-    bool parse(const QByteArray& data, QString* error = nullptr);
+    // well-formed, or is past the bounds of a workbook's part (then
+    // pastBounds() is true): a document type, markup that
+    // ReadBounds::checkStartTags() refuses, nesting deeper than
+    // ReadBounds::maxXmlDepth, or more nodes, attributes or characters
+    // (names, values, texts) than the budget leaves; without a budget, one of
+    // maxNodes, maxAttributes and ReadBounds::maxCharacters for this
+    // document. Namespaces are not processed: names stay as written.
+    bool parse(const QByteArray& data, QString* error = nullptr, ReadBounds::Budget* budget = nullptr,
+               Comments comments = KeepComments);
     // Whether the last parse was refused for its depth or size.
     bool pastBounds() const { return refusedBounds; }
     bool tooDeep() const { return refusedDepth; }
@@ -114,11 +127,9 @@ public:
     std::unique_ptr<XmlNode> root;
     enum Standalone { StandaloneUnstated, StandaloneYes, StandaloneNo };
     Standalone standalone = StandaloneYes;
-    // Comments and instructions before and after the root element, and the
-    // document type declaration as written.
+    // Comments and instructions before and after the root element.
     std::vector<std::unique_ptr<XmlNode>> prolog;
     std::vector<std::unique_ptr<XmlNode>> epilog;
-    QString documentType;
 
     // Text for XML 1.0 character data: characters that XML does not allow
     // (controls other than tab, line feed and carriage return, U+FFFE and

@@ -13,8 +13,10 @@ namespace {
 
 const int none = -1;
 
-// A text has at most as many characters as its document has bytes.
-static_assert(ReadBounds::maxXmlBytes < (1 << 28), "the characters of a text fit its node");
+// The characters of a text and the attributes of an element fit the count of
+// their node: a document that holds more is refused as it is read.
+static_assert(ReadBounds::maxCharacters < (1 << 28) && ReadBounds::maxXmlElementAttributes < (1 << 28),
+              "the counts of a node fit its field");
 
 // A DOM parser's own messages (Qt's translations of them).
 QString parserText(const char* text)
@@ -243,13 +245,15 @@ void EntryXml::collectText(int node, QString& out) const
 EntryXml::Result EntryXml::read(const QByteArray& bytes)
 {
     Result result;
-    if (ReadBounds::checkStartTags(bytes) != ReadBounds::XmlWithinBounds) {
+    QByteArray readable;
+    if (ReadBounds::readableXml(bytes, ReadBounds::NoInternalEntities, ReadBounds::maxXmlBytes, &readable)
+        != ReadBounds::XmlWithinBounds) {
         clear();
         result.outcome = TooLarge;
         return result;
     }
-    if (!readPlain(bytes, result))
-        result = readStream(bytes);
+    if (!readPlain(readable, result))
+        result = readStream(readable);
     if (result.outcome == TooDeep || result.outcome == TooLarge)
         clear();
     return result;
@@ -264,6 +268,18 @@ void EntryXml::startTree(const QByteArray& bytes)
     nodes.reserve(size_t(qMin(2 * markup + 2, 2 * ReadBounds::maxXmlElements + 2)));
     nodes.push_back(Node{none, none, 0, 0, quint32(Document), false});
     open.assign(1, Open{0, none});
+    attributeCharacters = 0;
+}
+
+bool EntryXml::withinCharacters() const
+{
+    return characters.size() + attributeCharacters <= ReadBounds::maxCharacters;
+}
+
+void EntryXml::appendAttribute(int name, const QString& value)
+{
+    attributes.push_back(Attribute{name, value});
+    attributeCharacters += value.size();
 }
 
 int EntryXml::append(Kind kind, int content)
@@ -359,10 +375,11 @@ EntryXml::Result EntryXml::readStream(const QByteArray& bytes)
             const int firstAttribute = int(attributes.size());
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 const QStringRef value = attribute.value();
-                attributes.push_back(
-                    Attribute{addName(attribute.qualifiedName()), value.isNull() ? QString() : value.toString()});
+                appendAttribute(addName(attribute.qualifiedName()), value.isNull() ? QString() : value.toString());
             }
             openElement(name, firstAttribute);
+            if (!withinCharacters())
+                check = ReadBounds::XmlTooLarge;
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -380,6 +397,8 @@ EntryXml::Result EntryXml::readStream(const QByteArray& bytes)
             const int start = characters.size();
             characters.append(reader.text());
             appendText(start);
+            if (!withinCharacters())
+                check = ReadBounds::XmlTooLarge;
             break;
         }
         case QXmlStreamReader::Comment:
@@ -391,7 +410,7 @@ EntryXml::Result EntryXml::readStream(const QByteArray& bytes)
             fail(parserText("Unexpected token"));
             break;
         }
-        if (!broken)
+        if (!broken && check == ReadBounds::XmlWithinBounds)
             readToken();
     }
     if (check == ReadBounds::XmlWithinBounds && !broken) {

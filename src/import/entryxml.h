@@ -88,7 +88,8 @@ public:
     // stream reader of the bytes, with its messages; a document past a
     // bound of an entries file is refused before or after a syntax error as
     // the walk of ReadBounds::checkXml() would refuse it, and leaves no
-    // tree.
+    // tree. So is one whose texts and attribute values hold more than
+    // ReadBounds::maxCharacters characters.
     Result read(const QByteArray& bytes);
     // No document: before the first read, after a refusal or clear().
     bool isNull() const { return nodes.empty(); }
@@ -139,6 +140,10 @@ private:
     int openElement(int name, int firstAttribute);
     // A text node of the characters from start to the end of characters.
     void appendText(int start);
+    void appendAttribute(int name, const QString& value);
+    // Whether the texts and attribute values so far are within the bound
+    // of their characters.
+    bool withinCharacters() const;
 
     // The index of the name; -1 when no element or attribute of the
     // document has that name.
@@ -162,6 +167,7 @@ private:
 
     std::vector<Node> nodes;
     std::vector<Attribute> attributes;
+    qint64 attributeCharacters = 0;
     // The characters of all texts, one after the other.
     QString characters;
     std::vector<QString> names;

@@ -408,6 +408,10 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
             if (std::memchr(start, '\r', size_t(close - start)))
                 return false;
             appendText(text);
+            if (!withinCharacters()) {
+                result.outcome = TooLarge;
+                return true;
+            }
             continue;
         }
         if (startsWith(p, end, "</")) {
@@ -463,13 +467,19 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
                 if (attributes[i].name == attribute)
                     return false;
             }
-            attributes.push_back(Attribute{attribute, QString::fromUtf8(value, int(close - value))});
+            // Decoded as the texts are: a leading U+FEFF is a character of the
+            // value, not a byte-order mark.
+            QString text;
+            appendUtf8(text, value, close);
+            appendAttribute(attribute, text);
         }
         const bool empty = *p == '/';
         if (empty && (p + 1 == end || p[1] != '>'))
             return false;
         p += empty ? 2 : 1;
-        const ReadBounds::XmlCheck check = counter.startElement(int(attributes.size()) - firstAttribute);
+        ReadBounds::XmlCheck check = counter.startElement(int(attributes.size()) - firstAttribute);
+        if (check == ReadBounds::XmlWithinBounds && !withinCharacters())
+            check = ReadBounds::XmlTooLarge;
         if (check != ReadBounds::XmlWithinBounds) {
             result.outcome = check == ReadBounds::XmlTooDeep ? TooDeep : TooLarge;
             return true;

@@ -24,8 +24,9 @@ QList<EntryXmlNode> childElements(const EntryXmlNode& parent, const QString& tag
 bool readEntryFile(QFile& file, QByteArray& bytes, QString& errorText);
 
 // Parses bytes, the content of fileName, into document. A document nested
-// deeper or holding more elements than an entries file may
-// (ReadBounds) is refused, nothing of it kept: the document stays null,
+// deeper or holding more elements, attributes or characters than an entries
+// file may, or declaring an entity of its own (ReadBounds, EntryXml), is
+// refused, nothing of it kept: the document stays null,
 // errorText names the file, no box is shown, and the result is false.
 // A syntax error sets errorText to its line and column and shows the
 // warning box titled title (its text translated in that context); the tree

@@ -554,8 +554,20 @@ void TestExcelReader::oversizedZipEntry()
         zip.close();
     }
     QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
-    XlsxReader reader;
-    QVERIFY(!reader.open(path));
+    // The reader needs no such part: it is never inflated.
+    {
+        const MemoryLimit limit(100);
+        QElapsedTimer timer;
+        timer.start();
+        XlsxReader reader;
+        QVERIFY(reader.open(path));
+        QCOMPARE(reader.cell(0, 0), QVariant(1.0));
+        QVERIFY(timer.elapsed() < 5000);
+    }
+    // A workbook opened to be saved again holds every part: it is refused.
+    XlsxPackage package;
+    QVERIFY(!package.open(path));
+    QCOMPARE(package.refusal(), XlsxPackage::TooLarge);
 }
 
 namespace {
@@ -688,6 +700,13 @@ void TestExcelReader::refusedWorkbooks_data()
     }
     QTest::newRow("xls: more cells than a workbook holds")
         << xlsWithSheetsAt({0}, sheetSubstream(many.stream)) << 0 << "zu groß";
+    // Labels beside the sheet's columns: not cells, but their texts are held.
+    Biff labels;
+    const QByteArray label = longString(QString(8000, QLatin1Char('t')));
+    for (int row = 0; row < 4300; ++row)
+        labels.record(0x0204, cellHeader(row, 300, 0) + label);
+    QTest::newRow("xls: texts of labels beside the sheet beyond the characters of a workbook")
+        << xlsWithSheetsAt({0}, sheetSubstream(labels.stream)) << 0 << "zu groß";
 }
 
 void TestExcelReader::refusedWorkbooks()

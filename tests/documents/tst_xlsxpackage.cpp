@@ -10,6 +10,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <QTextCodec>
 #include <QtTest>
 #include "testmain.h"
 
@@ -211,13 +212,30 @@ QByteArray utf16(const QByteArray& latin1, bool bigEndian)
     return out;
 }
 
+// Little-endian UTF-32 after its byte-order mark.
+QByteArray utf32(const QByteArray& latin1)
+{
+    QByteArray out("\xff\xfe\0\0", 4);
+    for (char c : latin1)
+        out += c + QByteArray(3, '\0');
+    return out;
+}
+
+// A declaration of the encoding, then the text in that encoding.
+QByteArray encoded(const char* encoding, const QByteArray& latin1)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>"
+           + QTextCodec::codecForName(encoding)->fromUnicode(QString::fromLatin1(latin1));
+}
+
 } // namespace
 
 // The attributes of each start tag are counted before the document is read
 // (a reader compares each with those before it): past the bound it is
-// refused. Markup inside comments, sections, instructions and the document
-// type is no tag; quotes inside values and comments do not lead the count
-// astray.
+// refused. Markup inside comments, sections and instructions is no tag;
+// quotes inside values and comments do not lead the count astray, in
+// whatever encoding the reader reads. No workbook's part has a document
+// type, and no text or markup is longer than the characters of a workbook.
 void TestXlsxPackage::attributesOfOneTag_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -232,13 +250,24 @@ void TestXlsxPackage::attributesOfOneTag_data()
     QTest::newRow("wide tag in a comment") << "<r><!-- " + wideTag(300) + " --></r>" << false;
     QTest::newRow("wide tag in a section") << "<r><![CDATA[" + wideTag(300) + "]]></r>" << false;
     QTest::newRow("wide tag in an instruction") << "<r><?pi " + wideTag(300) + "?></r>" << false;
-    QTest::newRow("wide tag in the document type")
-        << "<!DOCTYPE r [<!-- ' --><!ENTITY e \"<b" + QByteArray(" a='1'").repeated(300) + ">\">]><r/>" << false;
+    QTest::newRow("a document type, which no workbook's part has")
+        << "<!DOCTYPE r [<!-- ' --><!ENTITY e \"<b" + QByteArray(" a='1'").repeated(300) + ">\">]><r/>" << true;
     QTest::newRow("quote in a comment before a wide tag") << "<!-- \" --><r>" + wideTag(bound + 1) + "</r>" << true;
     QTest::newRow("UTF-16, little-endian, past the bound")
         << utf16("<r>" + wideTag(bound + 1) + "</r>", false) << true;
     QTest::newRow("UTF-16, big-endian, past the bound") << utf16("<r>" + wideTag(bound + 1) + "</r>", true) << true;
     QTest::newRow("UTF-16 at the bound") << "\xff\xfe" + utf16("<r>" + wideTag(bound) + "</r>", false) << false;
+    QTest::newRow("UTF-16 naming its encoding, past the bound")
+        << "\xff\xfe" + utf16("<?xml version='1.0' encoding='UTF-16'?><r>" + wideTag(bound + 1) + "</r>", false)
+        << true;
+    QTest::newRow("UTF-32, a quote in a comment before tags at the bound")
+        << utf32("<r><!-- \" -->" + wideTag(bound).repeated(3) + "</r>") << false;
+    QTest::newRow("UTF-32 past the bound") << utf32("<r>" + wideTag(bound + 1) + "</r>") << true;
+    QTest::newRow("EBCDIC past the bound") << encoded("IBM037", "<r>" + wideTag(bound + 1) + "</r>") << true;
+    QTest::newRow("EBCDIC at the bound") << encoded("IBM037", "<r>" + wideTag(bound) + "</r>") << false;
+    QTest::newRow("Latin-1 past the bound") << encoded("ISO-8859-1", "<r>" + wideTag(bound + 1) + "</r>") << true;
+    QTest::newRow("a comment longer than a workbook's characters")
+        << "<r><!--" + QByteArray(int(ReadBounds::maxCharacters), 'c') + "--></r>" << true;
 }
 
 void TestXlsxPackage::attributesOfOneTag()

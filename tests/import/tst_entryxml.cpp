@@ -173,6 +173,8 @@ private slots:
     void sameAsDom_data();
     void sameAsDom();
     void mutations();
+    void charactersOfTheTree_data();
+    void charactersOfTheTree();
     void search();
 };
 
@@ -217,6 +219,14 @@ void TestEntryXml::sameAsDom_data()
     QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xe4\">\xfc</a>");
     QTest::newRow("bad utf-8") << QByteArray("<a>\xc3(</a>");
     QTest::newRow("utf-16") << QByteArray::fromRawData(reinterpret_cast<const char*>(u"\ufeff<a>\u00e4</a>"), 16);
+    static const char32_t utf32[] = U"\ufeff<a><!-- \" --><b x=\"1\"/>\u00e4</a>";
+    QTest::newRow("utf-32, a quote in a comment")
+        << QByteArray(reinterpret_cast<const char*>(utf32), int(sizeof utf32 - sizeof utf32[0]));
+    QTest::newRow("byte order marks in an attribute value and a text")
+        << QByteArray("<a v=\"\xef\xbb\xbfx\"><b>\xef\xbb\xbfy</b></a>");
+    QTest::newRow("default attributes of the document type")
+        << QByteArray("<!DOCTYPE a [<!ATTLIST b x CDATA \"1\" y CDATA #FIXED '2'>]><a><b/><b x=\"3\"/></a>");
+    QTest::newRow("parameter entity") << QByteArray("<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>");
     // Texts across the reader's buffers, blanks at their edges.
     QByteArray longTexts = "<a>";
     for (int i = 0; i < 400; ++i)
@@ -269,6 +279,33 @@ void TestEntryXml::mutations()
                                  .arg(i)
                                  .arg(QString::fromUtf8(bytes), tree.join(QLatin1Char('\n')), dom.join(QLatin1Char('\n')))));
     }
+}
+
+// The texts and attribute values of a tree hold no more characters than
+// the bound, on either reading (a document type leaves the plain one); no
+// single text is longer.
+void TestEntryXml::charactersOfTheTree_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refused");
+    const int bound = int(ReadBounds::maxCharacters);
+    const QByteArray half(bound / 2, 'x');
+    const QByteArray stream = "<!DOCTYPE a>";
+    QTest::newRow("texts at the bound") << "<a><b>" + half + "</b><b>" + half + "</b></a>" << false;
+    QTest::newRow("one text past the bound") << "<a><b>" + QByteArray(bound + 1, 'x') + "</b></a>" << true;
+    QTest::newRow("texts past the bound") << "<a><b>" + half + "</b><b>" + half + "x</b></a>" << true;
+    const QByteArray textAndValues = "<a><b>" + half + "</b><c v=\"" + half + "\" w=\"x\"/></a>";
+    QTest::newRow("a text and values past the bound") << textAndValues << true;
+    QTest::newRow("a text and values past the bound, stream reading") << stream + textAndValues << true;
+}
+
+void TestEntryXml::charactersOfTheTree()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, refused);
+    EntryXml xml;
+    QCOMPARE(xml.read(bytes).outcome, refused ? EntryXml::TooLarge : EntryXml::Read);
+    QCOMPARE(xml.isNull(), refused);
 }
 
 // The element search: the direct children first, then each child's tree

@@ -288,6 +288,9 @@ void TestKurasXmlImport::refusedFiles_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("nested deeper than the bound") << file(starter() + nestedXml(300)) << "zu tief verschachtelt";
     QTest::newRow("nested 25000 deep") << file(starter() + nestedXml(25000)) << "zu tief verschachtelt";
+    QTest::newRow("an internal entity")
+        << entityBomb("Kunstradmeldung", "<Kunstradmeldung><VereinMeldung>%1</VereinMeldung></Kunstradmeldung>")
+        << "zu groß";
 }
 
 void TestKurasXmlImport::refusedFiles()

@@ -6,6 +6,7 @@
 #include "frame/importformat.h"
 #include "import/meldeimportengine.h"
 #include "import/xmlexporter.h"
+#include "hostilefiles.h"
 #include "import/xmlimport.h"
 #include "importfixture.h"
 #include "model/competition.h"
@@ -21,8 +22,6 @@
 #include <QImage>
 #include <QtTest>
 #include "testmain.h"
-
-#include <zlib.h>
 
 #include <memory>
 
@@ -87,29 +86,8 @@ QByteArray uebung(const QByteArray& number, const QByteArray& code)
 // inflates to this many: an entries file followed by blanks.
 QByteArray understatedXqz(qint64 inflated)
 {
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    QByteArray out("\0\0\0\x64", 4);
-    QByteArray piece(1 << 20, ' ');
     const QByteArray start = meldung(starter());
-    piece.replace(0, start.size(), start);
-    QByteArray buffer(1 << 16, '\0');
-    for (qint64 fed = 0; fed < inflated;) {
-        const int take = int(std::min<qint64>(piece.size(), inflated - fed));
-        fed += take;
-        stream.next_in = reinterpret_cast<Bytef*>(piece.data());
-        stream.avail_in = uInt(take);
-        const int flush = fed < inflated ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            stream.avail_out = uInt(buffer.size());
-            deflate(&stream, flush);
-            out.append(buffer.constData(), buffer.size() - int(stream.avail_out));
-        } while (stream.avail_out == 0);
-        piece.fill(' ');
-    }
-    deflateEnd(&stream);
-    return out;
+    return Hostile::compressedEntries(start, inflated - start.size(), ' ', QByteArray(), 100);
 }
 
 } // namespace
@@ -555,6 +533,8 @@ void TestXmlImport::refusedFiles_data()
         << "attributes.xqz" << qCompress(meldung(starter() + attributeHeavyElements(200, 20000)), 9) << "zu groß";
     QTest::newRow("compressed, one element of 100000 attributes")
         << "wide.xqz" << qCompress(meldung(starter() + attributeHeavyElements(100000, 1)), 9) << "zu groß";
+    QTest::newRow("compressed, an internal entity")
+        << "entity.xqz" << qCompress(Hostile::file(Hostile::EntriesEntities), 9) << "zu groß";
     QTest::newRow("length header understating the content")
         << "understated.xqz" << understatedXqz(XmlImport::maxInflatedSize + 1) << "zu groß";
 }
