@@ -52,14 +52,18 @@ void DuvuvHandwertung::buildHeader(QWidget* parent, QVBoxLayout* layout)
     selector = new JorvDBSelector(parent, 0, 80);
     selector->setObjectName(QStringLiteral("sheetSelector"));
     row->addWidget(selector);
-    const auto addLabel = [parent, row](const QString& name, const QString& sample) {
+    // The sheet's own texts are shown as they are; only the name line
+    // carries markup of its own (the notice that no sheet is chosen).
+    const auto addLabel = [parent, row](const QString& name, const QString& sample,
+                                        Qt::TextFormat format = Qt::PlainText) {
         row->addSpacing(10);
         auto* label = new QLabel(sample, parent);
         label->setObjectName(name);
+        label->setTextFormat(format);
         row->addWidget(label);
         return label;
     };
-    nameLabel = addLabel(QStringLiteral("nameLabel"), QStringLiteral("Erika Musterfrau"));
+    nameLabel = addLabel(QStringLiteral("nameLabel"), QStringLiteral("Erika Musterfrau"), Qt::RichText);
     clubLabel = addLabel(QStringLiteral("clubLabel"), QStringLiteral("RV Musterstadt"));
     disciplineLabel = addLabel(QStringLiteral("disciplineLabel"), QStringLiteral("1er Schulerinnen C"));
     declaredLabel = addLabel(QStringLiteral("declaredLabel"), QStringLiteral("42,60"));
@@ -145,7 +149,7 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     if (state == JudgementAttest || state == JudgementAbsent)
         latest.clear();
 
-    nameLabel->setText(header.sheetName);
+    nameLabel->setText(header.sheetName.toHtmlEscaped());
     clubLabel->setText(header.clubs);
     disciplineLabel->setText(header.disciplineTitle);
     declaredLabel->setText(header.declaredPoints);
