@@ -30,4 +30,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "It needs a graphical display to start (DISPLAY or WAYLAND_DISPLAY is not set)."
   exit 1
 fi
+# exec replaces this shell, so the exit trap would never remove the log.
+rm -f "$log"
+trap - EXIT
 exec "$build/src/RorezarivIveze" "$@"

@@ -8,6 +8,7 @@
 #include "frame/applicationwindow.h"
 #include "frame/emailedit.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvcombobox.h"
 #include "frame/jorvtoucharea.h"
 #include "frame/languageselector.h"
 #include "frame/nationselector.h"
@@ -131,10 +132,8 @@ SportlerEdit::SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool c
     showValues();
 }
 
-SportlerEdit::~SportlerEdit()
-{
-    delete uciValidator;
-}
+// The line edit owns the UCI-ID validator.
+SportlerEdit::~SportlerEdit() = default;
 
 void SportlerEdit::buildGrid(QGridLayout* grid)
 {
@@ -188,6 +187,9 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     verein->setObjectName(QStringLiteral("verein"));
     grid->addWidget(verein, 3, 1, 1, 2);
     connect(verein, &VereinSelector::vereinSelected, this, &SportlerEdit::slotVereinInput);
+    // Choosing the club shown once more announces it too, so that it gives
+    // an emptied nation again.
+    connect(verein->comboBox(), qOverload<int>(&QComboBox::activated), this, &SportlerEdit::slotVereinInput);
 
     grid->addWidget(rightLabel(baseText(63) + QStringLiteral(" / ") + tr("Sprache"), parent), 4, 0);
     auto* nationRow = new QHBoxLayout;
@@ -206,7 +208,8 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     lizense = lineEdit("lizense");
     lizense->setMaxLength(11);
     lizense->setInputMethodHints(numbers);
-    uciValidator = new UCIValidator(nullptr);
+    // Its parent is the field it colours.
+    uciValidator = new UCIValidator(lizense);
     lizense->setValidator(uciValidator);
     grid->addWidget(lizense, 5, 1, 1, 2);
     connect(lizense, &QLineEdit::editingFinished, this, &SportlerEdit::slotLizenseInput);
@@ -499,8 +502,13 @@ void SportlerEdit::slotVereinInput(int)
         return;
     edited.Verein = club.ID;
     qDebug("slotVereinInput: %s %s", qPrintable(club.Name), qPrintable(edited.Nation));
-    if (edited.Nation.isEmpty())
+    if (edited.Nation.isEmpty()) {
         nation->setNation(club.Nation.toLatin1().constData());
+        // The selector may already have shown that nation (left from the
+        // person before "Neu"), so that it announced nothing: the person
+        // takes what it shows.
+        slotNationInput(nation->currentText());
+    }
 }
 
 void SportlerEdit::slotGeschlechtInput(int m_w)

@@ -77,6 +77,9 @@ void NationSelector::setNation(const char* code)
     const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         setCurrentIndex(index);
+        // Text typed over the item that was current already goes too.
+        if (isEditable() && currentText() != text)
+            setEditText(text);
         return;
     }
     setCurrentIndex(0);

@@ -31,9 +31,9 @@ public:
     NationSelector(bool editable, QWidget* parent, const QString& code);
     ~NationSelector() override;
 
-    // Makes the first item equal to code current. A code that is not offered
-    // replaces the text of item 0 and is shown as passed. Null changes
-    // nothing.
+    // Makes the first item equal to code current and shows code, also over
+    // text typed into the field. A code that is not offered replaces the
+    // text of item 0 and is shown as passed. Null changes nothing.
     void setNation(const char* code);
 
 private:

@@ -3,6 +3,7 @@
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
 #include "frame/jorvdbselector.h"
+#include "frame/jorvtoucharea.h"
 #include "handwertungedit.h"
 #include "model/rorezarivivezedb.h"
 #include "sheets/acstartresultlist.h"
@@ -21,9 +22,16 @@ DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, Reglem
       juryCount(getJuryCount())
 {
     setWindowTitle(tr("Handwertung"));
+    // The header and the juries scroll where the window has too little room
+    // for them; the buttons below stay in view.
     auto* layout = new QVBoxLayout(this);
-    buildHeader(layout);
-    buildJuryPanel(layout);
+    auto* area = new JorvTouchArea(this);
+    layout->addWidget(area, 1);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    buildHeader(content, contentLayout);
+    buildJuryPanel(content, contentLayout);
+    area->setWidget(content);
 
     connect(selector, &JorvDBSelector::entrySelected, this, &DuvuvHandwertung::changeWb);
     if (database) {
@@ -37,21 +45,25 @@ DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, Reglem
 
 DuvuvHandwertung::~DuvuvHandwertung() = default;
 
-void DuvuvHandwertung::buildHeader(QVBoxLayout* layout)
+void DuvuvHandwertung::buildHeader(QWidget* parent, QVBoxLayout* layout)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    selector = new JorvDBSelector(this, 0, 80);
+    selector = new JorvDBSelector(parent, 0, 80);
     selector->setObjectName(QStringLiteral("sheetSelector"));
     row->addWidget(selector);
-    const auto addLabel = [this, row](const QString& name, const QString& sample) {
+    // The sheet's own texts are shown as they are; only the name line
+    // carries markup of its own (the notice that no sheet is chosen).
+    const auto addLabel = [parent, row](const QString& name, const QString& sample,
+                                        Qt::TextFormat format = Qt::PlainText) {
         row->addSpacing(10);
-        auto* label = new QLabel(sample, this);
+        auto* label = new QLabel(sample, parent);
         label->setObjectName(name);
+        label->setTextFormat(format);
         row->addWidget(label);
         return label;
     };
-    nameLabel = addLabel(QStringLiteral("nameLabel"), QStringLiteral("Erika Musterfrau"));
+    nameLabel = addLabel(QStringLiteral("nameLabel"), QStringLiteral("Erika Musterfrau"), Qt::RichText);
     clubLabel = addLabel(QStringLiteral("clubLabel"), QStringLiteral("RV Musterstadt"));
     disciplineLabel = addLabel(QStringLiteral("disciplineLabel"), QStringLiteral("1er Schulerinnen C"));
     declaredLabel = addLabel(QStringLiteral("declaredLabel"), QStringLiteral("42,60"));
@@ -60,9 +72,9 @@ void DuvuvHandwertung::buildHeader(QVBoxLayout* layout)
     layout->addLayout(row);
 }
 
-void DuvuvHandwertung::buildJuryPanel(QVBoxLayout* layout)
+void DuvuvHandwertung::buildJuryPanel(QWidget* parent, QVBoxLayout* layout)
 {
-    juryPanel = new QWidget(this);
+    juryPanel = new QWidget(parent);
     juryPanel->setObjectName(QStringLiteral("juryPanel"));
     auto* grid = new QGridLayout(juryPanel);
     for (int n = 1; n <= 3; ++n) {
@@ -137,7 +149,7 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     if (state == JudgementAttest || state == JudgementAbsent)
         latest.clear();
 
-    nameLabel->setText(header.sheetName);
+    nameLabel->setText(header.sheetName.toHtmlEscaped());
     clubLabel->setText(header.clubs);
     disciplineLabel->setText(header.disciplineTitle);
     declaredLabel->setText(header.declaredPoints);

@@ -18,6 +18,10 @@
 // holds more than 30 difficulty entries, and when the database refuses a
 // row (nothing of that save is stored then).
 //
+// The header and the jury editors scroll inside the window where it has too
+// little room for them (a sub-window no larger than the window's area);
+// the buttons below them stay in view.
+//
 // The selector follows every change and removal of an entry in the
 // database without changing the loaded sheet. Another sheet cannot be chosen
 // while an editor holds unsaved input. Every question and message goes
@@ -61,8 +65,8 @@ public slots:
     void changeWb(const JorvDBString* entry);
 
 private:
-    void buildHeader(QVBoxLayout* layout);
-    void buildJuryPanel(QVBoxLayout* layout);
+    void buildHeader(QWidget* parent, QVBoxLayout* layout);
+    void buildJuryPanel(QWidget* parent, QVBoxLayout* layout);
     void showNoSheet();
     // Asks whether a judged or absent sheet is to be loaded; true to go on.
     bool confirmLoad(int state, const ACJudgementList& latest);

@@ -4,8 +4,10 @@
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdbselector.h"
+#include "frame/jorvtoucharea.h"
 #include "model/rorezarivivezedb.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,54 +85,85 @@ void CommissairSelection::changeCount(int newCount)
     }
 }
 
-CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area)
+CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area,
+                                   const QList<StartlistScheduleItem>& schedule)
     : QWidget(parent), m_db(db), m_area(area)
 {
     const int juries = qBound(1, getJuryCount(), 3);
     const int w = fontMetrics().horizontalAdvance(QLatin1Char('W'));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
-    grid->addWidget(new QLabel(QStringLiteral("9:00"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("1er Kunstradfahren Juniorinnen U19"), this), 0, 1, 1, 3 * (juries + 1));
-    grid->addWidget(new QLabel(QStringLiteral("10:00"), this), 1, 0);
-    auto field = [this, grid, w](int column) {
-        auto* edit = new QLineEdit(this);
-        edit->setMaxLength(1);
-        edit->setFixedWidth(2 * w);
-        grid->addWidget(edit, 1, column);
+    // Texts of the data stay plain, whatever they hold.
+    auto label = [this](const QString& text) {
+        auto* shown = new QLabel(text, this);
+        shown->setTextFormat(Qt::PlainText);
+        return shown;
     };
-    field(2);
-    for (int j = 1; j <= juries; ++j) {
-        field(3 * j + 1);
-        field(3 * j + 2);
+    // A time keeps the width of a "W" from the caption beside it.
+    auto time = [&label, w](const QTime& t) {
+        QLabel* shown = label(t.toString(QStringLiteral("hh:mm")));
+        shown->setContentsMargins(0, 0, w, 0);
+        return shown;
+    };
+    int row = 0;
+    if (schedule.isEmpty()) {
+        grid->addWidget(label(QCoreApplication::translate("CommissairAssign",
+                                                          "Für Fläche %1 ist keine Starterliste gespeichert.")
+                                  .arg(area)),
+                        row++, 0, 1, 3 * (juries + 1) + 1);
+    }
+    for (const StartlistScheduleItem& item : schedule) {
+        grid->addWidget(time(item.begin), row, 0);
+        grid->addWidget(label(item.title.trimmed()), row++, 1, 1, 3 * (juries + 1));
+        if (item.kind == StartlistScheduleItem::Pause)
+            continue;
+        grid->addWidget(time(item.end()), row, 0);
+        auto field = [this, grid, w, row](int column) {
+            auto* edit = new QLineEdit(this);
+            edit->setMaxLength(1);
+            edit->setFixedWidth(2 * w);
+            grid->addWidget(edit, row, column);
+        };
+        field(2);
+        for (int j = 1; j <= juries; ++j) {
+            field(3 * j + 1);
+            field(3 * j + 2);
+        }
+        ++row;
     }
     grid->setColumnMinimumWidth(1, w);
     for (int j = 1; j <= juries; ++j)
         grid->setColumnMinimumWidth(3 * j, w);
     grid->setColumnStretch(3 * (juries + 1), 10);
-    grid->setRowStretch(2, 10);
+    grid->setRowStretch(row, 10);
 }
 
 DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : JorvDialog(parent, db, reglement, QPixmap()), m_db(db)
 {
     setWindowTitle(tr("Kommissäre einteilen"));
+    // A long day's grids scroll where the window has too little room for
+    // them; the buttons below stay in view.
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout();
-    layout->addLayout(grid, 10);
+    auto* area = new JorvTouchArea(this);
+    layout->addWidget(area, 10);
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
     createButtons(this, layout, TestButton | SaveButton | HelpButton);
 
     const int areas = qBound(1, getAreaCount(), maxAreas);
-    grid->addWidget(new QLabel(tr("Kommissäre"), this), 0, 0);
-    for (int area = 1; area <= areas; ++area)
-        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(area), this), 0, area, Qt::AlignCenter);
-    m_selection = new CommissairSelection(this, db);
+    grid->addWidget(new QLabel(tr("Kommissäre"), content), 0, 0);
+    for (int a = 1; a <= areas; ++a)
+        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(a), content), 0, a, Qt::AlignCenter);
+    m_selection = new CommissairSelection(content, db);
     grid->addWidget(m_selection, 1, 0);
-    for (int area = 1; area <= areas; ++area) {
-        m_assign[area] = new CommissairAssign(this, db, area);
-        grid->addWidget(m_assign[area], 1, area);
+    const QVector<QList<StartlistScheduleItem>> schedule = storedStartlistSchedule(db, reglement, areas);
+    for (int a = 1; a <= areas; ++a) {
+        m_assign[a] = new CommissairAssign(content, db, a, schedule.at(a - 1));
+        grid->addWidget(m_assign[a], 1, a);
     }
     m_selection->countBox()->setValue(initialCommissaires);
+    area->setWidget(content);
 }
 
 DuvuvKampfrichterEdit::~DuvuvKampfrichterEdit() = default;

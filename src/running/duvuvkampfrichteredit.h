@@ -2,8 +2,10 @@
 // competition's commissaires (CommissairSelection), one row per commissaire
 // with its letter and a name selector whose names live in the database's
 // list of names; beside it, per configured area, a grid in which the letters
-// of the commissaires serving each jury are entered for a time block
-// (CommissairAssign, one fixed example block).
+// of the commissaires serving each jury are entered for each block of the
+// area's stored start list, which shows with its start time, title and end
+// time (CommissairAssign); pauses show with their start time. An area
+// without a stored start list says so instead.
 //
 // The assignment is a form that is not stored: "Prüfen" does nothing, saving
 // reports success and writes nothing, and closing never asks to save. Only
@@ -11,7 +13,9 @@
 #pragma once
 
 #include "frame/jorvdialog.h"
+#include "running/startlistschedule.h"
 
+#include <QList>
 #include <QWidget>
 
 class AddressDB;
@@ -47,7 +51,11 @@ private:
 class CommissairAssign : public QWidget
 {
 public:
-    CommissairAssign(QWidget* parent, AddressDB* db, int area);
+    // Per block of the schedule two rows: its start time and title, then
+    // its end time and the entry fields (one, then two per jury); a pause
+    // one row with its start time. An empty schedule gives one line that
+    // no start list is stored for the area.
+    CommissairAssign(QWidget* parent, AddressDB* db, int area, const QList<StartlistScheduleItem>& schedule);
 
     int area() const { return m_area; }
 

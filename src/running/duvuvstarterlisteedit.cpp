@@ -10,6 +10,7 @@
 #include "running/duvuvsettings.h"
 #include "running/duvuvstartlisttree.h"
 #include "running/officeservices.h"
+#include "running/startlistschedule.h"
 #include "sheets/wertungsbogen.h"
 
 #include <QButtonGroup>
@@ -158,37 +159,7 @@ void DuvuvStarterlisteEdit::updateAllTimes()
 
 QString DuvuvStarterlisteEdit::blockTitle(int key)
 {
-    QString title = QStringLiteral("unknown Disziplin");
-    Starter_t blank;
-    std::memset(&blank, 0, sizeof(blank));
-    WertungsbogenHeader header;
-    if (m_clubBox->isChecked()) {
-        if (key > -10)
-            return tr("STARTGEMEINSCHAFTEN");
-        blank.Verein = -10 - key;
-        Wertungsbogen sheet(m_db, &blank, m_rules, nullptr);
-        sheet.getHeader(header, nullptr);
-        return header.vereine.isEmpty() ? title : header.vereine;
-    }
-    int diszi = 0;
-    int gender = 0;
-    int ak = 0;
-    if (!splitCombinedID(diszi, gender, ak, key))
-        return title;
-    blank.Diszi = diszi;
-    blank.m_w = gender;
-    blank.AK = ak;
-    Wertungsbogen sheet(nullptr, &blank, m_rules, nullptr);
-    sheet.getHeader(header, nullptr); // fails for the clubs only: no entries database
-    if (header.disziAk.isEmpty())
-        return title;
-    QStringList parts = header.disziAk.split(QLatin1Char(' '));
-    if (parts.size() > 1)
-        parts[1] = parts.at(1).left(6);
-    title.clear();
-    for (const QString& part : qAsConst(parts))
-        title += part + QLatin1Char(' ');
-    return title;
+    return startlistBlockTitle(m_db, m_rules, key, m_clubBox->isChecked());
 }
 
 QTreeWidgetItem* DuvuvStarterlisteEdit::createItem(const StartErgebnisList_t* entry, QTreeWidgetItem* parent)

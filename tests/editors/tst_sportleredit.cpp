@@ -1,19 +1,24 @@
 // The person editor: what opening sets (preset club, copy, once per
-// person), the inputs, the check messages, the duplicate search and the
-// merge, removals reported by the database, and the roles the role boxes
-// do not show.
+// person), the inputs, the UCI-ID field's colour as drawn, "Neu" after a
+// save, the check messages, the duplicate search and the merge, removals
+// reported by the database, and the roles the role boxes do not show.
 #include "core/jorvprops.h"
 #include "editors/sportleredit.h"
+#include "editors/vereinselector.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "frame/jorvcombobox.h"
+#include "frame/nationselector.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include "testmain.h"
 
@@ -44,6 +49,20 @@ QLineEdit* field(SportlerEdit* editor, const char* name)
     return editor->findChild<QLineEdit*>(QLatin1String(name));
 }
 
+// Types a woman athlete into the editor, the UCI-ID finished with Return.
+void typeAthlete(SportlerEdit* editor, const QString& first, const QString& last, const QDate& born,
+                 const QString& uciId)
+{
+    field(editor, "vorname")->setText(first);
+    field(editor, "nachname")->setText(last);
+    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->setDate(born);
+    editor->findChildren<QCheckBox*>().at(0)->setChecked(true);
+    editor->slotGeschlechtInput(2);
+    QLineEdit* uci = field(editor, "lizense");
+    QTest::keyClicks(uci, uciId);
+    QTest::keyClick(uci, Qt::Key_Return);
+}
+
 int personCount(AddressDB& db)
 {
     JorvDBList<Athlete> persons;
@@ -57,6 +76,25 @@ QStringList titles(const PromptRecorder& prompts)
     for (const UserPrompt& prompt : prompts.prompts)
         out.append(prompt.title);
     return out;
+}
+
+// The pixels of the widget as drawn that are clearly red, and those of dark
+// text.
+QPair<int, int> redAndDarkPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int red = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
+                ++red;
+            else if (colour.red() < 100 && colour.green() < 100 && colour.blue() < 100)
+                ++dark;
+        }
+    }
+    return { red, dark };
 }
 
 void closeAll()
@@ -88,6 +126,10 @@ private slots:
     void checkMessages_data();
     void checkMessages();
     void uciIdOnFinishing();
+    void uciIdDrawnRed_data();
+    void uciIdDrawnRed();
+    void newAfterSave_data();
+    void newAfterSave();
     void unchangedIdentitySkipsSearch();
     void mergeStoredKeepsSmallerId();
     void newIdenticalShowsStored_data();
@@ -267,6 +309,78 @@ void TestSportlerEdit::uciIdOnFinishing()
     QVERIFY(editor->modified());
 }
 
+void TestSportlerEdit::uciIdDrawnRed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("10 digits") << "1001234567" << true;
+    QTest::newRow("11 digits") << "10012345678" << false;
+    QTest::newRow("2 digits") << "10" << true;
+}
+
+void TestSportlerEdit::uciIdDrawnRed()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, red);
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QLineEdit* uci = field(editor, "lizense");
+    QTest::keyClicks(uci, typed);
+    QCOMPARE(uci->text(), typed);
+    // The text as the field paints it: red until eleven digits stand there.
+    const QPair<int, int> pixels = redAndDarkPixels(uci);
+    QCOMPARE(pixels.first > 0, red);
+    QCOMPARE(pixels.second > 0, !red);
+}
+
+void TestSportlerEdit::newAfterSave_data()
+{
+    QTest::addColumn<QString>("nation"); // of the person saved first
+    QTest::newRow("the club's nation") << "AUT";
+    QTest::newRow("another nation") << "GER";
+}
+
+void TestSportlerEdit::newAfterSave()
+{
+    QFETCH(QString, nation);
+    Athlete first = validPerson(club);
+    first.Nation = nation;
+    const int id = bed->db.insertSportler(first);
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    field(editor, "tel")->setText(QStringLiteral("0345 1"));
+    QVERIFY(editor->save());
+
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    // What the window shows is what the new person holds: the club shown,
+    // with its nation, as for the first person of a new editor.
+    auto* clubs = editor->findChild<VereinSelector*>(QStringLiteral("verein"));
+    auto* nations = editor->findChild<NationSelector*>(QStringLiteral("nation"));
+    QCOMPARE(editor->id(), 0);
+    QCOMPARE(clubs->currentId(), club);
+    QCOMPARE(editor->editedPerson().Verein, club);
+    QCOMPARE(nations->currentText(), QStringLiteral("AUT"));
+    QCOMPARE(editor->editedPerson().Nation, QStringLiteral("AUT"));
+    QVERIFY(field(editor, "vorname")->text().isEmpty());
+
+    // An emptied nation comes back when the club shown is chosen once more.
+    nations->setEditText(QString());
+    QVERIFY(editor->editedPerson().Nation.isEmpty());
+    emit clubs->comboBox()->activated(clubs->comboBox()->currentIndex()); // the popup's click on it
+    QCOMPARE(nations->currentText(), QStringLiteral("AUT"));
+    QCOMPARE(editor->editedPerson().Nation, QStringLiteral("AUT"));
+
+    typeAthlete(editor, QStringLiteral("Berta"), QStringLiteral("Kranz"), QDate(2001, 5, 5),
+                QStringLiteral("10087654321"));
+    QVERIFY(editor->save());
+    QVERIFY(prompts.prompts.isEmpty());
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, editor->id()));
+    QCOMPARE(stored.Vorname, QStringLiteral("Berta"));
+    QCOMPARE(stored.Verein, club);
+    QCOMPARE(stored.Nation, QStringLiteral("AUT"));
+}
+
 void TestSportlerEdit::unchangedIdentitySkipsSearch()
 {
     Athlete person = validPerson(club);
@@ -335,14 +449,8 @@ void TestSportlerEdit::newIdenticalShowsStored()
     prompts.queueAnswer(QMessageBox::Ok); // findSame
     prompts.queueAnswer(answer);
     SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, club);
-    field(editor, "vorname")->setText(QStringLiteral("anna"));
-    field(editor, "nachname")->setText(QStringLiteral("Berg"));
-    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->setDate(QDate(2000, 5, 5));
-    editor->findChildren<QCheckBox*>().at(0)->setChecked(true);
-    editor->slotGeschlechtInput(2);
-    QLineEdit* uci = field(editor, "lizense");
-    QTest::keyClicks(uci, QStringLiteral("10012345678"));
-    QTest::keyClick(uci, Qt::Key_Return);
+    typeAthlete(editor, QStringLiteral("anna"), QStringLiteral("Berg"), QDate(2000, 5, 5),
+                QStringLiteral("10012345678"));
     QCOMPARE(editor->save(), answer == QMessageBox::Yes);
     QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
     QCOMPARE(personCount(bed->db), 1);

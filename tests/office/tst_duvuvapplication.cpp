@@ -2,8 +2,10 @@
 // folder and a German language folder holding a small rules database beside
 // the program: start and Init (database, creation version, status text),
 // the entry checks of the preparation and the running phase, the phase
-// windows and their dialogs, printing, the training-times export, the
+// windows and their dialogs (the manual scoring in view at the window's
+// default sizes), printing, the training-times export, the
 // database comparison and closing with an alternative database.
+#include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
@@ -21,7 +23,9 @@
 #include "officefixture.h"
 #include "rulesfixture.h"
 #include "running/durchfuehrungfenster.h"
+#include "running/duvuvhandwertung.h"
 #include "running/duvuvnetengine.h"
+#include "running/handwertungedit.h"
 #include "running/duvuvsettings.h"
 #include "running/officeservices.h"
 #include "sheets/accompetitorsheet.h"
@@ -37,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QtTest>
 #include "testmain.h"
@@ -155,6 +160,8 @@ private slots:
     void closeWithAlternative();
     void garbageDatabaseKeptAside();
     void alternativeFolderMissing();
+    void manualScoringInView_data();
+    void manualScoringInView();
     // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
     // its minimum size for a look by the developer.
     void screenshots();
@@ -934,6 +941,71 @@ void TestDuvuvApplication::alternativeFolderMissing()
     QCOMPARE(window->phase(), 2);
     window->setMainWindow(0);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestDuvuvApplication::manualScoringInView_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("default size 1100 x 800") << QSize(1920, 1080);
+    QTest::newRow("1366 x 768 screen") << QSize(1366, 768);
+}
+
+void TestDuvuvApplication::manualScoringInView()
+{
+    QFETCH(QSize, screen);
+    prepare(Content());
+    openWindow();
+    waitForInit();
+    setJuryCount(3);
+    window->setMainWindow(3);
+    QVERIFY(qobject_cast<DurchfuehrungFenster*>(window->phaseWindow()));
+    // The size the window opens at on that screen.
+    window->resize(DuvuvApplication::minimumSizeFor(screen));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    prompts->prompts.clear();
+
+    bool looked = false;
+    auto look = [&](QDialog& dialog) {
+        dialog.show(); // as its run shows it
+        QCoreApplication::processEvents();
+        const auto* mdi = window->phaseWindow()->findChild<QMdiArea*>();
+        const QRect room(mdi->viewport()->mapTo(window.get(), QPoint()), mdi->viewport()->size());
+        QVERIFY(window->rect().contains(room));
+        auto inView = [&](QWidget* widget) {
+            return room.contains(QRect(widget->mapTo(window.get(), QPoint()), widget->size()));
+        };
+        QVERIFY(inView(dialog.parentWidget())); // the whole sub-window
+
+        // The buttons below the scrolling part are in view as they are.
+        auto* area = dialog.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area);
+        QStringList buttons;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (!button->isVisible() || button->size().isEmpty() || area->isAncestorOf(button))
+                continue;
+            buttons << button->text();
+            QVERIFY2(inView(button), qPrintable(button->text()));
+        }
+        // "Hilfe", "Speichern", "Schließen"
+        for (int text : { 76, 64, 66 })
+            QVERIFY2(buttons.contains(baseText(text)), qPrintable(buttons.join(QLatin1Char(','))));
+
+        // What does not fit scrolls into view: the last jury's last count.
+        QWidget* last = static_cast<DuvuvHandwertung&>(dialog).editor(3)->countBox(3);
+        const QPoint centre = last->mapTo(area->widget(), last->rect().center());
+        area->ensureVisible(centre.x(), centre.y(), last->width(), last->height());
+        QVERIFY(inView(last));
+        looked = true;
+    };
+    prompts->queueDialog([&](QDialog& dialog) {
+        look(dialog);
+        return int(QDialog::Rejected);
+    });
+    window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("handwertung"))->click();
+    QVERIFY(looked);
+    QCOMPARE(prompts->dialogs.size(), 1);
+    QCOMPARE(prompts->dialogs.first().className, QStringLiteral("DuvuvHandwertung"));
 }
 
 void TestDuvuvApplication::screenshots()

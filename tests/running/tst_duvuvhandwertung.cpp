@@ -3,7 +3,8 @@
 // loaded (with the conversion of judgements from jury stations), the refused
 // saves that store nothing (errors in an editor, no sheet, a row refused by
 // the database), a correction saved twice in one second, the refused change
-// of sheet with unsaved input and the selector following the database.
+// of sheet with unsaved input, the selector following the database and the
+// sheet's texts shown as they are.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "frame/jorvcombobox.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QtTest>
 #include "testmain.h"
 
@@ -33,6 +35,20 @@ QString labelText(const QWidget* parent, const char* name)
 {
     const auto* label = parent->findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+// What the label shows a reader: its text, or the text of its markup.
+QString shownText(const QWidget* parent, const char* name)
+{
+    const auto* label = parent->findChild<QLabel*>(QLatin1String(name));
+    if (!label)
+        return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    const Qt::TextFormat format = label->textFormat();
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 // Chooses the entry of the sheet in the selector, as a click would.
@@ -74,6 +90,7 @@ private slots:
     void refusedSaveStoresNothing();
     void changeRefusedWhileModified();
     void selectorFollowsDatabase();
+    void headerShowsTextsAsTheyAre();
 
 private:
     // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points and
@@ -504,6 +521,18 @@ void TestDuvuvHandwertung::selectorFollowsDatabase()
 }
 
 JORV_TEST_MAIN(TestDuvuvHandwertung)
+
+void TestDuvuvHandwertung::headerShowsTextsAsTheyAre()
+{
+    const int dora = entry(QStringLiteral("<i>Dora</i>"), 104);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, dora);
+    QCOMPARE(dialog.loadedSheet(), dora);
+    QCOMPARE(shownText(&dialog, "nameLabel"), QStringLiteral("<i>Dora</i>"));
+    QCOMPARE(shownText(&dialog, "clubLabel"), QStringLiteral("RV <i>Dora</i>"));
+    choose(dialog, 0);
+    QCOMPARE(shownText(&dialog, "nameLabel"), QStringLiteral("kein Wertungsbogen ausgewählt"));
+}
 
 } // namespace tst_duvuvhandwertung
 #include "tst_duvuvhandwertung.moc"

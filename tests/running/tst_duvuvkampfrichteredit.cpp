@@ -1,12 +1,18 @@
 // The judge assignment over a small office database: the grids per
-// configured area, the entry fields per jury count, the commissaire rows
-// following the count, and saving that keeps the dialog open and writes
-// nothing.
+// configured area, filled from the stored start list (its blocks, pauses
+// and lone starters with the start list's times, as the start-list window
+// shows them) or saying that none is stored, the entry fields per jury
+// count, the commissaire rows following the count, and saving that keeps
+// the dialog open and writes nothing.
 #include "core/jorvprops.h"
+#include "core/reglementdb.h"
 #include "frame/jorvdbselector.h"
 #include "officefixture.h"
+#include "rulesfixture.h"
 #include "running/duvuvkampfrichteredit.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvstarterlisteedit.h"
+#include "running/duvuvstartlisttree.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -22,16 +28,55 @@
 
 namespace tst_duvuvkampfrichteredit {
 
+namespace {
+
+int women(int diszi, int ak)
+{
+    return makeCombinedID(diszi, 2, ak);
+}
+
+QString widgetText(QLayoutItem* item)
+{
+    auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// The grid row by row: the time, then the caption or the number of entry
+// fields ("time|caption", "time|3 fields").
+QStringList gridRows(CommissairAssign* assign)
+{
+    auto* grid = static_cast<QGridLayout*>(assign->layout());
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        int fields = 0;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            QLayoutItem* item = grid->itemAtPosition(row, column);
+            fields += item && qobject_cast<QLineEdit*>(item->widget()) ? 1 : 0;
+        }
+        const QString time = widgetText(grid->itemAtPosition(row, 0));
+        if (fields > 0)
+            rows << time + QStringLiteral("|%1 fields").arg(fields);
+        else if (!time.isEmpty())
+            rows << time + QLatin1Char('|') + widgetText(grid->itemAtPosition(row, 1));
+    }
+    return rows;
+}
+
+} // namespace
+
 class TestDuvuvKampfrichterEdit : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void gridsPerArea_data();
     void gridsPerArea();
+    void scheduleOfStoredStartlist();
+    void withoutStartlist();
     void countChangesRows();
     void rowLetters_data();
     void rowLetters();
@@ -40,10 +85,22 @@ private slots:
 private:
     QStringList rowLabels(CommissairSelection* selection) const;
     QByteArray fileBytes() const;
+    // A women's entry of the class with its start number.
+    int startingEntry(const QString& name, int diszi, int ak, int points, int startNr);
+    void storeRow(int id, int wbId, int value, int count);
 
+    QString rulesPath;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<OfficeFixture> office;
+    std::unique_ptr<ReglementDB> rules;
+    int club = 0;
 };
+
+void TestDuvuvKampfrichterEdit::initTestCase()
+{
+    rulesPath = createRulesFile(tempFilePath(QStringLiteral("Reglement.ldb")));
+    QVERIFY(!rulesPath.isEmpty());
+}
 
 void TestDuvuvKampfrichterEdit::init()
 {
@@ -51,13 +108,33 @@ void TestDuvuvKampfrichterEdit::init()
     office = std::make_unique<OfficeFixture>();
     QVERIFY(office->open(QStringLiteral("Velto.ldb")));
     JorvProps::setDB(&office->db);
+    rules = std::make_unique<ReglementDB>();
+    QVERIFY(rules->open(rulesPath, true));
+    club = office->club(QStringLiteral("RV Halle"), QStringLiteral("BDR"));
+    for (const int id : { women(1, 7), women(1, 6), women(2, 7) })
+        setDisziIncluded(id, true);
+    setBeginTime(QTime(9, 0));
+    setUseCommonRidingTime(false);
 }
 
 void TestDuvuvKampfrichterEdit::cleanup()
 {
     JorvProps::setDB(nullptr);
+    rules.reset();
     office.reset();
     prompts.reset();
+}
+
+int TestDuvuvKampfrichterEdit::startingEntry(const QString& name, int diszi, int ak, int points, int startNr)
+{
+    const int id = office->entry(name, club, diszi, {}, points, ak);
+    office->start(id, startNr);
+    return id;
+}
+
+void TestDuvuvKampfrichterEdit::storeRow(int id, int wbId, int value, int count)
+{
+    QVERIFY(office->db.addTemplateEntry(Vorlage_t{ id, wbId, value, count }));
 }
 
 QStringList TestDuvuvKampfrichterEdit::rowLabels(CommissairSelection* selection) const
@@ -95,8 +172,13 @@ void TestDuvuvKampfrichterEdit::gridsPerArea()
     QFETCH(int, fields);
     setAreaCount(areas);
     setJuryCount(juries);
+    // One block in each area.
+    for (int area = 1; area <= areas; ++area) {
+        startingEntry(QStringLiteral("A%1").arg(area), 1, 7, 100, area * 100 + 1);
+        storeRow(area * 100 + 1, 0, women(1, 7), 1);
+    }
 
-    DuvuvKampfrichterEdit dialog(nullptr, &office->db, nullptr);
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kommissäre einteilen"));
     for (int area = 1; area <= 3; ++area) {
         CommissairAssign* assign = dialog.assign(area);
@@ -123,9 +205,71 @@ void TestDuvuvKampfrichterEdit::gridsPerArea()
     QCOMPARE(dialog.selection()->rowCount(), 5);
 }
 
+void TestDuvuvKampfrichterEdit::scheduleOfStoredStartlist()
+{
+    setAreaCount(2);
+    setJuryCount(2);
+    setRidingTime(women(1, 7), 6.5);
+    setRidingTime(women(1, 6), 5);
+    setRidingTime(women(2, 7), 7);
+    // Area 1: a block of three, a pause of 15 minutes, a block of one; area
+    // 2: a block of one and then a lone starter of the same class.
+    startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
+    startingEntry(QStringLiteral("A2"), 1, 7, 200, 102);
+    startingEntry(QStringLiteral("A3"), 1, 7, 300, 103);
+    startingEntry(QStringLiteral("C1"), 2, 7, 100, 104);
+    startingEntry(QStringLiteral("B1"), 1, 6, 100, 201);
+    const int lone = startingEntry(QStringLiteral("B2"), 1, 6, 200, 202);
+    storeRow(101, 0, women(1, 7), 0);
+    storeRow(102, -1, 15, 104);
+    storeRow(103, 0, women(2, 7), 0);
+    storeRow(201, 0, women(1, 6), 1);
+    storeRow(202, lone, 0, 0);
+
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    // 3 x 6.5 minutes take 20, a pause its 15, one 2er 7.
+    QCOMPARE(gridRows(dialog.assign(1)),
+             (QStringList{ "09:00|1er Kunst Elite Frauen", "09:20|5 fields", "09:20|Pause",
+                           "09:35|2er Kunst Elite Frauen", "09:42|5 fields" }));
+    QCOMPARE(gridRows(dialog.assign(2)),
+             (QStringList{ "09:00|1er Kunst Juniorinnen", "09:05|5 fields", "09:05|B2", "09:10|5 fields" }));
+
+    // The start-list window shows the same items at the same times.
+    setForceDisziAdapt(false);
+    DuvuvStarterlisteEdit startlist(nullptr, &office->db, rules.get());
+    for (int area = 1; area <= 2; ++area) {
+        QStringList shown;
+        const DuvuvStartlistTree* tree = startlist.m_trees.at(area);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            shown << tree->topLevelItem(i)->text(0) + QLatin1Char('|') + tree->topLevelItem(i)->text(1).trimmed();
+        QStringList captions;
+        for (const QString& row : gridRows(dialog.assign(area))) {
+            if (!row.endsWith(QLatin1String(" fields")))
+                captions << row;
+        }
+        QCOMPARE(captions, shown);
+    }
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvKampfrichterEdit::withoutStartlist()
+{
+    setAreaCount(2);
+    // Entries without start numbers make no start list.
+    office->entry(QStringLiteral("A1"), club, 1, {}, 100, 7);
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    for (int area = 1; area <= 2; ++area) {
+        CommissairAssign* assign = dialog.assign(area);
+        QVERIFY(assign->findChildren<QLineEdit*>().isEmpty());
+        const QList<QLabel*> labels = assign->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->text(), QStringLiteral("Für Fläche %1 ist keine Starterliste gespeichert.").arg(area));
+    }
+}
+
 void TestDuvuvKampfrichterEdit::countChangesRows()
 {
-    DuvuvKampfrichterEdit dialog(nullptr, &office->db, nullptr);
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
     CommissairSelection* selection = dialog.selection();
     QCOMPARE(selection->countBox()->value(), 5);
     QCOMPARE(rowLabels(selection),
@@ -173,7 +317,9 @@ void TestDuvuvKampfrichterEdit::rowLetters()
 
 void TestDuvuvKampfrichterEdit::saveWritesNothing()
 {
-    auto* dialog = new DuvuvKampfrichterEdit(nullptr, &office->db, nullptr);
+    startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
+    storeRow(101, 0, women(1, 7), 0);
+    auto* dialog = new DuvuvKampfrichterEdit(nullptr, &office->db, rules.get());
     QPointer<DuvuvKampfrichterEdit> alive(dialog);
     dialog->show();
     for (QLineEdit* edit : dialog->assign(1)->findChildren<QLineEdit*>())
