@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <crypt.h>
@@ -313,19 +314,35 @@ void JorvDB::finalizeKeptStatements()
 
 bool JorvDB::exec(const SqlStatement& statement, int* rowId)
 {
-    // The texts in UTF-8, bound without a copy of their own; a text with a
-    // NUL is refused as exec() refuses a statement text that holds one.
+    // The texts in UTF-8 one after the other, bound in place; a text with
+    // a NUL is refused as exec() refuses a statement text that holds one.
     const QVector<SqlStatement::Value>& values = statement.values();
-    std::vector<QByteArray> texts(size_t(values.size()));
+    QByteArray utf8;
+    int size = 0;
+    for (const SqlStatement::Value& value : values)
+        size += value.text.size();
+    utf8.reserve(size);
+    QVarLengthArray<int, 64> ends(values.size());
     for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i).kind != SqlStatement::Value::Text)
-            continue;
-        QByteArray& utf8 = texts[size_t(i)] = values.at(i).text.toUtf8();
-        if (utf8.contains('\0')) {
-            lastError = embeddedNulText();
-            qDebug("%s", qPrintable(QStringLiteral("SQL REFUSED: ") + lastError));
-            return false;
+        const QString& text = values.at(i).text;
+        const QChar* c = text.constData();
+        const QChar* const end = c + text.size();
+        // Plain ASCII is its own UTF-8 (most texts are).
+        while (c != end && c->unicode() - 1u < 0x7Fu)
+            ++c;
+        if (c == end) {
+            for (const QChar ascii : text)
+                utf8 += char(ascii.unicode());
+        } else {
+            const QByteArray bytes = text.toUtf8();
+            if (bytes.contains('\0')) {
+                lastError = embeddedNulText();
+                qDebug("%s", qPrintable(QStringLiteral("SQL REFUSED: ") + lastError));
+                return false;
+            }
+            utf8 += bytes;
         }
+        ends[i] = utf8.size();
     }
     QMutexLocker locker(&mutex);
     if (!mayExec())
@@ -352,13 +369,14 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
         }
         for (int i = 0; i < count; ++i, ++next) {
             const SqlStatement::Value& value = values.at(next);
-            const QByteArray& utf8 = texts[size_t(next)];
+            const int begin = next > 0 ? ends[next - 1] : 0;
             switch (value.kind) {
             case SqlStatement::Value::Null: sqlite3_bind_null(stmt, i + 1); break;
             case SqlStatement::Value::Number: sqlite3_bind_int64(stmt, i + 1, value.number); break;
             case SqlStatement::Value::Text:
                 // An empty text is a text, not NULL: never a null pointer.
-                sqlite3_bind_text(stmt, i + 1, utf8.isNull() ? "" : utf8.constData(), utf8.size(), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, i + 1, utf8.isNull() ? "" : utf8.constData() + begin, ends[next] - begin,
+                                  SQLITE_STATIC);
                 break;
             }
         }
