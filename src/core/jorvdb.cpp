@@ -547,14 +547,14 @@ QString JorvDB::columnText(ColumnTexts& known, int column, const char* utf8)
 bool JorvDB::beginSavepoint(const char* name, bool outermost)
 {
     if (outermost)
-        return exec("BEGIN IMMEDIATE;");
+        return execKept("BEGIN IMMEDIATE;");
     return execKept(QByteArray("SAVEPOINT ") + name + ';');
 }
 
 bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
 {
     if (outermost) {
-        if (ok && exec("COMMIT;"))
+        if (ok && execKept("COMMIT;"))
             return true;
         // A refused COMMIT leaves the transaction open.
         rollBackOpenTransaction();
@@ -585,7 +585,7 @@ bool JorvDB::beginWrite()
         lastError = QStringLiteral("cannot start a transaction within a transaction");
         return false;
     }
-    if (!exec("BEGIN IMMEDIATE;"))
+    if (!execKept("BEGIN IMMEDIATE;"))
         return false;
     writeMark = holdAnnouncements();
     return true;
@@ -600,7 +600,7 @@ bool JorvDB::commitWrite()
     bool ok = inTransaction();
     if (!ok)
         lastError = QStringLiteral("cannot commit - no transaction is active");
-    else if (!exec("COMMIT;"))
+    else if (!execKept("COMMIT;"))
         ok = false;
     if (!ok)
         rollBackOpenTransaction();

@@ -230,8 +230,8 @@ private:
     ColumnTexts columnTypeTexts;
     bool beginSavepoint(const char* name, bool outermost);
     bool endSavepoint(const char* name, bool ok, bool outermost);
-    // exec() of one statement without values (a savepoint's), prepared once
-    // and kept while the file is open.
+    // exec() of one statement without values (a transaction's or a
+    // savepoint's), prepared once and kept while the file is open.
     bool execKept(const QByteArray& sql);
     // Whether a statement may run (the file open, not locked); else false
     // with the reason in lastError. The caller holds the lock.
