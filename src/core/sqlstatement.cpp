@@ -10,6 +10,23 @@ SqlStatement::SqlStatement(int values)
     valueList.reserve(values);
 }
 
+SqlStatement SqlStatement::insertOrReplace(const char* table, int values)
+{
+    SqlStatement s(values);
+    s.sql("INSERT OR REPLACE INTO ");
+    s.sql(table);
+    s.sql(" VALUES ( ");
+    return s;
+}
+
+void SqlStatement::rowId(qint64 id)
+{
+    if (id > 0)
+        number(id);
+    else
+        null();
+}
+
 void SqlStatement::null()
 {
     shapeText += '?';

@@ -37,6 +37,9 @@ public:
 
     // Room for this many values (the statement grows beyond it as needed).
     explicit SqlStatement(int values = 0);
+    // "INSERT OR REPLACE INTO <table> VALUES ( ", the start of a record's
+    // store statement of this many values.
+    static SqlStatement insertOrReplace(const char* table, int values);
 
     // Text of the statement (a keyword, a table, a separator); it holds no
     // ?, which stands for a value.
@@ -54,6 +57,9 @@ public:
     void nextNumber(qint64 value);
     void nextText(const QString& value);
     void nextLetter(char value);
+    // A record's row ID: NULL when it is not above 0, so that SQLite gives
+    // the row the next one.
+    void rowId(qint64 id);
 
     // The statement with every value written as its literal.
     QString toText() const;

@@ -359,14 +359,8 @@ bool ACCompetitorData::isEqual(const Starter_t& starter) const
 
 SqlStatement ACCompetitorData::storeStatement(const StoreValues& v)
 {
-    SqlStatement s(52);
-    s.sql("INSERT OR REPLACE INTO ");
-    s.sql(starterTable);
-    s.sql(" VALUES ( ");
-    if (v.ID > 0)
-        s.number(v.ID);
-    else
-        s.null();
+    SqlStatement s = SqlStatement::insertOrReplace(starterTable, 52);
+    s.rowId(v.ID);
     s.nextNumber(v.Verein);
     // The setters keep the texts SQL-safe; made so again here for values
     // that were assigned directly or come from a plain record.

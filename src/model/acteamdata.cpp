@@ -117,14 +117,8 @@ void ACTeamData::fromStarter(const Starter_t& in)
 
 SqlStatement ACTeamData::storeStatement() const
 {
-    SqlStatement s(18);
-    s.sql("INSERT OR REPLACE INTO ");
-    s.sql(teamsTable);
-    s.sql(" VALUES ( ");
-    if (ID < 1)
-        s.null();
-    else
-        s.number(ID);
+    SqlStatement s = SqlStatement::insertOrReplace(teamsTable, 18);
+    s.rowId(ID);
     for (int i = 0; i < 6; ++i)
         s.nextNumber(i < regulars.size() ? regulars.at(i) : 0);
     s.nextNumber(discipline);

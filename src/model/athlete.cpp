@@ -182,16 +182,10 @@ QString Athlete::refusedText() const
 
 SqlStatement Athlete::storeStatement() const
 {
-    SqlStatement s(17);
-    s.sql("INSERT OR REPLACE INTO ");
-    s.sql(table);
-    s.sql(" VALUES ( ");
+    SqlStatement s = SqlStatement::insertOrReplace(table, 17);
     s.number(Verein);
     s.sql(", ");
-    if (ID <= 0)
-        s.null();
-    else
-        s.number(ID);
+    s.rowId(ID);
     s.nextNumber(dateToSeconds(birthDate));
     s.nextText(sqlSafe(uciId.text));
     s.nextText(sqlSafe(Vorname));

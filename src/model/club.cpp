@@ -203,14 +203,8 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
 
 SqlStatement Club::storeStatement() const
 {
-    SqlStatement s(13);
-    s.sql("INSERT OR REPLACE INTO ");
-    s.sql(table);
-    s.sql(" VALUES ( ");
-    if (ID <= 0)
-        s.null();
-    else
-        s.number(ID);
+    SqlStatement s = SqlStatement::insertOrReplace(table, 13);
+    s.rowId(ID);
     s.nextText(sqlSafe(Name));
     s.nextText(sqlSafe(Verband));
     s.nextText(sqlSafe(Nummer));

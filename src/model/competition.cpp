@@ -43,14 +43,8 @@ bool Competition::isSimilar(const Competition& other) const
 
 SqlStatement Competition::storeStatement() const
 {
-    SqlStatement s(5);
-    s.sql("INSERT OR REPLACE INTO ");
-    s.sql(table);
-    s.sql(" VALUES ( ");
-    if (ID < 1)
-        s.null();
-    else
-        s.number(ID);
+    SqlStatement s = SqlStatement::insertOrReplace(table, 5);
+    s.rowId(ID);
     s.sql(", ");
     if (date.isValid())
         s.number(dateToSeconds(date));
