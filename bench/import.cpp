@@ -183,7 +183,7 @@ int columnCount(sqlite3* db, const char* table)
 }
 
 // Inserts rows of the given count into table, ID NULL, every other column
-// bound as text (the layer writes texts and numbers as literals alike).
+// bound as text (each column converts it as it converts the layer's values).
 void rawRows(sqlite3* db, const char* table, int rows, int seed)
 {
     const int columns = columnCount(db, table);

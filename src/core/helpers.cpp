@@ -401,25 +401,6 @@ void appendSqlNumber(QString& statement, qint64 number)
     statement.append(QLatin1String(digits, int(end.ptr - digits)));
 }
 
-void SqlValues::number(qint64 value)
-{
-    statement += QLatin1String(", ");
-    appendSqlNumber(statement, value);
-}
-
-void SqlValues::text(const QString& value)
-{
-    statement += QLatin1String(", ");
-    appendSqlLiteral(statement, value);
-}
-
-void SqlValues::letter(char value)
-{
-    statement += QLatin1String(", '");
-    statement += QLatin1Char(value);
-    statement += QLatin1Char('\'');
-}
-
 QString sqlSafeLiteral(const QString& text)
 {
     return sqlLiteral(sqlSafe(text));

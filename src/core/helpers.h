@@ -67,20 +67,6 @@ void appendSqlLiteral(QString& statement, const QString& text);
 uint caseInsensitiveHash(const QString& text);
 // Appends the decimal digits of number (QString::number()) to statement.
 void appendSqlNumber(QString& statement, qint64 number);
-// Appends the values of a statement's value list to it, each after ", ": a
-// number, the literal of a text as it is given (sqlLiteral()), a letter
-// between apostrophes.
-class SqlValues
-{
-public:
-    explicit SqlValues(QString& statement) : statement(statement) {}
-    void number(qint64 value);
-    void text(const QString& value);
-    void letter(char value);
-
-private:
-    QString& statement;
-};
 // The literal of the SQL-safe form of a text: how texts are stored and
 // compared in the record tables.
 QString sqlSafeLiteral(const QString& text);

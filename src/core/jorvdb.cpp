@@ -1,11 +1,13 @@
 #include "jorvdb.h"
 
 #include "helpers.h"
+#include "sqlstatement.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <crypt.h>
@@ -279,28 +281,130 @@ bool JorvDB::QueryBatch::queryKept(const char* sql, const QVector<qint64>& value
     return rc == SQLITE_DONE;
 }
 
-sqlite3_stmt* JorvDB::keptStatement(const char* sql)
+sqlite3_stmt* JorvDB::keptStatement(const char* sql, int* length)
 {
-    for (const auto& kept : keptStatements) {
-        if (kept.first == sql)
-            return kept.second;
+    for (const KeptStatement& kept : keptStatements) {
+        if (kept.text == sql) {
+            if (length)
+                *length = kept.length;
+            return kept.statement;
+        }
     }
     // Prepared so that it prepares itself again when the tables change.
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, &tail) != SQLITE_OK || !stmt) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    keptStatements.emplace_back(sql, stmt);
+    const int used = tail ? int(tail - sql) : int(strlen(sql));
+    keptStatements.push_back({sql, stmt, used});
+    if (length)
+        *length = used;
     return stmt;
 }
 
 void JorvDB::finalizeKeptStatements()
 {
-    for (const auto& kept : keptStatements)
-        sqlite3_finalize(kept.second);
+    for (const KeptStatement& kept : keptStatements)
+        sqlite3_finalize(kept.statement);
     keptStatements.clear();
+}
+
+bool JorvDB::exec(const SqlStatement& statement, int* rowId)
+{
+    // The texts in UTF-8 one after the other, bound in place; a text with
+    // a NUL is refused as exec() refuses a statement text that holds one.
+    const QVector<SqlStatement::Value>& values = statement.values();
+    QByteArray utf8;
+    int size = 0;
+    for (const SqlStatement::Value& value : values)
+        size += value.text.size();
+    utf8.reserve(size);
+    QVarLengthArray<int, 64> ends(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        const QString& text = values.at(i).text;
+        const QChar* c = text.constData();
+        const QChar* const end = c + text.size();
+        // Plain ASCII is its own UTF-8 (most texts are).
+        while (c != end && c->unicode() - 1u < 0x7Fu)
+            ++c;
+        if (c == end) {
+            for (const QChar ascii : text)
+                utf8 += char(ascii.unicode());
+        } else {
+            const QByteArray bytes = text.toUtf8();
+            if (bytes.contains('\0')) {
+                lastError = embeddedNulText();
+                qDebug("%s", qPrintable(QStringLiteral("SQL REFUSED: ") + lastError));
+                return false;
+            }
+            utf8 += bytes;
+        }
+        ends[i] = utf8.size();
+    }
+    QMutexLocker locker(&mutex);
+    if (!mayExec())
+        return false;
+    const char* sql = statement.shape().constData();
+    int next = 0;
+    bool ok = true;
+    for (;;) {
+        while (*sql == ' ' || *sql == '\n')
+            ++sql;
+        if (*sql == '\0')
+            break;
+        int length = 0;
+        sqlite3_stmt* stmt = keptStatement(sql, &length);
+        if (!stmt) {
+            ok = false;
+            break;
+        }
+        const int count = sqlite3_bind_parameter_count(stmt);
+        if (count > values.size() - next) {
+            lastError = QStringLiteral("a value of the statement is missing");
+            ok = false;
+            break;
+        }
+        for (int i = 0; i < count; ++i, ++next) {
+            const SqlStatement::Value& value = values.at(next);
+            const int begin = next > 0 ? ends[next - 1] : 0;
+            switch (value.kind) {
+            case SqlStatement::Value::Null: sqlite3_bind_null(stmt, i + 1); break;
+            case SqlStatement::Value::Number: sqlite3_bind_int64(stmt, i + 1, value.number); break;
+            case SqlStatement::Value::Text:
+                // An empty text is a text, not NULL: never a null pointer.
+                sqlite3_bind_text(stmt, i + 1, utf8.isNull() ? "" : utf8.constData() + begin, ends[next] - begin,
+                                  SQLITE_STATIC);
+                break;
+            }
+        }
+        const int rc = sqlite3_step(stmt);
+        ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!ok)
+            lastError = sqliteMessage();
+        // Done with: it holds no lock of the file, nor the texts bound.
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!ok)
+            break;
+        sql += length;
+    }
+    if (!ok) {
+        qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + statement.toText() + QStringLiteral("': ")
+                                + lastError));
+        return false;
+    }
+    if (rowId)
+        *rowId = int(sqlite3_last_insert_rowid(handle));
+    return true;
+}
+
+int JorvDB::execInsert(const SqlStatement& statement)
+{
+    int rowId = -1;
+    return exec(statement, &rowId) ? rowId : -1;
 }
 
 bool JorvDB::queryUnlocked(const char* sql, QueryResult& result)
@@ -443,14 +547,14 @@ QString JorvDB::columnText(ColumnTexts& known, int column, const char* utf8)
 bool JorvDB::beginSavepoint(const char* name, bool outermost)
 {
     if (outermost)
-        return exec("BEGIN IMMEDIATE;");
+        return execKept("BEGIN IMMEDIATE;");
     return execKept(QByteArray("SAVEPOINT ") + name + ';');
 }
 
 bool JorvDB::endSavepoint(const char* name, bool ok, bool outermost)
 {
     if (outermost) {
-        if (ok && exec("COMMIT;"))
+        if (ok && execKept("COMMIT;"))
             return true;
         // A refused COMMIT leaves the transaction open.
         rollBackOpenTransaction();
@@ -481,7 +585,7 @@ bool JorvDB::beginWrite()
         lastError = QStringLiteral("cannot start a transaction within a transaction");
         return false;
     }
-    if (!exec("BEGIN IMMEDIATE;"))
+    if (!execKept("BEGIN IMMEDIATE;"))
         return false;
     writeMark = holdAnnouncements();
     return true;
@@ -496,7 +600,7 @@ bool JorvDB::commitWrite()
     bool ok = inTransaction();
     if (!ok)
         lastError = QStringLiteral("cannot commit - no transaction is active");
-    else if (!exec("COMMIT;"))
+    else if (!execKept("COMMIT;"))
         ok = false;
     if (!ok)
         rollBackOpenTransaction();

@@ -17,6 +17,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqlStatement;
 
 enum {
     REGLEMENT_DB_MAGIC = 640925,
@@ -79,6 +80,12 @@ public:
     bool exec(const QString& sql, int* rowId = nullptr);
     int execInsert(const char* sql);
     int execInsert(const QString& sql);
+    // A record table's store statement, prepared once per shape and run
+    // with its values bound; the same results, errors and log line as
+    // exec() of its text. A text value that holds a NUL character is
+    // refused before anything runs (it would be stored cut at the NUL).
+    bool exec(const SqlStatement& statement, int* rowId = nullptr);
+    int execInsert(const SqlStatement& statement);
     bool query(const char* sql, QueryResult& result);
     bool query(const QString& sql, QueryResult& result);
 
@@ -223,8 +230,8 @@ private:
     ColumnTexts columnTypeTexts;
     bool beginSavepoint(const char* name, bool outermost);
     bool endSavepoint(const char* name, bool ok, bool outermost);
-    // exec() of one statement without values (a savepoint's), prepared once
-    // and kept while the file is open.
+    // exec() of one statement without values (a transaction's or a
+    // savepoint's), prepared once and kept while the file is open.
     bool execKept(const QByteArray& sql);
     // Whether a statement may run (the file open, not locked); else false
     // with the reason in lastError. The caller holds the lock.
@@ -245,10 +252,20 @@ private:
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, const QString& stored, bool& lock);
     void setErrorCode(int code) { lastError = errorText(code); }
-    // The statements of QueryBatch::queryKept() and execKept() by their
-    // text; finalized when the file is closed.
-    std::vector<std::pair<std::string, sqlite3_stmt*>> keptStatements;
-    sqlite3_stmt* keptStatement(const char* sql);
+    // The statements of QueryBatch::queryKept(), execKept() and the store
+    // statements by their text; finalized when the file is closed.
+    struct KeptStatement
+    {
+        std::string text;
+        sqlite3_stmt* statement;
+        // The bytes of text that the statement took; the rest of the text
+        // holds the statements that follow it.
+        int length;
+    };
+    std::vector<KeptStatement> keptStatements;
+    // The first statement of sql, prepared when it is first asked for;
+    // length, when given, receives the number of bytes of sql it took.
+    sqlite3_stmt* keptStatement(const char* sql, int* length = nullptr);
     void finalizeKeptStatements();
     // Prepares and steps a query (the caller holds the lock): start() once
     // before the first step, row() on every row.

@@ -6,6 +6,7 @@
 
 #include "core/jorvdb.h"
 #include "core/jorvdblist.h"
+#include "core/sqlstatement.h"
 
 #include <QHash>
 #include <QList>
@@ -77,8 +78,9 @@ int insertRecord(JorvDB* db, Record& record)
         record.ID = -1;
         return -1;
     }
-    record.sqlInsertUpdate();
-    record.ID = db ? db->execInsert(record.sql) : -1;
+    const SqlStatement statement = record.storeStatement();
+    record.sql = statement.toText();
+    record.ID = db ? db->execInsert(statement) : -1;
     return record.ID;
 }
 
@@ -93,8 +95,9 @@ bool updateRecord(JorvDB* db, Record& record)
         record.lastError = 0;
         return false;
     }
-    record.sqlInsertUpdate();
-    return db && db->exec(record.sql);
+    const SqlStatement statement = record.storeStatement();
+    record.sql = statement.toText();
+    return db && db->exec(statement);
 }
 
 // Reads the row of one ID through read(list, filter) with a filter record

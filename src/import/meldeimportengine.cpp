@@ -142,6 +142,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         StoredEntryIndex stored;
         int storedRead = -1;
         ACCompetitorSheet sheet(db, reglement, Competition());
+        // Today's date asked of the system once: each question reads the
+        // time zone again.
+        sheet.setCheckDay(QDate::currentDate());
         if (!interactive) {
             QList<int> ids;
             for (const ACCompetitorData& entry : qAsConst(starter))

@@ -357,59 +357,49 @@ bool ACCompetitorData::isEqual(const Starter_t& starter) const
     return ID == starter.ID;
 }
 
-QString ACCompetitorData::storeStatement(const StoreValues& v)
+SqlStatement ACCompetitorData::storeStatement(const StoreValues& v)
 {
-    QString s;
-    s.reserve(640);
-    SqlValues values(s);
-    s += QLatin1String("INSERT OR REPLACE INTO ");
-    s += QLatin1String(starterTable);
-    s += QLatin1String(" VALUES ( ");
-    if (v.ID > 0)
-        appendSqlNumber(s, v.ID);
-    else
-        s += QLatin1String("NULL");
-    values.number(v.Verein);
+    SqlStatement s = SqlStatement::insertOrReplace(starterTable, 52);
+    s.rowId(v.ID);
+    s.nextNumber(v.Verein);
     // The setters keep the texts SQL-safe; made so again here for values
     // that were assigned directly or come from a plain record.
-    values.text(sqlSafe(v.WbName));
+    s.nextText(sqlSafe(v.WbName));
     for (int i = 0; i < 6; ++i)
-        values.number(v.athletes[i]);
-    values.number(v.checkSum);
+        s.nextNumber(v.athletes[i]);
+    s.nextNumber(v.checkSum);
     const QString bestPlace = sqlSafe(v.bestPlace);
-    values.number(v.bestDate);
-    values.text(bestPlace);
-    values.letter(sexToChar(v.gender));
-    values.letter(disziToChar(v.discipline));
-    values.letter(akToChar(v.ageClass));
-    values.number(v.best);
-    values.number(v.given);
+    s.nextNumber(v.bestDate);
+    s.nextText(bestPlace);
+    s.nextLetter(sexToChar(v.gender));
+    s.nextLetter(disziToChar(v.discipline));
+    s.nextLetter(akToChar(v.ageClass));
+    s.nextNumber(v.best);
+    s.nextNumber(v.given);
     for (int i = 0; i < FigureCodeList::Places; ++i) {
         const QString code = v.codes.value(i);
-        values.text(FigureCode::isValidCode(code) ? code : QString());
+        s.nextText(FigureCode::isValidCode(code) ? code : QString());
     }
-    s += QLatin1String(",  ");
-    appendSqlNumber(s, v.teamID);
-    s += QLatin1String("  ); ");
+    s.sql(",  ");
+    s.number(v.teamID);
+    s.sql("  ); ");
     if (v.teamID > 0) {
-        s += QLatin1String("UPDATE Teams SET BestDatum = ");
-        appendSqlNumber(s, v.bestDate);
-        s += QLatin1String(", BestOrt = ");
-        appendSqlLiteral(s, bestPlace);
-        s += QLatin1String(", Best = ");
-        appendSqlNumber(s, v.best);
-        s += QLatin1String(" WHERE ID = ");
-        appendSqlNumber(s, v.teamID);
-        s += QLatin1Char(';');
+        s.sql("UPDATE Teams SET BestDatum = ");
+        s.number(v.bestDate);
+        s.sql(", BestOrt = ");
+        s.text(bestPlace);
+        s.sql(", Best = ");
+        s.number(v.best);
+        s.sql(" WHERE ID = ");
+        s.number(v.teamID);
+        s.sql(";");
     }
-    // The record keeps its statement: no room beyond it.
-    s.squeeze();
     return s;
 }
 
 const QString& ACCompetitorData::sqlInsertUpdate()
 {
-    sql = storeStatement(storeValues());
+    sql = storeStatement(storeValues()).toText();
     return sql;
 }
 
@@ -435,13 +425,13 @@ ACCompetitorData::StoreValues ACCompetitorData::storeValues() const
     return v;
 }
 
-bool ACCompetitorData::execStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId)
+bool ACCompetitorData::execStore(JorvDB* db, const SqlStatement& statement, bool withTeam, int* rowId)
 {
     if (!db)
         return false;
     if (!withTeam)
-        return db->exec(sql, rowId);
-    return db->inSavepoint("store_starter", [&] { return db->exec(sql, rowId); });
+        return db->exec(statement, rowId);
+    return db->inSavepoint("store_starter", [&] { return db->exec(statement, rowId); });
 }
 
 QString ACCompetitorData::orderText(int order)
@@ -473,9 +463,10 @@ int ACCompetitorData::insertIntoDB(JorvDB* db)
         ID = -1;
         return ID;
     }
-    sqlInsertUpdate();
+    const SqlStatement statement = storeStatement(storeValues());
+    sql = statement.toText();
     int rowId = -1;
-    ID = execStore(db, sql, team.ID > 0, &rowId) ? rowId : -1;
+    ID = execStore(db, statement, team.ID > 0, &rowId) ? rowId : -1;
     return ID;
 }
 
@@ -489,8 +480,9 @@ bool ACCompetitorData::updateInDB(JorvDB* db)
         error = 0;
         return false;
     }
-    sqlInsertUpdate();
-    return execStore(db, sql, team.ID > 0, nullptr);
+    const SqlStatement statement = storeStatement(storeValues());
+    sql = statement.toText();
+    return execStore(db, statement, team.ID > 0, nullptr);
 }
 
 bool ACCompetitorData::createTable(JorvDB* db)

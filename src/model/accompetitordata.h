@@ -108,16 +108,16 @@ public:
         QStringList codes; // places 0..29
         qint32 teamID = 0;
     };
-    // The INSERT OR REPLACE text, followed by the update of the stored
+    // The INSERT OR REPLACE statement, followed by the update of the stored
     // team's best result when there is a team. Texts are written SQL-safe
     // and only valid codes are written.
-    static QString storeStatement(const StoreValues& values);
+    static SqlStatement storeStatement(const StoreValues& values);
     // The values the entry's store statement writes.
     StoreValues storeValues() const;
     // Runs a store statement; with the update of a stored team both
     // statements run in one transaction, so that a failing update takes the
     // entry's row back with it.
-    static bool execStore(JorvDB* db, const QString& sql, bool withTeam, int* rowId);
+    static bool execStore(JorvDB* db, const SqlStatement& statement, bool withTeam, int* rowId);
     // The order suffix of the entry queries, with its closing semicolon.
     static QString orderText(int order);
 

@@ -115,35 +115,35 @@ void ACTeamData::fromStarter(const Starter_t& in)
     ageClass = in.AK;
 }
 
+SqlStatement ACTeamData::storeStatement() const
+{
+    SqlStatement s = SqlStatement::insertOrReplace(teamsTable, 18);
+    s.rowId(ID);
+    for (int i = 0; i < 6; ++i)
+        s.nextNumber(i < regulars.size() ? regulars.at(i) : 0);
+    s.nextNumber(discipline);
+    s.nextText(sqlSafe(Name));
+    s.nextText(sqlSafe(UCIName));
+    s.nextNumber(dateToSeconds(BestDatum));
+    s.nextText(sqlSafe(BestOrt));
+    s.nextNumber(Best);
+    s.nextLetter(sexToChar(gender));
+    s.nextLetter(akToChar(ageClass));
+    for (int i = 0; i < 2; ++i)
+        s.nextNumber(i < substitutes.size() ? substitutes.at(i) : 0);
+    s.nextText(sqlSafe(Email));
+    s.sql(" );");
+    return s;
+}
+
 const QString& ACTeamData::sqlInsertUpdate()
 {
-    QString s;
-    s.reserve(256);
-    SqlValues values(s);
-    s += QLatin1String("INSERT OR REPLACE INTO ");
-    s += QLatin1String(teamsTable);
-    s += QLatin1String(" VALUES ( ");
-    if (ID < 1)
-        s += QLatin1String("NULL");
-    else
-        appendSqlNumber(s, ID);
-    for (int i = 0; i < 6; ++i)
-        values.number(i < regulars.size() ? regulars.at(i) : 0);
-    values.number(discipline);
-    values.text(sqlSafe(Name));
-    values.text(sqlSafe(UCIName));
-    values.number(dateToSeconds(BestDatum));
-    values.text(sqlSafe(BestOrt));
-    values.number(Best);
-    values.letter(sexToChar(gender));
-    values.letter(akToChar(ageClass));
-    for (int i = 0; i < 2; ++i)
-        values.number(i < substitutes.size() ? substitutes.at(i) : 0);
-    values.text(sqlSafe(Email));
-    s += QLatin1String(" );");
-    // The record keeps its statement: no room beyond it.
-    s.squeeze();
-    sql = s;
+    return keepText(storeStatement());
+}
+
+const QString& ACTeamData::keepText(const SqlStatement& statement)
+{
+    sql = statement.toText();
     qDebug("ACTeamData::sqlInsertUpdate %s", qPrintable(sql));
     return sql;
 }
@@ -163,7 +163,9 @@ int ACTeamData::insertIntoDB(JorvDB& db)
         ID = -1;
         return ID;
     }
-    ID = db.execInsert(sqlInsertUpdate());
+    const SqlStatement statement = storeStatement();
+    keepText(statement);
+    ID = db.execInsert(statement);
     return ID;
 }
 
@@ -177,7 +179,9 @@ bool ACTeamData::updateInDB(JorvDB& db)
         lastError = 0;
         return false;
     }
-    return db.exec(sqlInsertUpdate());
+    const SqlStatement statement = storeStatement();
+    keepText(statement);
+    return db.exec(statement);
 }
 
 bool ACTeamData::createTable(JorvDB& db)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/sqlstatement.h"
 #include "model/teamdatabase.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ public:
     void toStarter(Starter_t& out) const;
     void fromStarter(const Starter_t& in);
 
+    // The store statement (INSERT OR REPLACE, ID NULL when not positive).
+    SqlStatement storeStatement() const;
+    // Its text, kept in sql.
     const QString& sqlInsertUpdate();
     // The message for a text that cannot be stored (it holds a NUL
     // character), empty when every text can; the store refuses such a team
@@ -56,6 +60,10 @@ public:
     quint16 Best = 0;
     QString Email;
     QString sql;
+
+private:
+    // Keeps the text of statement in sql and writes it to the debug log.
+    const QString& keepText(const SqlStatement& statement);
 };
 
 // Duplicate checks of team lists: similar means nearly the same athletes,

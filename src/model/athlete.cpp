@@ -180,32 +180,27 @@ QString Athlete::refusedText() const
     return own.isEmpty() ? Person::refusedText() : own;
 }
 
+SqlStatement Athlete::storeStatement() const
+{
+    SqlStatement s = SqlStatement::insertOrReplace(table, 17);
+    s.number(Verein);
+    s.sql(", ");
+    s.rowId(ID);
+    s.nextNumber(dateToSeconds(birthDate));
+    s.nextText(sqlSafe(uciId.text));
+    s.nextText(sqlSafe(Vorname));
+    s.nextText(sqlSafe(Nachname));
+    s.nextLetter(sexToChar(gender));
+    for (const QString* value : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
+        s.nextText(sqlSafe(*value));
+    s.nextText(attributesText());
+    s.sql(" );");
+    return s;
+}
+
 const QString& Athlete::sqlInsertUpdate()
 {
-    QString s;
-    s.reserve(320);
-    SqlValues values(s);
-    s += QLatin1String("INSERT OR REPLACE INTO ");
-    s += QLatin1String(table);
-    s += QLatin1String(" VALUES ( ");
-    appendSqlNumber(s, Verein);
-    s += QLatin1String(", ");
-    if (ID <= 0)
-        s += QLatin1String("NULL");
-    else
-        appendSqlNumber(s, ID);
-    values.number(dateToSeconds(birthDate));
-    values.text(sqlSafe(uciId.text));
-    values.text(sqlSafe(Vorname));
-    values.text(sqlSafe(Nachname));
-    values.letter(sexToChar(gender));
-    for (const QString* value : {&PLZ, &Ort, &Str, &Tel, &Email, &Nation, &Language, &POC, &EmergencyPhone})
-        values.text(sqlSafe(*value));
-    values.text(attributesText());
-    s += QLatin1String(" );");
-    // The record keeps its statement: no room beyond it.
-    s.squeeze();
-    sql = s;
+    sql = storeStatement().toText();
     return sql;
 }
 

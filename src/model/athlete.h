@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/sqlstatement.h"
 #include "core/uciid.h"
 #include "model/person.h"
 
@@ -56,6 +57,9 @@ public:
     QString attributesText() const { return attributesToText(attributes); }
     void setAttributes(const QString& text);
 
+    // The store statement (INSERT OR REPLACE, ID NULL when not positive).
+    SqlStatement storeStatement() const;
+    // Its text, kept in sql.
     const QString& sqlInsertUpdate();
     // The texts as a read of the stored row gives them: the person's and
     // the UCI-ID.

@@ -201,26 +201,27 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
     return taken;
 }
 
-const QString& Club::sqlInsertUpdate()
+SqlStatement Club::storeStatement() const
 {
-    const auto quoted = [](const QString& text) { return QStringLiteral(", ") + sqlSafeLiteral(text); };
-    sql = QStringLiteral("INSERT OR REPLACE INTO ") + QLatin1String(table) + QStringLiteral(" VALUES ( ");
-    sql += ID <= 0 ? QStringLiteral("NULL") : QString::number(ID);
-    sql += quoted(Name);
-    sql += quoted(Verband);
-    sql += quoted(Nummer);
+    SqlStatement s = SqlStatement::insertOrReplace(table, 13);
+    s.rowId(ID);
+    s.nextText(sqlSafe(Name));
+    s.nextText(sqlSafe(Verband));
+    s.nextText(sqlSafe(Nummer));
     // Always "Nachname, Vorname": setName splits that form exactly, whatever
     // the name order of the program.
-    sql += quoted(contact.displayName(true));
-    sql += quoted(contact.PLZ);
-    sql += quoted(contact.Ort);
-    sql += quoted(contact.Str);
-    sql += quoted(contact.Tel);
-    sql += quoted(contact.Email);
-    sql += quoted(contact.Fax);
-    sql += quoted(Nation);
-    sql += QStringLiteral(", ") + sqlLiteral(compressToBase64(logo.png));
-    sql += QStringLiteral(" );");
+    s.nextText(sqlSafe(contact.displayName(true)));
+    for (const QString* text : {&contact.PLZ, &contact.Ort, &contact.Str, &contact.Tel, &contact.Email, &contact.Fax,
+                                &Nation})
+        s.nextText(sqlSafe(*text));
+    s.nextText(compressToBase64(logo.png));
+    s.sql(" );");
+    return s;
+}
+
+const QString& Club::sqlInsertUpdate()
+{
+    sql = storeStatement().toText();
     return sql;
 }
 

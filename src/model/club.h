@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/sqlstatement.h"
 #include "model/athlete.h"
 
 #include <QByteArray>
@@ -57,6 +58,9 @@ public:
     // conflicts not taken are appended to report as HTML lines.
     bool merge(const Club& other, bool takeAll, QString* report);
 
+    // The store statement (INSERT OR REPLACE, ID NULL when not positive).
+    SqlStatement storeStatement() const;
+    // Its text, kept in sql.
     const QString& sqlInsertUpdate();
     // The club as a read of its stored row gives it: its texts in their
     // stored form and the contact as far as the row keeps it (name, address,

@@ -41,14 +41,24 @@ bool Competition::isSimilar(const Competition& other) const
     return qAbs(date.daysTo(other.date)) <= 2 && textsAlike(*this, other, 80);
 }
 
+SqlStatement Competition::storeStatement() const
+{
+    SqlStatement s = SqlStatement::insertOrReplace(table, 5);
+    s.rowId(ID);
+    s.sql(", ");
+    if (date.isValid())
+        s.number(dateToSeconds(date));
+    else
+        s.null();
+    for (const QString* text : {&Ort, &Veranstalter, &Name})
+        s.nextText(sqlSafe(*text));
+    s.sql(" );");
+    return s;
+}
+
 const QString& Competition::sqlInsertUpdate()
 {
-    sql = QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ( ").arg(QLatin1String(table));
-    sql += ID < 1 ? QStringLiteral("NULL") : QString::number(ID);
-    sql += date.isValid() ? QStringLiteral(", ") + QString::number(dateToSeconds(date)) : QStringLiteral(", NULL");
-    for (const QString* text : {&Ort, &Veranstalter, &Name})
-        sql += QStringLiteral(", ") + sqlSafeLiteral(*text);
-    sql += QStringLiteral(" );");
+    sql = storeStatement().toText();
     return sql;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/sqlstatement.h"
 
 #include <QDate>
 #include <QMetaType>
@@ -23,6 +24,9 @@ public:
     // At most two days apart and the texts alike.
     bool isSimilar(const Competition& other) const;
 
+    // The store statement (INSERT OR REPLACE, ID NULL when not positive).
+    SqlStatement storeStatement() const;
+    // Its text, kept in sql.
     const QString& sqlInsertUpdate();
     // The message for a text that cannot be stored (it holds a NUL
     // character), empty when every text can.

@@ -152,7 +152,7 @@ void MeldeListeDB::setWriteError(const char* operation, int code)
 
 // ---- entries ----
 
-QString MeldeListeDB::starterStatement(const Starter_t& starter)
+SqlStatement MeldeListeDB::starterStatement(const Starter_t& starter)
 {
     ACCompetitorData::StoreValues v;
     v.ID = starter.ID;
@@ -176,13 +176,13 @@ QString MeldeListeDB::starterStatement(const Starter_t& starter)
 
 bool MeldeListeDB::storeStarter(const Starter_t& starter, const char* label, int* rowId)
 {
-    const QString statement = starterStatement(starter);
-    ACCompetitorData object(starter);
-    const QString objectStatement = object.sqlInsertUpdate();
+    const SqlStatement statement = starterStatement(starter);
+    const ACCompetitorData object(starter);
+    const SqlStatement objectStatement = ACCompetitorData::storeStatement(object.storeValues());
     if (statement != objectStatement) {
         qDebug("%s", label);
-        qDebug("%s", qPrintable(statement));
-        qDebug("%s", qPrintable(objectStatement));
+        qDebug("%s", qPrintable(statement.toText()));
+        qDebug("%s", qPrintable(objectStatement.toText()));
     }
     return ACCompetitorData::execStore(this, statement, starter.teamID > 0, rowId);
 }

@@ -75,7 +75,7 @@ public:
     int countStarters();
     // The store statement of a plain record (with the update of its stored
     // team's best result when teamID is set).
-    static QString starterStatement(const Starter_t& starter);
+    static SqlStatement starterStatement(const Starter_t& starter);
 
     // Teams.
     int insertTeam(ACTeamData& team);

@@ -110,7 +110,9 @@ void ACCompetitorSheet::setReglementDB(ReglementDB* r)
 QDate ACCompetitorSheet::checkDate() const
 {
     const QDate date = getWettkampf().date;
-    return date.isValid() ? date : QDate::currentDate();
+    if (date.isValid())
+        return date;
+    return checkDay.isValid() ? checkDay : QDate::currentDate();
 }
 
 // ---------------------------------------------------------------------------

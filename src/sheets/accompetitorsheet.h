@@ -84,6 +84,10 @@ public:
     void setWettkampf(const Competition& c);
     // A shared empty competition when the sheet's date is invalid.
     const Competition& getWettkampf() const;
+    // The day the age checks take while the competition has no date. Null
+    // (the default): the system's date at each check; an import sets the
+    // day it started, so that every entry it checks is checked alike.
+    void setCheckDay(const QDate& day) { checkDay = day; }
     // The team view keeps the rules given at construction, and the exercise
     // cache is kept.
     void setReglementDB(ReglementDB* r);
@@ -170,6 +174,7 @@ public:
     qint32 lineWidth = 1;
 
 private:
+    QDate checkDay;
     // The page painters, each in the content rectangle of its page or the
     // rectangle of its block.
     //

@@ -8,6 +8,7 @@
 #include "importfixture.h"
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
+#include "sqltrace.h"
 #include "testsupport.h"
 
 #include <QInputDialog>
@@ -63,6 +64,30 @@ QString teamSummary(int added, int updated, int identical)
         .arg(identical);
 }
 
+// The type and the bytes of every value of the tables an import writes,
+// row by row.
+QStringList storedValues(JorvDB& db)
+{
+    QStringList out;
+    for (const char* table : {"vereine", "sportler", "Teams", "starter"}) {
+        QueryResult columns;
+        if (!db.columns(table, columns))
+            return {db.lastError};
+        QStringList values;
+        for (const QString& column : qAsConst(columns.columnNames))
+            values << QStringLiteral("typeof(\"%1\") || ':' || hex(\"%1\")").arg(column);
+        QueryResult rows;
+        if (!db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;")
+                          .arg(values.join(QStringLiteral(", ")), QLatin1String(table)),
+                      rows))
+            return {db.lastError};
+        out << QLatin1String(table);
+        for (const QStringList& row : qAsConst(rows.rows))
+            out << row.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
 // One club, its athletes Anna and Berta, and their singles.
 void twoSingles(SourceReader& reader)
 {
@@ -106,6 +131,7 @@ private slots:
     void refusedEntryLeavesNoTeam();
     void nulCharacter_data();
     void nulCharacter();
+    void storedAsTheirLiterals();
 
 private:
     ImportFiles* files = nullptr;
@@ -813,6 +839,65 @@ void TestMeldeImportEngine::nulCharacter()
     QVERIFY2(recorder.prompts.at(0).text.contains(message), qPrintable(recorder.prompts.at(0).text));
     QCOMPARE(files->db->countStarters(), 1);
     QCOMPARE(files->db->count("Teams"), 0);
+}
+
+// The import runs its store statements with bound values: what it stores
+// is what the same statements store with every value written in as its
+// literal (as the trace writes them), type and bytes alike, whatever the
+// texts hold.
+void TestMeldeImportEngine::storedAsTheirLiterals()
+{
+    SourceReader reader;
+    Club club = sourceClub(QStringLiteral("RV 'Adler' \"Nord\"; Süd & \\ West"));
+    club.Nummer = QStringLiteral("0042");
+    club.Verband = QStringLiteral("12");
+    club.contact.setPLZ(QStringLiteral("01234"));
+    club.contact.setTel(QStringLiteral("-5"));
+    club.logo.png = QByteArray("not a picture, stored as given");
+    Club numbers = sourceClub(QStringLiteral("1234"));
+    numbers.Nummer = QStringLiteral("1e3");
+    reader.clubs = {club, numbers};
+    Athlete anna = sourceAthlete(QStringLiteral("O'Brien"), QStringLiteral("Müller 😀"), -1);
+    anna.setPLZ(QStringLiteral("007"));
+    anna.setOrt(QStringLiteral("12.50"));
+    anna.setEmail(QStringLiteral("a&b;c@example.org"));
+    Athlete berta = sourceAthlete(QStringLiteral("1e3"), QStringLiteral("0x1F"), -2);
+    berta.setStr(QStringLiteral(" 12 "));
+    Athlete carla = sourceAthlete(QStringLiteral("Carla"), QStringLiteral("-7"), -2);
+    reader.persons = {anna, berta, carla};
+    ACCompetitorData withTeam = sourceSingle(QStringLiteral("Anna's \"Kür\""), -1, -1);
+    withTeam.team.Email = QStringLiteral("anna@example.org");
+    withTeam.team.BestDatum = QDate(2021, 6, 1);
+    withTeam.team.Best = 6000;
+    withTeam.team.BestOrt = QStringLiteral("Köln; \"Halle\"");
+    ACCompetitorData plain = sourceSingle(QStringLiteral("123"), -2, -2);
+    ACCompetitorData third = sourceSingle(QStringLiteral("'"), -2, -3);
+    third.team.Email = QStringLiteral("0815");
+    reader.entries = {withTeam, plain, third};
+    reader.rulesYear = 2022;
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QStringList statements;
+    {
+        SqlTrace trace(files->db);
+        QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+        statements = trace.statements;
+    }
+    QCOMPARE(engine.importedIds.size(), 3);
+    QCOMPARE(files->db->count("Teams"), 2);
+    QCOMPARE(statements.filter(QStringLiteral("UPDATE Teams SET BestDatum = 1622548800, BestOrt = 'Köln, ''Halle''', "
+                                              "Best = 6000 WHERE ID = 1;"))
+                 .size(),
+             1);
+
+    MeldeListeDB literal;
+    QVERIFY(literal.open(tempFilePath(QStringLiteral("literal.ldb")), false));
+    for (const QString& statement : qAsConst(statements))
+        QVERIFY2(literal.exec(statement), qPrintable(statement + QStringLiteral(": ") + literal.lastError));
+    const QStringList stored = storedValues(*files->db);
+    QCOMPARE(stored.size(), 4 + 2 + 3 + 2 + 3);
+    QCOMPARE(stored, storedValues(literal));
 }
 
 JORV_TEST_MAIN(TestMeldeImportEngine)

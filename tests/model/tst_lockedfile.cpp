@@ -160,6 +160,16 @@ void TestLockedFile::writeUnderLock_data()
              return f.db.insertStarter(entry) > 0;
          }},
         {"club", [](OfficeFixture& f, int n) { return f.club(QStringLiteral("RV %1").arg(n), QStringLiteral("BDR")) > 0; }},
+        {"person", [this](OfficeFixture& f, int n) {
+             return f.athlete(QStringLiteral("Berta"), QStringLiteral("Bach %1").arg(n), club) > 0;
+         }},
+        {"team", [this](OfficeFixture& f, int n) {
+             ACTeamData t;
+             t.discipline = 1;
+             t.regulars = {anna};
+             t.setName(QStringLiteral("Team %1").arg(n));
+             return f.db.insertTeam(t) > 0;
+         }},
         {"property", [](OfficeFixture&, int n) { return JorvProps::setInt("LOCKTEST", n); }},
     };
     for (const auto& write : writes) {

@@ -213,18 +213,18 @@ void TestMeldeListeDB::starterStatement()
         expected += QStringLiteral(", ''");
     expected += QStringLiteral(", '4002ba',  5  ); UPDATE Teams SET BestDatum = 1700000000, BestOrt = 'Köln'',--', "
                                "Best = 2210 WHERE ID = 5;");
-    QCOMPARE(MeldeListeDB::starterStatement(s), expected);
+    QCOMPARE(MeldeListeDB::starterStatement(s).toText(), expected);
 
     // A new record has no ID and no team.
     s.ID = 0;
     s.teamID = 0;
-    const QString plain = MeldeListeDB::starterStatement(s);
+    const QString plain = MeldeListeDB::starterStatement(s).toText();
     QVERIFY(plain.startsWith(QStringLiteral("INSERT OR REPLACE INTO starter VALUES ( NULL, -2, ")));
     QVERIFY(plain.endsWith(QStringLiteral(", '4002ba',  0  ); ")));
 
     // A name that fills its field without terminator is read within it.
     memset(s.WbName, 'A', sizeof(s.WbName));
-    QVERIFY(MeldeListeDB::starterStatement(s).contains(QStringLiteral(", '") + QString(64, QLatin1Char('A'))
+    QVERIFY(MeldeListeDB::starterStatement(s).toText().contains(QStringLiteral(", '") + QString(64, QLatin1Char('A'))
                                                         + QStringLiteral("', 21, ")));
 }
 

@@ -44,6 +44,7 @@ private slots:
     void setCompetitorResets();
     void copyTakesEntryOnly();
     void nullCompetitionDate();
+    void checkDay();
     void ageClassList_data();
     void ageClassList();
     void maxUebungen_data();
@@ -215,6 +216,25 @@ void TestACCompetitorSheet::nullCompetitionDate()
     // 19 next year: no junior any more.
     QVERIFY(sheet.testAthletesAndAge());
     QCOMPARE(sheet.competitor.getAgeClass(), 7);
+}
+
+// An import fixes the day of its checks once: without a competition date
+// the ages are counted at that day, a competition's date still comes first.
+void TestACCompetitorSheet::checkDay()
+{
+    const QDate today = QDate::currentDate();
+    const int anna = fixture->athlete(QStringLiteral("Anna"), QStringLiteral("Berger"), 18, 2, fixture->clubA, today);
+    ACCompetitorSheet sheet(fixture->db, sheetEntry(1, { anna }, {}, 6, 2), rules, competitionOn(QDate()));
+    sheet.setCheckDay(today.addYears(1));
+    QList<Altersklasse> classes;
+    sheet.getAgeClasses(classes);
+    QCOMPARE(classNumbers(classes), (QList<int>{ 7, 5 }));
+    QVERIFY(sheet.testAthletesAndAge());
+    QCOMPARE(sheet.competitor.getAgeClass(), 7);
+
+    sheet.setWettkampf(competitionOn(today));
+    sheet.getAgeClasses(classes);
+    QCOMPARE(classNumbers(classes), (QList<int>{ 6, 5 }));
 }
 
 void TestACCompetitorSheet::ageClassList_data()

@@ -4,10 +4,20 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
-int traceStatement(unsigned, void* context, void*, void* sql)
+// A statement as the text it runs: bound values written as their literals
+// (a text between apostrophes with its apostrophes doubled, a number in
+// decimal, NULL), the comment that a trigger runs as it stands.
+int traceStatement(unsigned, void* context, void* statement, void* sql)
 {
-    static_cast<SqlTrace*>(context)->statements.append(QString::fromUtf8(static_cast<const char*>(sql)));
+    const char* text = static_cast<const char*>(sql);
+    char* expanded = nullptr;
+    if (strncmp(text, "--", 2) != 0)
+        expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    static_cast<SqlTrace*>(context)->statements.append(QString::fromUtf8(expanded ? expanded : text));
+    sqlite3_free(expanded);
     return 0;
 }
 } // namespace

@@ -1,5 +1,6 @@
 // Records every SQL statement that a database object runs while it lives,
-// one entry per statement as SQLite prepares it.
+// one entry per statement as it runs, its bound values written in as
+// literals.
 #pragma once
 
 #include <QString>
