@@ -40,7 +40,7 @@ ExcelReader* ExcelReader::create(const QString& path, QString* refusal)
     return nullptr;
 }
 
-QVariant ExcelReader::numberToDate(double value)
+QVariant ExcelReader::numberToDate(double value, const LocalTimes* localTimes)
 {
     // Beyond any calendar a workbook can show.
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
@@ -49,7 +49,8 @@ QVariant ExcelReader::numberToDate(double value)
     if (n < 2101)
         return QDate(int(n), 1, 1);
     // Counted in days, not seconds: a date never moves with the time zone.
-    return QDateTime(QDate(1899, 12, 30).addDays(n), QTime(0, 0), Qt::LocalTime);
+    const QDate day = QDate(1899, 12, 30).addDays(n);
+    return localTimes ? localTimes->startOfDay(day) : QDateTime(day, QTime(0, 0), Qt::LocalTime);
 }
 
 ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, bool ignoreCase)
@@ -98,7 +99,7 @@ ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, boo
     return PlainNumber;
 }
 
-QVariant ExcelReader::numberByFormat(double value, FormatKind kind)
+QVariant ExcelReader::numberByFormat(double value, FormatKind kind) const
 {
     switch (kind) {
     case TimeFormat:
@@ -107,7 +108,7 @@ QVariant ExcelReader::numberByFormat(double value, FormatKind kind)
         return QDateTime();
     case DateFormat:
     case CustomDateFormat:
-        return numberToDate(value);
+        return numberToDate(value, &localTimes);
     case PlainNumber:
         break;
     }
