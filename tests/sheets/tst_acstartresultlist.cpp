@@ -500,6 +500,10 @@ void TestACStartResultlist::bulkReadingMatchesPerSheetReading()
     // birth year, letters beyond ASCII.
     QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = '2105ca', u1 = '1001a', u2 = 'x', u3 = '1002b' "
                                      "WHERE ID = %1;").arg(sheets.at(9))));
+    // An invalid code first, then codes of a discipline other than the
+    // entry's, which then counts.
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = 'bad', u1 = '4001a', u2 = '1001a', u4 = '4002b' "
+                                     "WHERE ID = %1;").arg(sheets.at(12))));
     QVERIFY(o.db.exec(QStringLiteral("UPDATE sportler SET Vorname = '  Jürgen  Paul ', Nachname = 'Müller ', "
                                      "Nation = ' AUT', Jahrgang = 2010 WHERE ID = %1;").arg(people.at(0))));
     // A running jury beside a final one: the names of both count.
