@@ -335,8 +335,11 @@ struct ListAthlete
 class BulkReader
 {
 public:
-    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition)
-        : db(db), reglement(reglement), competition(competition)
+    // byIds: the rows of the sheets and athletes listed are picked out by
+    // their IDs, as for the few sheets of one competition area, instead of
+    // being read with their whole tables.
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, bool byIds)
+        : db(db), reglement(reglement), competition(competition), byIds(byIds)
     {
     }
 
@@ -361,6 +364,17 @@ public:
     }
 
 private:
+    static QString idList(const QList<int>& ids)
+    {
+        QString text;
+        for (int id : ids) {
+            if (!text.isEmpty())
+                text += QLatin1Char(',');
+            text += QString::number(id);
+        }
+        return text;
+    }
+
     // An entry as the list takes it from its row: its values, and its team
     // as the entries database reads it (athletes, discipline, gender, age
     // class).
@@ -398,6 +412,8 @@ private:
             where << QStringLiteral("starter.m_w = '%1'").arg(QLatin1Char(sexToChar(gender)));
         if (ageClass)
             where << QStringLiteral("starter.AK = '%1'").arg(QLatin1Char(akToChar(ageClass)));
+        if (byIds)
+            where << QStringLiteral("starter.ID IN (%1)").arg(idList(startNumbers.keys()));
         if (!where.isEmpty())
             text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         text += QLatin1Char(';');
@@ -498,24 +514,27 @@ private:
                 clubs.insert(row.integer(0), qMakePair(row.text(1), row.text(2)));
             }))
             return false;
-        return db->queryRows(
-            "SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler;", [&](const JorvDBRow& row) {
-                const int id = row.integer(0);
-                if (id <= 0 || !wanted.contains(id))
-                    return;
-                ListAthlete a;
-                a.club = row.integer(1);
-                auto club = clubs.constFind(a.club);
-                if (a.club <= 0 || club == clubs.constEnd())
-                    return;
-                // Simplified as a person's names are.
-                a.first = row.text(2).simplified();
-                a.last = row.text(3).simplified();
-                a.nation = row.text(4).simplified();
-                a.clubName = club->first;
-                a.federation = club->second;
-                athletes.insert(id, a);
-            });
+        QString text = QStringLiteral("SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler");
+        if (byIds)
+            text += QStringLiteral(" WHERE ID IN (%1)").arg(idList(wanted.values()));
+        text += QLatin1Char(';');
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+            const int id = row.integer(0);
+            if (id <= 0 || !wanted.contains(id))
+                return;
+            ListAthlete a;
+            a.club = row.integer(1);
+            auto club = clubs.constFind(a.club);
+            if (a.club <= 0 || club == clubs.constEnd())
+                return;
+            // Simplified as a person's names are.
+            a.first = row.text(2).simplified();
+            a.last = row.text(3).simplified();
+            a.nation = row.text(4).simplified();
+            a.clubName = club->first;
+            a.federation = club->second;
+            athletes.insert(id, a);
+        });
     }
 
     // Every judgement of the competition's listed sheets, in one array in
@@ -529,7 +548,10 @@ private:
         for (int t = 1; t <= ACJudgementData::MaxTactical; ++t)
             text += QStringLiteral(", T%1_LFD, T%1_PKT").arg(t);
         // In the order the per-sheet query reads them.
-        text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
+        text += QStringLiteral(" FROM wertung WHERE WettID = %1").arg(competition);
+        if (byIds)
+            text += QStringLiteral(" AND WbID IN (%1)").arg(idList(sheetIds.values()));
+        text += QStringLiteral(" ORDER BY WbID, ID;");
         const bool ok = db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
             const int sheet = row.integer(1);
             if (!sheetIds.contains(sheet))
@@ -623,6 +645,7 @@ private:
     WertungListeDB* db;
     ReglementDB* reglement;
     int competition;
+    bool byIds;
     QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
@@ -714,7 +737,7 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         return;
 
     std::vector<SheetReading> sheets;
-    BulkReader bulk(db, reglement, competitionId);
+    BulkReader bulk(db, reglement, competitionId, area != 0);
     if (!bulk.read(combinedId, startNumbers, sheets)) {
         sheets.clear();
         readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
