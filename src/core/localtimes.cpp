@@ -29,15 +29,10 @@ bool localState(qint64 seconds, long& offset, bool& daylight)
 
 // Whether the wall-clock time (seconds since 1970 as if in UTC) occurs, and
 // in one daylight-saving state only; then that state. The instants that
-// show it lie within a day of it, at one of the offsets seen two days
-// before, at and two days after it.
-bool wallClockState(qint64 wallClock, bool& daylight)
+// show it lie within a day of it, at one of the offsets seen a day before,
+// at and a day after it.
+bool wallClockState(qint64 wallClock, const long (&offsets)[3], bool& daylight)
 {
-    long offsets[3];
-    bool unused = false;
-    if (!localState(wallClock - 2 * secondsPerDay, offsets[0], unused) || !localState(wallClock, offsets[1], unused)
-        || !localState(wallClock + 2 * secondsPerDay, offsets[2], unused))
-        return false;
     int found = 0;
     for (int i = 0; i < 3; ++i) {
         if ((i >= 1 && offsets[i] == offsets[0]) || (i == 2 && offsets[2] == offsets[1]))
@@ -95,6 +90,27 @@ void LocalTimes::readZone() const
 #endif
 }
 
+bool LocalTimes::zoneAt(qint64 seconds, long& offset, bool& daylight) const
+{
+#ifdef Q_OS_UNIX
+    auto known = zones.constFind(seconds);
+    if (known == zones.constEnd()) {
+        Zone zone;
+        if (!localState(seconds, zone.offset, zone.daylight))
+            return false;
+        known = zones.insert(seconds, zone);
+    }
+    offset = known->offset;
+    daylight = known->daylight;
+    return true;
+#else
+    Q_UNUSED(seconds)
+    Q_UNUSED(offset)
+    Q_UNUSED(daylight)
+    return false;
+#endif
+}
+
 QDateTime LocalTimes::made(qint64 localSeconds, bool daylight) const
 {
     const quint64 word = (quint64(localSeconds * 1000) << 8) | status[daylight];
@@ -130,13 +146,23 @@ QDateTime LocalTimes::startOfDay(const QDate& date) const
         if (wallClock < -2 * secondsPerDay && wallClock > -(qint64(1) << 40) && earlyDaysKnown)
             return made(wallClock, false);
         if (wallClock >= 2 * secondsPerDay && wallClock <= INT_MAX) {
-            auto known = days.constFind(wallClock);
-            if (known != days.constEnd())
-                return known.value();
-            bool daylight = false;
-            const QDateTime value = wallClockState(wallClock, daylight) && status[daylight]
-                                        ? made(wallClock, daylight)
-                                        : QDateTime(date, QTime(0, 0), Qt::LocalTime);
+            auto cached = days.constFind(wallClock);
+            if (cached != days.constEnd())
+                return cached.value();
+            // The same offset and state a day before, at and a day after
+            // the wall-clock time: it occurs once, in that state. Else the
+            // clocks change near it.
+            long offsets[3] = {0, 0, 0};
+            bool states[3] = {false, false, false};
+            bool known = true;
+            for (int i = 0; i < 3; ++i)
+                known = known && zoneAt(wallClock + (i - 1) * secondsPerDay, offsets[i], states[i]);
+            bool daylight = states[1];
+            if (known && (offsets[0] != offsets[1] || offsets[2] != offsets[1] || states[0] != states[1]
+                          || states[2] != states[1]))
+                known = wallClockState(wallClock, offsets, daylight);
+            const QDateTime value = known && status[daylight] ? made(wallClock, daylight)
+                                                              : QDateTime(date, QTime(0, 0), Qt::LocalTime);
             days.insert(wallClock, value);
             return value;
         }

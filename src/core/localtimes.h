@@ -20,6 +20,8 @@ public:
 
 private:
     void readZone() const;
+    // The offset from UTC and the daylight-saving state at an instant.
+    bool zoneAt(qint64 seconds, long& offset, bool& daylight) const;
     QDateTime made(qint64 localSeconds, bool daylight) const;
 
     mutable bool zoneRead = false;
@@ -29,4 +31,10 @@ private:
     // Local days before 1970 count as standard time, as Qt takes them.
     mutable bool earlyDaysKnown = false;
     mutable QHash<qint64, QDateTime> days;
+    struct Zone
+    {
+        long offset = 0;
+        bool daylight = false;
+    };
+    mutable QHash<qint64, Zone> zones;
 };
