@@ -190,12 +190,13 @@ bool TextPartWidths::addBlock(QDataStream& out, const QTextBlock& block)
     if (blockId < 0 || charId < 0)
         return false;
     out << quint8('B') << blockId << charId;
-    // A list's format is the list's own, apart from the block's.
+    // A list's format is the list's own, apart from the block's; the
+    // block's number counts in its list.
     if (QTextList* list = block.textList()) {
         const int listId = formatId(list->formatIndex());
         if (listId < 0)
             return false;
-        out << listId;
+        out << listId << list->itemNumber(block);
     }
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();

@@ -177,6 +177,7 @@ private slots:
     void widthFitAsTheTrials();
     void newTextsKeepOrChangeTheFit_data();
     void newTextsKeepOrChangeTheFit();
+    void newTextsOfListsAndParagraphs();
     void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
@@ -356,6 +357,32 @@ void TestJorvTextView::newTextsKeepOrChangeTheFit()
         first.newText(texts.at(i));
         QCOMPARE(pointSize(first), pointSize(view));
         QCOMPARE(view.viewport()->grab().toImage(), first.viewport()->grab().toImage());
+    }
+}
+
+// Other texts than tables: a heading, paragraphs, a numbered list whose
+// numbers grow by a digit, a table in a table; each new text is shown at
+// the size found size by size.
+void TestJorvTextView::newTextsOfListsAndParagraphs()
+{
+    const auto text = [](int items, const QString& inner) {
+        QString html = QStringLiteral("<h2 align=\"center\">Ergebnisse</h2><p>Ein <b>Absatz</b> mit "
+                                      "<i>Stil</i>.</p><ol>");
+        for (int i = 1; i <= items; ++i)
+            html += QStringLiteral("<li>Punkt</li>");
+        return html + QStringLiteral("</ol><table border=\"1\"><tr><td><table><tr><td>%1</td></tr></table></td>"
+                                     "<td align=\"right\">rechts</td></tr></table><p align=\"right\">Ende</p>")
+                          .arg(inner);
+    };
+    const QList<QString> texts{text(8, QStringLiteral("innen")), text(8, QStringLiteral("innen")),
+                               text(9, QStringLiteral("innen")), text(10, QStringLiteral("innen")),
+                               text(10, QStringLiteral("innen, aber viel, viel breiter als vorher")),
+                               text(10, QStringLiteral("innen"))};
+    const int width = 300;
+    ShownView shown(0, 1, QSize(width, 300));
+    for (const QString& html : texts) {
+        shown.view->newText(html);
+        QCOMPARE(pointSize(*shown.view), shownSize(html, width, Qt::ScrollBarAlwaysOff));
     }
 }
 
