@@ -40,7 +40,7 @@ ExcelReader* ExcelReader::create(const QString& path, QString* refusal)
     return nullptr;
 }
 
-QVariant ExcelReader::numberToDate(double value, const LocalTimes* localTimes)
+QVariant ExcelReader::numberToDate(double value)
 {
     // Beyond any calendar a workbook can show.
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
@@ -49,8 +49,7 @@ QVariant ExcelReader::numberToDate(double value, const LocalTimes* localTimes)
     if (n < 2101)
         return QDate(int(n), 1, 1);
     // Counted in days, not seconds: a date never moves with the time zone.
-    const QDate day = QDate(1899, 12, 30).addDays(n);
-    return localTimes ? localTimes->startOfDay(day) : QDateTime(day, QTime(0, 0), Qt::LocalTime);
+    return QDateTime(QDate(1899, 12, 30).addDays(n), QTime(0, 0), Qt::LocalTime);
 }
 
 ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, bool ignoreCase)
@@ -99,7 +98,7 @@ ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, boo
     return PlainNumber;
 }
 
-QVariant ExcelReader::numberByFormat(double value, FormatKind kind) const
+QVariant ExcelReader::numberByFormat(double value, FormatKind kind)
 {
     switch (kind) {
     case TimeFormat:
@@ -108,7 +107,7 @@ QVariant ExcelReader::numberByFormat(double value, FormatKind kind) const
         return QDateTime();
     case DateFormat:
     case CustomDateFormat:
-        return numberToDate(value, &localTimes);
+        return numberToDate(value);
     case PlainNumber:
         break;
     }

@@ -2,8 +2,6 @@
 // interface of sheets, sizes and cell values. Rows and columns count from 0.
 #pragma once
 
-#include "core/localtimes.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,20 +43,15 @@ public:
 
     // A day count since 1899-12-30 as the date-time of that day at midnight
     // (local time); numbers below 2101 are years (1 January as a QDate).
-    // localTimes, when given, makes the local times of a whole workbook.
-    static QVariant numberToDate(double value, const LocalTimes* localTimes = nullptr);
+    static QVariant numberToDate(double value);
     // A number format that shows a date: the built-in date ids, or a custom
     // code containing "YY", "MM" or "DD".
     enum FormatKind { PlainNumber, TimeFormat, DateTimeFormat, DateFormat, CustomDateFormat };
     static FormatKind formatKind(int id, const QString& code, bool ignoreCase);
     // A number as its format shows it: null time, null date-time, a date, or
     // the number itself.
-    QVariant numberByFormat(double value, FormatKind kind) const;
+    static QVariant numberByFormat(double value, FormatKind kind);
 
 protected:
     QString refusalText;
-
-private:
-    // The zone is read once for all the dates of the reader's workbooks.
-    LocalTimes localTimes;
 };

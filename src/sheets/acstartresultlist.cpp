@@ -1,7 +1,6 @@
 #include "sheets/acstartresultlist.h"
 
 #include "core/jorvprops.h"
-#include "core/localtimes.h"
 #include "core/reglementdb.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementlist.h"
@@ -744,7 +743,6 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     }
 
     // Scored once per sheet, copied to each of its starts.
-    const LocalTimes localTimes;
     const bool logged = QLoggingCategory::defaultCategory()->isDebugEnabled();
     QSet<QString> namesSeen;
     for (SheetReading& sheet : sheets) {
@@ -778,7 +776,7 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
                 scored.avgExecution = average.execution;
                 scored.avgTactical = average.tactical;
                 scored.result = scored.declared - average.totalDeduction;
-                scored.time = localTimes.fromSecsSinceEpoch(sheet.latest.front().stamp);
+                scored.time = QDateTime::fromSecsSinceEpoch(sheet.latest.front().stamp, Qt::LocalTime);
             } else {
                 scored.result = sheet.state == JudgementAttest ? -99998 : -99999;
             }
