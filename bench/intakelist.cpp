@@ -23,6 +23,7 @@
 #include "sheets/acstartresultlist.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
+    // The debug lines are not taken, so they need not be made either.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const QList<int> sizes = sizesFromArguments(argc, argv, {300, 3000});
 
     QList<Figures> all;

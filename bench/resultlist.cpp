@@ -23,6 +23,7 @@
 #include "sheets/acstartresultlist.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QHash>
 #include <QPrinter>
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
+    // The debug lines are not taken, so they need not be made either.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const QList<int> sizes = sizesFromArguments(argc, argv);
 
     QList<Figures> all;

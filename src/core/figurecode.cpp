@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <array>
+
 namespace {
 // Returned for places outside the list.
 const FigureCode emptyFigureCode;
@@ -70,6 +72,18 @@ int disziOfFigureCode(const FigureCode& code)
 
 namespace {
 
+// The reflected CRC-32 of each byte value, without inversion.
+const std::array<quint32, 256> crcOfByte = [] {
+    std::array<quint32, 256> table{};
+    for (quint32 byte = 0; byte < 256; ++byte) {
+        quint32 crc = byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1u ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        table[byte] = crc;
+    }
+    return table;
+}();
+
 // The check sum step over the bytes of a code; byte(i) is its i-th byte as
 // a signed char.
 template <class Byte>
@@ -77,7 +91,7 @@ quint32 checkSumStep(quint32 sum, int size, Byte byte)
 {
     if (size == 0)
         return sum;
-    // Bitwise reflected CRC-32 over 16 bits per code, without the final
+    // Reflected CRC-32 over 16 bits per code, without the final
     // inversion: the group number (modulo 1000) and the letters.
     int number = 0;
     for (int i = 0; i < size && byte(i) >= '0' && byte(i) <= '9' && number < 100000000; ++i)
@@ -86,12 +100,9 @@ quint32 checkSumStep(quint32 sum, int size, Byte byte)
     quint32 value = quint32((number % 1000) * 25 + letter);
     if (size > 5)
         value *= 25;
-    for (int bit = 0; bit < 16; ++bit) {
-        if ((sum ^ value) & 1u)
-            sum = (sum >> 1) ^ 0xEDB88320u;
-        else
-            sum = sum >> 1;
-        value >>= 1;
+    for (int i = 0; i < 2; ++i) {
+        sum = (sum >> 8) ^ crcOfByte[(sum ^ value) & 0xffu];
+        value >>= 8;
     }
     return sum;
 }

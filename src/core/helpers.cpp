@@ -5,6 +5,8 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextCodec>
 
@@ -196,6 +198,23 @@ const char* formatTime(int seconds)
     memcpy(timeBuffer, text, 9);
     return timeBuffer;
 }
+
+bool nameSystemTimeZone(const char* zoneFile)
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QFile::decodeName(zoneFile)))
+        return false;
+    return qputenv("TZ", QByteArray(":") + zoneFile);
+#else
+    Q_UNUSED(zoneFile)
+    return false;
+#endif
+}
+
+namespace {
+// Set before main runs, while no other thread reads the environment.
+[[maybe_unused]] const bool systemTimeZoneNamed = nameSystemTimeZone();
+} // namespace
 
 QDate currentDay()
 {

@@ -31,6 +31,13 @@ const char* formatPoints(int hundredths);
 const char* formatPoints(int hundredths, char mark);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
+// The C library looks at the system's zone file for every local time it
+// works out (Qt asks it for every local QDateTime it makes) unless TZ names
+// the zone. When TZ is unset and the zone file exists, TZ is set to name that
+// same file (":" and its path), so that the zone is read once and every local
+// time stays what it was; true then. This runs while the core library loads,
+// before any thread starts.
+bool nameSystemTimeZone(const char* zoneFile = "/etc/localtime");
 // Today's date as QDate::currentDate() gives it, asked of the system at most
 // once a second (per thread): each question reads the time-zone file, and a
 // list asks it for every row.

@@ -132,10 +132,6 @@ bool ACJudgementList::hasRun() const
 
 ACJudgementResult ACJudgementList::average() const
 {
-    ACJudgementResult result;
-    const int n = size();
-    if (n == 0)
-        return result;
     double D = 0;
     double E = 0;
     double T = 0;
@@ -144,6 +140,14 @@ ACJudgementResult ACJudgementList::average() const
         E += j.AbzugAusf;
         T += j.tacticalSum();
     }
+    return average(size(), D, E, T);
+}
+
+ACJudgementResult ACJudgementList::average(int n, double D, double E, double T)
+{
+    ACJudgementResult result;
+    if (n == 0)
+        return result;
     // The 0.05 turns an exact half of the averaged deduction toward the
     // smaller total deduction.
     const int base = roundHalfEven((T + 30000.0 * n - D - E) / n + 0.05);

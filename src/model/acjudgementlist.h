@@ -33,4 +33,7 @@ public:
 
     bool hasRun() const;
     ACJudgementResult average() const;
+    // The same of count judgements with the given sums of difficulty and
+    // execution deductions and of tactical points.
+    static ACJudgementResult average(int count, double difficulty, double execution, double tactical);
 };

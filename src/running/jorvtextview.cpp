@@ -1,10 +1,19 @@
 #include "jorvtextview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QDataStream>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QVector>
 
 #include <algorithm>
 
@@ -33,12 +42,259 @@ bool isSwallowed(QEvent::Type type)
     }
 }
 
+// The size a width fit shows for the largest size whose text fits: about
+// a tenth below it.
+int shownSizeOf(int fits)
+{
+    if (fits < 0)
+        return smallestSize;
+    if (fits >= highestTried)
+        return largestSize;
+    return fits - (fits + 5) / 10;
+}
+
 // Ticks of n times the given seconds.
 int ticks(double n, double seconds)
 {
     return int(n * seconds * 1000 / tickMSecs);
 }
 } // namespace
+
+// The widths of a document's parts, each top-level frame (a table) and each
+// run of blocks between them, laid out alone at a point size in a document
+// of the same settings: a document without wrapping is as wide as its
+// widest part. They are kept by the part's content (texts, formats, table
+// cells), so that for a new text only the parts not seen before are laid
+// out, and only they.
+class TextPartWidths
+{
+public:
+    // Takes the parts of the document; false when one holds something that
+    // may not lay out alone as it does in the document (an image, an object
+    // of its own, a property of no known type).
+    bool read(QTextDocument* document);
+    // The document's width at the point size, as its parts make it.
+    qreal width(int pointSize);
+    // Keeps only the widths of the parts the document holds.
+    void keepOnlyCurrent();
+
+private:
+    struct Part
+    {
+        int from = 0;
+        int to = 0;
+        QByteArray key;
+    };
+
+    bool addFrame(QDataStream& out, QTextFrame* frame);
+    bool addBlock(QDataStream& out, const QTextBlock& block);
+    // A number per format content, the same from one document to the next;
+    // -1 for a format that cannot be told apart so.
+    int formatId(int index);
+    QByteArray settingsOf(const QTextDocument* document) const;
+    qreal laidOutAlone(const Part& part, int pointSize) const;
+
+    static const int maxKnownFormats = 10000;
+
+    QTextDocument* document = nullptr;
+    QVector<QTextFormat> formats;
+    QVector<int> formatIds;
+    QHash<QByteArray, int> knownFormats;
+    QByteArray settings;
+    QList<Part> parts;
+    QHash<QByteArray, QHash<int, qreal>> widths;
+};
+
+bool TextPartWidths::read(QTextDocument* doc)
+{
+    document = doc;
+    formats = doc->allFormats();
+    formatIds.fill(-2, formats.size());
+    const QByteArray now = settingsOf(doc);
+    // Texts of ever new formats start afresh now and then.
+    if (now != settings || knownFormats.size() > maxKnownFormats) {
+        settings = now;
+        widths.clear();
+        knownFormats.clear();
+    }
+    parts.clear();
+    Part run;
+    for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (!run.key.isEmpty())
+                parts.append(run);
+            run = Part();
+            Part part;
+            part.from = frame->firstPosition() - 1;
+            part.to = frame->lastPosition() + 1;
+            QDataStream out(&part.key, QIODevice::WriteOnly);
+            if (!addFrame(out, frame))
+                return false;
+            parts.append(part);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (run.key.isEmpty())
+            run.from = block.position();
+        run.to = block.position() + block.length() - 1;
+        QDataStream out(&run.key, QIODevice::Append);
+        if (!addBlock(out, block))
+            return false;
+    }
+    if (!run.key.isEmpty())
+        parts.append(run);
+    return true;
+}
+
+bool TextPartWidths::addFrame(QDataStream& out, QTextFrame* frame)
+{
+    const auto addContent = [this, &out](QTextFrame::iterator it) {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (!addFrame(out, child))
+                    return false;
+            } else if (!addBlock(out, it.currentBlock())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const int id = formatId(frame->formatIndex());
+    if (id < 0)
+        return false;
+    if (QTextTable* table = qobject_cast<QTextTable*>(frame)) {
+        out << quint8('T') << id << table->rows() << table->columns();
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const int cellId = formatId(cell.tableCellFormatIndex());
+                if (cellId < 0)
+                    return false;
+                out << r << c << cell.rowSpan() << cell.columnSpan() << cellId;
+                if (!addContent(cell.begin()))
+                    return false;
+            }
+        }
+        return true;
+    }
+    out << quint8('F') << id;
+    return addContent(frame->begin());
+}
+
+bool TextPartWidths::addBlock(QDataStream& out, const QTextBlock& block)
+{
+    const int blockId = formatId(block.blockFormatIndex());
+    const int charId = formatId(block.charFormatIndex());
+    if (blockId < 0 || charId < 0)
+        return false;
+    out << quint8('B') << blockId << charId;
+    // A list's format is the list's own, apart from the block's; the
+    // block's number counts in its list.
+    if (QTextList* list = block.textList()) {
+        const int listId = formatId(list->formatIndex());
+        if (listId < 0)
+            return false;
+        out << listId << list->itemNumber(block);
+    }
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int id = formatId(fragment.charFormatIndex());
+        const QTextCharFormat format = fragment.charFormat();
+        // Images come from the document's own resources.
+        if (id < 0 || format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
+            return false;
+        out << id << fragment.text();
+    }
+    return true;
+}
+
+int TextPartWidths::formatId(int index)
+{
+    if (index < 0 || index >= formats.size())
+        return -1;
+    int& id = formatIds[index];
+    if (id != -2)
+        return id;
+    const QTextFormat& format = formats.at(index);
+    const QMap<int, QVariant> properties = format.properties();
+    for (const QVariant& value : properties) {
+        if (value.userType() >= QMetaType::User)
+            return id = -1;
+    }
+    // The object a format belongs to (a table, a list) is told by where the
+    // format is met; its number changes with the objects before it.
+    QTextFormat content = format;
+    content.clearProperty(QTextFormat::ObjectIndex);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << content;
+    auto known = knownFormats.constFind(bytes);
+    if (known == knownFormats.constEnd())
+        known = knownFormats.insert(bytes, knownFormats.size());
+    return id = known.value();
+}
+
+QByteArray TextPartWidths::settingsOf(const QTextDocument* doc) const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QFont font = doc->defaultFont();
+    font.setPointSize(1);
+    const QTextOption option = doc->defaultTextOption();
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.clearProperty(QTextFormat::ObjectIndex);
+    out << font << root << doc->indentWidth() << doc->useDesignMetrics() << doc->pageSize()
+        << int(option.alignment()) << int(option.wrapMode()) << int(option.flags()) << option.tabStopDistance()
+        << int(option.textDirection()) << option.useDesignMetrics()
+        << quint64(quintptr(doc->documentLayout()->paintDevice()));
+    return bytes;
+}
+
+qreal TextPartWidths::laidOutAlone(const Part& part, int pointSize) const
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(part.from);
+    cursor.setPosition(part.to, QTextCursor::KeepAnchor);
+    QTextDocument alone;
+    alone.documentLayout()->setPaintDevice(document->documentLayout()->paintDevice());
+    QFont font = document->defaultFont();
+    font.setPointSize(pointSize);
+    alone.setDefaultFont(font);
+    alone.setDefaultTextOption(document->defaultTextOption());
+    alone.rootFrame()->setFrameFormat(document->rootFrame()->frameFormat());
+    alone.setIndentWidth(document->indentWidth());
+    alone.setUseDesignMetrics(document->useDesignMetrics());
+    QTextCursor(&alone).insertFragment(cursor.selection());
+    // Laid out once, with all in place.
+    alone.setPageSize(document->pageSize());
+    return alone.size().width();
+}
+
+qreal TextPartWidths::width(int pointSize)
+{
+    qreal widest = 0;
+    for (const Part& part : qAsConst(parts)) {
+        QHash<int, qreal>& ofPart = widths[part.key];
+        auto known = ofPart.constFind(pointSize);
+        if (known == ofPart.constEnd())
+            known = ofPart.insert(pointSize, laidOutAlone(part, pointSize));
+        widest = std::max(widest, known.value());
+    }
+    return widest;
+}
+
+void TextPartWidths::keepOnlyCurrent()
+{
+    QHash<QByteArray, QHash<int, qreal>> current;
+    for (const Part& part : qAsConst(parts)) {
+        auto found = widths.constFind(part.key);
+        if (found != widths.constEnd())
+            current.insert(part.key, found.value());
+    }
+    widths.swap(current);
+}
 
 JorvTextView::JorvTextView(QWidget* parent, double seconds)
     : QTextEdit(parent)
@@ -53,6 +309,8 @@ JorvTextView::JorvTextView(QWidget* parent, double seconds)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
+
+JorvTextView::~JorvTextView() = default;
 
 int JorvTextView::lineHeight() const
 {
@@ -174,21 +432,15 @@ void JorvTextView::timeout()
 
 void JorvTextView::setContent(const QString& text)
 {
-    // Laid out once: at the size the last width fit found largest, which
-    // makes the layout of the text the first look of the next fit (the old
-    // text goes first, so that it is not laid out at that size), and with
-    // the vertical scroll bar held as it is, since one shown as needed would
-    // vanish with the old text and come back with the new one, each time
-    // laying the text out again. The resizes this causes fit nothing.
+    // Laid out once: at the size shown, which the fit mostly keeps, and
+    // with the vertical scroll bar held as it is, since one shown as needed
+    // would vanish with the old text and come back with the new one, each
+    // time laying the text out again. The resizes this causes fit nothing.
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const bool wasFitting = fitting;
     fitting = true;
-    if (fitMode == 1 && widestFit > 0 && currentPointSize() != widestFit) {
-        document()->clear();
-        applyPointSize(widestFit);
-    }
     setText(text);
     setVerticalScrollBarPolicy(policy);
     fitting = wasFitting;
@@ -228,19 +480,49 @@ void JorvTextView::fitFont()
         updateTimer();
 }
 
+bool JorvTextView::keepsLastWidthFit()
+{
+    // Only a new text at the size of the last fit: the same width to stay
+    // under and the same width of the page the text is laid out on, also at
+    // the larger sizes looked at, which show a scroll bar shown now too.
+    if (widestFit < lowestTried || widestFit >= highestTried || currentPointSize() != shownSizeOf(widestFit)
+        || size() != fittedSize || viewport()->size() != fittedViewport)
+        return false;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && (!verticalScrollBar()->isVisibleTo(this) || document()->size().height() <= viewport()->height()))
+        return false;
+    if (!partWidths)
+        partWidths.reset(new TextPartWidths);
+    if (!partWidths->read(document()))
+        return false;
+    const qreal target = width();
+    const qreal atWidest = partWidths->width(widestFit);
+    bool kept = atWidest > 0 && atWidest < target;
+    if (kept) {
+        const qreal above = partWidths->width(widestFit + 1);
+        kept = !(above > 0 && above < target);
+    }
+    partWidths->keepOnlyCurrent();
+    return kept;
+}
+
 void JorvTextView::fitWidth()
 {
     // The largest size whose text is narrower than the view. The text's
     // width grows with the size, so the size found fits and the next one
-    // does not. From the current size, each look at a size scales it by
-    // the width to fill (one step, normally), then moves one size at a time
-    // until both sides are seen; a text narrower than the view shows only
-    // the view's width, so then the size is doubled.
+    // does not. A new text is first checked against the last fit without
+    // laying it out at other sizes. Else, from the size of the last fit,
+    // each look at a size scales it by the width to fill (one step,
+    // normally), then moves one size at a time until both sides are seen; a
+    // text narrower than the view shows only the view's width, so then the
+    // size is doubled.
+    if (keepsLastWidthFit())
+        return;
     QTextDocument* doc = document();
     const qreal target = width();
     int fits = -1;
     int tooWide = -1;
-    int p = currentPointSize();
+    int p = widestFit > 0 ? widestFit : currentPointSize();
     for (int probe = 0; probe < maxWidthProbes; ++probe) {
         p = qBound(lowestTried, p, highestTried);
         if (currentPointSize() != p)
@@ -266,13 +548,7 @@ void JorvTextView::fitWidth()
         }
         p = next;
     }
-    int finalSize;
-    if (fits < 0)
-        finalSize = smallestSize;
-    else if (fits >= highestTried)
-        finalSize = largestSize;
-    else
-        finalSize = fits - (fits + 5) / 10;
+    const int finalSize = shownSizeOf(fits);
     widestFit = fits;
     if (finalSize != currentPointSize())
         applyPointSize(finalSize);

@@ -13,12 +13,17 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <memory>
+
+class TextPartWidths;
+
 class JorvTextView : public QTextEdit
 {
     Q_OBJECT
 public:
     // secondsPerLine below 0 counts as 0: no paging.
     JorvTextView(QWidget* parent, double secondsPerLine);
+    ~JorvTextView() override;
 
     // 0 no fitting, word wrap; 1 fit to the width, no wrap, paging; 2 fit to
     // width and height, no wrap; 3 fit to width and height with word wrap.
@@ -61,6 +66,10 @@ private:
     // already.
     void fitFont();
     void fitWidth();
+    // Whether the widest size of the last width fit still fits the text and
+    // the next size still does not, told from the widths of the text's
+    // parts at those sizes without laying the whole text out there.
+    bool keepsLastWidthFit();
     void fitByTrials();
     // The last fit was made for the view's present size.
     bool fitsItsSize() const;
@@ -82,4 +91,5 @@ private:
     QSize fittedSize;
     QSize fittedViewport;
     int widestFit = -1;
+    std::unique_ptr<TextPartWidths> partWidths;
 };

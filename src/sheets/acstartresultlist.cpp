@@ -9,17 +9,18 @@
 #include "model/wertunglistedb.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPair>
 #include <QSet>
 
 #include <algorithm>
-#include <climits>
-#include <ctime>
+#include <array>
 #include <functional>
 #include <deque>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,39 +128,103 @@ std::vector<int> exchangeSortOrder(const std::vector<Key>& keys, Before before)
     return order;
 }
 
-// Puts the entries into the given order of their positions; an empty order
+// Puts the entries into the given order of their positions (the entry at
+// order[j] becomes the j-th), one cycle of the permutation after the other,
+// swapping the list's nodes instead of copying entries; an empty order
 // leaves them.
-void reorder(QList<ACStartResult>& entries, const std::vector<int>& order)
+void reorder(QList<ACStartResult>& entries, std::vector<int> order)
 {
-    if (order.empty())
-        return;
-    QList<ACStartResult> sorted;
-    sorted.reserve(entries.size());
-    for (int position : order)
-        sorted.append(std::move(entries[position]));
-    entries.swap(sorted);
+    for (int start = 0; start < int(order.size()); ++start) {
+        int j = start;
+        while (order[size_t(j)] != start) {
+            const int from = order[size_t(j)];
+            entries.swapItemsAt(j, from);
+            order[size_t(j)] = j;
+            j = from;
+        }
+        order[size_t(j)] = j;
+    }
 }
 
-// Ranks the entries of one discipline in place.
-void rankDiscipline(QList<ACStartResult>& part)
+// The ranking order of a discipline as one key per entry, compared in
+// order: the judged starts that were not aborted or absent first (in
+// competition first, higher result first, and on equal results the smaller
+// execution deduction of a final start or the higher declared points of
+// another), then the unjudged ones by start number, then the aborted,
+// medical-certificate and absent ones in that order (in competition first,
+// higher result, higher declared points). rankSwap decides the same, except
+// where a final start and a judged, unfinished one share a result: whether
+// one goes first then depends on which of them stands in front, and the
+// exchange sort has to decide it.
+struct RankKey
 {
-    const int n = part.size();
-    for (int k = 0; k + 1 < n; ++k) {
-        for (int i = k + 1; i < n; ++i) {
-            if (rankSwap(part.at(k), part.at(i)))
-                part.swapItemsAt(k, i);
+    std::array<qint64, 5> parts{};
+
+    bool operator<(const RankKey& other) const { return parts < other.parts; }
+};
+
+enum RankGroup { JudgedGroup, UnjudgedGroup, OutGroup };
+
+RankKey rankKey(const ACStartResult& e)
+{
+    const qint64 ooc = e.outOfCompetition ? 1 : 0;
+    RankKey key;
+    if (isAbortedOrAbsent(e.state))
+        key.parts = {OutGroup, e.state, ooc, -qint64(e.result), -qint64(e.declared)};
+    else if (e.state == 7)
+        key.parts = {UnjudgedGroup, e.startNumber, 0, 0, 0};
+    else
+        key.parts = {JudgedGroup, ooc, -qint64(e.result),
+                     e.state == JudgementFinal ? qint64(e.avgExecution) : -qint64(e.declared), 0};
+    return key;
+}
+
+// Whether the keys order the entries as rankSwap does: no final start shares
+// the competition status and result with a judged start of another state.
+bool keysDecideRanking(const QList<ACStartResult>& entries, const std::vector<int>& members)
+{
+    std::vector<std::tuple<bool, int, bool>> judged;
+    for (int position : members) {
+        const ACStartResult& e = entries.at(position);
+        if (e.state != 7 && !isAbortedOrAbsent(e.state))
+            judged.emplace_back(e.outOfCompetition, e.result, e.state == JudgementFinal);
+    }
+    std::sort(judged.begin(), judged.end());
+    for (size_t i = 1; i < judged.size(); ++i) {
+        const auto& a = judged[i - 1];
+        const auto& b = judged[i];
+        if (std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) != std::get<2>(b))
+            return false;
+    }
+    return true;
+}
+
+// The ranked order of one discipline's entries (their positions in the
+// list, in list order): the order the exchange sort with rankSwap leaves.
+std::vector<int> rankedOrder(const QList<ACStartResult>& entries, const std::vector<int>& members)
+{
+    if (!keysDecideRanking(entries, members)) {
+        std::vector<int> order = members;
+        for (size_t k = 0; k + 1 < order.size(); ++k) {
+            for (size_t i = k + 1; i < order.size(); ++i) {
+                if (rankSwap(entries.at(order[k]), entries.at(order[i])))
+                    std::swap(order[k], order[i]);
+            }
         }
+        return order;
     }
-    for (int j = 0; j < n; ++j) {
-        ACStartResult& entry = part[j];
-        if (!isRankable(entry))
-            break;
-        const ACStartResult* previous = j > 0 ? &part.at(j - 1) : nullptr;
-        if (previous && previous->result == entry.result && previous->avgExecution == entry.avgExecution)
-            entry.place = previous->place;
-        else
-            entry.place = j + 1;
-    }
+    std::vector<RankKey> keys;
+    keys.reserve(members.size());
+    for (int position : members)
+        keys.push_back(rankKey(entries.at(position)));
+    const std::vector<int> order = exchangeSortOrder(keys, std::less<RankKey>());
+    if (order.empty())
+        return members;
+    std::vector<int> ranked;
+    ranked.reserve(members.size());
+    for (int index : order)
+        ranked.push_back(members[size_t(index)]);
+    return ranked;
 }
 
 // The discipline and the age class the entry is stored in, the class that
@@ -179,44 +244,6 @@ QString titleOf(ReglementDB* reglement, const ACTeamData& team)
     return reglement->disziName(team.discipline) + QLatin1Char(' ') + ageClassName;
 }
 
-// The local time of judgements' time stamps, as toLocalTime() gives it.
-// Each conversion of Qt's asks the system's time zone three times (a look
-// at the zone file each). Whole seconds from 1970 to 2038 take their local
-// date and time from the C library here, with the zone read once for the
-// whole list, and only the check of the made time asks again. A made time
-// whose daylight-saving state differs from the stamp's (an hour that comes
-// twice) and every other stamp are converted by Qt.
-class LocalTimes
-{
-public:
-    LocalTimes()
-    {
-#ifdef Q_OS_UNIX
-        tzset();
-#endif
-    }
-
-    QDateTime of(const QDateTime& stamp) const
-    {
-#ifdef Q_OS_UNIX
-        if (stamp.timeSpec() == Qt::UTC) {
-            const qint64 ms = stamp.toMSecsSinceEpoch();
-            if (ms >= 0 && ms % 1000 == 0 && ms / 1000 <= INT_MAX) {
-                const time_t seconds = time_t(ms / 1000);
-                tm local{};
-                if (localtime_r(&seconds, &local)) {
-                    const QDateTime made(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                                         QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::LocalTime);
-                    if (made.isValid() && made.isDaylightTime() == (local.tm_isdst > 0))
-                        return made;
-                }
-            }
-        }
-#endif
-        return stamp.toLocalTime();
-    }
-};
-
 ACStartResult fromEntry(const ACCompetitorData& entry)
 {
     ACStartResult result;
@@ -230,13 +257,27 @@ ACStartResult fromEntry(const ACCompetitorData& entry)
     return result;
 }
 
+// A judgement as far as the list needs it.
+struct ListJudgement
+{
+    int sheet = 0;
+    int jury = 0;
+    int state = 0;
+    qint64 stamp = 0;         // seconds since 1970
+    int difficulty = 0;
+    int execution = 0;
+    quint16 tactical = 0;     // the tactical points of its marks, summed as they are
+    QString announcer, scribe, chief;
+};
+
 // One listed sheet as read for the list: the entry's values, the latest
-// judgement of each jury with their state, and whether it runs out of
-// competition.
+// judgement of each jury (in jury order) with their state, and whether it
+// runs out of competition.
 struct SheetReading
 {
     ACStartResult base;
-    ACJudgementList judgements;
+    std::array<ListJudgement, 3> latest;
+    int judgementCount = 0;
     int state = 7;
     bool outOfCompetition = false;
 };
@@ -244,18 +285,34 @@ struct SheetReading
 // The sheets of the start list through the database's operations, sheet by
 // sheet and athlete by athlete.
 void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId,
-                  const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+                  const QHash<int, QList<int>>& startNumbers, std::vector<SheetReading>& out)
 {
     JorvDBList<ACCompetitorData> competitors;
     db->getACCompetitors(competitors, combinedId, 0);
     for (const ACCompetitorData& entry : qAsConst(competitors)) {
         if (!startNumbers.contains(entry.ID))
             continue;
-        SheetReading sheet;
+        out.emplace_back();
+        SheetReading& sheet = out.back();
         sheet.base = ACStartResult(entry, db, reglement, QDate());
         sheet.outOfCompetition = db->isOOC(competition, entry.ID);
-        db->getLatestJudgements(sheet.judgements, entry.ID, competition, &sheet.state);
-        out.append(sheet);
+        ACJudgementList judgements;
+        db->getLatestJudgements(judgements, entry.ID, competition, &sheet.state);
+        for (const ACJudgementData& j : qAsConst(judgements)) {
+            if (sheet.judgementCount == int(sheet.latest.size()))
+                break;
+            ListJudgement& taken = sheet.latest[size_t(sheet.judgementCount++)];
+            taken.sheet = j.WbID;
+            taken.jury = j.Gericht;
+            taken.state = j.State;
+            taken.stamp = j.timeStampSeconds();
+            taken.difficulty = j.AbzugSchw;
+            taken.execution = j.AbzugAusf;
+            taken.tactical = quint16(j.tacticalSum());
+            taken.announcer = j.Ansager;
+            taken.scribe = j.Schreiber;
+            taken.chief = j.Obmann;
+        }
     }
 }
 
@@ -277,34 +334,66 @@ struct ListAthlete
 class BulkReader
 {
 public:
-    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition)
-        : db(db), reglement(reglement), competition(competition)
+    // byIds: the rows of the sheets and athletes listed are picked out by
+    // their IDs, as for the few sheets of one competition area, instead of
+    // being read with their whole tables.
+    BulkReader(WertungListeDB* db, ReglementDB* reglement, int competition, bool byIds)
+        : db(db), reglement(reglement), competition(competition), byIds(byIds)
     {
     }
 
-    bool read(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<SheetReading>& out)
+    bool read(int combinedId, const QHash<int, QList<int>>& startNumbers, std::vector<SheetReading>& out)
     {
-        QList<ACCompetitorData> entries;
+        std::vector<ListedEntry> entries;
         if (!readEntries(combinedId, startNumbers, entries) || !readAthletes() || !readJudgements())
             return false;
         QList<int> ooc;
         db->getOOC(competition, ooc);
         const QSet<int> outside(ooc.begin(), ooc.end());
-        for (const ACCompetitorData& entry : qAsConst(entries)) {
-            out.append(SheetReading());
-            SheetReading& sheet = out.last();
-            sheet.base = fromEntry(entry);
-            takeAthletes(sheet.base, entry);
-            sheet.outOfCompetition = outside.contains(entry.ID);
-            selectLatest(entry.ID, sheet.judgements, &sheet.state);
+        out.reserve(entries.size());
+        for (ListedEntry& entry : entries) {
+            out.emplace_back();
+            SheetReading& sheet = out.back();
+            sheet.base = std::move(entry.result);
+            takeAthletes(sheet.base, entry.team);
+            sheet.outOfCompetition = outside.contains(sheet.base.sheetId);
+            selectLatest(sheet.base.sheetId, sheet);
         }
         return true;
     }
 
 private:
+    static QString idList(const QList<int>& ids)
+    {
+        QString text;
+        for (int id : ids) {
+            if (!text.isEmpty())
+                text += QLatin1Char(',');
+            text += QString::number(id);
+        }
+        return text;
+    }
+
+    // An entry as the list takes it from its row: its values, and its team
+    // as the entries database reads it (athletes, discipline, gender, age
+    // class).
+    struct ListedEntry
+    {
+        ACStartResult result;
+        ACTeamData team;
+    };
+
+    // A stored exercise code as a score sheet takes it: its text, empty when
+    // it is no valid code, and its discipline.
+    struct StoredCode
+    {
+        QByteArray text;
+        int discipline = 0;
+    };
+
     // The entries of the combined ID with their stored team's best result,
     // as the entries database selects and reads them.
-    bool readEntries(int combinedId, const QHash<int, QList<int>>& startNumbers, QList<ACCompetitorData>& entries)
+    bool readEntries(int combinedId, const QHash<int, QList<int>>& startNumbers, std::vector<ListedEntry>& entries)
     {
         QString text = QStringLiteral("SELECT starter.ID, starter.WbName, starter.s0, starter.s1, starter.s2, "
                                       "starter.s3, starter.s4, starter.s5, starter.m_w, starter.Diszi, starter.AK, "
@@ -322,6 +411,8 @@ private:
             where << QStringLiteral("starter.m_w = '%1'").arg(QLatin1Char(sexToChar(gender)));
         if (ageClass)
             where << QStringLiteral("starter.AK = '%1'").arg(QLatin1Char(akToChar(ageClass)));
+        if (byIds)
+            where << QStringLiteral("starter.ID IN (%1)").arg(idList(startNumbers.keys()));
         if (!where.isEmpty())
             text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         text += QLatin1Char(';');
@@ -329,42 +420,77 @@ private:
             const int id = row.integer(0);
             if (!startNumbers.contains(id))
                 return;
-            entries.append(ACCompetitorData());
-            ACCompetitorData& entry = entries.last();
-            entry.ID = id;
+            entries.emplace_back();
+            ACStartResult& result = entries.back().result;
+            ACTeamData& team = entries.back().team;
+            result.sheetId = id;
             sheetIds.insert(id);
-            entry.WbName = sqlSafe(row.text(1));
+            result.sheetName = sqlSafe(row.text(1));
             for (int i = 2; i <= 7; ++i)
-                entry.team.addRegular(row.integer(i));
-            entry.team.gender = sexFromText(row.text(8));
-            entry.team.discipline = disziFromText(row.text(9));
-            entry.team.ageClass = akFromText(row.text(10));
-            entry.team.Best = quint16(row.integer(11));
-            entry.aufgestellt = row.integer(12);
-            // An empty place stays as it is.
+                team.addRegular(row.integer(i));
+            team.gender = sexFromText(row.text(8));
+            team.discipline = disziFromText(row.text(9));
+            team.ageClass = akFromText(row.text(10));
+            team.Best = quint16(row.integer(11));
+            result.declared = row.integer(12);
+            // The codes as the score sheet's code list takes them one by one:
+            // an empty place stays empty, and a code of another discipline
+            // than the list's first is left out. The list's discipline is the
+            // entry's.
+            int codesDiscipline = 0;
             for (int i = 0; i < FigureCodeList::Places; ++i) {
-                const QString code = sharedText(row, 16 + i);
-                if (!code.isEmpty())
-                    entry.setFigure(i, code);
+                const StoredCode* code = storedCode(row, 16 + i);
+                if (!code || (codesDiscipline != 0 && code->discipline != codesDiscipline))
+                    continue;
+                result.checkSum = addToCheckSum(result.checkSum, code->text);
+                if (codesDiscipline == 0)
+                    codesDiscipline = code->discipline;
             }
-            entry.team.ID = row.integer(13);
-            if (entry.team.ID > 0) {
+            if (codesDiscipline != 0)
+                team.discipline = codesDiscipline;
+            team.ID = row.integer(13);
+            if (team.ID > 0) {
                 // Without a discipline the team row is missing.
                 const int teamDiscipline = row.integer(15);
                 if (teamDiscipline > 0) {
-                    entry.team.Best = quint16(row.integer(14));
-                    entry.team.discipline = teamDiscipline;
+                    team.Best = quint16(row.integer(14));
+                    team.discipline = teamDiscipline;
                 } else {
-                    entry.team.ID = 0;
+                    team.ID = 0;
                 }
             }
-            for (int athlete : qAsConst(entry.team.regulars))
+            result.best = team.Best;
+            result.combinedId =
+                makeCombinedID(codesDiscipline != 0 ? codesDiscipline : team.discipline, team.gender, team.ageClass);
+            for (int athlete : qAsConst(team.regulars))
                 wanted.insert(athlete);
         });
     }
 
+    // The code of a column, made once per text the reader meets; null for
+    // an empty one.
+    const StoredCode* storedCode(const JorvDBRow& row, int column)
+    {
+        int size = 0;
+        const char* bytes = row.textBytes(column, size);
+        if (!bytes || size == 0)
+            return nullptr;
+        const std::string_view key(bytes, size_t(size));
+        auto known = storedCodes.find(key);
+        if (known == storedCodes.end()) {
+            const FigureCode code(row.text(column));
+            StoredCode stored;
+            stored.text = code.text().toLatin1();
+            stored.discipline = code.discipline();
+            // The key views bytes kept here, as long as the reader lives.
+            sharedBytes.emplace_back(key);
+            known = storedCodes.emplace(sharedBytes.back(), stored).first;
+        }
+        return &known->second;
+    }
+
     // The text of a column whose few short values recur on every sheet
-    // (exercise codes, jury names): each short one is made once and shared.
+    // (jury names): each short one is made once and shared.
     QString sharedText(const JorvDBRow& row, int column)
     {
         int size = 0;
@@ -387,41 +513,31 @@ private:
                 clubs.insert(row.integer(0), qMakePair(row.text(1), row.text(2)));
             }))
             return false;
-        return db->queryRows(
-            "SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler;", [&](const JorvDBRow& row) {
-                const int id = row.integer(0);
-                if (id <= 0 || !wanted.contains(id))
-                    return;
-                ListAthlete a;
-                a.club = row.integer(1);
-                auto club = clubs.constFind(a.club);
-                if (a.club <= 0 || club == clubs.constEnd())
-                    return;
-                // Simplified as a person's names are.
-                a.first = row.text(2).simplified();
-                a.last = row.text(3).simplified();
-                a.nation = row.text(4).simplified();
-                a.clubName = club->first;
-                a.federation = club->second;
-                athletes.insert(id, a);
-            });
+        QString text = QStringLiteral("SELECT ID, Verein, Vorname, Nachname, Nation FROM sportler");
+        if (byIds)
+            text += QStringLiteral(" WHERE ID IN (%1)").arg(idList(wanted.values()));
+        text += QLatin1Char(';');
+        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+            const int id = row.integer(0);
+            if (id <= 0 || !wanted.contains(id))
+                return;
+            ListAthlete a;
+            a.club = row.integer(1);
+            auto club = clubs.constFind(a.club);
+            if (a.club <= 0 || club == clubs.constEnd())
+                return;
+            // Simplified as a person's names are.
+            a.first = row.text(2).simplified();
+            a.last = row.text(3).simplified();
+            a.nation = row.text(4).simplified();
+            a.clubName = club->first;
+            a.federation = club->second;
+            athletes.insert(id, a);
+        });
     }
 
-    // A judgement row as far as the list needs it; only the latest of each
-    // jury becomes a judgement.
-    struct JudgementRow
-    {
-        int id = 0;
-        int jury = 0;
-        int state = 0;
-        qint64 stamp = 0;
-        int difficulty = 0;
-        int execution = 0;
-        QString announcer, scribe, chief;
-        quint8 numbers[ACJudgementData::MaxTactical] = {};
-        quint16 points[ACJudgementData::MaxTactical] = {};
-    };
-
+    // Every judgement of the competition's listed sheets, in one array in
+    // the order of the query: by sheet, and by ID within a sheet.
     bool readJudgements()
     {
         if (competition < 1)
@@ -431,15 +547,17 @@ private:
         for (int t = 1; t <= ACJudgementData::MaxTactical; ++t)
             text += QStringLiteral(", T%1_LFD, T%1_PKT").arg(t);
         // In the order the per-sheet query reads them.
-        text += QStringLiteral(" FROM wertung WHERE WettID = %1 ORDER BY WbID, ID;").arg(competition);
-        return db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
+        text += QStringLiteral(" FROM wertung WHERE WettID = %1").arg(competition);
+        if (byIds)
+            text += QStringLiteral(" AND WbID IN (%1)").arg(idList(sheetIds.values()));
+        text += QStringLiteral(" ORDER BY WbID, ID;");
+        const bool ok = db->queryRows(text.toUtf8().constData(), [&](const JorvDBRow& row) {
             const int sheet = row.integer(1);
             if (!sheetIds.contains(sheet))
                 return;
-            std::vector<JudgementRow>& ofSheet = judgements[sheet];
-            ofSheet.emplace_back();
-            JudgementRow& j = ofSheet.back();
-            j.id = row.integer(0);
+            judgements.emplace_back();
+            ListJudgement& j = judgements.back();
+            j.sheet = sheet;
             j.stamp = row.integer(2);
             j.state = row.integer(3);
             j.jury = row.integer(4);
@@ -448,68 +566,54 @@ private:
             j.chief = sharedText(row, 7);
             j.difficulty = row.integer(8);
             j.execution = row.integer(9);
+            // The marks of one exercise number hold its last points.
+            std::array<quint16, 31> points{};
             for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
                 const int number = row.integer(10 + 2 * t);
-                if (number >= 1 && number <= 30) {
-                    j.numbers[t] = quint8(number);
-                    j.points[t] = quint16(row.integer(11 + 2 * t));
-                }
+                if (number >= 1 && number <= 30)
+                    points[size_t(number)] = quint16(row.integer(11 + 2 * t));
             }
+            for (quint16 p : points)
+                j.tactical = quint16(j.tactical + p);
         });
+        // Sheet IDs stored as texts sort apart from the numbers.
+        const auto bySheet = [](const ListJudgement& a, const ListJudgement& b) { return a.sheet < b.sheet; };
+        if (!std::is_sorted(judgements.begin(), judgements.end(), bySheet))
+            std::stable_sort(judgements.begin(), judgements.end(), bySheet);
+        return ok;
     }
 
     // The latest judgement of each jury of the sheet as
     // ACJudgementList::selectLatest picks it from the judgements read.
-    void selectLatest(int sheet, ACJudgementList& list, int* state) const
+    void selectLatest(int sheetId, SheetReading& sheet) const
     {
-        *state = 7;
-        auto found = judgements.find(sheet);
-        if (found == judgements.end())
-            return;
+        sheet.state = 7;
+        ListJudgement key;
+        key.sheet = sheetId;
+        const auto bySheet = [](const ListJudgement& a, const ListJudgement& b) { return a.sheet < b.sheet; };
+        const auto range = std::equal_range(judgements.begin(), judgements.end(), key, bySheet);
         for (int jury = 1; jury <= 3; ++jury) {
-            const JudgementRow* candidate = nullptr;
-            for (const JudgementRow& j : found->second) {
-                if (j.jury != jury)
+            const ListJudgement* candidate = nullptr;
+            for (auto j = range.first; j != range.second; ++j) {
+                if (j->jury != jury)
                     continue;
-                if (!candidate || candidate->stamp < j.stamp) {
-                    candidate = &j;
-                    *state = j.state;
+                if (!candidate || candidate->stamp < j->stamp) {
+                    candidate = &*j;
+                    sheet.state = j->state;
                 }
             }
             if (candidate)
-                list.append(judgementOf(sheet, *candidate));
+                sheet.latest[size_t(sheet.judgementCount++)] = *candidate;
         }
-    }
-
-    ACJudgementData judgementOf(int sheet, const JudgementRow& row) const
-    {
-        ACJudgementData j;
-        j.ID = row.id;
-        j.WbID = sheet;
-        j.WettID = competition;
-        // Compared as seconds; the list shows its time in local time.
-        j.timeStamp = QDateTime::fromSecsSinceEpoch(row.stamp, Qt::UTC);
-        j.State = row.state;
-        j.Gericht = row.jury;
-        j.Ansager = row.announcer;
-        j.Schreiber = row.scribe;
-        j.Obmann = row.chief;
-        j.AbzugSchw = row.difficulty;
-        j.AbzugAusf = row.execution;
-        for (int t = 0; t < ACJudgementData::MaxTactical; ++t) {
-            if (row.numbers[t])
-                j.marks[row.numbers[t]].tacticalPoints = row.points[t];
-        }
-        return j;
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
     // team view lists them; the title once per discipline, gender and age
     // class.
-    void takeAthletes(ACStartResult& result, const ACCompetitorData& entry)
+    void takeAthletes(ACStartResult& result, const ACTeamData& team)
     {
         QList<int> clubIds;
-        for (int id : entry.team.regulars) {
+        for (int id : team.regulars) {
             auto found = athletes.constFind(id);
             if (id <= 0 || found == athletes.constEnd())
                 continue;
@@ -525,7 +629,7 @@ private:
             result.names << a.last + QLatin1Char('|') + a.first;
         }
         if (reglement)
-            result.disciplineTitle = title(entry.team);
+            result.disciplineTitle = title(team);
     }
 
     QString title(const ACTeamData& team)
@@ -540,13 +644,15 @@ private:
     WertungListeDB* db;
     ReglementDB* reglement;
     int competition;
+    bool byIds;
     QSet<int> sheetIds;
     QSet<int> wanted;
     QHash<int, ListAthlete> athletes;
-    std::unordered_map<int, std::vector<JudgementRow>> judgements;
+    std::vector<ListJudgement> judgements;
     QHash<int, QString> titles;
     std::deque<std::string> sharedBytes;
     std::unordered_map<std::string_view, QString> sharedTexts;
+    std::unordered_map<std::string_view, StoredCode> storedCodes;
 };
 
 } // namespace
@@ -629,28 +735,29 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     if (startNumbers.isEmpty())
         return;
 
-    QList<SheetReading> sheets;
-    BulkReader bulk(db, reglement, competitionId);
+    std::vector<SheetReading> sheets;
+    BulkReader bulk(db, reglement, competitionId, area != 0);
     if (!bulk.read(combinedId, startNumbers, sheets)) {
         sheets.clear();
         readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
     // Scored once per sheet, copied to each of its starts.
-    const LocalTimes localTimes;
+    const bool logged = QLoggingCategory::defaultCategory()->isDebugEnabled();
     QSet<QString> namesSeen;
     for (SheetReading& sheet : sheets) {
         const QList<int> numbers = startNumbers.value(sheet.base.sheetId);
         if (std::all_of(numbers.begin(), numbers.end(), [](int n) { return n == 999; }))
             continue;
-        const ACJudgementList& judgements = sheet.judgements;
+        const auto latestEnd = sheet.latest.cbegin() + sheet.judgementCount;
         ACStartResult& scored = sheet.base;
         scored.outOfCompetition = sheet.outOfCompetition;
         scored.state = sheet.state;
-        if (!judgements.isEmpty()) {
+        if (sheet.judgementCount > 0) {
             if (sheet.state == JudgementFinal) {
-                for (const ACJudgementData& j : judgements) {
-                    for (const QString* name : {&j.Ansager, &j.Schreiber, &j.Obmann}) {
+                double difficulty = 0, execution = 0, tactical = 0;
+                for (auto j = sheet.latest.cbegin(); j != latestEnd; ++j) {
+                    for (const QString* name : {&j->announcer, &j->scribe, &j->chief}) {
                         // A name seen before is in the list already or
                         // matched one there.
                         if (name->isEmpty() || namesSeen.contains(*name))
@@ -659,13 +766,17 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
                         if (!juryNames.contains(*name, Qt::CaseInsensitive))
                             juryNames.append(*name);
                     }
+                    difficulty += j->difficulty;
+                    execution += j->execution;
+                    tactical += j->tactical;
                 }
-                const ACJudgementResult average = judgements.average();
+                const ACJudgementResult average =
+                    ACJudgementList::average(sheet.judgementCount, difficulty, execution, tactical);
                 scored.avgDifficulty = average.difficulty;
                 scored.avgExecution = average.execution;
                 scored.avgTactical = average.tactical;
                 scored.result = scored.declared - average.totalDeduction;
-                scored.time = localTimes.of(judgements.first().timeStamp);
+                scored.time = QDateTime::fromSecsSinceEpoch(sheet.latest.front().stamp, Qt::LocalTime);
             } else {
                 scored.result = sheet.state == JudgementAttest ? -99998 : -99999;
             }
@@ -673,9 +784,9 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         for (int startNumber : numbers) {
             if (startNumber == 999)
                 continue;
-            if (!judgements.isEmpty())
-                qDebug("ReadFromDB: %d judgements for : %s state: %d", int(judgements.size()),
-                       qPrintable(scored.sheetName), judgements.first().State);
+            if (logged && sheet.judgementCount > 0)
+                qDebug("ReadFromDB: %d judgements for : %s state: %d", sheet.judgementCount,
+                       qPrintable(scored.sheetName), sheet.latest.front().state);
             entries.append(scored);
             entries.last().startNumber = startNumber;
         }
@@ -854,19 +965,43 @@ void ACStartResultlist::sortByStartNr()
 
 void ACStartResultlist::sortByResult()
 {
-    QList<JorvDBString> disciplines;
-    getDisziplinen(disciplines);
-    QHash<int, QList<ACStartResult>> parts;
-    for (const ACStartResult& entry : qAsConst(entries))
-        parts[entry.combinedId].append(entry);
-    QList<ACStartResult> ranked;
-    ranked.reserve(entries.size());
-    for (const JorvDBString& discipline : qAsConst(disciplines)) {
-        QList<ACStartResult>& part = parts[discipline.id];
-        rankDiscipline(part);
-        ranked += part;
+    // The disciplines in order of first appearance, each with the positions
+    // of its entries.
+    QHash<int, int> disciplineOf;
+    std::vector<std::vector<int>> members;
+    for (int i = 0; i < entries.size(); ++i) {
+        auto found = disciplineOf.constFind(entries.at(i).combinedId);
+        if (found == disciplineOf.constEnd()) {
+            found = disciplineOf.insert(entries.at(i).combinedId, int(members.size()));
+            members.emplace_back();
+        }
+        members[size_t(found.value())].push_back(i);
     }
-    entries = ranked;
+    std::vector<int> order;
+    order.reserve(size_t(entries.size()));
+    std::vector<int> starts;
+    for (const std::vector<int>& discipline : members) {
+        starts.push_back(int(order.size()));
+        const std::vector<int> ranked = rankedOrder(entries, discipline);
+        order.insert(order.end(), ranked.begin(), ranked.end());
+    }
+    reorder(entries, order);
+
+    // Places: from the first entry of each discipline up to the first that
+    // is not final in competition; tied results and executions share one.
+    starts.push_back(int(order.size()));
+    for (size_t d = 0; d + 1 < starts.size(); ++d) {
+        for (int j = starts[d]; j < starts[d + 1]; ++j) {
+            ACStartResult& entry = entries[j];
+            if (!isRankable(entry))
+                break;
+            const ACStartResult* previous = j > starts[d] ? &entries.at(j - 1) : nullptr;
+            if (previous && previous->result == entry.result && previous->avgExecution == entry.avgExecution)
+                entry.place = previous->place;
+            else
+                entry.place = j - starts[d] + 1;
+        }
+    }
 }
 
 void ACStartResultlist::sortFinishedFirst()

@@ -3,9 +3,12 @@
 #include "core/jorvprops.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
+
+#include <ctime>
 
 namespace tst_helpers {
 
@@ -54,6 +57,8 @@ private slots:
     void mostSimilarKeepsFirstOfTies();
     void base64Compression();
     void showMessageGoesThroughPromptHandler();
+    void nameSystemTimeZone_data();
+    void nameSystemTimeZone();
 };
 
 void TestHelpers::parsePoints_data()
@@ -517,6 +522,48 @@ void TestHelpers::showMessageGoesThroughPromptHandler()
     QCOMPARE(recorder.prompts.first().text, QStringLiteral("Hallo"));
     QCOMPARE(recorder.prompts.first().icon, 2);
     QCOMPARE(recorder.prompts.first().buttons, int(QMessageBox::Ok));
+}
+
+void TestHelpers::nameSystemTimeZone_data()
+{
+    QTest::addColumn<bool>("tzSet");
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QByteArray>("zoneFile");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("unset") << false << QByteArray() << QByteArray("/etc/localtime") << true;
+    QTest::newRow("no zone file") << false << QByteArray() << QByteArray("/nonexistent/localtime") << false;
+    QTest::newRow("zone named") << true << QByteArray("Europe/Berlin") << QByteArray("/etc/localtime") << false;
+    QTest::newRow("empty: UTC") << true << QByteArray() << QByteArray("/etc/localtime") << false;
+}
+
+// TZ names the system's zone file only where it was unset, and every local
+// time stays what the C library made of the unset TZ.
+void TestHelpers::nameSystemTimeZone()
+{
+    QFETCH(bool, tzSet);
+    QFETCH(QByteArray, tz);
+    QFETCH(QByteArray, zoneFile);
+    QFETCH(bool, named);
+    if (named && !QFileInfo::exists(QFile::decodeName(zoneFile)))
+        QSKIP("this system has no zone file");
+    const TimeZoneScope scope(tz);
+    if (!tzSet)
+        qunsetenv("TZ");
+    tzset();
+    QList<QDateTime> before;
+    for (int month = 1; month <= 12; ++month)
+        before << QDateTime::fromSecsSinceEpoch(QDateTime(QDate(2024, month, 1), QTime(0, 30), Qt::UTC).toSecsSinceEpoch(),
+                                                Qt::LocalTime);
+
+    QCOMPARE(::nameSystemTimeZone(zoneFile.constData()), named);
+    QCOMPARE(qEnvironmentVariableIsSet("TZ"), tzSet || named);
+    QCOMPARE(qgetenv("TZ"), named ? ":" + zoneFile : tz);
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime after = QDateTime::fromSecsSinceEpoch(
+            QDateTime(QDate(2024, month, 1), QTime(0, 30), Qt::UTC).toSecsSinceEpoch(), Qt::LocalTime);
+        QCOMPARE(after.toString(Qt::ISODate), before.at(month - 1).toString(Qt::ISODate));
+        QCOMPARE(after.offsetFromUtc(), before.at(month - 1).offsetFromUtc());
+    }
 }
 
 JORV_TEST_MAIN(TestHelpers)

@@ -5,6 +5,7 @@
 #include "documents/xlsreader.h"
 #include "documents/xlsxpackage.h"
 #include "documents/xlsxreader.h"
+#include "documents/xlsxwriter.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
 #include "workbookfixtures.h"
@@ -19,7 +20,6 @@
 #include <quazipfile.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 namespace tst_excelreader {
@@ -155,6 +155,8 @@ private slots:
     void cells_data();
     void cells();
     void datesWestOfUtc();
+    void datesInTheZone_data();
+    void datesInTheZone();
     void formatKinds_data();
     void formatKinds();
     void closedReader_data();
@@ -321,24 +323,71 @@ void TestExcelReader::cells()
 
 void TestExcelReader::datesWestOfUtc()
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    tzset();
-    XlsxReader xlsx;
-    QVERIFY(xlsx.open(xlsxPath));
-    QVERIFY(xlsx.selectSheet(0));
-    XlsReader xls;
-    QVERIFY(xls.open(xlsPath));
-    QVERIFY(xls.selectSheet(0));
-    const QVariant dates[] = {xlsx.cell(1, 1), xlsx.cell(4, 0), xls.cell(1, 1), xls.cell(4, 0),
-                              ExcelReader::numberToDate(dateDays + 0.75)};
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
+    QVariant dates[5];
+    {
+        const TimeZoneScope scope("America/New_York");
+        XlsxReader xlsx;
+        QVERIFY(xlsx.open(xlsxPath));
+        QVERIFY(xlsx.selectSheet(0));
+        XlsReader xls;
+        QVERIFY(xls.open(xlsPath));
+        QVERIFY(xls.selectSheet(0));
+        dates[0] = xlsx.cell(1, 1);
+        dates[1] = xlsx.cell(4, 0);
+        dates[2] = xls.cell(1, 1);
+        dates[3] = xls.cell(4, 0);
+        dates[4] = ExcelReader::numberToDate(dateDays + 0.75);
+    }
     for (const QVariant& date : dates)
         QCOMPARE(date.toDateTime().date(), QDate(2024, 3, 15));
+}
+
+void TestExcelReader::datesInTheZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("change");
+    QTest::newRow("UTC") << QByteArray("UTC") << QDate(2024, 3, 31);
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31);
+    QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2023, 11, 5);
+    QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << QDate(2024, 4, 7);
+    // The clocks went forward at midnight: that day has no midnight.
+    QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4);
+}
+
+// Every date cell is the date-time Qt gives the day's midnight in the
+// zone, also around a change of time and before 1970.
+void TestExcelReader::datesInTheZone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, change);
+    const TimeZoneScope scope(zone);
+    QList<QDate> days{QDate(1955, 8, 1), QDate(1969, 12, 31), QDate(1970, 1, 1), QDate(1970, 1, 2)};
+    for (int d = -40; d <= 40; ++d)
+        days << change.addDays(d) << change.addDays(180 + d);
+    const QString path = tempFilePath(QStringLiteral("dates.xlsx"));
+    {
+        XlsxWriter writer(path, false);
+        QVERIFY(writer.addSheet(QStringLiteral("Daten")));
+        for (int r = 0; r < days.size(); ++r)
+            QVERIFY(writer.write(r, 0, days.at(r)));
+        QVERIFY(writer.save(path));
+    }
+    XlsxReader reader;
+    QVERIFY(reader.open(path));
+    QVERIFY(reader.selectSheet(0));
+    for (int r = 0; r < days.size(); ++r) {
+        const QVariant cell = reader.cell(r, 0);
+        QCOMPARE(cell.userType(), int(QMetaType::QDateTime));
+        const QDateTime got = cell.toDateTime();
+        const QDateTime expected(days.at(r), QTime(0, 0), Qt::LocalTime);
+        QCOMPARE(got.isValid(), expected.isValid());
+        QCOMPARE(got.date(), expected.date());
+        QCOMPARE(got.time(), expected.time());
+        QCOMPARE(got.timeSpec(), Qt::LocalTime);
+        QCOMPARE(got.isDaylightTime(), expected.isDaylightTime());
+        QCOMPARE(got.offsetFromUtc(), expected.offsetFromUtc());
+        QCOMPARE(got, expected);
+    }
 }
 
 void TestExcelReader::formatKinds_data()

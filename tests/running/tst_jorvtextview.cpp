@@ -65,6 +65,54 @@ void applySize(QTextDocument* doc, int size)
     doc->setDefaultFont(font);
 }
 
+// The size shown for the text in a view of this width: about a tenth below
+// the widest size whose text is narrower than the view, found size by size
+// in a plain text edit of the same size and scroll bar.
+int shownSize(const QString& text, int width, Qt::ScrollBarPolicy scrollBar)
+{
+    QWidget parent;
+    QTextEdit edit(&parent);
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QTextEdit::NoWrap);
+    edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit.setVerticalScrollBarPolicy(scrollBar);
+    edit.setGeometry(QRect(QPoint(10, 10), QSize(width, 300)));
+    parent.show();
+    edit.setHtml(text);
+    applySize(edit.document(), 3);
+    int widest = 2;
+    for (int s = 3; s < 300 && edit.document()->size().width() < width; ++s) {
+        widest = s;
+        applySize(edit.document(), s + 1);
+    }
+    return widest - (widest + 5) / 10;
+}
+
+// Results tables of several disciplines as the results intake shows them;
+// names maps a row (counted over all tables) to another name.
+QString resultsTables(const QList<int>& rows, const QHash<int, QString>& names = {})
+{
+    QString html;
+    int row = 0;
+    for (int table = 0; table < rows.size(); ++table) {
+        html += QStringLiteral("<table width=\"100%\"><thead><tr><th colspan=\"3\" align=\"left\">Disziplin %1</th>"
+                               "<th align=\"right\">Quali: 80,00</th></tr><tr><th align=\"center\" width=\"8%\">"
+                               "Start</th><th align=\"left\" width=\"42%\">Name</th><th align=\"left\" "
+                               "width=\"32%\">Verein</th><th align=\"right\" width=\"18%\">Ausgef.</th></tr></thead>")
+                    .arg(table + 1);
+        for (int i = 0; i < rows.at(table); ++i, ++row)
+            html += QStringLiteral("<tr><td align=\"center\">%1</td><td align=\"left\">%2</td>"
+                                   "<td align=\"left\">RV Verein %3</td><td align=\"right\">&nbsp;%4,%5</td></tr>")
+                        .arg(101 + row)
+                        .arg(names.value(row, QStringLiteral("Starter %1").arg(row * 7 % 101)))
+                        .arg(row * 13 % 300)
+                        .arg(100 + row * 37 % 150)
+                        .arg(row * 11 % 100, 2, 10, QLatin1Char('0'));
+        html += QStringLiteral("</table><br>\n");
+    }
+    return html;
+}
+
 // The width fit as this view made it in eight trials, from the size the
 // view holds: each trial takes the largest size so far whose text was
 // narrower than the view, scales the size by the width to fill (a size
@@ -127,6 +175,9 @@ private slots:
     void fitToWidth();
     void widthFitAsTheTrials_data();
     void widthFitAsTheTrials();
+    void newTextsKeepOrChangeTheFit_data();
+    void newTextsKeepOrChangeTheFit();
+    void newTextsOfListsAndParagraphs();
     void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
@@ -235,16 +286,9 @@ void TestJorvTextView::widthFitAsTheTrials()
     const int start = pointSize(view);
     parent.show();
 
-    // Size by size, the widest that fits.
+    const int expected = shownSize(text, width, scrollBar);
+    QVERIFY(expected >= 2);
     trials.setHtml(text);
-    applySize(trials.document(), 3);
-    int widest = 2;
-    for (int s = 3; s < 300 && trials.document()->size().width() < width; ++s) {
-        widest = s;
-        applySize(trials.document(), s + 1);
-    }
-    QVERIFY(widest >= 3);
-    const int expected = widest - (widest + 5) / 10;
 
     view.newText(text);
     QCOMPARE(pointSize(view), expected);
@@ -256,6 +300,89 @@ void TestJorvTextView::widthFitAsTheTrials()
         applySize(trials.document(), start);
         for (int fit = 0; fit < 4; ++fit)
             QCOMPARE(trialsFit(trials), expected);
+    }
+}
+
+void TestJorvTextView::newTextsKeepOrChangeTheFit_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::ScrollBarPolicy>("scrollBar");
+    QTest::newRow("256 px, scroll bar as needed") << 256 << Qt::ScrollBarAsNeeded;
+    QTest::newRow("400 px, scroll bar as needed") << 400 << Qt::ScrollBarAsNeeded;
+    QTest::newRow("700 px, no scroll bar") << 700 << Qt::ScrollBarAlwaysOff;
+}
+
+// Texts as the results intake sends them one after the other, some that
+// keep the fit and some that change it (a longer name comes and goes, a
+// table comes in front, short names leave room to grow): each is shown at
+// the size found size by size, and looks as in a view that shows it first.
+void TestJorvTextView::newTextsKeepOrChangeTheFit()
+{
+    QFETCH(int, width);
+    QFETCH(Qt::ScrollBarPolicy, scrollBar);
+    const QString longName = QStringLiteral("Maximiliane Sophie Charlotte von Hohenberg-Lichtenstein");
+    const QList<int> tables{12, 9, 15, 11};
+    QHash<int, QString> shortNames;
+    for (int row = 0; row < 60; ++row)
+        shortNames.insert(row, QStringLiteral("A"));
+    const QList<QString> texts{
+        resultsTables(tables),
+        resultsTables(tables),
+        resultsTables(tables, {{3, QStringLiteral("Starter 99")}}),
+        resultsTables({13, 8, 15, 11}),
+        resultsTables({13, 8, 15, 11}, {{20, longName}}),
+        resultsTables({13, 8, 15, 11}, {{20, longName}}),
+        resultsTables({13, 8, 15, 11}),
+        resultsTables({2, 13, 8, 15, 11}),
+        resultsTables({2, 13, 8, 15, 11}, shortNames),
+        resultsTables({3, 13, 8, 15, 11}),
+    };
+
+    QWidget parent;
+    parent.resize(2 * width + 40, 340);
+    JorvTextView view(&parent, 0);
+    view.setFitMode(1);
+    view.setVerticalScrollBarPolicy(scrollBar);
+    view.setGeometry(QRect(QPoint(10, 10), QSize(width, 300)));
+    parent.show();
+    for (int i = 0; i < texts.size(); ++i) {
+        view.newText(texts.at(i));
+        QCOMPARE(pointSize(view), shownSize(texts.at(i), width, scrollBar));
+
+        JorvTextView first(&parent, 0);
+        first.setFitMode(1);
+        first.setVerticalScrollBarPolicy(scrollBar);
+        first.setGeometry(QRect(QPoint(width + 30, 10), QSize(width, 300)));
+        first.show();
+        first.newText(texts.at(i));
+        QCOMPARE(pointSize(first), pointSize(view));
+        QCOMPARE(view.viewport()->grab().toImage(), first.viewport()->grab().toImage());
+    }
+}
+
+// Other texts than tables: a heading, paragraphs, a numbered list whose
+// numbers grow by a digit, a table in a table; each new text is shown at
+// the size found size by size.
+void TestJorvTextView::newTextsOfListsAndParagraphs()
+{
+    const auto text = [](int items, const QString& inner) {
+        QString html = QStringLiteral("<h2 align=\"center\">Ergebnisse</h2><p>Ein <b>Absatz</b> mit "
+                                      "<i>Stil</i>.</p><ol>");
+        for (int i = 1; i <= items; ++i)
+            html += QStringLiteral("<li>Punkt</li>");
+        return html + QStringLiteral("</ol><table border=\"1\"><tr><td><table><tr><td>%1</td></tr></table></td>"
+                                     "<td align=\"right\">rechts</td></tr></table><p align=\"right\">Ende</p>")
+                          .arg(inner);
+    };
+    const QList<QString> texts{text(8, QStringLiteral("innen")), text(8, QStringLiteral("innen")),
+                               text(9, QStringLiteral("innen")), text(10, QStringLiteral("innen")),
+                               text(10, QStringLiteral("innen, aber viel, viel breiter als vorher")),
+                               text(10, QStringLiteral("innen"))};
+    const int width = 300;
+    ShownView shown(0, 1, QSize(width, 300));
+    for (const QString& html : texts) {
+        shown.view->newText(html);
+        QCOMPARE(pointSize(*shown.view), shownSize(html, width, Qt::ScrollBarAlwaysOff));
     }
 }
 

@@ -16,10 +16,7 @@
 #include <QtTest>
 #include "testmain.h"
 
-#include <QScopeGuard>
-
 #include <cmath>
-#include <ctime>
 #include <random>
 
 namespace tst_acstartresultlist {
@@ -170,6 +167,8 @@ private slots:
     void judgementTimeInLocalTime();
     void ranking_data();
     void ranking();
+    void sortByResultAsTheExchangeSort_data();
+    void sortByResultAsTheExchangeSort();
     void sortByStartNrAsTheExchangeSort_data();
     void sortByStartNrAsTheExchangeSort();
     void sortWithFactorsAsTheExchangeSort_data();
@@ -501,6 +500,10 @@ void TestACStartResultlist::bulkReadingMatchesPerSheetReading()
     // birth year, letters beyond ASCII.
     QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = '2105ca', u1 = '1001a', u2 = 'x', u3 = '1002b' "
                                      "WHERE ID = %1;").arg(sheets.at(9))));
+    // An invalid code first, then codes of a discipline other than the
+    // entry's, which then counts.
+    QVERIFY(o.db.exec(QStringLiteral("UPDATE starter SET u0 = 'bad', u1 = '4001a', u2 = '1001a', u4 = '4002b' "
+                                     "WHERE ID = %1;").arg(sheets.at(12))));
     QVERIFY(o.db.exec(QStringLiteral("UPDATE sportler SET Vorname = '  Jürgen  Paul ', Nachname = 'Müller ', "
                                      "Nation = ' AUT', Jahrgang = 2010 WHERE ID = %1;").arg(people.at(0))));
     // A running jury beside a final one: the names of both count.
@@ -606,17 +609,7 @@ void TestACStartResultlist::judgementTimeInLocalTime()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, stamp);
-    const QByteArray usual = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    auto restoreZone = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", usual);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
-    qputenv("TZ", zone);
-    tzset();
+    const TimeZoneScope scope(zone);
 
     Office o;
     QVERIFY(o.open(QStringLiteral("zone.ldb")));
@@ -694,6 +687,106 @@ void TestACStartResultlist::ranking()
     QCOMPARE(::places(list), places);
     QCOMPARE(list.juryNames, QStringList{QStringLiteral("J")});
     QCOMPARE(list.qualiPoints.value(1), 2);
+}
+
+void TestACStartResultlist::sortByResultAsTheExchangeSort_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("sharedResults");
+    QTest::newRow("few") << 3 << 15 << false;
+    QTest::newRow("some") << 5 << 120 << false;
+    QTest::newRow("many") << 8 << 600 << false;
+    // Unfinished starts with the results of final ones: an order the
+    // exchange sort alone decides.
+    QTest::newRow("unfinished sharing results") << 13 << 200 << true;
+}
+
+// Entries of three disciplines in every state, out of competition or not,
+// with few results, executions, declared points and start numbers, so that
+// every rule meets ties: the ranking is the one the exchange sort of each
+// discipline leaves, and so are the places.
+void TestACStartResultlist::sortByResultAsTheExchangeSort()
+{
+    QFETCH(int, seed);
+    QFETCH(int, count);
+    QFETCH(bool, sharedResults);
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const auto pick = [&rng](const QList<int>& values) { return values.at(int(rng() % unsigned(values.size()))); };
+    ACStartResultlist list;
+    for (int i = 0; i < count; ++i) {
+        ACStartResult e;
+        e.sheetId = i + 1;
+        e.startNumber = pick({101, 102, 103, 104, 105, 106});
+        e.combinedId = pick({24, 48, 72});
+        e.state = pick({1, 2, 3, 4, 4, 4, 4, 5, 6, 7, 7});
+        e.outOfCompetition = rng() % 6 == 0;
+        e.avgExecution = pick({10, 20, 30});
+        e.declared = pick({9000, 9500, 10000});
+        if (e.state == 4 || (sharedResults && e.state != 7 && rng() % 2 == 0))
+            e.result = pick({5000, 6000, 6500, 7000});
+        else
+            e.result = e.state == 7 ? 0 : e.state == 5 ? -99998 : -99999;
+        e.place = 99;
+        list.entries << e;
+    }
+
+    // i goes first when the sort would swap it into position k.
+    const auto goesFirst = [](const ACStartResult& i, const ACStartResult& k) {
+        const auto out = [](int state) { return state == 2 || state == 5 || state == 6; };
+        if (k.state == 7 && i.state == 7)
+            return i.startNumber < k.startNumber;
+        if (out(k.state)) {
+            if (!out(i.state) || i.state < k.state)
+                return true;
+            if (i.state > k.state)
+                return false;
+        } else if (out(i.state)) {
+            return false;
+        } else if (k.state == 7) {
+            return true;
+        } else if (i.state == 7) {
+            return false;
+        }
+        if (k.outOfCompetition != i.outOfCompetition)
+            return k.outOfCompetition;
+        if (i.result != k.result)
+            return i.result > k.result;
+        if (k.state == 4)
+            return i.avgExecution < k.avgExecution;
+        return i.declared > k.declared;
+    };
+    QList<ACStartResult> expected;
+    QList<int> places;
+    QList<int> disciplines;
+    for (const ACStartResult& e : qAsConst(list.entries)) {
+        if (!disciplines.contains(e.combinedId))
+            disciplines << e.combinedId;
+    }
+    for (int discipline : qAsConst(disciplines)) {
+        QList<ACStartResult> part;
+        for (const ACStartResult& e : qAsConst(list.entries)) {
+            if (e.combinedId == discipline)
+                part << e;
+        }
+        exchangeSort(part, goesFirst);
+        bool placing = true;
+        for (int j = 0; j < part.size(); ++j) {
+            const ACStartResult& e = part.at(j);
+            placing = placing && e.state == 4 && !e.outOfCompetition;
+            if (!placing)
+                places << 99;
+            else if (j > 0 && part.at(j - 1).result == e.result && part.at(j - 1).avgExecution == e.avgExecution)
+                places << places.last();
+            else
+                places << j + 1;
+        }
+        expected += part;
+    }
+
+    list.sortByResult();
+    QCOMPARE(sheetIds(list.entries), sheetIds(expected));
+    QCOMPARE(::places(list), places);
 }
 
 void TestACStartResultlist::sortByStartNrAsTheExchangeSort_data()

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -211,6 +212,21 @@ void PromptRecorder::queueDialog(int result)
 void PromptRecorder::queueDialog(DialogAction action)
 {
     dialogActions.append(std::move(action));
+}
+
+TimeZoneScope::TimeZoneScope(const QByteArray& zone) : previous(qgetenv("TZ")), wasSet(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+TimeZoneScope::~TimeZoneScope()
+{
+    if (wasSet)
+        qputenv("TZ", previous);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -104,6 +104,21 @@ private:
     DesktopOpener previous;
 };
 
+// While it lives, the process's local time is that of the zone (an IANA
+// name such as "Europe/Berlin", as TZ takes it); then the zone before.
+class TimeZoneScope
+{
+public:
+    explicit TimeZoneScope(const QByteArray& zone);
+    ~TimeZoneScope();
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    QByteArray previous;
+    bool wasSet = false;
+};
+
 // While it lives, writes that would make a file of this process larger than
 // the limit fail ("File too large"), also for root, who ignores file
 // permissions. active tells whether the limit could be set.
