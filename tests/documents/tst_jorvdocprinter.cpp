@@ -1,7 +1,5 @@
 // Paged printing: header, footer, page numbers, page ranges, margins, the
 // scaling of the copies and the page breaks before and inside tables.
-#include "documents/ergebnislistcreator.h"
-#include "documents/starterlistcreator.h"
 #include "documents/jorvdocprinter.h"
 #include "documentbuilder.h"
 #include "listfixture.h"
@@ -9,7 +7,6 @@
 #include "testsupport.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
@@ -379,44 +376,19 @@ void nestedTables(QTextDocument& doc)
     doc.setHtml(html);
 }
 
-// A competition of 80 singles and 40 pairs, most of them judged.
-struct BigCompetition : ListFixture
+// The office's lists of 120 starters.
+void resultsList(QTextDocument& doc)
 {
-    bool fill()
-    {
-        if (!open(QStringLiteral("breaks.ldb")))
-            return false;
-        for (int i = 0; i < 120; ++i) {
-            const bool single = i % 3 != 2;
-            const int sheet =
-                this->sheet(QStringLiteral("Starter%1").arg(i), single ? 1 : 2, 101 + i, i % 2 ? hessen : bayern);
-            if (i % 10 != 9)
-                judgeFinal(sheet, 10 + i % 90);
-        }
-        return true;
-    }
-};
+    ListFixture f;
+    if (judgedCompetition(f, 120))
+        officeListBody(f, OfficeList::Results, doc);
+}
 
-// The body of a list with every column it offers, as its creator makes it.
-template<typename Creator>
-void officeList(QTextDocument& doc)
+void startList(QTextDocument& doc)
 {
-    BigCompetition f;
-    if (!f.fill())
-        return;
-    struct WithBody : Creator
-    {
-        using Creator::Creator;
-        QTextDocument& bodyDocument() { return this->body; }
-    } creator(&f.db, &f.rules, f.competition);
-    QWidget parent;
-    for (QCheckBox* box : creator.optionsWidget(&parent)->template findChildren<QCheckBox*>()) {
-        if (box->objectName().startsWith("option") && !box->isChecked() && box->isEnabled())
-            box->click();
-    }
-    creator.create();
-    doc.setDefaultFont(creator.bodyDocument().defaultFont());
-    doc.setHtml(creator.bodyDocument().toHtml());
+    ListFixture f;
+    if (judgedCompetition(f, 120))
+        officeListBody(f, OfficeList::Start, doc);
 }
 
 } // namespace
@@ -846,9 +818,9 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
     QTest::addColumn<QStringList>("expected");  // what the breaks must include
     QTest::addColumn<bool>("fewerEdits");       // tables with several breaks, set in one edit
     // The office's lists on small paper, so that they run over some pages.
-    QTest::newRow("results list") << DocumentBuilder(officeList<ErgebnislistCreator>) << int(QPageSize::A7)
+    QTest::newRow("results list") << DocumentBuilder(resultsList) << int(QPageSize::A7)
                                   << QStringList{"add pagebreak to block"} << true;
-    QTest::newRow("start list") << DocumentBuilder(officeList<StarterlistCreator>) << int(QPageSize::A7)
+    QTest::newRow("start list") << DocumentBuilder(startList) << int(QPageSize::A7)
                                 << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A4)
                                                    << QStringList{"add pagebreak to block"} << true;
