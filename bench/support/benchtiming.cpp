@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 void quietDebugMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
@@ -22,4 +23,42 @@ double bestOf(int rounds, const std::function<void()>& run)
         fastest = std::min(fastest, double(timer.nsecsElapsed()) / 1e6);
     }
     return fastest;
+}
+
+namespace {
+
+double timed(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+} // namespace
+
+double medianOf(int rounds, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i)
+        times.push_back(timed(run));
+    return median(times);
+}
+
+std::pair<double, double> mediansInTurn(int rounds, const std::function<void()>& first,
+                                        const std::function<void()>& second)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int i = 0; i < rounds; ++i) {
+        firstTimes.push_back(timed(first));
+        secondTimes.push_back(timed(second));
+    }
+    return {median(firstTimes), median(secondTimes)};
 }
