@@ -4,12 +4,15 @@
 // and every column it offers (athletes' names, surnames in capitals,
 // nation, best performance, qualification points answered by a direct
 // connection as the office answers them, marks, jury), all disciplines.
-// Timed for each N, medians of five rounds:
+// Timed for each N, medians of five rounds; what is compared runs in turn in
+// every round, so that a machine slowing down or speeding up between rounds
+// shifts both sides alike:
 //   - ErgebnislistCreator::create: the list read anew, ranked, written as
 //     HTML into the body with the page header;
 //   - its print through print(QPrinter*) into a high-resolution PDF
 //     printer, in milliseconds per page, beside the toolkit's own
-//     QTextDocument::print of the same body into the same kind of printer;
+//     QTextDocument::print of the same list (in a body of its own, without
+//     a page size) into the same kind of printer;
 //   - the xlsx export of the same list through the creator's spreadsheet
 //     output (create and write; the file dialog answered by a stand-in):
 //     from a creator that never printed, after the office's print (as when
@@ -99,19 +102,15 @@ struct Printed
     double perPage() const { return pages ? ms / pages : 0; }
 };
 
+// One print into a high-resolution PDF printer.
 template<typename Print>
-Printed measurePrint(const QString& path, Print print)
+void printInto(const QString& path, Print print)
 {
-    Printed printed;
-    printed.ms = medianOf(rounds, [&] {
-        QFile::remove(path);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        print(printer);
-    });
-    printed.pages = pdfPages(path);
-    return printed;
+    QFile::remove(path);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    print(printer);
 }
 
 // The cells of a workbook as its reader gives them, by sheet.
@@ -184,11 +183,26 @@ bool run(int n, const QTemporaryDir& folder, Figures& f)
         return false;
     JorvProps::setDB(&db);
 
+    // The office's list, printed by the office and then exported.
     ResultsList creator(&db, competitionId);
     f.create = medianOf(rounds, [&] { creator.create(); });
+    QTextDocument& body = creator.bodyDocument();
+    // The same list printed by the toolkit: without a page size, as the
+    // office's print gets it. That print leaves its layout in the body.
+    ResultsList laidOut(&db, competitionId);
+    laidOut.create();
+    QTextDocument& laidOutBody = laidOut.bodyDocument();
+    laidOutBody.setPageSize(QSizeF());
+    const QString oursPdf = folder.filePath(QStringLiteral("ours.pdf"));
+    const QString qtPdf = folder.filePath(QStringLiteral("qt.pdf"));
+    const std::vector<double> prints = mediansInTurn(
+        rounds, {[&] { printInto(oursPdf, [&](QPrinter& printer) { creator.print(&printer); }); },
+                 [&] { printInto(qtPdf, [&](QPrinter& printer) { laidOutBody.print(&printer); }); }});
+    f.ours = {prints[0], pdfPages(oursPdf)};
+    f.qt = {prints[1], pdfPages(qtPdf)};
 
     // The spreadsheet output with its file dialog answered and nothing
-    // opened.
+    // opened: from a list never printed, and from the two printed ones.
     const QString book = folder.filePath(QStringLiteral("Ergebnisse%1.xlsx").arg(n));
     const DialogRunner previousRunner = setDialogRunner([&book](QDialog& dialog) {
         auto& files = static_cast<QFileDialog&>(dialog);
@@ -196,27 +210,18 @@ bool run(int n, const QTemporaryDir& folder, Figures& f)
         return int(QDialog::Accepted);
     });
     const DesktopOpener previousOpener = setDesktopOpener([](const QUrl&) { return true; });
-    const auto exportBook = [&](ResultsList& list) {
-        return medianOf(rounds, [&] {
+    const auto exportBook = [&book](ResultsList& list) {
+        return [&book, &list] {
             QFile::remove(book);
             list.excel();
-        });
+        };
     };
-    // A body that was never laid out.
     ResultsList fresh(&db, competitionId);
-    f.xlsxFresh = exportBook(fresh);
-
-    QTextDocument& body = creator.bodyDocument();
-    f.ours = measurePrint(folder.filePath(QStringLiteral("ours.pdf")),
-                          [&](QPrinter& printer) { creator.print(&printer); });
-    f.xlsxAfterPrint = exportBook(creator);
-    // The toolkit's print of the same body: without the page size the
-    // export gave it, as the office's print gets it.
-    creator.create();
-    body.setPageSize(QSizeF());
-    f.qt = measurePrint(folder.filePath(QStringLiteral("qt.pdf")), [&](QPrinter& printer) { body.print(&printer); });
-    // The export once more, the body now laid out by that print.
-    f.xlsxLaidOut = exportBook(creator);
+    const std::vector<double> exports =
+        mediansInTurn(rounds, {exportBook(fresh), exportBook(creator), exportBook(laidOut)});
+    f.xlsxFresh = exports[0];
+    f.xlsxAfterPrint = exports[1];
+    f.xlsxLaidOut = exports[2];
     setDialogRunner(previousRunner);
     setDesktopOpener(previousOpener);
     f.xlsxBytes = QFileInfo(book).size();
@@ -230,14 +235,15 @@ bool run(int n, const QTemporaryDir& folder, Figures& f)
         const QString ours = folder.filePath(QStringLiteral("writer%1.%2").arg(n).arg(QLatin1String(suffix)));
         const QString direct = folder.filePath(QStringLiteral("direct%1.%2").arg(n).arg(QLatin1String(suffix)));
         bool written = true;
-        const auto [writer, fed] = mediansInTurn(
-            rounds,
-            [&] {
-                JorvExcelWriter excel;
-                excel.sheetNames = QStringList{QStringLiteral("Ergebnisse")};
-                written = written && excel.write(ours, &body);
-            },
-            [&] { written = written && writeDirectly(direct, sheets, body.pageSize()); });
+        const std::vector<double> times = mediansInTurn(
+            rounds, {[&] {
+                         JorvExcelWriter excel;
+                         excel.sheetNames = QStringList{QStringLiteral("Ergebnisse")};
+                         written = written && excel.write(ours, &body);
+                     },
+                     [&] { written = written && writeDirectly(direct, sheets, body.pageSize()); }});
+        const double writer = times[0];
+        const double fed = times[1];
         if (!check(written, "workbooks written"))
             return false;
         (QLatin1String(suffix) == QLatin1String("xlsx") ? f.writerXlsx : f.writerXls) = writer;

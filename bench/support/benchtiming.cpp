@@ -51,14 +51,15 @@ double medianOf(int rounds, const std::function<void()>& run)
     return median(times);
 }
 
-std::pair<double, double> mediansInTurn(int rounds, const std::function<void()>& first,
-                                        const std::function<void()>& second)
+std::vector<double> mediansInTurn(int rounds, const std::vector<std::function<void()>>& runs)
 {
-    std::vector<double> firstTimes;
-    std::vector<double> secondTimes;
+    std::vector<std::vector<double>> times(runs.size());
     for (int i = 0; i < rounds; ++i) {
-        firstTimes.push_back(timed(first));
-        secondTimes.push_back(timed(second));
+        for (size_t r = 0; r < runs.size(); ++r)
+            times[r].push_back(timed(runs[r]));
     }
-    return {median(firstTimes), median(secondTimes)};
+    std::vector<double> medians;
+    for (const std::vector<double>& run : times)
+        medians.push_back(median(run));
+    return medians;
 }

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <utility>
+#include <vector>
 
 // Debug lines dropped, everything else to stderr.
 void quietDebugMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
@@ -12,6 +12,6 @@ void quietDebugMessages(QtMsgType type, const QMessageLogContext& context, const
 double bestOf(int rounds, const std::function<void()>& run);
 // The median of rounds runs, in milliseconds.
 double medianOf(int rounds, const std::function<void()>& run);
-// The medians of rounds runs of each of two, run in turn, in milliseconds.
-std::pair<double, double> mediansInTurn(int rounds, const std::function<void()>& first,
-                                        const std::function<void()>& second);
+// The medians of rounds runs of each, one run of each in turn in every round,
+// in milliseconds.
+std::vector<double> mediansInTurn(int rounds, const std::vector<std::function<void()>>& runs);
