@@ -2,7 +2,8 @@
 // the same cells: their sheet XML written with QXmlStreamWriter straight into
 // a QuaZip entry, with only the parts a workbook needs. Also the export of a
 // results document through JorvExcelWriter (both of its saves included).
-// Milliseconds, best of five.
+// Milliseconds, median of five rounds; a growth line from the first size to
+// the last.
 //
 // Usage: bench_spreadsheets [rows ...]   (default: 1000 10000)
 
@@ -23,15 +24,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const int rounds = 5;
 const int columns = 8;
 
-double best(const std::function<void()>& run)
+double timed(const std::function<void()>& run)
 {
-    return bestOf(rounds, run);
+    return medianOf(rounds, run);
 }
 
 // The cells of row r: place, start number, name, club, points, judges,
@@ -214,6 +216,8 @@ QString resultsHtml(int rows)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quietDebugMessages);
     QList<int> sizes;
@@ -223,11 +227,17 @@ int main(int argc, char** argv)
         sizes = {1000, 10000};
     QTemporaryDir dir;
     printf("%8s %12s %12s %8s %16s\n", "rows", "XlsxWriter", "baseline", "ratio", "JorvExcelWriter");
+    struct Times
+    {
+        int rows;
+        double writer, baseline, document;
+    };
+    std::vector<Times> all;
     for (int rows : sizes) {
         const QString xlsx = dir.filePath(QStringLiteral("writer.xlsx"));
         const QString baseline = dir.filePath(QStringLiteral("baseline.xlsx"));
-        const double writerMs = best([&] { writeWithXlsxWriter(xlsx, rows); });
-        const double baselineMs = best([&] { writeBaseline(baseline, rows); });
+        const double writerMs = timed([&] { writeWithXlsxWriter(xlsx, rows); });
+        const double baselineMs = timed([&] { writeBaseline(baseline, rows); });
         QTextDocument doc;
         QFont font = doc.defaultFont();
         font.setPointSize(10);
@@ -235,11 +245,20 @@ int main(int argc, char** argv)
         doc.setHtml(resultsHtml(rows));
         doc.setPageSize(QSizeF(8.26, 11.69));
         const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
-        const double documentMs = best([&] {
+        const double documentMs = timed([&] {
             JorvExcelWriter writer;
             writer.write(exported, &doc);
         });
         printf("%8d %12.1f %12.1f %8.2f %16.1f\n", rows, writerMs, baselineMs, writerMs / baselineMs, documentMs);
+        fflush(stdout);
+        all.push_back({rows, writerMs, baselineMs, documentMs});
+    }
+    if (all.size() > 1) {
+        const Times& a = all.front();
+        const Times& b = all.back();
+        printf("at %d rows against %d (rows x %.1f): XlsxWriter x %.2f, baseline x %.2f, JorvExcelWriter x %.2f\n",
+               b.rows, a.rows, double(b.rows) / a.rows, b.writer / a.writer, b.baseline / a.baseline,
+               b.document / a.document);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "jorvdocprinter.h"
 
+#include "pagedtable.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QDebug>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,11 +33,204 @@ QTextBlock blockBefore(QTextTable* table)
     return table->document()->findBlock(table->firstPosition()).previous();
 }
 
-void addPageBreak(const QTextBlock& block, QTextFormat::PageBreakFlags flag)
+QTextBlockFormat withBreakAfter(QTextBlockFormat format)
 {
-    QTextBlockFormat format = block.blockFormat();
-    format.setPageBreakPolicy(format.pageBreakPolicy() | flag);
-    QTextCursor(block).setBlockFormat(format);
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+    return format;
+}
+
+// A child of a table: a block of a cell or a frame in a cell.
+struct TableChild
+{
+    QTextFrame* frame;
+    QTextBlock block;
+    int row;
+};
+
+// Where the children of a table lie and the breaks that move them: in the
+// document's layout itself, or in a model of it.
+class TablePages
+{
+public:
+    explicit TablePages(QTextTable* table) : table(table) {}
+    virtual ~TablePages() = default;
+
+    virtual QRectF place(const TableChild& child) const = 0;
+    // The table format's page-break policy gets always-before.
+    virtual void breakBeforeTable() = 0;
+    // The block's page-break policy gets always-after.
+    virtual void breakAfter(const QTextBlock& block) = 0;
+
+    // Where the table lies, from the blocks of its first and last row:
+    // unlike the frame's rectangle this lays the document out only as far as
+    // the table.
+    QRectF tablePlace() const
+    {
+        QTextDocument* document = table->document();
+        const qreal top = place({nullptr, document->findBlock(table->cellAt(0, 0).firstPosition()), 0}).top();
+        qreal bottom = top;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
+            bottom = std::max(bottom, place({nullptr, last, 0}).bottom());
+        }
+        return QRectF(0, top, 0, bottom - top);
+    }
+
+protected:
+    QTextTable* table;
+};
+
+class LaidOutPages : public TablePages
+{
+public:
+    using TablePages::TablePages;
+
+    QRectF place(const TableChild& child) const override
+    {
+        QAbstractTextDocumentLayout* layout = table->document()->documentLayout();
+        return child.frame ? layout->frameBoundingRect(child.frame) : layout->blockBoundingRect(child.block);
+    }
+    void breakBeforeTable() override
+    {
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+    }
+    void breakAfter(const QTextBlock& block) override
+    {
+        QTextCursor(block).setBlockFormat(withBreakAfter(block.blockFormat()));
+    }
+};
+
+// The breaks made on the model, then set in the document in one edit.
+class ModelledPages : public TablePages
+{
+public:
+    ModelledPages(QTextTable* table, PagedTable& model) : TablePages(table), model(model) {}
+
+    QRectF place(const TableChild& child) const override { return model.place(child.block); }
+    void breakBeforeTable() override
+    {
+        if (!tableBreaks && !(table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            model.moveToNextPage();
+        tableBreaks = true;
+    }
+    void breakAfter(const QTextBlock& block) override
+    {
+        if (block.position() < table->firstPosition()) {
+            // The layout leaves out the break of an empty paragraph right
+            // before a table: it hides that paragraph in the table's border.
+            const QTextBlockFormat format = block.blockFormat();
+            const bool hidden = block.length() == 1 && table->firstPosition() == block.position() + 1
+                                && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+                                && !format.hasProperty(QTextFormat::BackgroundBrush);
+            if (!hidden && !(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
+                && !broken.contains(block.position()))
+                model.moveToNextPage();
+        } else {
+            model.breakAfter(block);
+        }
+        if (!broken.contains(block.position())) {
+            broken.insert(block.position());
+            blocks.append(block);
+        }
+    }
+
+    // Sets the breaks in one edit; true when the layout then puts every
+    // block of the table where the model does, otherwise the document is
+    // as it was.
+    bool setInDocument(QAbstractTextDocumentLayout* layout)
+    {
+        if (!tableBreaks && blocks.isEmpty())
+            return true;
+        const QTextTableFormat tableFormat = table->format();
+        QVector<QTextBlockFormat> formats;
+        QTextCursor edit(table->document());
+        edit.beginEditBlock();
+        if (tableBreaks) {
+            QTextTableFormat format = tableFormat;
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(format);
+        }
+        for (const QTextBlock& block : qAsConst(blocks)) {
+            formats.append(block.blockFormat());
+            QTextCursor(block).setBlockFormat(withBreakAfter(formats.constLast()));
+        }
+        edit.endEditBlock();
+        if (model.matches(layout))
+            return true;
+        edit.beginEditBlock();
+        if (tableBreaks)
+            table->setFormat(tableFormat);
+        for (int i = 0; i < blocks.size(); ++i)
+            QTextCursor(blocks.at(i)).setBlockFormat(formats.at(i));
+        edit.endEditBlock();
+        return false;
+    }
+
+private:
+    PagedTable& model;
+    bool tableBreaks = false;
+    QSet<int> broken;
+    QVector<QTextBlock> blocks;
+};
+
+QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
+{
+    const qreal bottom = place.top() + place.height();
+    return QString::asprintf("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d",
+                             place.top(), place.top() / pageHeight, bottom, bottom / pageHeight, bottom, page, row)
+        .toLatin1();
+}
+
+// The walk over a table's children from top to bottom; the debug lines of
+// the breaks it placed. The page the table's content has reached: a child
+// that runs over a page end is where the boundary falls; one that starts on a
+// later page shows where the layout already moved a whole row, which needs a
+// break only in the first three rows.
+QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
+                                     TablePages& pages)
+{
+    QVector<QByteArray> lines;
+    const QRectF box = pages.tablePlace();
+    const int topPage = int(box.top() / pageHeight);
+    if (topPage == int((box.top() + box.height()) / pageHeight))
+        return lines;
+    bool movedWhole = false;
+    if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
+        pages.breakBeforeTable();
+        movedWhole = true;
+    }
+    int page = int(pages.tablePlace().top() / pageHeight);
+    for (const TableChild& child : children) {
+        QRectF place = pages.place(child);
+        const int childTop = int(place.top() / pageHeight);
+        if (int((place.top() + place.height() - 0.01) / pageHeight) <= page)
+            continue;
+        const bool rowMoved = childTop > page;
+        page = childTop;
+        if (rowMoved && (child.row > 2 || movedWhole))
+            continue;
+        if (child.frame)
+            lines.append("is a frame");
+        lines.append(breakLine(place, pageHeight, childTop, child.row));
+        if (child.row <= 2) {
+            const QTextBlock before = blockBefore(table);
+            if (!movedWhole && before.isValid()) {
+                lines.append("insert pagebreak before table");
+                pages.breakAfter(before);
+                movedWhole = true;
+            }
+        } else {
+            // The row before ends its page: a break inside the row's own cells
+            // would move only the cell holding it.
+            lines.append("add pagebreak to block");
+            pages.breakAfter(table->document()->findBlock(table->cellAt(child.row - 1, 0).lastPosition()));
+        }
+        place = pages.place(child);
+        page = std::max(page, int((place.top() + place.height() - 0.01) / pageHeight));
+    }
+    return lines;
 }
 
 } // namespace
@@ -332,80 +528,42 @@ void JorvDocPrinter::image(const QTextImageFormat& format)
     }
 }
 
-// Where a table lies, from the blocks of its first and last row: unlike the
-// frame's rectangle this lays the document out only as far as the table.
-QRectF JorvDocPrinter::tablePlace(QTextTable* table) const
-{
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const qreal top = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
-    qreal bottom = top;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
-        bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
-    }
-    return QRectF(0, top, 0, bottom - top);
-}
-
 // Tables start on a new page rather than in the last tenth of one or with
 // fewer than three rows on it; a longer table breaks at the start of a row.
+// Each break moves what follows it, so the walk that places them reads where
+// the table's children lie anew after each one. Laying a long table out anew
+// costs as much as the whole table, and each time the layout also runs on
+// into the tables after it. So the walk runs on a model of how the document's
+// layout pages the table (PagedTable), when the model puts every block where
+// the layout does; its breaks are then set in one edit, and the layout they
+// give is checked against the model once more. Where the model does not
+// hold, the breaks are set one at a time in the document itself.
 void JorvDocPrinter::placePageBreaks(QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     if (pageHeight <= 0 || table->rows() == 0)
         return;
-    const QRectF box = tablePlace(table);
-    const int topPage = int(box.top() / pageHeight);
-    if (topPage == int((box.top() + box.height()) / pageHeight))
-        return;
-    bool movedWhole = false;
-    if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
-        movedWhole = true;
-    }
-
-    // The page the table's content has reached. A child that runs over a page
-    // end is where the boundary falls; one that starts on a later page shows
-    // where the layout already moved a whole row, which needs a break only in
-    // the first three rows.
-    int page = int(tablePlace(table).top() / pageHeight);
+    QVector<TableChild> children;
     for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
         const QTextBlock block = it.currentBlock();
-        QRectF rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
-        const int position = frame ? frame->firstPosition() : block.position();
-        const qreal rectBottom = rect.top() + rect.height();
-        const int childTop = int(rect.top() / pageHeight);
-        const int childBottom = int((rectBottom - 0.01) / pageHeight);
-        if (childBottom <= page)
-            continue;
-        const QTextTableCell cell = table->cellAt(position);
-        const bool rowMoved = childTop > page;
-        page = childTop;
-        if (rowMoved && (cell.row() > 2 || movedWhole))
-            continue;
-        if (frame)
-            qDebug("is a frame");
-        qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d",
-               rect.top(), rect.top() / pageHeight, rectBottom, rectBottom / pageHeight, rectBottom, childTop,
-               cell.row());
-        if (cell.row() <= 2) {
-            const QTextBlock before = blockBefore(table);
-            if (!movedWhole && before.isValid()) {
-                qDebug("insert pagebreak before table");
-                addPageBreak(before, QTextFormat::PageBreak_AlwaysAfter);
-                movedWhole = true;
-            }
-        } else {
-            // The row before ends its page: a break inside the row's own cells
-            // would move only the cell holding it.
-            qDebug("add pagebreak to block");
-            addPageBreak(table->cellAt(cell.row() - 1, 0).lastCursorPosition().block(),
-                         QTextFormat::PageBreak_AlwaysAfter);
-        }
-        rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
-        page = std::max(page, int((rect.top() + rect.height() - 0.01) / pageHeight));
+        children.append({frame, block, table->cellAt(frame ? frame->firstPosition() : block.position()).row()});
     }
+    // Laid out as far as the table's end.
+    layout->blockBoundingRect(document->findBlock(table->lastPosition()));
+
+    PagedTable model;
+    if (model.read(table) && model.matches(layout)) {
+        ModelledPages pages(table, model);
+        const QVector<QByteArray> lines = placeTableBreaks(table, children, pageHeight, pages);
+        if (pages.setInDocument(layout)) {
+            for (const QByteArray& line : lines)
+                qDebug("%s", line.constData());
+            return;
+        }
+    }
+    LaidOutPages pages(table);
+    for (const QByteArray& line : placeTableBreaks(table, children, pageHeight, pages))
+        qDebug("%s", line.constData());
 }

@@ -56,7 +56,6 @@ private:
 
     void releaseDocuments();
     void scaleDocument(QTextDocument* doc);
-    QRectF tablePlace(QTextTable* table) const;
     void placePageBreaks(QTextTable* table);
     void paintPages(QPagedPaintDevice* device, int firstPage, int lastPage);
 

@@ -85,5 +85,7 @@ protected:
     QString fileName;
     QVector<QTextFormat> formats;
     QTextTableFormat tableFormat;
+    // The grid column of the cell the walk is in, -1 outside tables.
+    int cellColumn = -1;
     QTextDocument* document = nullptr;
 };

@@ -7,17 +7,33 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace {
 
 // A block's text as a cell text: soft line breaks as line feeds, no-break
 // spaces as spaces, inline images left out.
-QString cellText(const QTextBlock& block)
+QString cellText(QString text)
 {
-    QString text = block.text();
-    text.replace(JorvDocWriter::lineSeparator, QStringLiteral("\n"));
-    text.replace(JorvDocWriter::noBreakSpace, QStringLiteral(" "));
-    text.remove(JorvDocWriter::objectReplacement);
+    const auto special = [](QChar c) { return c.unicode() == 0x2028 || c.unicode() == 0xa0 || c.unicode() == 0xfffc; };
+    if (std::any_of(text.cbegin(), text.cend(), special)) {
+        text.replace(JorvDocWriter::lineSeparator, QStringLiteral("\n"));
+        text.replace(JorvDocWriter::noBreakSpace, QStringLiteral(" "));
+        text.remove(JorvDocWriter::objectReplacement);
+    }
     return text;
+}
+
+// The text simplified with "," as ".", when it may be a plain number at all
+// (its first character after white space a sign or a digit).
+QString numberTextOf(const QString& text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    if (first == text.cend() || !(first->isDigit() || *first == QLatin1Char('+') || *first == QLatin1Char('-')))
+        return QString();
+    QString numberText = text.simplified();
+    numberText.replace(QLatin1Char(','), QLatin1Char('.'));
+    return numberText;
 }
 
 int fontWeight(const QTextCharFormat& format)
@@ -33,6 +49,8 @@ JorvExcelWriter::~JorvExcelWriter() = default;
 bool JorvExcelWriter::begin()
 {
     writer = ExcelWriter::create(fileName);
+    pending.reset();
+    facts.fill(FormatFacts(), formats.size() + 1);
     sheetIndex = 0;
     row = 0;
     newSheet = true;
@@ -76,6 +94,8 @@ void JorvExcelWriter::pageBreak()
 
 void JorvExcelWriter::tableBegin(QTextTable* table)
 {
+    if (pending)
+        writeCell(document->findBlock(pending->cell.firstPosition()));
     openSheet();
     if (!writer)
         return;
@@ -116,23 +136,64 @@ void JorvExcelWriter::rowEnd(bool)
     row += 1;
 }
 
-void JorvExcelWriter::cellEnd(bool) {}
+void JorvExcelWriter::cellEnd(bool)
+{
+    if (pending)
+        writeCell(document->findBlock(pending->cell.firstPosition()));
+}
 
+const JorvExcelWriter::FormatFacts& JorvExcelWriter::formatFacts(int index)
+{
+    if (index < 0 || index >= formats.size())
+        index = formats.size();  // no format of the document: the default format
+    FormatFacts& known = facts[index];
+    if (!known.known) {
+        const QTextCharFormat format = formats.value(index).toCharFormat();
+        known.font = format.font();
+        known.otherSize = document && known.font.pointSize() != document->defaultFont().pointSize();
+        known.bold = fontWeight(format) > 62;
+        known.background = format.background();
+        known.rowSpan = format.tableCellRowSpan();
+        known.columnSpan = format.tableCellColumnSpan();
+        known.known = true;
+    }
+    return known;
+}
+
+// The cell is written with its first block, which the walk hands over next:
+// a cursor at the cell would have the layout lay the document out as far as
+// the cell, and finding the block by the cell's position searches the
+// document once more.
 void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
 {
     if (!writer)
         return;
-    const QTextBlock first = cell.firstCursorPosition().block();
-    const QString text = cellText(first);
-    QString numberText = text.simplified();
-    numberText.replace(QLatin1Char(','), QLatin1Char('.'));
-    CellStyle style = writer->defaultStyle();
+    // The column from the walk: asking the cell searches the document.
+    pending = PendingCell{cell, header, cellColumn >= 0 ? cellColumn : cell.column()};
+}
 
-    const QTextCharFormat cellFormat = cell.format();
-    QFont font = cellFormat.font();
-    const QTextBlock::iterator fragments = first.begin();
-    if (!fragments.atEnd())
-        font = fragments.fragment().charFormat().font();
+void JorvExcelWriter::writeCell(const QTextBlock& first)
+{
+    const QTextTableCell cell = pending->cell;
+    const bool header = pending->header;
+    const int column = pending->column;
+    pending.reset();
+    // The text and the format of the first fragment in one pass over the
+    // fragments.
+    QString blockText;
+    int fragmentFormat = -1;
+    for (QTextBlock::iterator it = first.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragmentFormat < 0)
+            fragmentFormat = fragment.charFormatIndex();
+        blockText += fragment.text();
+    }
+    const QString text = cellText(blockText);
+    const QString numberText = numberTextOf(text);
+    // What the cell's format says, from the document's formats once for each
+    // format: asking the cell for its format copies it.
+    const FormatFacts& cellFormat = formatFacts(cell.tableCellFormatIndex());
+    const FormatFacts& font = fragmentFormat >= 0 ? formatFacts(fragmentFormat) : cellFormat;
 
     // Only a cell that a creator marked as its formula becomes one.
     const bool formula =
@@ -141,7 +202,7 @@ void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
     if (!header && !formula && SpreadsheetText::isPlainNumber(numberText)) {
         if (numberText.contains(QLatin1Char('.'))) {
             value = numberText.toDouble();
-        } else if (cell.column() > 2
+        } else if (column > 2
                    || (SpreadsheetText::isNumberBlock(first) && SpreadsheetText::isPlainCount(numberText))) {
             // In the first three columns only the ranks and start numbers
             // that their creator marked as numbers.
@@ -152,48 +213,53 @@ void JorvExcelWriter::cellBegin(const QTextTableCell& cell, bool header)
         }
     }
     const bool isText = value.userType() == QMetaType::QString;
-
-    bool styled = header;
-    if (document && font.pointSize() != document->defaultFont().pointSize()) {
-        style.font = font;
-        styled = true;
+    const Qt::Alignment align = isText ? first.blockFormat().alignment() : Qt::Alignment();
+    const bool aligned = (align & Qt::AlignHCenter) || (align & Qt::AlignRight);
+    const bool bold = isText && cellFormat.bold;
+    const bool filled = cellFormat.background.style() != Qt::NoBrush;
+    const bool styled = header || font.otherSize || aligned || bold || filled;
+    const bool merged = cellFormat.rowSpan > 1 || cellFormat.columnSpan > 1;
+    if (!styled) {
+        // The default style, as most cells of a list have it.
+        if (merged)
+            writer->merge(row, column, cellFormat.rowSpan, cellFormat.columnSpan, writer->defaultStyle());
+        if (formula)
+            writer->writeFormula(row, column, text, writer->defaultStyle());
+        else
+            writer->write(row, column, value);
+        return;
     }
+
+    CellStyle style = writer->defaultStyle();
+    if (font.otherSize)
+        style.font = font.font;
     if (header) {
         style.font.setWeight(75);
         style.border = 2;
     }
-    if (isText) {
-        const Qt::Alignment align = first.blockFormat().alignment();
-        if (align & Qt::AlignHCenter) {
-            style.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-            styled = true;
-        } else if (align & Qt::AlignRight) {
-            style.alignment = Qt::AlignRight | Qt::AlignVCenter;
-            styled = true;
-        }
-        if (fontWeight(cellFormat) > 62) {
-            style.font.setWeight(75);
-            style.border = 2;
-            styled = true;
-        }
+    if (align & Qt::AlignHCenter)
+        style.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    else if (align & Qt::AlignRight)
+        style.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (bold) {
+        style.font.setWeight(75);
+        style.border = 2;
     }
-    if (cellFormat.background().style() != Qt::NoBrush) {
-        style.background = cellFormat.background();
-        styled = true;
-    }
-    if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-        writer->merge(row, cell.column(), cell.rowSpan(), cell.columnSpan(), style);
+    if (filled)
+        style.background = cellFormat.background;
+    if (merged)
+        writer->merge(row, column, cellFormat.rowSpan, cellFormat.columnSpan, style);
     if (formula)
-        writer->writeFormula(row, cell.column(), text, styled ? style : writer->defaultStyle());
-    else if (styled)
-        writer->write(row, cell.column(), value, style);
+        writer->writeFormula(row, column, text, style);
     else
-        writer->write(row, cell.column(), value);
+        writer->write(row, column, value, style);
 }
 
 void JorvExcelWriter::writeBlock(const QTextBlock& block)
 {
-    if (insideTable() || !writer || block.text().isEmpty())
+    if (pending)
+        writeCell(block);
+    if (cellColumn >= 0 || insideTable() || !writer || block.text().isEmpty())
         return;
     openSheet();
     CellStyle style = writer->defaultStyle();
@@ -208,6 +274,6 @@ void JorvExcelWriter::writeBlock(const QTextBlock& block)
         if ((document && font.pointSize() != document->defaultFont().pointSize()) || bold)
             style.font = font;
     }
-    writer->write(row, 1, cellText(block), style);
+    writer->write(row, 1, cellText(block.text()), style);
     row += 1;
 }

@@ -8,8 +8,10 @@
 #include "jorvdocwriter.h"
 
 #include <QStringList>
+#include <QTextTable>
 
 #include <memory>
+#include <optional>
 
 class JorvExcelWriter : public JorvDocWriter
 {
@@ -38,9 +40,33 @@ protected:
     void pageBreak() override;
 
 private:
+    // What a character format says for a cell, found once for each format.
+    struct FormatFacts
+    {
+        bool known = false;
+        QFont font;
+        bool otherSize = false;  // a point size other than the document's
+        bool bold = false;
+        QBrush background;
+        int rowSpan = 1;
+        int columnSpan = 1;
+    };
+    const FormatFacts& formatFacts(int index);
+    // Writes the cell begun last, its first block given.
+    void writeCell(const QTextBlock& first);
     void openSheet();
 
     std::unique_ptr<ExcelWriter> writer;
+    // The cell begun and not yet written.
+    struct PendingCell
+    {
+        QTextTableCell cell;
+        bool header = false;
+        int column = 0;
+    };
+    std::optional<PendingCell> pending;
+    // By the format's index in the document, the default format last.
+    QVector<FormatFacts> facts;
     int sheetIndex = 0;
     int row = 0;
     bool newSheet = true;

@@ -13,6 +13,9 @@ namespace {
 constexpr int formulaState = 0x3D46584C;
 constexpr int numberState = 0x3D4E554D;
 
+// The cells' first blocks are taken from the document's structure: a
+// cursor at a cell would have the layout lay the document out as far as the
+// cell.
 void markCounts(QTextFrame* frame, int column)
 {
     for (QTextFrame* child : frame->childFrames()) {
@@ -21,7 +24,7 @@ void markCounts(QTextFrame* frame, int column)
                 const QTextTableCell cell = table->cellAt(row, column);
                 if (!cell.isValid() || cell.column() != column)
                     continue;
-                QTextBlock block = cell.firstCursorPosition().block();
+                QTextBlock block = table->document()->findBlock(cell.firstPosition());
                 if (SpreadsheetText::isPlainCount(block.text().trimmed()))
                     block.setUserState(numberState);
             }

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 XlsWriter::XlsWriter(const QString& fileName) : ExcelWriter(fileName) {}
@@ -25,6 +26,7 @@ void XlsWriter::setupPage(int, int orientation, const QMarginsF&)
 
 bool XlsWriter::addSheet(const QString& name)
 {
+    savedBytes.clear();
     QStringList taken;
     for (const Biff8::SheetData& s : data.sheets)
         taken << s.name;
@@ -78,6 +80,7 @@ void XlsWriter::createCorners(const SpreadsheetText::Formula& formula)
 
 bool XlsWriter::writeFormula(int row, int column, const QString& formula, const CellStyle& style)
 {
+    savedBytes.clear();
     if (current < 0 || row < 0 || row >= Biff8::maxRows || column < 0 || column >= Biff8::maxColumns)
         return false;
     SpreadsheetText::Formula parsed;
@@ -99,6 +102,7 @@ bool XlsWriter::writeFormula(int row, int column, const QString& formula, const 
 
 bool XlsWriter::write(int row, int column, const QVariant& value, const CellStyle& style)
 {
+    savedBytes.clear();
     if (current < 0 || row < 0 || row >= Biff8::maxRows || column < 0 || column >= Biff8::maxColumns)
         return false;
     Biff8::CellRecord* c = nullptr;
@@ -157,6 +161,7 @@ void XlsWriter::applyStyle(Biff8::CellRecord& c, const CellStyle& style, quint16
 
 bool XlsWriter::merge(int row, int column, int rows, int columns, const CellStyle&)
 {
+    savedBytes.clear();
     if (current < 0 || rows < 1 || columns < 1 || row < 0 || column < 0 || row + rows > Biff8::maxRows
         || column + columns > Biff8::maxColumns)
         return false;
@@ -171,6 +176,7 @@ bool XlsWriter::merge(int row, int column, int rows, int columns, const CellStyl
 
 bool XlsWriter::setColumnWidth(int column, double inches)
 {
+    savedBytes.clear();
     if (current < 0 || column < 0 || column >= Biff8::maxColumns)
         return false;
     const int width = int(inches * 2877);
@@ -200,8 +206,12 @@ quint16 XlsWriter::xfIndex(const Biff8::XfRecord& xf)
     return index;
 }
 
-bool XlsWriter::save(const QString& path)
+QByteArray XlsWriter::workbookStream() const
 {
+    const bool withoutFormulas = std::all_of(formulas.cbegin(), formulas.cend(),
+                                             [](const XlsFormula::Formulas& sheet) { return sheet.empty(); });
+    if (!data.sheets.isEmpty() && withoutFormulas)
+        return Biff8::workbookStream(data);  // nothing to compute: no copy
     Biff8::BookData book = data;
     if (book.sheets.isEmpty()) {
         book.sheets.append(Biff8::SheetData());
@@ -210,11 +220,21 @@ bool XlsWriter::save(const QString& path)
     // Formula results as the cells stand now, for readers that show them.
     for (int i = 0; i < data.sheets.size(); ++i)
         XlsFormula::computeResults(book.sheets[i], formulas[size_t(i)]);
-    const QByteArray bytes = CompoundFile::build(QStringLiteral("Workbook"), Biff8::workbookStream(book));
+    return Biff8::workbookStream(book);
+}
+
+bool XlsWriter::save(const QString& path)
+{
+    // The workbook unchanged since the last save (as when the writer saves
+    // once more as it goes) is the same bytes once more.
+    QByteArray bytes = savedBytes;
+    if (bytes.isEmpty())
+        bytes = CompoundFile::build(QStringLiteral("Workbook"), workbookStream());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         qWarning() << "XlsWriter::save" << path << "failed:" << out.errorString();
         return false;
     }
+    savedBytes = bytes;
     return true;
 }

@@ -41,6 +41,7 @@ protected:
     bool saveOwnFile() override;
 
 private:
+    QByteArray workbookStream() const;
     Biff8::CellRecord* label(int row, int column, const QString& text);
     void createCorners(const SpreadsheetText::Formula& formula);
     void applyStyle(Biff8::CellRecord& c, const CellStyle& style, quint16 numberFormat);
@@ -52,4 +53,5 @@ private:
     std::vector<XlsFormula::Formulas> formulas;  // of each sheet
     int current = -1;  // the sheet being written
     QHash<Biff8::XfRecord, quint16> xfIndexes;
+    QByteArray savedBytes;  // of the last save, until the workbook changes
 };

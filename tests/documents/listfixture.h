@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+class QTextDocument;
+
 // The women's elite singles and pairs of the fixture.
 extern const int singles;
 extern const int pairs;
@@ -31,3 +33,12 @@ struct ListFixture : OfficeFixture
     // "Ansager|Schreiber|Obmann".
     void judgeFinal(int sheet, int execution, const QDateTime& when = QDateTime());
 };
+
+// The fixture's competition with the given number of starters, two in three
+// of them singles and the others pairs, nine in ten of them judged; false
+// when the fixture does not open.
+bool judgedCompetition(ListFixture& f, int starters);
+
+enum class OfficeList { Results, Start };
+// The body of the list, with every column it offers, as its creator makes it.
+void officeListBody(ListFixture& f, OfficeList list, QTextDocument& body);

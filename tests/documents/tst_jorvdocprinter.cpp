@@ -1,6 +1,8 @@
 // Paged printing: header, footer, page numbers, page ranges, margins, the
 // scaling of the copies and the page breaks before and inside tables.
 #include "documents/jorvdocprinter.h"
+#include "documentbuilder.h"
+#include "listfixture.h"
 #include "pagerecorder.h"
 #include "testsupport.h"
 
@@ -138,6 +140,257 @@ std::unique_ptr<QPrinter> pdfPrinter()
     return printer;
 }
 
+
+// ---- the breaks placed one at a time -----------------------------------------
+
+// Where a table lies, from the blocks of its first and last row.
+QRectF tablePlace(QTextDocument* document, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal top = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
+    qreal bottom = top;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
+        bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
+    }
+    return QRectF(0, top, 0, bottom - top);
+}
+
+void addBreak(const QTextBlock& block, QTextFormat::PageBreakFlags flag)
+{
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(format.pageBreakPolicy() | flag);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+// The page breaks of a table as the printer placed them when it was first
+// built: the document's layout is read anew after every single break.
+void placeOneAtATime(QTextDocument* document, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    if (pageHeight <= 0 || table->rows() == 0)
+        return;
+    const QRectF box = tablePlace(document, table);
+    const int topPage = int(box.top() / pageHeight);
+    if (topPage == int((box.top() + box.height()) / pageHeight))
+        return;
+    bool movedWhole = false;
+    if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+        movedWhole = true;
+    }
+    int page = int(tablePlace(document, table).top() / pageHeight);
+    for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
+        QTextFrame* frame = it.currentFrame();
+        const QTextBlock block = it.currentBlock();
+        QRectF rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
+        const int position = frame ? frame->firstPosition() : block.position();
+        const qreal rectBottom = rect.top() + rect.height();
+        const int childTop = int(rect.top() / pageHeight);
+        if (int((rectBottom - 0.01) / pageHeight) <= page)
+            continue;
+        const QTextTableCell cell = table->cellAt(position);
+        const bool rowMoved = childTop > page;
+        page = childTop;
+        if (rowMoved && (cell.row() > 2 || movedWhole))
+            continue;
+        if (frame)
+            qDebug("is a frame");
+        qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
+               rect.top() / pageHeight, rectBottom, rectBottom / pageHeight, rectBottom, childTop, cell.row());
+        if (cell.row() <= 2) {
+            const QTextBlock before = document->findBlock(table->firstPosition()).previous();
+            if (!movedWhole && before.isValid()) {
+                qDebug("insert pagebreak before table");
+                addBreak(before, QTextFormat::PageBreak_AlwaysAfter);
+                movedWhole = true;
+            }
+        } else {
+            qDebug("add pagebreak to block");
+            addBreak(table->cellAt(cell.row() - 1, 0).lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
+        }
+        rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
+        page = std::max(page, int((rect.top() + rect.height() - 0.01) / pageHeight));
+    }
+}
+
+void listTables(QTextFrame* frame, QList<QTextTable*>& tables)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables << table;
+        listTables(child, tables);
+    }
+}
+
+// A printer that keeps the page breaks of its body copy as the page-break
+// pass left them, the debug lines of that pass and the number of edits it
+// made to the copy; with oneAtATime it places them as the printer did at
+// first.
+class BreakRecorder : public JorvDocPrinter
+{
+public:
+    explicit BreakRecorder(bool oneAtATime) : oneAtATime(oneAtATime) {}
+
+    QStringList breaks;  // "block <position>" or "table <position>" with the policy
+    QStringList lines;
+    int edits = 0;
+
+protected:
+    bool begin() override
+    {
+        if (!scalingPass) {
+            log = std::make_unique<DebugLog>();
+            QObject::connect(document, &QTextDocument::contentsChange, [this] { ++edits; });
+        }
+        return JorvDocPrinter::begin();
+    }
+    void tableBegin(QTextTable* table) override
+    {
+        if (!scalingPass && oneAtATime)
+            placeOneAtATime(document, table);
+        else
+            JorvDocPrinter::tableBegin(table);
+    }
+    bool end() override
+    {
+        if (!scalingPass) {
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                if (const int policy = block.blockFormat().pageBreakPolicy())
+                    breaks << QStringLiteral("block %1 %2").arg(block.position()).arg(policy);
+            }
+            QList<QTextTable*> tables;
+            listTables(document->rootFrame(), tables);
+            for (QTextTable* table : qAsConst(tables)) {
+                if (const int policy = table->format().pageBreakPolicy())
+                    breaks << QStringLiteral("table %1 %2").arg(table->firstPosition()).arg(policy);
+            }
+            for (const QString& line : log->lines(QtDebugMsg)) {
+                if (line.startsWith("break inside") || line.contains("pagebreak") || line == "is a frame")
+                    lines << line;
+            }
+            log.reset();
+        }
+        return JorvDocPrinter::end();
+    }
+
+private:
+    bool oneAtATime;
+    std::unique_ptr<DebugLog> log;
+};
+
+// ---- documents with many tables ------------------------------------------------
+
+QString cellText(int table, int row, int column, int lines)
+{
+    QString text = QStringLiteral("T%1R%2C%3").arg(table).arg(row).arg(column);
+    for (int line = 1; line < lines; ++line)
+        text += QStringLiteral("<br>line %1").arg(line);
+    return text;
+}
+
+// Tables as the lists make them: a heading, two header rows, rows of one to
+// six lines, a line break after the table.
+void listTables(QTextDocument& doc)
+{
+    QFont font = doc.defaultFont();
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    QString html;
+    for (int t = 0; t < 7; ++t) {
+        html += QStringLiteral("<h3>Table %1</h3><table border=\"0\" width=\"100%\" cellspacing=\"2\" cellpadding=\"0\">"
+                               "<thead><tr><td colspan=\"3\">Discipline %1</td><td>Quali</td></tr>"
+                               "<tr><td>Place</td><td>Name</td><td>Club</td><td>Points</td></tr></thead>")
+                    .arg(t);
+        const int rows = 20 + 23 * t;
+        for (int r = 0; r < rows; ++r) {
+            const int lines = (r * 7 + t) % 9 < 6 ? 1 : 1 + (r + t) % 6;
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td align=\"right\">%4</td></tr>")
+                        .arg(r + 1)
+                        .arg(cellText(t, r, 1, lines), cellText(t, r, 2, 1))
+                        .arg(100 - r);
+        }
+        html += QStringLiteral("</table><br>");
+    }
+    doc.setHtml(html);
+}
+
+// Bordered tables with padded cells, some of them in the middle of their
+// rows, and a paragraph of some height between them.
+void paddedTables(QTextDocument& doc)
+{
+    QString html;
+    for (int t = 0; t < 6; ++t) {
+        html += QStringLiteral("<p style=\"margin-top:%1px\">Before %2</p>"
+                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><thead><tr><th>A</th><th>B</th>"
+                               "</tr></thead>")
+                    .arg(7 * t)
+                    .arg(t);
+        for (int r = 0; r < 25 + 17 * t; ++r) {
+            html += QStringLiteral("<tr><td valign=\"%1\">%2</td><td>%3</td></tr>")
+                        .arg(r % 3 ? "top" : "middle", cellText(t, r, 0, 1), cellText(t, r, 1, 1 + r % 4));
+        }
+        html += QStringLiteral("</table>");
+    }
+    doc.setHtml(html);
+}
+
+// Many short tables, some after an empty paragraph: tables start in the
+// last tenth of a page or break in their first rows.
+void shortTables(QTextDocument& doc)
+{
+    QString html;
+    for (int t = 0; t < 120; ++t) {
+        html += t % 4 == 1 ? QStringLiteral("<p></p>") : QStringLiteral("<p>Table %1</p>").arg(t);
+        html += QStringLiteral("<table border=\"0\" cellspacing=\"2\">");
+        for (int r = 0; r < 3 + t % 5; ++r)
+            html += QStringLiteral("<tr><td>%1</td><td>x</td></tr>").arg(cellText(t, r, 0, 1 + (r * 2 + t) % 5));
+        html += QStringLiteral("</table>");
+    }
+    doc.setHtml(html);
+}
+
+// Tables the model of the layout does not follow: a table in a cell, a cell
+// spanning rows.
+void nestedTables(QTextDocument& doc)
+{
+    QString html;
+    for (int t = 0; t < 4; ++t) {
+        html += QStringLiteral("<p>Table %1</p><table border=\"1\" cellspacing=\"2\">").arg(t);
+        for (int r = 0; r < 40; ++r) {
+            if (r % 9 == 4)
+                html += QStringLiteral("<tr><td rowspan=\"2\">%1</td><td>%2</td></tr><tr><td>%3</td></tr>")
+                            .arg(cellText(t, r, 0, 3), cellText(t, r, 1, 1), cellText(t, r + 1, 1, 2));
+            else if (r % 9 != 5)
+                html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                            .arg(cellText(t, r, 0, 1),
+                                 r % 11 == 3 ? QStringLiteral("<table border=\"1\"><tr><td>in</td></tr><tr><td>"
+                                                              "nested</td></tr></table>")
+                                             : cellText(t, r, 1, 2));
+        }
+        html += QStringLiteral("</table>");
+    }
+    doc.setHtml(html);
+}
+
+// The office's lists of 120 starters.
+void resultsList(QTextDocument& doc)
+{
+    ListFixture f;
+    if (judgedCompetition(f, 120))
+        officeListBody(f, OfficeList::Results, doc);
+}
+
+void startList(QTextDocument& doc)
+{
+    ListFixture f;
+    if (judgedCompetition(f, 120))
+        officeListBody(f, OfficeList::Start, doc);
+}
+
 } // namespace
 
 class TestJorvDocPrinter : public QObject
@@ -159,6 +412,10 @@ private slots:
     void scalingPass();
     void pageBreaks_data();
     void pageBreaks();
+    void breaksAsPlacedOneAtATime_data();
+    void breaksAsPlacedOneAtATime();
+    void bodyAsItWas_data();
+    void bodyAsItWas();
 };
 
 void TestJorvDocPrinter::onePage()
@@ -552,6 +809,97 @@ void TestJorvDocPrinter::pageBreaks()
             QCOMPARE(seen, 1);
         }
     }
+}
+
+void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
+{
+    QTest::addColumn<DocumentBuilder>("build");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QStringList>("expected");  // what the breaks must include
+    QTest::addColumn<bool>("fewerEdits");       // tables with several breaks, set in one edit
+    // The office's lists on small paper, so that they run over some pages.
+    QTest::newRow("results list") << DocumentBuilder(resultsList) << int(QPageSize::A7)
+                                  << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("start list") << DocumentBuilder(startList) << int(QPageSize::A7)
+                                << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A4)
+                                                   << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("padded cells") << DocumentBuilder(paddedTables) << int(QPageSize::A4)
+                                  << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("short tables") << DocumentBuilder(shortTables) << int(QPageSize::A4)
+                                  << QStringList{"insert pagebreak before table", "table"} << false;
+    QTest::newRow("nested tables, spanned rows") << DocumentBuilder(nestedTables) << int(QPageSize::A4)
+                                                 << QStringList{"add pagebreak to block", "is a frame"} << false;
+}
+
+// The printer finds the breaks of a table from one layout, where it placed
+// them one at a time once: the same breaks, the same debug lines and the
+// same pages.
+void TestJorvDocPrinter::breaksAsPlacedOneAtATime()
+{
+    QFETCH(DocumentBuilder, build);
+    QFETCH(int, paper);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, fewerEdits);
+    QTextDocument body;
+    build(body);
+
+    PageRecorder before;
+    before.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    BreakRecorder oneAtATime(true);
+    oneAtATime.print(&before, &body, nullptr, "f");
+    PageRecorder now;
+    now.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    BreakRecorder printer(false);
+    printer.print(&now, &body, nullptr, "f");
+
+    QVERIFY(before.pages.size() > 2);
+    for (const QString& what : expected) {
+        QVERIFY2(oneAtATime.lines.join('\n').contains(what) || oneAtATime.breaks.join('\n').contains(what),
+                 qPrintable(what));
+    }
+    QCOMPARE(printer.breaks, oneAtATime.breaks);
+    // One edit for the breaks of a table, not one for each break.
+    QVERIFY(printer.edits <= oneAtATime.edits);
+    if (fewerEdits)
+        QVERIFY(printer.edits < oneAtATime.edits);
+    QCOMPARE(printer.lines, oneAtATime.lines);
+    QCOMPARE(now.pages.size(), before.pages.size());
+    for (int page = 0; page < before.pages.size(); ++page)
+        QCOMPARE(now.texts(page), before.texts(page));
+}
+
+void TestJorvDocPrinter::bodyAsItWas_data()
+{
+    QTest::addColumn<bool>("laidOut");
+    QTest::newRow("never laid out") << false;
+    QTest::newRow("laid out at a page size of its own") << true;
+}
+
+// The print places its breaks and page size in a copy: the body keeps its
+// page size, gets no page break and no layout, so a later export or print
+// starts from the same body.
+void TestJorvDocPrinter::bodyAsItWas()
+{
+    QFETCH(bool, laidOut);
+    QTextDocument body;
+    listTables(body);
+    if (laidOut) {
+        body.setPageSize(QSizeF(500, 700));
+        QVERIFY(body.size().height() > 700);
+    }
+    const QString html = body.toHtml();
+    const QSizeF pageSize = body.pageSize();
+    const int revision = body.revision();
+
+    PageRecorder recorder;
+    JorvDocPrinter().print(&recorder, &body, nullptr, "f");
+    QVERIFY(recorder.pages.size() > 2);
+    QCOMPARE(body.toHtml(), html);
+    QVERIFY(!html.contains("page-break"));
+    QCOMPARE(body.pageSize(), pageSize);
+    QCOMPARE(body.revision(), revision);
+    QCOMPARE(body.findChild<QAbstractTextDocumentLayout*>() != nullptr, laidOut);
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)

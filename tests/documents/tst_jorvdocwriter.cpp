@@ -2,11 +2,13 @@
 // the page-size functions.
 #include "documents/jorvdocwriter.h"
 #include "documentbuilder.h"
+#include "listfixture.h"
 #include "testsupport.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
@@ -171,6 +173,70 @@ void nestedTable(QTextDocument& doc)
     setCellText(outer, 2, 0, "d");
 }
 
+// Logs each cell the walk begins with the grid column the walk names for it,
+// and each block it hands over, by position; "-" for the column outside a
+// cell.
+class CellWriter : public JorvDocWriter
+{
+public:
+    QStringList log;
+
+protected:
+    void writeBlock(const QTextBlock& block) override
+    {
+        log << QStringLiteral("block %1 column %2").arg(block.position()).arg(cellColumn);
+    }
+    void tableBegin(QTextTable*) override { log << QStringLiteral("table column %1").arg(cellColumn); }
+    void cellBegin(const QTextTableCell& cell, bool) override
+    {
+        log << QStringLiteral("cell %1 column %2").arg(cell.firstPosition()).arg(cellColumn);
+    }
+};
+
+// The same log from the cells' own answers: the cells at their top-left
+// corners in reading order, their blocks and frames from the cells.
+void expectCells(QTextFrame* frame, QStringList& log, int column = -1)
+{
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        log << QStringLiteral("table column %1").arg(column);
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                log << QStringLiteral("cell %1 column %2").arg(cell.firstPosition()).arg(cell.column());
+                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                    if (it.currentFrame())
+                        expectCells(it.currentFrame(), log, cell.column());
+                    else
+                        log << QStringLiteral("block %1 column %2").arg(it.currentBlock().position()).arg(c);
+                }
+            }
+        }
+        return;
+    }
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            expectCells(it.currentFrame(), log, column);
+        else
+            log << QStringLiteral("block %1 column %2").arg(it.currentBlock().position()).arg(column);
+    }
+}
+
+void cellsOfManyBlocks(QTextDocument& doc)
+{
+    doc.setHtml("<p>vor</p><table><tr><td>a<p>b</p><p></p></td><td></td><td rowspan=\"2\">r<br>s</td></tr>"
+                "<tr><td colspan=\"2\"><ul><li>x</li><li>y</li></ul></td></tr>"
+                "<tr><td>c</td><td>d</td><td>e</td></tr></table><p>nach</p><table><tr><td>z</td></tr></table>");
+}
+
+void resultsList(QTextDocument& doc)
+{
+    ListFixture f;
+    if (judgedCompetition(f, 30))
+        officeListBody(f, OfficeList::Results, doc);
+}
+
 } // namespace
 
 class TestJorvDocWriter : public QObject
@@ -181,6 +247,8 @@ private slots:
     void walk_data();
     void walk();
     void ownWriteBlockSeesEmptyBlocks();
+    void cellsAsTheyHoldThem_data();
+    void cellsAsTheyHoldThem();
     void nullDocument();
     void failingBeginOrEnd_data();
     void failingBeginOrEnd();
@@ -276,6 +344,31 @@ void TestJorvDocWriter::ownWriteBlockSeesEmptyBlocks()
     QVERIFY(writer.write("out", &doc));
     QCOMPARE(writer.log, (QStringList{"begin", "frameBegin root", "writeBlock 'A'", "writeBlock ''",
                                       "writeBlock 'B'", "end"}));
+}
+
+void TestJorvDocWriter::cellsAsTheyHoldThem_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("spanning cells") << Builder(spanningCell);
+    QTest::newRow("cells of several blocks, empty cells, lists") << Builder(cellsOfManyBlocks);
+    QTest::newRow("nested table") << Builder(nestedTable);
+    QTest::newRow("results list") << Builder(resultsList);
+}
+
+// The walk finds each cell's blocks in the document's order of cells and
+// names the cell's grid column: the same cells, columns and blocks as the
+// cells themselves give.
+void TestJorvDocWriter::cellsAsTheyHoldThem()
+{
+    QFETCH(Builder, build);
+    QTextDocument doc;
+    build(doc);
+    QStringList expected;
+    expectCells(doc.rootFrame(), expected);
+    QVERIFY(expected.filter(QStringLiteral("cell ")).size() >= 3);
+    CellWriter writer;
+    QVERIFY(writer.write("out", &doc));
+    QCOMPARE(writer.log, expected);
 }
 
 void TestJorvDocWriter::nullDocument()

@@ -3,15 +3,27 @@
 // numbers beside texts that look like them, read back by openpyxl, xlrd and
 // LibreOffice.
 #include "documents/jorvcsvwriter.h"
+#include "documents/jorvdocprinter.h"
 #include "documents/jorvexcelwriter.h"
+#include "documents/jorvhtmlwriter.h"
+#include "documents/jorvrtfwriter.h"
 #include "documents/spreadsheettext.h"
+#include "documentbuilder.h"
+#include "listfixture.h"
+#include "pagerecorder.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
 
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
@@ -57,6 +69,92 @@ struct MendTexts
         "NaN", "Inf", "1e3", "a;b", "sagt \"ja\"", "zwei\nZeilen"};
 };
 
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files every writer makes of the document; the parts of a workbook
+// package each on its own (the package's entries carry the time of writing).
+QMap<QString, QByteArray> writtenFiles(QTextDocument& doc)
+{
+    QMap<QString, QByteArray> files;
+    const QString xlsx = tempFilePath("written.xlsx");
+    const QString xls = tempFilePath("written.xls");
+    const QString csv = tempFilePath("written.csv");
+    const QString rtf = tempFilePath("written.rtf");
+    JorvExcelWriter xlsxWriter;
+    JorvExcelWriter xlsWriter;
+    JorvCsvWriter csvWriter;
+    JorvRtfWriter rtfWriter;
+    JorvHtmlWriter htmlWriter;
+    QBuffer html;
+    if (!xlsxWriter.write(xlsx, &doc) || !xlsWriter.write(xls, &doc) || !csvWriter.write(csv, &doc)
+        || !rtfWriter.write(rtf, &doc, nullptr, "f") || !htmlWriter.write(&html, &doc))
+        return {};
+    QuaZip package(xlsx);
+    if (!package.open(QuaZip::mdUnzip))
+        return {};
+    for (bool more = package.goToFirstFile(); more; more = package.goToNextFile()) {
+        QuaZipFile part(&package);
+        if (!part.open(QIODevice::ReadOnly))
+            return {};
+        files["xlsx " + package.getCurrentFileName()] = part.readAll();
+    }
+    files["xls"] = fileBytes(xls);
+    files["csv"] = fileBytes(csv);
+    files["rtf"] = fileBytes(rtf);
+    files["html"] = html.data();
+    return files;
+}
+
+void collectTables(QTextFrame* frame, QList<QTextTable*>& tables)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables << table;
+        collectTables(child, tables);
+    }
+}
+
+// The office's lists of 60 starters, and a table of creator formulas, marked
+// counts and cells that begin with a table, an image or nothing at all.
+void resultsList(QTextDocument& doc)
+{
+    ListFixture f;
+    if (judgedCompetition(f, 60))
+        officeListBody(f, OfficeList::Results, doc);
+}
+
+void startList(QTextDocument& doc)
+{
+    ListFixture f;
+    if (judgedCompetition(f, 60))
+        officeListBody(f, OfficeList::Start, doc);
+}
+
+void oddCells(QTextDocument& doc)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl("pic.png"), picture);
+    QString html = "<table><thead><tr><th>Platz</th><th>Nr.</th><th>Name</th><th>Summe</th></tr></thead>";
+    for (int r = 0; r < 12; ++r) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(r + 1)
+                    .arg(r % 4 == 1 ? QString() : QString::number(101 + r))
+                    .arg(r % 3 == 0 ? QStringLiteral("<table><tr><td>inner %1</td></tr></table>after").arg(r)
+                                    : r % 3 == 1 ? QStringLiteral("<img src=\"pic.png\"> Name %1").arg(r)
+                                                 : QStringLiteral("Name %1<br>zweite Zeile").arg(r))
+                    .arg(r % 2 ? SpreadsheetText::formulaHtml(QStringLiteral("=SUM(B%1:C%1)").arg(r + 2))
+                               : QStringLiteral("%1,5").arg(r));
+    }
+    doc.setHtml(html + "</table>");
+    SpreadsheetText::markCountColumn(doc, 0);
+}
+
 } // namespace
 
 } // namespace tst_jorvexcelwriter
@@ -87,6 +185,8 @@ private slots:
     void markedCountsAreNumbers();
     void failures_data();
     void failures();
+    void sameFilesWhateverTheLayout_data();
+    void sameFilesWhateverTheLayout();
 };
 
 void TestJorvExcelWriter::resultsTable()
@@ -506,6 +606,53 @@ void TestJorvExcelWriter::failures()
     }
     QVERIFY(log.has("creting the document failed"));
     QVERIFY(!QFile::exists(full));
+}
+
+void TestJorvExcelWriter::sameFilesWhateverTheLayout_data()
+{
+    QTest::addColumn<DocumentBuilder>("build");
+    QTest::newRow("results list") << DocumentBuilder(resultsList);
+    QTest::newRow("start list") << DocumentBuilder(startList);
+    QTest::newRow("formulas, counts, odd first cells") << DocumentBuilder(oddCells);
+}
+
+// The writers read each cell's text and marks from the document's blocks:
+// the same first block of every cell as a cursor at the cell finds, and the
+// same files whether or not the document has been laid out (and printed)
+// before, as after the print dialog printed it and then exported it.
+void TestJorvExcelWriter::sameFilesWhateverTheLayout()
+{
+    QFETCH(DocumentBuilder, build);
+    QTextDocument doc;
+    build(doc);
+    doc.setPageSize(QSizeF(8.26, 11.69));
+    QList<QTextTable*> tables;
+    collectTables(doc.rootFrame(), tables);
+    QVERIFY(tables.size() >= 1);
+    const QMap<QString, QByteArray> fresh = writtenFiles(doc);
+    QVERIFY(!fresh.isEmpty());
+    QVERIFY(doc.findChild<QAbstractTextDocumentLayout*>() == nullptr);
+
+    int cells = 0;
+    for (QTextTable* table : qAsConst(tables)) {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QCOMPARE(doc.findBlock(cell.firstPosition()).position(), cell.firstCursorPosition().block().position());
+                ++cells;
+            }
+        }
+    }
+    QVERIFY(cells > 40);
+
+    PageRecorder recorder;
+    JorvDocPrinter().print(&recorder, &doc, nullptr, "f");
+    QVERIFY(!recorder.pages.isEmpty());
+    QVERIFY(doc.documentLayout()->documentSize().width() > 0);
+    const QMap<QString, QByteArray> laidOut = writtenFiles(doc);
+    QCOMPARE(laidOut.keys(), fresh.keys());
+    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
+        QVERIFY2(laidOut.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 JORV_TEST_MAIN(TestJorvExcelWriter)

@@ -19,7 +19,21 @@ const int textCell = 1;    // xlrd's cell types
 const int numberCell = 2;
 const int booleanCell = 4;
 
+using Change = bool (*)(XlsWriter&);
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
+
+} // namespace tst_xlswriter
+
+Q_DECLARE_METATYPE(tst_xlswriter::Change)
+
+namespace tst_xlswriter {
 
 class TestXlsWriter : public QObject
 {
@@ -40,6 +54,8 @@ private slots:
     void saveIntoMissingFolderFails();
     void savesOnDestruction();
     void largeWorkbook();
+    void saveAgainHasTheChanges_data();
+    void saveAgainHasTheChanges();
 };
 
 void TestXlsWriter::cells_data()
@@ -364,6 +380,52 @@ void TestXlsWriter::largeWorkbook()
     const QJsonObject book = Oracle::readXls(path);
     QCOMPARE(Oracle::xlsCell(book, 39999, 0).value("value").toString(), text + "39999");
     QCOMPARE(Oracle::xlsCell(book, 0, 0).value("value").toString(), text + "0");
+}
+
+void TestXlsWriter::saveAgainHasTheChanges_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("a cell") << Change([](XlsWriter& w) { return w.write(3, 1, "neu"); });
+    QTest::newRow("a styled cell") << Change([](XlsWriter& w) {
+        CellStyle style;
+        style.border = 2;
+        return w.write(0, 0, 7.5, style);
+    });
+    QTest::newRow("a formula") << Change([](XlsWriter& w) { return w.writeFormula(2, 0, "=SUM(A1:A2)", CellStyle()); });
+    QTest::newRow("a merge") << Change([](XlsWriter& w) { return w.merge(4, 0, 1, 2); });
+    QTest::newRow("a column width") << Change([](XlsWriter& w) { return w.setColumnWidth(1, 2.0); });
+    QTest::newRow("a sheet") << Change([](XlsWriter& w) { return w.addSheet("Zwei") && w.write(0, 0, 1); });
+}
+
+// A save repeated without a change writes the same bytes; after a change the
+// bytes of a writer that made the change before its only save.
+void TestXlsWriter::saveAgainHasTheChanges()
+{
+    QFETCH(Change, change);
+    const auto start = [](XlsWriter& w) { return w.addSheet("Eins") && w.write(0, 0, 1) && w.write(1, 0, "a"); };
+    const QString first = tempFilePath("first.xls");
+    const QString again = tempFilePath("again.xls");
+    const QString changed = tempFilePath("changed.xls");
+    const QString once = tempFilePath("once.xls");
+    {
+        XlsWriter writer(first);
+        writer.discard();
+        QVERIFY(start(writer));
+        QVERIFY(writer.save(first));
+        QVERIFY(writer.save(again));
+        QVERIFY(change(writer));
+        QVERIFY(writer.save(changed));
+    }
+    {
+        XlsWriter writer(once);
+        writer.discard();
+        QVERIFY(start(writer));
+        QVERIFY(change(writer));
+        QVERIFY(writer.save(once));
+    }
+    QCOMPARE(fileBytes(again), fileBytes(first));
+    QVERIFY(fileBytes(changed) != fileBytes(first));
+    QCOMPARE(fileBytes(changed), fileBytes(once));
 }
 
 JORV_TEST_MAIN(TestXlsWriter)

@@ -1,0 +1,342 @@
+#include "pagedtable.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+// The layout counts in 64ths of a unit and rounds as it does.
+namespace {
+
+qint64 toFixed(qreal value)
+{
+    return qint64(value * 64);
+}
+
+qreal fromFixed(qint64 fixed)
+{
+    return qreal(fixed) / 64;
+}
+
+qint64 roundedFixed(qint64 fixed)
+{
+    return (fixed + 32) & -64;
+}
+
+// The page of a position: the layout divides rounding to the nearest 64th,
+// so the last 128th of a page counts as the next page.
+int layoutPage(qint64 y, qint64 pageHeight)
+{
+    return int(((y * 64 + pageHeight / 2) / pageHeight) >> 6);
+}
+
+// A frame's margin, border or padding as the layout takes it.
+qint64 frameEdge(qreal value)
+{
+    return roundedFixed(toFixed(value));
+}
+
+// The padding of a cell at one edge and the width of a border the cell's
+// format gives that edge.
+qint64 cellEdgePadding(const QTextTableCell& cell, qint64 tablePadding, QTextFormat::Property padding,
+                   QTextFormat::Property border, QTextFormat::Property borderStyle, qint64* paddingAlone = nullptr)
+{
+    const QTextCharFormat format = cell.format();
+    const qint64 alone = format.hasProperty(padding) ? toFixed(format.doubleProperty(padding)) : tablePadding;
+    if (paddingAlone)
+        *paddingAlone = alone;
+    qreal width = 0;
+    if (format.hasProperty(borderStyle))
+        width = format.hasProperty(border) ? format.doubleProperty(border) : 3;
+    return alone + toFixed(width);
+}
+
+} // namespace
+
+bool PagedTable::read(QTextTable* table)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QTextTableFormat format = table->format();
+    if (layout->paintDevice() || table->parentFrame() != document->rootFrame() || format.borderCollapse()
+        || document->pageSize().height() <= 0 || table->rows() == 0)
+        return false;
+    if (!table->childFrames().isEmpty())
+        return false;
+
+    pageHeight = toFixed(document->pageSize().height());
+    const QTextFrameFormat root = document->rootFrame()->frameFormat();
+    rootTopMargin = frameEdge(root.topMargin()) + frameEdge(root.border()) + frameEdge(root.padding());
+    rootBottomMargin = frameEdge(root.bottomMargin()) + frameEdge(root.border()) + frameEdge(root.padding());
+    const qint64 topMargin = frameEdge(format.topMargin());
+    border = frameEdge(format.border());
+    const qint64 padding = frameEdge(format.padding());
+    // The layout adds the table's top margin at the bottom as well.
+    effectiveTop = rootTopMargin + topMargin + border + padding;
+    effectiveBottom = rootBottomMargin + topMargin + border + padding;
+    spacing = roundedFixed(toFixed(format.cellSpacing()));
+    firstRowOffset = topMargin + padding + border + spacing + border;
+    const qint64 tablePadding = toFixed(format.cellPadding());
+    rows = table->rows();
+    headerRows = std::min(format.headerRowCount(), rows - 1);
+
+    cells.clear();
+    blockAt.clear();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell tableCell = table->cellAt(r, c);
+            if (tableCell.rowSpan() != 1 || tableCell.row() != r)
+                return false;
+            if (tableCell.column() != c)
+                continue;
+            Cell cell;
+            cell.row = r;
+            cell.column = c;
+            cell.topPadding = cellEdgePadding(tableCell, tablePadding, QTextFormat::TableCellTopPadding,
+                                          QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+                                          &cell.topPageMargin);
+            cell.bottomPadding = cellEdgePadding(tableCell, tablePadding, QTextFormat::TableCellBottomPadding,
+                                             QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle);
+            cell.verticalAlignment = tableCell.format().verticalAlignment();
+            for (QTextFrame::iterator it = tableCell.begin(); !it.atEnd(); ++it) {
+                const QTextBlock block = it.currentBlock();
+                if (it.currentFrame() || !block.isValid() || !block.isVisible())
+                    return false;
+                const QTextBlockFormat blockFormat = block.blockFormat();
+                const QTextLayout* lines = block.layout();
+                if (lines->lineCount() == 0)
+                    return false;
+                Block entry;
+                entry.position = block.position();
+                entry.topMargin = toFixed(blockFormat.topMargin());
+                entry.bottomMargin = toFixed(blockFormat.bottomMargin());
+                entry.breakBefore = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+                entry.breakAfter = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+                const auto heightType = QTextBlockFormat::LineHeightTypes(blockFormat.lineHeightType());
+                for (int i = 0; i < lines->lineCount(); ++i) {
+                    const QTextLine line = lines->lineAt(i);
+                    Line l;
+                    const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
+                    l.height = toFixed(blockFormat.lineHeight(raw, 1));
+                    l.bottom = toFixed(blockFormat.lineHeight(line.height(), 1));
+                    if (heightType == QTextBlockFormat::FixedHeight || heightType == QTextBlockFormat::MinimumHeight) {
+                        l.breakHeight = l.bottom;
+                        l.adjustment = heightType == QTextBlockFormat::FixedHeight
+                                           ? toFixed(line.ascent() + std::max(line.leading(), qreal(0))) - l.height * 4 / 5
+                                           : toFixed(line.height()) - l.height;
+                    } else {
+                        l.breakHeight = toFixed(line.height());
+                        l.adjustment = 0;
+                    }
+                    l.extent = toFixed(line.height());
+                    entry.lines.append(l);
+                }
+                blockAt.insert(entry.position, {cells.size(), cell.blocks.size()});
+                cell.blocks.append(entry);
+            }
+            if (cell.blocks.isEmpty())
+                return false;
+            cells.append(cell);
+        }
+    }
+    if (cells.isEmpty())
+        return false;
+
+    // The table's top from where the layout put the first cell's text.
+    const Cell& first = cells.constFirst();
+    const qreal firstTop = layout->blockBoundingRect(document->findBlock(first.blocks.constFirst().position)).top();
+    tableY = toFixed(firstTop) - firstRowOffset - first.topPadding;
+    layOut();
+    return true;
+}
+
+QRectF PagedTable::place(const QTextBlock& block) const
+{
+    const auto at = blockAt.constFind(block.position());
+    if (at == blockAt.constEnd())
+        return QRectF();
+    const Block& b = cells.at(at->first).blocks.at(at->second);
+    return QRectF(0, fromFixed(b.top), 0, fromFixed(b.height));
+}
+
+void PagedTable::moveToNextPage()
+{
+    const int page = layoutPage(tableY, pageHeight);
+    tableY = std::max(tableY, qint64(page + 1) * pageHeight + rootTopMargin);
+    layOut();
+    // A table whose first row would still start below the page's end goes
+    // on once more.
+    if (tableY + firstRowPosition > qint64(page + 2) * pageHeight - rootBottomMargin) {
+        tableY = qint64(page + 2) * pageHeight + rootTopMargin;
+        layOut();
+    }
+}
+
+void PagedTable::breakAfter(const QTextBlock& block)
+{
+    const auto at = blockAt.constFind(block.position());
+    if (at == blockAt.constEnd())
+        return;
+    cells[at->first].blocks[at->second].breakAfter = true;
+    layOut();
+}
+
+bool PagedTable::matches(QAbstractTextDocumentLayout* layout) const
+{
+    QTextDocument* document = layout->document();
+    for (const Cell& cell : cells) {
+        for (const Block& block : cell.blocks) {
+            const QRectF actual = layout->blockBoundingRect(document->findBlock(block.position));
+            if (actual.top() != fromFixed(block.top) || actual.height() != fromFixed(block.height))
+                return false;
+        }
+    }
+    return true;
+}
+
+// One cell laid out with page breaks, its row at rowPosition (from the
+// table's top); the height of its content.
+qint64 PagedTable::layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTopNow)
+{
+    const qint64 frameY = tableY + rowPosition + cell.topPadding;
+    const qint64 pageTopMargin = effectiveTopNow + spacing + border + cell.topPageMargin;
+    const qint64 pageBottomMargin = effectiveBottom + spacing + border + cell.bottomPadding;
+    const int page = layoutPage(frameY, pageHeight);
+    qint64 pageBottom = qint64(page + 1) * pageHeight - pageBottomMargin;
+    qint64 y = std::max(qint64(0), qint64(page) * pageHeight + pageTopMargin - frameY);
+    const auto newPage = [&] {
+        pageBottom += pageHeight;
+        y = std::max(y, pageBottom - pageHeight + pageBottomMargin + pageTopMargin - frameY);
+    };
+    const qint64 contentHeight = pageHeight - pageBottomMargin - pageTopMargin;
+    const Block* previous = nullptr;
+    for (Block& block : cell.blocks) {
+        if (block.breakBefore)
+            newPage();
+        if (previous)
+            y += std::max(block.topMargin, previous->bottomMargin);
+        block.start = y;
+        qint64 bottom = 0;
+        qint64 top = 0;
+        qint64 extentBottom = 0;
+        bool isFirst = true;
+        for (const Line& line : qAsConst(block.lines)) {
+            while (frameY + y + line.breakHeight > pageBottom && contentHeight >= line.breakHeight)
+                newPage();
+            const qint64 lineY = y - block.start - line.adjustment;
+            if (isFirst)
+                block.firstLine = y - line.adjustment;
+            top = isFirst ? lineY : std::min(top, lineY);
+            extentBottom = isFirst ? lineY + line.extent : std::max(extentBottom, lineY + line.extent);
+            isFirst = false;
+            bottom = y + line.bottom;
+            y += line.height;
+        }
+        y = std::max(y, bottom);
+        block.height = extentBottom - top;
+        if (block.breakAfter)
+            newPage();
+        previous = &block;
+    }
+    return y;
+}
+
+// The rows placed one after another as the layout places them on pages:
+// a row that would start below the end of a page starts on the next one, a
+// row none of whose cells can begin on its page is dropped to the next
+// page, and the header rows are repeated at the top of every page; then the
+// cells' text is aligned in their rows.
+void PagedTable::layOut()
+{
+    QVector<qint64> positions(rows, 0);
+    QVector<qint64> heights(rows, 0);
+    QVector<qint64> contentHeights(cells.size(), 0);
+    qint64 effectiveTopNow = effectiveTop;
+    bool droppedTable = false;
+    positions[0] = firstRowOffset;
+
+    // The cells of each row, from the cells in reading order.
+    QVector<int> rowStart(rows + 1, cells.size());
+    for (int i = cells.size() - 1; i >= 0; --i)
+        rowStart[cells.at(i).row] = i;
+    for (int r = rows - 1; r >= 0; --r)
+        rowStart[r] = std::min(rowStart[r], rowStart[r + 1]);
+
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            positions[r] = positions[r - 1] + heights[r - 1] + border + spacing + border;
+        const int tableStartPage = layoutPage(tableY, pageHeight);
+        const int currentPage = layoutPage(positions[r] + tableY, pageHeight);
+        const qint64 pageBottom =
+            qint64(currentPage + 1) * pageHeight - effectiveBottom - tableY - spacing - border;
+        const qint64 pageTop = qint64(currentPage) * pageHeight + effectiveTopNow - tableY + spacing + border;
+        const qint64 nextPageTop = pageTop + pageHeight;
+        if (positions[r] > pageBottom)
+            positions[r] = nextPageTop;
+        else if (positions[r] < pageTop)
+            positions[r] = pageTop;
+
+        bool dropRow = true;
+        bool restart = false;
+        while (true) {
+            const int rowStartPage = layoutPage(positions[r] + tableY, pageHeight);
+            if (r <= headerRows && rowStartPage > tableStartPage && !droppedTable) {
+                positions[0] = nextPageTop;
+                effectiveTopNow = effectiveTop;
+                droppedTable = true;
+                restart = true;
+                break;
+            }
+            int rowCells = 0;
+            for (int i = rowStart[r]; i < rowStart[r + 1]; ++i) {
+                Cell& cell = cells[i];
+                ++rowCells;
+                const qint64 content = layOutCell(cell, positions[r], effectiveTopNow);
+                contentHeights[i] = content;
+                heights[r] = std::max(heights[r], roundedFixed(content + cell.bottomPadding + cell.topPadding));
+                const Block& first = cell.blocks.constFirst();
+                const qint64 childPosition = positions[r] + cell.topPadding + first.firstLine;
+                if (childPosition < pageBottom)
+                    dropRow = false;
+            }
+            if (rowCells > 0 && dropRow) {
+                positions[r] = nextPageTop;
+                heights[r] = 0;
+                dropRow = false;
+                if (r > headerRows)
+                    heights[r - 1] = pageBottom - positions[r - 1];
+                continue;
+            }
+            break;
+        }
+        if (restart) {
+            r = -1;
+            continue;
+        }
+        if (r == headerRows - 1) {
+            qint64 headerHeight = positions[r] + heights[r] - positions[0] + spacing + 2 * border;
+            headerHeight -= headerHeight * layoutPage(headerHeight, pageHeight);
+            effectiveTopNow += headerHeight;
+        }
+    }
+
+    firstRowPosition = positions[0];
+    for (int i = 0; i < cells.size(); ++i) {
+        Cell& cell = cells[i];
+        const qint64 available = heights[cell.row];
+        const qint64 cellHeight = contentHeights[i] + cell.topPadding + cell.bottomPadding;
+        qint64 offset = 0;
+        if (cell.verticalAlignment == QTextCharFormat::AlignMiddle)
+            offset = (available - cellHeight) / 2;
+        else if (cell.verticalAlignment == QTextCharFormat::AlignBottom)
+            offset = available - cellHeight;
+        const qint64 cellTop = tableY + positions[cell.row] + offset + cell.topPadding;
+        for (Block& block : cell.blocks)
+            block.top = cellTop + block.start;
+    }
+}
