@@ -42,3 +42,12 @@ bool judgedCompetition(ListFixture& f, int starters);
 enum class OfficeList { Results, Start };
 // The body of the list, with every column it offers, as its creator makes it.
 void officeListBody(ListFixture& f, OfficeList list, QTextDocument& body);
+
+// A builder of the body of a list of a fresh fixture's judged competition.
+template<OfficeList list, int starters>
+void judgedListBody(QTextDocument& body)
+{
+    ListFixture f;
+    if (judgedCompetition(f, starters))
+        officeListBody(f, list, body);
+}

@@ -376,21 +376,6 @@ void nestedTables(QTextDocument& doc)
     doc.setHtml(html);
 }
 
-// The office's lists of 120 starters.
-void resultsList(QTextDocument& doc)
-{
-    ListFixture f;
-    if (judgedCompetition(f, 120))
-        officeListBody(f, OfficeList::Results, doc);
-}
-
-void startList(QTextDocument& doc)
-{
-    ListFixture f;
-    if (judgedCompetition(f, 120))
-        officeListBody(f, OfficeList::Start, doc);
-}
-
 } // namespace
 
 class TestJorvDocPrinter : public QObject
@@ -818,9 +803,9 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
     QTest::addColumn<QStringList>("expected");  // what the breaks must include
     QTest::addColumn<bool>("fewerEdits");       // tables with several breaks, set in one edit
     // The office's lists on small paper, so that they run over some pages.
-    QTest::newRow("results list") << DocumentBuilder(resultsList) << int(QPageSize::A7)
+    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, 120>) << int(QPageSize::A7)
                                   << QStringList{"add pagebreak to block"} << true;
-    QTest::newRow("start list") << DocumentBuilder(startList) << int(QPageSize::A7)
+    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, 120>) << int(QPageSize::A7)
                                 << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A4)
                                                    << QStringList{"add pagebreak to block"} << true;

@@ -230,13 +230,6 @@ void cellsOfManyBlocks(QTextDocument& doc)
                 "<tr><td>c</td><td>d</td><td>e</td></tr></table><p>nach</p><table><tr><td>z</td></tr></table>");
 }
 
-void resultsList(QTextDocument& doc)
-{
-    ListFixture f;
-    if (judgedCompetition(f, 30))
-        officeListBody(f, OfficeList::Results, doc);
-}
-
 } // namespace
 
 class TestJorvDocWriter : public QObject
@@ -352,7 +345,7 @@ void TestJorvDocWriter::cellsAsTheyHoldThem_data()
     QTest::newRow("spanning cells") << Builder(spanningCell);
     QTest::newRow("cells of several blocks, empty cells, lists") << Builder(cellsOfManyBlocks);
     QTest::newRow("nested table") << Builder(nestedTable);
-    QTest::newRow("results list") << Builder(resultsList);
+    QTest::newRow("results list") << Builder(judgedListBody<OfficeList::Results, 30>);
 }
 
 // The walk finds each cell's blocks in the document's order of cells and

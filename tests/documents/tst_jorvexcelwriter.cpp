@@ -119,22 +119,8 @@ void collectTables(QTextFrame* frame, QList<QTextTable*>& tables)
     }
 }
 
-// The office's lists of 60 starters, and a table of creator formulas, marked
-// counts and cells that begin with a table, an image or nothing at all.
-void resultsList(QTextDocument& doc)
-{
-    ListFixture f;
-    if (judgedCompetition(f, 60))
-        officeListBody(f, OfficeList::Results, doc);
-}
-
-void startList(QTextDocument& doc)
-{
-    ListFixture f;
-    if (judgedCompetition(f, 60))
-        officeListBody(f, OfficeList::Start, doc);
-}
-
+// A table of creator formulas, marked counts and cells that begin with a
+// table, an image or nothing at all.
 void oddCells(QTextDocument& doc)
 {
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -611,8 +597,8 @@ void TestJorvExcelWriter::failures()
 void TestJorvExcelWriter::sameFilesWhateverTheLayout_data()
 {
     QTest::addColumn<DocumentBuilder>("build");
-    QTest::newRow("results list") << DocumentBuilder(resultsList);
-    QTest::newRow("start list") << DocumentBuilder(startList);
+    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, 60>);
+    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, 60>);
     QTest::newRow("formulas, counts, odd first cells") << DocumentBuilder(oddCells);
 }
 
