@@ -262,15 +262,10 @@ double ratio(double a, double b)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {1000, 3000, 10000};
+    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 3000, 10000});
 
     QTemporaryDir folder;
     printf("%8s %10s | %6s %10s %8s | %6s %10s %8s %6s | %8s %8s %6s %8s %6s %8s\n", "starters", "create ms",

@@ -162,10 +162,9 @@ int read(const QString& kind, const QString& path)
 int main(int argc, char** argv)
 {
     // Logos of entries files are pictures.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler(quietDebugMessages);
+    qInstallMessageHandler(bench::quietMessages);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("make")) {
         QFile file(args[2]);

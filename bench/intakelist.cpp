@@ -48,12 +48,6 @@ struct Figures
     double raw = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The area's rows, finished ones first by result, the others by start
 // number, as one HTML table.
 QString rawHtml(const RawRead& read)
@@ -163,8 +157,7 @@ bool run(int n, Figures& f)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
     // The debug lines are not taken, so they need not be made either.

@@ -181,8 +181,7 @@ bool run(int n, Figures& f)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
     // The debug lines are not taken, so they need not be made either.

@@ -192,8 +192,7 @@ bool run(int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
     const QList<int> sizes = sizesFromArguments(argc, argv, { 400 });

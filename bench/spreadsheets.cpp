@@ -33,7 +33,7 @@ const int columns = 8;
 
 double timed(const std::function<void()>& run)
 {
-    return medianOf(rounds, run);
+    return bench::medianOf(rounds, run);
 }
 
 // The cells of row r: place, start number, name, club, points, judges,
@@ -216,15 +216,10 @@ QString resultsHtml(int rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebugMessages);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
-    if (sizes.isEmpty())
-        sizes = {1000, 10000};
+    qInstallMessageHandler(bench::quietMessages);
+    const QList<int> sizes = bench::sizesFromArguments(argc, argv, {1000, 10000});
     QTemporaryDir dir;
     printf("%8s %12s %12s %8s %16s\n", "rows", "XlsxWriter", "baseline", "ratio", "JorvExcelWriter");
     struct Times

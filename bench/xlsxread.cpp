@@ -39,7 +39,7 @@ const int columns = 4;
 
 double best(const std::function<void()>& run)
 {
-    return bestOf(rounds, run);
+    return bench::best(rounds, run);
 }
 
 QByteArray entry(QuaZip& zip, const QString& name)
@@ -119,7 +119,7 @@ QString throughLibreOffice(const QString& path, const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(quietDebugMessages);
+    qInstallMessageHandler(bench::quietMessages);
     const QStringList arguments = app.arguments().mid(1);
     const bool libreOffice = arguments.contains(QStringLiteral("--libreoffice"));
     int rows = 1000;

@@ -1,28 +1,43 @@
 #include "benchtiming.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
-void quietDebugMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+namespace bench {
+
+void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type != QtDebugMsg)
         fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-double bestOf(int rounds, const std::function<void()>& run)
+bool check(bool ok, const char* what)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return fastest;
+    if (!ok)
+        fprintf(stderr, "failed: %s\n", what);
+    return ok;
+}
+
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << atoi(argv[i]);
+    return sizes.isEmpty() ? defaults : sizes;
+}
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 namespace {
@@ -32,16 +47,24 @@ double timed(const std::function<void()>& run)
     QElapsedTimer timer;
     timer.start();
     run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
+    return ms(timer);
 }
 
 } // namespace
+
+double best(int repeats, const std::function<void()>& work)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < repeats; ++i)
+        fastest = std::min(fastest, timed(work));
+    return fastest;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 double medianOf(int rounds, const std::function<void()>& run)
 {
@@ -63,3 +86,5 @@ std::vector<double> mediansInTurn(int rounds, const std::vector<std::function<vo
         medians.push_back(median(run));
     return medians;
 }
+
+} // namespace bench

@@ -1,17 +1,32 @@
-// Timing helpers of the benchmarks.
+// What every benchmark program shares: timing, messages, sizes.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QtGlobal>
 
 #include <functional>
 #include <vector>
 
-// Debug lines dropped, everything else to stderr.
-void quietDebugMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
-// The fastest of rounds runs, in milliseconds.
-double bestOf(int rounds, const std::function<void()>& run);
+namespace bench {
+
+// The offscreen platform unless the caller named one: benchmarks run headless.
+void useOffscreenUnlessSet();
+// Keeps debug lines out of the figures; warnings still show.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
+bool check(bool ok, const char* what);
+// The competition sizes named on the command line, else the defaults.
+QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults = {100, 1000, 5000});
+
+double ms(const QElapsedTimer& t);
+// The fastest of the runs of work, in milliseconds.
+double best(int repeats, const std::function<void()>& work);
+// The middle value (the upper one of an even count); 0 for none.
+double median(std::vector<double> values);
 // The median of rounds runs, in milliseconds.
 double medianOf(int rounds, const std::function<void()>& run);
 // The medians of rounds runs of each, one run of each in turn in every round,
 // in milliseconds.
 std::vector<double> mediansInTurn(int rounds, const std::vector<std::function<void()>>& runs);
+
+} // namespace bench

@@ -10,47 +10,8 @@
 #include "model/rorezarivivezedb.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace bench {
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-double best(int repeats, const std::function<void()>& work)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        fastest = std::min(fastest, ms(t));
-    }
-    return fastest;
-}
-
-bool check(bool ok, const char* what)
-{
-    if (!ok)
-        fprintf(stderr, "failed: %s\n", what);
-    return ok;
-}
-
-QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults)
-{
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
-    return sizes.isEmpty() ? defaults : sizes;
-}
 
 int athleteCount(int discipline)
 {

@@ -3,12 +3,10 @@
 // judgements, written into an office database through the model.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QList>
-#include <QString>
-#include <QtGlobal>
+#include "benchtiming.h"
 
-#include <functional>
+#include <QString>
+
 #include <random>
 #include <vector>
 
@@ -36,15 +34,6 @@ struct Juror
     int execution;
     int marks[30];
 };
-
-double ms(const QElapsedTimer& t);
-// The fastest of the runs of work, in milliseconds.
-double best(int repeats, const std::function<void()>& work);
-// Keeps debug lines out of the figures; warnings still show.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text);
-bool check(bool ok, const char* what);
-// The competition sizes named on the command line, else the defaults.
-QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults = {100, 1000, 5000});
 
 int athleteCount(int discipline);
 int athleteCount(const std::vector<Entry>& entries);
