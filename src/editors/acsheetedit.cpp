@@ -13,6 +13,7 @@
 #include "editors/disziplinartselector.h"
 #include "editors/reglementviewer.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/meldelistedb.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -252,9 +252,8 @@ QWidget* ACSheetEdit::buildHeader(QWidget* parent)
     connect(m_bestPoints, &QLineEdit::textEdited, this, &ACSheetEdit::slotPbBest);
     grid->addWidget(m_bestPoints, 0, 2, left);
     grid->addWidget(new QLabel(baseText(8) + QLatin1Char(' '), panel), 0, 3, left);
-    m_bestDate = new QDateEdit(panel);
+    m_bestDate = new JorvDateEdit(panel);
     m_bestDate->setObjectName(QStringLiteral("bestDate"));
-    m_bestDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_bestDate->setCalendarPopup(true);
     m_bestDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_bestDate->setMinimumWidth(m_bestDate->sizeHint().width() + 20);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,7 @@ private slots:
     void bestPointsBound_data();
     void bestPointsBound();
     void bestPointsTyped();
+    void bestDateTyped();
 
     void printFollowsTheChosenForm_data();
     void printFollowsTheChosenForm();
@@ -1147,6 +1149,27 @@ void TestACSheetEdit::bestPointsTyped()
     QCOMPARE(editor->editedRecord().team.Best, quint16(65535));
     QVERIFY(editor->save());
     QCOMPARE(bed.stored(id).team.Best, quint16(65535));
+}
+
+void TestACSheetEdit::bestDateTyped()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    auto* date = editor.child<QDateEdit>("bestDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QTest::keyClicks(date, QStringLiteral("31.02.2019"));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QVERIFY(editor->save());
+    QCOMPARE(bed.stored(id).team.BestDatum, QDate(2019, 5, 4));
 }
 
 // ---------------------------------------------------------------------------
