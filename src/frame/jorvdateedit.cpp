@@ -140,6 +140,10 @@ void JorvDateEdit::keyPressEvent(QKeyEvent* event)
             m_typing = true;
             m_typed.clear();
         }
+        // A day or month of two digits is whole: a further digit starts the
+        // next part, as "14032012" typed without points.
+        if (!fits(c) && isDigit(c) && fits(QLatin1Char('.')))
+            m_typed += QLatin1Char('.');
         if (fits(c))
             m_typed += isDigit(c) ? c : QLatin1Char('.');
         showTyped();

@@ -86,6 +86,7 @@ void TestJorvDateEdit::typedDate_data()
         { "without leading zeros", "4.3.2012", QDate(2012, 3, 4) },
         { "day without, month with", "4.03.2012", QDate(2012, 3, 4) },
         { "commas of the number pad", "14,3,2012", QDate(2012, 3, 14) },
+        { "without points", "14032012", QDate(2012, 3, 14) },
         { "29 February of a leap year", "29.02.2024", QDate(2024, 2, 29) },
         { "31 February", "31.02.2012", QDate() },
         { "29 February of another year", "29.02.2023", QDate() },
