@@ -553,8 +553,8 @@ QDate dateFromText(const char* text)
 
 qint64 dateToSeconds(const QDate& date)
 {
-    const qint64 days = date.isValid() ? epochDate.daysTo(date) : 0;
-    return days == 0 ? 0 : days * 86400 + 43200;
+    // Noon of the day, 1 January 1970 too: 0 is kept for "no date".
+    return date.isValid() ? epochDate.daysTo(date) * 86400 + 43200 : 0;
 }
 
 QDate secondsToDate(qint64 seconds)

@@ -90,7 +90,8 @@ bool isSimilar(const QString& a, const QString& b, double threshold, int n,
                Qt::CaseSensitivity cs, double* percent = nullptr);
 int findMostSimilar(const QStringList& list, const QString& text, double* percent = nullptr);
 
-// Dates: seconds since 1970-01-01, a calendar day at 12:00; 0 = no date.
+// Dates: seconds since 1970-01-01, a calendar day at 12:00 (1970-01-01
+// itself is 43200); 0 = no date, which only an invalid date gives.
 extern const QDate epochDate;
 QDate dateFromText(const char* text);
 qint64 dateToSeconds(const QDate& date);

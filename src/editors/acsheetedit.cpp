@@ -13,6 +13,7 @@
 #include "editors/disziplinartselector.h"
 #include "editors/reglementviewer.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/meldelistedb.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -154,7 +154,7 @@ void ACSheetEdit::buildWindow()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* area = new JorvTouchArea(this);
-    outer->addWidget(area);
+    outer->addWidget(area, 1);
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
@@ -178,12 +178,18 @@ void ACSheetEdit::buildWindow()
 
     if (m_handwertung) {
         column->addLayout(buildManualRow(content));
-        createButtons(this, column, TestButton | UndoButton | SaveButton);
     } else {
         column->addSpacing(10);
         column->addWidget(buildExercisePanel(content), 10);
-        createButtons(this, column, PrintButton | TestButton | UndoButton | SaveButton | PreviewButton);
     }
+    // The buttons stay below the scrolling content, in view however much
+    // the content grows; the same margins as the content's around them.
+    createButtons(this, outer,
+                  m_handwertung ? TestButton | UndoButton | SaveButton
+                                : PrintButton | TestButton | UndoButton | SaveButton | PreviewButton);
+    m_buttonRow = outer->itemAt(outer->count() - 1)->widget();
+    const QMargins margins = column->contentsMargins();
+    m_buttonRow->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
 
     updateAll();
 
@@ -222,9 +228,10 @@ QSize ACSheetEdit::openingSize(const QRect& available)
         layout->activate();
     // As wide as the content asks for now, as high as with the whole
     // exercise table; the height leaves room for the window's frame and the
-    // desktop's panels.
+    // desktop's panels, and for the buttons below the content.
     const QSize wanted = m_area->sizeHint().expandedTo(QSize(0, m_fullHeight));
-    return m_area->fittedSize(wanted, available.size() - QSize(0, 100));
+    const QSize buttons(0, m_buttonRow->sizeHint().height() + qMax(0, layout()->spacing()));
+    return m_area->fittedSize(wanted, available.size() - QSize(0, 100) - buttons) + buttons;
 }
 
 void ACSheetEdit::showEvent(QShowEvent* event)
@@ -252,9 +259,8 @@ QWidget* ACSheetEdit::buildHeader(QWidget* parent)
     connect(m_bestPoints, &QLineEdit::textEdited, this, &ACSheetEdit::slotPbBest);
     grid->addWidget(m_bestPoints, 0, 2, left);
     grid->addWidget(new QLabel(baseText(8) + QLatin1Char(' '), panel), 0, 3, left);
-    m_bestDate = new QDateEdit(panel);
+    m_bestDate = new JorvDateEdit(panel);
     m_bestDate->setObjectName(QStringLiteral("bestDate"));
-    m_bestDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_bestDate->setCalendarPopup(true);
     m_bestDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_bestDate->setMinimumWidth(m_bestDate->sizeHint().width() + 20);

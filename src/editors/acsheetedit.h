@@ -17,6 +17,9 @@
 // It opens as large as its whole content where the screen has room for it
 // (fitted once more when first shown, when its tables have laid out their
 // columns), never narrower than the content where the screen is wide enough.
+// The content scrolls inside the window where it has too little room (as
+// after an athlete was chosen on a small screen); the buttons below it stay
+// in view.
 //
 // Like every JorvDialog it is a top-level window without parent that
 // deletes itself when closed; open() raises the editor already open for a
@@ -39,10 +42,10 @@ class ACFigureSelectionTable;
 class ACTeamSelector;
 class DisziplinArtSelector;
 class JorvDBSelector;
+class JorvDateEdit;
 class JorvTouchArea;
 class MeldeListeDB;
 class QCheckBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
@@ -151,12 +154,13 @@ private:
     bool m_trainingForm = false;
 
     JorvTouchArea* m_area = nullptr;
+    QWidget* m_buttonRow = nullptr;
     bool m_fitted = false;
     int m_fullHeight = 0;
     ACAthleteSelectionTable* m_athletes = nullptr;
     ACFigureSelectionTable* m_figures = nullptr;
     QLineEdit* m_bestPoints = nullptr;
-    QDateEdit* m_bestDate = nullptr;
+    JorvDateEdit* m_bestDate = nullptr;
     QLineEdit* m_bestPlace = nullptr;
     QLineEdit* m_name = nullptr;
     QCheckBox* m_sg = nullptr;

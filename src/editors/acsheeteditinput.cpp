@@ -11,11 +11,11 @@
 #include "editors/acteamselector.h"
 #include "editors/athleteselectiontable.h"
 #include "editors/disziplinartselector.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "model/meldelistedb.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "frame/emailedit.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvtoucharea.h"
 #include "frame/languageselector.h"
 #include "frame/nationselector.h"
@@ -18,7 +19,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,9 +166,8 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
 
     grid->addWidget(rightLabel(baseText(57), parent), 2, 0);
     auto* birthRow = new QHBoxLayout;
-    geburt = new QDateEdit(parent);
+    geburt = new JorvDateEdit(parent);
     geburt->setObjectName(QStringLiteral("geburt"));
-    geburt->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     birthRow->addWidget(geburt, 5);
     geschlecht = new QButtonGroup(this);
     geschlecht->setExclusive(true);

@@ -19,11 +19,11 @@
 #include <QString>
 
 class EmailEdit;
+class JorvDateEdit;
 class LanguageSelector;
 class NationSelector;
 class QButtonGroup;
 class QCheckBox;
-class QDateEdit;
 class QGridLayout;
 class QLineEdit;
 class UCIValidator;
@@ -100,7 +100,7 @@ private:
 
     QLineEdit* vorname;
     QLineEdit* nachname;
-    QDateEdit* geburt;
+    JorvDateEdit* geburt;
     QButtonGroup* geschlecht;
     VereinSelector* verein;
     NationSelector* nation;

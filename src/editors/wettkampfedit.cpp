@@ -5,11 +5,11 @@
 #include "frame/httpcompetitionwidget.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "model/addressdb.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -28,9 +28,8 @@ WettkampfEdit::WettkampfEdit(QWidget* parent, AddressDB* db, bool withSaveButton
     auto* dayRow = new QWidget(this);
     auto* dayLayout = new QHBoxLayout(dayRow);
     dayLayout->setContentsMargins(0, 0, 0, 0);
-    m_dateEdit = new QDateEdit(m_today, dayRow);
+    m_dateEdit = new JorvDateEdit(m_today, dayRow);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_dateEdit->setMinimumDate(m_today);

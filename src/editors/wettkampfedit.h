@@ -36,7 +36,7 @@
 class AddressDB;
 class HttpCompetitionWidget;
 class JorvDBSelector;
-class QDateEdit;
+class JorvDateEdit;
 class QLineEdit;
 struct JorvDBString;
 
@@ -92,7 +92,7 @@ private:
     AddressDB* m_db;
     // The day the group box was built: the earliest day of a new competition.
     QDate m_today;
-    QDateEdit* m_dateEdit = nullptr;
+    JorvDateEdit* m_dateEdit = nullptr;
     QLineEdit* m_ortEdit = nullptr;
     QLineEdit* m_veranstalterEdit = nullptr;
     JorvDBSelector* m_selector = nullptr;

@@ -1,6 +1,8 @@
 #include "duvuvkampfrichteredit.h"
 
-#include "duvuvsettings.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
+#include "core/usermessages.h"
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdbselector.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -33,6 +36,13 @@ void removeCell(QGridLayout* grid, int row, int column)
     grid->removeItem(item);
     delete item->widget();
     delete item;
+}
+
+// A blank stands for an empty field.
+QChar fieldLetter(const QLineEdit* field)
+{
+    const QString text = field->text().trimmed();
+    return text.isEmpty() ? QLatin1Char(' ') : text.at(0);
 }
 
 } // namespace
@@ -69,6 +79,40 @@ QString CommissairSelection::rowLetter(int row)
     for (int rest = row + 1; rest > 0; rest = (rest - 1) / letters)
         letter.prepend(QChar('A' + (rest - 1) % letters));
     return letter;
+}
+
+QStringList CommissairSelection::names() const
+{
+    QStringList shown;
+    for (int row = 0; row < rowCount(); ++row) {
+        QLayoutItem* item = m_grid->itemAtPosition(row, 1);
+        auto* selector = item ? qobject_cast<NamenSelector*>(item->widget()) : nullptr;
+        shown << (selector ? selector->currentText().trimmed() : QString());
+    }
+    return shown;
+}
+
+void CommissairSelection::setNames(const QStringList& names)
+{
+    const int count = qMin(int(names.size()), maxCommissaires);
+    m_countBox->setValue(count);
+    changeCount(count);
+    for (int row = 0; row < count; ++row) {
+        QLayoutItem* item = m_grid->itemAtPosition(row, 1);
+        if (auto* selector = item ? qobject_cast<NamenSelector*>(item->widget()) : nullptr)
+            selector->setCurrentText(names.at(row), true);
+    }
+}
+
+QSet<QString> CommissairSelection::namedLetters() const
+{
+    QSet<QString> letters;
+    const QStringList shown = names();
+    for (int row = 0; row < shown.size(); ++row) {
+        if (!shown.at(row).isEmpty())
+            letters.insert(rowLetter(row));
+    }
+    return letters;
 }
 
 void CommissairSelection::changeCount(int newCount)
@@ -118,17 +162,20 @@ CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area,
         if (item.kind == StartlistScheduleItem::Pause)
             continue;
         grid->addWidget(time(item.end()), row, 0);
-        auto field = [this, grid, w, row](int column) {
+        Block block{ item.begin, item.title.trimmed(), {} };
+        auto field = [this, grid, w, row, &block](int column) {
             auto* edit = new QLineEdit(this);
             edit->setMaxLength(1);
             edit->setFixedWidth(2 * w);
             grid->addWidget(edit, row, column);
+            block.fields << edit;
         };
         field(2);
         for (int j = 1; j <= juries; ++j) {
             field(3 * j + 1);
             field(3 * j + 2);
         }
+        m_blocks << block;
         ++row;
     }
     grid->setColumnMinimumWidth(1, w);
@@ -136,6 +183,54 @@ CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area,
         grid->setColumnMinimumWidth(3 * j, w);
     grid->setColumnStretch(3 * (juries + 1), 10);
     grid->setRowStretch(row, 10);
+}
+
+QList<JudgeAssignmentBlock> CommissairAssign::blocks() const
+{
+    QList<JudgeAssignmentBlock> shown;
+    for (const Block& block : m_blocks) {
+        QString letters;
+        for (const QLineEdit* field : block.fields)
+            letters += fieldLetter(field);
+        shown << JudgeAssignmentBlock{ block.title, letters };
+    }
+    return shown;
+}
+
+void CommissairAssign::setBlocks(const QList<JudgeAssignmentBlock>& stored)
+{
+    int next = 0;
+    for (const Block& block : qAsConst(m_blocks)) {
+        int found = next;
+        while (found < stored.size() && stored.at(found).title != block.title)
+            ++found;
+        const QString letters = found < stored.size() ? stored.at(found).letters : QString();
+        if (found < stored.size())
+            next = found + 1;
+        for (int i = 0; i < block.fields.size(); ++i) {
+            const QChar letter = letters.size() > i ? letters.at(i) : QLatin1Char(' ');
+            block.fields.at(i)->setText(letter.isSpace() ? QString() : QString(letter));
+        }
+    }
+}
+
+QStringList CommissairAssign::unknownLetters(const QSet<QString>& letters) const
+{
+    QStringList lines;
+    for (const Block& block : m_blocks) {
+        QStringList unknown;
+        for (const QLineEdit* field : block.fields) {
+            const QChar letter = fieldLetter(field);
+            if (!letter.isSpace() && !letters.contains(QString(letter.toUpper())))
+                unknown << QString(letter);
+        }
+        if (!unknown.isEmpty()) {
+            lines << QStringLiteral("%1 %2: %3")
+                         .arg(block.begin.toString(QStringLiteral("hh:mm")), block.title,
+                              unknown.join(QStringLiteral(", ")));
+        }
+    }
+    return lines;
 }
 
 DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
@@ -162,7 +257,15 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
         m_assign[a] = new CommissairAssign(content, db, a, schedule.at(a - 1));
         grid->addWidget(m_assign[a], 1, a);
     }
-    m_selection->countBox()->setValue(initialCommissaires);
+    JudgeAssignment stored;
+    if (getJudgeAssignment(stored)) {
+        m_selection->setNames(stored.names);
+        for (int a = 1; a <= areas; ++a)
+            m_assign[a]->setBlocks(stored.areas.value(a - 1));
+    } else {
+        m_selection->countBox()->setValue(initialCommissaires);
+    }
+    m_unchanged = shown();
     area->setWidget(content);
 }
 
@@ -173,14 +276,69 @@ CommissairAssign* DuvuvKampfrichterEdit::assign(int area) const
     return area >= 1 && area <= maxAreas ? m_assign[area] : nullptr;
 }
 
-bool DuvuvKampfrichterEdit::modified()
+JudgeAssignment DuvuvKampfrichterEdit::shown() const
 {
-    return false;
+    JudgeAssignment assignment;
+    assignment.names = m_selection->names();
+    for (int a = 1; a <= maxAreas; ++a) {
+        if (m_assign[a])
+            assignment.areas[a - 1] = m_assign[a]->blocks();
+    }
+    return assignment;
 }
 
-void DuvuvKampfrichterEdit::test() {}
+bool DuvuvKampfrichterEdit::modified()
+{
+    return shown() != m_unchanged;
+}
+
+void DuvuvKampfrichterEdit::test()
+{
+    const QSet<QString> letters = m_selection->namedLetters();
+    QStringList lines;
+    for (int a = 1; a <= maxAreas; ++a) {
+        if (!m_assign[a])
+            continue;
+        for (const QString& line : m_assign[a]->unknownLetters(letters))
+            lines << tr("Fläche %1").arg(a) + QStringLiteral(", ") + line.toHtmlEscaped();
+    }
+    UserPrompt prompt;
+    prompt.title = windowTitle();
+    prompt.parent = this;
+    if (lines.isEmpty()) {
+        prompt.icon = QMessageBox::Information;
+        prompt.text = tr("Alle eingetragenen Buchstaben bezeichnen einen Kommissär.");
+    } else {
+        prompt.icon = QMessageBox::Warning;
+        prompt.text = tr("Diese Buchstaben bezeichnen <b>keinen Kommissär</b> (keine Zeile oder kein Name):")
+                      + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>"));
+    }
+    askUser(prompt);
+}
 
 bool DuvuvKampfrichterEdit::save()
 {
+    JudgeAssignment assignment = shown();
+    // An area whose grid shows no start list, or that has no grid, keeps the
+    // blocks stored for it.
+    JudgeAssignment stored;
+    getJudgeAssignment(stored);
+    for (int a = 1; a <= maxAreas; ++a) {
+        if (!m_assign[a] || m_assign[a]->blocks().isEmpty())
+            assignment.areas[a - 1] = stored.areas.value(a - 1);
+    }
+    if (!setJudgeAssignment(assignment)) {
+        const JorvDB* store = JorvProps::database();
+        UserPrompt prompt;
+        prompt.title = windowTitle();
+        prompt.parent = this;
+        prompt.icon = QMessageBox::Critical;
+        prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.");
+        if (store && !store->lastError.isEmpty())
+            prompt.text += QStringLiteral("<br><br>") + store->lastError.toHtmlEscaped();
+        askUser(prompt);
+        return false;
+    }
+    m_unchanged = shown();
     return true;
 }

@@ -7,19 +7,33 @@
 // time (CommissairAssign); pauses show with their start time. An area
 // without a stored start list says so instead.
 //
-// The assignment is a form that is not stored: "Prüfen" does nothing, saving
-// reports success and writes nothing, and closing never asks to save. Only
-// the name selectors write (their own names).
+// "Speichern" stores the assignment in the property store of the open
+// competition database (getJudgeAssignment() and setJudgeAssignment() of
+// duvuvsettings.h): the names of the commissaires in their order and, per
+// area, each block's title with the characters of its fields. No other table
+// is written; the name selectors keep writing their own names into the
+// database's list of names. A new dialog shows what was stored: the rows of
+// the stored names (five empty rows when nothing is stored), and in each
+// block the characters stored for the first block of the same title not
+// taken yet, in order, so that a start list made anew keeps what still
+// fits. An area without a stored start list, and an area beyond the area
+// count, keep their stored blocks when the dialog saves. The dialog is modified while what it shows differs from what it
+// loaded or last saved; closing it then asks (through askUser()) whether to
+// save. "Prüfen" tells, in one box, which entered characters name no
+// commissaire: no row of that letter, or a row without a name.
 #pragma once
 
 #include "frame/jorvdialog.h"
+#include "running/duvuvsettings.h"
 #include "running/startlistschedule.h"
 
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class AddressDB;
 class QGridLayout;
+class QLineEdit;
 class QSpinBox;
 class RorezarivIvezeDB;
 
@@ -36,6 +50,13 @@ public:
 
     // The letter of row r from 0: A to Z, then AA, AB, ...
     static QString rowLetter(int row);
+
+    // The names shown in the rows, trimmed, in their order.
+    QStringList names() const;
+    // As many rows as names, showing them.
+    void setNames(const QStringList& names);
+    // The letters of the rows that show a name.
+    QSet<QString> namedLetters() const;
 
 public slots:
     // Adds empty rows or removes the last ones with their name selectors
@@ -59,9 +80,27 @@ public:
 
     int area() const { return m_area; }
 
+    // The blocks that have entry fields, in the grid's order.
+    QList<JudgeAssignmentBlock> blocks() const;
+    // Fills each block's fields from the first stored block of the same
+    // title after the one taken last; a block without one stays empty.
+    void setBlocks(const QList<JudgeAssignmentBlock>& stored);
+    // Per block with characters that are not among the letters (compared
+    // as capitals): its start time and title, then those characters as
+    // entered ("09:00 1er Kunst Elite Frauen: F, x").
+    QStringList unknownLetters(const QSet<QString>& letters) const;
+
 private:
+    struct Block
+    {
+        QTime begin;
+        QString title;
+        QList<QLineEdit*> fields;
+    };
+
     AddressDB* m_db;
     int m_area;
+    QList<Block> m_blocks;
 };
 
 class DuvuvKampfrichterEdit : public JorvDialog
@@ -78,13 +117,18 @@ public:
     // The grid of area 1..3; null for an area beyond the area count.
     CommissairAssign* assign(int area) const;
 
+    // The assignment as the dialog shows it; areas without a grid are empty.
+    JudgeAssignment shown() const;
+
 public slots:
     void test() override;
     bool save() override;
 
 private:
-    static constexpr int maxAreas = 3;
+    static constexpr int maxAreas = JudgeAssignment::areaCount;
     RorezarivIvezeDB* m_db;
+    // What the dialog showed when loaded or last saved.
+    JudgeAssignment m_unchanged;
     CommissairSelection* m_selection;
     CommissairAssign* m_assign[maxAreas + 1] = {};
 };

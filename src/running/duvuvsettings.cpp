@@ -1,6 +1,7 @@
 #include "duvuvsettings.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 
 #include <QByteArray>
@@ -38,6 +39,16 @@ const char* const trainingInBreaksKey = "DuvuvTrainingInBreaks";
 const char* const trainingTimePrefix = "DuvuvTrainingTime_";
 const char* const trainingBeforeTimeKey = "DuvuvTrainingBeforeTime";
 const char* const hasTrainingAreaKey = "DuvuvHasTrainingArea";
+// The judge assignment: the number of names, then one key per name
+// ("DuvuvKommissaer_1" ...); per area the number of blocks
+// ("DuvuvEinteilung_1") and per block its letters ("DuvuvEinteilung_1_1")
+// and its title ("DuvuvEinteilungTitel_1_1").
+const char* const commissaireCountKey = "DuvuvKommissaere";
+const char* const commissairePrefix = "DuvuvKommissaer";
+const char* const assignmentPrefix = "DuvuvEinteilung";
+// Bounds of what is read back, whatever the store holds.
+const int maxCommissaires = 99;
+const int maxAssignedBlocks = 999;
 
 const char* const timeFormat = "HH:mm";
 const int postageId = -1;
@@ -393,4 +404,103 @@ bool hasTrainingArea()
 void setHasTrainingArea(bool on)
 {
     setSwitch(hasTrainingAreaKey, on);
+}
+
+namespace {
+
+QByteArray commissaireKey(int row)
+{
+    return QByteArray(commissairePrefix) + '_' + QByteArray::number(row + 1);
+}
+
+QByteArray blockCountKey(int area)
+{
+    return QByteArray(assignmentPrefix) + '_' + QByteArray::number(area);
+}
+
+QByteArray blockKey(int area, int block, bool title)
+{
+    return QByteArray(assignmentPrefix) + (title ? "Titel_" : "_") + QByteArray::number(area) + '_'
+           + QByteArray::number(block + 1);
+}
+
+int storedCount(const QByteArray& key, int most)
+{
+    return qBound(0, JorvProps::getInt(key.constData(), 0), most);
+}
+
+// Writes the texts under their keys and removes the keys of the earlier,
+// longer list.
+bool replaceList(const QList<QByteArray>& keys, const QStringList& texts, const QList<QByteArray>& stale)
+{
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!JorvProps::setString(keys.at(i).constData(), texts.at(i)))
+            return false;
+    }
+    for (const QByteArray& key : stale) {
+        if (!JorvProps::write(key.constData(), nullptr))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool getJudgeAssignment(JudgeAssignment& assignment)
+{
+    assignment = JudgeAssignment();
+    JorvProps::ReadScope scope;
+    scope.preload(commissairePrefix);
+    scope.preload(assignmentPrefix);
+    bool found = false;
+    const int names = qBound(0, JorvProps::getInt(commissaireCountKey, 0, &found), maxCommissaires);
+    if (!found)
+        return false;
+    for (int row = 0; row < names; ++row)
+        assignment.names << JorvProps::getString(commissaireKey(row).constData());
+    for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
+        const int blocks = storedCount(blockCountKey(area), maxAssignedBlocks);
+        QList<JudgeAssignmentBlock>& list = assignment.areas[area - 1];
+        for (int block = 0; block < blocks; ++block) {
+            list << JudgeAssignmentBlock{ JorvProps::getString(blockKey(area, block, true).constData()),
+                                          JorvProps::getString(blockKey(area, block, false).constData()) };
+        }
+    }
+    return true;
+}
+
+bool setJudgeAssignment(const JudgeAssignment& assignment)
+{
+    JorvDB* db = JorvProps::database();
+    if (!db)
+        return false;
+    return db->inSavepoint("judge_assignment", [&assignment] {
+        const int namesBefore = storedCount(commissaireCountKey, maxCommissaires);
+        QList<QByteArray> keys;
+        QList<QByteArray> stale;
+        for (int row = 0; row < assignment.names.size(); ++row)
+            keys << commissaireKey(row);
+        for (int row = assignment.names.size(); row < namesBefore; ++row)
+            stale << commissaireKey(row);
+        if (!JorvProps::setInt(commissaireCountKey, assignment.names.size())
+            || !replaceList(keys, assignment.names, stale))
+            return false;
+        for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
+            const QList<JudgeAssignmentBlock> blocks = assignment.areas.value(area - 1);
+            const int before = storedCount(blockCountKey(area), maxAssignedBlocks);
+            QList<QByteArray> blockKeys;
+            QStringList texts;
+            for (int block = 0; block < blocks.size(); ++block) {
+                blockKeys << blockKey(area, block, true) << blockKey(area, block, false);
+                texts << blocks.at(block).title << blocks.at(block).letters;
+            }
+            QList<QByteArray> old;
+            for (int block = blocks.size(); block < before; ++block)
+                old << blockKey(area, block, true) << blockKey(area, block, false);
+            if (!JorvProps::setInt(blockCountKey(area).constData(), blocks.size())
+                || !replaceList(blockKeys, texts, old))
+                return false;
+        }
+        return true;
+    });
 }

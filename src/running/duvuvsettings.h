@@ -20,8 +20,11 @@
 // hundredth. GUI thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
+#include <QVector>
 
 QString getCreationVersion();
 void setCreationVersion(const QString& version);
@@ -104,3 +107,36 @@ double getTrainingBeforeTime();
 void setTrainingBeforeTime(int minutes);
 bool hasTrainingArea();
 void setHasTrainingArea(bool on);
+
+// The judge assignment ("Kommissäre einteilen"): the commissaires' names in
+// the order of their letters (A, B, ...) and, per area, the blocks of the
+// start list with the characters entered for them.
+struct JudgeAssignmentBlock
+{
+    QString title;    // the block's title as the grid shows it
+    QString letters;  // one character per entry field in the grid's order, a blank for an empty field
+
+    bool operator==(const JudgeAssignmentBlock& other) const
+    {
+        return title == other.title && letters == other.letters;
+    }
+    bool operator!=(const JudgeAssignmentBlock& other) const { return !(*this == other); }
+};
+
+struct JudgeAssignment
+{
+    static constexpr int areaCount = 3;
+
+    QStringList names;
+    QVector<QList<JudgeAssignmentBlock>> areas = QVector<QList<JudgeAssignmentBlock>>(areaCount);  // area n at n - 1
+
+    bool operator==(const JudgeAssignment& other) const { return names == other.names && areas == other.areas; }
+    bool operator!=(const JudgeAssignment& other) const { return !(*this == other); }
+};
+
+// The stored assignment; false, with an empty one, when none is stored.
+bool getJudgeAssignment(JudgeAssignment& assignment);
+// Replaces the stored assignment (names and the blocks of all three areas)
+// in one savepoint; false, with nothing changed and the reason in the
+// database's lastError, when the store refuses a part. Unbound: false.
+bool setJudgeAssignment(const JudgeAssignment& assignment);

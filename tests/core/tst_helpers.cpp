@@ -257,7 +257,7 @@ void TestHelpers::dateSeconds_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<qint64>("seconds");
     QTest::newRow("second day") << QDate(1970, 1, 2) << qint64(129600);
-    QTest::newRow("epoch is no date") << QDate(1970, 1, 1) << qint64(0);
+    QTest::newRow("epoch day at noon") << QDate(1970, 1, 1) << qint64(43200);
     QTest::newRow("invalid") << QDate() << qint64(0);
     QTest::newRow("before epoch") << QDate(1969, 12, 31) << qint64(-86400 + 43200);
     QTest::newRow("2024") << QDate(2024, 5, 17) << qint64(19860) * 86400 + 43200;

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,8 @@ private slots:
     void cleanup();
 
     void openRaisesTheOpenEditor();
+    void buttonsInViewOnASmallScreen_data();
+    void buttonsInViewOnASmallScreen();
     void copyOpensASecondEditor();
     void unknownIdOpensAModifiedEmptySheet();
     void manualScoringOnlyWithoutExercises();
@@ -244,6 +247,7 @@ private slots:
     void bestPointsBound_data();
     void bestPointsBound();
     void bestPointsTyped();
+    void bestDateTyped();
 
     void printFollowsTheChosenForm_data();
     void printFollowsTheChosenForm();
@@ -323,6 +327,56 @@ void TestACSheetEdit::opensWithAllItsContent()
     QVERIFY(area->widget()->minimumSizeHint().width() <= area->viewport()->width());
     // Where the screen is high enough, all exercise rows show at once.
     QCOMPARE(editor.figures()->height() == editor.figures()->maximumHeight(), wholeTable);
+    QCOMPARE(recorder.prompts.size(), 0);
+}
+
+void TestACSheetEdit::buttonsInViewOnASmallScreen_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QList<int>>("buttons");   // base texts of the buttons
+
+    QTest::newRow("exercises") << false << QList<int>{ 77, 79, 82, 72, 64, 66 };
+    QTest::newRow("manual scoring") << true << QList<int>{ 82, 72, 64, 66 };
+}
+
+void TestACSheetEdit::buttonsInViewOnASmallScreen()
+{
+    QFETCH(bool, manual);
+    QFETCH(QList<int>, buttons);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    Editor editor(bed.edit(0, manual));
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.editor));
+    QTest::qWait(0);   // the fit after the first show
+    // As it opens on a 1366 x 768 screen; then the athlete is chosen, and
+    // the content grows.
+    editor->resize(editor->openingSize(QRect(0, 0, 1366, 768)));
+    QCoreApplication::processEvents();
+    editor.athletes()->setIds({ bed.anna });
+    QCoreApplication::processEvents();
+    QVERIFY(editor->height() <= 768 - 100);
+
+    // Each of the editor's buttons lies inside the window and, where it
+    // scrolls with the content, inside the part of the content in view.
+    const auto* area = editor->findChild<QScrollArea*>();
+    const QRect window = editor->rect();
+    const QRect viewport(area->viewport()->mapTo(editor.editor, QPoint()), area->viewport()->size());
+    const QStringList wanted = baseTexts(buttons);
+    QStringList inView;
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        if (!wanted.contains(button->text()))
+            continue;
+        const QRect at(button->mapTo(editor.editor, QPoint()), button->size());
+        QVERIFY2(button->isVisible() && window.contains(at), qPrintable(button->text()));
+        QVERIFY2(!area->isAncestorOf(button) || viewport.contains(at), qPrintable(button->text()));
+        inView << button->text();
+    }
+    inView.sort();
+    QStringList all = wanted;
+    all.sort();
+    QCOMPARE(inView, all);
     QCOMPARE(recorder.prompts.size(), 0);
 }
 
@@ -1147,6 +1201,27 @@ void TestACSheetEdit::bestPointsTyped()
     QCOMPARE(editor->editedRecord().team.Best, quint16(65535));
     QVERIFY(editor->save());
     QCOMPARE(bed.stored(id).team.Best, quint16(65535));
+}
+
+void TestACSheetEdit::bestDateTyped()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    auto* date = editor.child<QDateEdit>("bestDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QTest::keyClicks(date, QStringLiteral("31.02.2019"));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QVERIFY(editor->save());
+    QCOMPARE(bed.stored(id).team.BestDatum, QDate(2019, 5, 4));
 }
 
 // ---------------------------------------------------------------------------

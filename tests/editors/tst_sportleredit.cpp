@@ -137,6 +137,8 @@ private slots:
     void removedElsewhere_data();
     void removedElsewhere();
     void clubContactKeepsBit();
+    void typedBirthDateStored_data();
+    void typedBirthDateStored();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -517,6 +519,38 @@ void TestSportlerEdit::clubContactKeepsBit()
     Athlete stored;
     QVERIFY(bed->db.getAthlete(stored, id));
     QVERIFY(stored.isFachwart());
+}
+
+void TestSportlerEdit::typedBirthDateStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("born");
+    QTest::newRow("as on a form") << "14.03.2012" << QDate(2012, 3, 14);
+    QTest::newRow("1 January 1970") << "1.1.1970" << QDate(1970, 1, 1);
+}
+
+void TestSportlerEdit::typedBirthDateStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, born);
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    auto* geburt = editor->findChild<QDateEdit*>(QStringLiteral("geburt"));
+    geburt->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(geburt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(geburt, typed);
+    QCOMPARE(editor->editedPerson().birthDate, born);
+
+    // Stored and read back as that day; the editor finds its own save
+    // unchanged in the database.
+    QVERIFY(editor->save());
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(titles(prompts).join(QLatin1Char(','))));
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, id));
+    QCOMPARE(stored.birthDate, born);
+    QVERIFY(!editor->modified());
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)

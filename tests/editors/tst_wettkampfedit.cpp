@@ -113,6 +113,7 @@ private slots:
     void pastCompetitionKept_data();
     void pastCompetitionKept();
     void newNameNotBeforeToday();
+    void typedDay();
     void webCalendarPick_data();
     void webCalendarPick();
     void dialogRemembersChosen();
@@ -359,6 +360,31 @@ void TestWettkampfEdit::newNameNotBeforeToday()
     in.names->setEditText(QStringLiteral("Neu"));
     QCOMPARE(edit.saveEntry(), WettkampfEdit::Stored);
     QCOMPARE(bed.get(edit.currentId()).date, today);
+}
+
+void TestWettkampfEdit::typedDay()
+{
+    Bed bed;
+    QVERIFY(bed.open(QStringLiteral("typed.ldb")));
+    PromptRecorder prompts;
+    WettkampfEdit edit(nullptr, &bed.db, false, false);
+    edit.show();
+    Inputs in(edit);
+    in.names->setEditText(QStringLiteral("Neu"));
+    // A whole day typed as on a form, without leading zeros, over all of it.
+    const QDate day = today.addDays(40);
+    in.date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(in.date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(in.date, day.toString(QStringLiteral("d.M.yyyy")));
+    QCOMPARE(in.date->date(), day);
+    // A day before today is refused and leaves the day typed before.
+    QTest::keyClicks(in.date, today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(in.date->date(), day);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.contains(QStringLiteral("ist hier nicht möglich")));
+
+    QCOMPARE(edit.saveEntry(), WettkampfEdit::Stored);
+    QCOMPARE(bed.get(edit.currentId()).date, day);
 }
 
 void TestWettkampfEdit::webCalendarPick_data()

@@ -85,6 +85,8 @@ private slots:
     void insertAndUpdate();
     void updateWithoutId();
     void readBack();
+    void bestDateStoredAtNoon_data();
+    void bestDateStoredAtNoon();
     void unknownGenderReadsAsNone();
     void joinWithStoredTeam();
     void missingTeamRowKeepsOwnValues();
@@ -227,6 +229,32 @@ void TestACCompetitorTable::readBack()
     QCOMPARE(r.figures.checkSum(), e.figures.checkSum());
     QCOMPARE(r.team.ID, 0);
     QCOMPARE(r.StartNr, 0);
+}
+
+void TestACCompetitorTable::bestDateStoredAtNoon_data()
+{
+    QTest::addColumn<QDate>("best");
+    QTest::addColumn<qint64>("stored");
+    QTest::newRow("1 January 1970") << QDate(1970, 1, 1) << qint64(43200);
+    QTest::newRow("the day before") << QDate(1969, 12, 31) << qint64(-43200);
+    QTest::newRow("no date") << QDate() << qint64(0);
+}
+
+void TestACCompetitorTable::bestDateStoredAtNoon()
+{
+    QFETCH(QDate, best);
+    QFETCH(qint64, stored);
+    ACCompetitorData e = exampleEntry();
+    e.team.BestDatum = best;
+    QVERIFY(e.insertIntoDB(db) > 0);
+    QueryResult r;
+    QVERIFY(db->query("SELECT PbDatum FROM starter;", r));
+    QCOMPARE(r.rows.first().first().toLongLong(), stored);
+
+    JorvDBList<ACCompetitorData> list;
+    QVERIFY(ACCompetitorData::getACCompetitors(db, list, nullptr, 0));
+    QCOMPARE(list.first().team.BestDatum, best);
+    QCOMPARE(list.first().team.BestDatum.isValid(), best.isValid());
 }
 
 void TestACCompetitorTable::unknownGenderReadsAsNone()

@@ -227,27 +227,29 @@ void TestAthlete::birthDates()
 void TestAthlete::birthDateRoundTrip_data()
 {
     QTest::addColumn<QDate>("born");
-    QTest::addColumn<bool>("negative");
+    QTest::addColumn<qint64>("stored");
     QTest::addColumn<QDate>("readBack");
-    QTest::newRow("1969") << QDate(1969, 8, 15) << true << QDate(1969, 8, 15);
-    QTest::newRow("1990") << QDate(1990, 3, 4) << false << QDate(1990, 3, 4);
-    // 1 January 1970 converts to 0, which means no birth date
-    QTest::newRow("epoch day") << QDate(1970, 1, 1) << false << QDate();
+    QTest::newRow("1969") << QDate(1969, 8, 15) << qint64(-11966400) << QDate(1969, 8, 15);
+    QTest::newRow("1990") << QDate(1990, 3, 4) << qint64(636552000) << QDate(1990, 3, 4);
+    // 1 January 1970 is stored at its noon, not as the 0 of no birth date
+    QTest::newRow("epoch day") << QDate(1970, 1, 1) << qint64(43200) << QDate(1970, 1, 1);
+    QTest::newRow("no birth date") << QDate() << qint64(0) << QDate();
 }
 
 void TestAthlete::birthDateRoundTrip()
 {
     QFETCH(QDate, born);
-    QFETCH(bool, negative);
+    QFETCH(qint64, stored);
     QFETCH(QDate, readBack);
     Athlete a = person(QStringLiteral("Hans"), QStringLiteral("Muster"), 1, born);
     QVERIFY(a.insertIntoDB(db) > 0);
     QueryResult r;
     QVERIFY(db->query("SELECT Jahrgang FROM sportler;", r));
-    QCOMPARE(r.rows.first().first().toLongLong() < 0, negative);
+    QCOMPARE(r.rows.first().first().toLongLong(), stored);
     Athlete back;
     QVERIFY(Athlete::getById(db, back, a.ID));
     QCOMPARE(back.birthDate, readBack);
+    QCOMPARE(back.birthDate.isNull(), readBack.isNull());
 }
 
 void TestAthlete::attributes_data()

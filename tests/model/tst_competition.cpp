@@ -123,6 +123,7 @@ void TestCompetition::storedDates_data()
     QTest::newRow("negative year") << "-2999" << QDate();
     QTest::newRow("seconds") << QString::number(dateToSeconds(QDate(2024, 5, 17))) << QDate(2024, 5, 17);
     QTest::newRow("before 1970") << QString::number(dateToSeconds(QDate(1969, 7, 20))) << QDate(1969, 7, 20);
+    QTest::newRow("1 January 1970 at noon") << "43200" << QDate(1970, 1, 1);
 }
 
 void TestCompetition::storedDates()

@@ -2,10 +2,15 @@
 // configured area, filled from the stored start list (its blocks, pauses
 // and lone starters with the start list's times, as the start-list window
 // shows them) or saying that none is stored, the entry fields per jury
-// count, the commissaire rows following the count, and saving that keeps
-// the dialog open and writes nothing.
+// count, the commissaire rows following the count; the assignment saved
+// into the property store alone and shown again by a new dialog (also after
+// the file was opened anew, and after the start list was made anew), areas
+// without a grid or start list keeping their stored blocks, the question
+// before a changed assignment is closed, and the check of letters that name
+// no commissaire.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "officefixture.h"
 #include "rulesfixture.h"
@@ -19,6 +24,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -62,6 +68,63 @@ QStringList gridRows(CommissairAssign* assign)
     return rows;
 }
 
+// Types the name into the selector of the row.
+void typeName(CommissairSelection* selection, int row, const QString& name)
+{
+    auto* grid = selection->findChild<QGridLayout*>();
+    auto* selector = qobject_cast<NamenSelector*>(grid->itemAtPosition(row, 1)->widget());
+    QVERIFY(selector);
+    selector->comboBox()->lineEdit()->clear();
+    QTest::keyClicks(selector->comboBox()->lineEdit(), name);
+}
+
+// Types one character into each field of the area's grid, in grid order;
+// a blank leaves the field empty.
+void typeLetters(CommissairAssign* assign, const QString& letters)
+{
+    auto* grid = static_cast<QGridLayout*>(assign->layout());
+    int i = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            QLayoutItem* item = grid->itemAtPosition(row, column);
+            auto* field = item ? qobject_cast<QLineEdit*>(item->widget()) : nullptr;
+            if (!field)
+                continue;
+            field->clear();
+            if (i < letters.size() && letters.at(i) != QLatin1Char(' '))
+                QTest::keyClicks(field, letters.mid(i, 1));
+            ++i;
+        }
+    }
+}
+
+// The characters of the area's fields in grid order, a blank for an empty one.
+QString shownLetters(CommissairAssign* assign)
+{
+    QString letters;
+    for (const JudgeAssignmentBlock& block : assign->blocks())
+        letters += block.letters;
+    return letters;
+}
+
+// Every row of every table but the property store, table by table.
+QStringList otherTables(JorvDB* db)
+{
+    QStringList dump;
+    QueryResult tables;
+    db->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;", tables);
+    for (const QStringList& table : qAsConst(tables.rows)) {
+        if (table.first() == QLatin1String("JorvProps"))
+            continue;
+        QueryResult rows;
+        db->query(QStringLiteral("SELECT * FROM \"%1\";").arg(table.first()), rows);
+        dump << table.first();
+        for (const QStringList& row : qAsConst(rows.rows))
+            dump << row.join(QLatin1Char('|'));
+    }
+    return dump;
+}
+
 } // namespace
 
 class TestDuvuvKampfrichterEdit : public QObject
@@ -80,7 +143,12 @@ private slots:
     void countChangesRows();
     void rowLetters_data();
     void rowLetters();
-    void saveWritesNothing();
+    void savedAssignmentShownAgain();
+    void changedAssignmentAsksBeforeClosing();
+    void storedBlocksFollowTheirTitles_data();
+    void storedBlocksFollowTheirTitles();
+    void checkNamesUnknownLetters();
+    void areasNotShownKeepTheirBlocks();
 
 private:
     QStringList rowLabels(CommissairSelection* selection) const;
@@ -315,30 +383,186 @@ void TestDuvuvKampfrichterEdit::rowLetters()
     QCOMPARE(CommissairSelection::rowLetter(row), letter);
 }
 
-void TestDuvuvKampfrichterEdit::saveWritesNothing()
+void TestDuvuvKampfrichterEdit::savedAssignmentShownAgain()
+{
+    setAreaCount(2);
+    setJuryCount(2);
+    startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
+    startingEntry(QStringLiteral("C1"), 2, 7, 100, 102);
+    startingEntry(QStringLiteral("B1"), 1, 6, 100, 201);
+    storeRow(101, 0, women(1, 7), 1);
+    storeRow(102, 0, women(2, 7), 1);
+    storeRow(201, 0, women(1, 6), 1);
+    const QStringList names{ QStringLiteral("Anna Richter"), QStringLiteral("Bernd O'Neill"),
+                             QStringLiteral("Carla Zeh") };
+    // Two blocks of five fields in area 1, one in area 2.
+    const QString area1 = QStringLiteral("ABC BCA  C");
+    const QString area2 = QStringLiteral("CBA A");
+
+    auto* dialog = new DuvuvKampfrichterEdit(nullptr, &office->db, rules.get());
+    QPointer<DuvuvKampfrichterEdit> alive(dialog);
+    dialog->show();
+    QVERIFY(!dialog->modified());
+    dialog->selection()->countBox()->setValue(3);
+    for (int row = 0; row < names.size(); ++row)
+        typeName(dialog->selection(), row, names.at(row));
+    typeLetters(dialog->assign(1), area1);
+    typeLetters(dialog->assign(2), area2);
+    QVERIFY(dialog->modified());
+    const QStringList before = otherTables(&office->db);
+
+    QVERIFY(dialog->save());
+    QVERIFY(!dialog->modified());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(otherTables(&office->db), before);
+    // Closing a saved assignment asks nothing.
+    dialog->close();
+    QTRY_VERIFY(alive.isNull());
+    QVERIFY(prompts->prompts.isEmpty());
+
+    auto shownAgain = [&] {
+        DuvuvKampfrichterEdit again(nullptr, &office->db, rules.get());
+        QCOMPARE(again.selection()->countBox()->value(), 3);
+        QCOMPARE(again.selection()->names(), names);
+        QCOMPARE(shownLetters(again.assign(1)), area1);
+        QCOMPARE(shownLetters(again.assign(2)), area2);
+        QVERIFY(!again.modified());
+    };
+    shownAgain();
+    // The file opened anew, as after a restart.
+    const QString path = office->db.fileName;
+    JorvProps::setDB(nullptr);
+    office->db.close();
+    QVERIFY(office->db.open(path, false));
+    JorvProps::setDB(&office->db);
+    shownAgain();
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvKampfrichterEdit::changedAssignmentAsksBeforeClosing()
 {
     startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
     storeRow(101, 0, women(1, 7), 0);
     auto* dialog = new DuvuvKampfrichterEdit(nullptr, &office->db, rules.get());
     QPointer<DuvuvKampfrichterEdit> alive(dialog);
     dialog->show();
-    for (QLineEdit* edit : dialog->assign(1)->findChildren<QLineEdit*>())
-        QTest::keyClicks(edit, QStringLiteral("AB"));
-    const QByteArray before = fileBytes();
-    QVERIFY(!before.isEmpty());
+    typeName(dialog->selection(), 0, QStringLiteral("Anna Richter"));
+    QVERIFY(dialog->modified());
 
-    QVERIFY(!dialog->modified());
-    QVERIFY(dialog->save());
-    dialog->test();
+    // Abort keeps the dialog with its input.
+    prompts->queueAnswer(QMessageBox::Abort);
+    dialog->close();
     QCoreApplication::processEvents();
     QVERIFY(alive);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(fileBytes(), before);
-    // Closing asks nothing.
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().text.contains(QStringLiteral("noch nicht gespeichert")));
+    QCOMPARE(dialog->selection()->names().first(), QStringLiteral("Anna Richter"));
+
+    // Typing the shown text back is no change.
+    typeName(dialog->selection(), 0, QString());
+    QVERIFY(!dialog->modified());
+    typeLetters(dialog->assign(1), QStringLiteral("A"));
+    QVERIFY(dialog->modified());
+    // Discard closes it and stores nothing.
+    prompts->queueAnswer(QMessageBox::Discard);
     dialog->close();
     QTRY_VERIFY(alive.isNull());
-    QVERIFY(prompts->prompts.isEmpty());
-    QCOMPARE(fileBytes(), before);
+    QCOMPARE(prompts->prompts.size(), 2);
+    JudgeAssignment stored;
+    QVERIFY(!getJudgeAssignment(stored));
+}
+
+void TestDuvuvKampfrichterEdit::storedBlocksFollowTheirTitles_data()
+{
+    QTest::addColumn<QStringList>("storedTitles");
+    QTest::addColumn<QStringList>("storedLetters");
+    QTest::addColumn<QStringList>("shownTitles");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("same blocks") << QStringList{ "X", "Y" } << QStringList{ "ABC", "CBA" } << QStringList{ "X", "Y" }
+                                 << QStringLiteral("ABCCBA");
+    QTest::newRow("a block put in front") << QStringList{ "X", "Y" } << QStringList{ "ABC", "CBA" }
+                                          << QStringList{ "W", "X", "Y" } << QStringLiteral("   ABCCBA");
+    QTest::newRow("a block taken out") << QStringList{ "X", "Y", "Z" } << QStringList{ "ABC", "CBA", "BBB" }
+                                       << QStringList{ "X", "Z" } << QStringLiteral("ABCBBB");
+    QTest::newRow("the same title twice") << QStringList{ "X", "X" } << QStringList{ "ABC", "CBA" }
+                                          << QStringList{ "X", "X", "X" } << QStringLiteral("ABCCBA   ");
+    QTest::newRow("fewer juries stored") << QStringList{ "X" } << QStringList{ "A" } << QStringList{ "X" }
+                                         << QStringLiteral("A  ");
+}
+
+void TestDuvuvKampfrichterEdit::storedBlocksFollowTheirTitles()
+{
+    QFETCH(QStringList, storedTitles);
+    QFETCH(QStringList, storedLetters);
+    QFETCH(QStringList, shownTitles);
+    QFETCH(QString, expected);
+    setJuryCount(1);
+    QList<StartlistScheduleItem> schedule;
+    for (const QString& title : shownTitles)
+        schedule << StartlistScheduleItem{ StartlistScheduleItem::Block, QTime(9, 0), 5, title, 1 };
+    QList<JudgeAssignmentBlock> stored;
+    for (int i = 0; i < storedTitles.size(); ++i)
+        stored << JudgeAssignmentBlock{ storedTitles.at(i), storedLetters.at(i) };
+
+    CommissairAssign assign(nullptr, &office->db, 1, schedule);
+    assign.setBlocks(stored);
+    QCOMPARE(shownLetters(&assign), expected);
+    QCOMPARE(assign.blocks().size(), shownTitles.size());
+}
+
+void TestDuvuvKampfrichterEdit::checkNamesUnknownLetters()
+{
+    setAreaCount(2);
+    setJuryCount(1);
+    startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
+    startingEntry(QStringLiteral("B1"), 1, 6, 100, 201);
+    storeRow(101, 0, women(1, 7), 0);
+    storeRow(201, 0, women(1, 6), 0);
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    dialog.selection()->countBox()->setValue(3);
+    typeName(dialog.selection(), 0, QStringLiteral("Anna Richter"));
+    typeName(dialog.selection(), 1, QStringLiteral("Bernd Ott"));
+    // Row C has no name; a small letter names the row of its capital.
+    typeLetters(dialog.assign(1), QStringLiteral("AbA"));
+    typeLetters(dialog.assign(2), QStringLiteral("<C "));
+
+    dialog.test();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().icon, int(QMessageBox::Warning));
+    const QString text = prompts->prompts.first().text;
+    QVERIFY2(text.endsWith(QStringLiteral("<br><br>Fläche 2, 09:00 1er Kunst Juniorinnen: &lt;, C")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Fläche 1")));
+
+    typeLetters(dialog.assign(2), QStringLiteral("B a"));
+    dialog.test();
+    QCOMPARE(prompts->prompts.size(), 2);
+    QCOMPARE(prompts->prompts.last().icon, int(QMessageBox::Information));
+    QCOMPARE(prompts->prompts.last().text, QStringLiteral("Alle eingetragenen Buchstaben bezeichnen einen Kommissär."));
+    // The check changes nothing.
+    JudgeAssignment stored;
+    QVERIFY(!getJudgeAssignment(stored));
+}
+
+void TestDuvuvKampfrichterEdit::areasNotShownKeepTheirBlocks()
+{
+    setAreaCount(2);
+    JudgeAssignment before;
+    before.names = QStringList{ QStringLiteral("Anna Richter") };
+    before.areas[0] = { { QStringLiteral("1er Kunst Elite Frauen"), QStringLiteral("AAA") } };
+    before.areas[2] = { { QStringLiteral("2er Kunst Elite Frauen"), QStringLiteral("A") } };
+    QVERIFY(setJudgeAssignment(before));
+    // No start list is stored: no grid shows a block.
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    QCOMPARE(dialog.selection()->names(), before.names);
+    typeName(dialog.selection(), 0, QStringLiteral("Berta Ott"));
+    QVERIFY(dialog.save());
+
+    JudgeAssignment after;
+    QVERIFY(getJudgeAssignment(after));
+    QCOMPARE(after.names, QStringList{ QStringLiteral("Berta Ott") });
+    QCOMPARE(after.areas, before.areas);
 }
 
 JORV_TEST_MAIN(TestDuvuvKampfrichterEdit)

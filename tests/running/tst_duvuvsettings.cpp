@@ -75,6 +75,7 @@ private slots:
     void rounding_data();
     void rounding();
     void everyCallReadsTheStore();
+    void judgeAssignmentReplacedWhole();
 
 private:
     JorvDB* db = nullptr;
@@ -526,6 +527,47 @@ void TestDuvuvSettings::everyCallReadsTheStore()
     QCOMPARE(getFactor(43), 1.0);
     QVERIFY(JorvProps::setInt("DuvuvFactor_13w", 125));
     QCOMPARE(getFactor(43), 1.25);
+}
+
+void TestDuvuvSettings::judgeAssignmentReplacedWhole()
+{
+    JudgeAssignment none;
+    QVERIFY(!getJudgeAssignment(none));
+    QCOMPARE(none, JudgeAssignment());
+
+    JudgeAssignment first;
+    first.names = QStringList{ "Anna", "Bernd O'Neill", "Carla" };
+    first.areas[0] = { { "1er Kunst Elite Frauen", "AB C " }, { "Pause's end", "  " } };
+    first.areas[2] = { { "2er", "C" } };
+    QVERIFY(setJudgeAssignment(first));
+    JudgeAssignment read;
+    QVERIFY(getJudgeAssignment(read));
+    QCOMPARE(read, first);
+
+    // A shorter one leaves no key of the longer behind.
+    JudgeAssignment second;
+    second.names = QStringList{ "Dora" };
+    second.areas[1] = { { "1er", "D" } };
+    QVERIFY(setJudgeAssignment(second));
+    QVERIFY(getJudgeAssignment(read));
+    QCOMPARE(read, second);
+    const QStringList keys = storedSettings().keys();
+    QCOMPARE(keys, (QStringList{ "DuvuvEinteilungTitel_2_1", "DuvuvEinteilung_1", "DuvuvEinteilung_2",
+                                 "DuvuvEinteilung_2_1", "DuvuvEinteilung_3", "DuvuvKommissaer_1",
+                                 "DuvuvKommissaere" }));
+
+    // A part the store refuses (a name holding a NUL) stores nothing of it.
+    JudgeAssignment refused = first;
+    refused.names[2] = QStringLiteral("Car") + QChar(0) + QStringLiteral("la");
+    QVERIFY(!setJudgeAssignment(refused));
+    QVERIFY(!db->inTransaction());
+    QVERIFY(getJudgeAssignment(read));
+    QCOMPARE(read, second);
+
+    // Unbound: nothing read, nothing stored.
+    JorvProps::setDB(nullptr);
+    QVERIFY(!getJudgeAssignment(read));
+    QVERIFY(!setJudgeAssignment(first));
 }
 
 JORV_TEST_MAIN(TestDuvuvSettings)
