@@ -13,6 +13,7 @@
 #include <crypt.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -474,15 +475,21 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
 
 int JorvDBRow::integer(int column) const
 {
+    // atoi is strtol cast to int.
+    return int(integer64(column));
+}
+
+qint64 JorvDBRow::integer64(int column) const
+{
     if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
-        return int(sqlite3_column_int64(statement, column));
+        return sqlite3_column_int64(statement, column);
     const char* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (!value)
         return 0;
-    // As intFromText: the number at the start of the text (its first 255 bytes).
+    // As int64FromText: the number at the start of the text (its first 255 bytes).
     char buffer[256];
     qstrncpy(buffer, value, sizeof(buffer));
-    return atoi(buffer);
+    return std::strtoll(buffer, nullptr, 10);
 }
 
 QString JorvDBRow::text(int column) const

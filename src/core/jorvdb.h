@@ -42,6 +42,8 @@ class JorvDBRow
 public:
     explicit JorvDBRow(sqlite3_stmt* statement) : statement(statement) {}
     int integer(int column) const;
+    // The same number in 64 bits, for values that need them (time stamps).
+    qint64 integer64(int column) const;
     QString text(int column) const;
     // The text of a column, or a null text past the last column (as
     // QStringList::value() gives it for a row of query()).

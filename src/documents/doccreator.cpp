@@ -166,6 +166,8 @@ void DocCreator::print(QPrinter* printer)
 {
     if (!printer)
         return;
+    // The date printed is today's in the zone of the system as it is now.
+    followSystemTimeZone();
     printer->setPageOrientation(pageOrientation(orientation));
     if (body.isEmpty()) {
         QPainter painter;

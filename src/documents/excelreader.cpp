@@ -3,6 +3,8 @@
 #include "xlsreader.h"
 #include "xlsxreader.h"
 
+#include "core/helpers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,6 +20,9 @@ ExcelReader* ExcelReader::create(const QString& path, QString* refusal)
 {
     if (refusal)
         refusal->clear();
+    // The workbook's dates become local times in the zone of the system as
+    // it is now.
+    followSystemTimeZone();
     if (!QFileInfo(path).isFile())
         return nullptr;
     std::unique_ptr<ExcelReader> reader(new XlsxReader);

@@ -104,6 +104,8 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
 {
     importedIds.clear();
     teamPlans.clear();
+    // Ages are checked against today in the zone of the system as it is now.
+    followSystemTimeZone();
     ImportTransaction run(db);
     transaction = &run;
     committedIds = 0;

@@ -155,7 +155,7 @@ ACJudgementData::ACJudgementData(const Wertung_t& plain) : ACJudgementData()
     Gericht = plain.Gericht;
     AbzugSchw = plain.AbzugSchw;
     AbzugAusf = plain.AbzugAusf;
-    setTimeStampSeconds(plain.timeStamp);
+    setTimeStampSeconds(stampSeconds(plain));
     Ansager = fromText(plain.Ansager, int(sizeof(plain.Ansager)));
     Schreiber = fromText(plain.Schreiber, int(sizeof(plain.Schreiber)));
     Obmann = fromText(plain.Obmann, int(sizeof(plain.Obmann)));
@@ -607,6 +607,8 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
     list.clear();
     if (!db)
         return false;
+    // The stamps become local times in the zone of the system as it is now.
+    followSystemTimeZone();
     // The values are bound, so the few texts of this query are each
     // prepared once: a statement over all the columns of the table takes
     // longer to prepare than to run for one score sheet.
@@ -642,7 +644,7 @@ bool ACJudgementData::getJudgement(JorvDB* db, ACJudgementList& list, const Wert
         j.WbID = number(1);
         j.WettID = number(2);
         j.Startnummer = number(3);
-        j.setTimeStampSeconds(number(4));
+        j.setTimeStampSeconds(columns > 4 ? row.integer64(4) : 0);
         j.State = number(5);
         j.Gericht = number(6);
         j.Ansager = row.value(7);

@@ -24,7 +24,7 @@ void takeJudgement(ErgebnisJury (&juries)[3], const QStringList& row)
     if (state < 4 || jury < 0 || jury > 2)
         return;
     ErgebnisJury& j = juries[jury];
-    const int timeStamp = intFromText(row.value(16));
+    const qint64 timeStamp = int64FromText(row.value(16));
     if (timeStamp < j.timeStamp)
         return;
     j.timeStamp = timeStamp;

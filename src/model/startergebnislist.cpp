@@ -8,7 +8,7 @@ StartErgebnisList_t finishErgebnis(const StartErgebnisList_t& entry, const Ergeb
     int n = 0;
     qint32 points = 0;
     qint32 execution = 0;
-    qint32 latest = 0;
+    qint64 latest = 0;
     int state = 0;
     for (const ErgebnisJury& jury : juries) {
         if (jury.timeStamp == 0)
@@ -36,7 +36,8 @@ StartErgebnisList_t finishErgebnis(const StartErgebnisList_t& entry, const Ergeb
         done.result = 0;
         done.avgExecution = 0;
     }
-    done.lastTime = latest;
+    // The record's field keeps its 32 bits.
+    done.lastTime = qint32(latest);
     if (state == 0)
         done.result = ERGEBNIS_NO_RESULT;
     else if (state == 5)

@@ -101,7 +101,7 @@ public:
 // The latest final judgement of one jury as the results list counts it.
 struct ErgebnisJury
 {
-    qint32 timeStamp = 0;  // 0 = no judgement taken
+    qint64 timeStamp = 0;  // seconds since 1970; 0 = no judgement taken
     qint32 AbzugSchw = 0;
     qint32 AbzugAusf = 0;
     qint32 tactical[9] = {};

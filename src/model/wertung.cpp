@@ -22,9 +22,9 @@ public:
     }
 
     // ", " and the decimal number (a statement's next value).
-    void value(int number)
+    void value(qint64 number)
     {
-        char digits[16] = {',', ' '};
+        char digits[24] = {',', ' '};
         const std::to_chars_result end = std::to_chars(digits + 2, digits + sizeof(digits) - 1, number);
         *end.ptr = '\0';
         text(digits);
@@ -76,7 +76,8 @@ void sqlWertung(char* buffer, Wertung_t* record)
         *std::to_chars(id, id + sizeof(id) - 1, record->ID).ptr = '\0';
         out.text(id);
     }
-    for (int n : {record->WbID, record->WettID, record->Startnummer, record->timeStamp, record->State})
+    for (qint64 n : {qint64(record->WbID), qint64(record->WettID), qint64(record->Startnummer),
+                     stampSeconds(*record), qint64(record->State)})
         out.value(n);
     out.value(record->Gericht);
     out.text(",   ");

@@ -57,6 +57,13 @@ static_assert(sizeof(Wertung_t) == 372, "Wertung_t must keep its 372-byte layout
 
 Q_DECLARE_METATYPE(Wertung_t)
 
+// The time stamp of the record in seconds since 1970. The field keeps its 32
+// bits; read without sign they hold every stamp from 1970 to 2106.
+inline qint64 stampSeconds(const Wertung_t& record)
+{
+    return qint64(quint32(record.timeStamp));
+}
+
 using WertungList = PointerList<Wertung_t>;
 
 // Size a buffer given to sqlWertung must have.

@@ -23,7 +23,7 @@ bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
         if (wertung->Gericht < 1 || wertung->Gericht > 3)
             continue;
         Wertung_t*& newest = kept[wertung->Gericht - 1];
-        if (!newest || wertung->timeStamp > newest->timeStamp)
+        if (!newest || stampSeconds(*wertung) > stampSeconds(*newest))
             newest = wertung;
     }
     while (!list.isEmpty()) {

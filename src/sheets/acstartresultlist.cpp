@@ -1,5 +1,6 @@
 #include "sheets/acstartresultlist.h"
 
+#include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "model/accompetitordata.h"
@@ -558,7 +559,7 @@ private:
             judgements.emplace_back();
             ListJudgement& j = judgements.back();
             j.sheet = sheet;
-            j.stamp = row.integer(2);
+            j.stamp = row.integer64(2);
             j.state = row.integer(3);
             j.jury = row.integer(4);
             j.announcer = sharedText(row, 5);
@@ -723,6 +724,8 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     WertungListeDB* db = qobject_cast<WertungListeDB*>(meldeDb);
     if (!db)
         return;
+    // The judgement times in the zone of the system as it is now.
+    followSystemTimeZone();
     QList<StarterIdPair> pairs;
     db->getStarterIds(pairs);
     if (pairs.isEmpty())

@@ -150,7 +150,7 @@ bool Wertungsbogen::getHeader(WertungsbogenHeader& header, const Wertung_t* judg
             if (judgement->Gericht != 0)
                 header.wettkampf.Name += QString::asprintf(" Kr=%d", judgement->Gericht);
         } else {
-            const QDateTime time = QDateTime::fromSecsSinceEpoch(judgement->timeStamp);
+            const QDateTime time = QDateTime::fromSecsSinceEpoch(stampSeconds(*judgement));
             header.wettkampf.Name = QStringLiteral("Training");
             header.wettkampf.date = time.date();
             header.wettkampf.Ort = time.toString(QStringLiteral("hh:mm"));

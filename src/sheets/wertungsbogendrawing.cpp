@@ -590,7 +590,7 @@ void LegacyPage::exerciseTable(const QRect& area, int nominalWidth, const QVecto
             WertungsbogenHeader header;
             sheet.getHeader(header, j);
             if (header.wettkampf.Name.startsWith(QLatin1String("Training"))) {
-                const QDateTime stamp = QDateTime::fromSecsSinceEpoch(j->timeStamp);
+                const QDateTime stamp = QDateTime::fromSecsSinceEpoch(stampSeconds(*j));
                 over = stamp.toString(QStringLiteral("hh:mm"));
                 marksOver = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
             } else {

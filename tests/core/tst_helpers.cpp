@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <ctime>
+#include <optional>
 
 namespace tst_helpers {
 
@@ -59,6 +60,8 @@ private slots:
     void showMessageGoesThroughPromptHandler();
     void nameSystemTimeZone_data();
     void nameSystemTimeZone();
+    void followSystemTimeZone_data();
+    void followSystemTimeZone();
 };
 
 void TestHelpers::parsePoints_data()
@@ -397,6 +400,7 @@ void TestHelpers::intFromTextReadsAsAtoi()
 {
     QFETCH(QString, text);
     QCOMPARE(::intFromText(text), atoi(text.toUtf8().left(255).constData()));
+    QCOMPARE(::int64FromText(text), qint64(strtoll(text.toUtf8().left(255).constData(), nullptr, 10)));
 }
 
 void TestHelpers::sqlLiterals_data()
@@ -564,6 +568,47 @@ void TestHelpers::nameSystemTimeZone()
         QCOMPARE(after.toString(Qt::ISODate), before.at(month - 1).toString(Qt::ISODate));
         QCOMPARE(after.offsetFromUtc(), before.at(month - 1).offsetFromUtc());
     }
+}
+
+void TestHelpers::followSystemTimeZone_data()
+{
+    QTest::addColumn<QByteArray>("changedTo");  // empty: the zone stays
+    QTest::addColumn<QByteArray>("otherTz");    // TZ set otherwise during the look; empty: none
+    QTest::addColumn<int>("offsetHours");       // of local times after the look
+    QTest::newRow("zone changed") << QByteArray("Etc/GMT-14") << QByteArray() << 14;
+    QTest::newRow("zone unchanged") << QByteArray() << QByteArray() << -12;
+    QTest::newRow("TZ names another zone") << QByteArray("Etc/GMT-14") << QByteArray("UTC") << 0;
+}
+
+// A look at the system's zone file follows a change of the zone once: local
+// times and today's date are the new zone's at once. A zone that TZ names
+// otherwise stays while it does; the change is followed after it.
+void TestHelpers::followSystemTimeZone()
+{
+    QFETCH(QByteArray, changedTo);
+    QFETCH(QByteArray, otherTz);
+    QFETCH(int, offsetHours);
+    const auto offsetNow = [] { return QDateTime::currentDateTime().offsetFromUtc(); };
+    // 26 hours apart, the two zones never share a date.
+    const auto todayAt = [](int hours) { return QDateTime::currentDateTimeUtc().addSecs(hours * 3600).date(); };
+    SystemZoneScope system("Etc/GMT+12");
+    if (!system.named)
+        QSKIP("this system has no zone files");
+    QCOMPARE(offsetNow(), -12 * 3600);
+    QCOMPARE(currentDay(), todayAt(-12));
+    if (!changedTo.isEmpty())
+        QVERIFY(system.change(changedTo));
+    {
+        std::optional<TimeZoneScope> other;
+        if (!otherTz.isEmpty())
+            other.emplace(otherTz);
+        QCOMPARE(::followSystemTimeZone(), !changedTo.isEmpty() && otherTz.isEmpty());
+        QCOMPARE(offsetNow(), offsetHours * 3600);
+    }
+    QCOMPARE(::followSystemTimeZone(), !otherTz.isEmpty());
+    const int hours = changedTo.isEmpty() ? -12 : 14;
+    QCOMPARE(offsetNow(), hours * 3600);
+    QCOMPARE(currentDay(), todayAt(hours));
 }
 
 JORV_TEST_MAIN(TestHelpers)

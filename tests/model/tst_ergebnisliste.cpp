@@ -18,7 +18,7 @@ struct Judgement
 {
     int jury;
     int state;
-    int stamp;
+    qint64 stamp;
     int difficulty;
     int execution;
     int tactical;
@@ -127,35 +127,37 @@ void TestErgebnisListe::cleanup()
 
 void TestErgebnisListe::results_data()
 {
-    QTest::addColumn<QList<int>>("judgements"); // jury, state, stamp, difficulty, execution, tactical
+    QTest::addColumn<QList<qint64>>("judgements"); // jury, state, stamp, difficulty, execution, tactical
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("execution");
-    QTest::newRow("one final judgement") << QList<int>{1, 4, 100, 120, 80, 50} << 9850 << 80;
+    QTest::newRow("one final judgement") << QList<qint64>{1, 4, 100, 120, 80, 50} << 9850 << 80;
     QTest::newRow("two juries round up")
-        << QList<int>{1, 4, 100, 120, 80, 50, 2, 4, 100, 100, 50, 1} << (9850 + 9851 + 1) / 2 << 65;
+        << QList<qint64>{1, 4, 100, 120, 80, 50, 2, 4, 100, 100, 50, 1} << (9850 + 9851 + 1) / 2 << 65;
     QTest::newRow("three juries")
-        << QList<int>{1, 4, 100, 500, 500, 0, 2, 4, 100, 500, 499, 0, 3, 4, 100, 499, 500, 0} << 9001 << 499;
+        << QList<qint64>{1, 4, 100, 500, 500, 0, 2, 4, 100, 500, 499, 0, 3, 4, 100, 499, 500, 0} << 9001 << 499;
     QTest::newRow("newest of a jury counts")
-        << QList<int>{1, 4, 100, 900, 100, 0, 1, 4, 200, 100, 100, 0} << 9800 << 100;
-    QTest::newRow("only unfinished") << QList<int>{1, 3, 100, 0, 0, 0} << int(ERGEBNIS_NO_RESULT) << 0;
-    QTest::newRow("absent") << QList<int>{1, 6, 100, 0, 0, 0} << int(ERGEBNIS_ABSENT) << 0;
-    QTest::newRow("medical certificate") << QList<int>{1, 5, 100, 0, 0, 0} << int(ERGEBNIS_ATTEST) << 0;
-    QTest::newRow("no judgement") << QList<int>{} << int(ERGEBNIS_NO_RESULT) << 0;
+        << QList<qint64>{1, 4, 100, 900, 100, 0, 1, 4, 200, 100, 100, 0} << 9800 << 100;
+    QTest::newRow("only unfinished") << QList<qint64>{1, 3, 100, 0, 0, 0} << int(ERGEBNIS_NO_RESULT) << 0;
+    QTest::newRow("absent") << QList<qint64>{1, 6, 100, 0, 0, 0} << int(ERGEBNIS_ABSENT) << 0;
+    QTest::newRow("medical certificate") << QList<qint64>{1, 5, 100, 0, 0, 0} << int(ERGEBNIS_ATTEST) << 0;
+    QTest::newRow("no judgement") << QList<qint64>{} << int(ERGEBNIS_NO_RESULT) << 0;
     // an older absence mark read after a newer final judgement changes nothing
     QTest::newRow("older mark after newer final")
-        << QList<int>{1, 4, 200, 100, 100, 0, 1, 6, 100, 0, 0, 0} << 9800 << 100;
+        << QList<qint64>{1, 4, 200, 100, 100, 0, 1, 6, 100, 0, 0, 0} << 9800 << 100;
+    QTest::newRow("newest of a jury past 2^31 seconds")
+        << QList<qint64>{1, 4, 2147483647, 900, 100, 0, 1, 4, 2147483648, 100, 100, 0} << 9800 << 100;
 }
 
 void TestErgebnisListe::results()
 {
-    QFETCH(QList<int>, judgements);
+    QFETCH(QList<qint64>, judgements);
     QFETCH(int, result);
     QFETCH(int, execution);
     const int wb = entry(clubA, "Anna Adler", 1, {a1});
     QVERIFY(wb > 0);
     for (int i = 0; i + 5 < judgements.size(); i += 6)
-        judge(wb, Judgement{judgements[i], judgements[i + 1], judgements[i + 2], judgements[i + 3],
-                            judgements[i + 4], judgements[i + 5]});
+        judge(wb, Judgement{int(judgements[i]), int(judgements[i + 1]), judgements[i + 2], int(judgements[i + 3]),
+                            int(judgements[i + 4]), int(judgements[i + 5])});
     StartErgebnisList list;
     QVERIFY(db->getErgebnisListe(list, competition, 0, QString()));
     QCOMPARE(list.size(), 2); // header and the starter

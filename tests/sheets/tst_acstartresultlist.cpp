@@ -13,10 +13,12 @@
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 
+#include <QTimeZone>
 #include <QtTest>
 #include "testmain.h"
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace tst_acstartresultlist {
@@ -589,27 +591,50 @@ void TestACStartResultlist::judgementTimeInLocalTime_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDateTime>("stamp");
+    // Empty: TZ names the zone. Else the system's zone file is the zone and
+    // changes to this one while the office runs.
+    QTest::addColumn<QByteArray>("changedTo");
     const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
-    QTest::newRow("UTC") << QByteArray("UTC") << utc(2024, 5, 4, 9, 0);
-    QTest::newRow("summer time") << QByteArray("Europe/Berlin") << utc(2024, 5, 4, 9, 0);
-    QTest::newRow("winter time") << QByteArray("Europe/Berlin") << utc(2024, 1, 15, 9, 0);
-    QTest::newRow("repeated hour, first") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 0, 30);
-    QTest::newRow("repeated hour, second") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 1, 30);
-    QTest::newRow("after the skipped hour") << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 1, 0);
-    QTest::newRow("repeated hour west, first") << QByteArray("America/New_York") << utc(2023, 11, 5, 5, 30);
-    QTest::newRow("repeated hour west, second") << QByteArray("America/New_York") << utc(2023, 11, 5, 6, 30);
-    QTest::newRow("repeated half hour, first") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 14, 45);
-    QTest::newRow("repeated half hour, second") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 15, 15);
-    QTest::newRow("before 1970") << QByteArray("Europe/Berlin") << utc(1969, 7, 20, 20, 17);
+    QTest::newRow("UTC") << QByteArray("UTC") << utc(2024, 5, 4, 9, 0) << QByteArray();
+    QTest::newRow("summer time") << QByteArray("Europe/Berlin") << utc(2024, 5, 4, 9, 0) << QByteArray();
+    QTest::newRow("winter time") << QByteArray("Europe/Berlin") << utc(2024, 1, 15, 9, 0) << QByteArray();
+    QTest::newRow("repeated hour, first") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 0, 30) << QByteArray();
+    QTest::newRow("repeated hour, second") << QByteArray("Europe/Berlin") << utc(2023, 10, 29, 1, 30) << QByteArray();
+    QTest::newRow("after the skipped hour") << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 1, 0) << QByteArray();
+    QTest::newRow("repeated hour west, first") << QByteArray("America/New_York") << utc(2023, 11, 5, 5, 30)
+                                               << QByteArray();
+    QTest::newRow("repeated hour west, second") << QByteArray("America/New_York") << utc(2023, 11, 5, 6, 30)
+                                                << QByteArray();
+    QTest::newRow("repeated half hour, first") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 14, 45)
+                                               << QByteArray();
+    QTest::newRow("repeated half hour, second") << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 15, 15)
+                                                << QByteArray();
+    QTest::newRow("before 1970") << QByteArray("Europe/Berlin") << utc(1969, 7, 20, 20, 17) << QByteArray();
+    // One second past the range of 32 bits.
+    QTest::newRow("past 2^31 seconds") << QByteArray("Europe/Berlin") << utc(2038, 1, 19, 3, 14).addSecs(8)
+                                       << QByteArray();
+    QTest::newRow("system zone changed while running") << QByteArray("Europe/Berlin") << utc(2024, 5, 4, 9, 0)
+                                                        << QByteArray("Asia/Tokyo");
 }
 
 // The time of a final entry is the first latest judgement's time stamp in
-// local time, whatever the zone and its changes of time.
+// local time, whatever the zone and its changes of time; the per-sheet read
+// of the judgements gives the same. A change of the system's zone reaches
+// the next list and the next read.
 void TestACStartResultlist::judgementTimeInLocalTime()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, stamp);
-    const TimeZoneScope scope(zone);
+    QFETCH(QByteArray, changedTo);
+    std::optional<TimeZoneScope> named;
+    std::optional<SystemZoneScope> system;
+    if (changedTo.isEmpty()) {
+        named.emplace(zone);
+    } else {
+        system.emplace(zone);
+        if (!system->named)
+            QSKIP("this system has no zone files");
+    }
 
     Office o;
     QVERIFY(o.open(QStringLiteral("zone.ldb")));
@@ -619,13 +644,36 @@ void TestACStartResultlist::judgementTimeInLocalTime()
     QVERIFY(o.judge(sheet, 1, JudgementFinal, 200, 100, 0, QStringLiteral("A|S|O"), stamp) > 0);
     QVERIFY(o.judge(sheet, 2, JudgementFinal, 200, 100, 0, QStringLiteral("A|S|O"), stamp.addSecs(3600)) > 0);
 
-    const ACStartResultlist list(&o.db, nullptr, o.competition, -1);
-    QCOMPARE(list.entries.size(), 1);
-    const QDateTime time = list.entries.first().time;
+    // The zone's own reading of the stamp, apart from the C library's.
+    const auto compareLocal = [&stamp](const QDateTime& time, const QByteArray& in) {
+        const QDateTime expected = stamp.toTimeZone(QTimeZone(in));
+        QCOMPARE(time.timeSpec(), Qt::LocalTime);
+        QCOMPARE(time.date(), expected.date());
+        QCOMPARE(time.time(), expected.time());
+        QCOMPARE(time.offsetFromUtc(), expected.offsetFromUtc());
+        QCOMPARE(time.toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
+    };
+    const auto listAndRead = [&](const QByteArray& in) {
+        const ACStartResultlist list(&o.db, nullptr, o.competition, -1);
+        QCOMPARE(list.entries.size(), 1);
+        compareLocal(list.entries.first().time, in);
+        ACJudgementList judgements;
+        QVERIFY(o.db.getLatestJudgements(judgements, sheet, o.competition, nullptr));
+        QCOMPARE(judgements.size(), 2);
+        compareLocal(judgements.first().timeStamp, in);
+    };
+
+    listAndRead(zone);
+    if (QTest::currentTestFailed())
+        return;
+    if (system) {
+        QVERIFY(system->change(changedTo));
+        listAndRead(changedTo);
+        return;
+    }
+    const QDateTime time = ACStartResultlist(&o.db, nullptr, o.competition, -1).entries.first().time;
     const QDateTime expected = stamp.toLocalTime();
-    QCOMPARE(time.timeSpec(), Qt::LocalTime);
     QCOMPARE(time.toString(Qt::ISODate), expected.toString(Qt::ISODate));
-    QCOMPARE(time.toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
     QCOMPARE(time.isDaylightTime(), expected.isDaylightTime());
     QCOMPARE(time.offsetFromUtc(), expected.offsetFromUtc());
     QCOMPARE(time, expected);

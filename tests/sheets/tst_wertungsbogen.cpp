@@ -380,6 +380,8 @@ void TestWertungsbogen::headerCompetition_data()
     QTest::newRow("entries database") << "entries" << true << true << 1 << true << "Training" << training
                                       << "14:35";
     QTest::newRow("no database") << "none" << true << true << 1 << false << "Training" << training << "14:35";
+    QTest::newRow("training past 2^31 seconds") << "none" << true << true << 1 << false << "Training"
+                                                << QDate(2040, 3, 1) << "14:35";
     QTest::newRow("sheet competition") << "score" << false << true << 0 << true << "Cup" << QDate(2025, 7, 6)
                                        << "Irgendwo";
     QTest::newRow("neither") << "score" << false << true << 0 << false << "" << QDate() << "";
@@ -419,8 +421,9 @@ void TestWertungsbogen::headerCompetition()
 
     Starter_t entry = plainEntry(0, QStringLiteral("Bogen"), 1);
     Wertungsbogen sheet(used, &entry, nullptr, sheetCompetition ? &cup : nullptr);
-    const Wertung_t judgement =
-        judgementOf(known ? stored : stored + 50, jury, localSeconds(QDate(2024, 5, 4), QTime(14, 35, 20)), 0);
+    // A training shows the day of its judgement.
+    const QDate judged = name == QLatin1String("Training") ? date : QDate(2024, 5, 4);
+    const Wertung_t judgement = judgementOf(known ? stored : stored + 50, jury, localSeconds(judged, QTime(14, 35, 20)), 0);
     WertungsbogenHeader header;
     header.wettkampf.Veranstalter = QStringLiteral("old");
     sheet.getHeader(header, withJudgement ? &judgement : nullptr);

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/helpers.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
@@ -227,6 +229,46 @@ TimeZoneScope::~TimeZoneScope()
     else
         qunsetenv("TZ");
     tzset();
+}
+
+SystemZoneScope::SystemZoneScope(const QByteArray& zone)
+    : zoneFile(folder.filePath(QStringLiteral("localtime"))), previous(qgetenv("TZ")),
+      wasSet(qEnvironmentVariableIsSet("TZ"))
+{
+    const QString copy = zoneCopy(zone);
+    if (copy.isEmpty() || !QFile::link(copy, zoneFile))
+        return;
+    tzUnset = true;
+    qunsetenv("TZ");
+    named = nameSystemTimeZone(QFile::encodeName(zoneFile).constData());
+}
+
+SystemZoneScope::~SystemZoneScope()
+{
+    if (!tzUnset)
+        return;
+    qunsetenv("TZ");
+    // A zone file the core library named is named again the same way.
+    if (wasSet && !(previous.startsWith(':') && nameSystemTimeZone(previous.constData() + 1)))
+        qputenv("TZ", previous);
+    tzset();
+}
+
+bool SystemZoneScope::change(const QByteArray& zone)
+{
+    const QString copy = zoneCopy(zone);
+    const QString next = zoneFile + QStringLiteral(".next");
+    return !copy.isEmpty() && QFile::link(copy, next)
+           && std::rename(QFile::encodeName(next).constData(), QFile::encodeName(zoneFile).constData()) == 0;
+}
+
+QString SystemZoneScope::zoneCopy(const QByteArray& zone)
+{
+    const QString name = QString::fromLatin1(zone);
+    const QString copy = folder.filePath(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')));
+    if (!folder.isValid() || (!QFile::exists(copy) && !QFile::copy(QStringLiteral("/usr/share/zoneinfo/") + name, copy)))
+        return QString();
+    return copy;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

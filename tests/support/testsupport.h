@@ -119,6 +119,35 @@ private:
     bool wasSet = false;
 };
 
+// While it lives, TZ is unset and the system's zone file that the core
+// library names (nameSystemTimeZone()) is one of the test: a symbolic link,
+// as /etc/localtime is, to a copy of a zone of the system (an IANA name such
+// as "Europe/Berlin"). change() points it to another zone the way the system
+// changes its zone: a new link takes the place of the old one. Then TZ names
+// what it named before.
+class SystemZoneScope
+{
+public:
+    explicit SystemZoneScope(const QByteArray& zone);
+    ~SystemZoneScope();
+    SystemZoneScope(const SystemZoneScope&) = delete;
+    SystemZoneScope& operator=(const SystemZoneScope&) = delete;
+
+    bool change(const QByteArray& zone);
+
+    // The zone file was made and named.
+    bool named = false;
+
+private:
+    QString zoneCopy(const QByteArray& zone);
+
+    QTemporaryDir folder;
+    QString zoneFile;
+    QByteArray previous;
+    bool wasSet = false;
+    bool tzUnset = false;
+};
+
 // While it lives, writes that would make a file of this process larger than
 // the limit fail ("File too large"), also for root, who ignores file
 // permissions. active tells whether the limit could be set.
