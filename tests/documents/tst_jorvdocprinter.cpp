@@ -6,13 +6,18 @@
 #include "listgenerator.h"
 #include "pagerecorder.h"
 #include "testsupport.h"
+#include "core/helpers.h"
+#include "model/acjudgementdata.h"
+#include "sheets/acstartresultlist.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -480,6 +485,77 @@ QString printedBody(const PageRecorder& recorder)
     return text;
 }
 
+// The text of a PDF file in the order it was drawn, one entry per page.
+QStringList pdfPages(const QString& path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    // Ligatures of the PDF's fonts ("ff") as their letters.
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// ---- headings after tables ----------------------------------------------------
+
+// A results list as the office writes it: starters of four disciplines,
+// "Disziplin 1" to "Disziplin 4", every third a team whose names take more
+// than a line, and the jury. The teams rank first: each table ends with a
+// single starter's row.
+void resultsWithJury(QTextDocument& body, int starters)
+{
+    ACStartResultlist list;
+    for (int i = 0; i < starters; ++i) {
+        ACStartResult entry;
+        entry.combinedId = makeCombinedID(1, 1, 1 + i % 4);
+        entry.disciplineTitle = QStringLiteral("Disziplin %1").arg(1 + i % 4);
+        entry.startNumber = 101 + i;
+        entry.sheetId = 1 + i;
+        entry.state = JudgementFinal;
+        entry.declared = 12000;
+        const bool team = i % 3 == 2;
+        entry.result = (team ? 20000 : 11000) - 10 * i;
+        for (int athlete = 0; athlete < (team ? 4 : 1); ++athlete)
+            entry.names << QStringLiteral("Name%1|Vorname-Marie").arg(i * 10 + athlete, 4, 10, QLatin1Char('0'));
+        entry.clubs << QStringLiteral("Verein");
+        list.entries << entry;
+    }
+    list.juryNames << QStringLiteral("Richterin Eins") << QStringLiteral("Richter Zwei") << QStringLiteral("Richterin Drei");
+    QString html;
+    using L = ACStartResultlist;
+    list.toHtml(html, L::ResultList, L::GroupHead | L::ColumnHead | L::ClubColumn | L::AthleteNames | L::JuryNames);
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(html);
+}
+
+// How far below the lowest line of the body drawn before it a heading
+// stands, for each heading that has the body's text above it on its page.
+QList<qreal> gapsAbove(const PageRecorder& recorder, const QString& heading)
+{
+    QList<qreal> gaps;
+    const int pages = recorder.pages.size();
+    for (int page = 0; page < pages; ++page) {
+        const QList<PageRecorder::Text>& texts = recorder.pages.at(page);
+        int body = 0;
+        while (body < texts.size() && texts.at(body).text != QStringLiteral("%1 / %2").arg(page + 1).arg(pages))
+            ++body;
+        qreal lowest = -1;
+        for (int i = body + 1; i < texts.size(); ++i) {
+            if (texts.at(i).text.startsWith(heading) && lowest >= 0)
+                gaps << texts.at(i).at.y() - lowest;
+            lowest = std::max(lowest, texts.at(i).at.y());
+        }
+    }
+    return gaps;
+}
+
 // ---- documents with many tables ------------------------------------------------
 
 QString cellText(int table, int row, int column, int lines)
@@ -599,6 +675,12 @@ private slots:
     void breaksAsPlacedOneAtATime();
     void generatedLists_data();
     void generatedLists();
+    void generatedListsInPdf_data();
+    void generatedListsInPdf();
+    void headingsAfterTables_data();
+    void headingsAfterTables();
+    void smallerCellAtThePageEnd_data();
+    void smallerCellAtThePageEnd();
     void bodyAsItWas_data();
     void bodyAsItWas();
 };
@@ -1139,6 +1221,145 @@ void TestJorvDocPrinter::generatedLists()
     // The documents run over pages and break inside their tables.
     QVERIFY2(runOver > count / 2, qPrintable(QString::number(runOver)));
     QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
+}
+
+void TestJorvDocPrinter::generatedListsInPdf_data()
+{
+    QTest::addColumn<bool>("resultsLists");  // else list-like documents
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 8; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("results list %1").arg(seed))) << true << seed;
+    // Those of the first eight that run over more than a page.
+    for (int seed : {1, 2, 4, 5, 6, 8})
+        QTest::newRow(qPrintable(QStringLiteral("list-like document %1").arg(seed))) << false << seed;
+}
+
+// Generated lists printed into PDF files: the pages the layout has, and on
+// them, after each page's number, every word of the body in its order.
+void TestJorvDocPrinter::generatedListsInPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (the test command installs it)");
+    QFETCH(bool, resultsLists);
+    QFETCH(int, seed);
+    const GeneratedList list = resultsLists ? generatedResultsList(quint32(seed), 40, 100)
+                                            : generatedListLike(quint32(seed));
+    QTextDocument body;
+    list.buildBody(body);
+    QTextDocument header;
+    list.buildHeader(header);
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPageSize(QPageSize(list.paper));
+    pdf->setPageOrientation(list.orientation);
+    BreakRecorder printer(false);
+    {
+        DebugLog quiet;
+        printer.print(pdf.get(), &body, &header, QStringLiteral("f"));
+    }
+
+    const QStringList pages = pdfPages(pdf->outputFileName());
+    QCOMPARE(pages.size(), printer.pages);
+    QVERIFY2(pages.size() > 1, qPrintable(list.name));
+    QString printed;
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString number = QStringLiteral("%1 / %2").arg(page + 1).arg(pages.size());
+        const int at = pages.at(page).indexOf(number);
+        QVERIFY2(at >= 0, qPrintable(number + QStringLiteral(" missing in ") + list.name));
+        printed += pages.at(page).mid(at + number.size()) + QLatin1Char(' ');
+    }
+    const QStringList missing = missingWords(body.toPlainText(), printed);
+    QVERIFY2(missing.isEmpty(), qPrintable(list.name + QStringLiteral(": missing ") + missing.mid(0, 10).join(' ')));
+}
+
+void TestJorvDocPrinter::headingsAfterTables_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+}
+
+// The empty line the list puts after each table and the jury's heading with
+// the empty lines above it are printed wherever the pages end: each heading
+// stands as far below the last row above it as it does in a list of one page.
+void TestJorvDocPrinter::headingsAfterTables()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    const auto print = [paper, orientation](int starters, PageRecorder& recorder) {
+        QTextDocument body;
+        resultsWithJury(body, starters);
+        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        recorder.setPageOrientation(QPageLayout::Orientation(orientation));
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+    };
+    PageRecorder onePage;
+    print(8, onePage);
+    QCOMPARE(onePage.pages.size(), 1);
+    const QList<qreal> disciplineGaps = gapsAbove(onePage, QStringLiteral("Disziplin"));
+    const QList<qreal> juryGaps = gapsAbove(onePage, QStringLiteral("Jury"));
+    QCOMPARE(disciplineGaps.size(), 3);
+    QCOMPARE(juryGaps.size(), 1);
+    const qreal gap = disciplineGaps.first();
+    QVERIFY(gap > 0);
+    for (qreal each : disciplineGaps)
+        QCOMPARE(each, gap);
+
+    int headings = 0;
+    for (int starters = 40; starters <= 120; starters += 5) {
+        PageRecorder recorder;
+        print(starters, recorder);
+        const QString name = QStringLiteral("%1 starters").arg(starters);
+        QVERIFY2(recorder.pages.size() > 1, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Jury")) >= 0, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Richterin Drei")) >= 0, qPrintable(name));
+        for (qreal each : gapsAbove(recorder, QStringLiteral("Disziplin"))) {
+            QVERIFY2(each == gap, qPrintable(name + QStringLiteral(": %1 instead of %2").arg(each).arg(gap)));
+            ++headings;
+        }
+        for (qreal each : gapsAbove(recorder, QStringLiteral("Jury"))) {
+            QVERIFY2(each == juryGaps.first(),
+                     qPrintable(name + QStringLiteral(": jury %1 instead of %2").arg(each).arg(juryGaps.first())));
+            ++headings;
+        }
+    }
+    // Most headings stand below a table on their page.
+    QVERIFY2(headings > 17 * 2, qPrintable(QString::number(headings)));
+}
+
+void TestJorvDocPrinter::smallerCellAtThePageEnd_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
+
+// A row whose small text fits at the foot of a page while its other cell's
+// text does not, as a pair's or team's names beside its club: the row goes
+// to the next page whole, wherever the page ends in it.
+void TestJorvDocPrinter::smallerCellAtThePageEnd()
+{
+    QFETCH(int, paper);
+    for (int spacer = 0; spacer < 240; spacer += 16) {
+        QString html = QStringLiteral("<p style=\"margin-top:%1px\">start</p><table>").arg(spacer);
+        for (int r = 0; r < 60; ++r)
+            html += QStringLiteral("<tr><td>%1</td><td><small>%2</small></td></tr>").arg(rowText("N", r), rowText("s", r));
+        html += QStringLiteral("</table>");
+        QTextDocument body;
+        body.setHtml(html);
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        {
+            DebugLog quiet;
+            JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+        }
+        QVERIFY(recorder.pages.size() > 1);
+        for (int r = 0; r < 60; ++r) {
+            QVERIFY2(recorder.pageOf(rowText("N", r)) == recorder.pageOf(rowText("s", r)),
+                     qPrintable(QStringLiteral("row %1, %2 px above").arg(r).arg(spacer)));
+        }
+    }
 }
 
 void TestJorvDocPrinter::bodyAsItWas_data()
