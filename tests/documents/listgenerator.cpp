@@ -25,8 +25,9 @@ const char* const clubWords[] = {"Adler", "Falke", "Wanderlust", "Frisch Auf", "
                                  "Edelweiß", "Sturmvogel", "Pfeil"};
 const char* const federations[] = {"Hessen", "Bayern", "Baden", "Sachsen", "Pfalz", "Westfalen"};
 const char* const nations[] = {"GER", "AUT", "SUI", "FRA", "CZE", "JPN", "HKG"};
+// Age classes 1 to 7: the combined discipline number has room for no more.
 const char* const ageClasses[] = {"Schüler U11", "Schüler U13", "Schüler U15", "Juniorinnen U17", "Junioren U19",
-                                  "Elite", "Masters", "offene Klasse"};
+                                  "Elite", "Masters"};
 const char* const words[] = {"Runde", "Wertung", "Start", "Halle", "Fläche", "Pause", "Siegerehrung", "Hinweis",
                              "Ergebnis", "Übersicht", "Kunstradsport", "Einrad", "Mannschaft", "Vorlauf",
                              "Finale", "Zwischenstand"};
@@ -144,7 +145,7 @@ GeneratedList generatedResultsList(quint32 seed, int minStarters, int maxStarter
     while (disciplines.size() < disciplineCount) {
         const int kind = kinds[between(rng, 0, 6)];
         const int sex = between(rng, 1, 2);
-        const int ageClass = between(rng, 1, 8);
+        const int ageClass = between(rng, 1, 7);
         const int id = makeCombinedID(kind, sex, ageClass);
         if (disciplines.contains(id))
             continue;
@@ -229,7 +230,7 @@ GeneratedList generatedListLike(quint32 seed)
             html += QStringLiteral("<thead><tr><th colspan=\"%1\" align=\"left\">").arg(columns) + phrase(rng, 3)
                     + QStringLiteral("</th></tr></thead>");
         }
-        const int tallRows = between(rng, 0, 20);  // percent of rows with more lines
+        const int tallRows = between(rng, 0, 15);  // percent of rows with more lines
         for (int r = 0; r < rows; ++r) {
             html += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c) {
