@@ -4,8 +4,8 @@
 #include "model/acjudgementdata.h"
 #include "sheets/acstartresultlist.h"
 
+#include <QPagedPaintDevice>
 #include <QStringList>
-#include <QTextDocument>
 
 #include <random>
 
@@ -107,6 +107,12 @@ void GeneratedList::buildHeader(QTextDocument& header) const
     font.setPointSize(10);
     header.setDefaultFont(font);
     header.setHtml(headerHtml);
+}
+
+void GeneratedList::setUpPaper(QPagedPaintDevice& device) const
+{
+    device.setPageSize(QPageSize(paper));
+    device.setPageOrientation(orientation);
 }
 
 GeneratedList generatedResultsList(quint32 seed, int minStarters, int maxStarters)

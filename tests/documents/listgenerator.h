@@ -9,8 +9,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QTextDocument>
 
-class QTextDocument;
+class QPagedPaintDevice;
 
 struct GeneratedList
 {
@@ -26,6 +27,21 @@ struct GeneratedList
     void buildBody(QTextDocument& body) const;
     // The page header as the office makes it; nothing without one.
     void buildHeader(QTextDocument& header) const;
+    // The device gets the paper and orientation.
+    void setUpPaper(QPagedPaintDevice& device) const;
+};
+
+// The body and page header of a generated list, built.
+struct GeneratedDocuments
+{
+    explicit GeneratedDocuments(const GeneratedList& list)
+    {
+        list.buildBody(body);
+        list.buildHeader(header);
+    }
+
+    QTextDocument body;
+    QTextDocument header;
 };
 
 // A results list of minStarters to maxStarters starters.

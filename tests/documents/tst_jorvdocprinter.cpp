@@ -494,6 +494,14 @@ QString printedBody(const PageRecorder& recorder)
     return text;
 }
 
+// A results list of minStarters to maxStarters starters or a list-like
+// document.
+GeneratedList generated(bool resultsList, int seed, int minStarters, int maxStarters)
+{
+    return resultsList ? generatedResultsList(quint32(seed), minStarters, maxStarters)
+                       : generatedListLike(quint32(seed));
+}
+
 // The text of a PDF file in the order it was drawn, one entry per page.
 QStringList pdfPages(const QString& path)
 {
@@ -1177,29 +1185,24 @@ void TestJorvDocPrinter::generatedLists()
     int runOver = 0;   // documents of more than two pages
     int breaking = 0;  // documents with breaks inside their tables
     for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
-        const GeneratedList list = resultsLists ? generatedResultsList(quint32(seed), 1, 80)
-                                                : generatedListLike(quint32(seed));
-        QTextDocument body;
-        list.buildBody(body);
-        QTextDocument header;
-        list.buildHeader(header);
+        const GeneratedList list = generated(resultsLists, seed, 1, 80);
+        GeneratedDocuments documents(list);
+        QTextDocument& body = documents.body;
 
         PageRecorder printed;
-        printed.setPageSize(QPageSize(list.paper));
-        printed.setPageOrientation(list.orientation);
+        list.setUpPaper(printed);
         BreakRecorder printer(false);
         // A fourth of them is laid out anew as well.
         printer.layOutAnew = seed % 4 == 0;
-        printer.print(&printed, &body, &header, QStringLiteral("f"));
+        printer.print(&printed, &body, &documents.header, QStringLiteral("f"));
         // The pages of the placement one at a time are those of its layout:
         // they are not painted.
         PageRecorder unprinted;
-        unprinted.setPageSize(QPageSize(list.paper));
-        unprinted.setPageOrientation(list.orientation);
+        list.setUpPaper(unprinted);
         unprinted.setPrintRange(QPrinter::PageRange);
         unprinted.setFromTo(9999, 9999);
         BreakRecorder oneAtATime(true);
-        oneAtATime.print(&unprinted, &body, &header, QStringLiteral("f"));
+        oneAtATime.print(&unprinted, &body, &documents.header, QStringLiteral("f"));
 
         QStringList faults;
         if (printer.breaks != oneAtATime.breaks)
@@ -1253,19 +1256,14 @@ void TestJorvDocPrinter::generatedListsInPdf()
         QSKIP("pdftotext is not installed (the test command installs it)");
     QFETCH(bool, resultsLists);
     QFETCH(int, seed);
-    const GeneratedList list = resultsLists ? generatedResultsList(quint32(seed), 40, 100)
-                                            : generatedListLike(quint32(seed));
-    QTextDocument body;
-    list.buildBody(body);
-    QTextDocument header;
-    list.buildHeader(header);
+    const GeneratedList list = generated(resultsLists, seed, 40, 100);
+    GeneratedDocuments documents(list);
     const std::unique_ptr<QPrinter> pdf = pdfPrinter();
-    pdf->setPageSize(QPageSize(list.paper));
-    pdf->setPageOrientation(list.orientation);
+    list.setUpPaper(*pdf);
     BreakRecorder printer(false);
     {
         DebugLog quiet;
-        printer.print(pdf.get(), &body, &header, QStringLiteral("f"));
+        printer.print(pdf.get(), &documents.body, &documents.header, QStringLiteral("f"));
     }
 
     const QStringList pages = pdfPages(pdf->outputFileName());
@@ -1278,7 +1276,7 @@ void TestJorvDocPrinter::generatedListsInPdf()
         QVERIFY2(at >= 0, qPrintable(number + QStringLiteral(" missing in ") + list.name));
         printed += pages.at(page).mid(at + number.size()) + QLatin1Char(' ');
     }
-    const QStringList missing = missingWords(body.toPlainText(), printed);
+    const QStringList missing = missingWords(documents.body.toPlainText(), printed);
     QVERIFY2(missing.isEmpty(), qPrintable(list.name + QStringLiteral(": missing ") + missing.mid(0, 10).join(' ')));
 }
 
