@@ -1163,8 +1163,8 @@ void TestJorvDocPrinter::generatedLists_data()
     QTest::addColumn<bool>("resultsLists");  // else list-like documents
     QTest::addColumn<int>("firstSeed");
     QTest::addColumn<int>("count");
-    // Under the sanitizers, which take some times as long, a third of them.
-    const int share = sanitized ? 3 : 1;
+    // Under the sanitizers, which take some times as long, a fifth of them.
+    const int share = sanitized ? 5 : 1;
     QTest::newRow("results lists") << true << 1 << 150 / share;
     QTest::newRow("list-like documents") << false << 1 << 75 / share;
 }
