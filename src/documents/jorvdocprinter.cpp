@@ -33,11 +33,55 @@ QTextBlock blockBefore(QTextTable* table)
     return table->document()->findBlock(table->firstPosition()).previous();
 }
 
+// The layout leaves out the break of an empty paragraph right before a table:
+// it hides that paragraph in the table's border.
+bool breakIgnored(const QTextBlock& block, QTextTable* table)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return block.length() == 1 && table->firstPosition() == block.position() + 1
+           && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+           && !format.hasProperty(QTextFormat::BackgroundBrush);
+}
+
 QTextBlockFormat withBreakAfter(QTextBlockFormat format)
 {
     format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
     return format;
 }
+
+QTextTableFormat withBreakBefore(QTextTableFormat format)
+{
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    return format;
+}
+
+// One edit of the page breaks of a copy being printed. The document's layout
+// lays a paged document out lazily, only as far as it was asked for; after an
+// edit it lays it out again from the edit on as far as it had got and a step
+// beyond. Paragraphs of the root frame in that step which it had never laid
+// out before it only moves there, without laying out their lines: they keep
+// no height and are never drawn. Those are the paragraphs right after the
+// table whose breaks were just placed: the empty line after a table, the
+// heading of the jury below the last one. So the edit marks the document as
+// changed from its first position to the end: the layout then lays out every
+// paragraph it passes after the edit, as far as it goes.
+class BreakEdit
+{
+public:
+    BreakEdit(QTextDocument* document, int from) : cursor(document), from(from) { cursor.beginEditBlock(); }
+    ~BreakEdit()
+    {
+        QTextDocument* document = cursor.document();
+        document->markContentsDirty(from, document->characterCount() - from);
+        cursor.endEditBlock();
+    }
+    BreakEdit(const BreakEdit&) = delete;
+    BreakEdit& operator=(const BreakEdit&) = delete;
+
+private:
+    QTextCursor cursor;
+    int from;
+};
 
 // A child of a table: a block of a cell or a frame in a cell.
 struct TableChild
@@ -76,6 +120,19 @@ public:
         return QRectF(0, top, 0, bottom - top);
     }
 
+    // Where the children of one row lie together.
+    QRectF rowPlace(const TableChild* first, const TableChild* end) const
+    {
+        qreal top = 0;
+        qreal bottom = 0;
+        for (const TableChild* child = first; child != end; ++child) {
+            const QRectF box = place(*child);
+            top = child == first ? box.top() : std::min(top, box.top());
+            bottom = child == first ? box.top() + box.height() : std::max(bottom, box.top() + box.height());
+        }
+        return QRectF(0, top, 0, bottom - top);
+    }
+
 protected:
     QTextTable* table;
 };
@@ -88,16 +145,20 @@ public:
     QRectF place(const TableChild& child) const override
     {
         QAbstractTextDocumentLayout* layout = table->document()->documentLayout();
-        return child.frame ? layout->frameBoundingRect(child.frame) : layout->blockBoundingRect(child.block);
+        if (child.frame)
+            return layout->frameBoundingRect(child.frame);
+        // The block's rectangle starts where the block does; a first line
+        // the layout moved on to the next page lies lower.
+        return layout->blockBoundingRect(child.block).translated(0, child.block.layout()->boundingRect().top());
     }
     void breakBeforeTable() override
     {
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+        BreakEdit edit(table->document(), table->firstPosition() - 1);
+        table->setFormat(withBreakBefore(table->format()));
     }
     void breakAfter(const QTextBlock& block) override
     {
+        BreakEdit edit(table->document(), block.position());
         QTextCursor(block).setBlockFormat(withBreakAfter(block.blockFormat()));
     }
 };
@@ -118,13 +179,8 @@ public:
     void breakAfter(const QTextBlock& block) override
     {
         if (block.position() < table->firstPosition()) {
-            // The layout leaves out the break of an empty paragraph right
-            // before a table: it hides that paragraph in the table's border.
-            const QTextBlockFormat format = block.blockFormat();
-            const bool hidden = block.length() == 1 && table->firstPosition() == block.position() + 1
-                                && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
-                                && !format.hasProperty(QTextFormat::BackgroundBrush);
-            if (!hidden && !(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
+            if (!breakIgnored(block, table)
+                && !(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
                 && !broken.contains(block.position()))
                 model.moveToNextPage();
         } else {
@@ -145,30 +201,37 @@ public:
             return true;
         const QTextTableFormat tableFormat = table->format();
         QVector<QTextBlockFormat> formats;
-        QTextCursor edit(table->document());
-        edit.beginEditBlock();
-        if (tableBreaks) {
-            QTextTableFormat format = tableFormat;
-            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            table->setFormat(format);
-        }
-        for (const QTextBlock& block : qAsConst(blocks)) {
-            formats.append(block.blockFormat());
-            QTextCursor(block).setBlockFormat(withBreakAfter(formats.constLast()));
-        }
-        edit.endEditBlock();
+        setBreaks(tableFormat, formats);
         if (model.matches(layout))
             return true;
-        edit.beginEditBlock();
+        BreakEdit edit(table->document(), firstEdited());
         if (tableBreaks)
             table->setFormat(tableFormat);
         for (int i = 0; i < blocks.size(); ++i)
             QTextCursor(blocks.at(i)).setBlockFormat(formats.at(i));
-        edit.endEditBlock();
         return false;
     }
 
 private:
+    int firstEdited() const
+    {
+        int first = table->firstPosition() - 1;
+        for (const QTextBlock& block : blocks)
+            first = std::min(first, block.position());
+        return first;
+    }
+
+    void setBreaks(const QTextTableFormat& tableFormat, QVector<QTextBlockFormat>& formats)
+    {
+        BreakEdit edit(table->document(), firstEdited());
+        if (tableBreaks)
+            table->setFormat(withBreakBefore(tableFormat));
+        for (const QTextBlock& block : qAsConst(blocks)) {
+            formats.append(block.blockFormat());
+            QTextCursor(block).setBlockFormat(withBreakAfter(formats.constLast()));
+        }
+    }
+
     PagedTable& model;
     bool tableBreaks = false;
     QSet<int> broken;
@@ -183,11 +246,19 @@ QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
         .toLatin1();
 }
 
-// The walk over a table's children from top to bottom; the debug lines of
-// the breaks it placed. The page the table's content has reached: a child
-// that runs over a page end is where the boundary falls; one that starts on a
-// later page shows where the layout already moved a whole row, which needs a
-// break only in the first three rows.
+int lastPageOf(const QRectF& place, qreal pageHeight)
+{
+    return int((place.top() + place.height() - 0.01) / pageHeight);
+}
+
+// The walk over a table's rows from top to bottom; the debug lines of the
+// breaks it placed. The page the table's content has reached: a row that
+// runs over a page end is where the boundary falls, whether one of its
+// blocks runs over it or its cells lie on two pages; a row that lies whole on
+// a later page shows where the layout already moved it, which needs a break
+// only in the first three rows. A boundary in the first three rows moves the
+// table to a new page; once it starts one, a row that still runs over a page
+// end starts a page of its own, as later rows do.
 QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
                                      TablePages& pages)
 {
@@ -201,34 +272,47 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
         pages.breakBeforeTable();
         movedWhole = true;
     }
+    const QTextBlock before = blockBefore(table);
     int page = int(pages.tablePlace().top() / pageHeight);
-    for (const TableChild& child : children) {
-        QRectF place = pages.place(child);
-        const int childTop = int(place.top() / pageHeight);
-        if (int((place.top() + place.height() - 0.01) / pageHeight) <= page)
-            continue;
-        const bool rowMoved = childTop > page;
-        page = childTop;
-        if (rowMoved && (child.row > 2 || movedWhole))
-            continue;
-        if (child.frame)
-            lines.append("is a frame");
-        lines.append(breakLine(place, pageHeight, childTop, child.row));
-        if (child.row <= 2) {
-            const QTextBlock before = blockBefore(table);
-            if (!movedWhole && before.isValid()) {
-                lines.append("insert pagebreak before table");
-                pages.breakAfter(before);
-                movedWhole = true;
+    for (const TableChild* first = children.cbegin(); first != children.cend();) {
+        const TableChild* end = first;
+        while (end != children.cend() && end->row == first->row)
+            ++end;
+        const int row = first->row;
+        QRectF place = pages.rowPlace(first, end);
+        const int rowTop = int(place.top() / pageHeight);
+        if (lastPageOf(place, pageHeight) > page) {
+            const bool rowMoved = rowTop > page && rowTop == lastPageOf(place, pageHeight);
+            const bool moveTable = row <= 2 && !movedWhole && before.isValid();
+            page = rowTop;
+            if (!rowMoved || moveTable) {
+                // The child where the boundary falls: the first that runs
+                // over it or lies beyond it.
+                const TableChild* at = first;
+                while (at + 1 != end && lastPageOf(pages.place(*at), pageHeight) <= rowTop)
+                    ++at;
+                const QRectF atPlace = pages.place(*at);
+                if (at->frame)
+                    lines.append("is a frame");
+                lines.append(breakLine(atPlace, pageHeight, int(atPlace.top() / pageHeight), row));
+                if (moveTable) {
+                    lines.append("insert pagebreak before table");
+                    if (breakIgnored(before, table))
+                        pages.breakBeforeTable();
+                    else
+                        pages.breakAfter(before);
+                    movedWhole = true;
+                } else if (row > 0) {
+                    // The row before ends its page: a break inside the row's
+                    // own cells would move only the cell holding it.
+                    lines.append("add pagebreak to block");
+                    pages.breakAfter(table->document()->findBlock(table->cellAt(row - 1, 0).lastPosition()));
+                }
+                place = pages.rowPlace(first, end);
             }
-        } else {
-            // The row before ends its page: a break inside the row's own cells
-            // would move only the cell holding it.
-            lines.append("add pagebreak to block");
-            pages.breakAfter(table->document()->findBlock(table->cellAt(child.row - 1, 0).lastPosition()));
+            page = std::max(page, lastPageOf(place, pageHeight));
         }
-        place = pages.place(child);
-        page = std::max(page, int((place.top() + place.height() - 0.01) / pageHeight));
+        first = end;
     }
     return lines;
 }
@@ -529,7 +613,8 @@ void JorvDocPrinter::image(const QTextImageFormat& format)
 }
 
 // Tables start on a new page rather than in the last tenth of one or with
-// fewer than three rows on it; a longer table breaks at the start of a row.
+// fewer than three rows on it; a longer table breaks at the start of a row,
+// so that no row is cut across two pages unless it is taller than a page.
 // Each break moves what follows it, so the walk that places them reads where
 // the table's children lie anew after each one. Laying a long table out anew
 // costs as much as the whole table, and each time the layout also runs on

@@ -161,7 +161,7 @@ QRectF PagedTable::place(const QTextBlock& block) const
     if (at == blockAt.constEnd())
         return QRectF();
     const Block& b = cells.at(at->first).blocks.at(at->second);
-    return QRectF(0, fromFixed(b.top), 0, fromFixed(b.height));
+    return QRectF(0, fromFixed(b.top + b.lineTop), 0, fromFixed(b.height));
 }
 
 void PagedTable::moveToNextPage()
@@ -191,8 +191,10 @@ bool PagedTable::matches(QAbstractTextDocumentLayout* layout) const
     QTextDocument* document = layout->document();
     for (const Cell& cell : cells) {
         for (const Block& block : cell.blocks) {
-            const QRectF actual = layout->blockBoundingRect(document->findBlock(block.position));
-            if (actual.top() != fromFixed(block.top) || actual.height() != fromFixed(block.height))
+            const QTextBlock laidOut = document->findBlock(block.position);
+            const QRectF actual = layout->blockBoundingRect(laidOut);
+            if (actual.top() != fromFixed(block.top) || actual.height() != fromFixed(block.height)
+                || laidOut.layout()->boundingRect().top() != fromFixed(block.lineTop))
                 return false;
         }
     }
@@ -238,6 +240,7 @@ qint64 PagedTable::layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTo
             y += line.height;
         }
         y = std::max(y, bottom);
+        block.lineTop = top;
         block.height = extentBottom - top;
         if (block.breakAfter)
             newPage();

@@ -27,8 +27,10 @@ public:
     // is not plain.
     bool read(QTextTable* table);
 
-    // Where the block lies, as the layout's block bounding rectangle gives
-    // it; a null rectangle for a block that is not the table's.
+    // Where the block's lines lie: the layout's block bounding rectangle
+    // moved down to the top of the block's first line, which lies lower than
+    // the block itself when the layout moved that line on to the next page.
+    // A null rectangle for a block that is not the table's.
     QRectF place(const QTextBlock& block) const;
 
     // The table moved to the next page by a page break before it (in the
@@ -38,8 +40,8 @@ public:
     // the table.
     void breakAfter(const QTextBlock& block);
 
-    // Whether every block of the table lies in the layout where the model
-    // puts it.
+    // Whether every block of the table and its lines lie in the layout where
+    // the model puts them.
     bool matches(QAbstractTextDocumentLayout* layout) const;
 
 private:
@@ -63,6 +65,7 @@ private:
         // top and height in the document.
         qint64 start = 0;
         qint64 firstLine = 0;  // the first line's top in the cell
+        qint64 lineTop = 0;    // the lines' top below the block's own
         qint64 top = 0;
         qint64 height = 0;
     };

@@ -3,14 +3,21 @@
 #include "documents/jorvdocprinter.h"
 #include "documentbuilder.h"
 #include "listfixture.h"
+#include "listgenerator.h"
 #include "pagerecorder.h"
 #include "testsupport.h"
+#include "core/helpers.h"
+#include "model/acjudgementdata.h"
+#include "sheets/acstartresultlist.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +34,14 @@
 namespace tst_jorvdocprinter {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#elif defined(__has_feature)
+const bool sanitized = __has_feature(address_sanitizer);
+#else
+const bool sanitized = false;
+#endif
 
 // Sees what the printer has made of its copies: the body copy as the
 // page-break pass begins, and the tables' places before breaks are placed.
@@ -143,28 +158,98 @@ std::unique_ptr<QPrinter> pdfPrinter()
 
 // ---- the breaks placed one at a time -----------------------------------------
 
+// Where a block's lines lie: its rectangle starts where the block does, and a
+// first line the layout moved on to the next page lies lower.
+QRectF linesPlace(QAbstractTextDocumentLayout* layout, const QTextBlock& block)
+{
+    return layout->blockBoundingRect(block).translated(0, block.layout()->boundingRect().top());
+}
+
+QRectF childPlace(QAbstractTextDocumentLayout* layout, const QTextFrame::iterator& child)
+{
+    return child.currentFrame() ? layout->frameBoundingRect(child.currentFrame())
+                                : linesPlace(layout, child.currentBlock());
+}
+
 // Where a table lies, from the blocks of its first and last row.
 QRectF tablePlace(QTextDocument* document, QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const qreal top = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top();
+    const qreal top = linesPlace(layout, table->cellAt(0, 0).firstCursorPosition().block()).top();
     qreal bottom = top;
     for (int column = 0; column < table->columns(); ++column) {
         const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
-        bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
+        bottom = std::max(bottom, linesPlace(layout, last).bottom());
     }
     return QRectF(0, top, 0, bottom - top);
 }
 
-void addBreak(const QTextBlock& block, QTextFormat::PageBreakFlags flag)
+int lastPage(const QRectF& place, qreal pageHeight)
 {
-    QTextBlockFormat format = block.blockFormat();
-    format.setPageBreakPolicy(format.pageBreakPolicy() | flag);
-    QTextCursor(block).setBlockFormat(format);
+    return int((place.bottom() - 0.01) / pageHeight);
 }
 
-// The page breaks of a table as the printer placed them when it was first
-// built: the document's layout is read anew after every single break.
+// The blocks and frames of the cells that begin in the row, in order.
+QVector<QTextFrame::iterator> rowChildren(QTextTable* table, int row)
+{
+    QVector<QTextFrame::iterator> children;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() != row || cell.column() != column)
+            continue;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+            children << it;
+    }
+    return children;
+}
+
+QRectF rowPlace(QAbstractTextDocumentLayout* layout, const QVector<QTextFrame::iterator>& children)
+{
+    qreal top = 0;
+    qreal bottom = 0;
+    for (int i = 0; i < children.size(); ++i) {
+        const QRectF box = childPlace(layout, children.at(i));
+        top = i == 0 ? box.top() : std::min(top, box.top());
+        bottom = i == 0 ? box.bottom() : std::max(bottom, box.bottom());
+    }
+    return QRectF(0, top, 0, bottom - top);
+}
+
+// One break, as an edit of its own. The edit marks the rest of the document
+// changed: otherwise the layout moves the paragraphs after the table, which
+// it had not laid out yet, without laying out their lines.
+void editBreak(QTextDocument* document, int from, const std::function<void()>& change)
+{
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    change();
+    document->markContentsDirty(from, document->characterCount() - from);
+    edit.endEditBlock();
+}
+
+void addBreakAfter(QTextDocument* document, const QTextBlock& block)
+{
+    editBreak(document, block.position(), [&block] {
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+        QTextCursor(block).setBlockFormat(format);
+    });
+}
+
+void addBreakBefore(QTextDocument* document, QTextTable* table)
+{
+    editBreak(document, table->firstPosition() - 1, [table] {
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+    });
+}
+
+// The page breaks of a table one at a time, the document's layout read anew
+// after every single break. A table starts on a new page when less than a
+// tenth of the page is left or a page ends in its first three rows; a later
+// row that runs over a page end, or whose cells lie on two pages, starts a
+// page, as does one of the first three once the table starts a page.
 void placeOneAtATime(QTextDocument* document, QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -177,43 +262,55 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
         return;
     bool movedWhole = false;
     if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+        addBreakBefore(document, table);
         movedWhole = true;
     }
+    const QTextBlock before = document->findBlock(table->firstPosition()).previous();
     int page = int(tablePlace(document, table).top() / pageHeight);
-    for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
-        QTextFrame* frame = it.currentFrame();
-        const QTextBlock block = it.currentBlock();
-        QRectF rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
-        const int position = frame ? frame->firstPosition() : block.position();
-        const qreal rectBottom = rect.top() + rect.height();
-        const int childTop = int(rect.top() / pageHeight);
-        if (int((rectBottom - 0.01) / pageHeight) <= page)
+    for (int row = 0; row < table->rows(); ++row) {
+        const QVector<QTextFrame::iterator> children = rowChildren(table, row);
+        if (children.isEmpty())
             continue;
-        const QTextTableCell cell = table->cellAt(position);
-        const bool rowMoved = childTop > page;
-        page = childTop;
-        if (rowMoved && (cell.row() > 2 || movedWhole))
+        QRectF place = rowPlace(layout, children);
+        const int rowTop = int(place.top() / pageHeight);
+        if (lastPage(place, pageHeight) <= page)
             continue;
-        if (frame)
-            qDebug("is a frame");
-        qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
-               rect.top() / pageHeight, rectBottom, rectBottom / pageHeight, rectBottom, childTop, cell.row());
-        if (cell.row() <= 2) {
-            const QTextBlock before = document->findBlock(table->firstPosition()).previous();
-            if (!movedWhole && before.isValid()) {
-                qDebug("insert pagebreak before table");
-                addBreak(before, QTextFormat::PageBreak_AlwaysAfter);
-                movedWhole = true;
+        const bool rowMoved = rowTop > page && rowTop == lastPage(place, pageHeight);
+        const bool moveTable = row <= 2 && !movedWhole && before.isValid();
+        page = rowTop;
+        if (!rowMoved || moveTable) {
+            QTextFrame::iterator at = children.last();
+            for (const QTextFrame::iterator& child : children) {
+                if (lastPage(childPlace(layout, child), pageHeight) > rowTop) {
+                    at = child;
+                    break;
+                }
             }
-        } else {
-            qDebug("add pagebreak to block");
-            addBreak(table->cellAt(cell.row() - 1, 0).lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
+            const QRectF rect = childPlace(layout, at);
+            if (at.currentFrame())
+                qDebug("is a frame");
+            qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
+                   rect.top() / pageHeight, rect.bottom(), rect.bottom() / pageHeight, rect.bottom(),
+                   int(rect.top() / pageHeight), row);
+            if (moveTable) {
+                qDebug("insert pagebreak before table");
+                // The layout hides an empty paragraph right before a table in
+                // the table's border and leaves out its break.
+                const QTextBlockFormat format = before.blockFormat();
+                if (before.length() == 1 && before.position() + 1 == table->firstPosition()
+                    && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+                    && !format.hasProperty(QTextFormat::BackgroundBrush))
+                    addBreakBefore(document, table);
+                else
+                    addBreakAfter(document, before);
+                movedWhole = true;
+            } else if (row > 0) {
+                qDebug("add pagebreak to block");
+                addBreakAfter(document, table->cellAt(row - 1, 0).lastCursorPosition().block());
+            }
+            place = rowPlace(layout, children);
         }
-        rect = frame ? layout->frameBoundingRect(frame) : layout->blockBoundingRect(block);
-        page = std::max(page, int((rect.top() + rect.height() - 0.01) / pageHeight));
+        page = std::max(page, lastPage(place, pageHeight));
     }
 }
 
@@ -226,25 +323,90 @@ void listTables(QTextFrame* frame, QList<QTextTable*>& tables)
     }
 }
 
+// The height of a row's content on a page of its own: its tallest cell's
+// lines and frames one below the other.
+qreal naturalHeight(QAbstractTextDocumentLayout* layout, QTextTable* table, int row)
+{
+    qreal tallest = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        qreal height = 0;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            if (it.currentFrame()) {
+                height += layout->frameBoundingRect(it.currentFrame()).height();
+                continue;
+            }
+            const QTextLayout* lines = it.currentBlock().layout();
+            for (int i = 0; i < lines->lineCount(); ++i)
+                height += lines->lineAt(i).height();
+        }
+        tallest = std::max(tallest, height);
+    }
+    return tallest;
+}
+
+// The rows that run over a page end although they would fill no more than
+// half a page.
+QStringList cutRows(QTextDocument* document)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    QStringList cut;
+    QList<QTextTable*> tables;
+    listTables(document->rootFrame(), tables);
+    for (QTextTable* table : qAsConst(tables)) {
+        for (int row = 0; row < table->rows(); ++row) {
+            const QVector<QTextFrame::iterator> children = rowChildren(table, row);
+            if (children.isEmpty())
+                continue;
+            const QRectF place = rowPlace(layout, children);
+            if (int(place.top() / pageHeight) != lastPage(place, pageHeight)
+                && naturalHeight(layout, table, row) <= pageHeight / 2)
+                cut << QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+        }
+    }
+    return cut;
+}
+
+// Where the lines of every block lie, the document laid out to its end.
+QVector<qreal> linePlaces(QTextDocument* document)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    document->size();
+    QVector<qreal> places;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QRectF place = linesPlace(layout, block);
+        places << place.top() << place.height();
+    }
+    return places;
+}
+
 // A printer that keeps the page breaks of its body copy as the page-break
-// pass left them, the debug lines of that pass and the number of edits it
-// made to the copy; with oneAtATime it places them as the printer did at
-// first.
+// pass left them, the debug lines of that pass, the number of times the
+// copy was laid out again after a change, where the lines of the copy lie
+// and what of it is left unprinted or cut; with oneAtATime it places them
+// one at a time.
 class BreakRecorder : public JorvDocPrinter
 {
 public:
     explicit BreakRecorder(bool oneAtATime) : oneAtATime(oneAtATime) {}
 
+    bool layOutAnew = false;  // a fresh copy of the copy laid out anew as well
     QStringList breaks;  // "block <position>" or "table <position>" with the policy
     QStringList lines;
-    int edits = 0;
+    int layouts = 0;
+    int pages = 0;             // of the laid-out copy
+    QVector<qreal> places;     // top and height of the lines of every block
+    QVector<qreal> freshPlaces;  // the same of the fresh copy
+    QStringList cut;           // rows cut across pages that fit on one (not one at a time)
+    int withoutLines = 0;      // visible blocks the layout gave no line
 
 protected:
     bool begin() override
     {
         if (!scalingPass) {
             log = std::make_unique<DebugLog>();
-            QObject::connect(document, &QTextDocument::contentsChange, [this] { ++edits; });
+            QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, [this] { ++layouts; });
         }
         return JorvDocPrinter::begin();
     }
@@ -273,6 +435,17 @@ protected:
                     lines << line;
             }
             log.reset();
+            places = linePlaces(document);
+            pages = document->pageCount();
+            if (!oneAtATime)
+                cut = cutRows(document);
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
+            if (layOutAnew) {
+                std::unique_ptr<QTextDocument> fresh(document->clone());
+                fresh->setPageSize(document->pageSize());
+                freshPlaces = linePlaces(fresh.get());
+            }
         }
         return JorvDocPrinter::end();
     }
@@ -281,6 +454,124 @@ private:
     bool oneAtATime;
     std::unique_ptr<DebugLog> log;
 };
+
+// The words of a text, non-breaking spaces as spaces.
+QStringList wordsOf(QString text)
+{
+    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The words of the text that are not found, in their order, in the printed
+// text: a word may run over the end of a line of a narrow column, so the
+// printed text is searched without its spaces.
+QStringList missingWords(const QString& text, const QString& printed)
+{
+    const QString stream = wordsOf(printed).join(QString());
+    QStringList missing;
+    int at = 0;
+    for (const QString& word : wordsOf(text)) {
+        const int found = stream.indexOf(word, at);
+        if (found < 0)
+            missing << word;
+        else
+            at = found + word.size();
+    }
+    return missing;
+}
+
+// What the body put on the pages: on each page what was drawn after its
+// page number.
+QString printedBody(const PageRecorder& recorder)
+{
+    QString text;
+    const int pages = recorder.pages.size();
+    for (int page = 0; page < pages; ++page) {
+        const QStringList texts = recorder.texts(page);
+        const int number = texts.indexOf(QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
+        text += texts.mid(number + 1).join(QLatin1Char(' ')) + QLatin1Char(' ');
+    }
+    return text;
+}
+
+// A results list of minStarters to maxStarters starters or a list-like
+// document.
+GeneratedList generated(bool resultsList, int seed, int minStarters, int maxStarters)
+{
+    return resultsList ? generatedResultsList(quint32(seed), minStarters, maxStarters)
+                       : generatedListLike(quint32(seed));
+}
+
+// The text of a PDF file in the order it was drawn, one entry per page.
+QStringList pdfPages(const QString& path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    // Ligatures of the PDF's fonts ("ff") as their letters.
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// ---- headings after tables ----------------------------------------------------
+
+// A results list as the office writes it: starters of four disciplines,
+// "Disziplin 1" to "Disziplin 4", every third a team whose names take more
+// than a line, and the jury. The teams rank first: each table ends with a
+// single starter's row.
+void resultsWithJury(QTextDocument& body, int starters)
+{
+    ACStartResultlist list;
+    for (int i = 0; i < starters; ++i) {
+        ACStartResult entry;
+        entry.combinedId = makeCombinedID(1, 1, 1 + i % 4);
+        entry.disciplineTitle = QStringLiteral("Disziplin %1").arg(1 + i % 4);
+        entry.startNumber = 101 + i;
+        entry.sheetId = 1 + i;
+        entry.state = JudgementFinal;
+        entry.declared = 12000;
+        const bool team = i % 3 == 2;
+        entry.result = (team ? 20000 : 11000) - 10 * i;
+        for (int athlete = 0; athlete < (team ? 4 : 1); ++athlete)
+            entry.names << QStringLiteral("Name%1|Vorname-Marie").arg(i * 10 + athlete, 4, 10, QLatin1Char('0'));
+        entry.clubs << QStringLiteral("Verein");
+        list.entries << entry;
+    }
+    list.juryNames << QStringLiteral("Richterin Eins") << QStringLiteral("Richter Zwei") << QStringLiteral("Richterin Drei");
+    QString html;
+    using L = ACStartResultlist;
+    list.toHtml(html, L::ResultList, L::GroupHead | L::ColumnHead | L::ClubColumn | L::AthleteNames | L::JuryNames);
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(html);
+}
+
+// How far below the lowest line of the body drawn before it a heading
+// stands, for each heading that has the body's text above it on its page.
+QList<qreal> gapsAbove(const PageRecorder& recorder, const QString& heading)
+{
+    QList<qreal> gaps;
+    const int pages = recorder.pages.size();
+    for (int page = 0; page < pages; ++page) {
+        const QList<PageRecorder::Text>& texts = recorder.pages.at(page);
+        int body = 0;
+        while (body < texts.size() && texts.at(body).text != QStringLiteral("%1 / %2").arg(page + 1).arg(pages))
+            ++body;
+        qreal lowest = -1;
+        for (int i = body + 1; i < texts.size(); ++i) {
+            if (texts.at(i).text.startsWith(heading) && lowest >= 0)
+                gaps << texts.at(i).at.y() - lowest;
+            lowest = std::max(lowest, texts.at(i).at.y());
+        }
+    }
+    return gaps;
+}
 
 // ---- documents with many tables ------------------------------------------------
 
@@ -399,6 +690,14 @@ private slots:
     void pageBreaks();
     void breaksAsPlacedOneAtATime_data();
     void breaksAsPlacedOneAtATime();
+    void generatedLists_data();
+    void generatedLists();
+    void generatedListsInPdf_data();
+    void generatedListsInPdf();
+    void headingsAfterTables_data();
+    void headingsAfterTables();
+    void smallerCellAtThePageEnd_data();
+    void smallerCellAtThePageEnd();
     void bodyAsItWas_data();
     void bodyAsItWas();
 };
@@ -801,13 +1100,13 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
     QTest::addColumn<DocumentBuilder>("build");
     QTest::addColumn<int>("paper");
     QTest::addColumn<QStringList>("expected");  // what the breaks must include
-    QTest::addColumn<bool>("fewerEdits");       // tables with several breaks, set in one edit
+    QTest::addColumn<bool>("fewerLayouts");     // tables with several breaks, set in one edit
     // The office's lists on small paper, so that they run over some pages.
     QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, 120>) << int(QPageSize::A7)
                                   << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, 120>) << int(QPageSize::A7)
                                 << QStringList{"add pagebreak to block"} << true;
-    QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A4)
+    QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A5)
                                                    << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("padded cells") << DocumentBuilder(paddedTables) << int(QPageSize::A4)
                                   << QStringList{"add pagebreak to block"} << true;
@@ -817,15 +1116,15 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
                                                  << QStringList{"add pagebreak to block", "is a frame"} << false;
 }
 
-// The printer finds the breaks of a table from one layout, where it placed
-// them one at a time once: the same breaks, the same debug lines and the
-// same pages.
+// The printer finds the breaks of a table from one layout, where they are
+// placed one at a time otherwise: the same breaks, the same debug lines, the
+// same layout and the same pages.
 void TestJorvDocPrinter::breaksAsPlacedOneAtATime()
 {
     QFETCH(DocumentBuilder, build);
     QFETCH(int, paper);
     QFETCH(QStringList, expected);
-    QFETCH(bool, fewerEdits);
+    QFETCH(bool, fewerLayouts);
     QTextDocument body;
     build(body);
 
@@ -836,6 +1135,7 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime()
     PageRecorder now;
     now.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
     BreakRecorder printer(false);
+    printer.layOutAnew = true;
     printer.print(&now, &body, nullptr, "f");
 
     QVERIFY(before.pages.size() > 2);
@@ -844,14 +1144,231 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime()
                  qPrintable(what));
     }
     QCOMPARE(printer.breaks, oneAtATime.breaks);
-    // One edit for the breaks of a table, not one for each break.
-    QVERIFY(printer.edits <= oneAtATime.edits);
-    if (fewerEdits)
-        QVERIFY(printer.edits < oneAtATime.edits);
+    // One layout after the breaks of a table, not one after each break.
+    QVERIFY(printer.layouts <= oneAtATime.layouts);
+    if (fewerLayouts)
+        QVERIFY(printer.layouts < oneAtATime.layouts);
     QCOMPARE(printer.lines, oneAtATime.lines);
+    QCOMPARE(printer.places, oneAtATime.places);
+    QCOMPARE(printer.places, printer.freshPlaces);
+    QCOMPARE(printer.withoutLines, 0);
     QCOMPARE(now.pages.size(), before.pages.size());
     for (int page = 0; page < before.pages.size(); ++page)
         QCOMPARE(now.texts(page), before.texts(page));
+    QCOMPARE(missingWords(body.toPlainText(), printedBody(now)), QStringList());
+}
+
+void TestJorvDocPrinter::generatedLists_data()
+{
+    QTest::addColumn<bool>("resultsLists");  // else list-like documents
+    QTest::addColumn<int>("firstSeed");
+    QTest::addColumn<int>("count");
+    // Under the sanitizers, which take some times as long, a fifth of them.
+    const int share = sanitized ? 5 : 1;
+    QTest::newRow("results lists") << true << 1 << 150 / share;
+    QTest::newRow("list-like documents") << false << 1 << 75 / share;
+}
+
+// Results lists as the office writes them and list-like documents, made from
+// seeds, on A4 and A5 paper in both orientations, at 10 and 12 points, with
+// and without a page header: the printer places the breaks the placement one
+// at a time places, its layout is the one the document gets laid out anew,
+// no row that fits on half a page is cut across two, and every word of the
+// body is printed, in its order.
+void TestJorvDocPrinter::generatedLists()
+{
+    QFETCH(bool, resultsLists);
+    QFETCH(int, firstSeed);
+    QFETCH(int, count);
+    DebugLog quiet;
+    QStringList failures;
+    int runOver = 0;   // documents of more than two pages
+    int breaking = 0;  // documents with breaks inside their tables
+    for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
+        const GeneratedList list = generated(resultsLists, seed, 1, 80);
+        GeneratedDocuments documents(list);
+        QTextDocument& body = documents.body;
+
+        PageRecorder printed;
+        list.setUpPaper(printed);
+        BreakRecorder printer(false);
+        // A fourth of them is laid out anew as well.
+        printer.layOutAnew = seed % 4 == 0;
+        printer.print(&printed, &body, &documents.header, QStringLiteral("f"));
+        // The pages of the placement one at a time are those of its layout:
+        // they are not painted.
+        PageRecorder unprinted;
+        list.setUpPaper(unprinted);
+        unprinted.setPrintRange(QPrinter::PageRange);
+        unprinted.setFromTo(9999, 9999);
+        BreakRecorder oneAtATime(true);
+        oneAtATime.print(&unprinted, &body, &documents.header, QStringLiteral("f"));
+
+        QStringList faults;
+        if (printer.breaks != oneAtATime.breaks)
+            faults << QStringLiteral("breaks %1 instead of %2").arg(printer.breaks.join(','), oneAtATime.breaks.join(','));
+        if (printer.lines != oneAtATime.lines)
+            faults << QStringLiteral("other debug lines");
+        if (printer.pages != oneAtATime.pages || printed.pages.size() != printer.pages)
+            faults << QStringLiteral("%1 pages printed, %2 laid out, %3 one at a time")
+                          .arg(printed.pages.size())
+                          .arg(printer.pages)
+                          .arg(oneAtATime.pages);
+        if (printer.places != oneAtATime.places)
+            faults << QStringLiteral("lines placed otherwise than one at a time");
+        if (printer.layOutAnew && printer.places != printer.freshPlaces)
+            faults << QStringLiteral("lines placed otherwise than laid out anew");
+        if (printer.withoutLines || oneAtATime.withoutLines)
+            faults << QStringLiteral("blocks without lines");
+        if (!printer.cut.isEmpty())
+            faults << QStringLiteral("cut: ") + printer.cut.join(',');
+        const QStringList missing = missingWords(body.toPlainText(), printedBody(printed));
+        if (!missing.isEmpty())
+            faults << QStringLiteral("%1 words missing from %2 on").arg(missing.size()).arg(missing.first());
+        if (!faults.isEmpty())
+            failures << list.name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        runOver += printer.pages > 2 ? 1 : 0;
+        breaking += printer.lines.contains(QStringLiteral("add pagebreak to block")) ? 1 : 0;
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
+                                            + failures.mid(0, 10).join('\n')));
+    // The documents run over pages and break inside their tables.
+    QVERIFY2(runOver > count / 3, qPrintable(QString::number(runOver)));
+    QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
+}
+
+void TestJorvDocPrinter::generatedListsInPdf_data()
+{
+    QTest::addColumn<bool>("resultsLists");  // else list-like documents
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 4; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("results list %1").arg(seed))) << true << seed;
+    // Two of those that run over more than a page.
+    for (int seed : {1, 2})
+        QTest::newRow(qPrintable(QStringLiteral("list-like document %1").arg(seed))) << false << seed;
+}
+
+// Generated lists printed into PDF files: the pages the layout has, and on
+// them, after each page's number, every word of the body in its order.
+void TestJorvDocPrinter::generatedListsInPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (the test command installs it)");
+    QFETCH(bool, resultsLists);
+    QFETCH(int, seed);
+    const GeneratedList list = generated(resultsLists, seed, 40, 100);
+    GeneratedDocuments documents(list);
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    list.setUpPaper(*pdf);
+    BreakRecorder printer(false);
+    {
+        DebugLog quiet;
+        printer.print(pdf.get(), &documents.body, &documents.header, QStringLiteral("f"));
+    }
+
+    const QStringList pages = pdfPages(pdf->outputFileName());
+    QCOMPARE(pages.size(), printer.pages);
+    QVERIFY2(pages.size() > 1, qPrintable(list.name));
+    QString printed;
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString number = QStringLiteral("%1 / %2").arg(page + 1).arg(pages.size());
+        const int at = pages.at(page).indexOf(number);
+        QVERIFY2(at >= 0, qPrintable(number + QStringLiteral(" missing in ") + list.name));
+        printed += pages.at(page).mid(at + number.size()) + QLatin1Char(' ');
+    }
+    const QStringList missing = missingWords(documents.body.toPlainText(), printed);
+    QVERIFY2(missing.isEmpty(), qPrintable(list.name + QStringLiteral(": missing ") + missing.mid(0, 10).join(' ')));
+}
+
+void TestJorvDocPrinter::headingsAfterTables_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+}
+
+// The empty line the list puts after each table and the jury's heading with
+// the empty lines above it are printed wherever the pages end: each heading
+// stands as far below the last row above it as it does in a list of one page.
+void TestJorvDocPrinter::headingsAfterTables()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    const auto print = [paper, orientation](int starters, PageRecorder& recorder) {
+        QTextDocument body;
+        resultsWithJury(body, starters);
+        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        recorder.setPageOrientation(QPageLayout::Orientation(orientation));
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+    };
+    PageRecorder onePage;
+    print(8, onePage);
+    QCOMPARE(onePage.pages.size(), 1);
+    const QList<qreal> disciplineGaps = gapsAbove(onePage, QStringLiteral("Disziplin"));
+    const QList<qreal> juryGaps = gapsAbove(onePage, QStringLiteral("Jury"));
+    QCOMPARE(disciplineGaps.size(), 3);
+    QCOMPARE(juryGaps.size(), 1);
+    const qreal gap = disciplineGaps.first();
+    QVERIFY(gap > 0);
+    for (qreal each : disciplineGaps)
+        QCOMPARE(each, gap);
+
+    int headings = 0;
+    for (int starters = 40; starters <= 120; starters += 5) {
+        PageRecorder recorder;
+        print(starters, recorder);
+        const QString name = QStringLiteral("%1 starters").arg(starters);
+        QVERIFY2(recorder.pages.size() > 1, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Jury")) >= 0, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Richterin Drei")) >= 0, qPrintable(name));
+        for (qreal each : gapsAbove(recorder, QStringLiteral("Disziplin"))) {
+            QVERIFY2(each == gap, qPrintable(name + QStringLiteral(": %1 instead of %2").arg(each).arg(gap)));
+            ++headings;
+        }
+        for (qreal each : gapsAbove(recorder, QStringLiteral("Jury"))) {
+            QVERIFY2(each == juryGaps.first(),
+                     qPrintable(name + QStringLiteral(": jury %1 instead of %2").arg(each).arg(juryGaps.first())));
+            ++headings;
+        }
+    }
+    // Most headings stand below a table on their page.
+    QVERIFY2(headings > 17 * 2, qPrintable(QString::number(headings)));
+}
+
+void TestJorvDocPrinter::smallerCellAtThePageEnd_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
+
+// A row whose small text fits at the foot of a page while its other cell's
+// text does not, as a pair's or team's names beside its club: the row goes
+// to the next page whole, wherever the page ends in it.
+void TestJorvDocPrinter::smallerCellAtThePageEnd()
+{
+    QFETCH(int, paper);
+    for (int spacer = 0; spacer < 240; spacer += 16) {
+        QString html = QStringLiteral("<p style=\"margin-top:%1px\">start</p><table>").arg(spacer);
+        for (int r = 0; r < 60; ++r)
+            html += QStringLiteral("<tr><td>%1</td><td><small>%2</small></td></tr>").arg(rowText("N", r), rowText("s", r));
+        html += QStringLiteral("</table>");
+        QTextDocument body;
+        body.setHtml(html);
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        {
+            DebugLog quiet;
+            JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+        }
+        QVERIFY(recorder.pages.size() > 1);
+        for (int r = 0; r < 60; ++r) {
+            QVERIFY2(recorder.pageOf(rowText("N", r)) == recorder.pageOf(rowText("s", r)),
+                     qPrintable(QStringLiteral("row %1, %2 px above").arg(r).arg(spacer)));
+        }
+    }
 }
 
 void TestJorvDocPrinter::bodyAsItWas_data()
