@@ -328,6 +328,16 @@ bool CahkImport::readVereine()
 {
     if (!reader)
         return false;
+    const auto warn = [](const QString& text) {
+        UserPrompt prompt;
+        prompt.title = tr("CAHK import");
+        prompt.text = text;
+        prompt.icon = QMessageBox::Information;
+        prompt.buttons = QMessageBox::Ok;
+        prompt.defaultButton = QMessageBox::Ok;
+        askUser(prompt);
+    };
+    int unusable = 0;
     for (int i = 0; i < reader->sheetCount(); ++i) {
         if (!selectEntrySheet(i))
             continue;
@@ -335,16 +345,11 @@ bool CahkImport::readVereine()
         if (readSheetVerein(club) && addVerein(club))
             continue;
         errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
-        if (sheetWarnings) {
-            UserPrompt prompt;
-            prompt.title = tr("CAHK import");
-            prompt.text = tr("invalid/empty sheet '%1' ignored!").arg(reader->currentSheetName());
-            prompt.icon = QMessageBox::Information;
-            prompt.buttons = QMessageBox::Ok;
-            prompt.defaultButton = QMessageBox::Ok;
-            askUser(prompt);
-        }
+        if (sheetWarnings && ++unusable <= maxSheetWarnings)
+            warn(tr("invalid/empty sheet '%1' ignored!").arg(reader->currentSheetName()));
     }
+    if (sheetWarnings && unusable > maxSheetWarnings)
+        warn(tr("%1 more invalid/empty sheets ignored!").arg(unusable - maxSheetWarnings));
     sheetWarnings = false;
     return !vereine.isEmpty();
 }

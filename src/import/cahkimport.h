@@ -58,6 +58,11 @@ private:
     // the sheet has no club or it is not listed.
     int sheetClubId() const;
 
+    // Boxes about unusable sheets in one pass at the most: a workbook of
+    // thousands of empty sheets would otherwise hold the user at one box
+    // after another; the rest are counted in one box at the end.
+    static constexpr int maxSheetWarnings = 10;
+
     std::unique_ptr<ExcelReader> reader;
     bool newerLayout = false;
     bool sheetWarnings = true;

@@ -141,6 +141,7 @@ private slots:
     void birthDates();
     void exercises_data();
     void exercises();
+    void sheetWithoutClub_data();
     void sheetWithoutClub();
     void competitionSheet();
     void refusedWorkbooks_data();
@@ -402,24 +403,49 @@ void TestCahkImport::exercises()
     }
 }
 
-// The box comes once, during the first club pass; the sheet yields nothing.
+// The box comes once per unusable sheet, during the first club pass, up to
+// ten of them and then one for the rest; such a sheet yields nothing.
+void TestCahkImport::sheetWithoutClub_data()
+{
+    QTest::addColumn<int>("unusable");
+    QTest::addColumn<QStringList>("boxes");
+
+    const auto named = [](int count) {
+        QStringList texts;
+        for (int i = 1; i <= count; ++i)
+            texts << QStringLiteral("invalid/empty sheet 'Leer%1' ignored!").arg(i);
+        return texts;
+    };
+    QTest::newRow("one") << 1 << named(1);
+    QTest::newRow("ten") << 10 << named(10);
+    QTest::newRow("thirteen") << 13 << (named(10) << QStringLiteral("3 more invalid/empty sheets ignored!"));
+}
+
 void TestCahkImport::sheetWithoutClub()
 {
-    Sheet bad = newerEntry("Leer", QString());
+    QFETCH(int, unusable);
+    QFETCH(QStringList, boxes);
+    QVector<Sheet> sheets{figureTab()};
+    for (int i = 1; i <= unusable; ++i)
+        sheets << newerEntry(QStringLiteral("Leer%1").arg(i), QString());
+    sheets << newerEntry("E2", "RV Gut");
     const QString path = tempFilePath("noclub.xls");
-    QVERIFY(writeBook(path, {figureTab(), bad, newerEntry("E2", "RV Gut")}));
+    QVERIFY(writeBook(path, sheets));
     PromptRecorder prompts;
     CahkImport import(path);
     QVERIFY(import.import());
-    QCOMPARE(prompts.prompts.size(), 1);
-    QCOMPARE(prompts.prompts.first().title, QString("CAHK import"));
-    QCOMPARE(prompts.prompts.first().text, QString("invalid/empty sheet 'Leer' ignored!"));
+    QStringList texts;
+    for (const UserPrompt& prompt : prompts.prompts) {
+        QCOMPARE(prompt.title, QString("CAHK import"));
+        texts << prompt.text;
+    }
+    QCOMPARE(texts, boxes);
     QCOMPARE(import.errorText, QString("Zuordnung des Vereins fehlgeschlagen."));
     QCOMPARE(import.vereine.size(), 1);
     QCOMPARE(import.sportler.size(), 2);
     QCOMPARE(import.starter.size(), 1);
     QVERIFY(import.import());
-    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.size(), boxes.size());
 }
 
 void TestCahkImport::competitionSheet()
