@@ -76,6 +76,7 @@ void XlsxReader::close()
     unreadable.clear();
     ownTexts.clear();
     cellsRead = 0;
+    sheetNodes = 0;
     current = -1;
 }
 
@@ -175,19 +176,27 @@ int XlsxReader::ownText(const QString& text)
 }
 
 // One pass over the sheet's XML, values collected as they come. Texts of
-// the workbook and cells of all its sheets count against the bounds.
+// the workbook, cells of all its sheets and the markup they walk count
+// against the bounds; a sheet of more markup than is left is refused before
+// it is walked.
 XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& sheet)
 {
     enum Collect { None, Value, Formula, InlineText };
     enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
     QByteArray readable;
-    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable)
-        != ReadBounds::XmlWithinBounds)
+    qint64 markup = 0;
+    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable, &markup)
+            != ReadBounds::XmlWithinBounds
+        || sheetNodes + markup > ReadBounds::maxSheetNodes)
         return TooLarge;
+    sheetNodes += markup;
     QBuffer device;
     device.setData(readable);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    // Names are compared without their prefixes, as written: a start tag
+    // would otherwise walk every namespace declaration in scope.
+    reader.setNamespaceProcessing(false);
     // Texts of the cells count against the workbook's characters.
     ReadBounds::Budget& budget = document->budget();
     qint64 ownCharacters = ownTexts.characters();
@@ -292,7 +301,7 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
             break;
         }
         case QXmlStreamReader::DTD:
-            return TooLarge;  // what the walk of the tags refuses, as the reader read it
+            return TooLarge;  // what the walk of the markup refuses, as the reader read it
         case QXmlStreamReader::Characters:
             switch (collect) {
             case Value:

@@ -66,5 +66,6 @@ private:
     std::vector<bool> unreadable;                // sheets that could not be indexed
     StringTable ownTexts;                        // inline strings, formula texts and results
     qint64 cellsRead = 0;
+    qint64 sheetNodes = 0;  // markup of the sheets walked (ReadBounds::maxSheetNodes)
     int current = -1;
 };

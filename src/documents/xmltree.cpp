@@ -223,14 +223,15 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
     ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters);
     if (!budget)
         budget = &ownBudget;
-    // Each start tag makes a node: a document of more elements than the
-    // budget leaves is refused before its tree is built.
+    // Each start tag makes a node, and so does each comment, instruction and
+    // section, or the reader walks it all the same: a document of more of
+    // them than the budget leaves is refused before its tree is built.
     QByteArray xml;
-    qint64 elements = 0;
+    qint64 markup = 0;
     ReadBounds::Budget left = *budget;
-    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &elements)
+    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &markup)
             != ReadBounds::XmlWithinBounds
-        || !left.take(elements, 0, 0)) {
+        || !left.take(markup, 0, 0)) {
         refusedBounds = true;
         if (error)
             *error = QStringLiteral("too large, too many elements, or a document type");

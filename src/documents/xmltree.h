@@ -104,9 +104,11 @@ public:
     // pastBounds() is true): a document type, markup that
     // ReadBounds::checkStartTags() refuses, nesting deeper than
     // ReadBounds::maxXmlDepth, or more nodes, attributes or characters
-    // (names, values, texts) than the budget leaves; without a budget, one of
-    // maxNodes, maxAttributes and ReadBounds::maxCharacters for this
-    // document. Namespaces are not processed: names stay as written.
+    // (names, values, texts) than the budget leaves, comments and
+    // instructions counted as nodes also when they are dropped; without a
+    // budget, one of maxNodes, maxAttributes and ReadBounds::maxCharacters
+    // for this document. Namespaces are not processed: names stay as
+    // written.
     bool parse(const QByteArray& data, QString* error = nullptr, ReadBounds::Budget* budget = nullptr,
                Comments comments = KeepComments);
     // Whether the last parse was refused for its depth or size.
