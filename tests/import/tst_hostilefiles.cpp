@@ -1,12 +1,14 @@
 // Files made as an attacker would make them for the readers of entries
-// files and workbooks, one of each kind of attack: each is refused with the
-// message naming the file and nothing of it read, or read with what it
-// holds; under the memory limit of the refusal tests, and within a
-// generous time (each takes a few seconds at most on a quiet machine, but
-// the tests run three to a core).
+// files, registrations and workbooks, one of each kind of attack: each is
+// refused with the message naming the file and nothing of it read, read
+// with what it holds, or, where it cannot be decoded, taken as the same
+// file in UTF-8 with a damaged byte there is taken; under the memory limit
+// of the refusal tests, and within a generous time (each takes a few
+// seconds at most on a quiet machine, but the tests run three to a core).
 #include "documents/excelreader.h"
 #include "hostilefiles.h"
 #include "import/entryxml.h"
+#include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
 #include "importfixture.h"
 #include "testsupport.h"
@@ -35,6 +37,46 @@ QString streamAttribute(const QByteArray& xml, const QString& element, const QSt
     return QString();
 }
 
+// What came of reading an entries file or a registration.
+struct Outcome
+{
+    QString errorText;
+    bool imported = false;
+    QStringList lines;
+    QStringList prompts;
+    int entries = 0;
+
+    bool operator==(const Outcome& other) const
+    {
+        return errorText == other.errorText && imported == other.imported && lines == other.lines
+               && prompts == other.prompts;
+    }
+};
+
+template <class Reader>
+Outcome readWith(const QString& path)
+{
+    PromptRecorder recorder;
+    Reader reader(path);
+    Outcome outcome;
+    outcome.errorText = reader.errorText;
+    outcome.imported = reader.import();
+    outcome.lines = importerLines(reader);
+    outcome.entries = reader.starter.size();
+    for (const UserPrompt& prompt : recorder.prompts)
+        outcome.prompts << prompt.title + QLatin1Char(' ') + prompt.text;
+    return outcome;
+}
+
+Outcome read(const QString& path, bool registration)
+{
+    return registration ? readWith<KurasXmlImport>(path) : readWith<XmlImport>(path);
+}
+
+// A reason of a row: the file is taken as the same file in UTF-8 with a
+// damaged byte where it holds what cannot be decoded.
+const QString damaged = QStringLiteral("damaged");
+
 } // namespace
 
 class TestHostileFiles : public QObject
@@ -61,6 +103,32 @@ void TestHostileFiles::refusedOrRead_data()
     QTest::newRow("workbook parts of 990000 elements each") << int(Hostile::PackageFlood) << "zu groß";
     QTest::newRow("150000 sheet records of one endless sheet") << int(Hostile::RepeatedSheets) << "zu groß";
     QTest::newRow("attribute value beginning with U+FEFF") << int(Hostile::ByteOrderMarkInValue) << "";
+    QTest::newRow("50000 default attributes of the document type") << int(Hostile::AttributeDefaults) << "zu groß";
+    QTest::newRow("100000 attribute lists of a registration") << int(Hostile::AttributeLists) << "zu groß";
+    QTest::newRow("1100000 external entities") << int(Hostile::ExternalEntities) << "zu groß";
+    QTest::newRow("document type of an external identifier") << int(Hostile::ExternalDocumentType) << "";
+    QTest::newRow("comments past the nodes") << int(Hostile::Comments) << "zu groß";
+    QTest::newRow("instructions past the nodes, stream reading") << int(Hostile::Instructions) << "zu groß";
+    QTest::newRow("CDATA sections past the nodes") << int(Hostile::CDataSections) << "zu groß";
+    QTest::newRow("comments past the nodes of a registration") << int(Hostile::RegistrationComments) << "zu groß";
+    QTest::newRow("texts past the nodes") << int(Hostile::Texts) << "zu groß";
+    QTest::newRow("element name of 30 MiB") << int(Hostile::LongNames) << "zu groß";
+    QTest::newRow("attribute names of 3000 characters") << int(Hostile::LongAttributeNames) << "zu groß";
+    QTest::newRow("names past the characters") << int(Hostile::ManyNames) << "zu groß";
+    QTest::newRow("character reference of 300 digits") << int(Hostile::LongReference) << "zu groß";
+    QTest::newRow("names written past the characters") << int(Hostile::RepeatedNames) << "zu groß";
+    QTest::newRow("references past the bound") << int(Hostile::References) << "zu groß";
+    QTest::newRow("64000 namespace declarations in scope") << int(Hostile::NamespaceNest) << "";
+    QTest::newRow("64000 namespace declarations in scope, registration")
+        << int(Hostile::RegistrationNamespaceNest) << "";
+    QTest::newRow("64000 namespace declarations in scope, workbook") << int(Hostile::WorkbookNamespaceNest) << "";
+    QTest::newRow("workbook of prefixed elements") << int(Hostile::PrefixedWorkbook) << "";
+    QTest::newRow("shared strings past the nodes") << int(Hostile::SharedStringsElements) << "zu groß";
+    QTest::newRow("shared strings past the attributes") << int(Hostile::SharedStringsAttributes) << "zu groß";
+    QTest::newRow("sheet past the markup of sheets") << int(Hostile::SheetElements) << "zu groß";
+    QTest::newRow("workbook part of comments past the nodes") << int(Hostile::WorkbookComments) << "zu groß";
+    QTest::newRow("unpaired surrogate in UTF-16") << int(Hostile::UnpairedSurrogate) << damaged;
+    QTest::newRow("UTF-8 byte-order mark declaring ISO-8859-1") << int(Hostile::MarkAgainstDeclaration) << damaged;
 }
 
 void TestHostileFiles::refusedOrRead()
@@ -72,29 +140,52 @@ void TestHostileFiles::refusedOrRead()
     const QString suffix = Hostile::suffix(Hostile::Kind(kind));
     const QString path = tempFilePath(QStringLiteral("hostile.") + suffix);
     QVERIFY(writeTestFile(path, bytes));
-    const QString refusal = reason.isEmpty() ? QString() : refusedFileText(path, reason);
-    PromptRecorder recorder;
+    const bool read = reason.isEmpty();
+    const QString refusal = read || reason == damaged ? QString() : refusedFileText(path, reason);
     QElapsedTimer timer;
     timer.start();
-    {
+    if (suffix.startsWith(QLatin1String("xls"))) {
+        PromptRecorder recorder;
         const MemoryLimit limit(600);
-        if (suffix.startsWith(QLatin1String("xls"))) {
-            QString refused;
-            const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refused));
-            QCOMPARE(refused, refusal);
-            QCOMPARE(!reader, !reason.isEmpty());
-        } else {
-            XmlImport reader(path);
-            QCOMPARE(reader.errorText, refusal);
-            QCOMPARE(reader.import(), reason.isEmpty());
-            if (!reason.isEmpty())
-                QVERIFY(importerLines(reader).isEmpty());
-            else if (kind == Hostile::HarmlessUtf32)
-                QCOMPARE(reader.starter.size(), 300);
+        QString refused;
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refused));
+        QCOMPARE(refused, refusal);
+        QCOMPARE(!reader, !read);
+        if (reader)
+            QCOMPARE(reader->cell(0, 0), QVariant(1.0));
+        if (kind == Hostile::PrefixedWorkbook)
+            QCOMPARE(reader->cell(0, 1), QVariant(QStringLiteral("Anna")));
+        QVERIFY(recorder.prompts.isEmpty());
+    } else {
+        Outcome outcome;
+        {
+            const MemoryLimit limit(600);
+            outcome = ::tst_hostilefiles::read(path, Hostile::isRegistration(Hostile::Kind(kind)));
         }
+        if (reason == damaged) {
+            // Read as the same characters in UTF-8 with a damaged byte where
+            // the file holds what cannot be decoded: the tree up to there and
+            // the reader's warning, nothing of the undecodable text.
+            const QString reference = tempFilePath(QStringLiteral("reference.xml"));
+            QVERIFY(writeTestFile(reference, Hostile::damagedUtf8(Hostile::Kind(kind))));
+            QCOMPARE(outcome, ::tst_hostilefiles::read(reference, false));
+            QCOMPARE(outcome.prompts.size(), 1);
+            QVERIFY(outcome.prompts.first().contains(QStringLiteral("XML-Syntax-Error")));
+            for (const QString& line : qAsConst(outcome.lines))
+                QVERIFY2(!line.contains(QStringLiteral("A?B")) && !line.contains(QChar(0xfffd)), qPrintable(line));
+        } else {
+            QCOMPARE(outcome.errorText, refusal);
+            QCOMPARE(outcome.imported, read);
+            QVERIFY(outcome.prompts.isEmpty());
+            if (!read)
+                QVERIFY(outcome.lines.isEmpty());
+        }
+        if (kind == Hostile::HarmlessUtf32)
+            QCOMPARE(outcome.entries, 300);
+        else if (read)
+            QCOMPARE(outcome.entries, 1);
     }
     QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(recorder.prompts.isEmpty());
     if (kind == Hostile::ByteOrderMarkInValue) {
         // The plain reading of the suite's own files keeps the character.
         EntryXml xml;
