@@ -15,6 +15,7 @@
 //                                    largest file, then every construct)
 //        bench_hostile make <kind> <path>   makes one file
 //        bench_hostile read <reader> <path> reads one file
+//        bench_hostile reader <kind>        names the reader of a kind's file
 // Kinds: 1 to the last hostile file, entries, compressed, registration,
 // xlsx, xls, the construct names (bench_hostile constructs lists them).
 // Readers: entries, compressed, registration, xlsx, xls. --with reads every
@@ -501,11 +502,13 @@ int read(const QString& reader, const QString& path)
                                    .arg(cells)
                                      : QStringLiteral("not read");
     } else if (reader == QLatin1String("registration")) {
+        // A registration at the bounds need not name a club: read is read.
         KurasXmlImport registration(path);
+        const QString refusal = registration.errorText;
         const bool imported = registration.import();
-        outcome = !registration.errorText.isEmpty() ? registration.errorText
-                  : imported ? QStringLiteral("read, %1 entries").arg(registration.starter.size())
-                             : QStringLiteral("read");
+        outcome = !refusal.isEmpty() ? refusal
+                  : imported         ? QStringLiteral("read, %1 entries").arg(registration.starter.size())
+                                     : QStringLiteral("read");
     } else {
         XmlImport entries(path);
         const bool imported = entries.import();
@@ -536,6 +539,10 @@ int main(int argc, char** argv)
     }
     if (args.size() == 3 && args[0] == QLatin1String("read"))
         return read(args[1], args[2]);
+    if (args.size() == 2 && args[0] == QLatin1String("reader")) {
+        std::printf("%s\n", qPrintable(readerOf(args[1])));
+        return 0;
+    }
     if (args == QStringList{QStringLiteral("constructs")}) {
         for (const Construct& construct : constructs())
             std::printf("%s\n", qPrintable(construct.name));

@@ -74,14 +74,15 @@ private:
 
 // Whether the references in [from, to) ("&name;", "&#number;") are within
 // the bounds: each no longer than a name, all of them no more than a
-// document may hold.
+// document may hold. A name ends at a blank or another "&" as well, where a
+// reader stops at a syntax error.
 bool MarkupWalk::references(const char* from, const char* to)
 {
     for (from = findByte(from, to, '&'); from != to; from = findByte(from, to, '&')) {
         if (++referenced > ReadBounds::maxXmlReferences)
             return false;
         int characters = 0;
-        for (++from; from != to && *from != ';'; ++from) {
+        for (++from; from != to && *from != ';' && *from != '&' && !isBlank(*from); ++from) {
             if (startsCharacter(*from) && ++characters > ReadBounds::maxXmlNameLength)
                 return false;
         }

@@ -293,7 +293,7 @@ QByteArray file(Kind kind)
     }
     case AttributeLists: {
         QByteArray lists;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 200000; ++i)
             lists += "<!ATTLIST Starter a" + QByteArray::number(i) + " CDATA \"x\">";
         return withDocumentType(registration(1), documentType("Kunstradmeldung", lists));
     }
@@ -347,12 +347,12 @@ QByteArray file(Kind kind)
         return entries(1, "<Logo Verein=\"RV Adler\">" + QByteArray("&amp;").repeated(int(ReadBounds::maxXmlReferences) + 1)
                               + "</Logo>");
     case NamespaceNest:
-        return qCompress(entries(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(100000))), 1);
+        return qCompress(entries(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(700000))), 1);
     case RegistrationNamespaceNest:
-        return registration(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(100000)));
+        return registration(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(700000)));
     case WorkbookNamespaceNest:
         return workbook([](QMap<QString, QByteArray>& parts) {
-            const QByteArray nest = namespaceNest(250, 256, QByteArray("<e/>").repeated(100000));
+            const QByteArray nest = namespaceNest(250, 256, QByteArray("<e/>").repeated(700000));
             insertAtEnd(parts[QStringLiteral("xl/sharedStrings.xml")], nest);
             QByteArray& sheet = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
             sheet.insert(sheet.indexOf("<sheetData>"), nest);

@@ -45,7 +45,7 @@ enum Kind {
     // An entries file whose document type declares one attribute list of
     // 50,000 default attributes.
     AttributeDefaults,
-    // A registration file whose document type holds 100,000 attribute-list
+    // A registration file whose document type holds 200,000 attribute-list
     // declarations.
     AttributeLists,
     // A compressed entries file whose document type declares 1,100,000
@@ -81,7 +81,7 @@ enum Kind {
     // An entries file of one reference more than a document may hold.
     References,
     // A compressed entries file of 250 nested elements that each declare
-    // 256 namespace prefixes, then 100,000 empty elements.
+    // 256 namespace prefixes, then 700,000 empty elements.
     NamespaceNest,
     // The same nest in a registration file.
     RegistrationNamespaceNest,

@@ -104,7 +104,7 @@ void TestHostileFiles::refusedOrRead_data()
     QTest::newRow("150000 sheet records of one endless sheet") << int(Hostile::RepeatedSheets) << "zu groß";
     QTest::newRow("attribute value beginning with U+FEFF") << int(Hostile::ByteOrderMarkInValue) << "";
     QTest::newRow("50000 default attributes of the document type") << int(Hostile::AttributeDefaults) << "zu groß";
-    QTest::newRow("100000 attribute lists of a registration") << int(Hostile::AttributeLists) << "zu groß";
+    QTest::newRow("200000 attribute lists of a registration") << int(Hostile::AttributeLists) << "zu groß";
     QTest::newRow("1100000 external entities") << int(Hostile::ExternalEntities) << "zu groß";
     QTest::newRow("document type of an external identifier") << int(Hostile::ExternalDocumentType) << "";
     QTest::newRow("comments past the nodes") << int(Hostile::Comments) << "zu groß";
