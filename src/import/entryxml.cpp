@@ -265,9 +265,10 @@ void EntryXml::startTree(const QByteArray& bytes)
     clear();
     // At most a node for each markup and one for the text after it: room
     // for them all, up to the nodes of a document at the bound of its nodes
-    // (and its declaration and the document node).
+    // with the document node, the declaration and the node that passes the
+    // bound.
     const qint64 markup = std::count(bytes.cbegin(), bytes.cend(), '<');
-    nodes.reserve(size_t(qMin(2 * markup + 2, ReadBounds::maxXmlElements + 2)));
+    nodes.reserve(size_t(qMin(2 * markup + 2, ReadBounds::maxXmlElements + 3)));
     nodes.push_back(Node{none, none, 0, 0, quint32(Document), false});
     open.assign(1, Open{0, none});
     attributeCharacters = 0;
