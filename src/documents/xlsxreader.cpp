@@ -57,13 +57,47 @@ bool XlsxReader::open(const QString& path)
         return false;
     }
     sheets.resize(size_t(names.size()));
-    unreadable.assign(size_t(names.size()), false);
+    results.assign(size_t(names.size()), Indexed);
+    // Every sheet is read now, the one the workbook shows first before the
+    // others, and the file is closed: an importer keeps its reader while
+    // its dialog lives, and no file stays open for it. A sheet refused is
+    // told when it is selected; when that is the first one, the workbook is
+    // refused.
     const int active = document->currentSheet();
-    if (active >= 0 && !selectSheet(active) && !refusalText.isEmpty()) {
+    if (active >= 0 && !readSheet(active) && results[size_t(active)] != Damaged) {
+        refusalText = refusalOf(results[size_t(active)]);
         close();
         return false;
     }
+    for (int index = 0; index < names.size(); ++index) {
+        if (index != active)
+            readSheet(index);
+    }
+    document->closeFile();
+    current = active >= 0 && sheets[size_t(active)] ? active : -1;
     return true;
+}
+
+bool XlsxReader::readSheet(int index)
+{
+    const QString part = document->sheetPartName(index);
+    auto indexed = std::make_unique<Sheet>();
+    IndexResult result = Damaged;
+    if (!part.isEmpty() && document->hasPart(part)) {
+        const QByteArray xml = document->readData(part);
+        result = document->refusal() != XlsxPackage::NotRefused ? TooLarge : indexSheet(xml, *indexed);
+    }
+    results[size_t(index)] = result;
+    if (result != Indexed)
+        return false;
+    cellsRead += indexed->cells.size();
+    sheets[size_t(index)] = std::move(indexed);
+    return true;
+}
+
+QString XlsxReader::refusalOf(IndexResult result) const
+{
+    return result == TooDeep ? ReadBounds::tooDeepText(file) : ReadBounds::tooLargeText(file);
 }
 
 void XlsxReader::close()
@@ -73,9 +107,10 @@ void XlsxReader::close()
     names.clear();
     xfKinds.clear();
     sheets.clear();
-    unreadable.clear();
+    results.clear();
     ownTexts.clear();
     cellsRead = 0;
+    sheetElements = 0;
     current = -1;
 }
 
@@ -99,27 +134,10 @@ bool XlsxReader::selectSheet(int index)
     if (!document || index < 0 || index >= names.size())
         return false;
     current = -1;
-    std::unique_ptr<Sheet>& sheet = sheets[size_t(index)];
-    if (!sheet) {
-        if (unreadable[size_t(index)])
-            return false;
-        const QString part = document->sheetPartName(index);
-        auto indexed = std::make_unique<Sheet>();
-        IndexResult result = Damaged;
-        if (!part.isEmpty() && document->hasPart(part)) {
-            const QByteArray xml = document->readData(part);
-            result = document->refusal() != XlsxPackage::NotRefused ? TooLarge : indexSheet(xml, *indexed);
-        }
-        if (result != Indexed) {
-            unreadable[size_t(index)] = true;
-            if (result == TooDeep)
-                refusalText = ReadBounds::tooDeepText(file);
-            else if (result == TooLarge)
-                refusalText = ReadBounds::tooLargeText(file);
-            return false;
-        }
-        cellsRead += indexed->cells.size();
-        sheet = std::move(indexed);
+    if (!sheets[size_t(index)]) {
+        if (results[size_t(index)] != Damaged)
+            refusalText = refusalOf(results[size_t(index)]);
+        return false;
     }
     current = index;
     return true;
@@ -181,8 +199,13 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
     enum Collect { None, Value, Formula, InlineText };
     enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
     QByteArray readable;
-    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable)
+    qint64 elements = 0;
+    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable, &elements)
         != ReadBounds::XmlWithinBounds)
+        return TooLarge;
+    // Counted before the walk, from the walk of the tags.
+    sheetElements += elements;
+    if (sheetElements > maxSheetElements)
         return TooLarge;
     QBuffer device;
     device.setData(readable);

@@ -1,11 +1,12 @@
-// Reads xlsx workbooks through the package: a sheet is indexed in one pass
-// when it is first selected and its cells are kept, so that selecting it
-// again and reading a cell are lookups. Nesting, cells and strings are held
+// Reads xlsx workbooks through the package: each sheet is indexed in one
+// pass when the workbook is opened and its cells are kept, so that
+// selecting it and reading a cell are lookups. Nesting, cells and strings are held
 // to the bounds of a workbook (ReadBounds); a file past them is refused.
 #pragma once
 
 #include "celltable.h"
 #include "excelreader.h"
+#include "readbounds.h"
 
 #include <QVector>
 
@@ -18,12 +19,18 @@ class XlsxSharedStrings;
 class XlsxReader : public ExcelReader
 {
 public:
+    // The elements of all the sheets of a workbook, which the reader walks
+    // without keeping most of them: a cell and its value, formula or text,
+    // and the rows, far above what the bound of cells leaves.
+    static constexpr qint64 maxSheetElements = 4 * ReadBounds::maxCells;
+
     XlsxReader();
     ~XlsxReader() override;
 
-    // A workbook without sheets counts as not opened. The sheet the workbook
-    // shows first is current afterwards; when that sheet is refused, so is
-    // the workbook.
+    // A workbook without sheets counts as not opened. Every sheet is read
+    // here and the file closed. The sheet the workbook shows first is
+    // current afterwards; when that sheet is refused, so is the workbook;
+    // another one refused is told when it is selected.
     bool open(const QString& path) override;
     void close() override;
     int sheetCount() const override;
@@ -54,7 +61,10 @@ private:
         int lastColumn = -1;
     };
     enum IndexResult { Indexed, Damaged, TooDeep, TooLarge };
+    // The sheet at the index read into sheets, or its result kept.
+    bool readSheet(int index);
     IndexResult indexSheet(const QByteArray& xml, Sheet& sheet);
+    QString refusalOf(IndexResult result) const;
     int ownText(const QString& text);
 
     std::unique_ptr<XlsxPackage> document;
@@ -62,9 +72,10 @@ private:
     QString file;
     QStringList names;
     QVector<FormatKind> xfKinds;
-    std::vector<std::unique_ptr<Sheet>> sheets;  // by index, made on the first selection
-    std::vector<bool> unreadable;                // sheets that could not be indexed
+    std::vector<std::unique_ptr<Sheet>> sheets;  // by index; null when not read
+    std::vector<IndexResult> results;            // of reading each sheet
     StringTable ownTexts;                        // inline strings, formula texts and results
     qint64 cellsRead = 0;
+    qint64 sheetElements = 0;
     int current = -1;
 };
