@@ -16,6 +16,10 @@
 class XlsReader : public ExcelReader
 {
 public:
+    // The sheets of a workbook, far above any workbook's: as many as an xlsx
+    // workbook may have parts.
+    static constexpr int maxSheets = 4096;
+
     XlsReader();
     ~XlsReader() override;
 
@@ -68,6 +72,10 @@ private:
     QVector<quint16> xfFormats;       // number format of each XF record
     QHash<quint16, QString> formats;  // custom number formats by id
     StringTable texts;                // the shared strings, then the sheets' own texts
+    // The characters of the sheet names and number formats: with the texts,
+    // what the reader holds of a workbook's characters.
+    qint64 ownCharacters = 0;
+    qint64 heldCharacters() const { return texts.characters() + ownCharacters; }
     int sstCount = 0;
     qint64 cellsRead = 0;
     int current = -1;
