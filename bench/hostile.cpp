@@ -11,12 +11,15 @@
 //        bench_hostile make <kind> <path>  makes one file
 //        bench_hostile read <kind> <path>  reads one file
 // Kinds: 1 to 11 (the hostile files), entries, compressed, registration,
-// xlsx, xls.
+// xlsx, xls; a construct of the workbook packages at a size, as
+// "zip-entries:9995" (tests/import/hostilepackages.h), each construct by
+// default at the largest size its bounds accept and the least they refuse.
 
 #include "core/usermessages.h"
 #include "documents/biff8.h"
 #include "documents/excelreader.h"
 #include "hostilefiles.h"
+#include "hostilepackages.h"
 #include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
 #include "workbookfixtures.h"
@@ -83,8 +86,39 @@ QByteArray largestXls()
                                workbookStream({}, {0}, QByteArray(), {{QStringLiteral("A"), records.stream}}));
 }
 
+// ---- packages: zip and compound-file constructs --------------------------------------------
+
+// A construct of the workbook packages at a size: "zip-entries:9995".
+bool isPackageKind(const QString& kind)
+{
+    return HostilePackage::constructs().contains(kind.section(QLatin1Char(':'), 0, 0));
+}
+
+// Per construct, the largest file the bounds accept and the least they
+// refuse.
+QStringList packageKinds()
+{
+    QStringList kinds;
+    for (const QString& construct : HostilePackage::constructs()) {
+        for (const qint64 size : {HostilePackage::largestAccepted(construct), HostilePackage::leastRefused(construct)}) {
+            if (size >= 0)
+                kinds << construct + QLatin1Char(':') + QString::number(size);
+        }
+    }
+    return kinds;
+}
+
+QByteArray makePackage(const QString& kind)
+{
+    return HostilePackage::make(kind.section(QLatin1Char(':'), 0, 0), kind.section(QLatin1Char(':'), 1).toLongLong());
+}
+
+// ---- every kind ------------------------------------------------------------------------------
+
 QByteArray make(const QString& kind, const QString& path)
 {
+    if (isPackageKind(kind))
+        return makePackage(kind);
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
@@ -104,6 +138,8 @@ QByteArray make(const QString& kind, const QString& path)
 
 QString suffixOf(const QString& kind)
 {
+    if (isPackageKind(kind))
+        return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
@@ -178,7 +214,7 @@ int main(int argc, char** argv)
     if (kinds.isEmpty()) {
         for (int kind = 1; kind <= Hostile::kinds; ++kind)
             kinds << QString::number(kind);
-        kinds << largest;
+        kinds << largest << packageKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {
