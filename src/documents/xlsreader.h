@@ -16,9 +16,6 @@
 class XlsReader : public ExcelReader
 {
 public:
-    // The sheets of a workbook, far above any workbook's: as many as an xlsx
-    // workbook may have parts.
-    static constexpr int maxSheets = 4096;
 
     XlsReader();
     ~XlsReader() override;

@@ -433,11 +433,18 @@ void XlsxPackage::setContentType(const QString& part, const QString& type)
     node->setAttribute(QStringLiteral("ContentType"), type);
 }
 
+// The first relationship of the type, looked up in the part's tree: a
+// relationships part may hold hundreds of thousands, and their targets are
+// resolved only for the one wanted.
 QString XlsxPackage::partFor(const QString& source, const QString& type)
 {
-    for (const Relationship& r : relationships(source)) {
-        if (r.type == type && !r.external)
-            return r.target;
+    const XmlTree* tree = readTree(relationshipsPartName(source));
+    if (!tree)
+        return QString();
+    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
+        if (node->attribute(QStringLiteral("Type")) == type
+            && node->attribute(QStringLiteral("TargetMode")) != QLatin1String("External"))
+            return resolveTarget(source, node->attribute(QStringLiteral("Target")));
     }
     return QString();
 }
@@ -487,19 +494,35 @@ QStringList XlsxPackage::sheetNames()
 
 QString XlsxPackage::sheetPartName(int index)
 {
-    const QVector<XmlNode*> sheets = sheetNodes(false);
+    return sheetPartNames().value(index);
+}
+
+// In one pass over the sheets and one over the workbook's relationships.
+QStringList XlsxPackage::sheetPartNames()
+{
+    QStringList names;
     const XmlNode* root = workbookRoot(false);
-    if (index < 0 || index >= sheets.size() || !root)
-        return QString();
+    const QString workbook = workbookPartName();
+    const XmlTree* tree = readTree(relationshipsPartName(workbook));
+    if (!root || !tree)
+        return names;
     QString prefix = root->namespacePrefix(Xlsx::relationshipsNamespace);
     if (prefix.isNull())
         prefix = QStringLiteral("r:");
-    const QString id = sheets[index]->attribute(prefix + QStringLiteral("id"));
-    for (const Relationship& r : relationships(workbookPartName())) {
-        if (r.id == id)
-            return r.external ? QString() : r.target;
+    // By id, the first of each; an external target names no part.
+    QHash<QString, const XmlNode*> byId;
+    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
+        const QString id = node->attribute(QStringLiteral("Id"));
+        if (!byId.contains(id))
+            byId.insert(id, node);
     }
-    return QString();
+    for (const XmlNode* sheet : sheetNodes(false)) {
+        const XmlNode* r = byId.value(sheet->attribute(prefix + QStringLiteral("id")), nullptr);
+        names << (!r || r->attribute(QStringLiteral("TargetMode")) == QLatin1String("External")
+                      ? QString()
+                      : resolveTarget(workbook, r->attribute(QStringLiteral("Target"))));
+    }
+    return names;
 }
 
 int XlsxPackage::addSheet(const QString& name)

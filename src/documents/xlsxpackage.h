@@ -120,6 +120,9 @@ public:
     int sheetCount();
     QStringList sheetNames();
     QString sheetPartName(int index);
+    // The part of every sheet, in workbook order; empty for a sheet whose
+    // part is not named.
+    QStringList sheetPartNames();
     // Appends a worksheet; its index, or -1.
     int addSheet(const QString& name);
     bool renameSheet(int index, const QString& name);

@@ -56,6 +56,12 @@ bool XlsxReader::open(const QString& path)
         close();
         return false;
     }
+    if (names.size() > maxSheets) {
+        refusalText = ReadBounds::tooLargeText(path);
+        close();
+        return false;
+    }
+    parts = document->sheetPartNames();
     sheets.resize(size_t(names.size()));
     results.assign(size_t(names.size()), Indexed);
     // Every sheet is read now, the one the workbook shows first before the
@@ -80,7 +86,7 @@ bool XlsxReader::open(const QString& path)
 
 bool XlsxReader::readSheet(int index)
 {
-    const QString part = document->sheetPartName(index);
+    const QString part = parts.value(index);
     auto indexed = std::make_unique<Sheet>();
     IndexResult result = Damaged;
     if (!part.isEmpty() && document->hasPart(part)) {
@@ -105,6 +111,7 @@ void XlsxReader::close()
     document.reset();
     strings = nullptr;
     names.clear();
+    parts.clear();
     xfKinds.clear();
     sheets.clear();
     results.clear();

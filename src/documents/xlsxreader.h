@@ -71,6 +71,7 @@ private:
     XlsxSharedStrings* strings = nullptr;
     QString file;
     QStringList names;
+    QStringList parts;  // of the sheets, by index
     QVector<FormatKind> xfKinds;
     std::vector<std::unique_ptr<Sheet>> sheets;  // by index; null when not read
     std::vector<IndexResult> results;            // of reading each sheet
