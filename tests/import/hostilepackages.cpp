@@ -155,7 +155,28 @@ QByteArray sheetName(int index)
 
 // The parts of a workbook of sheets "S1", "S2", ... without their sheet
 // parts, whose names sheetName() gives.
-QVector<ZipEntry> workbookParts(int sheets)
+QByteArray rootRelationships()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+           "Id=\"rId1\" Type=\""
+           + relNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+// The workbook's relationships to its sheets, or all to the first one.
+QByteArray workbookRelationships(int sheets, bool onePart)
+{
+    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relNs + "/worksheet\" Target=\"worksheets/sheet"
+                + (onePart ? QByteArray("1") : n) + ".xml\"/>";
+    }
+    return rels + "</Relationships>";
+}
+
+QVector<ZipEntry> workbookParts(int sheets, bool onePart = false)
 {
     QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -166,23 +187,14 @@ QVector<ZipEntry> workbookParts(int sheets)
                        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>";
     QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + mainNs + "\" xmlns:r=\""
                           + relNs + "\"><sheets>";
-    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (int i = 1; i <= sheets; ++i) {
         const QByteArray n = QByteArray::number(i);
         workbook += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relNs + "/worksheet\" Target=\"worksheets/sheet" + n
-                + ".xml\"/>";
     }
     workbook += "</sheets></workbook>";
-    rels += "</Relationships>";
-    return {zipEntry("[Content_Types].xml", types),
-            zipEntry("_rels/.rels",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                     "Id=\"rId1\" Type=\""
-                         + relNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"),
-            zipEntry("xl/workbook.xml", workbook), zipEntry("xl/_rels/workbook.xml.rels", rels)};
+    return {zipEntry("[Content_Types].xml", types), zipEntry("_rels/.rels", rootRelationships()),
+            zipEntry("xl/workbook.xml", workbook),
+            zipEntry("xl/_rels/workbook.xml.rels", workbookRelationships(sheets, onePart))};
 }
 
 // A workbook of one sheet holding 1 in A1.
@@ -354,6 +366,23 @@ QByteArray zipConstruct(const QString& c, qint64 n)
             entries << e;
         }
         return zipFile(entries);
+    } else if (c == QLatin1String("zip-sheets")) {
+        // n sheets, each of its own relationship, all to the one sheet part.
+        entries = workbookParts(int(n), true);
+    } else if (c == QLatin1String("zip-relationships")) {
+        // The package's and the workbook's relationships, each n of another
+        // kind before the ones that count.
+        QByteArray others;
+        for (qint64 i = 0; i < n; ++i)
+            others += "<Relationship Id=\"x" + QByteArray::number(i) + "\" Type=\"o\" Target=\"o\"/>";
+        for (ZipEntry& e : entries) {
+            if (e.name.endsWith(".rels")) {
+                const QByteArray start = "package/2006/relationships\">";
+                QByteArray rels = e.name == "_rels/.rels" ? rootRelationships() : workbookRelationships(1, false);
+                rels.insert(rels.indexOf(start) + start.size(), others);
+                e = zipEntry(e.name, rels);
+            }
+        }
     } else if (c == QLatin1String("zip-duplicates")) {
         entries << sheet;
         sheet = zipEntry(n == 1 ? sheetName(0).toUpper() : sheetName(0), sheetXml(cellRow(2)));
@@ -641,6 +670,8 @@ const Sizes sizes[] = {
     {"zip-ratio", 45, 47},
     {"zip-ratio-blanks", 127, 129},
     {"zip-overlap", 2, 3},
+    {"zip-sheets", 4096, 4097},
+    {"zip-relationships", 330000, 340000},
     {"zip-duplicates", -1, 1},
     {"cfb-fat", 256, 257},
     {"cfb-directory", 65536, 65537},

@@ -41,6 +41,9 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   MiB
 // "zip-overlap"     n sheets, all entries of one deflated stream of 99 MiB
 //                   of blanks
+// "zip-sheets"      n sheets, each of its own relationship to one part
+// "zip-relationships" n relationships of another kind before the ones that
+//                   count, in the package's and in the workbook's
 // "zip-duplicates"  the sheet a second time, its name in capitals when n is
 //                   1, with other cells
 //
