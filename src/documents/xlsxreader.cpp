@@ -40,10 +40,8 @@ bool XlsxReader::open(const QString& path)
     if (document->open(path, XlsxPackage::Reading) && document->sheetCount() > 0) {
         names = document->sheetNames();
         XlsxStyles* styles = document->styles();
-        for (int xf = 0; xf < styles->xfCount(); ++xf) {
-            const int id = styles->numberFormatOf(xf);
+        for (const int id : styles->cellNumberFormats())
             xfKinds << formatKind(id, styles->numberFormatCode(id), true);
-        }
         strings = document->sharedStrings();
     }
     if (document->refusal() != XlsxPackage::NotRefused) {
