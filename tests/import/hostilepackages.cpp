@@ -163,11 +163,14 @@ QByteArray rootRelationships()
            + relNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
 }
 
-// The workbook's relationships to its sheets, or all to the first one.
-QByteArray workbookRelationships(int sheets, bool onePart)
+// The workbook's relationships to its sheets, or all to the first one; and
+// to its styles.
+QByteArray workbookRelationships(int sheets, bool onePart, bool styles = false)
 {
     QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    if (styles)
+        rels += "<Relationship Id=\"rIdS\" Type=\"" + relNs + "/styles\" Target=\"styles.xml\"/>";
     for (int i = 1; i <= sheets; ++i) {
         const QByteArray n = QByteArray::number(i);
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relNs + "/worksheet\" Target=\"worksheets/sheet"
@@ -176,15 +179,23 @@ QByteArray workbookRelationships(int sheets, bool onePart)
     return rels + "</Relationships>";
 }
 
+QByteArray workbookTypes(bool styles = false)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+           + QByteArray(styles ? "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                                 "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                               : "")
+           + "</Types>";
+}
+
 QVector<ZipEntry> workbookParts(int sheets, bool onePart = false)
 {
-    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/"
-                       "vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                       "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>";
+    const QByteArray types = workbookTypes();
     QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + mainNs + "\" xmlns:r=\""
                           + relNs + "\"><sheets>";
     for (int i = 1; i <= sheets; ++i) {
@@ -383,6 +394,13 @@ QByteArray zipConstruct(const QString& c, qint64 n)
                 e = zipEntry(e.name, rels);
             }
         }
+    } else if (c == QLatin1String("zip-styles")) {
+        // Styles of n cell formats, the sheet's cell of the first one.
+        entries[0] = zipEntry(entries[0].name, workbookTypes(true));
+        entries[3] = zipEntry(entries[3].name, workbookRelationships(1, false, true));
+        entries << zipEntry("xl/styles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"" + mainNs
+                                                 + "\"><cellXfs>" + QByteArray("<xf numFmtId=\"0\"/>").repeated(int(n))
+                                                 + "</cellXfs></styleSheet>");
     } else if (c == QLatin1String("zip-duplicates")) {
         entries << sheet;
         sheet = zipEntry(n == 1 ? sheetName(0).toUpper() : sheetName(0), sheetXml(cellRow(2)));
@@ -672,6 +690,7 @@ const Sizes sizes[] = {
     {"zip-overlap", 2, 3},
     {"zip-sheets", 4096, 4097},
     {"zip-relationships", 330000, 340000},
+    {"zip-styles", 990000, 1000001},
     {"zip-duplicates", -1, 1},
     {"cfb-fat", 256, 257},
     {"cfb-directory", 65536, 65537},

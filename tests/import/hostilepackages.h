@@ -44,6 +44,7 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "zip-sheets"      n sheets, each of its own relationship to one part
 // "zip-relationships" n relationships of another kind before the ones that
 //                   count, in the package's and in the workbook's
+// "zip-styles"      styles of n cell formats
 // "zip-duplicates"  the sheet a second time, its name in capitals when n is
 //                   1, with other cells
 //

@@ -145,6 +145,7 @@ void TestHostileFiles::packagesRefusedOrRead_data()
     row("zip: 4096 sheets of one part", "zip-sheets", 4096, "read", one);
     row("zip: more sheets than a workbook has", "zip-sheets", 4097, "refused");
     row("zip: 100000 relationships of another kind first", "zip-relationships", 100000, "read", one);
+    row("zip: styles of 100000 cell formats", "zip-styles", 100000, "read", one);
     row("zip: sheet1.xml twice", "zip-duplicates", 0, "refused");
     row("zip: sheet1.xml and SHEET1.XML", "zip-duplicates", 1, "refused");
     row("cfb: every sector a FAT sector", "cfb-fat", 48, "read", one, 64);
