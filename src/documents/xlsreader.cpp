@@ -251,7 +251,7 @@ void XlsReader::close()
     sheets.clear();
     names.clear();
     xfFormats.clear();
-    formats.clear();
+    formatKinds.clear();
     texts.clear();
     ownCharacters = 0;
     sstCount = 0;
@@ -293,7 +293,9 @@ XlsReader::ReadResult XlsReader::readGlobals()
             int pos = 4;
             QString code;
             if (record.string(pos, record.u16(2), &code)) {
-                formats.insert(record.u16(0), code);
+                // Only what the code makes of a number is kept; the code is
+                // read once, not for every cell of its format.
+                formatKinds.insert(record.u16(0), formatKind(record.u16(0), code, false));
                 ownCharacters += code.size();
                 if (heldCharacters() > ReadBounds::maxCharacters)
                     return TooLarge;
@@ -624,7 +626,8 @@ QVariant XlsReader::numberValue(double value, quint16 xf) const
         id = xfFormats.at(xf);
     else
         qWarning() << "XF not found!";
-    return numberByFormat(value, formatKind(id, formats.value(quint16(id)), false));
+    const auto custom = formatKinds.constFind(quint16(id));
+    return numberByFormat(value, custom != formatKinds.constEnd() ? custom.value() : formatKind(id, QString(), false));
 }
 
 QVariant XlsReader::text(int index) const
