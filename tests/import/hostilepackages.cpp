@@ -641,6 +641,20 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
             globals.record(0x041E, u16(quint16(i)) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
     }
+    if (c == QLatin1String("biff-formatted")) {
+        // The custom format of the one cell format: a code of 65,535
+        // characters in a FORMAT record and its CONTINUE records.
+        Fixture::Biff globals;
+        const QByteArray code(65535, '0');
+        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + code.left(8000));
+        for (int at = 8000; at < code.size(); at += 8000)
+            globals.record(0x003C, QByteArray(1, '\0') + code.mid(at, 8000));
+        Fixture::Biff cells;
+        for (qint64 i = 0; i < n; ++i)
+            cells.record(0x0203, Fixture::cellHeader(int(i / 100), int(i % 100), 0) + Fixture::f64(double(i + 1)));
+        return CompoundFile::build(QStringLiteral("Workbook"),
+                                   Fixture::workbookStream({}, {164}, globals.stream, {{QStringLiteral("S"), cells.stream}}));
+    }
     if (c == QLatin1String("biff-sheets")) {
         QVector<Fixture::XlsSheet> sheets;
         const QByteArray cell = numberCell(0, 0, 1);
@@ -700,6 +714,7 @@ const Sizes sizes[] = {
     {"biff-continue", 256, 257},
     {"biff-sst", 1990000, 2000001},
     {"biff-formats", 31, 33},
+    {"biff-formatted", 1990000, 2000001},
     {"biff-sheets", 4096, 4097},
     {"biff-cells", 1990000, 2000001},
 };

@@ -60,6 +60,8 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "biff-sst"        a shared string table of n strings of 16 characters in
 //                   its CONTINUE records
 // "biff-formats"    FORMAT records of n MiB of format codes
+// "biff-formatted"  n number cells in rows of 100, of a cell format whose
+//                   number format has a code of 65,535 characters
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
 QStringList constructs();

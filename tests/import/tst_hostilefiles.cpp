@@ -157,6 +157,7 @@ void TestHostileFiles::packagesRefusedOrRead_data()
     row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
     row("biff: shared strings past the bound", "biff-sst", 2000001, "refused");
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
+    row("biff: 300000 cells of a format code of 65535 characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
 }
 
@@ -180,13 +181,18 @@ void TestHostileFiles::packagesRefusedOrRead()
         const MemoryLimit limit(megabytes);
         QString refusal;
         const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
-        // As an importer reads: every sheet, the workbook refused by the
-        // first sheet refused.
+        // As an importer reads: every sheet and every cell in its ranges,
+        // the workbook refused by the first sheet refused.
         bool allSheets = reader != nullptr;
         for (int i = 0; reader && i < reader->sheetCount() && refusal.isEmpty(); ++i) {
             if (!reader->selectSheet(i)) {
                 allSheets = false;
                 refusal = reader->refusal();
+                continue;
+            }
+            for (int row = 0; row <= reader->rowCount(); ++row) {
+                for (int column = 0; column <= reader->columnCount(); ++column)
+                    reader->cell(row, column);
             }
         }
         if (outcome == QLatin1String("refused")) {
