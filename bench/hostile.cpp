@@ -169,8 +169,14 @@ int read(const QString& kind, const QString& path)
         std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
         qint64 cells = 0;
         for (int i = 0; reader && i < reader->sheetCount(); ++i) {
-            if (reader->selectSheet(i))
-                cells += qint64(reader->rowCount()) * reader->columnCount();
+            if (!reader->selectSheet(i))
+                continue;
+            cells += qint64(reader->rowCount()) * reader->columnCount();
+            // A package is read as an importer reads it: every cell.
+            for (int row = 0; isPackageKind(kind) && row <= reader->rowCount(); ++row) {
+                for (int column = 0; column <= reader->columnCount(); ++column)
+                    reader->cell(row, column);
+            }
         }
         refusal = reader && !reader->refusal().isEmpty() ? reader->refusal() : refusal;
         outcome = !refusal.isEmpty() ? refusal
