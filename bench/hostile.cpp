@@ -2,22 +2,30 @@
 // tests, one of each kind (tests/import/hostilefiles.h), against the largest
 // file each reader accepts: an entries file (plain and compressed) and a
 // registration file at the bounds of their elements and characters, an xlsx
-// and an xls workbook at the bound of their cells; and, for every construct
-// of XML (document types, references, names, each kind of node, attribute
+// and an xls workbook at the bound of their cells; for every construct of
+// XML (document types, references, names, each kind of node, attribute
 // values, white space, long texts, nesting, attributes, namespace
 // declarations, encodings), against the largest file the bounds still let
-// through. Each file is made first, then read by a process of its own, which
-// reports what came of it, the milliseconds of reading (and of the
-// processor's time they took) and its peak resident memory.
+// through; and for every construct of the workbook packages (zip and
+// compound-file structures, records), against the largest file its bounds
+// accept and the least they refuse. Each file is made first, then read by a
+// process of its own, which reports what came of it, the milliseconds of
+// reading (and of the processor's time they took) and its peak resident
+// memory. A workbook is read as an importer reads it: every cell of every
+// sheet.
 //
 // Usage: bench_hostile [--with <program>] [--seconds <n>] [kind ...]
 //                                    (default: every hostile kind, every
-//                                    largest file, then every construct)
+//                                    largest file, every construct of XML,
+//                                    then every construct of the packages)
 //        bench_hostile make <kind> <path>   makes one file
 //        bench_hostile read <reader> <path> reads one file
 //        bench_hostile reader <kind>        names the reader of a kind's file
 // Kinds: 1 to the last hostile file, entries, compressed, registration,
-// xlsx, xls, the construct names (bench_hostile constructs lists them).
+// xlsx, xls, the construct names of XML, a construct of the workbook
+// packages at a size, as "zip-entries:9995" (tests/import/hostilepackages.h);
+// bench_hostile constructs lists the constructs as the default run reads
+// them.
 // Readers: entries, compressed, registration, xlsx, xls. --with reads every
 // file with another build of this program (its "read"), to compare;
 // --seconds ends a reading that takes longer (default 300).
@@ -29,6 +37,7 @@
 #include "documents/xlsxpackage.h"
 #include "documents/xmltree.h"
 #include "hostilefiles.h"
+#include "hostilepackages.h"
 #include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
 #include "workbookfixtures.h"
@@ -417,8 +426,39 @@ const Construct* findConstruct(const QString& name)
     return nullptr;
 }
 
+// ---- packages: zip and compound-file constructs --------------------------------------------
+
+// A construct of the workbook packages at a size: "zip-entries:9995".
+bool isPackageKind(const QString& kind)
+{
+    return HostilePackage::constructs().contains(kind.section(QLatin1Char(':'), 0, 0));
+}
+
+// Per construct, the largest file the bounds accept and the least they
+// refuse.
+QStringList packageKinds()
+{
+    QStringList kinds;
+    for (const QString& construct : HostilePackage::constructs()) {
+        for (const qint64 size : {HostilePackage::largestAccepted(construct), HostilePackage::leastRefused(construct)}) {
+            if (size >= 0)
+                kinds << construct + QLatin1Char(':') + QString::number(size);
+        }
+    }
+    return kinds;
+}
+
+QByteArray makePackage(const QString& kind)
+{
+    return HostilePackage::make(kind.section(QLatin1Char(':'), 0, 0), kind.section(QLatin1Char(':'), 1).toLongLong());
+}
+
+// ---- every kind ------------------------------------------------------------------------------
+
 QByteArray make(const QString& kind, const QString& path)
 {
+    if (isPackageKind(kind))
+        return makePackage(kind);
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
@@ -441,6 +481,8 @@ QByteArray make(const QString& kind, const QString& path)
 // The reader that reads the file of a kind, as "read" takes it.
 QString readerOf(const QString& kind)
 {
+    if (isPackageKind(kind))
+        return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number) {
@@ -492,8 +534,13 @@ int read(const QString& reader, const QString& path)
         std::unique_ptr<ExcelReader> workbook(ExcelReader::create(path, &refusal));
         qint64 cells = 0;
         for (int i = 0; workbook && i < workbook->sheetCount(); ++i) {
-            if (workbook->selectSheet(i))
-                cells += qint64(workbook->rowCount()) * workbook->columnCount();
+            if (!workbook->selectSheet(i))
+                continue;
+            cells += qint64(workbook->rowCount()) * workbook->columnCount();
+            for (int row = 0; row <= workbook->rowCount(); ++row) {
+                for (int column = 0; column <= workbook->columnCount(); ++column)
+                    workbook->cell(row, column);
+            }
         }
         refusal = workbook && !workbook->refusal().isEmpty() ? workbook->refusal() : refusal;
         outcome = !refusal.isEmpty() ? refusal
@@ -546,6 +593,8 @@ int main(int argc, char** argv)
     if (args == QStringList{QStringLiteral("constructs")}) {
         for (const Construct& construct : constructs())
             std::printf("%s\n", qPrintable(construct.name));
+        for (const QString& kind : packageKinds())
+            std::printf("%s\n", qPrintable(kind));
         return 0;
     }
     QString reading = app.applicationFilePath();
@@ -565,6 +614,7 @@ int main(int argc, char** argv)
         kinds << largest;
         for (const Construct& construct : constructs())
             kinds << construct.name;
+        kinds << packageKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {

@@ -1,5 +1,7 @@
 #include "hostilefiles.h"
 
+#include "hostilepackages.h"
+
 #include "documents/biff8.h"
 #include "documents/readbounds.h"
 #include "documents/xmltree.h"
@@ -181,26 +183,25 @@ QByteArray compressedEntries(const QByteArray& head, qint64 count, char filler, 
     QByteArray out;
     for (int shift = 24; shift >= 0; shift -= 8)
         out += char((size >> shift) & 0xff);
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    QByteArray buffer(1 << 16, '\0');
     const QByteArray fill(1 << 20, filler);
-    const auto feed = [&](const QByteArray& piece, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
-        stream.avail_in = uInt(piece.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            stream.avail_out = uInt(buffer.size());
-            deflate(&stream, flush);
-            out.append(buffer.constData(), buffer.size() - int(stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    feed(head, Z_NO_FLUSH);
-    for (qint64 fed = 0; fed < count; fed += fill.size())
-        feed(fill.left(int(std::min<qint64>(fill.size(), count - fed))), Z_NO_FLUSH);
-    feed(tail, Z_FINISH);
-    deflateEnd(&stream);
-    return out;
+    int stage = 0;
+    qint64 fed = 0;
+    return out + HostilePackage::deflated([&]() -> QByteArray {
+        if (stage == 0) {
+            stage = 1;
+            return head;
+        }
+        if (fed < count) {
+            const qint64 piece = std::min<qint64>(fill.size(), count - fed);
+            fed += piece;
+            return fill.left(int(piece));
+        }
+        if (stage == 1) {
+            stage = 2;
+            return tail;
+        }
+        return QByteArray();
+    });
 }
 
 QString suffix(Kind kind)
