@@ -53,6 +53,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -214,6 +215,39 @@ void beforeRootEnd(QByteArray& part, const QByteArray& piece)
 const qint64 sheetNodes = ReadBounds::maxSheetNodes - 1000;
 // Its nodes of trees and shared strings, less what its other parts take.
 const qint64 workbookNodes = XmlTree::maxNodes - 1000;
+// The bytes of the entry of a string that a tree keeps once, when it is
+// among the first distinct strings of its kind that a tree keeps so.
+qint64 entry(qint64 first)
+{
+    return first <= XmlTree::maxKeptOnce ? XmlTree::entryBytes : 0;
+}
+
+// Elements of two attributes, each made of its index, as many as the trees
+// of a workbook may hold: up to their nodes, attributes and memory, less
+// what the other parts take. strings gives the bytes of an element's
+// strings (values, and names not written before). Blanks in every tag fill
+// the part up to its bytes: a reader holds the part while it builds the
+// tree.
+QByteArray treeElements(const std::function<QByteArray(qint64)>& element,
+                        const std::function<qint64(qint64)>& strings)
+{
+    const qint64 most = std::min(workbookNodes, (XmlTree::maxAttributes - 1000) / 2);
+    const qint64 bytes = XmlTree::maxBytes - (1 << 20);
+    qint64 count = 0;
+    for (qint64 taken = 0; count < most; ++count) {
+        taken += XmlTree::nodeBytes + XmlTree::attributeListBytes + 2 * XmlTree::attributeBytes + strings(count);
+        if (taken > bytes)
+            break;
+    }
+    const qint64 room = (XlsxPackage::maxPartSize - (1 << 20)) / count;
+    QByteArray out;
+    out.reserve(int(room * count));
+    for (qint64 i = 0; i < count; ++i) {
+        QByteArray tag = element(i);
+        out += tag.insert(tag.size() - 2, QByteArray(int(std::max<qint64>(0, room - tag.size())), ' '));
+    }
+    return out;
+}
 
 struct Construct
 {
@@ -412,6 +446,33 @@ const std::vector<Construct>& constructs()
              const QByteArray comment = "<!--" + QByteArray(int(XlsxPackage::maxPartSize / workbookNodes) - 8, 'c') + "-->";
              return workbookWith("xl/workbook.xml",
                                  [&](QByteArray& part) { beforeRootEnd(part, comment.repeated(int(workbookNodes))); });
+         }},
+        // A part read as a tree: elements of two attributes, their values of
+        // twelve characters, each of its own, up to the memory of trees; the
+        // same with names of their own.
+        {"workbook-attributes", "xlsx",
+         [] {
+             const QByteArray elements = treeElements(
+                 [](qint64 i) {
+                     return "<x a=\"" + QByteArray::number(2 * i).rightJustified(12, '0') + "\" b=\""
+                            + QByteArray::number(2 * i + 1).rightJustified(12, '0') + "\"/>";
+                 },
+                 [](qint64 i) { return 2 * (XmlTree::stringBytes(12) + entry(2 * i + 2)); });
+             return workbookWith("xl/workbook.xml", [&](QByteArray& part) { beforeRootEnd(part, elements); });
+         }},
+        {"workbook-distinct-names", "xlsx",
+         [] {
+             const QByteArray elements = treeElements(
+                 [](qint64 i) {
+                     const QByteArray n = QByteArray::number(i);
+                     return "<e" + n + " a" + n + "=\"" + n + "\" b" + n + "=\"-" + n + "\"/>";
+                 },
+                 [](qint64 i) {
+                     const qint64 digits = QByteArray::number(i).size();
+                     return 3 * (XmlTree::stringBytes(1 + digits) + entry(3 * i + 3)) + XmlTree::stringBytes(digits)
+                            + XmlTree::stringBytes(1 + digits) + 2 * entry(2 * i + 2);
+                 });
+             return workbookWith("xl/workbook.xml", [&](QByteArray& part) { beforeRootEnd(part, elements); });
          }},
     };
     return all;

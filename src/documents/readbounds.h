@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 class QXmlStreamReader;
 
 namespace ReadBounds {
@@ -128,22 +130,25 @@ private:
 };
 
 // What the readers of one file have made of it so far, against its bounds:
-// nodes of trees, attributes, and characters held. Once past a bound it
-// stays past.
+// nodes of trees, attributes, characters held, and the memory that trees
+// take (without a bound unless one is given). Once past a bound it stays
+// past.
 class Budget
 {
 public:
-    Budget(qint64 maxNodes, qint64 maxAttributes, qint64 maxCharacters)
-        : nodesLeft(maxNodes), attributesLeft(maxAttributes), charactersLeft(maxCharacters)
+    Budget(qint64 maxNodes, qint64 maxAttributes, qint64 maxCharacters,
+           qint64 maxBytes = std::numeric_limits<qint64>::max())
+        : nodesLeft(maxNodes), attributesLeft(maxAttributes), charactersLeft(maxCharacters), bytesLeft(maxBytes)
     {
     }
     // False when these would pass a bound.
-    bool take(qint64 nodes, qint64 attributes, qint64 characters)
+    bool take(qint64 nodes, qint64 attributes, qint64 characters, qint64 bytes = 0)
     {
         nodesLeft -= nodes;
         attributesLeft -= attributes;
         charactersLeft -= characters;
-        return nodesLeft >= 0 && attributesLeft >= 0 && charactersLeft >= 0;
+        bytesLeft -= bytes;
+        return nodesLeft >= 0 && attributesLeft >= 0 && charactersLeft >= 0 && bytesLeft >= 0;
     }
     bool takeCharacters(qint64 characters) { return take(0, 0, characters); }
 
@@ -151,6 +156,7 @@ private:
     qint64 nodesLeft;
     qint64 attributesLeft;
     qint64 charactersLeft;
+    qint64 bytesLeft;
 };
 
 // The refusals, naming the file (HTML): "Die Datei <b>%1</b> ist beschädigt

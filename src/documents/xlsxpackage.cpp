@@ -107,7 +107,7 @@ namespace {
 
 ReadBounds::Budget workbookBudget()
 {
-    return ReadBounds::Budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters);
+    return ReadBounds::Budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters, XmlTree::maxBytes);
 }
 
 } // namespace

@@ -394,13 +394,37 @@ QByteArray zipConstruct(const QString& c, qint64 n)
                 e = zipEntry(e.name, rels);
             }
         }
-    } else if (c == QLatin1String("zip-styles")) {
+    } else if (c == QLatin1String("zip-styles") || c == QLatin1String("zip-office-styles")) {
         // Styles of n cell formats, the sheet's cell of the first one.
+        QByteArray styles;
+        if (c == QLatin1String("zip-styles")) {
+            styles = "<cellXfs>" + QByteArray("<xf numFmtId=\"0\"/>").repeated(int(n)) + "</cellXfs>";
+        } else {
+            // As a spreadsheet program writes a workbook whose styles grew
+            // over the years: every cell style of a format of its own, the
+            // cell formats of every attribute, every other one aligned.
+            QByteArray styleFormats;
+            QByteArray formats;
+            QByteArray cellStyles;
+            for (qint64 i = 0; i < n; ++i) {
+                const QByteArray at = QByteArray::number(i);
+                const QByteArray font = QByteArray::number(i % 1000);
+                styleFormats += "<xf numFmtId=\"0\" fontId=\"" + font
+                                + "\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"0\" applyBorder=\"0\" "
+                                  "applyAlignment=\"0\" applyProtection=\"0\"/>";
+                const QByteArray format = "<xf numFmtId=\"" + QByteArray::number(i % 200) + "\" fontId=\"" + font
+                                          + "\" fillId=\"0\" borderId=\"0\" xfId=\"" + at
+                                          + "\" applyNumberFormat=\"1\" applyFont=\"1\" applyAlignment=\"1\"";
+                formats += i % 2 ? format + "><alignment horizontal=\"center\" vertical=\"top\"/></xf>" : format + "/>";
+                cellStyles += "<cellStyle name=\"Normal " + at + " 2\" xfId=\"" + at + "\"/>";
+            }
+            styles = "<cellStyleXfs>" + styleFormats + "</cellStyleXfs><cellXfs>" + formats + "</cellXfs><cellStyles>"
+                     + cellStyles + "</cellStyles>";
+        }
         entries[0] = zipEntry(entries[0].name, workbookTypes(true));
         entries[3] = zipEntry(entries[3].name, workbookRelationships(1, false, true));
         entries << zipEntry("xl/styles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"" + mainNs
-                                                 + "\"><cellXfs>" + QByteArray("<xf numFmtId=\"0\"/>").repeated(int(n))
-                                                 + "</cellXfs></styleSheet>");
+                                                 + "\">" + styles + "</styleSheet>");
     } else if (c == QLatin1String("zip-duplicates")) {
         entries << sheet;
         sheet = zipEntry(n == 1 ? sheetName(0).toUpper() : sheetName(0), sheetXml(cellRow(2)));
@@ -703,8 +727,9 @@ const Sizes sizes[] = {
     {"zip-ratio-blanks", 127, 129},
     {"zip-overlap", 2, 3},
     {"zip-sheets", 4096, 4097},
-    {"zip-relationships", 330000, 340000},
+    {"zip-relationships", 302000, 303000},
     {"zip-styles", 990000, 1000001},
+    {"zip-office-styles", 100000, 106000},
     {"zip-duplicates", -1, 1},
     {"cfb-fat", 256, 257},
     {"cfb-directory", 65536, 65537},

@@ -45,6 +45,8 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "zip-relationships" n relationships of another kind before the ones that
 //                   count, in the package's and in the workbook's
 // "zip-styles"      styles of n cell formats
+// "zip-office-styles" n cell formats, n formats of cell styles and n cell
+//                   styles, as a spreadsheet program writes them
 // "zip-duplicates"  the sheet a second time, its name in capitals when n is
 //                   1, with other cells
 //

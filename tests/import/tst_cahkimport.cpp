@@ -479,9 +479,7 @@ void TestCahkImport::refusedWorkbooks()
 
 void TestCahkImport::noFileOpenWhileImporterLives_data()
 {
-    QTest::addColumn<QString>("suffix");
-    QTest::newRow("xlsx") << "xlsx";
-    QTest::newRow("xls") << "xls";
+    importNewerLayout_data();
 }
 
 // The import dialog keeps its importer, and the importer its reader: the

@@ -237,6 +237,11 @@ void TestHostileFiles::packagesRefusedOrRead_data()
     row("zip: more sheets than a workbook has", "zip-sheets", 4097, "refused");
     row("zip: 100000 relationships of another kind first", "zip-relationships", 100000, "read", one);
     row("zip: styles of 100000 cell formats", "zip-styles", 100000, "read", one);
+    row("zip: 990000 cell formats, names and values shared", "zip-styles", 990000, "read", one);
+    row("zip: relationships up to the memory of trees", "zip-relationships", 302000, "read", one);
+    row("zip: relationships past the memory of trees", "zip-relationships", 303000, "refused");
+    row("zip: 64000 cell formats and cell styles as a spreadsheet program writes them", "zip-office-styles", 64000,
+        "read", one);
     row("zip: sheet1.xml twice", "zip-duplicates", 0, "refused");
     row("zip: sheet1.xml and SHEET1.XML", "zip-duplicates", 1, "refused");
     row("cfb: every sector a FAT sector", "cfb-fat", 48, "read", one, 64);
