@@ -736,7 +736,7 @@ const Sizes sizes[] = {
     {"cfb-ministream", 256, 257},
     {"cfb-stream", 256, 257},
     {"cfb-sectors", 12, 13},
-    {"biff-continue", 256, 257},
+    {"biff-continue", 257, 258},
     {"biff-sst", 1990000, 2000001},
     {"biff-formats", 31, 33},
     {"biff-formatted", 1990000, 2000001},
