@@ -1,22 +1,43 @@
 // The readers of files from outside against the hostile files of the import
-// tests, one of each kind (tests/import/hostilefiles.h), and against the
-// largest file each reader accepts: an entries file (plain and compressed)
-// and a registration file at the bounds of their elements and characters,
-// an xlsx and an xls workbook at the bound of their cells. Each file is made
-// first, then read by a process of its own, which reports what came of it,
-// the milliseconds of reading and its peak resident memory.
+// tests, one of each kind (tests/import/hostilefiles.h), against the largest
+// file each reader accepts: an entries file (plain and compressed) and a
+// registration file at the bounds of their elements and characters, an xlsx
+// and an xls workbook at the bound of their cells; for every construct of
+// XML (document types, references, names, each kind of node, attribute
+// values, white space, long texts, nesting, attributes, namespace
+// declarations, encodings), against the largest file the bounds still let
+// through; and for every construct of the workbook packages (zip and
+// compound-file structures, records), against the largest file its bounds
+// accept and the least they refuse. Each file is made first, then read by a
+// process of its own, which reports what came of it, the milliseconds of
+// reading (and of the processor's time they took) and its peak resident
+// memory. A workbook is read as an importer reads it: every cell of every
+// sheet.
 //
-// Usage: bench_hostile [kind ...]          (default: every hostile kind, then
-//                                           every largest file)
-//        bench_hostile make <kind> <path>  makes one file
-//        bench_hostile read <kind> <path>  reads one file
-// Kinds: 1 to 11 (the hostile files), entries, compressed, registration,
-// xlsx, xls.
+// Usage: bench_hostile [--with <program>] [--seconds <n>] [kind ...]
+//                                    (default: every hostile kind, every
+//                                    largest file, every construct of XML,
+//                                    then every construct of the packages)
+//        bench_hostile make <kind> <path>   makes one file
+//        bench_hostile read <reader> <path> reads one file
+//        bench_hostile reader <kind>        names the reader of a kind's file
+// Kinds: 1 to the last hostile file, entries, compressed, registration,
+// xlsx, xls, the construct names of XML, a construct of the workbook
+// packages at a size, as "zip-entries:9995" (tests/import/hostilepackages.h);
+// bench_hostile constructs lists the constructs as the default run reads
+// them.
+// Readers: entries, compressed, registration, xlsx, xls. --with reads every
+// file with another build of this program (its "read"), to compare;
+// --seconds ends a reading that takes longer (default 300).
 
 #include "core/usermessages.h"
 #include "documents/biff8.h"
 #include "documents/excelreader.h"
+#include "documents/readbounds.h"
+#include "documents/xlsxpackage.h"
+#include "documents/xmltree.h"
 #include "hostilefiles.h"
+#include "hostilepackages.h"
 #include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
 #include "workbookfixtures.h"
@@ -28,23 +49,29 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
 const QStringList largest = {"entries", "compressed", "registration", "xlsx", "xls"};
 
-// Entries near the bounds: 10,000 entries, elements up to 990,000 and a
-// logo of 30 Mi characters.
+// Entries near the bounds: 10,000 entries, nodes (elements and texts) up to
+// 990,000 and a logo of 30 Mi characters.
 QByteArray largestEntries(const QByteArray& root = "Meldung")
 {
     QByteArray xml = Hostile::entries(10000, "<Logo Verein=\"RV Adler\">" + QByteArray(30 << 20, 'A') + "</Logo>");
     const int elements = int(xml.count('<')) - int(xml.count("</"));
-    xml.insert(xml.lastIndexOf("</"), QByteArray("<x/>").repeated(990000 - elements));
+    int texts = 0;
+    for (int at = xml.indexOf('>'); at >= 0 && at + 1 < xml.size(); at = xml.indexOf('>', at + 1))
+        texts += xml[at + 1] != '<' && xml[at + 1] != '\n';
+    xml.insert(xml.lastIndexOf("</"), QByteArray("<x/>").repeated(990000 - elements - texts));
     return root == "Meldung" ? xml : xml.replace("Meldung>", root + ">");
 }
 
@@ -83,12 +110,422 @@ QByteArray largestXls()
                                workbookStream({}, {0}, QByteArray(), {{QStringLiteral("A"), records.stream}}));
 }
 
+// ---- the constructs of XML, each at the largest file the bounds let through ------------
+
+// What the entries file of Hostile::entries(1) holds besides what is added
+// to it, kept apart from the bounds.
+constexpr qint64 nodesBeside = 1000;
+constexpr qint64 charactersBeside = 4000;
+const qint64 nodes = ReadBounds::maxXmlElements - nodesBeside;
+const qint64 characters = ReadBounds::maxCharacters - charactersBeside;
+// The longest text or piece of markup, with room for its tags.
+const qint64 run = ReadBounds::maxCharacters - 64;
+const qint64 references = ReadBounds::maxXmlReferences - 100;
+const int name = ReadBounds::maxXmlNameLength;
+
+// count pieces, each made of its index, one after the other.
+QByteArray repeat(qint64 count, const std::function<QByteArray(qint64)>& piece)
+{
+    QByteArray out;
+    for (qint64 i = 0; i < count; ++i)
+        out += piece(i);
+    return out;
+}
+
+// How many pieces of this size the bytes of an entries file hold at most;
+// also the size of each of this many pieces.
+qint64 fitting(qint64 size)
+{
+    return (ReadBounds::maxXmlBytes - 64 * 1024) / size;
+}
+
+// A name of the longest length, ending in the number.
+QByteArray longName(qint64 number)
+{
+    const QByteArray digits = QByteArray::number(number);
+    return "n" + QByteArray(name - 1 - digits.size(), 'n') + digits;
+}
+
+// The document with a document type after its declaration line.
+QByteArray withDocumentType(QByteArray xml, const QByteArray& type)
+{
+    return xml.insert(xml.indexOf("?>") + 3, type + "\n");
+}
+
+// The document read by the stream reader: it has a document type.
+QByteArray streamReading(const QByteArray& xml)
+{
+    return withDocumentType(xml, "<!DOCTYPE Meldung>");
+}
+
+QByteArray compressed(const QByteArray& xml)
+{
+    return qCompress(xml, 1);
+}
+
+// A start tag of the most attributes, each of the name and value made of its
+// index.
+QByteArray wideTag(const std::function<QByteArray(int)>& attributeName, const QByteArray& value)
+{
+    QByteArray tag = "<x";
+    for (int i = 0; i < ReadBounds::maxXmlElementAttributes; ++i)
+        tag += " " + attributeName(i) + "=\"" + value + "\"";
+    return tag + "/>";
+}
+
+QByteArray shortAttributeName(int i)
+{
+    return "a" + QByteArray::number(i);
+}
+
+// Start tags of the most attributes of the longest names, up to the
+// characters of the attribute names of a document.
+QByteArray longAttributeNames()
+{
+    const QByteArray tag = wideTag([](int i) { return longName(i); }, QByteArray());
+    return tag.repeated(int(characters / (qint64(ReadBounds::maxXmlElementAttributes) * name)));
+}
+
+// The most namespace declarations in scope, around empty elements: count
+// nodes in all.
+QByteArray declarationsInScope(qint64 count)
+{
+    const int depth = ReadBounds::maxXmlDepth - 6;
+    return Hostile::namespaceNest(depth, ReadBounds::maxXmlElementAttributes,
+                                  QByteArray("<e/>").repeated(int(count - depth)));
+}
+
+// The parts of a workbook whose part name was changed by change.
+QByteArray workbookWith(const char* part, const std::function<void(QByteArray&)>& change)
+{
+    return Hostile::workbook([&](QMap<QString, QByteArray>& parts) { change(parts[QLatin1String(part)]); });
+}
+
+void beforeSheetData(QByteArray& sheet, const QByteArray& piece)
+{
+    sheet.insert(sheet.indexOf("<sheetData>"), piece);
+}
+
+void beforeRootEnd(QByteArray& part, const QByteArray& piece)
+{
+    part.insert(part.lastIndexOf("</"), piece);
+}
+
+// The sheets' markup a workbook may hold, less what its own takes.
+const qint64 sheetNodes = ReadBounds::maxSheetNodes - 1000;
+// Its nodes of trees and shared strings, less what its other parts take.
+const qint64 workbookNodes = XmlTree::maxNodes - 1000;
+// The bytes of the entry of a string that a tree keeps once, when it is
+// among the first distinct strings of its kind that a tree keeps so.
+qint64 entry(qint64 first)
+{
+    return first <= XmlTree::maxKeptOnce ? XmlTree::entryBytes : 0;
+}
+
+// Elements of two attributes, each made of its index, as many as the trees
+// of a workbook may hold: up to their nodes, attributes and memory, less
+// what the other parts take. strings gives the bytes of an element's
+// strings (values, and names not written before). Blanks in every tag fill
+// the part up to its bytes: a reader holds the part while it builds the
+// tree.
+QByteArray treeElements(const std::function<QByteArray(qint64)>& element,
+                        const std::function<qint64(qint64)>& strings)
+{
+    const qint64 most = std::min(workbookNodes, (XmlTree::maxAttributes - 1000) / 2);
+    const qint64 bytes = XmlTree::maxBytes - (1 << 20);
+    qint64 count = 0;
+    for (qint64 taken = 0; count < most; ++count) {
+        taken += XmlTree::nodeBytes + XmlTree::attributeListBytes + 2 * XmlTree::attributeBytes + strings(count);
+        if (taken > bytes)
+            break;
+    }
+    const qint64 room = (XlsxPackage::maxPartSize - (1 << 20)) / count;
+    QByteArray out;
+    out.reserve(int(room * count));
+    for (qint64 i = 0; i < count; ++i) {
+        QByteArray tag = element(i);
+        out += tag.insert(tag.size() - 2, QByteArray(int(std::max<qint64>(0, room - tag.size())), ' '));
+    }
+    return out;
+}
+
+struct Construct
+{
+    QString name;
+    QString reader;  // as "read" takes it
+    std::function<QByteArray()> make;
+};
+
+const std::vector<Construct>& constructs()
+{
+    static const std::vector<Construct> all = {
+        // Document types: one that names an external identifier of the
+        // longest markup; declarations of every kind are refused.
+        {"doctype-external", "compressed",
+         [] {
+             return compressed(withDocumentType(Hostile::entries(1),
+                                                "<!DOCTYPE Meldung SYSTEM \"" + QByteArray(int(run) - 64, 'a') + "\">"));
+         }},
+        {"declarations", "entries",
+         [] {
+             const QByteArray subset = repeat(25000, [](qint64 i) {
+                 const QByteArray n = QByteArray::number(i);
+                 return "<!ELEMENT e" + n + " ANY><!ATTLIST e" + n + " a CDATA \"x\"><!ENTITY e" + n + " \"x\">"
+                        "<!ENTITY % p" + n + " SYSTEM \"p\"><!NOTATION n" + n + " SYSTEM \"n\">";
+             });
+             return withDocumentType(Hostile::entries(1), "<!DOCTYPE Meldung [" + subset + "]>");
+         }},
+        // References: a text of character references and of references to
+        // the predefined entities, up to the references.
+        {"character-references", "compressed",
+         [] { return compressed(Hostile::entries(1, "<t>" + QByteArray("&#65;").repeated(int(references)) + "</t>")); }},
+        {"character-references-stream", "compressed",
+         [] {
+             return compressed(
+                 streamReading(Hostile::entries(1, "<t>" + QByteArray("&#65;").repeated(int(references)) + "</t>")));
+         }},
+        {"entity-references-stream", "compressed",
+         [] {
+             return compressed(
+                 streamReading(Hostile::entries(1, "<t>" + QByteArray("&amp;").repeated(int(references)) + "</t>")));
+         }},
+        // Names: the longest names, one for all elements, up to the
+        // characters of the names in tags; distinct ones as many.
+        {"long-names", "compressed",
+         [] { return compressed(Hostile::entries(1, ("<" + longName(0) + "/>").repeated(int(characters / name)))); }},
+        {"long-names-stream", "compressed",
+         [] {
+             return compressed(
+                 streamReading(Hostile::entries(1, ("<" + longName(0) + "/>").repeated(int(characters / name)))));
+         }},
+        {"distinct-names", "compressed",
+         [] { return compressed(Hostile::entries(1, repeat(characters / name, [](qint64 i) { return "<" + longName(i) + "/>"; }))); }},
+        // Attributes: the most of them per element, up to the attributes of
+        // a file, their values up to the characters; the longest names in
+        // every tag, up to the characters of attribute names.
+        {"attribute-values", "compressed",
+         [] {
+             const qint64 elements = ReadBounds::maxXmlAttributes / ReadBounds::maxXmlElementAttributes - 4;
+             const QByteArray value(int(characters / ReadBounds::maxXmlAttributes), 'v');
+             return compressed(Hostile::entries(1, wideTag(shortAttributeName, value).repeated(int(elements))));
+         }},
+        {"attribute-names-stream", "compressed",
+         [] { return compressed(streamReading(Hostile::entries(1, longAttributeNames()))); }},
+        // Nodes of every kind up to the nodes, their characters up to the
+        // bound where they are kept, their bytes up to the bound where not.
+        {"texts", "compressed",
+         [] {
+             const QByteArray text(int(characters / (nodes / 2)) - 1, 't');
+             return compressed(Hostile::entries(1, ("<t>" + text + "</t>").repeated(int(nodes / 2))));
+         }},
+        {"long-text", "compressed",
+         [] { return compressed(Hostile::entries(1, "<t>" + QByteArray(int(characters), 't') + "</t>")); }},
+        {"cdata-sections", "compressed",
+         [] {
+             const QByteArray text(int(characters / nodes), 'c');
+             return compressed(Hostile::entries(1, "<t>" + ("<![CDATA[" + text + "]]>").repeated(int(nodes)) + "</t>"));
+         }},
+        {"comments", "compressed",
+         [] {
+             const QByteArray comment = "<!--" + QByteArray(int(fitting(nodes)) - 7, 'c') + "-->";
+             return compressed(Hostile::entries(1, comment.repeated(int(nodes))));
+         }},
+        {"comments-stream", "compressed",
+         [] {
+             const QByteArray comment = "<!--" + QByteArray(int(fitting(nodes)) - 7, 'c') + "-->";
+             return compressed(streamReading(Hostile::entries(1, comment.repeated(int(nodes)))));
+         }},
+        {"instructions-stream", "compressed",
+         [] {
+             const QByteArray instruction = "<?t " + QByteArray(int(fitting(nodes)) - 6, 'd') + "?>";
+             return compressed(streamReading(Hostile::entries(1, instruction.repeated(int(nodes)))));
+         }},
+        // White space: runs as long as a text may be between elements, and
+        // inside tags, up to the bytes.
+        {"whitespace-stream", "compressed",
+         [] {
+             const QByteArray piece = "<x/>" + QByteArray(int(run), ' ');
+             return compressed(streamReading(Hostile::entries(1, piece.repeated(int(fitting(piece.size()))))));
+         }},
+        {"whitespace-in-tags", "compressed",
+         [] {
+             const QByteArray piece = "<x" + QByteArray(int(run), ' ') + "/>";
+             return compressed(Hostile::entries(1, piece.repeated(int(fitting(piece.size())))));
+         }},
+        // Nesting: nests of the deepest, up to the nodes.
+        {"deep-nesting", "compressed",
+         [] {
+             const int depth = ReadBounds::maxXmlDepth - 2;
+             const QByteArray nest = QByteArray("<n>").repeated(depth) + QByteArray("</n>").repeated(depth);
+             return compressed(Hostile::entries(1, nest.repeated(int(nodes / depth))));
+         }},
+        // Namespace declarations: the most in scope, then elements up to the
+        // nodes.
+        {"namespace-declarations", "compressed",
+         [] { return compressed(Hostile::entries(1, declarationsInScope(nodes))); }},
+        {"registration-namespace-declarations", "registration",
+         [] { return Hostile::registration(1, declarationsInScope(nodes)); }},
+        {"registration-comments", "registration",
+         [] {
+             const QByteArray comment = "<!--" + QByteArray(int(fitting(nodes)) - 7, 'c') + "-->";
+             return Hostile::registration(1, comment.repeated(int(nodes)));
+         }},
+        // Encodings: a UTF-16 file of the most bytes, a Latin-1 file whose
+        // UTF-8 takes the most bytes (in comments, which are not kept).
+        {"utf-16", "entries",
+         [] {
+             // Written and decoded, the bytes of two comments of the longest
+             // markup each.
+             const QByteArray comment = "<!--" + QByteArray(int(run) - 8, 'c') + "-->";
+             const QString text = QString::fromUtf8(Hostile::entries(1, comment.repeated(2)).replace("UTF-8", "UTF-16"));
+             return "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+         }},
+        {"latin-1", "entries",
+         [] {
+             // Written and decoded, the bytes of eight comments of a quarter
+             // of the longest markup, each character two bytes in UTF-8.
+             const QByteArray xml = Hostile::entries(1).replace("UTF-8", "ISO-8859-1");
+             const QByteArray comment = "<!--" + QByteArray(int(run / 4), '\xfc') + "-->";
+             return QByteArray(xml).insert(xml.lastIndexOf("</"), comment.repeated(8));
+         }},
+        // Workbooks: a sheet of the most markup of every kind and the longest
+        // names, shared strings of the most nodes and attributes, a part of
+        // the most comments, the most namespace declarations.
+        {"sheet-elements", "xlsx",
+         [] {
+             return workbookWith("xl/worksheets/sheet1.xml",
+                                 [](QByteArray& sheet) { beforeSheetData(sheet, QByteArray("<x/>").repeated(int(sheetNodes))); });
+         }},
+        {"sheet-comments", "xlsx",
+         [] {
+             const QByteArray comment = "<!--" + QByteArray(int(XlsxPackage::maxPartSize / sheetNodes) - 8, 'c') + "-->";
+             return workbookWith("xl/worksheets/sheet1.xml",
+                                 [&](QByteArray& sheet) { beforeSheetData(sheet, comment.repeated(int(sheetNodes))); });
+         }},
+        {"sheet-long-names", "xlsx",
+         [] {
+             const QByteArray tags = ("<" + longName(0) + "/>").repeated(int(characters / name));
+             return workbookWith("xl/worksheets/sheet1.xml", [&](QByteArray& sheet) { beforeSheetData(sheet, tags); });
+         }},
+        {"sheet-attribute-names", "xlsx",
+         [] {
+             return workbookWith("xl/worksheets/sheet1.xml",
+                                 [&](QByteArray& sheet) { beforeSheetData(sheet, longAttributeNames()); });
+         }},
+        {"sheet-whitespace", "xlsx",
+         [] {
+             const QByteArray piece = "<x/>" + QByteArray(int(run), ' ');
+             return workbookWith("xl/worksheets/sheet1.xml", [&](QByteArray& sheet) {
+                 beforeSheetData(sheet, piece.repeated(int((XlsxPackage::maxPartSize - 4096) / piece.size())));
+             });
+         }},
+        {"sheet-namespace-declarations", "xlsx",
+         [] {
+             return workbookWith("xl/worksheets/sheet1.xml",
+                                 [](QByteArray& sheet) { beforeSheetData(sheet, declarationsInScope(sheetNodes)); });
+         }},
+        {"shared-strings-elements", "xlsx",
+         [] {
+             return workbookWith("xl/sharedStrings.xml",
+                                 [](QByteArray& part) { beforeRootEnd(part, QByteArray("<x/>").repeated(int(workbookNodes))); });
+         }},
+        {"shared-strings-attributes", "xlsx",
+         [] {
+             const QByteArray tag = wideTag(shortAttributeName, QByteArray());
+             const qint64 elements = (XmlTree::maxAttributes - 1000) / ReadBounds::maxXmlElementAttributes;
+             return workbookWith("xl/sharedStrings.xml",
+                                 [&](QByteArray& part) { beforeRootEnd(part, tag.repeated(int(elements))); });
+         }},
+        {"shared-strings-namespace-declarations", "xlsx",
+         [] {
+             return workbookWith("xl/sharedStrings.xml",
+                                 [](QByteArray& part) { beforeRootEnd(part, declarationsInScope(workbookNodes)); });
+         }},
+        {"workbook-comments", "xlsx",
+         [] {
+             const QByteArray comment = "<!--" + QByteArray(int(XlsxPackage::maxPartSize / workbookNodes) - 8, 'c') + "-->";
+             return workbookWith("xl/workbook.xml",
+                                 [&](QByteArray& part) { beforeRootEnd(part, comment.repeated(int(workbookNodes))); });
+         }},
+        // A part read as a tree: elements of two attributes, their values of
+        // twelve characters, each of its own, up to the memory of trees; the
+        // same with names of their own.
+        {"workbook-attributes", "xlsx",
+         [] {
+             const QByteArray elements = treeElements(
+                 [](qint64 i) {
+                     return "<x a=\"" + QByteArray::number(2 * i).rightJustified(12, '0') + "\" b=\""
+                            + QByteArray::number(2 * i + 1).rightJustified(12, '0') + "\"/>";
+                 },
+                 [](qint64 i) { return 2 * (XmlTree::stringBytes(12) + entry(2 * i + 2)); });
+             return workbookWith("xl/workbook.xml", [&](QByteArray& part) { beforeRootEnd(part, elements); });
+         }},
+        {"workbook-distinct-names", "xlsx",
+         [] {
+             const QByteArray elements = treeElements(
+                 [](qint64 i) {
+                     const QByteArray n = QByteArray::number(i);
+                     return "<e" + n + " a" + n + "=\"" + n + "\" b" + n + "=\"-" + n + "\"/>";
+                 },
+                 [](qint64 i) {
+                     const qint64 digits = QByteArray::number(i).size();
+                     return 3 * (XmlTree::stringBytes(1 + digits) + entry(3 * i + 3)) + XmlTree::stringBytes(digits)
+                            + XmlTree::stringBytes(1 + digits) + 2 * entry(2 * i + 2);
+                 });
+             return workbookWith("xl/workbook.xml", [&](QByteArray& part) { beforeRootEnd(part, elements); });
+         }},
+    };
+    return all;
+}
+
+const Construct* findConstruct(const QString& name)
+{
+    for (const Construct& construct : constructs()) {
+        if (construct.name == name)
+            return &construct;
+    }
+    return nullptr;
+}
+
+// ---- packages: zip and compound-file constructs --------------------------------------------
+
+// A construct of the workbook packages at a size: "zip-entries:9995".
+bool isPackageKind(const QString& kind)
+{
+    return HostilePackage::constructs().contains(kind.section(QLatin1Char(':'), 0, 0));
+}
+
+// Per construct, the largest file the bounds accept and the least they
+// refuse.
+QStringList packageKinds()
+{
+    QStringList kinds;
+    for (const QString& construct : HostilePackage::constructs()) {
+        for (const qint64 size : {HostilePackage::largestAccepted(construct), HostilePackage::leastRefused(construct)}) {
+            if (size >= 0)
+                kinds << construct + QLatin1Char(':') + QString::number(size);
+        }
+    }
+    return kinds;
+}
+
+QByteArray makePackage(const QString& kind)
+{
+    return HostilePackage::make(kind.section(QLatin1Char(':'), 0, 0), kind.section(QLatin1Char(':'), 1).toLongLong());
+}
+
+// ---- every kind ------------------------------------------------------------------------------
+
 QByteArray make(const QString& kind, const QString& path)
 {
+    if (isPackageKind(kind))
+        return makePackage(kind);
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
         return Hostile::file(Hostile::Kind(hostile));
+    if (const Construct* construct = findConstruct(kind))
+        return construct->make();
     if (kind == QLatin1String("entries"))
         return largestEntries();
     if (kind == QLatin1String("compressed")) {
@@ -102,15 +539,30 @@ QByteArray make(const QString& kind, const QString& path)
     return largestXls();
 }
 
-QString suffixOf(const QString& kind)
+// The reader that reads the file of a kind, as "read" takes it.
+QString readerOf(const QString& kind)
 {
+    if (isPackageKind(kind))
+        return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
     bool number = false;
     const int hostile = kind.toInt(&number);
-    if (number)
-        return Hostile::suffix(Hostile::Kind(hostile));
-    return kind == QLatin1String("compressed") ? QStringLiteral("xqz")
-           : kind.startsWith(QLatin1String("xls")) ? kind
-                                                   : QStringLiteral("xml");
+    if (number) {
+        const QString suffix = Hostile::suffix(Hostile::Kind(hostile));
+        return Hostile::isRegistration(Hostile::Kind(hostile)) ? QStringLiteral("registration")
+               : suffix == QLatin1String("xqz")               ? QStringLiteral("compressed")
+               : suffix == QLatin1String("xml")               ? QStringLiteral("entries")
+                                                              : suffix;
+    }
+    if (const Construct* construct = findConstruct(kind))
+        return construct->reader;
+    return kind;
+}
+
+QString suffixOf(const QString& reader)
+{
+    return reader == QLatin1String("compressed")   ? QStringLiteral("xqz")
+           : reader.startsWith(QLatin1String("xls")) ? reader
+                                                     : QStringLiteral("xml");
 }
 
 long peakMegabytes()
@@ -120,40 +572,62 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-int read(const QString& kind, const QString& path)
+// The processor time of this process so far, user and system, in
+// milliseconds: on a machine that others share, what the reading took of it.
+qint64 processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+int read(const QString& reader, const QString& path)
 {
     setUserPromptHandler(defaultAnswer);
     const long before = peakMegabytes();
+    const qint64 processorBefore = processorMs();
     QElapsedTimer timer;
     timer.start();
     QString outcome;
-    const QString suffix = suffixOf(kind);
-    if (suffix.startsWith(QLatin1String("xls"))) {
+    if (reader.startsWith(QLatin1String("xls"))) {
         QString refusal;
-        std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
+        std::unique_ptr<ExcelReader> workbook(ExcelReader::create(path, &refusal));
         qint64 cells = 0;
-        for (int i = 0; reader && i < reader->sheetCount(); ++i) {
-            if (reader->selectSheet(i))
-                cells += qint64(reader->rowCount()) * reader->columnCount();
+        for (int i = 0; workbook && i < workbook->sheetCount(); ++i) {
+            if (!workbook->selectSheet(i))
+                continue;
+            cells += qint64(workbook->rowCount()) * workbook->columnCount();
+            for (int row = 0; row <= workbook->rowCount(); ++row) {
+                for (int column = 0; column <= workbook->columnCount(); ++column)
+                    workbook->cell(row, column);
+            }
         }
-        refusal = reader && !reader->refusal().isEmpty() ? reader->refusal() : refusal;
+        refusal = workbook && !workbook->refusal().isEmpty() ? workbook->refusal() : refusal;
         outcome = !refusal.isEmpty() ? refusal
-                  : reader           ? QStringLiteral("read, %1 sheets, %2 cells in their ranges")
-                                 .arg(reader->sheetCount())
-                                 .arg(cells)
+                  : workbook         ? QStringLiteral("read, %1 sheets, %2 cells in their ranges")
+                                   .arg(workbook->sheetCount())
+                                   .arg(cells)
                                      : QStringLiteral("not read");
-    } else if (kind == QLatin1String("registration")) {
-        KurasXmlImport reader(path);
-        outcome = reader.errorText.isEmpty() ? QStringLiteral("read") : reader.errorText;
+    } else if (reader == QLatin1String("registration")) {
+        // A registration at the bounds need not name a club: read is read.
+        KurasXmlImport registration(path);
+        const QString refusal = registration.errorText;
+        const bool imported = registration.import();
+        outcome = !refusal.isEmpty() ? refusal
+                  : imported         ? QStringLiteral("read, %1 entries").arg(registration.starter.size())
+                                     : QStringLiteral("read");
     } else {
-        XmlImport reader(path);
-        const bool imported = reader.import();
-        outcome = !reader.errorText.isEmpty() ? reader.errorText
-                  : imported ? QStringLiteral("read, %1 entries").arg(reader.starter.size())
+        XmlImport entries(path);
+        const bool imported = entries.import();
+        outcome = !entries.errorText.isEmpty() ? entries.errorText
+                  : imported ? QStringLiteral("read, %1 entries").arg(entries.starter.size())
                              : QStringLiteral("not read");
     }
-    std::printf("%-12s %-70s %8lld ms %6ld MB peak (%ld MB before)\n", qPrintable(kind),
-                qPrintable(outcome.replace(path, QStringLiteral("…"))), timer.elapsed(), peakMegabytes(), before);
+    outcome.replace(path, QStringLiteral("…"));
+    std::printf("%-48s %7lld ms (%7lld ms processor) %5ld MB peak (%ld MB before)\n",
+                qPrintable(outcome.left(48)), timer.elapsed(), processorMs() - processorBefore, peakMegabytes(),
+                before);
     return 0;
 }
 
@@ -165,7 +639,7 @@ int main(int argc, char** argv)
     bench::useOffscreenUnlessSet();
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(bench::quietMessages);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("make")) {
         QFile file(args[2]);
         const QByteArray bytes = make(args[1], args[2]);
@@ -173,24 +647,57 @@ int main(int argc, char** argv)
     }
     if (args.size() == 3 && args[0] == QLatin1String("read"))
         return read(args[1], args[2]);
+    if (args.size() == 2 && args[0] == QLatin1String("reader")) {
+        std::printf("%s\n", qPrintable(readerOf(args[1])));
+        return 0;
+    }
+    if (args == QStringList{QStringLiteral("constructs")}) {
+        for (const Construct& construct : constructs())
+            std::printf("%s\n", qPrintable(construct.name));
+        for (const QString& kind : packageKinds())
+            std::printf("%s\n", qPrintable(kind));
+        return 0;
+    }
+    QString reading = app.applicationFilePath();
+    int seconds = 300;
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--with"))
+            reading = args[1];
+        else if (args[0] == QLatin1String("--seconds"))
+            seconds = args[1].toInt();
+        args = args.mid(2);
+    }
 
     QStringList kinds = args;
     if (kinds.isEmpty()) {
         for (int kind = 1; kind <= Hostile::kinds; ++kind)
             kinds << QString::number(kind);
         kinds << largest;
+        for (const Construct& construct : constructs())
+            kinds << construct.name;
+        kinds << packageKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {
-        const QString path = folder.filePath(QStringLiteral("file.") + suffixOf(kind));
+        const QString reader = readerOf(kind);
+        const QString path = folder.filePath(QStringLiteral("file.") + suffixOf(reader));
         if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("make"), kind, path}) != 0) {
-            std::printf("%-12s cannot be made\n", qPrintable(kind));
+            std::printf("%-36s cannot be made\n", qPrintable(kind));
             continue;
         }
+        std::printf("%-36s %6lld KB  ", qPrintable(kind), QFile(path).size() / 1024);
         std::fflush(stdout);
-        const int code = QProcess::execute(app.applicationFilePath(), {QStringLiteral("read"), kind, path});
-        if (code != 0)
-            std::printf("%-12s the reader ended with %d\n", qPrintable(kind), code);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(reading, {QStringLiteral("read"), reader, path});
+        if (!process.waitForFinished(seconds * 1000)) {
+            process.kill();
+            process.waitForFinished();
+            std::printf("still reading after %d s: ended\n", seconds);
+        } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            std::printf("the reader ended with %d\n", process.exitCode());
+        }
+        std::fflush(stdout);
         QFile::remove(path);
     }
     return 0;

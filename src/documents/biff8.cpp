@@ -1,5 +1,6 @@
 #include "biff8.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -533,57 +534,75 @@ quint32 get32(const QByteArray& bytes, qint64 at)
 }
 
 // Every number of the file is checked before it is used: a chain that loops
-// or leaves the file ends the reading.
+// or leaves the file ends the reading. The file is read from its device
+// sector by sector, as the tables and the stream asked for need it, so that
+// it is never held beside the stream read from it; and no table is read
+// beyond what the file's sectors can use.
 class CompoundReader
 {
 public:
-    bool load(const QByteArray& data)
+    bool load(QIODevice* source)
     {
-        file = data;
-        if (file.size() < 512 || std::memcmp(file.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+        device = source;
+        fileSize = device->size();
+        QByteArray header;
+        if (fileSize < 512 || !readAt(0, 512, &header)
+            || std::memcmp(header.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
             return false;
-        const quint16 shift = get16(file, 30);
-        const quint16 miniShift = get16(file, 32);
+        const quint16 shift = get16(header, 30);
+        const quint16 miniShift = get16(header, 32);
         if ((shift != 9 && shift != 12) || miniShift != 6)
             return false;
         sectorBytes = 1 << shift;
         miniSectorBytes = 1 << miniShift;
-        miniCutoff = get32(file, 56);
-        if (file.size() <= sectorBytes)
+        miniCutoff = get32(header, 56);
+        miniFatStart = get32(header, 60);
+        miniFatCount = get32(header, 64);
+        if (fileSize <= sectorBytes)
             return false;
-        sectorCount = quint32((file.size() - sectorBytes) / sectorBytes);  // whole sectors only
+        sectorCount = quint32((fileSize - sectorBytes) / sectorBytes);  // whole sectors only
 
-        // The FAT sectors: 109 from the header, the rest from the DIFAT chain.
-        const quint32 fatCount = get32(file, 44);
+        // The FAT sectors: 109 from the header, the rest from the DIFAT
+        // chain; no more than it takes to name every sector of the file.
+        const quint32 fatCount = get32(header, 44);
         if (fatCount == 0 || fatCount > sectorCount)
             return false;
+        const quint32 perSector = quint32(sectorBytes / 4);
+        const quint32 wanted = std::min(fatCount, (sectorCount + perSector - 1) / perSector);
         std::vector<quint32> fatSectors;
-        for (int i = 0; i < headerDifatEntries && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(get32(file, 76 + 4 * i));
-        quint32 difat = get32(file, 68);
+        for (int i = 0; i < headerDifatEntries && fatSectors.size() < wanted; ++i)
+            fatSectors.push_back(get32(header, 76 + 4 * i));
+        quint32 difat = get32(header, 68);
         quint32 difatSeen = 0;
-        const int perDifat = sectorBytes / 4 - 1;
-        while (fatSectors.size() < fatCount) {
-            if (difat >= sectorCount || ++difatSeen > sectorCount)
+        const int perDifat = int(perSector) - 1;
+        QByteArray sector;
+        while (fatSectors.size() < wanted) {
+            if (difat >= sectorCount || ++difatSeen > sectorCount || !readAt(offset(difat), sectorBytes, &sector))
                 return false;
-            const qint64 at = offset(difat);
-            for (int k = 0; k < perDifat && fatSectors.size() < fatCount; ++k)
-                fatSectors.push_back(get32(file, at + 4 * k));
-            difat = get32(file, at + 4 * perDifat);
+            for (int k = 0; k < perDifat && fatSectors.size() < wanted; ++k)
+                fatSectors.push_back(get32(sector, 4 * k));
+            difat = get32(sector, 4 * perDifat);
         }
         fat.clear();
-        fat.reserve(fatSectors.size() * size_t(sectorBytes / 4));
-        for (const quint32 sector : fatSectors) {
-            if (sector >= sectorCount)
+        fat.reserve(fatSectors.size() * perSector);
+        for (const quint32 fatSector : fatSectors) {
+            if (fatSector >= sectorCount || !readAt(offset(fatSector), sectorBytes, &sector))
                 return false;
-            const qint64 at = offset(sector);
-            for (int k = 0; k < sectorBytes / 4; ++k)
-                fat.push_back(get32(file, at + 4 * k));
+            for (quint32 k = 0; k < perSector; ++k)
+                fat.push_back(get32(sector, 4 * k));
         }
 
+        // The directory, up to the bound of its entries.
         QByteArray directory;
-        if (!chain(get32(file, 48), fat, sectorBytes, -1, &directory, false))
+        switch (chain(get32(header, 48), -1, &directory, false, maxDirectoryEntries * 128)) {
+        case Chained:
+            break;
+        case PastLimit:
+            tooLarge = true;
             return false;
+        case Broken:
+            return false;
+        }
         entries.clear();
         for (int at = 0; at + 128 <= directory.size(); at += 128) {
             Entry entry;
@@ -599,20 +618,7 @@ public:
             entry.size = get32(directory, at + 120);
             entries.push_back(entry);
         }
-        if (entries.empty() || entries.front().type != 5)
-            return false;
-
-        // The mini stream lives in the root entry's chain, its FAT in its own.
-        const Entry& root = entries.front();
-        if (root.size > 0 && !chain(root.start, fat, sectorBytes, root.size, &miniStream, false))
-            miniStream.clear();
-        QByteArray miniFatBytes;
-        if (get32(file, 64) > 0 && get32(file, 60) < sectorCount
-            && chain(get32(file, 60), fat, sectorBytes, -1, &miniFatBytes, false)) {
-            for (int at = 0; at + 4 <= miniFatBytes.size(); at += 4)
-                miniFat.push_back(get32(miniFatBytes, at));
-        }
-        return true;
+        return !entries.empty() && entries.front().type == 5;
     }
 
     bool stream(const QString& name, QByteArray* out)
@@ -621,8 +627,8 @@ public:
             if (entry.type != 2 || entry.name.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             if (entry.size < miniCutoff)
-                return chain(entry.start, miniFat, miniSectorBytes, entry.size, out, true);
-            return chain(entry.start, fat, sectorBytes, entry.size, out, false);
+                return loadMiniStream() && chain(entry.start, entry.size, out, true) == Chained;
+            return chain(entry.start, entry.size, out, false) == Chained;
         }
         return false;
     }
@@ -635,65 +641,162 @@ public:
         quint32 size = 0;
     };
     std::vector<Entry> entries;
+    // Whether the file was past a bound of what is read of it.
+    bool tooLarge = false;
+
+    // The directory of a workbook holds a handful of entries; its streams
+    // and storages, far above that.
+    static constexpr qint64 maxDirectoryEntries = 65536;
 
 private:
     qint64 offset(quint32 sector) const { return qint64(sector + 1) * sectorBytes; }
 
-    // Follows a chain; size -1 reads to its end. Every sector is visited at
-    // most once, so a loop ends the reading.
-    bool chain(quint32 start, const std::vector<quint32>& table, int unit, qint64 size, QByteArray* out,
-               bool mini) const
+    bool readAt(qint64 at, qint64 count, QByteArray* out) const
     {
-        out->clear();
-        const QByteArray& source = mini ? miniStream : file;
-        const qint64 units = mini ? source.size() / unit : qint64(sectorCount);
-        if (size > qint64(units) * unit)
+        out->resize(int(count));
+        return at >= 0 && at + count <= fileSize && device->seek(at) && device->read(out->data(), count) == count;
+    }
+
+    // The mini stream lives in the root entry's chain, its FAT in its own;
+    // only the sectors of the mini stream are taken, and no more of its FAT
+    // than they need.
+    bool loadMiniStream()
+    {
+        if (miniLoaded)
+            return true;
+        miniLoaded = true;
+        const Entry& root = entries.front();
+        const qint64 units = qint64(sectorCount);
+        const qint64 rootSectors = (qint64(root.size) + sectorBytes - 1) / sectorBytes;
+        if (root.size == 0 || rootSectors > units)
             return false;
-        if (size >= 0)
-            out->reserve(int(size));
-        std::vector<bool> seen(size_t(std::min<qint64>(units, qint64(table.size()))), false);
-        quint32 sector = start;
-        while (size < 0 || out->size() < size) {
-            if (sector == endOfChain)
-                return size < 0;
-            if (qint64(sector) >= qint64(seen.size()) || seen[sector])
+        std::vector<bool> seen(std::min<size_t>(size_t(units), fat.size()), false);
+        for (quint32 sector = root.start; qint64(miniSectors.size()) < rootSectors; sector = fat[sector]) {
+            if (sector >= seen.size() || seen[sector])
                 return false;
             seen[sector] = true;
-            const qint64 at = mini ? qint64(sector) * unit : offset(sector);
-            qint64 take = unit;
-            if (size >= 0)
-                take = std::min<qint64>(take, size - out->size());
-            if (at + take > source.size())
-                return false;
-            out->append(source.constData() + at, int(take));
-            sector = table[sector];
+            miniSectors.push_back(sector);
+        }
+        miniStreamSize = root.size;
+        QByteArray miniFatBytes;
+        const qint64 needed = miniStreamSize / miniSectorBytes * 4;
+        if (miniFatCount > 0 && miniFatStart < sectorCount
+            && chain(miniFatStart, -1, &miniFatBytes, false, (needed + sectorBytes - 1) / sectorBytes * sectorBytes)
+                   != Broken) {
+            for (int at = 0; at + 4 <= miniFatBytes.size(); at += 4)
+                miniFat.push_back(get32(miniFatBytes, at));
         }
         return true;
     }
 
-    QByteArray file;
-    QByteArray miniStream;
+    enum ChainResult { Chained, Broken, PastLimit };
+    // Follows a chain of sectors, or of mini sectors of the mini stream;
+    // size -1 reads to its end, up to limit bytes when one is given. Every
+    // sector is visited at most once, so a loop ends the reading.
+    ChainResult chain(quint32 start, qint64 size, QByteArray* out, bool mini, qint64 limit = -1) const
+    {
+        out->clear();
+        const std::vector<quint32>& table = mini ? miniFat : fat;
+        const int unit = mini ? miniSectorBytes : sectorBytes;
+        const qint64 units = mini ? miniStreamSize / unit : qint64(sectorCount);
+        if (size > units * unit)
+            return Broken;
+        if (size >= 0)
+            out->resize(int(size));
+        std::vector<bool> seen(size_t(std::min<qint64>(units, qint64(table.size()))), false);
+        qint64 filled = 0;
+        // Sectors that follow one another in the file are read at once.
+        qint64 runAt = 0;
+        qint64 runLength = 0;
+        const auto readRun = [&] {
+            return runLength == 0
+                   || (device->seek(runAt)
+                       && device->read(out->data() + (filled - runLength), runLength) == runLength);
+        };
+        quint32 sector = start;
+        while (size < 0 || filled < size) {
+            if (sector == endOfChain) {
+                if (size >= 0 || !readRun())
+                    return Broken;
+                out->resize(int(filled));
+                return Chained;
+            }
+            if (limit >= 0 && filled >= limit) {
+                if (!readRun())
+                    return Broken;
+                out->resize(int(filled));
+                return PastLimit;
+            }
+            if (qint64(sector) >= qint64(seen.size()) || seen[sector])
+                return Broken;
+            seen[sector] = true;
+            qint64 take = unit;
+            if (size >= 0)
+                take = std::min<qint64>(take, size - filled);
+            qint64 at = offset(sector);
+            if (mini) {
+                const qint64 byte = qint64(sector) * unit;
+                at = offset(miniSectors[size_t(byte / sectorBytes)]) + byte % sectorBytes;
+            }
+            if (at + take > fileSize)
+                return Broken;
+            if (at != runAt + runLength) {
+                if (!readRun())
+                    return Broken;
+                runAt = at;
+                runLength = 0;
+            }
+            if (size < 0)
+                out->resize(int(filled + take));  // the directory and the mini FAT, within their bounds
+            filled += take;
+            runLength += take;
+            sector = table[sector];
+        }
+        return readRun() ? Chained : Broken;
+    }
+
+    QIODevice* device = nullptr;
+    qint64 fileSize = 0;
     std::vector<quint32> fat;
     std::vector<quint32> miniFat;
+    std::vector<quint32> miniSectors;  // of the file, holding the mini stream in order
+    qint64 miniStreamSize = 0;
+    bool miniLoaded = false;
     int sectorBytes = 512;
     int miniSectorBytes = 64;
     quint32 miniCutoff = 4096;
+    quint32 miniFatStart = endOfChain;
+    quint32 miniFatCount = 0;
     quint32 sectorCount = 0;
 };
 
 } // namespace
 
-bool CompoundFile::readStream(const QByteArray& file, const QString& streamName, QByteArray* stream)
+CompoundFile::ReadResult CompoundFile::readStream(QIODevice* file, const QString& streamName, QByteArray* stream)
 {
     CompoundReader reader;
-    return reader.load(file) && reader.stream(streamName, stream);
+    if (reader.load(file) && reader.stream(streamName, stream))
+        return StreamRead;
+    stream->clear();
+    return reader.tooLarge ? StreamTooLarge : NoStream;
+}
+
+bool CompoundFile::readStream(const QByteArray& file, const QString& streamName, QByteArray* stream)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return readStream(&buffer, streamName, stream) == StreamRead;
 }
 
 QStringList CompoundFile::entryNames(const QByteArray& file)
 {
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
     CompoundReader reader;
     QStringList names;
-    if (reader.load(file)) {
+    if (reader.load(&buffer)) {
         for (const auto& entry : reader.entries) {
             if (entry.type == 1 || entry.type == 2)
                 names << entry.name;

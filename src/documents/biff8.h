@@ -11,6 +11,8 @@
 
 #include <map>
 
+class QIODevice;
+
 namespace Biff8 {
 
 enum Record : quint16 {
@@ -186,6 +188,10 @@ QByteArray build(const QString& streamName, QByteArray stream);
 // is no compound file, the stream is missing, or a sector number, chain or
 // size does not fit the data.
 bool readStream(const QByteArray& file, const QString& streamName, QByteArray* stream);
+// The same from a file's device, read as needed: StreamTooLarge when the
+// file is past the bounds of what is read of it (its directory).
+enum ReadResult { StreamRead, NoStream, StreamTooLarge };
+ReadResult readStream(QIODevice* file, const QString& streamName, QByteArray* stream);
 // The names of the streams and storages in directory order.
 QStringList entryNames(const QByteArray& file);
 } // namespace CompoundFile

@@ -29,6 +29,10 @@ public:
     // Invalid outside the used cells.
     virtual QVariant cell(int row, int column) const = 0;
 
+    // The sheets of a workbook, far above any workbook's: as many as an xlsx
+    // workbook may have parts. A workbook of more is refused.
+    static constexpr int maxSheets = 4096;
+
     // Why the last open or selectSheet refused the file: it nests deeper, or
     // holds more, than the bounds of a workbook allow (ReadBounds); the
     // message names the file. Empty when nothing was refused: a file that

@@ -43,99 +43,144 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Whether the entity declaration whose name ("ENTITY" after "<!") starts
-// at p gives the entity a value of its own: after its name (and the "%"
-// of a parameter entity) comes a quoted literal, not an external id.
-bool declaresValue(const char* p, const char* end)
+// Whether the byte starts a character of UTF-8 (is no continuation byte).
+bool startsCharacter(char c)
 {
-    p += 6;
-    const auto blanks = [&] {
-        while (p != end && isBlank(*p))
-            ++p;
-    };
-    blanks();
-    if (p != end && *p == '%') {
-        ++p;
-        blanks();
-    }
-    while (p != end && !isBlank(*p) && *p != '"' && *p != '\'')
-        ++p;
-    blanks();
-    return p != end && (*p == '"' || *p == '\'');
+    return (uchar(c) & 0xc0) != 0x80;
 }
 
-// Just after a declaration whose "<!" lies before p: its quoted literals,
-// and an internal subset between brackets with its own declarations,
-// comments and instructions. Tells whether the subset declares an entity
-// of its own.
-const char* afterDeclaration(const char* p, const char* end, bool* internalEntity)
+// The walk of the markup of a document, with what it counted so far.
+class MarkupWalk
 {
-    int brackets = 0;
-    while (p != end) {
-        const char c = *p;
-        if (c == '"' || c == '\'') {
-            p = findByte(p + 1, end, c);
-            if (p == end)
-                return end;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            return p + 1;
-        } else if (c == '<' && startsWith(p + 1, end, "!--")) {
-            p = after(p + 4, end, "-->");
-            continue;
-        } else if (c == '<' && startsWith(p + 1, end, "?")) {
-            p = after(p + 2, end, "?>");
-            continue;
-        } else if (c == '<' && startsWith(p + 1, end, "!ENTITY") && declaresValue(p + 2, end)) {
-            *internalEntity = true;
+public:
+    MarkupWalk(const char* begin, const char* end, ReadBounds::DocumentTypes types)
+        : p(begin), end(end), types(types)
+    {
+    }
+    ReadBounds::XmlCheck walk();
+    qint64 nodes = 0;
+
+private:
+    bool references(const char* from, const char* to);
+    bool nameCharacter(char c, int& name);
+    const char* afterDeclaration(const char* from);
+
+    const char* p;
+    const char* const end;
+    const ReadBounds::DocumentTypes types;
+    qint64 names = 0;       // characters of the names in all tags
+    qint64 referenced = 0;  // references in texts and values
+};
+
+// Whether the references in [from, to) ("&name;", "&#number;") are within
+// the bounds: each no longer than a name, all of them no more than a
+// document may hold. A name ends at a blank or another "&" as well, where a
+// reader stops at a syntax error.
+bool MarkupWalk::references(const char* from, const char* to)
+{
+    for (from = findByte(from, to, '&'); from != to; from = findByte(from, to, '&')) {
+        if (++referenced > ReadBounds::maxXmlReferences)
+            return false;
+        int characters = 0;
+        for (++from; from != to && *from != ';' && *from != '&' && !isBlank(*from); ++from) {
+            if (startsCharacter(*from) && ++characters > ReadBounds::maxXmlNameLength)
+                return false;
         }
-        ++p;
+    }
+    return true;
+}
+
+// Counts c of a name in a tag that has name characters so far; false once
+// past the bounds of one name or of all names.
+bool MarkupWalk::nameCharacter(char c, int& name)
+{
+    return !startsCharacter(c)
+           || (++name <= ReadBounds::maxXmlNameLength && ++names <= ReadBounds::maxCharacters);
+}
+
+// Just after the declaration whose "<!" lies before from, with its quoted
+// literals; null when it has an internal subset (a "[" outside of them) or
+// a name longer than maxXmlNameLength characters.
+const char* MarkupWalk::afterDeclaration(const char* from)
+{
+    int name = 0;
+    for (; from != end; ++from) {
+        const char c = *from;
+        if (c == '"' || c == '\'') {
+            from = findByte(from + 1, end, c);
+            if (from == end)
+                return end;
+            name = 0;
+        } else if (c == '[') {
+            return nullptr;
+        } else if (c == '>') {
+            return from + 1;
+        } else if (isBlank(c)) {
+            name = 0;
+        } else if (startsCharacter(c) && ++name > ReadBounds::maxXmlNameLength) {
+            return nullptr;
+        }
     }
     return end;
 }
 
-ReadBounds::XmlCheck checkTags(const char* p, const char* const end, ReadBounds::DocumentTypes types,
-                               qint64& elements)
+ReadBounds::XmlCheck MarkupWalk::walk()
 {
     // Every text and every piece of markup is held whole by a reader.
     const auto tooLong = [](const char* from, const char* to) { return to - from > ReadBounds::maxCharacters; };
     for (;;) {
         const char* const text = p;
         p = findByte(p, end, '<');
-        if (tooLong(text, p))
+        if (tooLong(text, p) || !references(text, p))
             return ReadBounds::XmlTooLarge;
         if (p == end)
             return ReadBounds::XmlWithinBounds;
         const char* const markup = p++;
         if (startsWith(p, end, "!--")) {
             p = after(p + 3, end, "-->");
+            ++nodes;
         } else if (startsWith(p, end, "![CDATA[")) {
             p = after(p + 8, end, "]]>");
+            ++nodes;
         } else if (startsWith(p, end, "?")) {
-            p = after(p + 1, end, "?>");
+            // The instruction's target, up to blanks or its end.
+            const char* target = ++p;
+            int name = 0;
+            for (; p != end && !isBlank(*p) && *p != '?'; ++p) {
+                if (!nameCharacter(*p, name))
+                    return ReadBounds::XmlTooLarge;
+            }
+            p = after(target, end, "?>");
+            ++nodes;
         } else if (startsWith(p, end, "!")) {
             if (types == ReadBounds::NoDocumentType)
                 return ReadBounds::XmlTooLarge;
-            bool internalEntity = false;
-            p = afterDeclaration(p + 1, end, &internalEntity);
-            if (internalEntity)
+            p = afterDeclaration(p + 1);
+            if (!p)
                 return ReadBounds::XmlTooLarge;
         } else {
-            // A tag: each attribute has a quoted value; ">" ends the tag
-            // outside of them.
+            // A tag: names, and attributes with a quoted value each; ">"
+            // ends the tag outside of the values.
             if (p != end && *p != '/')
-                ++elements;
+                ++nodes;
             int values = 0;
+            int name = 0;
             for (; p != end && *p != '>'; ++p) {
-                if (*p == '"' || *p == '\'') {
-                    p = findByte(p + 1, end, *p);
+                const char c = *p;
+                if (c == '"' || c == '\'') {
+                    const char* value = p + 1;
+                    p = findByte(value, end, c);
+                    if (!references(value, p))
+                        return ReadBounds::XmlTooLarge;
                     if (p == end)
                         break;
                     if (++values > ReadBounds::maxXmlElementAttributes)
                         return ReadBounds::XmlTooLarge;
+                    name = 0;
+                } else if (isBlank(c) || c == '=' || c == '/') {
+                    name = 0;
+                } else if (!nameCharacter(c, name)) {
+                    return ReadBounds::XmlTooLarge;
                 }
             }
             if (p != end)
@@ -261,30 +306,78 @@ void blankEncoding(QString& text)
     }
 }
 
+// Whether two encodings are forms of the same one (UTF-8, UTF-16 or UTF-32
+// in either order of bytes), as a byte-order mark and a declaration may
+// name them.
+bool sameForm(int mib, int other)
+{
+    const auto form = [](int m) { return m >= 1013 && m <= 1015 ? 16 : m >= 1017 && m <= 1019 ? 32 : m; };
+    return form(mib) == form(other);
+}
+
+// The byte that stands for what could not be decoded: no UTF-8 holds it.
+const char undecodable = '\xff';
+
+// Appends text to out as UTF-8. An unpaired surrogate, a zero character
+// (what a decoder of UTF-8 makes of a damaged sequence when asked) and,
+// when replaced, the replacement character (what other decoders make of
+// one) could not be decoded: each becomes the undecodable byte.
+void appendUtf8(QByteArray& out, QStringView text, bool replaced)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (!QChar::isSurrogate(u) && u != 0 && (u != 0xfffd || !replaced))
+            continue;
+        out += text.mid(from, i - from).toUtf8();
+        out += undecodable;
+        from = i + 1;
+    }
+    out += text.mid(from).toUtf8();
+}
+
 // The document decoded with the codec, from the byte at, into UTF-8 after
 // out; false once out passes maxBytes. The declaration that a decoded
 // document starts with loses its encoding.
 bool appendDecoded(QByteArray& out, const QByteArray& xml, int at, QTextCodec* codec, qint64 maxBytes)
 {
-    std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    // Decoders of UTF-8, UTF-16 and UTF-32 keep the replacement character
+    // for the character it is; the others give it for what they cannot
+    // decode.
+    const int mib = codec->mibEnum();
+    const bool replaced = !sameForm(mib, 106) && !sameForm(mib, 1015) && !sameForm(mib, 1017);
+    std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder(QTextCodec::ConvertInvalidToNull));
     const int piece = 1 << 20;
     bool first = at == 0;
+    QString pending;  // a high surrogate at the end of a piece, for the next
     for (; at < xml.size(); at += piece) {
-        QString text = decoder->toUnicode(xml.constData() + at, std::min(piece, xml.size() - at));
+        QString text = pending + decoder->toUnicode(xml.constData() + at, std::min(piece, xml.size() - at));
+        pending.clear();
         if (first)
             blankEncoding(text);
         first = false;
-        out += text.toUtf8();
+        if (!text.isEmpty() && text.at(text.size() - 1).isHighSurrogate() && at + piece < xml.size()) {
+            pending = text.right(1);
+            text.chop(1);
+        }
+        appendUtf8(out, text, replaced);
         if (out.size() > maxBytes)
             return false;
     }
+    // A unit cut off by the end of the document.
+    if (decoder->needsMoreData())
+        out += undecodable;
     return true;
 }
 
 } // namespace
 
 ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes,
-                                             QByteArray* readable, qint64* elements)
+                                             QByteArray* readable, qint64* nodes)
 {
     readable->clear();
     const FirstGuess guess = firstGuess(xml);
@@ -293,11 +386,15 @@ ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentType
         if (xml.size() > maxBytes)
             return XmlTooLarge;
         *readable = xml;
-        return checkStartTags(xml, types, elements);
+        return checkStartTags(xml, types, nodes);
     }
     // Decoded here as the reader would decode it: the declaration as read
-    // with the first guess, the rest with the codec it names.
+    // with the first guess, the rest with the codec it names. A byte-order
+    // mark and a declaration that name different encodings leave nothing
+    // that can be decoded after the declaration. The document is held as
+    // written while it is decoded: both count against the bound.
     QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF");
+    maxBytes -= xml.size();
     bool within = true;
     if (codec->mibEnum() == guess.mib) {
         within = appendDecoded(out, xml, 0, codec, maxBytes);
@@ -306,31 +403,35 @@ ReadBounds::XmlCheck ReadBounds::readableXml(const QByteArray& xml, DocumentType
         const int rest = declarationBytes(xml, guess, &declaration);
         blankEncoding(declaration);
         out += declaration.toUtf8();
-        within = appendDecoded(out, xml, rest, codec, maxBytes);
+        if (guess.mark > 0 && !sameForm(codec->mibEnum(), guess.mib))
+            out += undecodable;
+        else
+            within = appendDecoded(out, xml, rest, codec, maxBytes);
     }
     // A reader takes these bytes as UTF-8, or they are no document to read.
     if (!within || readerCodec(out, firstGuess(out))->mibEnum() != 106)
         return XmlTooLarge;
     *readable = out;
-    return checkStartTags(out, types, elements);
+    return checkStartTags(out, types, nodes);
 }
 
-ReadBounds::XmlCheck ReadBounds::checkStartTags(const QByteArray& utf8, DocumentTypes types, qint64* elements)
+ReadBounds::XmlCheck ReadBounds::checkStartTags(const QByteArray& utf8, DocumentTypes types, qint64* nodes)
 {
-    qint64 tags = 0;
-    const XmlCheck check = checkTags(utf8.constData(), utf8.constData() + utf8.size(), types, tags);
-    if (elements)
-        *elements = tags;
+    MarkupWalk walk(utf8.constData(), utf8.constData() + utf8.size(), types);
+    const XmlCheck check = walk.walk();
+    if (nodes)
+        *nodes = walk.nodes;
     return check;
 }
 
-ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxElements)
+ReadBounds::XmlCheck ReadBounds::checkXml(const QByteArray& xml, qint64 maxNodes)
 {
     QByteArray readable;
-    if (readableXml(xml, NoInternalEntities, maxXmlBytes, &readable) != XmlWithinBounds)
+    if (readableXml(xml, NoInternalSubset, maxXmlBytes, &readable) != XmlWithinBounds)
         return XmlTooLarge;
     QXmlStreamReader reader(readable);
-    XmlCounter counter(maxElements);
+    reader.setNamespaceProcessing(false);
+    XmlCounter counter(maxNodes);
     while (!reader.atEnd()) {
         reader.readNext();
         const XmlCheck check = counter.count(reader);
@@ -348,12 +449,18 @@ ReadBounds::XmlCheck ReadBounds::XmlCounter::count(const QXmlStreamReader& reade
     case QXmlStreamReader::EndElement:
         endElement();
         break;
+    case QXmlStreamReader::Characters:
+        if (!reader.text().trimmed().isEmpty())
+            return node();
+        break;
+    case QXmlStreamReader::Comment:
+    case QXmlStreamReader::ProcessingInstruction:
+    case QXmlStreamReader::EntityReference:
+        return node();
     case QXmlStreamReader::DTD:
-        // What the walk of the tags refuses, as the reader read it.
-        for (const QXmlStreamEntityDeclaration& entity : reader.entityDeclarations()) {
-            if (entity.systemId().isEmpty() && entity.publicId().isEmpty())
-                return XmlTooLarge;
-        }
+        // What the walk of the markup refuses, as the reader read it.
+        if (!reader.entityDeclarations().isEmpty() || !reader.notationDeclarations().isEmpty())
+            return XmlTooLarge;
         break;
     default:
         break;
@@ -365,7 +472,7 @@ ReadBounds::XmlCheck ReadBounds::XmlCounter::startElement(qint64 elementAttribut
 {
     if (++depth > maxXmlDepth)
         return XmlTooDeep;
-    if (++elements > maxElements || elementAttributes > maxXmlElementAttributes)
+    if (node() != XmlWithinBounds || elementAttributes > maxXmlElementAttributes)
         return XmlTooLarge;
     attributes += elementAttributes;
     if (attributes > maxXmlAttributes)

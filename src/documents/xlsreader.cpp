@@ -9,7 +9,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -24,23 +26,31 @@ constexpr int emptyText = -2;
 
 // The data of one record and of the CONTINUE records after it, read as one
 // run; a string's characters that cross into a CONTINUE record start there
-// with a new flag byte.
+// with a new flag byte. The data stays where it lies in the stream: a record
+// continued across the whole stream is not copied.
 class RecordData
 {
 public:
-    void add(const char* data, int size)
+    void reset(const char* stream)
     {
-        starts.push_back(bytes.size());
-        bytes.append(data, size);
+        base = stream;
+        pieces.clear();
+        total = 0;
     }
-    int size() const { return bytes.size(); }
-    bool has(int at, int count) const { return at >= 0 && count >= 0 && at + qint64(count) <= bytes.size(); }
-    quint8 u8(int at) const { return quint8(bytes[at]); }
-    quint16 u16(int at) const { return qFromLittleEndian<quint16>(bytes.constData() + at); }
-    quint32 u32(int at) const { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+    // A piece at that position of the stream, of that size.
+    void add(int at, int size)
+    {
+        pieces.push_back({total, at});
+        total += size;
+    }
+    int size() const { return total; }
+    bool has(int at, int count) const { return at >= 0 && count >= 0 && at + qint64(count) <= total; }
+    quint8 u8(int at) const { return quint8(*pointer(at)); }
+    quint16 u16(int at) const { return qFromLittleEndian<quint16>(bytes(at, 2).data()); }
+    quint32 u32(int at) const { return qFromLittleEndian<quint32>(bytes(at, 4).data()); }
     double f64(int at) const
     {
-        const quint64 bits = qFromLittleEndian<quint64>(bytes.constData() + at);
+        const quint64 bits = qFromLittleEndian<quint64>(bytes(at, 8).data());
         double value;
         std::memcpy(&value, &bits, 8);
         return value;
@@ -75,15 +85,15 @@ public:
             const int end = segmentEnd(pos);
             const int fits = (end - pos) / (wide ? 2 : 1);
             const int take = std::min(left, fits);
+            const char* p = take > 0 ? pointer(pos) : nullptr;
             for (int i = 0; i < take; ++i) {
                 if (wide) {
-                    text->append(QChar(u16(pos)));
-                    pos += 2;
+                    text->append(QChar(qFromLittleEndian<quint16>(p + 2 * i)));
                 } else {
-                    text->append(QChar(u8(pos)));
-                    pos += 1;
+                    text->append(QChar(quint8(p[i])));
                 }
             }
+            pos += take * (wide ? 2 : 1);
             left -= take;
             if (left > 0) {
                 // Continued: a new flag byte at the start of the next record.
@@ -93,25 +103,53 @@ public:
             }
         }
         const qint64 skip = qint64(runs) * 4 + phonetic;
-        if (pos + skip > bytes.size())
+        if (pos + skip > total)
             return false;
         pos += int(skip);
         return true;
     }
 
 private:
+    struct Piece
+    {
+        int start;  // in the record's data
+        int at;     // in the stream
+    };
+
+    // The piece that holds pos.
+    std::vector<Piece>::const_iterator pieceOf(int pos) const
+    {
+        return std::upper_bound(pieces.begin(), pieces.end(), pos,
+                                [](int p, const Piece& piece) { return p < piece.start; })
+               - 1;
+    }
+    const char* pointer(int pos) const
+    {
+        const auto piece = pieceOf(pos);
+        return base + piece->at + (pos - piece->start);
+    }
+    // count bytes from pos on, which may cross from one piece to the next.
+    std::array<char, 8> bytes(int pos, int count) const
+    {
+        std::array<char, 8> out{};
+        auto piece = pieceOf(pos);
+        for (int i = 0; i < count; ++i, ++pos) {
+            while (std::next(piece) != pieces.end() && std::next(piece)->start <= pos)
+                ++piece;
+            out[size_t(i)] = base[piece->at + (pos - piece->start)];
+        }
+        return out;
+    }
     // The end of the record (or CONTINUE) that holds pos.
     int segmentEnd(int pos) const
     {
-        for (size_t i = 0; i < starts.size(); ++i) {
-            if (starts[i] > pos)
-                return starts[i];
-        }
-        return bytes.size();
+        const auto next = std::next(pieceOf(pos));
+        return next == pieces.end() ? total : next->start;
     }
 
-    QByteArray bytes;
-    std::vector<int> starts;
+    const char* base = nullptr;
+    std::vector<Piece> pieces;
+    int total = 0;
 };
 
 // The stream as records: id and the data with its CONTINUE records; from
@@ -126,20 +164,20 @@ public:
 
     bool next(quint16* id, RecordData* record)
     {
-        *record = RecordData();
+        record->reset(data.constData());
         if (pos < 0 || pos + 4 > end)
             return false;
         *id = qFromLittleEndian<quint16>(data.constData() + pos);
         int length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
         if (pos + 4 + length > end)
             return false;
-        record->add(data.constData() + pos + 4, length);
+        record->add(pos + 4, length);
         pos += 4 + length;
         while (pos + 4 <= end && qFromLittleEndian<quint16>(data.constData() + pos) == Biff8::Continue) {
             length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
             if (pos + 4 + length > end)
                 return false;
-            record->add(data.constData() + pos + 4, length);
+            record->add(pos + 4, length);
             pos += 4 + length;
         }
         return true;
@@ -186,7 +224,12 @@ bool XlsReader::open(const QString& path)
         refusalText = ReadBounds::tooLargeText(path);
         return false;
     }
-    if (!CompoundFile::readStream(in.readAll(), QStringLiteral("Workbook"), &stream)) {
+    // The file is read as the stream needs it, and closed once it is read.
+    const CompoundFile::ReadResult read = CompoundFile::readStream(&in, QStringLiteral("Workbook"), &stream);
+    in.close();
+    if (read != CompoundFile::StreamRead) {
+        if (read == CompoundFile::StreamTooLarge)
+            refusalText = ReadBounds::tooLargeText(path);
         close();
         return false;
     }
@@ -208,8 +251,9 @@ void XlsReader::close()
     sheets.clear();
     names.clear();
     xfFormats.clear();
-    formats.clear();
+    formatKinds.clear();
     texts.clear();
+    ownCharacters = 0;
     sstCount = 0;
     cellsRead = 0;
     current = -1;
@@ -238,6 +282,9 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 return Damaged;
             offsets.push_back(record.u32(0));
             names << name;
+            ownCharacters += name.size();
+            if (names.size() > maxSheets || heldCharacters() > ReadBounds::maxCharacters)
+                return TooLarge;
             break;
         }
         case Biff8::Format: {
@@ -245,8 +292,14 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 break;
             int pos = 4;
             QString code;
-            if (record.string(pos, record.u16(2), &code))
-                formats.insert(record.u16(0), code);
+            if (record.string(pos, record.u16(2), &code)) {
+                // Only what the code makes of a number is kept; the code is
+                // read once, not for every cell of its format.
+                formatKinds.insert(record.u16(0), formatKind(record.u16(0), code, false));
+                ownCharacters += code.size();
+                if (heldCharacters() > ReadBounds::maxCharacters)
+                    return TooLarge;
+            }
             break;
         }
         case Biff8::Xf:
@@ -273,7 +326,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 if (!record.string(pos, length, &text))
                     return Damaged;
                 texts.append(text);
-                if (texts.characters() > ReadBounds::maxCharacters)
+                if (heldCharacters() > ReadBounds::maxCharacters)
                     return TooLarge;
             }
             sstCount = texts.count();
@@ -347,7 +400,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     // The texts of cells outside the sheet are held all the same: they count.
     auto put = [&](int row, int column, const Cell& c) {
         if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
-            || texts.characters() > ReadBounds::maxCharacters) {
+            || heldCharacters() > ReadBounds::maxCharacters) {
             tooLarge = true;
             return;
         }
@@ -573,7 +626,8 @@ QVariant XlsReader::numberValue(double value, quint16 xf) const
         id = xfFormats.at(xf);
     else
         qWarning() << "XF not found!";
-    return numberByFormat(value, formatKind(id, formats.value(quint16(id)), false));
+    const auto custom = formatKinds.constFind(quint16(id));
+    return numberByFormat(value, custom != formatKinds.constEnd() ? custom.value() : formatKind(id, QString(), false));
 }
 
 QVariant XlsReader::text(int index) const

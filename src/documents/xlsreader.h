@@ -16,6 +16,7 @@
 class XlsReader : public ExcelReader
 {
 public:
+
     XlsReader();
     ~XlsReader() override;
 
@@ -66,8 +67,12 @@ private:
     std::vector<Sheet> sheets;
     QStringList names;
     QVector<quint16> xfFormats;       // number format of each XF record
-    QHash<quint16, QString> formats;  // custom number formats by id
+    QHash<quint16, FormatKind> formatKinds;  // of the custom number formats, by id
     StringTable texts;                // the shared strings, then the sheets' own texts
+    // The characters of the sheet names and number format codes: with the
+    // texts, what the reader holds or walks of a workbook's characters.
+    qint64 ownCharacters = 0;
+    qint64 heldCharacters() const { return texts.characters() + ownCharacters; }
     int sstCount = 0;
     qint64 cellsRead = 0;
     int current = -1;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QSaveFile>
 #include <QSet>
+#include <QTextCodec>
 
 #include <algorithm>
 
@@ -94,16 +95,19 @@ struct XlsxPackage::Part
     std::unique_ptr<XmlTree> tree;
     bool treeRead = false;
     bool edited = false;  // written from the tree
-    // A part not read yet: where its entry lies in the zip file.
+    // A part not read yet: where its entry lies in the zip file, and the
+    // sizes the entry gives.
     bool zipped = false;
     unz64_file_pos entry{};
+    quint64 size = 0;
+    quint64 compressedSize = 0;
 };
 
 namespace {
 
 ReadBounds::Budget workbookBudget()
 {
-    return ReadBounds::Budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters);
+    return ReadBounds::Budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters, XmlTree::maxBytes);
 }
 
 } // namespace
@@ -215,29 +219,41 @@ bool XlsxPackage::inflate(Part& part, QByteArray& data)
 {
     if (refused != NotRefused)
         return false;
-    // The zip object is told that it has a current entry, then the entry is
-    // found by where it lies instead of by a search of all names.
-    if (!zip->goToFirstFile() || unzGoToFilePos64(zip->getUnzFile(), &part.entry) != UNZ_OK) {
+    if (!zip) {
+        error = QStringLiteral("%1 is not read: the file is closed").arg(part.name);
+        return false;
+    }
+    // The entry is found by where it lies instead of by a search of all
+    // names, and read through the zip library itself: the zip object's own
+    // search and sizes would walk the first entry and this one several times
+    // over, extra fields and all.
+    unzFile file = zip->getUnzFile();
+    if (unzGoToFilePos64(file, &part.entry) != UNZ_OK || unzOpenCurrentFile(file) != UNZ_OK) {
         error = QStringLiteral("cannot read %1").arg(part.name);
         return false;
     }
-    QuaZipFile file(zip.get());
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1").arg(part.name);
-        return false;
-    }
-    data.reserve(int(std::max<qint64>(0, std::min({file.usize(), file.csize() * 1100, maxPartSize}))));
+    const quint64 bound = quint64(maxPartSize);
+    const quint64 compressedRoom = part.compressedSize > bound / 1100 ? bound : part.compressedSize * 1100;
+    data.reserve(int(std::min({part.size, compressedRoom, bound})));
+    const qint64 packageBound = use == Reading ? ReadBounds::maxXmlBytes : maxPackageSize;
     bool tooLarge = false;
+    bool damaged = false;
     char buffer[65536];
-    for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;) {
-        if (data.size() + n > maxPartSize || inflated + n > maxPackageSize) {
+    for (int n; (n = unzReadCurrentFile(file, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            damaged = true;
+            break;
+        }
+        if (data.size() + n > maxPartSize || inflated + n > packageBound) {
             tooLarge = true;
             break;
         }
-        data.append(buffer, int(n));
+        data.append(buffer, n);
         inflated += n;
     }
-    file.close();
+    // A check sum that does not match is told when the entry is closed.
+    if (unzCloseCurrentFile(file) != UNZ_OK && !tooLarge)
+        damaged = true;
     if (data.capacity() > data.size() + int(sizeof buffer))
         data.squeeze();
     if (tooLarge) {
@@ -246,7 +262,7 @@ bool XlsxPackage::inflate(Part& part, QByteArray& data)
         data.clear();
         return false;
     }
-    if (file.getZipError() != UNZ_OK) {
+    if (damaged) {
         error = QStringLiteral("cannot read %1").arg(part.name);
         data.clear();
         return false;
@@ -417,11 +433,18 @@ void XlsxPackage::setContentType(const QString& part, const QString& type)
     node->setAttribute(QStringLiteral("ContentType"), type);
 }
 
+// The first relationship of the type, looked up in the part's tree: a
+// relationships part may hold hundreds of thousands, and their targets are
+// resolved only for the one wanted.
 QString XlsxPackage::partFor(const QString& source, const QString& type)
 {
-    for (const Relationship& r : relationships(source)) {
-        if (r.type == type && !r.external)
-            return r.target;
+    const XmlTree* tree = readTree(relationshipsPartName(source));
+    if (!tree)
+        return QString();
+    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
+        if (node->attribute(QStringLiteral("Type")) == type
+            && node->attribute(QStringLiteral("TargetMode")) != QLatin1String("External"))
+            return resolveTarget(source, node->attribute(QStringLiteral("Target")));
     }
     return QString();
 }
@@ -471,19 +494,35 @@ QStringList XlsxPackage::sheetNames()
 
 QString XlsxPackage::sheetPartName(int index)
 {
-    const QVector<XmlNode*> sheets = sheetNodes(false);
+    return sheetPartNames().value(index);
+}
+
+// In one pass over the sheets and one over the workbook's relationships.
+QStringList XlsxPackage::sheetPartNames()
+{
+    QStringList names;
     const XmlNode* root = workbookRoot(false);
-    if (index < 0 || index >= sheets.size() || !root)
-        return QString();
+    const QString workbook = workbookPartName();
+    const XmlTree* tree = readTree(relationshipsPartName(workbook));
+    if (!root || !tree)
+        return names;
     QString prefix = root->namespacePrefix(Xlsx::relationshipsNamespace);
     if (prefix.isNull())
         prefix = QStringLiteral("r:");
-    const QString id = sheets[index]->attribute(prefix + QStringLiteral("id"));
-    for (const Relationship& r : relationships(workbookPartName())) {
-        if (r.id == id)
-            return r.external ? QString() : r.target;
+    // By id, the first of each; an external target names no part.
+    QHash<QString, const XmlNode*> byId;
+    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
+        const QString id = node->attribute(QStringLiteral("Id"));
+        if (!byId.contains(id))
+            byId.insert(id, node);
     }
-    return QString();
+    for (const XmlNode* sheet : sheetNodes(false)) {
+        const XmlNode* r = byId.value(sheet->attribute(prefix + QStringLiteral("id")), nullptr);
+        names << (!r || r->attribute(QStringLiteral("TargetMode")) == QLatin1String("External")
+                      ? QString()
+                      : resolveTarget(workbook, r->attribute(QStringLiteral("Target"))));
+    }
+    return names;
 }
 
 int XlsxPackage::addSheet(const QString& name)
@@ -640,42 +679,97 @@ bool XlsxPackage::open(const QString& path, Use opening)
         zip.reset();
         return false;
     }
-    // The entries first: each part counts against the bounds of a workbook.
-    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile()) {
-        const QString name = zip->getCurrentFileName();
-        if (name.endsWith(QLatin1Char('/')))
-            continue;
-        if (!held.take(1, 0, name.size())) {
-            error = QStringLiteral("too many parts");
-            refused = TooLarge;
-            return false;
-        }
-        Part* part = addPart(name);
-        part->zipped = unzGetFilePos64(zip->getUnzFile(), &part->entry) == UNZ_OK;
-        if (!part->zipped) {
-            error = QStringLiteral("cannot read %1").arg(name);
-            return false;
-        }
-    }
-    const int zipError = zip->getZipError();
-    if (zipError != UNZ_OK && zipError != UNZ_END_OF_LIST_OF_FILE) {
-        error = QStringLiteral("damaged zip file (%1)").arg(zipError);
+    if (!readListing()) {
+        zip.reset();
         return false;
     }
     if (use == Editing) {
         for (const auto& part : parts) {
-            if (bytesOf(*part).isEmpty() && part->zipped)
+            if (bytesOf(*part).isEmpty() && part->zipped) {
+                zip.reset();
                 return false;
+            }
         }
         zip.reset();
     }
     if (!hasPart(contentTypesPart) || workbookPartName().isEmpty() || !workbookRoot(false)) {
         if (error.isEmpty())
             error = QStringLiteral("no workbook");
+        zip.reset();
         return false;
     }
     loadedActiveSheet = currentSheet();
     return true;
+}
+
+// The entries first: each part counts against the bounds of a workbook.
+// Names are read with the zip library itself: the zip object would keep a
+// map of every name besides, and cut names longer than 256 bytes.
+bool XlsxPackage::readListing()
+{
+    unzFile file = zip->getUnzFile();
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(file, &global) != UNZ_OK) {
+        error = QStringLiteral("damaged zip file");
+        return false;
+    }
+    if (global.number_entry > quint64(maxParts)) {
+        error = QStringLiteral("too many parts (%1)").arg(global.number_entry);
+        refused = TooLarge;
+        return false;
+    }
+    QTextCodec* localNames = QTextCodec::codecForLocale();
+    QByteArray name(0x10000, '\0');
+    qint64 entries = 0;
+    qint64 listed = 0;
+    int status = unzGoToFirstFile(file);
+    for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
+        unz_file_info64 info{};
+        status = unzGetCurrentFileInfo64(file, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
+        if (status != UNZ_OK)
+            break;
+        // The fixed part of a listed entry, its name, extra field and comment.
+        listed += 46 + qint64(info.size_filename) + qint64(info.size_file_extra) + qint64(info.size_file_comment);
+        if (++entries > maxParts || listed > maxListingSize) {
+            error = QStringLiteral("too many parts");
+            refused = TooLarge;
+            return false;
+        }
+        const QByteArray bytes = QByteArray::fromRawData(name.constData(), int(info.size_filename));
+        const QString partName = (info.flag & 0x0800) != 0 ? QString::fromUtf8(bytes) : localNames->toUnicode(bytes);
+        if (partName.endsWith(QLatin1Char('/')))
+            continue;
+        // Two parts of one name: which of them a program reads is anybody's
+        // guess, so the package is invalid.
+        if (findPart(partName)) {
+            error = QStringLiteral("two parts named %1").arg(partName);
+            refused = Damaged;
+            return false;
+        }
+        if (!held.take(1, 0, partName.size())) {
+            error = QStringLiteral("too many parts");
+            refused = TooLarge;
+            return false;
+        }
+        Part* part = addPart(partName);
+        part->zipped = unzGetFilePos64(file, &part->entry) == UNZ_OK;
+        part->size = info.uncompressed_size;
+        part->compressedSize = info.compressed_size;
+        if (!part->zipped) {
+            error = QStringLiteral("cannot read %1").arg(partName);
+            return false;
+        }
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        error = QStringLiteral("damaged zip file (%1)").arg(status);
+        return false;
+    }
+    return true;
+}
+
+void XlsxPackage::closeFile()
+{
+    zip.reset();
 }
 
 bool XlsxPackage::writePart(const Part& part, QIODevice* device)

@@ -42,9 +42,18 @@ public:
     // styles and shared strings.
     static std::unique_ptr<XlsxPackage> createNew();
 
-    // Bounds of what is inflated: one part, and all parts together.
+    // Bounds of what is inflated: one part, and all parts together; of a
+    // package opened for reading, whose parts are walked as XML, no more
+    // than the XML of one document from outside (ReadBounds::maxXmlBytes).
     static constexpr qint64 maxPartSize = 128 * 1024 * 1024;
     static constexpr qint64 maxPackageSize = 512 * 1024 * 1024;
+    // Bounds of the zip file's listing of its entries, far above any
+    // workbook's (a workbook has tens of parts, listed in a few kilobytes):
+    // the count that the end of the listing gives is checked before the
+    // listing is walked, and the entries and their bytes while it is walked,
+    // as that count may lie. Walking an entry costs its extra fields.
+    static constexpr int maxParts = 4096;
+    static constexpr qint64 maxListingSize = 1024 * 1024;
 
     // A workbook opened for editing has every part read when it is opened,
     // to be saved again. One opened for reading only inflates a part when
@@ -58,9 +67,14 @@ public:
     // Whether a part read so far was past the bounds of a workbook: a part
     // inflating beyond its bound, a document type, XML nested too deeply, or
     // more parts, nodes, attributes, characters or shared strings over all
-    // the parts than a workbook may hold (ReadBounds, XmlTree).
-    enum Refusal { NotRefused, TooDeep, TooLarge };
+    // the parts than a workbook may hold (ReadBounds, XmlTree); or whether
+    // the package is damaged: two of its parts have one name, compared
+    // without regard to case.
+    enum Refusal { NotRefused, TooDeep, TooLarge, Damaged };
     Refusal refusal() const { return refused; }
+    // Closes the zip file of a package opened for reading once what is
+    // needed of it is read: parts not inflated by then stay unread.
+    void closeFile();
     // What the parts read so far hold, against the bounds of one workbook.
     ReadBounds::Budget& budget() { return held; }
     // Writes the package into a new file that replaces the one at path only
@@ -106,6 +120,9 @@ public:
     int sheetCount();
     QStringList sheetNames();
     QString sheetPartName(int index);
+    // The part of every sheet, in workbook order; empty for a sheet whose
+    // part is not named.
+    QStringList sheetPartNames();
     // Appends a worksheet; its index, or -1.
     int addSheet(const QString& name);
     bool renameSheet(int index, const QString& name);
@@ -124,6 +141,7 @@ private:
     // The part's bytes, inflated from the zip file when they are not read
     // yet (and kept unless the package is only read).
     QByteArray bytesOf(Part& part);
+    bool readListing();
     bool inflate(Part& part, QByteArray& data);
     XmlNode* workbookRoot(bool edit);
     XmlNode* sheetsNode(bool edit);

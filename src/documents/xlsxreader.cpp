@@ -40,10 +40,8 @@ bool XlsxReader::open(const QString& path)
     if (document->open(path, XlsxPackage::Reading) && document->sheetCount() > 0) {
         names = document->sheetNames();
         XlsxStyles* styles = document->styles();
-        for (int xf = 0; xf < styles->xfCount(); ++xf) {
-            const int id = styles->numberFormatOf(xf);
+        for (const int id : styles->cellNumberFormats())
             xfKinds << formatKind(id, styles->numberFormatCode(id), true);
-        }
         strings = document->sharedStrings();
     }
     if (document->refusal() != XlsxPackage::NotRefused) {
@@ -56,14 +54,54 @@ bool XlsxReader::open(const QString& path)
         close();
         return false;
     }
-    sheets.resize(size_t(names.size()));
-    unreadable.assign(size_t(names.size()), false);
-    const int active = document->currentSheet();
-    if (active >= 0 && !selectSheet(active) && !refusalText.isEmpty()) {
+    if (names.size() > maxSheets) {
+        refusalText = ReadBounds::tooLargeText(path);
         close();
         return false;
     }
+    parts = document->sheetPartNames();
+    sheets.resize(size_t(names.size()));
+    results.assign(size_t(names.size()), Indexed);
+    // Every sheet is read now, the one the workbook shows first before the
+    // others, and the file is closed: an importer keeps its reader while
+    // its dialog lives, and no file stays open for it. A sheet refused is
+    // told when it is selected; when that is the first one, the workbook is
+    // refused.
+    const int active = document->currentSheet();
+    if (active >= 0 && !readSheet(active) && results[size_t(active)] != Damaged) {
+        refusalText = refusalOf(results[size_t(active)]);
+        close();
+        return false;
+    }
+    for (int index = 0; index < names.size(); ++index) {
+        if (index != active)
+            readSheet(index);
+    }
+    document->closeFile();
+    current = active >= 0 && sheets[size_t(active)] ? active : -1;
     return true;
+}
+
+bool XlsxReader::readSheet(int index)
+{
+    const QString part = parts.value(index);
+    auto indexed = std::make_unique<Sheet>();
+    IndexResult result = Damaged;
+    if (!part.isEmpty() && document->hasPart(part)) {
+        const QByteArray xml = document->readData(part);
+        result = document->refusal() != XlsxPackage::NotRefused ? TooLarge : indexSheet(xml, *indexed);
+    }
+    results[size_t(index)] = result;
+    if (result != Indexed)
+        return false;
+    cellsRead += indexed->cells.size();
+    sheets[size_t(index)] = std::move(indexed);
+    return true;
+}
+
+QString XlsxReader::refusalOf(IndexResult result) const
+{
+    return result == TooDeep ? ReadBounds::tooDeepText(file) : ReadBounds::tooLargeText(file);
 }
 
 void XlsxReader::close()
@@ -71,11 +109,13 @@ void XlsxReader::close()
     document.reset();
     strings = nullptr;
     names.clear();
+    parts.clear();
     xfKinds.clear();
     sheets.clear();
-    unreadable.clear();
+    results.clear();
     ownTexts.clear();
     cellsRead = 0;
+    sheetNodes = 0;
     current = -1;
 }
 
@@ -99,27 +139,10 @@ bool XlsxReader::selectSheet(int index)
     if (!document || index < 0 || index >= names.size())
         return false;
     current = -1;
-    std::unique_ptr<Sheet>& sheet = sheets[size_t(index)];
-    if (!sheet) {
-        if (unreadable[size_t(index)])
-            return false;
-        const QString part = document->sheetPartName(index);
-        auto indexed = std::make_unique<Sheet>();
-        IndexResult result = Damaged;
-        if (!part.isEmpty() && document->hasPart(part)) {
-            const QByteArray xml = document->readData(part);
-            result = document->refusal() != XlsxPackage::NotRefused ? TooLarge : indexSheet(xml, *indexed);
-        }
-        if (result != Indexed) {
-            unreadable[size_t(index)] = true;
-            if (result == TooDeep)
-                refusalText = ReadBounds::tooDeepText(file);
-            else if (result == TooLarge)
-                refusalText = ReadBounds::tooLargeText(file);
-            return false;
-        }
-        cellsRead += indexed->cells.size();
-        sheet = std::move(indexed);
+    if (!sheets[size_t(index)]) {
+        if (results[size_t(index)] != Damaged)
+            refusalText = refusalOf(results[size_t(index)]);
+        return false;
     }
     current = index;
     return true;
@@ -175,19 +198,27 @@ int XlsxReader::ownText(const QString& text)
 }
 
 // One pass over the sheet's XML, values collected as they come. Texts of
-// the workbook and cells of all its sheets count against the bounds.
+// the workbook, cells of all its sheets and the markup they walk count
+// against the bounds; a sheet of more markup than is left is refused before
+// it is walked.
 XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& sheet)
 {
     enum Collect { None, Value, Formula, InlineText };
     enum Type { NumberType, SharedType, InlineType, FormulaTextType, BooleanType, ErrorType, DateType };
     QByteArray readable;
-    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable)
-        != ReadBounds::XmlWithinBounds)
+    qint64 markup = 0;
+    if (ReadBounds::readableXml(xml, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &readable, &markup)
+            != ReadBounds::XmlWithinBounds
+        || sheetNodes + markup > ReadBounds::maxSheetNodes)
         return TooLarge;
+    sheetNodes += markup;
     QBuffer device;
     device.setData(readable);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    // Names are compared without their prefixes, as written: a start tag
+    // would otherwise walk every namespace declaration in scope.
+    reader.setNamespaceProcessing(false);
     // Texts of the cells count against the workbook's characters.
     ReadBounds::Budget& budget = document->budget();
     qint64 ownCharacters = ownTexts.characters();
@@ -292,7 +323,7 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
             break;
         }
         case QXmlStreamReader::DTD:
-            return TooLarge;  // what the walk of the tags refuses, as the reader read it
+            return TooLarge;  // what the walk of the markup refuses, as the reader read it
         case QXmlStreamReader::Characters:
             switch (collect) {
             case Value:

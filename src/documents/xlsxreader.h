@@ -1,7 +1,8 @@
-// Reads xlsx workbooks through the package: a sheet is indexed in one pass
-// when it is first selected and its cells are kept, so that selecting it
-// again and reading a cell are lookups. Nesting, cells and strings are held
-// to the bounds of a workbook (ReadBounds); a file past them is refused.
+// Reads xlsx workbooks through the package: each sheet is indexed in one
+// pass when the workbook is opened and its cells are kept, so that
+// selecting it and reading a cell are lookups. Nesting, cells, strings and
+// the markup of the sheets are held to the bounds of a workbook
+// (ReadBounds); a file past them is refused.
 #pragma once
 
 #include "celltable.h"
@@ -21,9 +22,10 @@ public:
     XlsxReader();
     ~XlsxReader() override;
 
-    // A workbook without sheets counts as not opened. The sheet the workbook
-    // shows first is current afterwards; when that sheet is refused, so is
-    // the workbook.
+    // A workbook without sheets counts as not opened. Every sheet is read
+    // here and the file closed. The sheet the workbook shows first is
+    // current afterwards; when that sheet is refused, so is the workbook;
+    // another one refused is told when it is selected.
     bool open(const QString& path) override;
     void close() override;
     int sheetCount() const override;
@@ -54,17 +56,22 @@ private:
         int lastColumn = -1;
     };
     enum IndexResult { Indexed, Damaged, TooDeep, TooLarge };
+    // The sheet at the index read into sheets, or its result kept.
+    bool readSheet(int index);
     IndexResult indexSheet(const QByteArray& xml, Sheet& sheet);
+    QString refusalOf(IndexResult result) const;
     int ownText(const QString& text);
 
     std::unique_ptr<XlsxPackage> document;
     XlsxSharedStrings* strings = nullptr;
     QString file;
     QStringList names;
+    QStringList parts;  // of the sheets, by index
     QVector<FormatKind> xfKinds;
-    std::vector<std::unique_ptr<Sheet>> sheets;  // by index, made on the first selection
-    std::vector<bool> unreadable;                // sheets that could not be indexed
+    std::vector<std::unique_ptr<Sheet>> sheets;  // by index; null when not read
+    std::vector<IndexResult> results;            // of reading each sheet
     StringTable ownTexts;                        // inline strings, formula texts and results
     qint64 cellsRead = 0;
+    qint64 sheetNodes = 0;  // markup of the sheets walked (ReadBounds::maxSheetNodes)
     int current = -1;
 };

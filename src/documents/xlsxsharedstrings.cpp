@@ -17,7 +17,7 @@ QByteArray XlsxSharedStrings::skeleton()
 
 XlsxSharedStrings::XlsxSharedStrings(const QByteArray& xml, ReadBounds::Budget* budget) : original(xml)
 {
-    ReadBounds::Budget ownBudget(0, 0, ReadBounds::maxCharacters);
+    ReadBounds::Budget ownBudget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters);
     if (!original.isEmpty())
         refused = read(budget ? *budget : ownBudget);
     if (refused != NotRefused) {
@@ -34,17 +34,26 @@ XlsxSharedStrings::~XlsxSharedStrings() = default;
 
 // One pass over the part: each "si" below the root gives the text of its "t"
 // elements and of the "t" elements of its runs; phonetic runs are readings,
-// not part of the text.
+// not part of the text. Its elements with their attributes, comments and
+// instructions count against the workbook's nodes and attributes as those
+// of a tree do; a part of more markup than the nodes left is refused before
+// it is walked.
 XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
 {
     QByteArray xml;
-    if (ReadBounds::readableXml(original, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml)
-        != ReadBounds::XmlWithinBounds)
+    qint64 markup = 0;
+    ReadBounds::Budget left = budget;
+    if (ReadBounds::readableXml(original, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &markup)
+            != ReadBounds::XmlWithinBounds
+        || !left.take(markup, 0, 0))
         return TooLarge;
     QBuffer device;
     device.setData(xml);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    // Names are compared without their prefixes, as written: a start tag
+    // would otherwise walk every namespace declaration in scope.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     int collectDepth = -1;  // of the "t" element being read
     bool inRun = false;
@@ -57,6 +66,8 @@ XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
         case QXmlStreamReader::StartElement: {
             if (++depth > ReadBounds::maxXmlDepth)
                 return TooDeep;
+            if (!budget.take(1, reader.attributes().size(), 0))
+                return TooLarge;
             const QStringRef name = reader.name();
             if (depth == 2 && name == QLatin1String("si")) {
                 if (table.count() >= ReadBounds::maxStrings)
@@ -84,8 +95,13 @@ XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
                 text += reader.text();
             }
             break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!budget.take(1, 0, 0))
+                return TooLarge;
+            break;
         case QXmlStreamReader::DTD:
-            return TooLarge;  // what the walk of the tags refuses, as the reader read it
+            return TooLarge;  // what the walk of the markup refuses, as the reader read it
         case QXmlStreamReader::EndElement:
             if (depth == collectDepth)
                 collectDepth = -1;

@@ -24,8 +24,8 @@ class XlsxSharedStrings
 public:
     // From the part's XML; empty bytes or a part that is no XML give an empty
     // table. A part that nests deeper or holds more strings than the bounds
-    // of a workbook allow, or more characters than the budget leaves (the
-    // workbook's, or without one a budget of ReadBounds::maxCharacters),
+    // of a workbook allow, or more nodes, attributes or characters than the
+    // budget leaves (the workbook's, or without one that of one workbook),
     // leaves the table empty and refused.
     explicit XlsxSharedStrings(const QByteArray& xml = QByteArray(), ReadBounds::Budget* budget = nullptr);
     ~XlsxSharedStrings();

@@ -131,12 +131,15 @@ void XlsxStyles::indexTables()
     }
 }
 
-int XlsxStyles::numberFormatOf(int xf) const
+// In one pass: a workbook may have hundreds of thousands.
+QVector<int> XlsxStyles::cellNumberFormats() const
 {
-    if (!cellXfs->node || xf < 0)
-        return 0;
-    const QVector<XmlNode*> xfs = cellXfs->node->childElements(QStringLiteral("xf"));
-    return xf < xfs.size() ? xfs.at(xf)->attribute(QStringLiteral("numFmtId")).toInt() : 0;
+    QVector<int> ids;
+    if (!cellXfs->node)
+        return ids;
+    for (const XmlNode* xf : cellXfs->node->childElements(QStringLiteral("xf")))
+        ids << xf->attribute(QStringLiteral("numFmtId")).toInt();
+    return ids;
 }
 
 QString XlsxStyles::numberFormatCode(int id) const

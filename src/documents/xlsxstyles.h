@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -47,9 +48,9 @@ public:
     // The index of the cell format record for the format, added when new.
     int xfIndex(const XlsxFormat& format);
     int xfCount() const;
-    // The number format id of a cell format record (0 when out of range) and
-    // the code of a custom number format (empty for built-in ids).
-    int numberFormatOf(int xf) const;
+    // The number format id of every cell format record, in order, and the
+    // code of a custom number format (empty for built-in ids).
+    QVector<int> cellNumberFormats() const;
     QString numberFormatCode(int id) const;
 
     bool isModified() const { return modified; }

@@ -6,6 +6,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <string_view>
+#include <unordered_map>
+
 XmlNode::XmlNode(Kind k, const QString& n, const QString& t) : kind(k), name(n), text(t) {}
 
 XmlNode::~XmlNode()
@@ -208,6 +211,41 @@ std::unique_ptr<XmlNode> XmlNode::clone() const
 
 // ---- tree -------------------------------------------------------------------
 
+namespace {
+
+// Strings of one document kept once, the first XmlTree::maxKeptOnce
+// distinct ones: every node that writes one of them shares its string.
+class KeptOnce
+{
+public:
+    // The string as kept; bytes grow by what it takes when it is not shared.
+    QString keep(const QStringRef& text, qint64* bytes)
+    {
+        if (text.isEmpty())
+            return text.toString();
+        const auto found = kept.find(view(text.unicode(), text.size()));
+        if (found != kept.end())
+            return found->second;
+        const QString copy = text.toString();
+        *bytes += XmlTree::stringBytes(copy.size());
+        if (kept.size() < size_t(XmlTree::maxKeptOnce)) {
+            *bytes += XmlTree::entryBytes;
+            kept.emplace(view(copy.unicode(), copy.size()), copy);
+        }
+        return copy;
+    }
+
+private:
+    static std::u16string_view view(const QChar* characters, int size)
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(characters), size_t(size));
+    }
+    // Each key is the characters of the string beside it.
+    std::unordered_map<std::u16string_view, QString> kept;
+};
+
+} // namespace
+
 XmlTree::XmlTree() = default;
 XmlTree::~XmlTree() = default;
 
@@ -220,17 +258,18 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
     refusedBounds = false;
     refusedDepth = false;
 
-    ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters);
+    ReadBounds::Budget ownBudget(maxNodes, maxAttributes, ReadBounds::maxCharacters, maxBytes);
     if (!budget)
         budget = &ownBudget;
-    // Each start tag makes a node: a document of more elements than the
-    // budget leaves is refused before its tree is built.
+    // Each start tag makes a node, and so does each comment, instruction and
+    // section, or the reader walks it all the same: a document of more of
+    // them than the budget leaves is refused before its tree is built.
     QByteArray xml;
-    qint64 elements = 0;
+    qint64 markup = 0;
     ReadBounds::Budget left = *budget;
-    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &elements)
+    if (ReadBounds::readableXml(data, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &markup)
             != ReadBounds::XmlWithinBounds
-        || !left.take(elements, 0, 0)) {
+        || !left.take(markup, 0, 0)) {
         refusedBounds = true;
         if (error)
             *error = QStringLiteral("too large, too many elements, or a document type");
@@ -252,6 +291,9 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
     QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     std::vector<XmlNode*> open;
+    // Names, and values such as "0" and "1" that a part writes over and over.
+    KeptOnce names;
+    KeptOnce values;
     auto outside = [&]() -> std::vector<std::unique_ptr<XmlNode>>& { return root ? epilog : prolog; };
     // A node outside the elements, or in the open element.
     const auto place = [&](std::unique_ptr<XmlNode> node) {
@@ -273,16 +315,20 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
             }
             const QXmlStreamAttributes attributes = reader.attributes();
             qint64 characters = reader.qualifiedName().size();
-            for (const QXmlStreamAttribute& a : attributes)
+            qint64 bytes = nodeBytes;
+            auto node = std::make_unique<XmlNode>(XmlNode::Element, names.keep(reader.qualifiedName(), &bytes));
+            if (!attributes.isEmpty()) {
+                bytes += attributeListBytes + attributeBytes * attributes.size();
+                node->attributes.reserve(attributes.size());
+            }
+            for (const QXmlStreamAttribute& a : attributes) {
                 characters += a.qualifiedName().size() + a.value().size();
-            if (!budget->take(1, attributes.size(), characters)) {
+                node->attributes.append({names.keep(a.qualifiedName(), &bytes), values.keep(a.value(), &bytes)});
+            }
+            if (!budget->take(1, attributes.size(), characters, bytes)) {
                 refusedBounds = true;
                 break;
             }
-            auto node = std::make_unique<XmlNode>(XmlNode::Element, reader.qualifiedName().toString());
-            node->attributes.reserve(attributes.size());
-            for (const QXmlStreamAttribute& a : attributes)
-                node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
             XmlNode* raw = node.get();
             if (open.empty())
                 root = std::move(node);
@@ -298,7 +344,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
         case QXmlStreamReader::Characters:
             if (open.empty())
                 break;
-            if (!budget->take(1, 0, reader.text().size())) {
+            if (!budget->take(1, 0, reader.text().size(), nodeBytes + stringBytes(reader.text().size()))) {
                 refusedBounds = true;
                 break;
             }
@@ -308,7 +354,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
         case QXmlStreamReader::Comment:
             if (comments == DropComments)
                 break;
-            if (!budget->take(1, 0, reader.text().size())) {
+            if (!budget->take(1, 0, reader.text().size(), nodeBytes + stringBytes(reader.text().size()))) {
                 refusedBounds = true;
                 break;
             }
@@ -319,7 +365,9 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
                 break;
             if (!budget->take(1, 0,
                               reader.processingInstructionTarget().size()
-                                  + reader.processingInstructionData().size())) {
+                                  + reader.processingInstructionData().size(),
+                              nodeBytes + stringBytes(reader.processingInstructionTarget().size())
+                                  + stringBytes(reader.processingInstructionData().size()))) {
                 refusedBounds = true;
                 break;
             }
@@ -333,7 +381,7 @@ bool XmlTree::parse(const QByteArray& data, QString* error, ReadBounds::Budget* 
     if (refusedBounds || reader.hasError() || !root) {
         if (error) {
             *error = refusedDepth    ? QStringLiteral("nested too deeply")
-                     : refusedBounds ? QStringLiteral("too many nodes, attributes or characters, or a document type")
+                     : refusedBounds ? QStringLiteral("too many nodes, attributes, characters or bytes, or a document type")
                      : reader.hasError() ? reader.errorString()
                                          : QStringLiteral("no root element");
         }

@@ -91,10 +91,29 @@ public:
 
     // Nodes the documents of one workbook may make, and attributes of all
     // their elements (far above any real workbook, whose cells carry three
-    // attributes each; an attribute costs a tree about half as much as a
-    // node).
+    // attributes each); and the memory their trees may take, as a tree
+    // takes it: each node, each element's attributes, each string it keeps.
+    // A tree keeps a name or value once, however often the document writes
+    // it (up to maxKeptOnce distinct ones of each): the largest styles a
+    // spreadsheet program writes (64,000 cell formats, as many formats of
+    // cell styles and as many cell styles) take some 55 MiB. Without the
+    // bound of memory, the nodes and attributes of one workbook could take
+    // 450 MB; with it, a part at its largest and the part's tree take less
+    // than 300 MB together.
     static constexpr qint64 maxNodes = 1000000;
     static constexpr qint64 maxAttributes = 2 * maxNodes;
+    static constexpr qint64 maxBytes = 128 * 1024 * 1024;
+    static constexpr qint64 maxKeptOnce = 4096;
+    // What a tree takes of the heap, about, as an allocator rounds it, and
+    // as it counts against maxBytes: a node with its place among its
+    // parent's children, the list of an element's attributes and each
+    // attribute's place in it, a string of characters (none for an empty
+    // one), and the entry of a string kept once.
+    static constexpr qint64 nodeBytes = 80;
+    static constexpr qint64 attributeListBytes = 32;
+    static constexpr qint64 attributeBytes = 16;
+    static constexpr qint64 entryBytes = 64;
+    static constexpr qint64 stringBytes(qint64 characters) { return characters == 0 ? 0 : 48 + 2 * characters; }
 
     // Comments and instructions are kept for a document that is written
     // again, and left out of one that is only read.
@@ -103,10 +122,12 @@ public:
     // well-formed, or is past the bounds of a workbook's part (then
     // pastBounds() is true): a document type, markup that
     // ReadBounds::checkStartTags() refuses, nesting deeper than
-    // ReadBounds::maxXmlDepth, or more nodes, attributes or characters
-    // (names, values, texts) than the budget leaves; without a budget, one of
-    // maxNodes, maxAttributes and ReadBounds::maxCharacters for this
-    // document. Namespaces are not processed: names stay as written.
+    // ReadBounds::maxXmlDepth, or more nodes, attributes, characters
+    // (names, values, texts) or memory than the budget leaves, comments and
+    // instructions counted as nodes also when they are dropped; without a
+    // budget, one of maxNodes, maxAttributes, ReadBounds::maxCharacters and
+    // maxBytes for this document. Namespaces are not processed: names stay
+    // as written.
     bool parse(const QByteArray& data, QString* error = nullptr, ReadBounds::Budget* budget = nullptr,
                Comments comments = KeepComments);
     // Whether the last parse was refused for its depth or size.

@@ -206,6 +206,7 @@ int EntryXml::addName(QStringView name)
     if (found != none)
         return found;
     names.push_back(name.toString());
+    nameCharacters += name.size();
     const int index = int(names.size()) - 1;
     nameIndex.insert(qHash(name), index);
     return index;
@@ -246,7 +247,7 @@ EntryXml::Result EntryXml::read(const QByteArray& bytes)
 {
     Result result;
     QByteArray readable;
-    if (ReadBounds::readableXml(bytes, ReadBounds::NoInternalEntities, ReadBounds::maxXmlBytes, &readable)
+    if (ReadBounds::readableXml(bytes, ReadBounds::NoInternalSubset, ReadBounds::maxXmlBytes, &readable)
         != ReadBounds::XmlWithinBounds) {
         clear();
         result.outcome = TooLarge;
@@ -263,17 +264,20 @@ void EntryXml::startTree(const QByteArray& bytes)
 {
     clear();
     // At most a node for each markup and one for the text after it: room
-    // for them all, up to the nodes of a document at the bound of elements.
+    // for them all, up to the nodes of a document at the bound of its nodes
+    // with the document node, the declaration and the node that passes the
+    // bound.
     const qint64 markup = std::count(bytes.cbegin(), bytes.cend(), '<');
-    nodes.reserve(size_t(qMin(2 * markup + 2, 2 * ReadBounds::maxXmlElements + 2)));
+    nodes.reserve(size_t(qMin(2 * markup + 2, ReadBounds::maxXmlElements + 3)));
     nodes.push_back(Node{none, none, 0, 0, quint32(Document), false});
     open.assign(1, Open{0, none});
     attributeCharacters = 0;
+    nameCharacters = 0;
 }
 
 bool EntryXml::withinCharacters() const
 {
-    return characters.size() + attributeCharacters <= ReadBounds::maxCharacters;
+    return characters.size() + attributeCharacters + nameCharacters <= ReadBounds::maxCharacters;
 }
 
 void EntryXml::appendAttribute(int name, const QString& value)
@@ -320,6 +324,9 @@ EntryXml::Result EntryXml::readStream(const QByteArray& bytes)
     QBuffer device(&source);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    // Names are compared as written: no reader of entries files asks for
+    // namespaces, and a start tag would walk every declaration in scope.
+    reader.setNamespaceProcessing(false);
     ReadBounds::XmlCounter counter;
     ReadBounds::XmlCheck check = ReadBounds::XmlWithinBounds;
     const auto readToken = [&] {

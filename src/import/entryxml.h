@@ -84,11 +84,13 @@ public:
         int column = 0;
     };
 
-    // Reads bytes anew. The tree is built as a DOM parser builds it from a
-    // stream reader of the bytes, with its messages; a document past a
-    // bound of an entries file is refused before or after a syntax error as
-    // the walk of ReadBounds::checkXml() would refuse it, and leaves no
-    // tree. So is one whose texts and attribute values hold more than
+    // Reads bytes anew. The tree is built as a DOM parser without namespace
+    // processing builds it from a stream reader of the bytes (names as
+    // written, namespace declarations as attributes), with its messages; a
+    // document past a bound of an entries file (its nodes of every kind
+    // counted as elements) is refused before or after a syntax error as the
+    // walk of ReadBounds::checkXml() would refuse it, and leaves no tree. So
+    // is one whose texts, attribute values and names hold more than
     // ReadBounds::maxCharacters characters.
     Result read(const QByteArray& bytes);
     // No document: before the first read, after a refusal or clear().
@@ -141,8 +143,8 @@ private:
     // A text node of the characters from start to the end of characters.
     void appendText(int start);
     void appendAttribute(int name, const QString& value);
-    // Whether the texts and attribute values so far are within the bound
-    // of their characters.
+    // Whether the texts, attribute values and names so far are within the
+    // bound of their characters.
     bool withinCharacters() const;
 
     // The index of the name; -1 when no element or attribute of the
@@ -168,6 +170,7 @@ private:
     std::vector<Node> nodes;
     std::vector<Attribute> attributes;
     qint64 attributeCharacters = 0;
+    qint64 nameCharacters = 0;  // of the names, each once
     // The characters of all texts, one after the other.
     QString characters;
     std::vector<QString> names;

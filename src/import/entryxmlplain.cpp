@@ -245,6 +245,8 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
     ReadBounds::XmlCounter counter;
+    // Set once the nodes kept are past their bound.
+    bool tooMany = false;
     PlainNames known;
     // Open elements' names as written, for their end tags.
     std::vector<std::pair<const char*, int>> openNames;
@@ -319,6 +321,7 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
             return false;
         }
         append(Other, none);
+        tooMany = counter.node() != ReadBounds::XmlWithinBounds;
         return true;
     };
     // What lies outside the root element: blanks, comments, instructions.
@@ -329,6 +332,8 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
                 return true;
             if (!commentOrInstruction())
                 return false;
+            if (tooMany)
+                return true;
         }
     };
 
@@ -369,7 +374,13 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         p += 2;
         append(Other, none);
     }
-    if (!outside() || p == end)
+    if (!outside())
+        return false;
+    if (tooMany) {
+        result.outcome = TooLarge;
+        return true;
+    }
+    if (p == end)
         return false;
 
     // The root element and everything in it.
@@ -408,7 +419,7 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
             if (std::memchr(start, '\r', size_t(close - start)))
                 return false;
             appendText(text);
-            if (!withinCharacters()) {
+            if (counter.node() != ReadBounds::XmlWithinBounds || !withinCharacters()) {
                 result.outcome = TooLarge;
                 return true;
             }
@@ -433,6 +444,10 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         if (p + 1 != end && (p[1] == '!' || p[1] == '?')) {
             if (!commentOrInstruction())
                 return false;
+            if (tooMany) {
+                result.outcome = TooLarge;
+                return true;
+            }
             continue;
         }
         // A start tag.
@@ -477,6 +492,7 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         if (empty && (p + 1 == end || p[1] != '>'))
             return false;
         p += empty ? 2 : 1;
+        const int elementIndex = nameIndex(elementName, elementLength);
         ReadBounds::XmlCheck check = counter.startElement(int(attributes.size()) - firstAttribute);
         if (check == ReadBounds::XmlWithinBounds && !withinCharacters())
             check = ReadBounds::XmlTooLarge;
@@ -484,7 +500,7 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
             result.outcome = check == ReadBounds::XmlTooDeep ? TooDeep : TooLarge;
             return true;
         }
-        openElement(nameIndex(elementName, elementLength), firstAttribute);
+        openElement(elementIndex, firstAttribute);
         openNames.emplace_back(elementName, elementLength);
         if (empty) {
             open.pop_back();
@@ -493,7 +509,13 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         }
     } while (!openNames.empty());
 
-    if (!outside() || p != end)
+    if (!outside())
+        return false;
+    if (tooMany) {
+        result.outcome = TooLarge;
+        return true;
+    }
+    if (p != end)
         return false;
     open.clear();
     result = Result();

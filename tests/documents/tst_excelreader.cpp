@@ -170,6 +170,7 @@ private slots:
     void countsCoverTheData_data();
     void countsCoverTheData();
     void libreOfficeConversion();
+    void fileClosedOnceOpened();
 
 private:
     QString xlsxPath;
@@ -852,6 +853,25 @@ void TestExcelReader::libreOfficeConversion()
     QCOMPARE(reader->cell(2, 1), QVariant("Verein"));
     QCOMPARE(reader->cell(3, 0), QVariant(true));
     QCOMPARE(reader->cell(4, 1), QVariant(2.5));
+}
+
+// The reader has what it answers from once it is open: no descriptor of
+// the file stays open, and the file may go. A sheet past the bounds is
+// still refused when it is selected.
+void TestExcelReader::fileClosedOnceOpened()
+{
+    const QString path = tempFilePath("closed.xlsx");
+    QVERIFY(writeTestFile(path, xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(nested(100000))}})));
+    const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
+    QVERIFY(reader);
+    QCOMPARE(openDescriptors(path), 0);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(reader->selectSheet(0));
+    QCOMPARE(reader->cell(0, 0), QVariant(1.0));
+    QVERIFY(!reader->selectSheet(1));
+    QCOMPARE(reader->refusal(),
+             QStringLiteral("Die Datei <b>%1</b> ist beschädigt oder zu tief verschachtelt.")
+                 .arg(QDir::toNativeSeparators(path)));
 }
 
 JORV_TEST_MAIN(TestExcelReader)

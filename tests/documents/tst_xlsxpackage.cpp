@@ -111,6 +111,8 @@ private slots:
     void treeRefusesBadXml();
     void attributesOfOneTag_data();
     void attributesOfOneTag();
+    void memoryOfATree_data();
+    void memoryOfATree();
     void childrenInSchemaOrder();
     void spreadsheetText_data();
     void spreadsheetText();
@@ -281,6 +283,44 @@ void TestXlsxPackage::attributesOfOneTag()
     QCOMPARE(error.isEmpty(), !refused);
     if (!refused)
         QVERIFY(tree.root);
+}
+
+// A tree counts what it keeps against its memory: a value written over and
+// over is kept once, values of their own each take their bytes, past the
+// bound the document is refused.
+void TestXlsxPackage::memoryOfATree_data()
+{
+    QTest::addColumn<bool>("ownValues");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one value for all") << false << false;
+    QTest::newRow("values of their own, past the memory") << true << true;
+}
+
+void TestXlsxPackage::memoryOfATree()
+{
+    QFETCH(bool, ownValues);
+    QFETCH(bool, refused);
+    // One more element than the memory holds when every value is its own.
+    const qint64 elementBytes = XmlTree::nodeBytes + XmlTree::attributeListBytes + 2 * XmlTree::attributeBytes
+                                + 2 * XmlTree::stringBytes(12);
+    const int elements = int(XmlTree::maxBytes / elementBytes) + 1;
+    QByteArray xml = "<r>";
+    xml.reserve(elements * 40);
+    for (int i = 0; i < elements; ++i) {
+        const auto value = [&](int n) { return QByteArray::number(ownValues ? n : 0).rightJustified(12, '0'); };
+        xml += "<e a=\"" + value(2 * i) + "\" b=\"" + value(2 * i + 1) + "\"/>";
+    }
+    xml += "</r>";
+    XmlTree tree;
+    QCOMPARE(tree.parse(xml), !refused);
+    QCOMPARE(tree.pastBounds(), refused);
+    if (!refused) {
+        QCOMPARE(int(tree.root->children.size()), elements);
+        QCOMPARE(tree.root->children.back()->attribute("b"), QString("000000000000"));
+        // Changing one value leaves the others as they were.
+        tree.root->children.front()->setAttribute("b", "1");
+        QCOMPARE(tree.root->children.back()->attribute("b"), QString("000000000000"));
+    }
 }
 
 void TestXlsxPackage::childrenInSchemaOrder()

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+
+#include <functional>
 
 namespace Hostile {
 
@@ -39,12 +42,87 @@ enum Kind {
     RepeatedSheets,
     // An entries file whose attribute value begins with U+FEFF.
     ByteOrderMarkInValue,
+    // An entries file whose document type declares one attribute list of
+    // 50,000 default attributes.
+    AttributeDefaults,
+    // A registration file whose document type holds 200,000 attribute-list
+    // declarations.
+    AttributeLists,
+    // A compressed entries file whose document type declares 1,100,000
+    // external entities.
+    ExternalEntities,
+    // An entries file whose document type names only an external
+    // identifier, a file beside it that is not to be read.
+    ExternalDocumentType,
+    // Compressed entries files of one node more than an entries file may
+    // hold: comments (the plain reading), instructions (the stream
+    // reading), one-character CDATA sections.
+    Comments,
+    Instructions,
+    CDataSections,
+    // A registration file of one node more than the bound, comments.
+    RegistrationComments,
+    // An entries file of elements holding a text each, one node more than
+    // the bound with the texts.
+    Texts,
+    // A compressed entries file of six elements whose names are 30 MiB each.
+    LongNames,
+    // A compressed entries file of 64,000 distinct attribute names of 3,000
+    // characters.
+    LongAttributeNames,
+    // A compressed entries file of 140,000 distinct element names of 240
+    // characters: names that pass the bound of characters together.
+    ManyNames,
+    // An entries file with a character reference of 300 digits.
+    LongReference,
+    // A compressed entries file of elements of one name of 256 characters:
+    // names written past the bound of characters.
+    RepeatedNames,
+    // An entries file of one reference more than a document may hold.
+    References,
+    // A compressed entries file of 250 nested elements that each declare
+    // 256 namespace prefixes, then 700,000 empty elements.
+    NamespaceNest,
+    // The same nest in a registration file.
+    RegistrationNamespaceNest,
+    // The same nest in the shared strings and the sheet of a workbook.
+    WorkbookNamespaceNest,
+    // A workbook whose parts write every element with the prefix "x" of the
+    // spreadsheet namespace: the number 1 in A1, the shared string "Anna" in
+    // B1.
+    PrefixedWorkbook,
+    // A workbook whose shared strings hold one element more than a
+    // workbook's nodes.
+    SharedStringsElements,
+    // A workbook whose shared strings hold 8,000 elements of 256 attributes.
+    SharedStringsAttributes,
+    // A workbook whose sheet holds one element more than the sheets of a
+    // workbook may.
+    SheetElements,
+    // A workbook whose workbook part holds a million comments, which its
+    // reader walks and drops.
+    WorkbookComments,
+    // A UTF-16 entries file of 300 entries whose last club name holds an
+    // unpaired surrogate.
+    UnpairedSurrogate,
+    // An entries file with a UTF-8 byte-order mark that declares ISO-8859-1
+    // and is written in it.
+    MarkAgainstDeclaration,
 };
-constexpr int kinds = ByteOrderMarkInValue;
+constexpr int kinds = MarkAgainstDeclaration;
 
 // The file's name suffix ("xml", "xqz", "xlsx", "xls") and content.
 QString suffix(Kind kind);
 QByteArray file(Kind kind);
+// Whether the file is a registration of the federation (else an entries
+// file or a workbook, as its suffix tells).
+bool isRegistration(Kind kind);
+// The file in UTF-8 that a file of the kind holding what cannot be decoded
+// is read as: a byte-order mark, its characters with the declaration's
+// encoding blanked, and a byte that no UTF-8 holds in place of what cannot
+// be decoded (for a declaration against the byte-order mark, of all after
+// the declaration); empty for other kinds.
+QByteArray damagedUtf8(Kind kind);
 
 // A compressed entries file (a 4-byte big-endian length, then a zlib stream)
 // of head, count bytes of filler and tail, made without holding the
@@ -56,5 +134,16 @@ QByteArray compressedEntries(const QByteArray& head, qint64 count, char filler, 
 // An entries file of n entries of club "RV Adler", one athlete each ("Anna
 // Berger" in the first), each with one exercise; extra goes before them.
 QByteArray entries(int n, const QByteArray& extra = QByteArray());
+// A registration file of n entries of club "RV Adler" in the same way.
+QByteArray registration(int n, const QByteArray& extra = QByteArray());
+// The parts of a workbook of one sheet (A1 holds 1, the shared strings
+// "x"), changed as given.
+QByteArray workbook(const std::function<void(QMap<QString, QByteArray>&)>& change);
+// depth elements "n" nested, each declaring prefixes "p0" ... of its own,
+// around inner.
+QByteArray namespaceNest(int depth, int prefixes, const QByteArray& inner);
+// The part with every element named with the prefix "x" of the namespace
+// its root declares as default.
+QByteArray prefixed(const QByteArray& part);
 
 } // namespace Hostile

@@ -146,6 +146,8 @@ private slots:
     void competitionSheet();
     void refusedWorkbooks_data();
     void refusedWorkbooks();
+    void noFileOpenWhileImporterLives_data();
+    void noFileOpenWhileImporterLives();
 };
 
 void TestCahkImport::versionMarker_data()
@@ -499,6 +501,30 @@ void TestCahkImport::refusedWorkbooks()
     QVERIFY(!import.import());
     QVERIFY(import.vereine.isEmpty() && import.sportler.isEmpty() && import.starter.isEmpty());
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestCahkImport::noFileOpenWhileImporterLives_data()
+{
+    importNewerLayout_data();
+}
+
+// The import dialog keeps its importer, and the importer its reader: the
+// workbook is read when the importer is made and no file stays open; the
+// file may go and the import still has all of it.
+void TestCahkImport::noFileOpenWhileImporterLives()
+{
+    QFETCH(QString, suffix);
+    const QString path = tempFilePath("entries." + suffix);
+    QVERIFY(writeBook(path, {figureTab(), newerEntry("E1"), newerEntry("E2", "TJ Sokol Brno")}));
+    CahkImport import(path);
+    QVERIFY(import.errorText.isEmpty());
+    QCOMPARE(openDescriptors(path), 0);
+    QVERIFY(QFile::remove(path));
+    QVERIFY2(import.import(), qPrintable(import.errorText));
+    QCOMPARE(import.sportler.size(), 2);
+    QCOMPARE(import.starter.size(), 2);
+    QCOMPARE(import.starter.at(1).figure(29), code(30));
+    QCOMPARE(import.getReglement(), 2022);
 }
 
 JORV_TEST_MAIN(TestCahkImport)

@@ -16,6 +16,7 @@
 #include "testmain.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tst_entryxml {
 
@@ -105,8 +106,8 @@ void treeLines(const Node& parent, int depth, QStringList& out)
 }
 
 // The DOM document of the bytes as the readers built it: bounds walked
-// first, then the tree from the stream reader; its lines, the error (or
-// "refused ...") last.
+// first, then the tree from the stream reader, neither processing
+// namespaces; its lines, the error (or "refused ...") last.
 QStringList domReading(const QByteArray& bytes)
 {
     switch (ReadBounds::checkXml(bytes)) {
@@ -119,6 +120,7 @@ QStringList domReading(const QByteArray& bytes)
     }
     QDomDocument document;
     QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
     QString message;
     int line = 0;
     int column = 0;
@@ -150,6 +152,37 @@ QStringList treeReading(const QByteArray& bytes)
     return out;
 }
 
+// The text in UTF-16 or UTF-32 of either order, after a byte-order mark.
+QByteArray encoded(const QString& text, int width, bool bigEndian)
+{
+    QByteArray out;
+    const auto unit = [&](uint value) {
+        for (int i = 0; i < width; ++i)
+            out += char((value >> (8 * (bigEndian ? width - 1 - i : i))) & 0xff);
+    };
+    unit(0xfeff);
+    if (width == 2) {
+        for (const QChar c : text)
+            unit(c.unicode());
+    } else {
+        for (const uint code : text.toUcs4())
+            unit(code);
+    }
+    return out;
+}
+
+// A declaration of the encoding, and the same as the reader reads it once
+// decoded: after a byte-order mark of UTF-8, the encoding blanked.
+QString declaring(const char* encoding)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+}
+
+QByteArray declaringNone(const char* encoding)
+{
+    return "\xef\xbb\xbf<?xml version=\"1.0\"" + QByteArray(int(std::strlen(encoding)) + 12, ' ') + "?>";
+}
+
 QByteArray nested(int depth, const QByteArray& inner = QByteArray())
 {
     return QByteArray("<n>").repeated(depth) + inner + QByteArray("</n>").repeated(depth);
@@ -175,6 +208,10 @@ private slots:
     void mutations();
     void charactersOfTheTree_data();
     void charactersOfTheTree();
+    void nodesOfEveryKind_data();
+    void nodesOfEveryKind();
+    void decoding_data();
+    void decoding();
     void search();
 };
 
@@ -242,6 +279,42 @@ void TestEntryXml::sameAsDom_data()
     QTest::newRow("attributes of one element at the bound")
         << "<a>" + attributeHeavyElements(ReadBounds::maxXmlElementAttributes, 2) + "</a>";
     QTest::newRow("one element of 100000 attributes") << "<a>" + attributeHeavyElements(100000, 1) + "</a>";
+    // A document type names its root and an external identifier, never
+    // fetched; an internal subset is refused whatever it declares.
+    QTest::newRow("document type of a system identifier") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a>x</a>");
+    QTest::newRow("document type of a public identifier")
+        << QByteArray("<!DOCTYPE a PUBLIC \"-//x//y\" 'a.dtd'><a/>");
+    QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE a []><a/>");
+    QTest::newRow("element declaration") << QByteArray("<!DOCTYPE a [<!ELEMENT a ANY>]><a/>");
+    QTest::newRow("notation declaration") << QByteArray("<!DOCTYPE a [<!NOTATION n SYSTEM 'n'>]><a/>");
+    QTest::newRow("external entity declaration") << QByteArray("<!DOCTYPE a [<!ENTITY e SYSTEM 'e'>]><a/>");
+    QTest::newRow("bracket in a literal") << QByteArray("<!DOCTYPE a SYSTEM \"[\"><a/>");
+    // Names and references up to the longest.
+    const QByteArray longest(ReadBounds::maxXmlNameLength, 'n');
+    QTest::newRow("names at the bound")
+        << "<" + longest + " " + longest + "=\"1\"><?" + longest + " x?></" + longest + ">";
+    QTest::newRow("element name past the bound") << "<" + longest + "n/>";
+    QTest::newRow("end tag name past the bound") << "<a></" + longest + "n>";
+    QTest::newRow("attribute name past the bound") << "<a " + longest + "n=\"1\"/>";
+    QTest::newRow("instruction target past the bound") << "<a><?" + longest + "n?></a>";
+    QTest::newRow("document type name past the bound") << "<!DOCTYPE " + longest + "n><a/>";
+    const QByteArray zeros(ReadBounds::maxXmlNameLength - 3, '0');
+    QTest::newRow("references at the bound") << "<a v=\"&#" + zeros + "65;\">&#" + zeros + "65;&" + longest + ";</a>";
+    QTest::newRow("character reference past the bound") << "<a>&#0" + zeros + "65;</a>";
+    QTest::newRow("reference in a value past the bound") << "<a v=\"&#0" + zeros + "65;\"/>";
+    QTest::newRow("entity reference past the bound") << "<a>&" + longest + "n;</a>";
+    // Namespace declarations are attributes as any other.
+    QTest::newRow("namespace declarations") << QByteArray("<a xmlns=\"urn:d\" xmlns:p=\"urn:p\" p:x=\"1\"><p:b/></a>");
+    QTest::newRow("namespace declared twice") << QByteArray("<a xmlns:p=\"u\" xmlns:p=\"v\"/>");
+    // Every node kept counts as an element.
+    QTest::newRow("comments past the nodes") << "<a>" + QByteArray("<!---->").repeated(int(ReadBounds::maxXmlElements)) + "</a>";
+    QTest::newRow("instructions past the nodes, stream reading")
+        << "<!DOCTYPE a><a>" + QByteArray("<?p?>").repeated(int(ReadBounds::maxXmlElements)) + "</a>";
+    QTest::newRow("texts past the nodes") << "<a>" + QByteArray("<b>x</b>").repeated(int(ReadBounds::maxXmlElements / 2)) + "</a>";
+    QTest::newRow("CDATA sections past the nodes")
+        << "<a>" + QByteArray("<![CDATA[x]]>").repeated(int(ReadBounds::maxXmlElements)) + "</a>";
+    QTest::newRow("comments before the root past the nodes")
+        << QByteArray("<!---->").repeated(int(ReadBounds::maxXmlElements) + 1) + "<a/>";
 }
 
 void TestEntryXml::sameAsDom()
@@ -281,19 +354,26 @@ void TestEntryXml::mutations()
     }
 }
 
-// The texts and attribute values of a tree hold no more characters than
-// the bound, on either reading (a document type leaves the plain one); no
-// single text is longer.
+// The texts, attribute values and names of a tree hold no more characters
+// than the bound, on either reading (a document type leaves the plain one);
+// no single text is longer.
 void TestEntryXml::charactersOfTheTree_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("refused");
     const int bound = int(ReadBounds::maxCharacters);
     const QByteArray half(bound / 2, 'x');
+    // The names "a" and "b", kept once each, take two characters.
+    const QByteArray beside = half.left(half.size() - 2);
     const QByteArray stream = "<!DOCTYPE a>";
-    QTest::newRow("texts at the bound") << "<a><b>" + half + "</b><b>" + half + "</b></a>" << false;
+    const QByteArray atBound = "<a><b>" + beside + "</b><b>" + half + "</b></a>";
+    QTest::newRow("texts and names at the bound") << atBound << false;
+    QTest::newRow("texts and names at the bound, stream reading") << stream + atBound << false;
     QTest::newRow("one text past the bound") << "<a><b>" + QByteArray(bound + 1, 'x') + "</b></a>" << true;
-    QTest::newRow("texts past the bound") << "<a><b>" + half + "</b><b>" + half + "x</b></a>" << true;
+    QTest::newRow("texts past the bound") << "<a><b>" + beside + "</b><b>" + half + "x</b></a>" << true;
+    QTest::newRow("a name past the bound") << "<a><b>" + beside + "</b><b>" + half + "</b><c/></a>" << true;
+    QTest::newRow("a name past the bound, stream reading")
+        << stream + "<a><b>" + beside + "</b><b>" + half + "</b><c/></a>" << true;
     const QByteArray textAndValues = "<a><b>" + half + "</b><c v=\"" + half + "\" w=\"x\"/></a>";
     QTest::newRow("a text and values past the bound") << textAndValues << true;
     QTest::newRow("a text and values past the bound, stream reading") << stream + textAndValues << true;
@@ -306,6 +386,91 @@ void TestEntryXml::charactersOfTheTree()
     EntryXml xml;
     QCOMPARE(xml.read(bytes).outcome, refused ? EntryXml::TooLarge : EntryXml::Read);
     QCOMPARE(xml.isNull(), refused);
+}
+
+// Nodes of every kind count as elements, the same on either reading and in
+// the walk of the bounds: elements, texts, comments and instructions up to
+// the bound are read, one more is refused.
+void TestEntryXml::nodesOfEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refused");
+    // Four nodes to a group, the root beside them.
+    const int groups = int((ReadBounds::maxXmlElements - 1) / 4);
+    const int rest = int(ReadBounds::maxXmlElements - 1) - 4 * groups;
+    const QByteArray body = QByteArray("<b>x</b><!----><?p?>").repeated(groups);
+    const QByteArray atBound = "<a>" + body + QByteArray("<c/>").repeated(rest) + "</a>";
+    const QByteArray past = "<a>" + body + QByteArray("<c/>").repeated(rest + 1) + "</a>";
+    QTest::newRow("at the bound") << atBound << false;
+    QTest::newRow("one past the bound") << past << true;
+    QTest::newRow("at the bound, stream reading") << "<!DOCTYPE a>" + atBound << false;
+    QTest::newRow("one past the bound, stream reading") << "<!DOCTYPE a>" + past << true;
+}
+
+void TestEntryXml::nodesOfEveryKind()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, refused);
+    EntryXml xml;
+    QCOMPARE(xml.read(bytes).outcome, refused ? EntryXml::TooLarge : EntryXml::Read);
+    QCOMPARE(ReadBounds::checkXml(bytes), refused ? ReadBounds::XmlTooLarge : ReadBounds::XmlWithinBounds);
+}
+
+// A document in another encoding is read as its characters in UTF-8 are;
+// what cannot be decoded is read as a damaged byte of UTF-8 in its place,
+// never as another character.
+void TestEntryXml::decoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("utf8");
+    const QString utf16 = declaring("UTF-16");
+    const QChar high(0xd800);
+    const QChar low(0xdc00);
+    QTest::newRow("unpaired high surrogate")
+        << encoded(utf16 + QStringLiteral("<a>x") + high + QStringLiteral("y</a>"), 2, false)
+        << declaringNone("UTF-16") + "<a>x\xffy</a>";
+    QTest::newRow("unpaired low surrogate in a value, big-endian")
+        << encoded(utf16 + QStringLiteral("<a v=\"x") + low + QStringLiteral("\"/>"), 2, true)
+        << declaringNone("UTF-16") + "<a v=\"x\xff\"/>";
+    QTest::newRow("surrogates in the wrong order")
+        << encoded(utf16 + QStringLiteral("<a>") + low + high + QStringLiteral("</a>"), 2, false)
+        << declaringNone("UTF-16") + "<a>\xff\xff</a>";
+    // The decoder takes a mebibyte at a time: the pair's first unit ends
+    // the first piece.
+    const int before = (1 << 19) - 2 - utf16.size() - 3;
+    const QString pair = QString::fromUcs4(U"\U0001F6B2");
+    QTest::newRow("pair across the decoder's pieces")
+        << encoded(utf16 + QStringLiteral("<a>") + QString(before, QLatin1Char('x')) + pair + QStringLiteral("</a>"), 2, false)
+        << declaringNone("UTF-16") + "<a>" + QByteArray(before, 'x') + pair.toUtf8() + "</a>";
+    QTest::newRow("replacement character")
+        << encoded(utf16 + QStringLiteral("<a>") + QChar(0xfffd) + QStringLiteral("</a>"), 2, false)
+        << declaringNone("UTF-16") + "<a>\xef\xbf\xbd</a>";
+    // The code of "#" replaced.
+    const QString hash = declaring("UTF-32") + QStringLiteral("<a>#</a>");
+    QTest::newRow("UTF-32 code beyond the last character")
+        << encoded(hash, 4, false).replace(QByteArray("#\0\0\0", 4), QByteArray("\0\0\x11\0", 4))
+        << declaringNone("UTF-32") + "<a>\xff</a>";
+    QTest::newRow("UTF-32 code of a surrogate")
+        << encoded(hash, 4, true).replace(QByteArray("\0\0\0#", 4), QByteArray("\0\0\xd8\0", 4))
+        << declaringNone("UTF-32") + "<a>\xff</a>";
+    QTest::newRow("unit cut off at the end")
+        << encoded(utf16 + QStringLiteral("<a/>"), 2, false) + "\n" << declaringNone("UTF-16") + "<a/>\xff";
+    QTest::newRow("byte that starts no character of Shift_JIS")
+        << declaring("Shift_JIS").toLatin1() + "<a>x\x81\x20y</a>" << declaringNone("Shift_JIS") + "<a>x\xff y</a>";
+    QTest::newRow("byte-order mark of UTF-8 declaring ISO-8859-1")
+        << "\xef\xbb\xbf" + declaring("ISO-8859-1").toLatin1() + "<a>M\xfcller</a>" << declaringNone("ISO-8859-1") + "\xff";
+    QTest::newRow("byte-order mark of UTF-16 declaring UTF-8")
+        << encoded(declaring("UTF-8") + QStringLiteral("<a/>"), 2, false) << declaringNone("UTF-8") + "\xff";
+    QTest::newRow("byte-order mark of UTF-16 declaring UTF-16LE")
+        << encoded(declaring("UTF-16LE") + QStringLiteral("<a>\u00fc</a>"), 2, false)
+        << declaringNone("UTF-16LE") + "<a>\xc3\xbc</a>";
+}
+
+void TestEntryXml::decoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, utf8);
+    QCOMPARE(treeReading(bytes), treeReading(utf8));
 }
 
 // The element search: the direct children first, then each child's tree

@@ -109,6 +109,18 @@ bool writeTestFile(const QString& path, const QByteArray& bytes)
            && file.write(bytes) == bytes.size();
 }
 
+int openDescriptors(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (!file.isEmpty() && descriptor.symLinkTarget() == file)
+            ++count;
+    }
+    return count;
+}
+
 QByteArray attributeHeavyElements(int attributes, int elements)
 {
     QByteArray element("<a");

@@ -29,6 +29,9 @@ void useTestSettings(const QString& applicationName);
 // Writes a file with these bytes, creating its folders; false on failure.
 bool writeTestFile(const QString& path, const QByteArray& bytes);
 
+// How many descriptors of this process have the file at path open.
+int openDescriptors(const QString& path);
+
 // Empty elements <a a0="x" a1="x" ...>, each carrying this many attributes,
 // repeated: little compressed, a tree of gigabytes once read whole.
 QByteArray attributeHeavyElements(int attributes, int elements);

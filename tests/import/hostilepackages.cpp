@@ -1,0 +1,812 @@
+#include "hostilepackages.h"
+
+#include "documents/biff8.h"
+#include "workbookfixtures.h"
+
+#include <zlib.h>
+
+#include <QMap>
+#include <QtEndian>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace HostilePackage {
+
+namespace {
+
+using Fixture::u16;
+using Fixture::u32;
+
+QByteArray u64(quint64 v)
+{
+    char b[8];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 8);
+}
+
+constexpr qint64 mebibyte = 1024 * 1024;
+
+// ---- zip files, written field by field ---------------------------------------------------
+
+QByteArray deflateRaw(const QByteArray& data)
+{
+    bool given = false;
+    return deflated(
+        [&] {
+            if (given)
+                return QByteArray();
+            given = true;
+            return data;
+        },
+        true);
+}
+
+struct ZipEntry
+{
+    QByteArray name;
+    QByteArray stored;  // the data as it stands in the file
+    quint16 method = 8;
+    quint16 flags = 0x0800;  // names in UTF-8
+    quint32 crc = 0;
+    quint64 compressedSize = 0;  // as the central directory says
+    quint64 size = 0;
+    QByteArray centralExtra;
+    QByteArray localExtra;
+    QByteArray comment;
+    int sharesDataOf = -1;  // the entry whose local header and data this one names
+    bool descriptor = false;  // sizes after the data, zeros in the local header
+    bool zip64 = false;       // sizes and offset in a zip64 extra field
+};
+
+// An entry of the bytes, deflated or stored.
+ZipEntry zipEntry(const QByteArray& name, const QByteArray& data, quint16 method = 8)
+{
+    ZipEntry e;
+    e.name = name;
+    e.method = method;
+    e.stored = method == 8 ? deflateRaw(data) : data;
+    e.crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    e.compressedSize = quint64(e.stored.size());
+    e.size = quint64(data.size());
+    return e;
+}
+
+struct ZipEnd
+{
+    qint64 statedCount = -1;  // the count the end record gives; -1 the true one
+    bool zip64 = false;
+    quint64 zip64Count = 0;  // of a zip64 end record; 0 the true one
+    QByteArray comment;
+};
+
+quint32 clipped(quint64 v, bool zip64)
+{
+    return zip64 || v >= 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(v);
+}
+
+QByteArray zipFile(const QVector<ZipEntry>& entries, const ZipEnd& end = ZipEnd())
+{
+    QByteArray file;
+    std::vector<quint64> offsets;
+    for (const ZipEntry& e : entries) {
+        if (e.sharesDataOf >= 0) {
+            offsets.push_back(offsets[size_t(e.sharesDataOf)]);
+            continue;
+        }
+        offsets.push_back(quint64(file.size()));
+        const bool sizesAfter = e.descriptor;
+        file += u32(0x04034b50) + u16(e.zip64 ? 45 : 20) + u16(e.flags | (sizesAfter ? 0x0008 : 0)) + u16(e.method)
+                + u16(0) + u16(0x21) + u32(sizesAfter ? 0 : e.crc)
+                + u32(sizesAfter ? 0 : clipped(e.compressedSize, e.zip64))
+                + u32(sizesAfter ? 0 : clipped(e.size, e.zip64)) + u16(quint16(e.name.size()))
+                + u16(quint16(e.localExtra.size())) + e.name + e.localExtra;
+        file += e.stored;
+        if (sizesAfter)
+            file += u32(0x08074b50) + u32(e.crc) + u32(quint32(e.stored.size())) + u32(quint32(e.size));
+    }
+    const quint64 directoryStart = quint64(file.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const ZipEntry& e = entries[i];
+        QByteArray extra = e.centralExtra;
+        if (e.zip64)
+            extra.prepend(u16(0x0001) + u16(24) + u64(e.size) + u64(e.compressedSize) + u64(offsets[size_t(i)]));
+        file += u32(0x02014b50) + u16(0x031E) + u16(e.zip64 ? 45 : 20) + u16(e.flags | (e.descriptor ? 0x0008 : 0))
+                + u16(e.method) + u16(0) + u16(0x21) + u32(e.crc) + u32(clipped(e.compressedSize, e.zip64))
+                + u32(clipped(e.size, e.zip64)) + u16(quint16(e.name.size())) + u16(quint16(extra.size()))
+                + u16(quint16(e.comment.size())) + u16(0) + u16(0) + u32(0)
+                + u32(clipped(offsets[size_t(i)], e.zip64)) + e.name + extra + e.comment;
+    }
+    const quint64 directorySize = quint64(file.size()) - directoryStart;
+    const quint64 count = end.statedCount >= 0 ? quint64(end.statedCount) : quint64(entries.size());
+    if (end.zip64) {
+        const quint64 zip64Count = end.zip64Count ? end.zip64Count : count;
+        const quint64 at = quint64(file.size());
+        file += u32(0x06064b50) + u64(44) + u16(45) + u16(45) + u32(0) + u32(0) + u64(zip64Count) + u64(zip64Count)
+                + u64(directorySize) + u64(directoryStart);
+        file += u32(0x07064b50) + u32(0) + u64(at) + u32(1);
+    }
+    const quint16 shortCount = end.zip64 ? 0xFFFF : quint16(std::min<quint64>(count, 0xFFFF));
+    file += u32(0x06054b50) + u16(0) + u16(0) + u16(shortCount) + u16(shortCount)
+            + u32(end.zip64 ? 0xFFFFFFFFu : quint32(directorySize)) + u32(end.zip64 ? 0xFFFFFFFFu : quint32(directoryStart))
+            + u16(quint16(end.comment.size())) + end.comment;
+    return file;
+}
+
+const QByteArray mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const QByteArray relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + mainNs + "\"><sheetData>" + rows
+           + "</sheetData></worksheet>";
+}
+
+QByteArray cellRow(int value)
+{
+    return "<row r=\"1\"><c r=\"A1\"><v>" + QByteArray::number(value) + "</v></c></row>";
+}
+
+QByteArray sheetName(int index)
+{
+    return "xl/worksheets/sheet" + QByteArray::number(index + 1) + ".xml";
+}
+
+// The parts of a workbook of sheets "S1", "S2", ... without their sheet
+// parts, whose names sheetName() gives.
+QByteArray rootRelationships()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+           "Id=\"rId1\" Type=\""
+           + relNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+// The workbook's relationships to its sheets, or all to the first one; and
+// to its styles.
+QByteArray workbookRelationships(int sheets, bool onePart, bool styles = false)
+{
+    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    if (styles)
+        rels += "<Relationship Id=\"rIdS\" Type=\"" + relNs + "/styles\" Target=\"styles.xml\"/>";
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relNs + "/worksheet\" Target=\"worksheets/sheet"
+                + (onePart ? QByteArray("1") : n) + ".xml\"/>";
+    }
+    return rels + "</Relationships>";
+}
+
+QByteArray workbookTypes(bool styles = false)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+           + QByteArray(styles ? "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                                 "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                               : "")
+           + "</Types>";
+}
+
+QVector<ZipEntry> workbookParts(int sheets, bool onePart = false)
+{
+    const QByteArray types = workbookTypes();
+    QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + mainNs + "\" xmlns:r=\""
+                          + relNs + "\"><sheets>";
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        workbook += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    }
+    workbook += "</sheets></workbook>";
+    return {zipEntry("[Content_Types].xml", types), zipEntry("_rels/.rels", rootRelationships()),
+            zipEntry("xl/workbook.xml", workbook),
+            zipEntry("xl/_rels/workbook.xml.rels", workbookRelationships(sheets, onePart))};
+}
+
+// A workbook of one sheet holding 1 in A1.
+QVector<ZipEntry> oneSheet()
+{
+    QVector<ZipEntry> entries = workbookParts(1);
+    entries << zipEntry(sheetName(0), sheetXml(cellRow(1)));
+    return entries;
+}
+
+// The workbook of one sheet and count more entries, each as made.
+QByteArray withEntries(qint64 count, const std::function<ZipEntry(int)>& made, const ZipEnd& end = ZipEnd())
+{
+    QVector<ZipEntry> entries = oneSheet();
+    const ZipEntry empty = zipEntry(QByteArray(), QByteArray(), 0);
+    for (int i = 0; i < count; ++i) {
+        ZipEntry e = made ? made(i) : empty;
+        if (e.name.isEmpty())
+            e.name = "x/" + QByteArray::number(i);
+        entries << e;
+    }
+    return zipFile(entries, end);
+}
+
+// Empty blocks of an extra field (an id no reader knows, no data).
+QByteArray emptyBlocks(qint64 blocks)
+{
+    return (u16(0xCAFE) + u16(0)).repeated(int(blocks));
+}
+
+// n MiB of rows without cells, or of blanks with a row at each MiB,
+// deflated as they are made.
+QByteArray emptyRows(qint64 mib, bool blanks)
+{
+    const QByteArray head = sheetXml(QByteArray()).replace("</sheetData></worksheet>", "");
+    const QByteArray tail = "</sheetData></worksheet>";
+    const QByteArray rows =
+        blanks ? "<row/>" + QByteArray(int(mebibyte) - 6, ' ') : QByteArray("<row/>").repeated(int(mebibyte / 6));
+    qint64 left = mib;
+    int stage = 0;
+    return deflated(
+        [&]() -> QByteArray {
+        if (stage == 0) {
+            stage = 1;
+            return head;
+        }
+        if (left > 0) {
+            --left;
+            return rows;
+        }
+        if (stage == 1) {
+            stage = 2;
+            return tail;
+        }
+        return QByteArray();
+        },
+        true);
+}
+
+// The entry of a sheet whose inflated part is n MiB of empty rows, its size
+// and check sum as given.
+ZipEntry emptyRowsSheet(const QByteArray& name, qint64 mib, bool blanks = false)
+{
+    ZipEntry e;
+    e.name = name;
+    e.stored = emptyRows(mib, blanks);
+    e.compressedSize = quint64(e.stored.size());
+    // The true size and sum: the rows are made again, piece by piece.
+    z_stream inflater{};
+    inflateInit2(&inflater, -15);
+    QByteArray buffer(1 << 20, '\0');
+    inflater.next_in = reinterpret_cast<Bytef*>(e.stored.data());
+    inflater.avail_in = uInt(e.stored.size());
+    uLong sum = crc32(0, nullptr, 0);
+    quint64 size = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        inflater.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        inflater.avail_out = uInt(buffer.size());
+        status = inflate(&inflater, Z_NO_FLUSH);
+        const uInt made = uInt(buffer.size()) - inflater.avail_out;
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(buffer.constData()), made);
+        size += made;
+    }
+    inflateEnd(&inflater);
+    e.crc = quint32(sum);
+    e.size = size;
+    return e;
+}
+
+QByteArray zipConstruct(const QString& c, qint64 n)
+{
+    if (c == QLatin1String("zip-entries"))
+        return withEntries(n, nullptr);
+    if (c == QLatin1String("zip-count-lies")) {
+        ZipEnd end;
+        end.statedCount = 0;
+        return withEntries(n, nullptr, end);
+    }
+    if (c == QLatin1String("zip64-entries")) {
+        ZipEnd end;
+        end.zip64 = true;
+        return withEntries(n, nullptr, end);
+    }
+    if (c == QLatin1String("zip64-count")) {
+        ZipEnd end;
+        end.zip64 = true;
+        end.zip64Count = quint64(1) << n;
+        return withEntries(0, nullptr, end);
+    }
+    if (c == QLatin1String("zip-names")) {
+        return withEntries(2000, [n](int i) {
+            ZipEntry e = zipEntry(QByteArray(), QByteArray(), 0);
+            const QByteArray number = QByteArray::number(i);
+            e.name = "x/" + number + QByteArray(int(std::max<qint64>(0, n - 2 - number.size())), 'n');
+            return e;
+        });
+    }
+    if (c == QLatin1String("zip-extra")) {
+        const QByteArray extra = emptyBlocks(16383);
+        return withEntries(n, [&](int) {
+            ZipEntry e = zipEntry(QByteArray(), QByteArray(), 0);
+            e.centralExtra = extra;
+            return e;
+        });
+    }
+    if (c == QLatin1String("zip-comments")) {
+        const QByteArray comment(int(n), 'c');
+        ZipEnd end;
+        end.comment = comment;
+        return withEntries(
+            2000,
+            [&](int) {
+                ZipEntry e = zipEntry(QByteArray(), QByteArray(), 0);
+                e.comment = comment;
+                return e;
+            },
+            end);
+    }
+    QVector<ZipEntry> entries = workbookParts(1);
+    ZipEntry sheet = zipEntry(sheetName(0), sheetXml(cellRow(1)));
+    if (c == QLatin1String("zip-local-extra")) {
+        sheet.localExtra = emptyBlocks(n / 4);
+    } else if (c == QLatin1String("zip-methods")) {
+        sheet = zipEntry(sheetName(0), sheetXml(cellRow(1)), n == 0 ? 0 : 8);
+        if (n != 0 && n != 8)
+            sheet.method = quint16(n);
+    } else if (c == QLatin1String("zip-descriptor")) {
+        sheet.descriptor = true;
+        if (n == 1) {
+            sheet.compressedSize = 0x7FFFFFFF;
+            sheet.size = 0x7FFFFFFF;
+        }
+    } else if (c == QLatin1String("zip-sizes")) {
+        sheet.zip64 = true;
+        sheet.size = quint64(1) << n;
+        sheet.compressedSize = quint64(1) << n;
+    } else if (c == QLatin1String("zip-ratio") || c == QLatin1String("zip-ratio-blanks")) {
+        sheet = emptyRowsSheet(sheetName(0), n, c.endsWith(QLatin1String("blanks")));
+    } else if (c == QLatin1String("zip-overlap")) {
+        entries = workbookParts(int(n));
+        entries << emptyRowsSheet(sheetName(0), 99, true);
+        const int first = entries.size() - 1;
+        for (int i = 1; i < n; ++i) {
+            ZipEntry e = entries[first];
+            e.name = sheetName(i);
+            e.stored.clear();
+            e.sharesDataOf = first;
+            entries << e;
+        }
+        return zipFile(entries);
+    } else if (c == QLatin1String("zip-sheets")) {
+        // n sheets, each of its own relationship, all to the one sheet part.
+        entries = workbookParts(int(n), true);
+    } else if (c == QLatin1String("zip-relationships")) {
+        // The package's and the workbook's relationships, each n of another
+        // kind before the ones that count.
+        QByteArray others;
+        for (qint64 i = 0; i < n; ++i)
+            others += "<Relationship Id=\"x" + QByteArray::number(i) + "\" Type=\"o\" Target=\"o\"/>";
+        for (ZipEntry& e : entries) {
+            if (e.name.endsWith(".rels")) {
+                const QByteArray start = "package/2006/relationships\">";
+                QByteArray rels = e.name == "_rels/.rels" ? rootRelationships() : workbookRelationships(1, false);
+                rels.insert(rels.indexOf(start) + start.size(), others);
+                e = zipEntry(e.name, rels);
+            }
+        }
+    } else if (c == QLatin1String("zip-styles") || c == QLatin1String("zip-office-styles")) {
+        // Styles of n cell formats, the sheet's cell of the first one.
+        QByteArray styles;
+        if (c == QLatin1String("zip-styles")) {
+            styles = "<cellXfs>" + QByteArray("<xf numFmtId=\"0\"/>").repeated(int(n)) + "</cellXfs>";
+        } else {
+            // As a spreadsheet program writes a workbook whose styles grew
+            // over the years: every cell style of a format of its own, the
+            // cell formats of every attribute, every other one aligned.
+            QByteArray styleFormats;
+            QByteArray formats;
+            QByteArray cellStyles;
+            for (qint64 i = 0; i < n; ++i) {
+                const QByteArray at = QByteArray::number(i);
+                const QByteArray font = QByteArray::number(i % 1000);
+                styleFormats += "<xf numFmtId=\"0\" fontId=\"" + font
+                                + "\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"0\" applyBorder=\"0\" "
+                                  "applyAlignment=\"0\" applyProtection=\"0\"/>";
+                const QByteArray format = "<xf numFmtId=\"" + QByteArray::number(i % 200) + "\" fontId=\"" + font
+                                          + "\" fillId=\"0\" borderId=\"0\" xfId=\"" + at
+                                          + "\" applyNumberFormat=\"1\" applyFont=\"1\" applyAlignment=\"1\"";
+                formats += i % 2 ? format + "><alignment horizontal=\"center\" vertical=\"top\"/></xf>" : format + "/>";
+                cellStyles += "<cellStyle name=\"Normal " + at + " 2\" xfId=\"" + at + "\"/>";
+            }
+            styles = "<cellStyleXfs>" + styleFormats + "</cellStyleXfs><cellXfs>" + formats + "</cellXfs><cellStyles>"
+                     + cellStyles + "</cellStyles>";
+        }
+        entries[0] = zipEntry(entries[0].name, workbookTypes(true));
+        entries[3] = zipEntry(entries[3].name, workbookRelationships(1, false, true));
+        entries << zipEntry("xl/styles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"" + mainNs
+                                                 + "\">" + styles + "</styleSheet>");
+    } else if (c == QLatin1String("zip-duplicates")) {
+        entries << sheet;
+        sheet = zipEntry(n == 1 ? sheetName(0).toUpper() : sheetName(0), sheetXml(cellRow(2)));
+    }
+    entries << sheet;
+    return zipFile(entries);
+}
+
+// ---- compound files and BIFF8 records ---------------------------------------------------
+
+QByteArray xlsStream(const QByteArray& globalsRecords, const QByteArray& sheetRecords)
+{
+    return Fixture::workbookStream({}, {0}, globalsRecords, {{QStringLiteral("S"), sheetRecords}});
+}
+
+QByteArray numberCell(int row, int column, double value)
+{
+    Fixture::Biff b;
+    b.record(0x0203, Fixture::cellHeader(row, column, 0) + Fixture::f64(value));
+    return b.stream;
+}
+
+void put32(QByteArray& bytes, qint64 at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+quint32 get32(const QByteArray& bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// A directory entry of the compound file format.
+QByteArray directoryEntry(const QString& name, quint8 type, quint32 start, quint32 size)
+{
+    QByteArray entry(128, '\0');
+    for (int i = 0; i < name.size() && i < 31; ++i)
+        qToLittleEndian(name[i].unicode(), entry.data() + 2 * i);
+    qToLittleEndian(quint16(2 * (std::min(int(name.size()), 31) + 1)), entry.data() + 64);
+    entry[66] = char(type);
+    entry[67] = 1;
+    put32(entry, 68, 0xFFFFFFFF);
+    put32(entry, 72, 0xFFFFFFFF);
+    put32(entry, 76, 0xFFFFFFFF);
+    put32(entry, 116, start);
+    put32(entry, 120, size);
+    return entry;
+}
+
+// A compound file whose one stream holds the workbook stream (padded to
+// sectors) and then the rest; header fields and directory entries are then
+// set as the construct needs. Sector i of the stream is sector i of the
+// file.
+QByteArray compoundWith(const QByteArray& workbook, const QByteArray& rest, int* restSector)
+{
+    QByteArray stream = workbook;
+    if (stream.size() < 4096)
+        stream.append(4096 - stream.size(), '\0');
+    if (stream.size() % 512)
+        stream.append(512 - stream.size() % 512, '\0');
+    *restSector = stream.size() / 512;
+    return CompoundFile::build(QStringLiteral("Filler"), stream + rest);
+}
+
+// A compound file of one stream in sectors of 2^shift bytes, no mini
+// stream: header, the stream, one directory sector, the FAT.
+QByteArray compoundOfSectors(int shift, QByteArray stream)
+{
+    const int sector = 1 << shift;
+    const int perSector = sector / 4;
+    const quint32 size = quint32(std::max(stream.size(), 4096));
+    stream.append(int((size + sector - 1) / sector * sector) - stream.size(), '\0');
+    const int streamSectors = stream.size() / sector;
+    int fatSectors = 1;
+    while ((streamSectors + 1 + fatSectors + perSector - 1) / perSector > fatSectors)
+        ++fatSectors;
+    QByteArray header(sector, '\0');
+    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    qToLittleEndian(quint16(0x3E), header.data() + 24);
+    qToLittleEndian(quint16(shift == 12 ? 4 : 3), header.data() + 26);
+    qToLittleEndian(quint16(0xFFFE), header.data() + 28);
+    qToLittleEndian(quint16(shift), header.data() + 30);
+    qToLittleEndian(quint16(6), header.data() + 32);
+    put32(header, 44, quint32(fatSectors));
+    put32(header, 48, quint32(streamSectors));
+    put32(header, 56, 4096);
+    put32(header, 60, 0xFFFFFFFE);
+    put32(header, 68, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        put32(header, 76 + 4 * i, i < fatSectors ? quint32(streamSectors + 1 + i) : 0xFFFFFFFF);
+    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0);
+    directory += directoryEntry(QStringLiteral("Workbook"), 2, 0, size);
+    directory.append(sector - directory.size(), '\0');
+    QByteArray fat(fatSectors * sector, '\xFF');
+    for (int i = 0; i < streamSectors; ++i)
+        put32(fat, 4 * i, i + 1 < streamSectors ? quint32(i + 1) : 0xFFFFFFFE);
+    put32(fat, 4 * streamSectors, 0xFFFFFFFE);
+    for (int i = 0; i < fatSectors; ++i)
+        put32(fat, 4 * (streamSectors + 1 + i), 0xFFFFFFFD);
+    return header + stream + directory + fat;
+}
+
+QByteArray fillerRecords(qint64 bytes)
+{
+    const QByteArray record = u16(0x1111) + u16(8220) + QByteArray(8220, 'f');
+    return record.repeated(int(bytes / record.size()));
+}
+
+QByteArray xlsConstruct(const QString& c, qint64 n)
+{
+    const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
+    if (c == QLatin1String("cfb-stream")) {
+        // Filler records between the globals' BOF and the rest.
+        QByteArray stream = good;
+        const int afterBof = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
+        // The stream and its FAT take the n MiB.
+        const QByteArray filler = fillerRecords(n * mebibyte / 129 * 128 - 65536);
+        stream.insert(afterBof, filler);
+        // The sheet moved by the filler.
+        for (int at = 0; at + 4 <= stream.size();) {
+            const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
+            const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            if (id == 0x0085)
+                put32(stream, at + 4, get32(stream, at + 4) + quint32(filler.size()));
+            at += 4 + length;
+        }
+        return CompoundFile::build(QStringLiteral("Workbook"), stream);
+    }
+    if (c == QLatin1String("cfb-fat")) {
+        // Every sector is named a FAT sector: the header's 109, then one
+        // DIFAT sector naming the first FAT sector, and itself as the next.
+        QByteArray file = CompoundFile::build(QStringLiteral("Workbook"), good);
+        const quint32 firstFat = get32(file, 76);
+        const qint64 size = std::max<qint64>(n * mebibyte, file.size() + 1024);
+        QByteArray difat(512, '\0');
+        for (int k = 0; k < 127; ++k)
+            put32(difat, 4 * k, firstFat);
+        const quint32 difatSector = quint32(file.size() / 512 - 1);
+        put32(difat, 4 * 127, difatSector);
+        file += difat;
+        file.append(int(size - file.size()) / 512 * 512, '\0');
+        const quint32 sectors = quint32(file.size() / 512 - 1);
+        for (int i = 0; i < 109; ++i)
+            put32(file, 76 + 4 * i, firstFat);
+        put32(file, 44, sectors);
+        put32(file, 68, difatSector);
+        put32(file, 72, 1);
+        return file;
+    }
+    if (c == QLatin1String("cfb-directory")) {
+        // The directory runs from the sector after the workbook to the end:
+        // the root, the workbook, then streams named at length.
+        const qint64 entries = std::max<qint64>(n, 2);
+        QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0);
+        directory += directoryEntry(QStringLiteral("Workbook"), 2, 0, quint32(std::max(good.size(), 4096)));
+        const QByteArray filler = directoryEntry(QString(31, QLatin1Char('d')), 2, 0, 4096);
+        directory += filler.repeated(int(entries - 2));
+        int at = 0;
+        QByteArray file = compoundWith(good, directory, &at);
+        put32(file, 48, quint32(at));
+        return file;
+    }
+    if (c == QLatin1String("cfb-ministream")) {
+        // The workbook in the mini stream, which takes half the file; its
+        // mini FAT the other half.
+        const qint64 half = std::max<qint64>(n * mebibyte / 2 / 129 * 128 / 512 * 512 - 32768, 8192);
+        QByteArray mini = good;
+        mini.append(int(half - mini.size()), '\0');
+        const int miniSectors = int(half / 64);
+        QByteArray miniFat(int(half), '\0');
+        const int workbookSectors = (good.size() + 63) / 64;
+        for (int i = 0; i < int(half / 4); ++i)
+            put32(miniFat, 4 * i,
+                  i + 1 < workbookSectors ? quint32(i + 1) : i < miniSectors ? 0xFFFFFFFEu : 0xFFFFFFFFu);
+        int at = 0;
+        QByteArray file = compoundWith(QByteArray(512, '\0'), mini + miniFat, &at);
+        const quint32 directorySector = get32(file, 48);
+        const qint64 directory = (qint64(directorySector) + 1) * 512;
+        file.replace(int(directory), 128, directoryEntry(QStringLiteral("Root Entry"), 5, quint32(at), quint32(mini.size())));
+        file.replace(int(directory + 128), 128, directoryEntry(QStringLiteral("Workbook"), 2, 0, quint32(good.size())));
+        put32(file, 56, 4096 * 16);  // every stream of the workbook's size is in the mini stream
+        put32(file, 60, quint32(at + mini.size() / 512));
+        put32(file, 64, quint32(miniFat.size() / 512));
+        return file;
+    }
+    if (c == QLatin1String("cfb-sectors"))
+        return compoundOfSectors(int(n), good);
+    if (c == QLatin1String("biff-continue")) {
+        // A format code of 65535 characters, then CONTINUE records of
+        // filler: all one record's data.
+        Fixture::Biff globals;
+        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + QByteArray(8000, 'f'));
+        const QByteArray piece = QByteArray(1, '\0') + QByteArray(8200, 'f');
+        const qint64 pieces = n * mebibyte / 130 * 128 / (piece.size() + 4);
+        for (qint64 i = 0; i < pieces; ++i)
+            globals.record(0x003C, piece);
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
+    }
+    if (c == QLatin1String("biff-sst")) {
+        // n strings of 16 characters in an SST and its CONTINUE records,
+        // each string whole in one of them.
+        constexpr int stringBytes = 19;  // length, flags, 16 digits
+        QByteArray strings(int(n * stringBytes), '0');
+        QVector<int> breaks;
+        int inRecord = 8;
+        for (qint64 i = 0; i < n; ++i) {
+            char* s = strings.data() + i * stringBytes;
+            qToLittleEndian(quint16(16), s);
+            s[2] = '\0';
+            for (qint64 v = i, digit = 18; v > 0; v /= 10, --digit)
+                s[digit] = char('0' + v % 10);
+            if (inRecord + stringBytes > 8224) {
+                breaks << int(i * stringBytes);
+                inRecord = 0;
+            }
+            inRecord += stringBytes;
+        }
+        Fixture::Biff sst;
+        int from = 0;
+        for (int b = 0; b <= breaks.size(); ++b) {
+            const int to = b < breaks.size() ? breaks[b] : strings.size();
+            const QByteArray body = strings.mid(from, to - from);
+            if (b == 0)
+                sst.record(0x00FC, u32(quint32(n)) + u32(quint32(n)) + body);
+            else
+                sst.record(0x003C, body);
+            from = to;
+        }
+        Fixture::Biff cell;
+        cell.record(0x00FD, Fixture::cellHeader(0, 0, 0) + u32(0));
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(sst.stream, cell.stream));
+    }
+    if (c == QLatin1String("biff-formats")) {
+        Fixture::Biff globals;
+        const QByteArray code(8216, 'f');
+        const qint64 records = n * mebibyte / (code.size() + 9);
+        for (qint64 i = 0; i < records; ++i)
+            globals.record(0x041E, u16(quint16(i)) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
+    }
+    if (c == QLatin1String("biff-formatted")) {
+        // The custom format of the one cell format: a code of 65,535
+        // characters in a FORMAT record and its CONTINUE records.
+        Fixture::Biff globals;
+        const QByteArray code(65535, '0');
+        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + code.left(8000));
+        for (int at = 8000; at < code.size(); at += 8000)
+            globals.record(0x003C, QByteArray(1, '\0') + code.mid(at, 8000));
+        Fixture::Biff cells;
+        for (qint64 i = 0; i < n; ++i)
+            cells.record(0x0203, Fixture::cellHeader(int(i / 100), int(i % 100), 0) + Fixture::f64(double(i + 1)));
+        return CompoundFile::build(QStringLiteral("Workbook"),
+                                   Fixture::workbookStream({}, {164}, globals.stream, {{QStringLiteral("S"), cells.stream}}));
+    }
+    if (c == QLatin1String("biff-sheets")) {
+        QVector<Fixture::XlsSheet> sheets;
+        const QByteArray cell = numberCell(0, 0, 1);
+        for (qint64 i = 0; i < n; ++i)
+            sheets.append({QStringLiteral("S%1").arg(i), cell});
+        return CompoundFile::build(QStringLiteral("Workbook"), Fixture::workbookStream({}, {0}, QByteArray(), sheets));
+    }
+    if (c == QLatin1String("biff-cells")) {
+        // Rows of 256 RK numbers.
+        Fixture::Biff records;
+        for (qint64 done = 0, row = 0; done < n; ++row) {
+            const int count = int(std::min<qint64>(256, n - done));
+            QByteArray cells = u16(quint16(row)) + u16(0);
+            for (int column = 0; column < count; ++column)
+                cells += u16(0) + u32(quint32(column) << 2 | 2);
+            records.record(0x00BD, cells + u16(quint16(count - 1)));
+            done += count;
+        }
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
+    }
+    return QByteArray();
+}
+
+struct Sizes
+{
+    const char* name;
+    qint64 largest;
+    qint64 refused;
+};
+
+// The sizes of the benchmark: the largest accepted and the least refused
+// (-1: none, as nothing of the kind is refused, or nothing read).
+const Sizes sizes[] = {
+    {"zip-entries", 4091, 400000},
+    {"zip-count-lies", 4091, 400000},
+    {"zip64-entries", 4091, 400000},
+    {"zip64-count", 12, 40},
+    {"zip-names", 478, 500},
+    {"zip-extra", 15, 16},
+    {"zip-comments", 472, 500},
+    {"zip-local-extra", 65532, -1},
+    {"zip-methods", 8, 99},
+    {"zip-descriptor", 0, 1},
+    {"zip-sizes", 31, 62},
+    {"zip-ratio", 45, 47},
+    {"zip-ratio-blanks", 127, 129},
+    {"zip-overlap", 2, 3},
+    {"zip-sheets", 4096, 4097},
+    {"zip-relationships", 302000, 303000},
+    {"zip-styles", 990000, 1000001},
+    {"zip-office-styles", 100000, 106000},
+    {"zip-duplicates", -1, 1},
+    {"cfb-fat", 256, 257},
+    {"cfb-directory", 65536, 65537},
+    {"cfb-ministream", 256, 257},
+    {"cfb-stream", 256, 257},
+    {"cfb-sectors", 12, 13},
+    {"biff-continue", 257, 258},
+    {"biff-sst", 1990000, 2000001},
+    {"biff-formats", 31, 33},
+    {"biff-formatted", 1990000, 2000001},
+    {"biff-sheets", 4096, 4097},
+    {"biff-cells", 1990000, 2000001},
+};
+
+const Sizes* sizesOf(const QString& construct)
+{
+    for (const Sizes& s : sizes) {
+        if (construct == QLatin1String(s.name))
+            return &s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray deflated(const std::function<QByteArray()>& produce, bool raw)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, raw ? -15 : 15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    QByteArray buffer(1 << 16, '\0');
+    for (;;) {
+        const QByteArray piece = produce();
+        const int flush = piece.isEmpty() ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+        stream.avail_in = uInt(piece.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, flush);
+            out.append(buffer.constData(), buffer.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+QStringList constructs()
+{
+    QStringList names;
+    for (const Sizes& s : sizes)
+        names << QLatin1String(s.name);
+    return names;
+}
+
+QString suffix(const QString& construct)
+{
+    return construct.startsWith(QLatin1String("zip")) ? QStringLiteral("xlsx") : QStringLiteral("xls");
+}
+
+QByteArray make(const QString& construct, qint64 n)
+{
+    return construct.startsWith(QLatin1String("zip")) ? zipConstruct(construct, n) : xlsConstruct(construct, n);
+}
+
+qint64 largestAccepted(const QString& construct)
+{
+    const Sizes* s = sizesOf(construct);
+    return s ? s->largest : -1;
+}
+
+qint64 leastRefused(const QString& construct)
+{
+    const Sizes* s = sizesOf(construct);
+    return s ? s->refused : -1;
+}
+
+} // namespace HostilePackage

@@ -1,0 +1,79 @@
+// Workbooks made as an attacker would make them for the readers of xlsx
+// packages (zip files) and xls workbooks (BIFF8 records in a compound
+// file): one construct of each format at a time, sized by one number, so
+// that the same construct gives a small file that shows a fault, the
+// largest file the bounds still accept, and one just past them.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace HostilePackage {
+
+// The pieces that produce() hands out one after another until it gives an
+// empty one, deflated without holding them together: a zlib stream, or raw
+// deflate data as a zip entry holds it.
+QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false);
+
+// The constructs, by name; what the size n counts is given with each.
+//
+// xlsx packages, a workbook of one sheet beside what the construct adds:
+// "zip-entries"     n empty entries more
+// "zip-count-lies"  the same, the end record saying there are none
+// "zip64-entries"   the same in a zip64 file whose records tell the count
+// "zip64-count"     a zip64 end record claiming 2^n entries
+// "zip-names"       2,000 entries more with names of n characters
+// "zip-extra"       n entries more, each with an extra field of 16,383
+//                   empty blocks (64 KiB) in the central directory
+// "zip-comments"    2,000 entries more, each with a comment of n bytes, and
+//                   the archive comment
+// "zip-local-extra" the sheet's local header with an extra field of n bytes
+// "zip-methods"     the sheet stored (n = 0), deflated (8), or compressed
+//                   by a method no reader knows (any other n)
+// "zip-descriptor"  the sheet's sizes after its data, the local header's
+//                   zero; n: 0 true, 1 the central directory's sizes lie
+// "zip-sizes"       the sheet's sizes lying: zip64 sizes of 2^n bytes
+// "zip-ratio"       the sheet inflating to n MiB of rows without cells
+// "zip-ratio-blanks" the sheet inflating to n MiB of blanks, a row at each
+//                   MiB
+// "zip-overlap"     n sheets, all entries of one deflated stream of 99 MiB
+//                   of blanks
+// "zip-sheets"      n sheets, each of its own relationship to one part
+// "zip-relationships" n relationships of another kind before the ones that
+//                   count, in the package's and in the workbook's
+// "zip-styles"      styles of n cell formats
+// "zip-office-styles" n cell formats, n formats of cell styles and n cell
+//                   styles, as a spreadsheet program writes them
+// "zip-duplicates"  the sheet a second time, its name in capitals when n is
+//                   1, with other cells
+//
+// xls workbooks of one sheet:
+// "cfb-fat"         a file of n MiB whose header counts every sector as a
+//                   FAT sector, through a DIFAT sector that names itself
+// "cfb-directory"   a directory of n entries
+// "cfb-ministream"  a file of n MiB that is all mini stream and mini FAT
+// "cfb-stream"      a file of n MiB, its Workbook stream filled with
+//                   records no reader reads
+// "cfb-sectors"     sectors of 2^n bytes: 512 (9) and 4096 (12) are read
+// "biff-continue"   a file of n MiB, a FORMAT record and CONTINUE records
+// "biff-sst"        a shared string table of n strings of 16 characters in
+//                   its CONTINUE records
+// "biff-formats"    FORMAT records of n MiB of format codes
+// "biff-formatted"  n number cells in rows of 100, of a cell format whose
+//                   number format has a code of 65,535 characters
+// "biff-sheets"     n sheets of one cell each
+// "biff-cells"      n number cells in one sheet
+QStringList constructs();
+// "xlsx" or "xls".
+QString suffix(const QString& construct);
+QByteArray make(const QString& construct, qint64 n);
+
+// The largest n the bounds accept and the least they refuse, at the sizes
+// of the benchmark; -1 when there is none.
+qint64 largestAccepted(const QString& construct);
+qint64 leastRefused(const QString& construct);
+
+} // namespace HostilePackage
