@@ -96,10 +96,11 @@ XmlCheck readableXml(const QByteArray& xml, DocumentTypes types, qint64 maxBytes
 // bytes, when the names in all tags hold more than maxCharacters
 // characters, when a name or reference is longer than maxXmlNameLength
 // characters, when there are more than maxXmlReferences references, or
-// when the document has a document type that types does not allow. Comments, sections, instructions and the document type are passed
-// over as a reader would; after the first syntax error, where every reader
-// stops, it may count wrongly. The start tags, comments, instructions and
-// sections it walked go to nodes when asked.
+// when the document has a document type that types does not allow.
+// Comments, sections, instructions and the document type are passed over as
+// a reader would; after the first syntax error, where every reader stops, it
+// may count wrongly. The start tags, comments, instructions and sections it
+// walked go to nodes when asked.
 XmlCheck checkStartTags(const QByteArray& utf8, DocumentTypes types, qint64* nodes = nullptr);
 // Walks an entries document's nodes up to its end or its first syntax
 // error without keeping anything of it.

@@ -16,7 +16,6 @@
 class XlsReader : public ExcelReader
 {
 public:
-
     XlsReader();
     ~XlsReader() override;
 

@@ -78,6 +78,18 @@ QString resolveTarget(const QString& source, const QString& target)
     return segments.join(QLatin1Char('/'));
 }
 
+// Whether a relationship node's target lies outside the package.
+bool isExternal(const XmlNode* relationship)
+{
+    return relationship->attribute(QStringLiteral("TargetMode")) == QLatin1String("External");
+}
+
+// The part a relationship node of the source's relationships names.
+QString targetPart(const QString& source, const XmlNode* relationship)
+{
+    return resolveTarget(source, relationship->attribute(QStringLiteral("Target")));
+}
+
 QString relativeTarget(const QString& source, const QString& part)
 {
     const QString folder = folderOf(source);
@@ -347,9 +359,8 @@ QVector<XlsxPackage::Relationship> XlsxPackage::relationships(const QString& sou
         Relationship r;
         r.id = node->attribute(QStringLiteral("Id"));
         r.type = node->attribute(QStringLiteral("Type"));
-        r.external = node->attribute(QStringLiteral("TargetMode")) == QLatin1String("External");
-        const QString target = node->attribute(QStringLiteral("Target"));
-        r.target = r.external ? target : resolveTarget(source, target);
+        r.external = isExternal(node);
+        r.target = r.external ? node->attribute(QStringLiteral("Target")) : targetPart(source, node);
         found.append(r);
     }
     return found;
@@ -387,8 +398,7 @@ void XlsxPackage::removeRelationshipsTo(const QString& source, const QString& pa
         return;
     XmlTree* tree = editTree(relsName);
     for (XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
-        if (node->attribute(QStringLiteral("TargetMode")) != QLatin1String("External")
-            && resolveTarget(source, node->attribute(QStringLiteral("Target"))).compare(part, Qt::CaseInsensitive) == 0)
+        if (!isExternal(node) && targetPart(source, node).compare(part, Qt::CaseInsensitive) == 0)
             tree->root->removeChild(node);
     }
 }
@@ -442,9 +452,8 @@ QString XlsxPackage::partFor(const QString& source, const QString& type)
     if (!tree)
         return QString();
     for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
-        if (node->attribute(QStringLiteral("Type")) == type
-            && node->attribute(QStringLiteral("TargetMode")) != QLatin1String("External"))
-            return resolveTarget(source, node->attribute(QStringLiteral("Target")));
+        if (node->attribute(QStringLiteral("Type")) == type && !isExternal(node))
+            return targetPart(source, node);
     }
     return QString();
 }
@@ -518,9 +527,7 @@ QStringList XlsxPackage::sheetPartNames()
     }
     for (const XmlNode* sheet : sheetNodes(false)) {
         const XmlNode* r = byId.value(sheet->attribute(prefix + QStringLiteral("id")), nullptr);
-        names << (!r || r->attribute(QStringLiteral("TargetMode")) == QLatin1String("External")
-                      ? QString()
-                      : resolveTarget(workbook, r->attribute(QStringLiteral("Target"))));
+        names << (!r || isExternal(r) ? QString() : targetPart(workbook, r));
     }
     return names;
 }
