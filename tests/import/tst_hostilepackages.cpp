@@ -1,0 +1,142 @@
+// Workbooks made as an attacker would make them, one construct of the zip
+// or compound-file format each, read as an importer reads them: refused
+// with the message naming the file, read with what they hold, or not read
+// when damaged; under a memory limit, and within a generous time (each
+// takes a few seconds at most on a quiet machine, but the tests run three
+// to a core).
+#include "documents/excelreader.h"
+#include "hostilepackages.h"
+#include "importfixture.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include "testmain.h"
+
+#include <memory>
+
+namespace tst_hostilepackages {
+
+class TestHostilePackages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void packagesRefusedOrRead_data();
+    void packagesRefusedOrRead();
+};
+
+// Workbooks made of one construct of the zip or compound-file format each,
+// past a bound (refused with the message naming the file), at it (read), or
+// damaged in a way the format allows to be seen (not read, nothing of it
+// taken). Rows whose file would cost several times its size beyond the
+// file itself run under a tighter memory limit.
+void TestHostilePackages::packagesRefusedOrRead_data()
+{
+    QTest::addColumn<QString>("construct");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("outcome");  // "read", "refused" or "damaged"
+    QTest::addColumn<QVariant>("firstCell");  // of a workbook read
+    QTest::addColumn<int>("megabytes");       // the memory the reading may take
+
+    const QVariant one(1.0);
+    const auto row = [](const char* name, const char* construct, qint64 size, const char* outcome,
+                        const QVariant& firstCell = QVariant(), int megabytes = 600) {
+        QTest::newRow(name) << QString(construct) << size << QString(outcome) << firstCell << megabytes;
+    };
+    row("zip: more entries than parts, as the end record says", "zip-entries", 4092, "refused");
+    row("zip: entries up to the bound", "zip-entries", 4091, "read", one);
+    row("zip: end record saying there are no entries", "zip-count-lies", 4092, "refused");
+    row("zip64: end record claiming 2^40 entries", "zip64-count", 40, "refused");
+    row("zip64: more entries than parts", "zip64-entries", 4092, "refused");
+    row("zip: names of 500 characters", "zip-names", 500, "refused");
+    row("zip: extra fields of 64 KiB of empty blocks", "zip-extra", 16, "refused");
+    row("zip: comments of 500 bytes", "zip-comments", 500, "refused");
+    row("zip: local extra field of 64 KiB", "zip-local-extra", 65532, "read", one);
+    row("zip: stored sheet", "zip-methods", 0, "read", one);
+    row("zip: sheet of a method no reader knows", "zip-methods", 99, "damaged");
+    row("zip: sizes after the data", "zip-descriptor", 0, "read", one);
+    row("zip: sizes after the data, the listing's wrong", "zip-descriptor", 1, "damaged");
+    row("zip64: sizes of 2^62 bytes", "zip-sizes", 62, "damaged");
+    row("zip: sheet inflating to 47 MiB of rows", "zip-ratio", 47, "refused");
+    row("zip: three sheets of one stream of 99 MiB", "zip-overlap", 3, "refused");
+    row("zip: 4096 sheets of one part", "zip-sheets", 4096, "read", one);
+    row("zip: more sheets than a workbook has", "zip-sheets", 4097, "refused");
+    row("zip: 100000 relationships of another kind first", "zip-relationships", 100000, "read", one);
+    row("zip: styles of 100000 cell formats", "zip-styles", 100000, "read", one);
+    row("zip: 990000 cell formats, names and values shared", "zip-styles", 990000, "read", one);
+    row("zip: relationships up to the memory of trees", "zip-relationships", 302000, "read", one);
+    row("zip: relationships past the memory of trees", "zip-relationships", 303000, "refused");
+    row("zip: 64000 cell formats and cell styles as a spreadsheet program writes them", "zip-office-styles", 64000,
+        "read", one);
+    row("zip: sheet1.xml twice", "zip-duplicates", 0, "refused");
+    row("zip: sheet1.xml and SHEET1.XML", "zip-duplicates", 1, "refused");
+    row("cfb: every sector a FAT sector", "cfb-fat", 48, "read", one, 64);
+    row("cfb: directory of 65537 entries", "cfb-directory", 65537, "refused");
+    row("cfb: mini stream and mini FAT filling the file", "cfb-ministream", 48, "read", one, 64);
+    row("cfb: workbook stream of 64 MiB", "cfb-stream", 64, "read", one, 100);
+    row("cfb: sectors of 4096 bytes", "cfb-sectors", 12, "read", one);
+    row("cfb: sectors of 8192 bytes", "cfb-sectors", 13, "damaged");
+    row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
+    row("biff: shared strings past the bound", "biff-sst", 2000001, "refused");
+    row("biff: number formats past the characters", "biff-formats", 33, "refused");
+    row("biff: 300000 cells of a format code of 65535 characters", "biff-formatted", 300000, "read", one);
+    row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
+}
+
+void TestHostilePackages::packagesRefusedOrRead()
+{
+    QFETCH(QString, construct);
+    QFETCH(qint64, size);
+    QFETCH(QString, outcome);
+    QFETCH(QVariant, firstCell);
+    QFETCH(int, megabytes);
+    const QString path = tempFilePath(QStringLiteral("hostile.") + HostilePackage::suffix(construct));
+    {
+        const QByteArray bytes = HostilePackage::make(construct, size);
+        QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
+        QVERIFY(writeTestFile(path, bytes));
+    }
+    PromptRecorder recorder;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const MemoryLimit limit(megabytes);
+        QString refusal;
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
+        // As an importer reads: every sheet and every cell in its ranges,
+        // the workbook refused by the first sheet refused.
+        bool allSheets = reader != nullptr;
+        for (int i = 0; reader && i < reader->sheetCount() && refusal.isEmpty(); ++i) {
+            if (!reader->selectSheet(i)) {
+                allSheets = false;
+                refusal = reader->refusal();
+                continue;
+            }
+            for (int row = 0; row <= reader->rowCount(); ++row) {
+                for (int column = 0; column <= reader->columnCount(); ++column)
+                    reader->cell(row, column);
+            }
+        }
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(refusal, refusedFileText(path, QStringLiteral("zu groß")));
+        } else if (outcome == QLatin1String("read")) {
+            QVERIFY(refusal.isEmpty());
+            QVERIFY(allSheets);
+            QVERIFY(reader->selectSheet(0));
+            QCOMPARE(reader->cell(0, 0), firstCell);
+        } else {
+            QVERIFY(refusal.isEmpty());
+            QVERIFY(!reader || !reader->selectSheet(0));
+        }
+        if (reader)
+            QCOMPARE(openDescriptors(path), 0);
+    }
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
+JORV_TEST_MAIN(TestHostilePackages)
+
+} // namespace tst_hostilepackages
+#include "tst_hostilepackages.moc"
