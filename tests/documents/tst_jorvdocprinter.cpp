@@ -35,14 +35,6 @@ namespace tst_jorvdocprinter {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool sanitized = true;
-#elif defined(__has_feature)
-const bool sanitized = __has_feature(address_sanitizer);
-#else
-const bool sanitized = false;
-#endif
-
 // Sees what the printer has made of its copies: the body copy as the
 // page-break pass begins, and the tables' places before breaks are placed.
 class ProbingPrinter : public JorvDocPrinter
@@ -1164,7 +1156,7 @@ void TestJorvDocPrinter::generatedLists_data()
     QTest::addColumn<int>("firstSeed");
     QTest::addColumn<int>("count");
     // Under the sanitizers, which take some times as long, a fifth of them.
-    const int share = sanitized ? 5 : 1;
+    const int share = sanitizedBuild ? 5 : 1;
     QTest::newRow("results lists") << true << 1 << 150 / share;
     QTest::newRow("list-like documents") << false << 1 << 75 / share;
 }

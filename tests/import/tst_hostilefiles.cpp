@@ -185,7 +185,7 @@ void TestHostileFiles::refusedOrRead()
         else if (read)
             QCOMPARE(outcome.entries, 1);
     }
-    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
     if (kind == Hostile::ByteOrderMarkInValue) {
         // The plain reading of the suite's own files keeps the character.
         EntryXml xml;

@@ -132,7 +132,7 @@ void TestHostilePackages::packagesRefusedOrRead()
         if (reader)
             QCOMPARE(openDescriptors(path), 0);
     }
-    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(recorder.prompts.isEmpty());
 }
 

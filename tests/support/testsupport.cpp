@@ -307,18 +307,6 @@ FileSizeLimit::~FileSizeLimit()
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 // Size and resident size of the process in bytes (/proc/self/statm).
 bool processMemory(quint64* size, quint64* resident)
 {
@@ -350,7 +338,7 @@ MemoryLimit::MemoryLimit(qint64 megabytes)
     if (!processMemory(&size, &resident))
         return;
     const quint64 extra = quint64(megabytes) * 1024 * 1024;
-    if (addressSanitizer) {
+    if (sanitizedBuild) {
         watchdog = new Watchdog;
         const quint64 ceiling = resident + extra;
         Watchdog* dog = watchdog;

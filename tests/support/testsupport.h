@@ -169,6 +169,25 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+// Whether the tests are built with AddressSanitizer, which makes them
+// several times slower and reserves far more address space than it uses.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
+// The milliseconds a reading of a hostile file may take before it counts as
+// stalled: generous on a quiet machine, five times that under the
+// sanitizers with the tests three to a core.
+constexpr qint64 stallMilliseconds = sanitizedBuild ? 300000 : 60000;
+
 // While it lives, the process may take at most this many megabytes more
 // memory than it held when the limit was made, so that a reader that blows
 // up fails its test instead of exhausting the machine: the address space is
