@@ -131,7 +131,8 @@ int ACSheetEdit::id()
 
 bool ACSheetEdit::modified()
 {
-    return m_loaded.ID == 0 || m_edited != m_loaded;
+    // A best date typed and not taken yet is input too.
+    return m_loaded.ID == 0 || m_edited != m_loaded || !m_bestDate->typedText().isEmpty();
 }
 
 void ACSheetEdit::loadSheet()

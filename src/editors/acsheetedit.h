@@ -3,8 +3,11 @@
 // search beside them, the personal best and the name of the sheet.
 //
 // The editor keeps the sheet twice: the record as loaded or last saved and
-// the edited record, into which every input writes at once. Nothing is
-// stored before save(), which checks the sheet against the rules, asks the
+// the edited record, into which every input writes at once (the best date
+// once its field takes what was typed; text typed there counts as a change
+// and stays while the record keeps its day). Nothing is stored before
+// save(), which first takes the typed best date or refuses, naming the
+// field, while it is no date, then checks the sheet against the rules, asks the
 // questions of a start-listed or renamed sheet and writes through the entries
 // database's insert or update (and so through its veto hook). Changes of the
 // sheet, of its team, its athletes or their clubs made elsewhere are followed:

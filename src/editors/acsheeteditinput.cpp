@@ -28,7 +28,10 @@ void ACSheetEdit::updateAll()
     m_sheet.getHeader(header);
     m_bestPoints->setText(header.bestPoints);
     m_bestPlace->setText(header.bestPlace);
-    m_bestDate->setDate(m_edited.team.BestDatum);
+    // A best date typed towards another day stays while the record keeps its
+    // day (a discipline chosen, an athlete changed elsewhere).
+    if (m_bestDate->date() != m_edited.team.BestDatum)
+        m_bestDate->setDate(m_edited.team.BestDatum);
     m_name->setText(header.sheetName);
 
     // Announces valuesChanged, which takes the athletes (slotAhleteSelected).

@@ -69,6 +69,8 @@ void ACSheetEdit::test()
 
 bool ACSheetEdit::save()
 {
+    if (!m_bestDate->finishTyping(tr("Datum der persönlichen Bestleistung")))
+        return false;
     loadSheet();
     if (!m_sheet.testAll(m_handwertung)) {
         message(QMessageBox::Critical,
@@ -146,6 +148,7 @@ bool ACSheetEdit::store()
 void ACSheetEdit::undoAll()
 {
     m_edited = m_loaded;
+    m_bestDate->dropTyped();
     updateAll();
 }
 

@@ -284,7 +284,8 @@ int SportlerEdit::id()
 
 bool SportlerEdit::modified()
 {
-    return saved.isDifferent(edited);
+    // A birth date typed and not taken yet is input too.
+    return saved.isDifferent(edited) || !geburt->typedText().isEmpty();
 }
 
 void SportlerEdit::showValues()
@@ -364,7 +365,7 @@ bool SportlerEdit::check()
 
 bool SportlerEdit::save()
 {
-    if (!db)
+    if (!db || !geburt->finishTyping(baseText(57)))
         return false;
     if (!check()) {
         if (identicalId < 0) {

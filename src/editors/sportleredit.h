@@ -4,11 +4,13 @@
 // and asks before closing with unsaved changes.
 //
 // Every input writes into the edited person at once (the UCI-ID when its
-// editing finishes with eleven digits); the person as loaded or last saved
-// is kept beside it, and the editor is modified while the two differ.
-// Saving checks the person, looks for the same or a similar stored person
-// when name, birth year or club changed, offers to merge with it, then
-// inserts or updates the row. Changes and removals of the person reported
+// editing finishes with eleven digits, the birth date once the date field
+// takes what was typed); the person as loaded or last saved is kept beside
+// it, and the editor is modified while the two differ or the date field
+// holds typed text. Saving first takes the typed birth date or refuses,
+// naming the field, while it is no date; then it checks the person, looks
+// for the same or a similar stored person when name, birth year or club
+// changed, offers to merge with it, then inserts or updates the row. Changes and removals of the person reported
 // by the database are followed. Every box goes through askUser().
 #pragma once
 

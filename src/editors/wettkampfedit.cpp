@@ -101,6 +101,8 @@ void WettkampfEdit::setCurrentId(int id)
 
 WettkampfEdit::SaveResult WettkampfEdit::saveEntry()
 {
+    if (!m_dateEdit->finishTyping(tr("Tag:")))
+        return NotStored;
     m_writeFailed = false;
     m_failedUpdateId = 0;
     m_selector->save();

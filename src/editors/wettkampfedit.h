@@ -17,7 +17,9 @@
 //
 // The date edit accepts no day before today for a new competition; while a
 // stored competition is shown it also accepts that competition's own date,
-// so a competition of the past is shown and kept as it is stored.
+// so a competition of the past is shown and kept as it is stored. A day
+// typed there that is no date of the field stops saveEntry() before the
+// selector stores anything, with a warning that names the field "Tag".
 //
 // mysave is a row of a save and a remove button; WettkampfDialog a modal
 // dialog around the group box. The office uses neither.
@@ -58,7 +60,7 @@ public:
     // Stores the shown competition through the selector, with its questions
     // and messages: Stored when it was written, Unchanged when nothing
     // differed from the stored row, NotStored after an error, a refused
-    // write or a cancelled question.
+    // write, a cancelled question or a day typed that is no date.
     SaveResult saveEntry();
     // The id of the selected competition; 0 for none.
     int currentId() const;

@@ -15,6 +15,7 @@
 #include "editors/vereinedit.h"
 #include "frame/editoropeners.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "rulesbed.h"
 #include "testsupport.h"
@@ -248,6 +249,7 @@ private slots:
     void bestPointsBound();
     void bestPointsTyped();
     void bestDateTyped();
+    void typedBestDateStaysThroughUpdates();
 
     void printFollowsTheChosenForm_data();
     void printFollowsTheChosenForm();
@@ -1209,19 +1211,61 @@ void TestACSheetEdit::bestDateTyped()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    const QDate storedBefore = bed.stored(id).team.BestDatum;
     Editor editor(bed.edit(id));
     editor->show();
-    auto* date = editor.child<QDateEdit>("bestDate");
+    QApplication::setActiveWindow(editor.editor);
+    auto* date = editor.child<JorvDateEdit>("bestDate");
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("4.5.2019"));
     QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    // A wrong date stays in the field to correct; the record keeps its day.
     QTest::keyClicks(date, QStringLiteral("31.02.2019"));
+    QVERIFY(recorder.prompts.isEmpty());
+    QVERIFY(date->showsRefusal());
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QVERIFY(editor->modified());
+
+    // Saving refuses, names the field and stores nothing.
+    QVERIFY(!editor->save());
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
-    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QVERIFY(recorder.prompts.first().text.startsWith(
+        QStringLiteral("Im Feld <b>Datum der persönlichen Bestleistung</b> steht kein Datum")));
+    QVERIFY(date->hasFocus());
+    QCOMPARE(bed.stored(id).team.BestDatum, storedBefore);
+    // Escape: the day taken before is stored.
+    QTest::keyClick(date, Qt::Key_Escape);
     QVERIFY(editor->save());
     QCOMPARE(bed.stored(id).team.BestDatum, QDate(2019, 5, 4));
+}
+
+void TestACSheetEdit::typedBestDateStaysThroughUpdates()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    auto* date = editor.child<JorvDateEdit>("bestDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QTest::keyClicks(date, QStringLiteral("12.05.20"));
+    // Anna changed elsewhere refreshes the editor; the text typed stays.
+    Athlete anna;
+    QVERIFY(bed.db()->getAthlete(anna, bed.anna));
+    anna.setOrt(QStringLiteral("Halle"));
+    QVERIFY(bed.db()->updateAthlete(anna));
+    QCOMPARE(date->typedText(), QStringLiteral("12.05.20"));
+    QVERIFY(editor->modified());
+    // Undo drops it with every other input.
+    editor->undoAll();
+    QVERIFY(date->typedText().isEmpty());
+    QVERIFY(!editor->modified());
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 // person), the inputs, the UCI-ID field's colour as drawn, "Neu" after a
 // save, the check messages, the duplicate search and the merge, removals
 // reported by the database, and the roles the role boxes do not show.
+#include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "editors/sportleredit.h"
 #include "editors/vereinselector.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/nationselector.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
@@ -61,6 +63,16 @@ void typeAthlete(SportlerEdit* editor, const QString& first, const QString& last
     QLineEdit* uci = field(editor, "lizense");
     QTest::keyClicks(uci, uciId);
     QTest::keyClick(uci, Qt::Key_Return);
+}
+
+// Types over the whole birth date field, as after Tab and Ctrl+A.
+JorvDateEdit* typeBirthDate(SportlerEdit* editor, const QString& typed)
+{
+    auto* geburt = editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"));
+    geburt->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(geburt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(geburt, typed);
+    return geburt;
 }
 
 int personCount(AddressDB& db)
@@ -139,6 +151,10 @@ private slots:
     void clubContactKeepsBit();
     void typedBirthDateStored_data();
     void typedBirthDateStored();
+    void refusedBirthDateNotSaved_data();
+    void refusedBirthDateNotSaved();
+    void closingWithTypedBirthDate_data();
+    void closingWithTypedBirthDate();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -527,6 +543,7 @@ void TestSportlerEdit::typedBirthDateStored_data()
     QTest::addColumn<QDate>("born");
     QTest::newRow("as on a form") << "14.03.2012" << QDate(2012, 3, 14);
     QTest::newRow("1 January 1970") << "1.1.1970" << QDate(1970, 1, 1);
+    QTest::newRow("day Tab month Tab year") << "15\t06\t2013" << QDate(2013, 6, 15);
 }
 
 void TestSportlerEdit::typedBirthDateStored()
@@ -537,10 +554,7 @@ void TestSportlerEdit::typedBirthDateStored()
     const int id = bed->db.insertSportler(person);
     PromptRecorder prompts;
     SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
-    auto* geburt = editor->findChild<QDateEdit*>(QStringLiteral("geburt"));
-    geburt->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(geburt, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(geburt, typed);
+    typeBirthDate(editor, typed);
     QCOMPARE(editor->editedPerson().birthDate, born);
 
     // Stored and read back as that day; the editor finds its own save
@@ -551,6 +565,87 @@ void TestSportlerEdit::typedBirthDateStored()
     QVERIFY(bed->db.getAthlete(stored, id));
     QCOMPARE(stored.birthDate, born);
     QVERIFY(!editor->modified());
+}
+
+void TestSportlerEdit::refusedBirthDateNotSaved_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("year unfinished") << "14.03.20";
+    QTest::newRow("31 February") << "31.02.2011";
+}
+
+void TestSportlerEdit::refusedBirthDateNotSaved()
+{
+    QFETCH(QString, typed);
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QApplication::setActiveWindow(editor);
+    JorvDateEdit* geburt = typeBirthDate(editor, typed);
+    QTest::keyClick(geburt, Qt::Key_Tab);
+    QVERIFY(geburt->showsRefusal());
+    QVERIFY(editor->modified());
+
+    // "Speichern" refuses, names the field and puts the focus on it.
+    QPushButton* saveButton = nullptr;
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        if (button->text() == baseText(64))
+            saveButton = button;
+    }
+    QVERIFY(saveButton);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).title, title);
+    QVERIFY(prompts.prompts.at(0).text.startsWith(
+        QStringLiteral("Im Feld <b>geboren</b> steht kein Datum, das gespeichert werden kann:<br><b>") + typed));
+    QVERIFY(geburt->hasFocus());
+    QCOMPARE(geburt->typedText(), typed);
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, id));
+    QCOMPARE(stored.birthDate, person.birthDate);
+    QVERIFY(editor->modified());
+}
+
+void TestSportlerEdit::closingWithTypedBirthDate_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("abort") << int(QMessageBox::Abort) << true << 1;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << false << 1;
+    // The save names the field, then the editor stays open (Retry).
+    QTest::newRow("save") << int(QMessageBox::Save) << true << 3;
+}
+
+void TestSportlerEdit::closingWithTypedBirthDate()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    QFETCH(int, prompts);
+    Athlete person = validPerson(club);
+    const int id = bed->db.insertSportler(person);
+    PromptRecorder recorder;
+    QPointer<SportlerEdit> editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    JorvDateEdit* geburt = typeBirthDate(editor, QStringLiteral("14.03.20"));
+    QVERIFY(editor->modified());
+
+    // Closed while typing: the common question comes.
+    recorder.queueAnswer(answer);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(recorder.prompts.size(), prompts);
+    QVERIFY(recorder.prompts.at(0).text.contains(QStringLiteral("noch nicht gespeichert")));
+    if (prompts == 3) {
+        QVERIFY(recorder.prompts.at(1).text.startsWith(QStringLiteral("Im Feld <b>geboren</b>")));
+        QCOMPARE(recorder.prompts.at(2).text, QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
+    }
+    QCOMPARE(!editor.isNull(), open);
+    if (open)
+        QCOMPARE(geburt->typedText(), QStringLiteral("14.03.20"));
+    Athlete stored;
+    QVERIFY(bed->db.getAthlete(stored, id));
+    QCOMPARE(stored.birthDate, person.birthDate);
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)

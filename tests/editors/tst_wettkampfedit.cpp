@@ -5,6 +5,7 @@
 #include "editors/wettkampfedit.h"
 #include "entriesfixture.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "model/rorezarivivezedb.h"
 #include "testsupport.h"
@@ -369,7 +370,10 @@ void TestWettkampfEdit::typedDay()
     PromptRecorder prompts;
     WettkampfEdit edit(nullptr, &bed.db, false, false);
     edit.show();
+    QApplication::setActiveWindow(&edit);
     Inputs in(edit);
+    auto* field = qobject_cast<JorvDateEdit*>(in.date);
+    QVERIFY(field);
     in.names->setEditText(QStringLiteral("Neu"));
     // A whole day typed as on a form, without leading zeros, over all of it.
     const QDate day = today.addDays(40);
@@ -377,12 +381,26 @@ void TestWettkampfEdit::typedDay()
     QTest::keyClick(in.date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(in.date, day.toString(QStringLiteral("d.M.yyyy")));
     QCOMPARE(in.date->date(), day);
-    // A day before today is refused and leaves the day typed before.
-    QTest::keyClicks(in.date, today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    // A day before today is refused: it stays in the field to correct, the
+    // day typed before stays the date.
+    const QString yesterday = today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    QTest::keyClicks(in.date, yesterday);
     QCOMPARE(in.date->date(), day);
-    QCOMPARE(prompts.prompts.size(), 1);
-    QVERIFY(prompts.prompts.first().text.contains(QStringLiteral("ist hier nicht möglich")));
+    QVERIFY(field->showsRefusal());
+    QVERIFY(field->refusal().contains(QStringLiteral("ist hier nicht möglich")));
+    QVERIFY(prompts.prompts.isEmpty());
 
+    // Saving with it stores nothing and names the field.
+    in.ort->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit.saveEntry(), WettkampfEdit::NotStored);
+    QCOMPARE(bed.count(), 0);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.startsWith(QStringLiteral("Im Feld <b>Tag</b> steht kein Datum")));
+    QVERIFY(in.date->hasFocus());
+    QCOMPARE(field->typedText(), yesterday);
+
+    // Escape: the day typed before is stored.
+    QTest::keyClick(in.date, Qt::Key_Escape);
     QCOMPARE(edit.saveEntry(), WettkampfEdit::Stored);
     QCOMPARE(bed.get(edit.currentId()).date, day);
 }

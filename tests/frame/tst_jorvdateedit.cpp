@@ -1,15 +1,27 @@
-// The date field: whole dates typed through the keyboard after a click into
-// the field or after selecting all of it, taken as typed or refused with a
-// warning while the field keeps its date; the arrow keys, Backspace,
-// Escape and leaving the field while typing.
+// The date field: whole dates typed after a click into the field or over a
+// selection, taken as typed; every way out of the field (Tab and Backtab,
+// day, month and year section by section, the editing keys, a click into
+// the typed text or on another field, Return) ending in the typed date or
+// in a refusal drawn on the field that keeps the text to correct; the check
+// before a save, the arrow keys, Backspace and Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 #include "testmain.h"
 
@@ -18,31 +30,42 @@ namespace tst_jorvdateedit {
 namespace {
 
 const QDate shownFirst(2000, 1, 1);
+const QString format = QStringLiteral("dd.MM.yyyy");
 
-// A window with the date field (showing 01.01.2000) and a second field to
-// move the focus to.
+// A window with a line edit, the date field (showing 01.01.2000) and a check
+// box, in this order of the focus.
 struct Window
 {
     Window()
     {
         window.setWindowTitle(QStringLiteral("Person"));
         auto* layout = new QHBoxLayout(&window);
+        before = new QLineEdit(&window);
         edit = new JorvDateEdit(shownFirst, &window);
-        other = new QLineEdit(&window);
+        box = new QCheckBox(QStringLiteral("weiter"), &window);
+        layout->addWidget(before);
         layout->addWidget(edit);
-        layout->addWidget(other);
+        layout->addWidget(box);
         window.show();
         QApplication::setActiveWindow(&window);
     }
 
     QLineEdit* text() const { return edit->findChild<QLineEdit*>(); }
 
-    // A click into the day, as a mouse puts the cursor there.
-    void clickDay() const
+    // A click into the field's text that puts the cursor before the
+    // character at position, as a mouse does; false when there is no such
+    // place.
+    bool clickAt(int position) const
     {
         QLineEdit* line = text();
-        const int x = line->textMargins().left() + line->fontMetrics().horizontalAdvance(QLatin1Char('1')) + 2;
-        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(x, line->height() / 2));
+        const int y = line->height() / 2;
+        for (int x = 0; x < line->width(); ++x) {
+            if (line->cursorPositionAt(QPoint(x, y)) == position) {
+                QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, y));
+                return true;
+            }
+        }
+        return false;
     }
 
     void selectAll() const
@@ -51,10 +74,65 @@ struct Window
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     }
 
+    // Presses the keys named, separated by blanks, on the field: Home, End,
+    // Right, Backspace, Delete, Escape, Return, Tab, Backtab, SelectAll
+    // (Ctrl+A) and Click (into the day); anything else is typed.
+    bool press(const QString& keys) const
+    {
+        const QHash<QString, Qt::Key> named{
+            { QStringLiteral("Home"), Qt::Key_Home },           { QStringLiteral("End"), Qt::Key_End },
+            { QStringLiteral("Right"), Qt::Key_Right },         { QStringLiteral("Backspace"), Qt::Key_Backspace },
+            { QStringLiteral("Delete"), Qt::Key_Delete },       { QStringLiteral("Escape"), Qt::Key_Escape },
+            { QStringLiteral("Return"), Qt::Key_Return },       { QStringLiteral("Tab"), Qt::Key_Tab },
+            { QStringLiteral("Backtab"), Qt::Key_Backtab },
+        };
+        for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (key == QLatin1String("Click")) {
+                if (!clickAt(1))
+                    return false;
+            } else if (key == QLatin1String("SelectAll")) {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            } else if (named.contains(key)) {
+                QTest::keyClick(edit, named.value(key));
+            } else {
+                QTest::keyClicks(edit, key);
+            }
+        }
+        return true;
+    }
+
+    QWidget* focusNamed(const QString& name) const
+    {
+        if (name == QLatin1String("before"))
+            return before;
+        return name == QLatin1String("box") ? static_cast<QWidget*>(box) : edit;
+    }
+
     QWidget window;
+    QLineEdit* before = nullptr;
     JorvDateEdit* edit = nullptr;
-    QLineEdit* other = nullptr;
+    QCheckBox* box = nullptr;
 };
+
+// The clearly red pixels of the widget as drawn.
+int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
+                ++red;
+        }
+    }
+    return red;
+}
+
+QString hint(const QString& date)
+{
+    return QStringLiteral("<br>Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(date);
+}
 
 } // namespace
 
@@ -65,7 +143,21 @@ private slots:
     void typedDate_data();
     void typedDate();
     void outsideTheRange();
-    void incompleteWhenLeaving();
+    void leavingByTab_data();
+    void leavingByTab();
+    void sectionBySection_data();
+    void sectionBySection();
+    void editingKeys_data();
+    void editingKeys();
+    void clickIntoTypedText_data();
+    void clickIntoTypedText();
+    void clickOnAnotherField_data();
+    void clickOnAnotherField();
+    void pastedFromTheMenu();
+    void calendarOverTypedText();
+    void refusalDrawnAndTold();
+    void finishTyping_data();
+    void finishTyping();
     void arrowKeysStep();
     void backspaceAndEscape();
 };
@@ -110,28 +202,43 @@ void TestJorvDateEdit::typedDate()
     Window w;
     QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
     if (afterClick)
-        w.clickDay();
+        QVERIFY(w.clickAt(1));
     else
         w.selectAll();
     QTest::keyClicks(w.edit, typed);
 
-    const QDate shown = expected.isValid() ? expected : shownFirst;
-    QCOMPARE(w.edit->date(), shown);
-    QCOMPARE(w.text()->text(), shown.toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(changed.size(), expected.isValid() ? 1 : 0);
-    QVERIFY(w.edit->typedText().isEmpty());
     if (expected.isValid()) {
+        QCOMPARE(w.edit->date(), expected);
+        QCOMPARE(w.text()->text(), expected.toString(format));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(w.edit->typedText().isEmpty());
+        QVERIFY(!w.edit->showsRefusal());
         QVERIFY(prompts.prompts.isEmpty());
         return;
     }
-    // Refused in a warning that names what was typed and what stays.
+    // Kept as typed and drawn as refused, without a box in the way.
+    const QString kept = typed.replace(QLatin1Char(','), QLatin1Char('.'));
+    QCOMPARE(w.text()->text(), kept);
+    QCOMPARE(w.edit->typedText(), kept);
+    QCOMPARE(w.edit->date(), shownFirst);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(w.edit->showsRefusal());
+    QCOMPARE(w.edit->refusal(), QStringLiteral("<b>%1</b> ist kein gültiges Datum (Tag.Monat.Jahr, zum Beispiel "
+                                               "14.03.2012).")
+                                    .arg(kept));
+    QVERIFY(prompts.prompts.isEmpty());
+
+    // Return says why in a warning; text and focus stay.
+    QTest::keyClick(w.edit, Qt::Key_Return);
     QCOMPARE(prompts.prompts.size(), 1);
     const UserPrompt& warning = prompts.prompts.first();
     QCOMPARE(warning.icon, int(QMessageBox::Warning));
     QCOMPARE(warning.title, QStringLiteral("Person"));
-    QVERIFY2(warning.text.contains(QStringLiteral("ist kein gültiges Datum")), qPrintable(warning.text));
-    QVERIFY2(warning.text.contains(typed.replace(QLatin1Char(','), QLatin1Char('.'))), qPrintable(warning.text));
-    QVERIFY(warning.text.endsWith(QStringLiteral("Es bleibt beim 01.01.2000.")));
+    QCOMPARE(warning.text, w.edit->refusal() + hint(QStringLiteral("01.01.2000")));
+    QCOMPARE(w.text()->text(), kept);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.edit->date(), shownFirst);
+    QCOMPARE(changed.size(), 0);
 }
 
 void TestJorvDateEdit::outsideTheRange()
@@ -143,48 +250,385 @@ void TestJorvDateEdit::outsideTheRange()
     w.selectAll();
     QTest::keyClicks(w.edit, QStringLiteral("31.5.2025"));
     QCOMPARE(w.edit->date(), QDate(2025, 6, 10));
+    QCOMPARE(w.text()->text(), QStringLiteral("31.5.2025"));
+    QVERIFY(w.edit->showsRefusal());
+    QCOMPARE(w.edit->refusal(),
+             QStringLiteral("Der <b>31.05.2025</b> liegt vor dem 01.06.2025 und ist hier nicht möglich."));
+    QVERIFY(prompts.prompts.isEmpty());
+    QTest::keyClick(w.edit, Qt::Key_Return);
     QCOMPARE(prompts.prompts.size(), 1);
-    QCOMPARE(prompts.prompts.first().text,
-             QStringLiteral("Der <b>31.05.2025</b> liegt vor dem 01.06.2025 und ist hier nicht möglich.<br>"
-                            "Es bleibt beim 10.06.2025."));
-    // The first day of the range is taken.
+    QCOMPARE(prompts.prompts.first().text, w.edit->refusal() + hint(QStringLiteral("10.06.2025")));
+    // A digit after the whole date refused starts a new one: the first day
+    // of the range is taken.
     QTest::keyClicks(w.edit, QStringLiteral("1.6.2025"));
     QCOMPARE(w.edit->date(), QDate(2025, 6, 1));
+    QVERIFY(!w.edit->showsRefusal());
     QCOMPARE(prompts.prompts.size(), 1);
 }
 
-void TestJorvDateEdit::incompleteWhenLeaving()
+void TestJorvDateEdit::leavingByTab_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QDate>("date");       // invalid: still 01.01.2000
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focus");    // before, edit or box
+    QTest::addColumn<bool>("refused");
+
+    const QDate day(2012, 3, 14);
+    QTest::newRow("whole date, Tab") << "14.03.2012" << false << day << "14.03.2012" << "box" << false;
+    // Backtab goes to the month, as in every date edit.
+    QTest::newRow("whole date, Backtab") << "14.03.2012" << true << day << "14.03.2012" << "edit" << false;
+    QTest::newRow("year unfinished, Tab") << "14.03.20" << false << QDate() << "14.03.20" << "box" << true;
+    QTest::newRow("year unfinished, Backtab") << "14.03.20" << true << QDate() << "14.03.20" << "before" << true;
+    QTest::newRow("31 February, Tab") << "31.02.2011" << false << QDate() << "31.02.2011" << "box" << true;
+    QTest::newRow("31 February, Backtab") << "31.02.2011" << true << QDate() << "31.02.2011" << "before" << true;
+    // Tab after a day or a month goes on to the next part.
+    QTest::newRow("day, Tab") << "15" << false << QDate() << "15." << "edit" << false;
+    QTest::newRow("day and month, Tab") << "15.06" << false << QDate() << "15.06." << "edit" << false;
+    QTest::newRow("day, Backtab") << "15" << true << QDate() << "15" << "before" << true;
+    QTest::newRow("day and a point, Tab") << "15." << false << QDate() << "15." << "box" << true;
+}
+
+void TestJorvDateEdit::leavingByTab()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, backwards);
+    QFETCH(QDate, date);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+    QFETCH(bool, refused);
+    PromptRecorder prompts;
+    Window w;
+    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    w.selectAll();
+    QTest::keyClicks(w.edit, typed);
+    QTest::keyClick(w.edit, backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+
+    QCOMPARE(QApplication::focusWidget(), w.focusNamed(focus));
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.edit->date(), date.isValid() ? date : shownFirst);
+    QCOMPARE(changed.size(), date.isValid() ? 1 : 0);
+    QCOMPARE(w.edit->showsRefusal(), refused);
+    QVERIFY(prompts.prompts.isEmpty());
+    if (date.isValid() && focus == QLatin1String("edit"))
+        QCOMPARE(w.edit->currentSection(), QDateTimeEdit::MonthSection);
+}
+
+void TestJorvDateEdit::sectionBySection_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");       // invalid: still 01.01.2000
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focus");
+
+    const QDate day(2013, 6, 15);
+    QTest::newRow("day Tab month Tab year") << "15 Tab 06 Tab 2013" << day << "15.06.2013" << "edit";
+    QTest::newRow("after a click into the day") << "Click 15 Tab 06 Tab 2013" << day << "15.06.2013" << "edit";
+    QTest::newRow("without leading zeros") << "5 Tab 6 Tab 2013" << QDate(2013, 6, 5) << "05.06.2013" << "edit";
+    QTest::newRow("then Tab leaves") << "15 Tab 06 Tab 2013 Tab" << day << "15.06.2013" << "box";
+    QTest::newRow("31 February, kept") << "31 Tab 02 Tab 2011" << QDate() << "31.02.2011" << "edit";
+    QTest::newRow("year unfinished, Tab leaves") << "15 Tab 06 Tab 20 Tab" << QDate() << "15.06.20" << "box";
+}
+
+void TestJorvDateEdit::sectionBySection()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+    PromptRecorder prompts;
+    Window w;
+    // Tabbed into, its day selected, as a user comes from the field before.
+    w.before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    QVERIFY(w.edit->hasFocus());
+    QVERIFY(w.press(keys));
+
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.edit->date(), date.isValid() ? date : shownFirst);
+    QCOMPARE(QApplication::focusWidget(), w.focusNamed(focus));
+    QCOMPARE(w.edit->showsRefusal(), !date.isValid());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDateEdit::editingKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("changes");
+
+    const QDate before(2020, 6, 15);
+    // Taking characters out leaves text to confirm, never a date at once.
+    QTest::newRow("Home Right Backspace") << "Home Right Backspace" << "5.06.2020" << before << 0;
+    QTest::newRow("Home Delete") << "Home Delete" << "5.06.2020" << before << 0;
+    QTest::newRow("End Backspace") << "End Backspace" << "15.06.202" << before << 0;
+    // A digit typed that completes the date takes it.
+    QTest::newRow("Home Right Backspace, 2") << "Home Right Backspace 2" << "25.06.2020" << QDate(2020, 6, 25) << 1;
+    QTest::newRow("End Backspace, 1") << "End Backspace 1" << "15.06.2021" << QDate(2021, 6, 15) << 1;
+    // Leaving takes what the field shows.
+    QTest::newRow("Home Right Backspace, Tab") << "Home Right Backspace Tab" << "05.06.2020" << QDate(2020, 6, 5)
+                                               << 1;
+    QTest::newRow("Escape") << "Home Right Backspace Escape" << "15.06.2020" << before << 0;
+    QTest::newRow("all taken out") << "SelectAll Backspace" << "15.06.2020" << before << 0;
+}
+
+void TestJorvDateEdit::editingKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    QFETCH(int, changes);
+    PromptRecorder prompts;
+    Window w;
+    w.edit->setDate(QDate(2020, 6, 15));
+    w.edit->setFocus(Qt::TabFocusReason);
+    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    QVERIFY(w.press(keys));
+
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.edit->date(), date);
+    QCOMPARE(changed.size(), changes);
+    QVERIFY(!w.edit->showsRefusal());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDateEdit::clickIntoTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDate>("date");       // invalid: still 01.01.2000, refused in a warning
+
+    QTest::newRow("Return") << "24.12" << 4 << "Return" << "24.12" << QDate();
+    QTest::newRow("a digit at the click") << "24.1.201" << 3 << "0 End 3" << "24.01.2013" << QDate(2013, 1, 24);
+    QTest::newRow("a refused date corrected") << "31.06.2011" << 5 << "Backspace 7" << "31.07.2011"
+                                              << QDate(2011, 7, 31);
+    QTest::newRow("corrected, then Return") << "31.02.2011" << 1 << "Backspace Return" << "01.02.2011"
+                                            << QDate(2011, 2, 1);
+}
+
+void TestJorvDateEdit::clickIntoTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, position);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    PromptRecorder prompts;
+    Window w;
+    w.selectAll();
+    QTest::keyClicks(w.edit, typed);
+    QVERIFY(w.clickAt(position));
+    QCOMPARE(w.text()->text(), typed);
+    QCOMPARE(w.text()->cursorPosition(), position);
+    QVERIFY(w.press(keys));
+
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.edit->date(), date.isValid() ? date : shownFirst);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(prompts.prompts.size(), date.isValid() ? 0 : 1);
+    if (!date.isValid())
+        QCOMPARE(prompts.prompts.first().text, w.edit->refusal() + hint(QStringLiteral("01.01.2000")));
+}
+
+void TestJorvDateEdit::clickOnAnotherField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");       // invalid: still 01.01.2000, refused
+
+    QTest::newRow("whole date") << "14.03.2012" << QDate(2012, 3, 14);
+    QTest::newRow("year unfinished") << "14.03.20" << QDate();
+    QTest::newRow("31 February") << "31.02.2011" << QDate();
+    QTest::newRow("an editing key") << "End Backspace" << QDate();
+}
+
+void TestJorvDateEdit::clickOnAnotherField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    PromptRecorder prompts;
+    Window w;
+    w.selectAll();
+    QVERIFY(w.press(typed));
+    const QString shown = w.text()->text();
+    QTest::mouseClick(w.box, Qt::LeftButton);
+
+    // The other field has the focus and the click.
+    QVERIFY(w.box->hasFocus());
+    QVERIFY(w.box->isChecked());
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(w.edit->date(), date.isValid() ? date : shownFirst);
+    QCOMPARE(w.text()->text(), date.isValid() ? date.toString(format) : shown);
+    QCOMPARE(w.edit->showsRefusal(), !date.isValid());
+}
+
+void TestJorvDateEdit::pastedFromTheMenu()
 {
     PromptRecorder prompts;
     Window w;
-    w.clickDay();
-    QTest::keyClicks(w.edit, QStringLiteral("14.03.20"));
-    QCOMPARE(w.text()->text(), QStringLiteral("14.03.20"));
-    QCOMPARE(w.edit->typedText(), QStringLiteral("14.03.20"));
-    QCOMPARE(w.edit->date(), shownFirst);
+    w.selectAll();
+    QTest::keyClicks(w.edit, QStringLiteral("24.1."));
+    QApplication::clipboard()->setText(QStringLiteral("2013"));
+    // The field's menu, its paste chosen as soon as it shows.
+    bool pasted = false;
+    QTimer::singleShot(0, [&pasted] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste"))) {
+                action->trigger();
+                pasted = true;
+            }
+        }
+        menu->close();
+    });
+    const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, w.edit->mapToGlobal(inside));
+    QApplication::sendEvent(w.edit, &menu);
+    QVERIFY(pasted);
 
-    // Return refuses it and keeps the focus.
-    QTest::keyClick(w.edit, Qt::Key_Return);
-    QCOMPARE(prompts.prompts.size(), 1);
-    QVERIFY(prompts.prompts.first().text.startsWith(QStringLiteral("<b>14.03.20</b> ist kein gültiges Datum")));
-    QCOMPARE(w.text()->text(), QStringLiteral("01.01.2000"));
+    // Pasted text is typed text: kept until the field is left.
+    QCOMPARE(w.text()->text(), QStringLiteral("24.1.2013"));
+    QCOMPARE(w.edit->date(), shownFirst);
+    // The window active again (the offscreen platform leaves none active
+    // after a popup), the field has its text and the focus back.
+    QApplication::setActiveWindow(&w.window);
     QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->text(), QStringLiteral("24.1.2013"));
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    QCOMPARE(w.edit->date(), QDate(2013, 1, 24));
+    QVERIFY(prompts.prompts.isEmpty());
+}
 
-    // Leaving the field refuses it once the focus has moved.
-    QTest::keyClicks(w.edit, QStringLiteral("7.8."));
-    w.other->setFocus(Qt::TabFocusReason);
-    QVERIFY(w.other->hasFocus());
-    QCOMPARE(w.text()->text(), QStringLiteral("01.01.2000"));
-    QTRY_COMPARE(prompts.prompts.size(), 2);
-    QVERIFY(prompts.prompts.last().text.startsWith(QStringLiteral("<b>7.8.</b> ist kein gültiges Datum")));
-    QCOMPARE(w.edit->date(), shownFirst);
+void TestJorvDateEdit::calendarOverTypedText()
+{
+    PromptRecorder prompts;
+    Window w;
+    w.edit->setCalendarPopup(true);
+    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    w.selectAll();
+    QTest::keyClicks(w.edit, QStringLiteral("14.03.20"));
+    const QPoint arrow(w.edit->width() - 4, w.edit->height() / 2);
+
+    // The calendar opening and closing leaves the text as it is, unrefused.
+    QTest::mouseClick(w.edit, Qt::LeftButton, Qt::NoModifier, arrow);
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QCOMPARE(w.text()->text(), QStringLiteral("14.03.20"));
+    QVERIFY(!w.edit->showsRefusal());
+    popup->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->text(), QStringLiteral("14.03.20"));
+    QVERIFY(!w.edit->showsRefusal());
+
+    // A day picked there replaces it.
+    QTest::mouseClick(w.edit, Qt::LeftButton, Qt::NoModifier, arrow);
+    QVERIFY(QApplication::activePopupWidget());
+    w.edit->calendarWidget()->setSelectedDate(QDate(2012, 3, 14));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w.edit->date(), QDate(2012, 3, 14));
+    QCOMPARE(w.text()->text(), QStringLiteral("14.03.2012"));
+    QVERIFY(w.edit->typedText().isEmpty());
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDateEdit::refusalDrawnAndTold()
+{
+    PromptRecorder prompts;
+    Window w;
+    w.selectAll();
+    QTest::keyClicks(w.edit, QStringLiteral("14.03.20"));
+    // Not refused while the user is typing.
+    QVERIFY(!w.edit->showsRefusal());
+    QCOMPARE(redPixels(w.edit), 0);
+
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    QVERIFY(w.edit->showsRefusal());
+    QVERIFY(redPixels(w.edit) > 20);
+    // Said at once in a tip, and again as the field's tool tip.
+    QTRY_COMPARE(QToolTip::text(), w.edit->refusal());
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+    const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, w.edit->mapToGlobal(inside));
+    QApplication::sendEvent(w.edit, &help);
+    QTRY_COMPARE(QToolTip::text(), w.edit->refusal());
+    QVERIFY(w.edit->refusal().startsWith(QStringLiteral("<b>14.03.20</b> ist kein gültiges Datum")));
+
+    // Coming back by Tab selects the text: what is typed replaces it.
+    QTest::keyClick(w.box, Qt::Key_Backtab);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->selectedText(), QStringLiteral("14.03.20"));
+    QTest::keyClicks(w.edit, QStringLiteral("14.03.2012"));
+    QCOMPARE(w.edit->date(), QDate(2012, 3, 14));
+    QVERIFY(!w.edit->showsRefusal());
+
+    // A date set by the program replaces typed text and its refusal.
+    QTest::keyClicks(w.edit, QStringLiteral("31.02.2011"));
+    QVERIFY(w.edit->showsRefusal());
+    w.edit->setDate(QDate(2012, 3, 14));
+    QVERIFY(w.edit->typedText().isEmpty());
+    QVERIFY(!w.edit->showsRefusal());
+    QCOMPARE(redPixels(w.edit), 0);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDateEdit::finishTyping_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QDate>("date");
+
+    const QDate before(2020, 6, 15);
+    QTest::newRow("nothing typed") << "" << true << before;
+    QTest::newRow("a whole date left by an editing key") << "Home Right Backspace" << true << QDate(2020, 6, 5);
+    QTest::newRow("year unfinished") << "SelectAll 14.03.20 Tab" << false << before;
+    QTest::newRow("31 February") << "SelectAll 31.02.2011 Tab" << false << before;
+}
+
+void TestJorvDateEdit::finishTyping()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, finished);
+    QFETCH(QDate, date);
+    PromptRecorder prompts;
+    Window w;
+    w.edit->setDate(QDate(2020, 6, 15));
+    w.edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(w.press(keys));
+    const QString typed = w.edit->typedText();
+
+    QCOMPARE(w.edit->finishTyping(QStringLiteral("<geboren>")), finished);
+    QCOMPARE(w.edit->date(), date);
+    if (finished) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QVERIFY(w.edit->typedText().isEmpty());
+        return;
+    }
+    // The field is named; its text stays, the focus goes to it.
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Person"));
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>&lt;geboren&gt;</b> steht kein Datum, das gespeichert werden kann:<br>")
+                 + w.edit->refusal() + hint(QStringLiteral("15.06.2020")));
+    QVERIFY(prompts.prompts.first().text.contains(typed));
+    QCOMPARE(w.edit->typedText(), typed);
+    QVERIFY(w.edit->hasFocus());
 }
 
 void TestJorvDateEdit::arrowKeysStep()
 {
     PromptRecorder prompts;
     Window w;
-    w.clickDay();
+    QVERIFY(w.clickAt(1));
     QTest::keyClick(w.edit, Qt::Key_Up);
     QCOMPARE(w.edit->date(), QDate(2000, 1, 2));
     // An arrow key drops what is typed and steps from the date shown before.
@@ -197,8 +641,17 @@ void TestJorvDateEdit::arrowKeysStep()
     // A date typed after stepping is taken as typed.
     QTest::keyClicks(w.edit, QStringLiteral("5.6.2001"));
     QCOMPARE(w.edit->date(), QDate(2001, 6, 5));
+    // Taken, the year is the section stepped.
     QTest::keyClick(w.edit, Qt::Key_Down);
-    QVERIFY(w.edit->date() < QDate(2001, 6, 5));
+    QCOMPARE(w.edit->date(), QDate(2000, 6, 5));
+    // So does the wheel, dropping what is typed.
+    QTest::keyClicks(w.edit, QStringLiteral("7"));
+    const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
+    QWheelEvent wheel(inside, w.edit->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.edit, &wheel);
+    QCOMPARE(w.edit->date(), QDate(2001, 6, 5));
+    QCOMPARE(w.text()->text(), QStringLiteral("05.06.2001"));
     QVERIFY(prompts.prompts.isEmpty());
 }
 
