@@ -4,6 +4,7 @@
 #include "jorvdb.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -17,6 +18,39 @@ char numberedKey[64];
 bool hasApostrophe(const char* text)
 {
     return text && strchr(text, '\'') != nullptr;
+}
+
+QString tooLongText(int bytes)
+{
+    return QCoreApplication::translate("JorvProps", "Der Text ist mit %1 Bytes zu lang und wird nicht gespeichert "
+                                                    "(höchstens %2 Bytes; ein Umlaut zählt zwei).")
+        .arg(bytes)
+        .arg(JorvProps::maxValueBytes);
+}
+
+// True when there is no reason to refuse the write; otherwise false with the
+// reason in the database's lastError.
+bool accepted(const char* key, const QString& reason)
+{
+    if (reason.isEmpty())
+        return true;
+    if (JorvDB* db = JorvProps::database())
+        db->lastError = reason;
+    qDebug("JorvProps: %s not written: %s", key ? key : "", qPrintable(reason));
+    return false;
+}
+
+// Why the bytes cannot be stored as a value exactly; empty when they can.
+QString valueRefusal(const char* value)
+{
+    const QByteArray bytes(value);
+    // Bytes that are no UTF-8 would be stored with replacement characters.
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        return QCoreApplication::translate("JorvProps", "Der Text ist kein gültiger UTF-8-Text und wird nicht "
+                                                        "gespeichert.");
+    if (bytes.size() > JorvProps::maxValueBytes)
+        return tooLongText(bytes.size());
+    return QString();
 }
 } // namespace
 
@@ -64,15 +98,10 @@ JorvProps::ReadScope::~ReadScope()
 void JorvProps::ReadScope::preload(const char* prefix)
 {
     JorvProps* self = instance();
-    if (!self->db || !prefix || !self->remembering())
+    if (!prefix || !self->remembering())
         return;
-    const QString text = QString::fromUtf8(prefix);
     QueryResult result;
-    if (!self->db->query(QStringLiteral("SELECT key, value FROM %1 WHERE substr(key, 1, %2) = %3;")
-                             .arg(QLatin1String(tableName))
-                             .arg(text.toUcs4().size())
-                             .arg(sqlLiteral(text)),
-                         result))
+    if (!self->readPrefix(prefix, result))
         return;
     // The first row of a key stored twice, as a read of the key alone.
     for (const QStringList& row : qAsConst(result.rows)) {
@@ -108,6 +137,52 @@ void JorvProps::forget()
 {
     remembered.clear();
     preloadedPrefixes.clear();
+}
+
+bool JorvProps::readPrefix(const char* prefix, QueryResult& result)
+{
+    if (!db || !prefix)
+        return false;
+    const QString text = QString::fromUtf8(prefix);
+    return db->query(QStringLiteral("SELECT key, value FROM %1 WHERE substr(key, 1, %2) = %3;")
+                         .arg(QLatin1String(tableName))
+                         .arg(text.toUcs4().size())
+                         .arg(sqlLiteral(text)),
+                     result);
+}
+
+bool JorvProps::keys(const char* prefix, QStringList& found)
+{
+    found.clear();
+    QueryResult result;
+    if (!instance()->readPrefix(prefix, result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows))
+        found << row.value(0);
+    return true;
+}
+
+QString JorvProps::refusal(const QString& value)
+{
+    if (value.contains(QChar(0)))
+        return JorvDB::embeddedNulText();
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // UTF-8 has no form for half a pair: it would be stored as '?'.
+        return QCoreApplication::translate("JorvProps", "Der Text enthält an Stelle %1 ein unvollständiges Zeichen "
+                                                        "und wird nicht gespeichert.")
+            .arg(i + 1);
+    }
+    const int bytes = value.toUtf8().size();
+    if (bytes > maxValueBytes)
+        return tooLongText(bytes);
+    return QString();
 }
 
 JorvDB* JorvProps::database()
@@ -218,8 +293,10 @@ bool JorvProps::write(const char* key, const char* value)
     if (!self->db || !key)
         return false;
     // A key is a fixed text of the program; one holding an apostrophe is a
-    // programming error and refused. Values are stored whatever they hold.
+    // programming error and refused. A value is stored exactly or refused.
     if (hasApostrophe(key))
+        return false;
+    if (value && !accepted(key, valueRefusal(value)))
         return false;
     bool found = false;
     getString(key, nullptr, &found);
@@ -255,16 +332,9 @@ bool JorvProps::setString(const char* key, const char* value)
 
 bool JorvProps::setString(const char* key, const QString& value)
 {
-    // Stored as C text, a value would end at its first NUL: the rest would
-    // be lost while the write reported success.
-    if (value.contains(QChar(0))) {
-        if (JorvDB* db = database())
-            db->lastError = JorvDB::embeddedNulText();
-        return false;
-    }
-    QByteArray bytes = value.toUtf8();
-    bytes.truncate(utf8CutLength(bytes, 1023));
-    return setString(key, bytes.constData());
+    // What its UTF-8 form would hide: stored as C text, a value would end at
+    // its first NUL, and half a surrogate pair would become '?'.
+    return accepted(key, refusal(value)) && setString(key, value.toUtf8().constData());
 }
 
 bool JorvProps::setInt(const char* key, int value)

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class JorvDB;
+struct QueryResult;
 class QThread;
 
 // Order of persons' names: true = last name first. Follows the stored
@@ -47,11 +49,27 @@ public:
     static JorvDB* database();
     static void createTable();
 
+    // The longest text value in bytes of UTF-8: the suite's other programs
+    // read a value into a buffer of 1024 bytes.
+    static constexpr int maxValueBytes = 1023;
+    // Why a text cannot be stored exactly as it is (a NUL character, half
+    // of a UTF-16 surrogate pair, more than maxValueBytes bytes); empty when
+    // it can.
+    static QString refusal(const QString& value);
+
     static QString getString(const char* key, const char* defaultText = nullptr, bool* found = nullptr);
     static int getInt(const char* key, int defaultValue, bool* found = nullptr);
     static bool getBool(const char* key, bool defaultValue, bool* found = nullptr);
+    // The stored keys that start with prefix; false, with the reason in the
+    // database's lastError, when they cannot be read.
+    static bool keys(const char* prefix, QStringList& found);
+    // Stores the value exactly, or removes the key for a null value. A value
+    // that is no valid UTF-8 or longer than maxValueBytes is refused: false,
+    // nothing changed, the reason in the database's lastError. So is every
+    // write the database refuses.
     static bool write(const char* key, const char* value);
     static bool setString(const char* key, const char* value);
+    // The same for a text; one refusal() names is refused.
     static bool setString(const char* key, const QString& value);
     static bool setInt(const char* key, int value);
     static QImage getImage(const char* key, bool* found = nullptr);
@@ -81,6 +99,8 @@ public:
 
 private:
     bool runTransaction(const QString& statement, bool logged);
+    // The keys and values of the keys that start with prefix.
+    bool readPrefix(const char* prefix, QueryResult& result);
 
     // What a read scope remembers of a key.
     struct Remembered

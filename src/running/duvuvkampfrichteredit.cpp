@@ -10,6 +10,7 @@
 #include "model/rorezarivivezedb.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,8 @@
 namespace {
 
 const int initialCommissaires = 5;
-const int maxCommissaires = 99;
+// As many rows as the grids' one-letter fields can name.
+const int maxCommissaires = JudgeAssignment::maxNames;
 const int letters = 26;
 const int menuTextNew = 1;
 
@@ -258,12 +260,23 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
         grid->addWidget(m_assign[a], 1, a);
     }
     JudgeAssignment stored;
-    if (getJudgeAssignment(stored)) {
+    QString unreadable;
+    if (getJudgeAssignment(stored, &unreadable)) {
         m_selection->setNames(stored.names);
         for (int a = 1; a <= areas; ++a)
             m_assign[a]->setBlocks(stored.areas.value(a - 1));
     } else {
         m_selection->countBox()->setValue(initialCommissaires);
+    }
+    if (!unreadable.isEmpty()) {
+        UserPrompt prompt;
+        prompt.title = windowTitle();
+        prompt.parent = parent;
+        prompt.icon = QMessageBox::Warning;
+        prompt.text = tr("Die in <b>%1</b> gespeicherte Einteilung kann nicht gezeigt werden.<br><br>%2<br><br>"
+                         "<b>Speichern</b> ersetzt sie.")
+                          .arg(QDir::toNativeSeparators(db->fileName).toHtmlEscaped(), unreadable.toHtmlEscaped());
+        askUser(prompt);
     }
     m_unchanged = shown();
     area->setWidget(content);
@@ -333,9 +346,8 @@ bool DuvuvKampfrichterEdit::save()
         prompt.title = windowTitle();
         prompt.parent = this;
         prompt.icon = QMessageBox::Critical;
-        prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.");
-        if (store && !store->lastError.isEmpty())
-            prompt.text += QStringLiteral("<br><br>") + store->lastError.toHtmlEscaped();
+        prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
+                      + (store ? store->lastError : JorvDB::errorText(1)).toHtmlEscaped();
         askUser(prompt);
         return false;
     }

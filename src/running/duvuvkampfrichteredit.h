@@ -17,10 +17,15 @@
 // block the characters stored for the first block of the same title not
 // taken yet, in order, so that a start list made anew keeps what still
 // fits. An area without a stored start list, and an area beyond the area
-// count, keep their stored blocks when the dialog saves. The dialog is modified while what it shows differs from what it
-// loaded or last saved; closing it then asks (through askUser()) whether to
-// save. "Prüfen" tells, in one box, which entered characters name no
-// commissaire: no row of that letter, or a row without a name.
+// count, keep their stored blocks when the dialog saves. A stored
+// assignment past the bounds of JudgeAssignment is not shown: a box says
+// so, and saving replaces it. The list has at most 26 rows (A to Z), as
+// many as a one-letter field can name. A save that is refused (a text that
+// cannot be stored exactly, a busy file) says why in a box and keeps the
+// dialog's input. The dialog is modified while what it shows differs from
+// what it loaded or last saved; closing it then asks (through askUser())
+// whether to save. "Prüfen" tells, in one box, which entered characters
+// name no commissaire: no row of that letter, or a row without a name.
 #pragma once
 
 #include "frame/jorvdialog.h"

@@ -5,7 +5,10 @@
 #include "core/jorvprops.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -46,9 +49,6 @@ const char* const hasTrainingAreaKey = "DuvuvHasTrainingArea";
 const char* const commissaireCountKey = "DuvuvKommissaere";
 const char* const commissairePrefix = "DuvuvKommissaer";
 const char* const assignmentPrefix = "DuvuvEinteilung";
-// Bounds of what is read back, whatever the store holds.
-const int maxCommissaires = 99;
-const int maxAssignedBlocks = 999;
 
 const char* const timeFormat = "HH:mm";
 const int postageId = -1;
@@ -424,42 +424,102 @@ QByteArray blockKey(int area, int block, bool title)
            + QByteArray::number(block + 1);
 }
 
-int storedCount(const QByteArray& key, int most)
+QString assignmentText(const char* text)
 {
-    return qBound(0, JorvProps::getInt(key.constData(), 0), most);
+    return QCoreApplication::translate("JudgeAssignment", text);
 }
 
-// Writes the texts under their keys and removes the keys of the earlier,
-// longer list.
-bool replaceList(const QList<QByteArray>& keys, const QStringList& texts, const QList<QByteArray>& stale)
+// Why the assignment cannot be stored exactly, naming the part; empty when
+// it can.
+QString assignmentRefusal(const JudgeAssignment& assignment)
 {
-    for (int i = 0; i < keys.size(); ++i) {
-        if (!JorvProps::setString(keys.at(i).constData(), texts.at(i)))
-            return false;
+    if (assignment.names.size() > JudgeAssignment::maxNames) {
+        return assignmentText("Es können höchstens %1 Kommissäre (A bis Z) eingeteilt werden, nicht %2.")
+            .arg(JudgeAssignment::maxNames)
+            .arg(assignment.names.size());
     }
-    for (const QByteArray& key : stale) {
-        if (!JorvProps::write(key.constData(), nullptr))
+    for (int row = 0; row < assignment.names.size(); ++row) {
+        const QString reason = JorvProps::refusal(assignment.names.at(row));
+        if (!reason.isEmpty())
+            return assignmentText("Name des Kommissärs %1: %2").arg(QChar('A' + row)).arg(reason);
+    }
+    for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
+        const QList<JudgeAssignmentBlock> blocks = assignment.areas.value(area - 1);
+        if (blocks.size() > JudgeAssignment::maxBlocks) {
+            return assignmentText("Fläche %1 hat %2 Blöcke; höchstens %3 können gespeichert werden.")
+                .arg(area)
+                .arg(blocks.size())
+                .arg(JudgeAssignment::maxBlocks);
+        }
+        for (int block = 0; block < blocks.size(); ++block) {
+            QString reason = JorvProps::refusal(blocks.at(block).title);
+            if (!reason.isEmpty())
+                return assignmentText("Fläche %1, Block %2, Titel: %3").arg(area).arg(block + 1).arg(reason);
+            reason = JorvProps::refusal(blocks.at(block).letters);
+            if (!reason.isEmpty())
+                return assignmentText("Fläche %1, Block %2, Buchstaben: %3").arg(area).arg(block + 1).arg(reason);
+        }
+    }
+    return QString();
+}
+
+// The keys of the numbered texts of an assignment (names, block titles and
+// letters) that are stored now, of earlier assignments too.
+bool storedAssignmentKeys(QList<QByteArray>& keys)
+{
+    static const QRegularExpression numbered(
+        QStringLiteral("^(DuvuvKommissaer_[0-9]+|DuvuvEinteilung(Titel)?_[0-9]+_[0-9]+)$"));
+    keys.clear();
+    for (const char* prefix : { commissairePrefix, assignmentPrefix }) {
+        QStringList stored;
+        if (!JorvProps::keys(prefix, stored))
             return false;
+        for (const QString& key : qAsConst(stored)) {
+            if (numbered.match(key).hasMatch())
+                keys << key.toUtf8();
+        }
     }
     return true;
 }
 
 } // namespace
 
-bool getJudgeAssignment(JudgeAssignment& assignment)
+bool getJudgeAssignment(JudgeAssignment& assignment, QString* refusal)
 {
     assignment = JudgeAssignment();
+    if (refusal)
+        refusal->clear();
     JorvProps::ReadScope scope;
     scope.preload(commissairePrefix);
     scope.preload(assignmentPrefix);
     bool found = false;
-    const int names = qBound(0, JorvProps::getInt(commissaireCountKey, 0, &found), maxCommissaires);
+    const int names = JorvProps::getInt(commissaireCountKey, 0, &found);
     if (!found)
         return false;
+    // A count past its bound is not cut to it: the assignment read would not
+    // be the one stored.
+    if (names < 0 || names > JudgeAssignment::maxNames) {
+        if (refusal) {
+            *refusal = assignmentText("Es sind %1 Kommissäre gespeichert; höchstens %2 (A bis Z) sind möglich.")
+                           .arg(names)
+                           .arg(JudgeAssignment::maxNames);
+        }
+        return false;
+    }
     for (int row = 0; row < names; ++row)
         assignment.names << JorvProps::getString(commissaireKey(row).constData());
     for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
-        const int blocks = storedCount(blockCountKey(area), maxAssignedBlocks);
+        const int blocks = JorvProps::getInt(blockCountKey(area).constData(), 0);
+        if (blocks < 0 || blocks > JudgeAssignment::maxBlocks) {
+            if (refusal) {
+                *refusal = assignmentText("Für Fläche %1 sind %2 Blöcke gespeichert; höchstens %3 sind möglich.")
+                               .arg(area)
+                               .arg(blocks)
+                               .arg(JudgeAssignment::maxBlocks);
+            }
+            assignment = JudgeAssignment();
+            return false;
+        }
         QList<JudgeAssignmentBlock>& list = assignment.areas[area - 1];
         for (int block = 0; block < blocks; ++block) {
             list << JudgeAssignmentBlock{ JorvProps::getString(blockKey(area, block, true).constData()),
@@ -474,31 +534,43 @@ bool setJudgeAssignment(const JudgeAssignment& assignment)
     JorvDB* db = JorvProps::database();
     if (!db)
         return false;
-    return db->inSavepoint("judge_assignment", [&assignment] {
-        const int namesBefore = storedCount(commissaireCountKey, maxCommissaires);
-        QList<QByteArray> keys;
-        QList<QByteArray> stale;
-        for (int row = 0; row < assignment.names.size(); ++row)
-            keys << commissaireKey(row);
-        for (int row = assignment.names.size(); row < namesBefore; ++row)
-            stale << commissaireKey(row);
-        if (!JorvProps::setInt(commissaireCountKey, assignment.names.size())
-            || !replaceList(keys, assignment.names, stale))
+    const QString refusal = assignmentRefusal(assignment);
+    if (!refusal.isEmpty()) {
+        db->lastError = refusal;
+        return false;
+    }
+    QList<QByteArray> keys;
+    QStringList texts;
+    for (int row = 0; row < assignment.names.size(); ++row) {
+        keys << commissaireKey(row);
+        texts << assignment.names.at(row);
+    }
+    for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
+        const QList<JudgeAssignmentBlock> blocks = assignment.areas.value(area - 1);
+        for (int block = 0; block < blocks.size(); ++block) {
+            keys << blockKey(area, block, true) << blockKey(area, block, false);
+            texts << blocks.at(block).title << blocks.at(block).letters;
+        }
+    }
+    return db->inSavepoint("judge_assignment", [&] {
+        // Whatever is stored of an earlier assignment and not written now
+        // goes, whichever counts were stored with it.
+        QList<QByteArray> stored;
+        if (!storedAssignmentKeys(stored))
+            return false;
+        const QSet<QByteArray> written(keys.cbegin(), keys.cend());
+        if (!JorvProps::setInt(commissaireCountKey, assignment.names.size()))
             return false;
         for (int area = 1; area <= JudgeAssignment::areaCount; ++area) {
-            const QList<JudgeAssignmentBlock> blocks = assignment.areas.value(area - 1);
-            const int before = storedCount(blockCountKey(area), maxAssignedBlocks);
-            QList<QByteArray> blockKeys;
-            QStringList texts;
-            for (int block = 0; block < blocks.size(); ++block) {
-                blockKeys << blockKey(area, block, true) << blockKey(area, block, false);
-                texts << blocks.at(block).title << blocks.at(block).letters;
-            }
-            QList<QByteArray> old;
-            for (int block = blocks.size(); block < before; ++block)
-                old << blockKey(area, block, true) << blockKey(area, block, false);
-            if (!JorvProps::setInt(blockCountKey(area).constData(), blocks.size())
-                || !replaceList(blockKeys, texts, old))
+            if (!JorvProps::setInt(blockCountKey(area).constData(), assignment.areas.value(area - 1).size()))
+                return false;
+        }
+        for (int i = 0; i < keys.size(); ++i) {
+            if (!JorvProps::setString(keys.at(i).constData(), texts.at(i)))
+                return false;
+        }
+        for (const QByteArray& key : qAsConst(stored)) {
+            if (!written.contains(key) && !JorvProps::write(key.constData(), nullptr))
                 return false;
         }
         return true;

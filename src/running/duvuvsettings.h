@@ -126,6 +126,9 @@ struct JudgeAssignmentBlock
 struct JudgeAssignment
 {
     static constexpr int areaCount = 3;
+    // A grid's entry field takes one letter: A to Z.
+    static constexpr int maxNames = 26;
+    static constexpr int maxBlocks = 999;
 
     QStringList names;
     QVector<QList<JudgeAssignmentBlock>> areas = QVector<QList<JudgeAssignmentBlock>>(areaCount);  // area n at n - 1
@@ -134,9 +137,14 @@ struct JudgeAssignment
     bool operator!=(const JudgeAssignment& other) const { return !(*this == other); }
 };
 
-// The stored assignment; false, with an empty one, when none is stored.
-bool getJudgeAssignment(JudgeAssignment& assignment);
+// The stored assignment; false, with an empty one, when none is stored or
+// when more names or blocks are stored than the bounds above allow: then
+// *refusal, when given, says what was found.
+bool getJudgeAssignment(JudgeAssignment& assignment, QString* refusal = nullptr);
 // Replaces the stored assignment (names and the blocks of all three areas)
-// in one savepoint; false, with nothing changed and the reason in the
-// database's lastError, when the store refuses a part. Unbound: false.
+// in one savepoint, removing every numbered key of an earlier one that it
+// does not write; false, with nothing changed and the reason in the
+// database's lastError, when the assignment exceeds a bound, a text cannot
+// be stored exactly (the reason names the commissaire or the block) or the
+// database refuses a part. Unbound: false.
 bool setJudgeAssignment(const JudgeAssignment& assignment);

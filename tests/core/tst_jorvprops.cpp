@@ -27,8 +27,12 @@ private slots:
     void intReadsOfTexts();
     void nullValueRemoves();
     void apostrophes();
-    void longValuesCutAtWholeCharacters();
+    void textsStoredExactlyOrRefused_data();
+    void textsStoredExactlyOrRefused();
+    void bytesStoredExactlyOrRefused_data();
+    void bytesStoredExactlyOrRefused();
     void embeddedNulRefused();
+    void keysOfPrefix();
     void nameFormat();
     void writeLockedFileRefusesAndKeepsValue();
     void failedCommitLeavesNoTransactionOpen();
@@ -176,12 +180,104 @@ void TestJorvProps::apostrophes()
     QCOMPARE(db->count("JorvProps", "WHERE key LIKE 'BAD%'"), 0);
 }
 
-void TestJorvProps::longValuesCutAtWholeCharacters()
+namespace {
+
+QString tooLong(int bytes)
 {
-    const QString value = QString(1022, QLatin1Char('a')) + QStringLiteral("ü");
-    QVERIFY(JorvProps::setString("LONG", value));
-    const QString stored = JorvProps::getString("LONG");
-    QCOMPARE(stored, QString(1022, QLatin1Char('a')));
+    return QStringLiteral("Der Text ist mit %1 Bytes zu lang und wird nicht gespeichert (höchstens 1023 Bytes; ein "
+                          "Umlaut zählt zwei).")
+        .arg(bytes);
+}
+
+QString halfPairAt(int position)
+{
+    return QStringLiteral("Der Text enthält an Stelle %1 ein unvollständiges Zeichen und wird nicht gespeichert.")
+        .arg(position);
+}
+
+// The value stored under the key as the file holds it.
+QByteArray storedBytes(JorvDB* db, const char* key)
+{
+    QByteArray bytes;
+    db->queryRows(QByteArray("SELECT value FROM JorvProps WHERE key = '" + QByteArray(key) + "';").constData(),
+                  [&bytes](const JorvDBRow& row) {
+                      int size = 0;
+                      const char* text = row.textBytes(0, size);
+                      bytes = QByteArray(text, size);
+                  });
+    return bytes;
+}
+
+} // namespace
+
+void TestJorvProps::textsStoredExactlyOrRefused_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason"); // empty: stored exactly
+
+    const QString a1019(1019, QLatin1Char('a'));
+    const QString smile = QString::fromUcs4(U"\U0001F600"); // four bytes, a surrogate pair
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    QTest::newRow("1023 bytes") << QString(1023, QLatin1Char('a')) << QString();
+    QTest::newRow("1023 bytes ending in a 2-byte character") << a1019 + QStringLiteral("aaü") << QString();
+    QTest::newRow("1023 bytes ending in a 3-byte character") << a1019 + QStringLiteral("a€") << QString();
+    QTest::newRow("1023 bytes ending in a pair") << a1019 + smile << QString();
+    QTest::newRow("1024 bytes") << QString(1024, QLatin1Char('a')) << tooLong(1024);
+    QTest::newRow("a 2-byte character across the limit") << a1019 + QStringLiteral("aaaü") << tooLong(1024);
+    QTest::newRow("a 3-byte character across the limit") << a1019 + QStringLiteral("aa€") << tooLong(1024);
+    QTest::newRow("a pair across the limit") << a1019 + QStringLiteral("a") + smile << tooLong(1024);
+    QTest::newRow("NUL") << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << JorvDB::embeddedNulText();
+    QTest::newRow("first half of a pair alone") << QStringLiteral("ab") + high + QStringLiteral("c") << halfPairAt(3);
+    QTest::newRow("second half of a pair alone") << QString(low) + QStringLiteral("c") << halfPairAt(1);
+    QTest::newRow("first half at the end") << QStringLiteral("abc") + high << halfPairAt(4);
+    QTest::newRow("halves the wrong way round") << QStringLiteral("a") + low + high << halfPairAt(2);
+}
+
+void TestJorvProps::textsStoredExactlyOrRefused()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    QVERIFY(JorvProps::setString("TEXT", QStringLiteral("old")));
+    const int counter = JorvProps::instance()->transactionCounter;
+
+    QCOMPARE(JorvProps::refusal(value), reason);
+    QCOMPARE(JorvProps::setString("TEXT", value), reason.isEmpty());
+    if (reason.isEmpty()) {
+        QCOMPARE(storedBytes(db, "TEXT"), value.toUtf8());
+        QCOMPARE(JorvProps::getString("TEXT"), value);
+    } else {
+        QCOMPARE(db->lastError, reason);
+        QCOMPARE(JorvProps::getString("TEXT"), QStringLiteral("old"));
+        // Refused before anything ran.
+        QCOMPARE(JorvProps::instance()->transactionCounter, counter);
+    }
+}
+
+void TestJorvProps::bytesStoredExactlyOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("reason"); // empty: stored exactly
+
+    const QString noUtf8 = QStringLiteral("Der Text ist kein gültiger UTF-8-Text und wird nicht gespeichert.");
+    QTest::newRow("1023 bytes") << QByteArray(1023, 'a') << QString();
+    QTest::newRow("1024 bytes") << QByteArray(1024, 'a') << tooLong(1024);
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << QString();
+    QTest::newRow("Latin-1") << QByteArray("Gr\xfc\xdf" "e") << noUtf8;
+    QTest::newRow("a sequence cut short") << QByteArray("ab\xe2\x82") << noUtf8;
+    QTest::newRow("half a pair in UTF-8 form") << QByteArray("a\xed\xa0\xbd") << noUtf8;
+}
+
+void TestJorvProps::bytesStoredExactlyOrRefused()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, reason);
+    QVERIFY(JorvProps::setString("BYTES", "old"));
+
+    QCOMPARE(JorvProps::write("BYTES", value.constData()), reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(db->lastError, reason);
+    QCOMPARE(storedBytes(db, "BYTES"), reason.isEmpty() ? value : QByteArray("old"));
 }
 
 void TestJorvProps::embeddedNulRefused()
@@ -193,6 +289,24 @@ void TestJorvProps::embeddedNulRefused()
     QVERIFY(!JorvProps::setString("KEEP", value));
     QCOMPARE(db->lastError, JorvDB::embeddedNulText());
     QCOMPARE(JorvProps::getString("KEEP"), QStringLiteral("old"));
+}
+
+void TestJorvProps::keysOfPrefix()
+{
+    QVERIFY(JorvProps::setString("Wb_Favorite_1", "1"));
+    QVERIFY(JorvProps::setString("Wb_Favorite_12", "0"));
+    QVERIFY(JorvProps::setString("Wb_Favorit", "x"));
+    QVERIFY(JorvProps::setString("A", "x"));
+    QStringList keys{ QStringLiteral("left over") };
+    QVERIFY(JorvProps::keys("Wb_Favorite_", keys));
+    keys.sort();
+    QCOMPARE(keys, (QStringList{ "Wb_Favorite_1", "Wb_Favorite_12" }));
+    QVERIFY(JorvProps::keys("none", keys));
+    QVERIFY(keys.isEmpty());
+    // A file that cannot be read says so.
+    db->exec("DROP TABLE JorvProps;");
+    QVERIFY(!JorvProps::keys("Wb_Favorite_", keys));
+    QVERIFY(db->lastError.contains(QStringLiteral("no such table")));
 }
 
 void TestJorvProps::nameFormat()

@@ -219,6 +219,8 @@ struct Written
     qint64 row = 0;
     QMap<QString, QString> expected;
     QStringList alsoChanged;
+    // Not empty: the write is refused with this reason and changes nothing.
+    QString refused;
 };
 
 using Write = std::function<Written(MeldeListeDB& db, const QString& text, qint64 row)>;
@@ -437,12 +439,15 @@ QMap<QString, WriteCase> TestHostileTexts::writeCases()
     }});
     cases.insert(QStringLiteral("properties"), {QStringLiteral("JorvProps"), [](MeldeListeDB&, const QString& text, qint64) {
         // Stored as given: apostrophes are doubled inside the literal, the
-        // other characters stay.
+        // other characters stay. A text too long for the store is refused.
         Written w;
         w.ok = JorvProps::setString("HOSTILE", text);
         w.table = QStringLiteral("JorvProps");
         w.row = -1; // found by its key below
-        w.expected.insert(QStringLiteral("value"), cutTo(text, 1023));
+        if (text.toUtf8().size() > JorvProps::maxValueBytes)
+            w.refused = JorvProps::refusal(text);
+        else
+            w.expected.insert(QStringLiteral("value"), text);
         return w;
     }});
     cases.insert(QStringLiteral("version"), {QStringLiteral("Descriptor"), [](MeldeListeDB& db, const QString& text, qint64) {
@@ -506,6 +511,12 @@ void TestHostileTexts::writes()
             const Snapshot before = snapshot(file);
             const Written w = wc.write(*db, text, row);
             const Snapshot after = snapshot(file);
+            if (!w.refused.isEmpty()) {
+                QVERIFY2(!w.ok, qPrintable(what));
+                QCOMPARE(db->lastError, w.refused);
+                QVERIFY2(changedRows(before, after).isEmpty(), qPrintable(what));
+                continue;
+            }
             QVERIFY2(w.ok, qPrintable(what + QStringLiteral(": ") + db->lastError));
             QCOMPARE(after.schema, before.schema);
             qint64 written = w.row;

@@ -470,6 +470,12 @@ void TestDuvuvApplication::runChecks_data()
         << question << 0;
     QTest::newRow("rules version no date") << true << true << 0 << false << QStringLiteral("Version X") << yes
                                            << QString() << 0 << 3;
+    // Rules of the year before the competition are not asked about: the
+    // question names the date alone.
+    QTest::newRow("next year, rules of this year")
+        << true << true << 229 << false << QStringLiteral("01.01.2024") << yes
+        << QStringLiteral("Der Wettkampf soll <b>erst in 229 Tagen</b> stattfinden.<br><br>") + anyway << question
+        << 3;
 }
 
 void TestDuvuvApplication::runChecks()

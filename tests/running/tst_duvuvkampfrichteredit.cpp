@@ -7,11 +7,14 @@
 // the file was opened anew, and after the start list was made anew), areas
 // without a grid or start list keeping their stored blocks, the question
 // before a changed assignment is closed, and the check of letters that name
-// no commissaire.
+// no commissaire; at most 26 commissaires (A to Z), a stored assignment past
+// its bounds shown as such and replaced, and a refused save that says why
+// and keeps what was stored.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
+#include "lockholder.h"
 #include "officefixture.h"
 #include "rulesfixture.h"
 #include "running/duvuvkampfrichteredit.h"
@@ -20,6 +23,7 @@
 #include "running/duvuvstartlisttree.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -149,6 +153,10 @@ private slots:
     void storedBlocksFollowTheirTitles();
     void checkNamesUnknownLetters();
     void areasNotShownKeepTheirBlocks();
+    void countBoundedByLetters();
+    void storedAssignmentPastBoundsReplaced();
+    void refusedSaveSaysWhy_data();
+    void refusedSaveSaysWhy();
 
 private:
     QStringList rowLabels(CommissairSelection* selection) const;
@@ -563,6 +571,114 @@ void TestDuvuvKampfrichterEdit::areasNotShownKeepTheirBlocks()
     QVERIFY(getJudgeAssignment(after));
     QCOMPARE(after.names, QStringList{ QStringLiteral("Berta Ott") });
     QCOMPARE(after.areas, before.areas);
+}
+
+void TestDuvuvKampfrichterEdit::countBoundedByLetters()
+{
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    QSpinBox* count = dialog.selection()->countBox();
+    QCOMPARE(count->maximum(), 26);
+    count->setValue(99);
+    QCOMPARE(count->value(), 26);
+    count->stepUp();
+    QCOMPARE(count->value(), 26);
+    QCOMPARE(dialog.selection()->rowCount(), 26);
+    const QStringList labels = rowLabels(dialog.selection());
+    QCOMPARE(labels.size(), 26);
+    QCOMPARE(labels.last(), QStringLiteral("<b>Z:</b>"));
+
+    // All 26 are stored and shown again.
+    QStringList names;
+    for (int row = 0; row < 26; ++row)
+        names << QStringLiteral("Name %1").arg(CommissairSelection::rowLetter(row));
+    dialog.selection()->setNames(names);
+    QVERIFY(dialog.save());
+    DuvuvKampfrichterEdit again(nullptr, &office->db, rules.get());
+    QCOMPARE(again.selection()->names(), names);
+    QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvKampfrichterEdit::storedAssignmentPastBoundsReplaced()
+{
+    // 27 names, as a program that allowed more may have stored them.
+    QVERIFY(JorvProps::setInt("DuvuvKommissaere", 27));
+    for (int i = 1; i <= 27; ++i)
+        QVERIFY(JorvProps::setString(QByteArray("DuvuvKommissaer_" + QByteArray::number(i)).constData(), "Old"));
+
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    QCOMPARE(prompts->prompts.size(), 1);
+    const UserPrompt& shown = prompts->prompts.first();
+    QCOMPARE(shown.icon, int(QMessageBox::Warning));
+    QCOMPARE(shown.text, QStringLiteral("Die in <b>%1</b> gespeicherte Einteilung kann nicht gezeigt werden.<br><br>"
+                                        "Es sind 27 Kommissäre gespeichert; höchstens 26 (A bis Z) sind möglich."
+                                        "<br><br><b>Speichern</b> ersetzt sie.")
+                             .arg(QDir::toNativeSeparators(office->db.fileName)));
+    QCOMPARE(dialog.selection()->names(), (QStringList{ "", "", "", "", "" }));
+
+    typeName(dialog.selection(), 0, QStringLiteral("Anna Richter"));
+    QVERIFY(dialog.save());
+    JudgeAssignment stored;
+    QVERIFY(getJudgeAssignment(stored));
+    QCOMPARE(stored.names, (QStringList{ "Anna Richter", "", "", "", "" }));
+    QCOMPARE(office->db.count("JorvProps", "WHERE key LIKE 'DuvuvKommissaer\\_%' ESCAPE '\\'"), 5);
+}
+
+void TestDuvuvKampfrichterEdit::refusedSaveSaysWhy_data()
+{
+    QTest::addColumn<int>("change");
+
+    QTest::newRow("the file busy") << 0;
+    QTest::newRow("a name too long") << 1;
+    QTest::newRow("half a character in a letter field") << 2;
+}
+
+void TestDuvuvKampfrichterEdit::refusedSaveSaysWhy()
+{
+    QFETCH(int, change);
+    setAreaCount(1);
+    setJuryCount(1);
+    startingEntry(QStringLiteral("A1"), 1, 7, 100, 101);
+    storeRow(101, 0, women(1, 7), 0);
+    DuvuvKampfrichterEdit dialog(nullptr, &office->db, rules.get());
+    dialog.selection()->countBox()->setValue(2);
+    typeName(dialog.selection(), 0, QStringLiteral("Anna Richter"));
+    typeLetters(dialog.assign(1), QStringLiteral("A"));
+    QVERIFY(dialog.save());
+    const JudgeAssignment saved = dialog.shown();
+
+    typeName(dialog.selection(), 1, QStringLiteral("Bernd Ott"));
+    std::unique_ptr<LockHolder> other;
+    QString reason;
+    if (change == 0) {
+        other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Shared);
+        QVERIFY(other->took());
+        reason = QStringLiteral("database is locked");
+    } else if (change == 1) {
+        const QString name = QString(1024, QLatin1Char('x'));
+        dialog.selection()->setNames({ QStringLiteral("Anna Richter"), name });
+        reason = QStringLiteral("Name des Kommissärs B: Der Text ist mit 1024 Bytes zu lang und wird nicht "
+                                "gespeichert (höchstens 1023 Bytes; ein Umlaut zählt zwei).");
+    } else {
+        // Pasted into a field of one character, a character of two UTF-16
+        // units leaves its first half.
+        QLineEdit* field = dialog.assign(1)->findChildren<QLineEdit*>().at(1);
+        field->insert(QString::fromUcs4(U"\U0001F600"));
+        QCOMPARE(field->text().size(), 1);
+        reason = QStringLiteral("Fläche 1, Block 1, Buchstaben: Der Text enthält an Stelle 2 ein unvollständiges "
+                                "Zeichen und wird nicht gespeichert.");
+    }
+
+    QVERIFY(!dialog.save());
+    QCOMPARE(prompts->prompts.size(), 1);
+    const UserPrompt& shown = prompts->prompts.first();
+    QCOMPARE(shown.icon, int(QMessageBox::Critical));
+    QCOMPARE(shown.text, QStringLiteral("Die Einteilung wurde <b>nicht gespeichert</b>.<br><br>") + reason.toHtmlEscaped());
+    QVERIFY(dialog.modified());
+    other.reset();
+    QVERIFY(!office->db.inTransaction());
+    JudgeAssignment stored;
+    QVERIFY(getJudgeAssignment(stored));
+    QCOMPARE(stored, saved);
 }
 
 JORV_TEST_MAIN(TestDuvuvKampfrichterEdit)

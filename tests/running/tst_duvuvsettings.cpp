@@ -1,10 +1,14 @@
 // The settings of the running competition: defaults of an empty database,
 // the keys of the per-discipline settings (shared keys, invalid ids, the
 // common riding time), the range rules of setters and getters, the stored
-// scales with their rounding, and that every call goes to the store.
+// scales with their rounding, and that every call goes to the store; the
+// judge assignment stored exactly or refused naming its part, within its
+// bounds on both ways, without keys of an earlier one left behind, and
+// rolled back whole when the file is busy.
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "lockholder.h"
 #include "running/duvuvsettings.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -34,6 +38,18 @@ QMap<QString, QString> storedSettings()
     return settings;
 }
 
+// An assignment of that many names ("N1", ...) with that many blocks in
+// the area ("T1" with "AB ", ...).
+JudgeAssignment assignmentOf(int names, int area = 1, int blocks = 1)
+{
+    JudgeAssignment assignment;
+    for (int i = 1; i <= names; ++i)
+        assignment.names << QStringLiteral("N%1").arg(i);
+    for (int i = 1; i <= blocks; ++i)
+        assignment.areas[area - 1] << JudgeAssignmentBlock{ QStringLiteral("T%1").arg(i), QStringLiteral("AB ") };
+    return assignment;
+}
+
 // Combined id from discipline, gender and age class.
 int cid(int diszi, int sex, int ak)
 {
@@ -46,6 +62,7 @@ int cid(int diszi, int sex, int ak)
 
 Q_DECLARE_METATYPE(tst_duvuvsettings::Action)
 Q_DECLARE_METATYPE(tst_duvuvsettings::Reader)
+Q_DECLARE_METATYPE(JudgeAssignment)
 
 namespace tst_duvuvsettings {
 
@@ -76,6 +93,13 @@ private slots:
     void rounding();
     void everyCallReadsTheStore();
     void judgeAssignmentReplacedWhole();
+    void judgeAssignmentStoredExactlyOrRefused_data();
+    void judgeAssignmentStoredExactlyOrRefused();
+    void judgeAssignmentLeavesNoEarlierKeys();
+    void storedAssignmentPastItsBounds_data();
+    void storedAssignmentPastItsBounds();
+    void judgeAssignmentRolledBackOnABusyFile_data();
+    void judgeAssignmentRolledBackOnABusyFile();
 
 private:
     JorvDB* db = nullptr;
@@ -568,6 +592,157 @@ void TestDuvuvSettings::judgeAssignmentReplacedWhole()
     JorvProps::setDB(nullptr);
     QVERIFY(!getJudgeAssignment(read));
     QVERIFY(!setJudgeAssignment(first));
+}
+
+void TestDuvuvSettings::judgeAssignmentStoredExactlyOrRefused_data()
+{
+    QTest::addColumn<JudgeAssignment>("assignment");
+    QTest::addColumn<QString>("reason"); // empty: stored
+
+    const QChar half(0xD83D);
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const QString euros(341, QChar(0x20AC)); // three bytes each: 1023
+    QTest::newRow("26 names") << assignmentOf(26) << QString();
+    QTest::newRow("27 names") << assignmentOf(27)
+                              << QStringLiteral("Es können höchstens 26 Kommissäre (A bis Z) eingeteilt werden, nicht 27.");
+
+    JudgeAssignment longName = assignmentOf(3);
+    longName.names[1] = QString(1021, QLatin1Char('a')) + QStringLiteral("ü");
+    QTest::newRow("a name of 1023 bytes") << longName << QString();
+    longName.names[1].prepend(QLatin1Char('a'));
+    QTest::newRow("a name of 1024 bytes")
+        << longName << QStringLiteral("Name des Kommissärs B: ") + JorvProps::refusal(longName.names[1]);
+
+    JudgeAssignment longTitle = assignmentOf(1, 2, 2);
+    longTitle.areas[1][0].title = euros;
+    QTest::newRow("a title of 1023 bytes") << longTitle << QString();
+    longTitle.areas[1][0].title += QLatin1Char('a');
+    QTest::newRow("a title of 1024 bytes")
+        << longTitle << QStringLiteral("Fläche 2, Block 1, Titel: ") + JorvProps::refusal(longTitle.areas[1][0].title);
+
+    JudgeAssignment nul = assignmentOf(1, 1, 2);
+    nul.areas[0][1].letters = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+    QTest::newRow("letters holding a NUL")
+        << nul << QStringLiteral("Fläche 1, Block 2, Buchstaben: ") + JorvDB::embeddedNulText();
+
+    JudgeAssignment halfName = assignmentOf(2);
+    halfName.names[0] = QStringLiteral("Ann") + half;
+    QTest::newRow("a name with half a pair")
+        << halfName << QStringLiteral("Name des Kommissärs A: ") + JorvProps::refusal(halfName.names[0]);
+    halfName.names[0] = QStringLiteral("Ann") + pair;
+    QTest::newRow("a name with a whole pair") << halfName << QString();
+
+    JudgeAssignment halfLetter = assignmentOf(2, 3, 1);
+    halfLetter.areas[2][0].letters = QStringLiteral("A") + half + QStringLiteral(" ");
+    QTest::newRow("letters with half a pair")
+        << halfLetter
+        << QStringLiteral("Fläche 3, Block 1, Buchstaben: ") + JorvProps::refusal(halfLetter.areas[2][0].letters);
+
+    QTest::newRow("999 blocks") << assignmentOf(2, 3, 999) << QString();
+    QTest::newRow("1000 blocks") << assignmentOf(2, 3, 1000)
+                                 << QStringLiteral("Fläche 3 hat 1000 Blöcke; höchstens 999 können gespeichert werden.");
+}
+
+void TestDuvuvSettings::judgeAssignmentStoredExactlyOrRefused()
+{
+    QFETCH(JudgeAssignment, assignment);
+    QFETCH(QString, reason);
+    const JudgeAssignment before = assignmentOf(4, 2, 3);
+    QVERIFY(setJudgeAssignment(before));
+
+    QCOMPARE(setJudgeAssignment(assignment), reason.isEmpty());
+    if (!reason.isEmpty()) {
+        QCOMPARE(db->lastError, reason);
+        QVERIFY(!db->inTransaction());
+    }
+    JudgeAssignment read;
+    QVERIFY(getJudgeAssignment(read));
+    QCOMPARE(read, reason.isEmpty() ? assignment : before);
+}
+
+void TestDuvuvSettings::judgeAssignmentLeavesNoEarlierKeys()
+{
+    QVERIFY(setJudgeAssignment(assignmentOf(3, 1, 2)));
+    // Keys an earlier assignment, or another program, left past the counts,
+    // and keys that only begin like the assignment's.
+    QVERIFY(JorvProps::setString("DuvuvKommissaer_40", "Old"));
+    QVERIFY(JorvProps::setString("DuvuvEinteilung_2_1200", "A"));
+    QVERIFY(JorvProps::setString("DuvuvEinteilungTitel_1_5", "Old"));
+    QVERIFY(JorvProps::setString("DuvuvKommissaerListe", "kept"));
+    QVERIFY(JorvProps::setString("DuvuvEinteilung_2_x", "kept"));
+
+    QVERIFY(setJudgeAssignment(assignmentOf(1, 1, 1)));
+    QCOMPARE(storedSettings().keys(),
+             (QStringList{ "DuvuvEinteilungTitel_1_1", "DuvuvEinteilung_1", "DuvuvEinteilung_1_1", "DuvuvEinteilung_2",
+                           "DuvuvEinteilung_2_x", "DuvuvEinteilung_3", "DuvuvKommissaerListe", "DuvuvKommissaer_1",
+                           "DuvuvKommissaere" }));
+}
+
+void TestDuvuvSettings::storedAssignmentPastItsBounds_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("refusal"); // empty: read
+
+    QTest::newRow("26 names") << QByteArray("DuvuvKommissaere") << 26 << QString();
+    QTest::newRow("27 names") << QByteArray("DuvuvKommissaere") << 27
+                              << QStringLiteral("Es sind 27 Kommissäre gespeichert; höchstens 26 (A bis Z) sind möglich.");
+    QTest::newRow("-1 names") << QByteArray("DuvuvKommissaere") << -1
+                              << QStringLiteral("Es sind -1 Kommissäre gespeichert; höchstens 26 (A bis Z) sind möglich.");
+    QTest::newRow("999 blocks") << QByteArray("DuvuvEinteilung_2") << 999 << QString();
+    QTest::newRow("1000 blocks") << QByteArray("DuvuvEinteilung_2") << 1000
+                                 << QStringLiteral("Für Fläche 2 sind 1000 Blöcke gespeichert; höchstens 999 sind möglich.");
+}
+
+void TestDuvuvSettings::storedAssignmentPastItsBounds()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(int, count);
+    QFETCH(QString, refusal);
+    QVERIFY(setJudgeAssignment(assignmentOf(2, 2, 2)));
+    QVERIFY(JorvProps::setInt(key.constData(), count));
+
+    JudgeAssignment read;
+    QString why = QStringLiteral("left over");
+    QCOMPARE(getJudgeAssignment(read, &why), refusal.isEmpty());
+    QCOMPARE(why, refusal);
+    if (refusal.isEmpty()) {
+        // Names and blocks not stored read as empty texts.
+        const bool names = key == "DuvuvKommissaere";
+        QCOMPARE(read.names.size(), names ? count : 2);
+        QCOMPARE(read.areas.at(1).size(), names ? 2 : count);
+    } else {
+        QCOMPARE(read, JudgeAssignment());
+    }
+}
+
+void TestDuvuvSettings::judgeAssignmentRolledBackOnABusyFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a reader: the commit is refused") << int(LockHolder::Shared);
+    QTest::newRow("a writer: the savepoint is refused") << int(LockHolder::Reserved);
+}
+
+void TestDuvuvSettings::judgeAssignmentRolledBackOnABusyFile()
+{
+    QFETCH(int, kind);
+    const JudgeAssignment first = assignmentOf(5, 1, 4);
+    QVERIFY(setJudgeAssignment(first));
+    const QMap<QString, QString> before = storedSettings();
+    {
+        LockHolder other(db->fileName, LockHolder::Kind(kind));
+        QVERIFY(other.took());
+        // Smaller: names and blocks written, others removed.
+        JudgeAssignment second = assignmentOf(2, 2, 1);
+        second.names[0] = QStringLiteral("Dora");
+        QVERIFY(!setJudgeAssignment(second));
+        QCOMPARE(db->lastError, QStringLiteral("database is locked"));
+        QVERIFY(!db->inTransaction());
+    }
+    QCOMPARE(storedSettings(), before);
+    JudgeAssignment read;
+    QVERIFY(getJudgeAssignment(read));
+    QCOMPARE(read, first);
 }
 
 JORV_TEST_MAIN(TestDuvuvSettings)
