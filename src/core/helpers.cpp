@@ -538,6 +538,20 @@ QDate secondsToDate(qint64 seconds)
     return epochDate.addDays((seconds - 43200) / 86400);
 }
 
+QDate storedDate(const QString& column, bool bareYear)
+{
+    const qint64 value = int64FromText(column);
+    if (value >= -2999 && value <= 2999)
+        return bareYear && value != 0 ? QDate(int(value), 1, 1) : QDate();
+    return secondsToDate(value);
+}
+
+qint32 plainDateSeconds(qint64 seconds)
+{
+    const bool fits = seconds >= std::numeric_limits<qint32>::min() && seconds <= std::numeric_limits<qint32>::max();
+    return fits ? qint32(seconds) : 0;
+}
+
 qint64 tmToSeconds(JorvTm& tm)
 {
     const int year = tm.tm_year + 1900;

@@ -91,6 +91,18 @@ extern const QDate epochDate;
 QDate dateFromText(const char* text);
 qint64 dateToSeconds(const QDate& date);
 QDate secondsToDate(qint64 seconds);
+// The one reader of a date column of the record tables (birth, competition
+// and best-result dates): the seconds dateToSeconds() wrote, read in 64 bits
+// (every day from 1900 to 2100 and beyond comes back as written). NULL (an
+// empty text) and 0 are no date, and so is any other value of magnitude up
+// to 2999, which no day gives; with bareYear (the birth column, which older
+// files fill with years) such a value is that year's 1 January.
+QDate storedDate(const QString& column, bool bareYear = false);
+// Seconds of a date (as dateToSeconds() gives them, or as a date column
+// holds them) in the 32 bits of the plain records (Starter_t), which hold
+// the days 1901-12-14 to 2038-01-18: unchanged when they fit, and 0 (no
+// date) rather than a wrong day otherwise.
+qint32 plainDateSeconds(qint64 seconds);
 
 // Broken-down time in the form of the C library's struct tm.
 struct JorvTm

@@ -32,6 +32,8 @@ private slots:
     void dateFromText();
     void dateSeconds_data();
     void dateSeconds();
+    void storedDate_data();
+    void storedDate();
     void tmRoundTrip();
     void ensureSuffix_data();
     void ensureSuffix();
@@ -267,6 +269,30 @@ void TestHelpers::dateSeconds()
         QCOMPARE(secondsToDate(seconds), date);
     else
         QCOMPARE(secondsToDate(0), QDate());
+}
+
+void TestHelpers::storedDate_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("bareYear");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("NULL") << QString() << true << QDate();
+    QTest::newRow("zero") << QStringLiteral("0") << true << QDate();
+    QTest::newRow("bare year of a birth") << QStringLiteral("1994") << true << QDate(1994, 1, 1);
+    QTest::newRow("bare year elsewhere") << QStringLiteral("1994") << false << QDate();
+    QTest::newRow("first day past the bare years") << QStringLiteral("3000") << false << QDate(1970, 1, 1);
+    // Beyond the 32 bits of older readers, which made 1900 a day of 2036.
+    QTest::newRow("1900") << QStringLiteral("-2208945600") << true << QDate(1900, 1, 1);
+    QTest::newRow("2100") << QString::number(dateToSeconds(QDate(2100, 12, 31))) << false << QDate(2100, 12, 31);
+}
+
+void TestHelpers::storedDate()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, bareYear);
+    QFETCH(QDate, date);
+    QCOMPARE(::storedDate(column, bareYear), date);
+    QCOMPARE(::storedDate(column, bareYear).isNull(), date.isNull());
 }
 
 void TestHelpers::tmRoundTrip()
