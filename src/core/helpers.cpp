@@ -4,26 +4,16 @@
 #include "usermessages.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextCodec>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
-#include <mutex>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 const QDate epochDate(1970, 1, 1);
 
@@ -204,150 +194,6 @@ const char* formatTime(int seconds)
     text[8] = '\0';
     memcpy(timeBuffer, text, 9);
     return timeBuffer;
-}
-
-namespace {
-
-#ifdef Q_OS_UNIX
-// What one look at a zone file finds: the file its path leads to (through
-// a link) and when that file last changed.
-struct ZoneFileState
-{
-    bool found = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modifiedNs = 0;
-
-    bool operator==(const ZoneFileState& other) const
-    {
-        return found == other.found && device == other.device && inode == other.inode && size == other.size
-               && modifiedNs == other.modifiedNs;
-    }
-};
-
-ZoneFileState lookAtZoneFile(const QByteArray& path)
-{
-    ZoneFileState state;
-    struct stat info;
-    if (::stat(path.constData(), &info) != 0)
-        return state;
-    state.found = true;
-    state.device = info.st_dev;
-    state.inode = info.st_ino;
-    state.size = info.st_size;
-    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return state;
-}
-
-// The zone file TZ names on the office's behalf.
-struct NamedZone
-{
-    std::mutex mutex;
-    QByteArray file;  // absolute path; empty while TZ names none for us
-    QByteArray tz;    // the value TZ was given
-    bool otherSpelling = false;
-    ZoneFileState seen;
-};
-
-NamedZone& namedZone()
-{
-    static NamedZone zone;
-    return zone;
-}
-
-// The C library reads the zone again only when the text of TZ changes, so
-// a changed zone file is named by its other spelling in turn:
-// "/etc/localtime", then "/etc/./localtime".
-QByteArray zoneFileSpelling(const QByteArray& file, bool other)
-{
-    if (!other)
-        return file;
-    const int slash = file.lastIndexOf('/');
-    return file.left(slash + 1) + "./" + file.mid(slash + 1);
-}
-#endif
-
-// Counts the zones followed, so that a day asked for before a change is
-// asked again.
-std::atomic<int> zoneGeneration{0};
-
-} // namespace
-
-bool nameSystemTimeZone(const char* zoneFile)
-{
-#ifdef Q_OS_UNIX
-    if (!zoneFile || qEnvironmentVariableIsSet("TZ"))
-        return false;
-    const QFileInfo info(QFile::decodeName(zoneFile));
-    if (!info.exists())
-        return false;
-    NamedZone& zone = namedZone();
-    const std::lock_guard<std::mutex> lock(zone.mutex);
-    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray tz = ':' + file;
-    if (!qputenv("TZ", tz))
-        return false;
-    zone.file = file;
-    zone.tz = tz;
-    zone.otherSpelling = false;
-    zone.seen = lookAtZoneFile(file);
-    tzset();
-    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
-    return true;
-#else
-    Q_UNUSED(zoneFile)
-    return false;
-#endif
-}
-
-bool followSystemTimeZone()
-{
-#ifdef Q_OS_UNIX
-    NamedZone& zone = namedZone();
-    const std::lock_guard<std::mutex> lock(zone.mutex);
-    if (zone.file.isEmpty())
-        return false;
-    const ZoneFileState now = lookAtZoneFile(zone.file);
-    // A zone file being replaced may be missing for a moment: a later look
-    // finds the new one.
-    if (!now.found || now == zone.seen)
-        return false;
-    // A zone TZ names otherwise (set by the user, or for a while by a test)
-    // stays.
-    if (qgetenv("TZ") != zone.tz)
-        return false;
-    const QByteArray tz = ':' + zoneFileSpelling(zone.file, !zone.otherSpelling);
-    if (!qputenv("TZ", tz))
-        return false;
-    zone.tz = tz;
-    zone.otherSpelling = !zone.otherSpelling;
-    zone.seen = now;
-    tzset();
-    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
-    return true;
-#else
-    return false;
-#endif
-}
-
-namespace {
-// Set before main runs, while no other thread reads the environment.
-[[maybe_unused]] const bool systemTimeZoneNamed = nameSystemTimeZone();
-} // namespace
-
-QDate currentDay()
-{
-    thread_local QElapsedTimer asked;
-    thread_local QDate day;
-    thread_local int askedInZone = -1;
-    const int zone = zoneGeneration.load(std::memory_order_relaxed);
-    if (!asked.isValid() || asked.elapsed() >= 1000 || askedInZone != zone) {
-        day = QDate::currentDate();
-        asked.start();
-        askedInZone = zone;
-    }
-    return day;
 }
 
 int intFromText(const QString& text)
@@ -690,6 +536,20 @@ QDate secondsToDate(qint64 seconds)
     if (seconds == 0)
         return QDate();
     return epochDate.addDays((seconds - 43200) / 86400);
+}
+
+QDate storedDate(const QString& column, bool bareYear)
+{
+    const qint64 value = int64FromText(column);
+    if (value >= -2999 && value <= 2999)
+        return bareYear && value != 0 ? QDate(int(value), 1, 1) : QDate();
+    return secondsToDate(value);
+}
+
+qint32 plainDateSeconds(qint64 seconds)
+{
+    const bool fits = seconds >= std::numeric_limits<qint32>::min() && seconds <= std::numeric_limits<qint32>::max();
+    return fits ? qint32(seconds) : 0;
 }
 
 qint64 tmToSeconds(JorvTm& tm)

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+// Local time and today's date have a unit of their own; the helpers' users
+// that work with days reach it through this header.
+#include "core/localtime.h"
+
 // Codes of age class, discipline and gender.
 int akFromChar(char c);
 int disziFromChar(char c);
@@ -31,25 +35,6 @@ const char* formatPoints(int hundredths);
 const char* formatPoints(int hundredths, char mark);
 const char* formatPoints(double points);
 const char* formatTime(int seconds);
-// Local times. The C library looks at the system's zone file for every
-// local time it works out (Qt asks it for every local QDateTime it makes)
-// unless TZ names the zone. When TZ is unset and the zone file exists, TZ is
-// set to name that same file (":" and its absolute path), so that the zone
-// is read once, and true is returned. The core library does so with the
-// system's zone file while it loads, before any thread starts; a test names
-// a zone file of its own the same way, with TZ unset.
-bool nameSystemTimeZone(const char* zoneFile = "/etc/localtime");
-// One look at the zone file named by nameSystemTimeZone(): when the path
-// leads to another file or the file changed (the system's zone was changed),
-// the C library reads it again and every local time made from then on is in
-// the new zone; true then. Called once at the start of each operation that
-// makes local times (a list, a read of judgements or of a workbook, an
-// import, a print), never per value. A zone TZ names otherwise stays.
-bool followSystemTimeZone();
-// Today's date as QDate::currentDate() gives it, asked of the system at most
-// once a second (per thread), and again once the zone was followed: a list
-// asks it for every row.
-QDate currentDay();
 int intFromText(const QString& text);
 // The number intFromText reads, in 64 bits.
 qint64 int64FromText(const QString& text);
@@ -106,6 +91,18 @@ extern const QDate epochDate;
 QDate dateFromText(const char* text);
 qint64 dateToSeconds(const QDate& date);
 QDate secondsToDate(qint64 seconds);
+// The one reader of a date column of the record tables (birth, competition
+// and best-result dates): the seconds dateToSeconds() wrote, read in 64 bits
+// (every day from 1900 to 2100 and beyond comes back as written). NULL (an
+// empty text) and 0 are no date, and so is any other value of magnitude up
+// to 2999, which no day gives; with bareYear (the birth column, which older
+// files fill with years) such a value is that year's 1 January.
+QDate storedDate(const QString& column, bool bareYear = false);
+// Seconds of a date (as dateToSeconds() gives them, or as a date column
+// holds them) in the 32 bits of the plain records (Starter_t), which hold
+// the days 1901-12-14 to 2038-01-18: unchanged when they fit, and 0 (no
+// date) rather than a wrong day otherwise.
+qint32 plainDateSeconds(qint64 seconds);
 
 // Broken-down time in the form of the C library's struct tm.
 struct JorvTm

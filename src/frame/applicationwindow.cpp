@@ -10,6 +10,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/languageregistry.h"
+#include "core/localtime.h"
 #include "core/programfolder.h"
 #include "core/siteaddresses.h"
 #include "core/usermessages.h"
@@ -31,8 +32,6 @@
 #include <QTimer>
 
 namespace {
-
-QDate injectedToday;
 
 // Runs the toolkit's own about box, so that it goes through the dialog
 // runner like every other dialog.
@@ -249,12 +248,12 @@ void ApplicationWindow::buildHelpMenu()
 
 QDate ApplicationWindow::today()
 {
-    return injectedToday.isValid() ? injectedToday : QDate::currentDate();
+    return currentDay();
 }
 
 void ApplicationWindow::setToday(const QDate& date)
 {
-    injectedToday = date;
+    setCurrentDay(date);
 }
 
 bool ApplicationWindow::contextMenuOnHold()

@@ -83,8 +83,10 @@ public:
     // Whether a long touch opens a context menu; always false.
     static bool contextMenuOnHold();
 
-    // The date the rules check takes for today. setToday() replaces it for
-    // tests; an invalid date restores the system's.
+    // The date the rules check takes for today: currentDay(). setToday()
+    // replaces it for tests (setCurrentDay(), so the age classes of sheets
+    // without a competition date follow); an invalid date restores the
+    // system's.
     static QDate today();
     static void setToday(const QDate& date);
 

@@ -588,7 +588,7 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
         for (int i = 3; i <= 8; ++i)
             entry.team.addRegular(intFromText(row.value(i)));
         // Column 9, the check sum, always follows from the codes.
-        entry.team.BestDatum = secondsToDate(intFromText(row.value(10)));
+        entry.team.BestDatum = storedDate(row.value(10));
         entry.setBestOrt(row.value(11));
         entry.team.gender = sexFromText(row.value(12));
         entry.team.discipline = disziFromText(row.value(13));
@@ -603,7 +603,7 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
             // missing and the entry keeps its own best result and name.
             const int teamDiscipline = intFromText(row.value(52));
             if (teamDiscipline > 0) {
-                entry.team.BestDatum = secondsToDate(intFromText(row.value(48)));
+                entry.team.BestDatum = storedDate(row.value(48));
                 entry.setBestOrt(row.value(49));
                 entry.team.Best = quint16(intFromText(row.value(50)));
                 entry.team.setName(row.value(51));

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "core/localtime.h"
 #include "model/acjudgementlist.h"
 
 #include <QDebug>

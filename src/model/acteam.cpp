@@ -1,6 +1,7 @@
 #include "acteam.h"
 
 #include "core/jorvprops.h"
+#include "core/localtime.h"
 #include "core/nameicon.h"
 #include "model/accompetitordata.h"
 #include "model/addressdb.h"

@@ -91,7 +91,7 @@ void ACTeamData::toStarter(Starter_t& out) const
         out.s[i] = regulars.at(i);
     out.Diszi = discipline;
     toCharBuffer(out.WbName, Name, int(sizeof(out.WbName)));
-    out.PbDatum = BestDatum.isValid() ? qint32(dateToSeconds(BestDatum)) : 0;
+    out.PbDatum = plainDateSeconds(dateToSeconds(BestDatum));
     toCharBuffer(out.PbOrt, BestOrt, int(sizeof(out.PbOrt)));
     out.Bestleistung = Best;
     out.m_w = gender;
@@ -247,7 +247,7 @@ bool ACTeamData::readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, const ACTe
         team.discipline = intFromText(column(row, 7));
         team.Name = column(row, 8);
         team.UCIName = column(row, 9);
-        team.BestDatum = secondsToDate(intFromText(column(row, 10)));
+        team.BestDatum = storedDate(column(row, 10));
         team.BestOrt = column(row, 11);
         team.Best = quint16(intFromText(column(row, 12)));
         team.gender = sexFromText(column(row, 13));

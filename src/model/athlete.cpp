@@ -28,15 +28,6 @@ void tellAboutRoles()
     askUser(prompt);
 }
 
-// Jahrgang holds seconds at noon; older rows hold a bare year.
-QDate birthDateFromColumn(const QString& text)
-{
-    const int value = intFromText(text);
-    if (value >= -2999 && value <= 2999)
-        return value == 0 ? QDate() : QDate(value, 1, 1);
-    return secondsToDate(value);
-}
-
 // Appends the persons of a "SELECT *" statement of the table; nothing when
 // the statement failed.
 bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& list)
@@ -47,7 +38,8 @@ bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& lis
         Athlete a;
         a.Verein = intFromText(row.value(0));
         a.ID = intFromText(row.value(1));
-        a.birthDate = birthDateFromColumn(row.value(2));
+        // Jahrgang holds seconds at noon; older rows hold a bare year.
+        a.birthDate = storedDate(row.value(2), true);
         a.uciId = row.value(3);
         a.setVorname(row.value(4));
         a.setNachname(row.value(5));

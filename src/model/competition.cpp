@@ -127,9 +127,7 @@ bool Competition::readFromDB(JorvDB* db, JorvDBList<Competition>& out, const Com
         c.clear();
         c.ID = intFromText(row.value(0));
         // Seconds at noon; NULL, 0 or a bare year is no date.
-        const qint64 seconds = intFromText(row.value(1));
-        if (qAbs(seconds) > 2999)
-            c.date = secondsToDate(seconds);
+        c.date = storedDate(row.value(1));
         c.Ort = row.value(2);
         c.Veranstalter = row.value(3);
         c.Name = row.value(4);

@@ -154,6 +154,11 @@ void MeldeListeDB::setWriteError(const char* operation, int code)
 
 SqlStatement MeldeListeDB::starterStatement(const Starter_t& starter)
 {
+    return starterStatement(starter, starter.PbDatum);
+}
+
+SqlStatement MeldeListeDB::starterStatement(const Starter_t& starter, qint64 bestDate)
+{
     ACCompetitorData::StoreValues v;
     v.ID = starter.ID;
     v.Verein = starter.Verein;
@@ -161,7 +166,7 @@ SqlStatement MeldeListeDB::starterStatement(const Starter_t& starter)
     for (int i = 0; i < 6; ++i)
         v.athletes[i] = starter.s[i];
     v.checkSum = starter.Prufsumme;
-    v.bestDate = starter.PbDatum;
+    v.bestDate = bestDate;
     v.bestPlace = fieldText(starter.PbOrt, int(sizeof(starter.PbOrt)));
     v.gender = starter.m_w;
     v.discipline = starter.Diszi;
@@ -174,10 +179,11 @@ SqlStatement MeldeListeDB::starterStatement(const Starter_t& starter)
     return ACCompetitorData::storeStatement(v);
 }
 
-bool MeldeListeDB::storeStarter(const Starter_t& starter, const char* label, int* rowId)
+bool MeldeListeDB::storeStarter(const Starter_t& starter, const char* label, int* rowId, qint64 bestDate)
 {
-    const SqlStatement statement = starterStatement(starter);
-    const ACCompetitorData object(starter);
+    const SqlStatement statement = starterStatement(starter, bestDate);
+    ACCompetitorData object(starter);
+    object.team.BestDatum = secondsToDate(bestDate);
     const SqlStatement objectStatement = ACCompetitorData::storeStatement(object.storeValues());
     if (statement != objectStatement) {
         qDebug("%s", label);
@@ -228,7 +234,7 @@ int MeldeListeDB::insertStarter(Starter_t& starter)
     // that row.
     starter.ID = 0;
     int rowId = -1;
-    starter.ID = storeStarter(starter, "insertStarter differ", &rowId) ? rowId : -1;
+    starter.ID = storeStarter(starter, "insertStarter differ", &rowId, starter.PbDatum) ? rowId : -1;
     if (starter.ID == -1)
         return -1;
 
@@ -260,10 +266,24 @@ bool MeldeListeDB::updateStarter(Starter_t& starter)
         lastError = QStringLiteral("updateStarter (): ") + errorText(9);
         return false;
     }
-    if (!storeStarter(starter, "updateStarter differ", nullptr))
+    if (!storeStarter(starter, "updateStarter differ", nullptr, bestDateKept(starter)))
         return false;
     announce([this, announced = starter.ID] { emit signalStarterChanged(announced); });
     return true;
+}
+
+qint64 MeldeListeDB::bestDateKept(const Starter_t& starter)
+{
+    if (starter.PbDatum != 0)
+        return starter.PbDatum;
+    // A stored best date the plain record cannot carry (plainDateSeconds())
+    // reached it as none; it stays unless the entry moves to another team.
+    const KeepError keep(this);
+    ACCompetitorData stored;
+    if (!getACCompetitorById(stored, starter.ID) || stored.team.ID != starter.teamID
+        || plainDateSeconds(dateToSeconds(stored.team.BestDatum)) != 0)
+        return 0;
+    return dateToSeconds(stored.team.BestDatum);
 }
 
 bool MeldeListeDB::updateStarter(ACCompetitorData& competitor)
@@ -506,7 +526,7 @@ bool MeldeListeDB::getStarter(PointerList<Starter_t>& list, const Starter_t* fil
             for (int i = 0; i < 6; ++i)
                 r->s[i] = intFromText(row.value(3 + i));
             r->Prufsumme = intFromText(row.value(9));
-            r->PbDatum = intFromText(row.value(10));
+            r->PbDatum = plainDateSeconds(int64FromText(row.value(10)));
             toCString(r->PbOrt, row.value(11), int(sizeof(r->PbOrt)));
             r->m_w = sexFromText(row.value(12));
             r->Diszi = disziFromText(row.value(13));
@@ -518,7 +538,7 @@ bool MeldeListeDB::getStarter(PointerList<Starter_t>& list, const Starter_t* fil
             r->teamID = intFromText(row.value(47));
             // An entry of a stored team shows the team's best result.
             if (r->teamID > 0) {
-                r->PbDatum = intFromText(row.value(48));
+                r->PbDatum = plainDateSeconds(int64FromText(row.value(48)));
                 toCString(r->PbOrt, row.value(49), int(sizeof(r->PbOrt)));
                 r->Bestleistung = quint16(intFromText(row.value(50)));
             }

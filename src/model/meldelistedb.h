@@ -124,6 +124,13 @@ private:
     // Error text "<operation>(): " and the text of the record's error code;
     // a failed statement (code 0) keeps its own reason.
     void setWriteError(const char* operation, int code);
-    // Runs a plain record's statement; the new row ID in rowId.
-    bool storeStarter(const Starter_t& starter, const char* label, int* rowId);
+    // The statement of a plain record with the best date (seconds) given.
+    static SqlStatement starterStatement(const Starter_t& starter, qint64 bestDate);
+    // Runs a plain record's statement with the best date (seconds) given;
+    // the new row ID in rowId.
+    bool storeStarter(const Starter_t& starter, const char* label, int* rowId, qint64 bestDate);
+    // The best date an update of a stored entry through its plain record
+    // writes: the record's own, or, when it carries none, the stored one it
+    // could not carry (outside its 32 bits), so that none is lost.
+    qint64 bestDateKept(const Starter_t& starter);
 };

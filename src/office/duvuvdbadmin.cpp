@@ -222,18 +222,33 @@ void DuvuvDBAdmin::openWbByNr()
             inform(tr("Startnummer <b>%1</b> existiert <b>nicht</b>!").arg(number));
             return;
         }
-        Starter_t starter;
-        std::memset(&starter, 0, sizeof starter);
-        starter.Diszi = 1;
-        sheetId = database->insertStarter(starter);
-        if (sheetId < 1) {
-            inform(tr("Der Starter <b>%1</b> konnte nicht angelegt werden!").arg(number) + QStringLiteral("<br><br><b>")
-                   + database->lastError.toHtmlEscaped());
+        sheetId = newLateEntry(number);
+        if (sheetId < 1)
             return;
-        }
-        database->setStartNr(StarterIdPair{ sheetId, number });
     }
     openSheetEditor(database, rules, sheetId, false, handwertung->isChecked());
+}
+
+int DuvuvDBAdmin::newLateEntry(int number)
+{
+    // An empty entry of discipline 1, as a zero-filled plain record gives
+    // it. The hook runs before the savepoint: its receivers may ask.
+    Starter_t blank;
+    std::memset(&blank, 0, sizeof blank);
+    blank.Diszi = 1;
+    ACCompetitorData entry(blank);
+    int sheetId = -1;
+    const bool created = database->passesHook(entry, "insertStarter") && database->inSavepoint("late_entry", [&] {
+        sheetId = database->insertPassedStarter(entry);
+        return sheetId > 0 && database->setStartNr(StarterIdPair{ sheetId, number });
+    });
+    if (created)
+        return sheetId;
+    qWarning("DuvuvDBAdmin::openWbByNr() StartNr=%d not created: %s", number, qPrintable(database->lastError));
+    inform(tr("Der Starter <b>%1</b> konnte nicht angelegt werden!").arg(number) + QStringLiteral("<br><br>")
+           + tr("Die Wettkampfdatenbank hat den neuen Starter nicht gespeichert. Bitte versuchen Sie es noch "
+                "einmal; die Ursache steht in der Protokolldatei."));
+    return -1;
 }
 
 void DuvuvDBAdmin::openSelected()
@@ -417,6 +432,11 @@ void DuvuvDBAdmin::exportWB()
 
 void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
 {
+    // An entry without athletes (a late entry made by start number) has
+    // no class to adapt or to add yet: it is checked once it is saved with
+    // its athletes.
+    if (competitor.team.regulars.isEmpty())
+        return;
     // Boxes open nested event loops while the database waits for the
     // answer: everything of this call lives in locals.
     ACCompetitorSheet sheet(database, competitor, rules, ACCompetitorSheet::defaultWettkampf);

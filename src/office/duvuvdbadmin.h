@@ -43,7 +43,8 @@ public:
 
 public slots:
     // Opens the sheet of the number in the start-number input; in run mode
-    // an unknown valid number gets a new entry of discipline 1.
+    // an unknown valid number gets a new, empty entry of discipline 1
+    // (newLateEntry()).
     void openWbByNr();
     void openSelected();
     void openNew();
@@ -70,6 +71,10 @@ private:
     bool sheetTabCurrent() const;
     // A box titled with the program's name and the button "OK".
     void inform(const QString& text);
+    // The new, empty entry of discipline 1 with the start number, stored
+    // with its place in the start list in one savepoint; its ID, or -1
+    // after telling the user (the database's reason goes to the log).
+    int newLateEntry(int number);
 
     RorezarivIvezeDB* database;
     ReglementDB* rules;

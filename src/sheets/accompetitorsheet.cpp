@@ -2,6 +2,7 @@
 
 #include "core/jorvprops.h"
 #include "core/languageregistry.h"
+#include "core/localtime.h"
 #include "core/reglementdb.h"
 #include "model/meldelistedb.h"
 
@@ -109,10 +110,14 @@ void ACCompetitorSheet::setReglementDB(ReglementDB* r)
 
 QDate ACCompetitorSheet::checkDate() const
 {
-    const QDate date = getWettkampf().date;
-    if (date.isValid())
-        return date;
-    return checkDay.isValid() ? checkDay : QDate::currentDate();
+    if (competition.date.isValid())
+        return competition.date;
+    // A sheet shown without a competition of its own (a list, a header, a
+    // hook) belongs to the competition the office runs: its classes are
+    // those the print shows.
+    if (defaultWettkampf.date.isValid())
+        return defaultWettkampf.date;
+    return checkDay.isValid() ? checkDay : currentDay();
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +288,7 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
                        : record.BestDatum.toString(QStringLiteral("dd.MM.yyyy"));
     QString discipline;
     team.disciplineName(discipline);
-    out.disciplineTitle = discipline + QLatin1Char(' ') + team.ageClassText(getWettkampf().date, 0);
+    out.disciplineTitle = discipline + QLatin1Char(' ') + team.ageClassText(checkDate(), 0);
     out.declaredPoints = QString::fromLatin1(formatPoints(getAufgestellt(), mark));
     out.sheetName = competitor.WbName;
     out.checkSum = QString::asprintf("%08X", competitor.figures.checkSum());

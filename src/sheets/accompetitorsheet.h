@@ -70,9 +70,10 @@ public:
     ACCompetitorSheet(MeldeListeDB* db, int entryId, ReglementDB* reglement, const Competition& competition);
     ~ACCompetitorSheet() override;
 
-    // The competition of the sheets that are built without one of their
-    // own: the competition the office runs, set whenever it changes; empty
-    // (no date, so such a sheet works at today) while there is none.
+    // The competition the office runs, set whenever it changes; empty while
+    // there is none. A sheet whose own competition has no date takes the
+    // ages of its athletes at this competition's date (today while it has
+    // none), so that every list and header shows the class the print shows.
     static Competition defaultWettkampf;
 
     // Entry and competition. setCompetitor() resets the check results, the
@@ -84,9 +85,10 @@ public:
     void setWettkampf(const Competition& c);
     // A shared empty competition when the sheet's date is invalid.
     const Competition& getWettkampf() const;
-    // The day the age checks take while the competition has no date. Null
-    // (the default): the system's date at each check; an import sets the
-    // day it started, so that every entry it checks is checked alike.
+    // The day the age checks take while neither the sheet's competition nor
+    // defaultWettkampf has a date. Null (the default): today at each check
+    // (currentDay()); an import sets the day it started, so that every
+    // entry it checks is checked alike.
     void setCheckDay(const QDate& day) { checkDay = day; }
     // The team view keeps the rules given at construction, and the exercise
     // cache is kept.

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "core/localtime.h"
 #include "core/reglementdb.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementlist.h"

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "core/localtime.h"
 #include "model/athlete.h"
 #include "model/meldelistedb.h"
 #include "model/sheetclubtext.h"
@@ -445,7 +446,7 @@ bool Wertungsbogen::testAthletesAndAge()
     ageClasses.clear();
     ageClasses.autoDelete = true;
 
-    const QDate date = wettkampf && wettkampf->date.isValid() ? wettkampf->date : QDate::currentDate();
+    const QDate date = wettkampf && wettkampf->date.isValid() ? wettkampf->date : currentDay();
     PointerList<Altersklasse_t> rows;
     if (reglement)
         reglement->getAltersklassenList(rows, starter->Diszi, 0);

@@ -3,13 +3,9 @@
 #include "core/jorvprops.h"
 #include "testsupport.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
-
-#include <ctime>
-#include <optional>
 
 namespace tst_helpers {
 
@@ -36,6 +32,8 @@ private slots:
     void dateFromText();
     void dateSeconds_data();
     void dateSeconds();
+    void storedDate_data();
+    void storedDate();
     void tmRoundTrip();
     void ensureSuffix_data();
     void ensureSuffix();
@@ -58,10 +56,6 @@ private slots:
     void mostSimilarKeepsFirstOfTies();
     void base64Compression();
     void showMessageGoesThroughPromptHandler();
-    void nameSystemTimeZone_data();
-    void nameSystemTimeZone();
-    void followSystemTimeZone_data();
-    void followSystemTimeZone();
 };
 
 void TestHelpers::parsePoints_data()
@@ -275,6 +269,30 @@ void TestHelpers::dateSeconds()
         QCOMPARE(secondsToDate(seconds), date);
     else
         QCOMPARE(secondsToDate(0), QDate());
+}
+
+void TestHelpers::storedDate_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("bareYear");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("NULL") << QString() << true << QDate();
+    QTest::newRow("zero") << QStringLiteral("0") << true << QDate();
+    QTest::newRow("bare year of a birth") << QStringLiteral("1994") << true << QDate(1994, 1, 1);
+    QTest::newRow("bare year elsewhere") << QStringLiteral("1994") << false << QDate();
+    QTest::newRow("first day past the bare years") << QStringLiteral("3000") << false << QDate(1970, 1, 1);
+    // Beyond the 32 bits of older readers, which made 1900 a day of 2036.
+    QTest::newRow("1900") << QStringLiteral("-2208945600") << true << QDate(1900, 1, 1);
+    QTest::newRow("2100") << QString::number(dateToSeconds(QDate(2100, 12, 31))) << false << QDate(2100, 12, 31);
+}
+
+void TestHelpers::storedDate()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, bareYear);
+    QFETCH(QDate, date);
+    QCOMPARE(::storedDate(column, bareYear), date);
+    QCOMPARE(::storedDate(column, bareYear).isNull(), date.isNull());
 }
 
 void TestHelpers::tmRoundTrip()
@@ -526,89 +544,6 @@ void TestHelpers::showMessageGoesThroughPromptHandler()
     QCOMPARE(recorder.prompts.first().text, QStringLiteral("Hallo"));
     QCOMPARE(recorder.prompts.first().icon, 2);
     QCOMPARE(recorder.prompts.first().buttons, int(QMessageBox::Ok));
-}
-
-void TestHelpers::nameSystemTimeZone_data()
-{
-    QTest::addColumn<bool>("tzSet");
-    QTest::addColumn<QByteArray>("tz");
-    QTest::addColumn<QByteArray>("zoneFile");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("unset") << false << QByteArray() << QByteArray("/etc/localtime") << true;
-    QTest::newRow("no zone file") << false << QByteArray() << QByteArray("/nonexistent/localtime") << false;
-    QTest::newRow("zone named") << true << QByteArray("Europe/Berlin") << QByteArray("/etc/localtime") << false;
-    QTest::newRow("empty: UTC") << true << QByteArray() << QByteArray("/etc/localtime") << false;
-}
-
-// TZ names the system's zone file only where it was unset, and every local
-// time stays what the C library made of the unset TZ.
-void TestHelpers::nameSystemTimeZone()
-{
-    QFETCH(bool, tzSet);
-    QFETCH(QByteArray, tz);
-    QFETCH(QByteArray, zoneFile);
-    QFETCH(bool, named);
-    if (named && !QFileInfo::exists(QFile::decodeName(zoneFile)))
-        QSKIP("this system has no zone file");
-    const TimeZoneScope scope(tz);
-    if (!tzSet)
-        qunsetenv("TZ");
-    tzset();
-    QList<QDateTime> before;
-    for (int month = 1; month <= 12; ++month)
-        before << QDateTime::fromSecsSinceEpoch(QDateTime(QDate(2024, month, 1), QTime(0, 30), Qt::UTC).toSecsSinceEpoch(),
-                                                Qt::LocalTime);
-
-    QCOMPARE(::nameSystemTimeZone(zoneFile.constData()), named);
-    QCOMPARE(qEnvironmentVariableIsSet("TZ"), tzSet || named);
-    QCOMPARE(qgetenv("TZ"), named ? ":" + zoneFile : tz);
-    for (int month = 1; month <= 12; ++month) {
-        const QDateTime after = QDateTime::fromSecsSinceEpoch(
-            QDateTime(QDate(2024, month, 1), QTime(0, 30), Qt::UTC).toSecsSinceEpoch(), Qt::LocalTime);
-        QCOMPARE(after.toString(Qt::ISODate), before.at(month - 1).toString(Qt::ISODate));
-        QCOMPARE(after.offsetFromUtc(), before.at(month - 1).offsetFromUtc());
-    }
-}
-
-void TestHelpers::followSystemTimeZone_data()
-{
-    QTest::addColumn<QByteArray>("changedTo");  // empty: the zone stays
-    QTest::addColumn<QByteArray>("otherTz");    // TZ set otherwise during the look; empty: none
-    QTest::addColumn<int>("offsetHours");       // of local times after the look
-    QTest::newRow("zone changed") << QByteArray("Etc/GMT-14") << QByteArray() << 14;
-    QTest::newRow("zone unchanged") << QByteArray() << QByteArray() << -12;
-    QTest::newRow("TZ names another zone") << QByteArray("Etc/GMT-14") << QByteArray("UTC") << 0;
-}
-
-// A look at the system's zone file follows a change of the zone once: local
-// times and today's date are the new zone's at once. A zone that TZ names
-// otherwise stays while it does; the change is followed after it.
-void TestHelpers::followSystemTimeZone()
-{
-    QFETCH(QByteArray, changedTo);
-    QFETCH(QByteArray, otherTz);
-    QFETCH(int, offsetHours);
-    const auto offsetNow = [] { return QDateTime::currentDateTime().offsetFromUtc(); };
-    // 26 hours apart, the two zones never share a date.
-    const auto todayAt = [](int hours) { return QDateTime::currentDateTimeUtc().addSecs(hours * 3600).date(); };
-    SystemZoneScope system("Etc/GMT+12");
-    if (!system.named)
-        QSKIP("this system has no zone files");
-    QCOMPARE(offsetNow(), -12 * 3600);
-    QCOMPARE(currentDay(), todayAt(-12));
-    if (!changedTo.isEmpty())
-        QVERIFY(system.change(changedTo));
-    {
-        std::optional<TimeZoneScope> other;
-        if (!otherTz.isEmpty())
-            other.emplace(otherTz);
-        QCOMPARE(::followSystemTimeZone(), !changedTo.isEmpty() && otherTz.isEmpty());
-        QCOMPARE(offsetNow(), offsetHours * 3600);
-    }
-    QCOMPARE(::followSystemTimeZone(), !otherTz.isEmpty());
-    const int hours = changedTo.isEmpty() ? -12 : 14;
-    QCOMPARE(offsetNow(), hours * 3600);
-    QCOMPARE(currentDay(), todayAt(hours));
 }
 
 JORV_TEST_MAIN(TestHelpers)

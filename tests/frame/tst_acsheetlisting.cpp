@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "core/jorvprops.h"
+#include "entriesfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -88,6 +89,8 @@ class TestACSheetListing : public QObject
 private slots:
     void columns_data();
     void columns();
+    void ageClassAtCompetitionDate_data();
+    void ageClassAtCompetitionDate();
     void startNumberOrder();
     void decimalMark();
     void liveUpdates();
@@ -171,6 +174,48 @@ void TestACSheetListing::columns()
     if (favourites)
         QCOMPARE(other->text(4 + shift), QString());
     QCOMPARE(list.countLabel->text(), QStringLiteral("0 Wertungsbogen ausgewählt"));
+}
+
+void TestACSheetListing::ageClassAtCompetitionDate_data()
+{
+    QTest::addColumn<QDate>("competition"); // the current competition's date
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("born");
+    QTest::addColumn<QString>("discipline");
+    const QString juniors = QStringLiteral("1er Kunst Juniorinnen");
+    const QString elite = QStringLiteral("1er Kunst Elite Frauen");
+    QTest::newRow("competition next year") << QDate(2027, 1, 16) << QDate(2026, 12, 10) << QDate(2008, 3, 14) << elite;
+    QTest::newRow("born on a leap day") << QDate(2027, 1, 16) << QDate(2026, 12, 10) << QDate(2008, 2, 29) << elite;
+    QTest::newRow("competition last year") << QDate(2026, 12, 20) << QDate(2027, 1, 5) << QDate(2008, 3, 14)
+                                           << juniors;
+    QTest::newRow("no competition: today") << QDate() << QDate(2026, 12, 10) << QDate(2008, 3, 14) << juniors;
+    QTest::newRow("no competition, next year") << QDate() << QDate(2027, 1, 5) << QDate(2008, 3, 14) << elite;
+}
+
+// A row shows the class the printed sheet shows: the athletes' ages at the
+// current competition's date, at today's only while no competition is set.
+void TestACSheetListing::ageClassAtCompetitionDate()
+{
+    QFETCH(QDate, competition);
+    QFETCH(QDate, today);
+    QFETCH(QDate, born);
+    QFETCH(QString, discipline);
+    ListBed bed;
+    QVERIFY(bed.ok);
+    const TodayScope day(today);
+    const Competition before = ACCompetitorSheet::defaultWettkampf;
+    ACCompetitorSheet::defaultWettkampf = Competition();
+    ACCompetitorSheet::defaultWettkampf.date = competition;
+    const int club = bed.club(QStringLiteral("RV Adler"));
+    Athlete anna = newPerson(QStringLiteral("Anna"), QStringLiteral("Adler"), club);
+    anna.birthDate = born;
+    const int sheet = bed.sheet(QStringLiteral("Anna Adler"), 1, { bed.db.insertSportler(anna) }, club);
+
+    SheetList list(bed, true, false);
+    ACCompetitorSheet::defaultWettkampf = before;
+    const QTreeWidgetItem* item = list.findItem(sheet);
+    QVERIFY(item);
+    QCOMPARE(item->text(2), discipline);
 }
 
 void TestACSheetListing::startNumberOrder()

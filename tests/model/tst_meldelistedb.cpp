@@ -78,6 +78,8 @@ private slots:
     void assignTakesOnlyTheTeamsAthletes_data();
     void assignTakesOnlyTheTeamsAthletes();
     void receiversMayReadTheDatabase();
+    void storedDatesRoundTrip_data();
+    void storedDatesRoundTrip();
 
 private:
     int addPerson(const QString& first, const QString& last, int club);
@@ -789,6 +791,93 @@ void TestMeldeListeDB::receiversMayReadTheDatabase()
     QVERIFY(signalLockFree);
     QCOMPARE(readInHook, 0);
     QCOMPARE(readInSignal, QStringLiteral("Anna"));
+}
+
+void TestMeldeListeDB::storedDatesRoundTrip_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("plain"); // the 32 bits of the plain record hold the day
+    QTest::newRow("1900-01-01") << QDate(1900, 1, 1) << false;
+    QTest::newRow("1901-12-13") << QDate(1901, 12, 13) << false;
+    QTest::newRow("1901-12-14") << QDate(1901, 12, 14) << true;
+    QTest::newRow("2038-01-18") << QDate(2038, 1, 18) << true;
+    QTest::newRow("2038-01-19") << QDate(2038, 1, 19) << false;
+    QTest::newRow("2038-01-20") << QDate(2038, 1, 20) << false;
+    QTest::newRow("2100-12-31") << QDate(2100, 12, 31) << false;
+}
+
+// Birth, competition and best-result dates come back as stored, written as
+// every other program of the suite writes them; the plain record carries a
+// best date its 32 bits hold and none for any other, and an update through
+// it keeps the stored one.
+void TestMeldeListeDB::storedDatesRoundTrip()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, plain);
+    const auto column = [this](const QString& statement) {
+        QueryResult r;
+        return db->query(statement, r) && r.rows.size() == 1 ? r.rows.first().first().toLongLong() : -1;
+    };
+
+    Athlete person = newPerson(QStringLiteral("Anna"), QStringLiteral("Alt"), 12);
+    person.birthDate = date;
+    QVERIFY(db->insertSportler(person) > 0);
+    Athlete born;
+    QVERIFY(db->getAthlete(born, person.ID));
+    QCOMPARE(born.birthDate, date);
+    QCOMPARE(column(QStringLiteral("SELECT Jahrgang FROM sportler WHERE ID = %1;").arg(person.ID)),
+             dateToSeconds(date));
+
+    Competition competition = newCompetition(QStringLiteral("Pokal"), QStringLiteral("Halle"), date);
+    QVERIFY(db->insertWettkampf(competition) > 0);
+    Competition held;
+    QVERIFY(db->getWettkampf(held, competition.ID));
+    QCOMPARE(held.date, date);
+    QCOMPARE(column(QStringLiteral("SELECT Datum FROM wettkampf WHERE ID = %1;").arg(competition.ID)),
+             dateToSeconds(date));
+
+    // The best result of an entry of its own and of an entry of a stored
+    // team (kept in the team's row).
+    ACCompetitorData own = objectEntry(12, QStringLiteral("Anna"), {person.ID}, 1);
+    own.team.BestDatum = date;
+    QVERIFY(db->insertStarter(own) > 0);
+    ACTeamData team;
+    team.discipline = 4;
+    team.addRegulars({21, 22, 23, 24});
+    QVERIFY(db->insertTeam(team) > 0);
+    ACCompetitorData member = objectEntry(12, QStringLiteral("Nord"), {21, 22, 23, 24}, 4);
+    member.team.ID = team.ID;
+    member.team.BestDatum = date;
+    QVERIFY(db->insertStarter(member) > 0);
+    QCOMPARE(column(QStringLiteral("SELECT PbDatum FROM starter WHERE ID = %1;").arg(own.ID)), dateToSeconds(date));
+    QCOMPARE(column(QStringLiteral("SELECT BestDatum FROM Teams WHERE ID = %1;").arg(team.ID)), dateToSeconds(date));
+
+    for (int id : {own.ID, member.ID}) {
+        ACCompetitorData read;
+        QVERIFY(db->getACCompetitorById(read, id));
+        QCOMPARE(read.team.BestDatum, date);
+        Starter_t record;
+        QVERIFY(db->getStarterById(record, id));
+        QCOMPARE(record.PbDatum, plain ? qint32(dateToSeconds(date)) : qint32(0));
+        strcpy(record.WbName, "Umbenannt");
+        QVERIFY(db->updateStarter(record));
+        QVERIFY(db->getACCompetitorById(read, id));
+        QCOMPARE(read.WbName, QStringLiteral("Umbenannt"));
+        QCOMPARE(read.team.BestDatum, date);
+    }
+    ACTeamData stored;
+    QVERIFY(db->getTeamById(stored, team.ID));
+    QCOMPARE(stored.BestDatum, date);
+
+    // Only a day the record could not carry is kept: one it carries can be
+    // cleared through it.
+    Starter_t cleared;
+    QVERIFY(db->getStarterById(cleared, own.ID));
+    cleared.PbDatum = 0;
+    QVERIFY(db->updateStarter(cleared));
+    ACCompetitorData read;
+    QVERIFY(db->getACCompetitorById(read, own.ID));
+    QCOMPARE(read.team.BestDatum, plain ? QDate() : date);
 }
 
 JORV_TEST_MAIN(TestMeldeListeDB)

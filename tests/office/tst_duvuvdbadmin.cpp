@@ -8,6 +8,7 @@
 #include "office/duvuvsheetlisting.h"
 #include "office/entriesimportexport.h"
 #include "import/meldeimportdialog.h"
+#include "lockholder.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
@@ -101,7 +102,9 @@ private slots:
     void handwertungStartsFromSetting();
     void startNumberBounds_data();
     void startNumberBounds();
+    void runModeCreatesEntry_data();
     void runModeCreatesEntry();
+    void refusedCreation_data();
     void refusedCreation();
     void editByNumber_data();
     void editByNumber();
@@ -244,53 +247,99 @@ void TestDuvuvDBAdmin::startNumberBounds()
     QCOMPARE(sheetTree(admin)->topLevelItemCount(), 0);
 }
 
+void TestDuvuvDBAdmin::runModeCreatesEntry_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("handwertung");
+    QTest::newRow("first number of area 1") << 100 << false;
+    QTest::newRow("last number of area 2, manual scoring") << 299 << true;
+}
+
+// A late entry: the new, empty entry of discipline 1 is stored with its
+// start number and its editor opens, without a question (it has no
+// athletes whose class could be checked yet).
 void TestDuvuvDBAdmin::runModeCreatesEntry()
 {
-    setHandwertung(true);
+    QFETCH(int, number);
+    QFETCH(bool, handwertung);
+    setHandwertung(handwertung);
     EditorOpenRecorder editors;
     DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
     auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    input->setText(QStringLiteral("299"));
+    input->setText(QString::number(number));
     PromptRecorder user;
-    admin.openWbByNr();
+    QTest::keyClick(input, Qt::Key_Return);
 
-    // The blank entry fits no offered class: the veto hook asks, and its
-    // default answer lets the entry be stored.
-    QCOMPARE(user.prompts.size(), 1);
-    QVERIFY(user.prompts.at(0).text.contains(QStringLiteral("konnte keiner Disziplin")));
-    const int id = bed->office.db.getWbIdByStartNr(299);
+    QVERIFY(user.prompts.isEmpty());
+    const int id = bed->office.db.getWbIdByStartNr(number);
     QVERIFY(id > 0);
-    Starter_t stored;
-    QVERIFY(bed->office.db.getStarterById(stored, id));
-    QCOMPARE(int(stored.Diszi), 1);
+    ACCompetitorData stored;
+    QVERIFY(bed->office.db.getACCompetitorById(stored, id));
+    QCOMPARE(stored.getDisci(), 1);
+    QVERIFY(stored.team.regulars.isEmpty());
+    QCOMPARE(stored.StartNr, number);
     QCOMPARE(editors.opened.size(), 1);
     QCOMPARE(editors.opened.at(0).kind, QStringLiteral("sheet"));
     QCOMPARE(editors.opened.at(0).id, id);
-    QVERIFY(editors.opened.at(0).handwertung);
+    QCOMPARE(editors.opened.at(0).handwertung, handwertung);
+    // No class was added to the competition on the entry's behalf.
+    for (int gender : { 1, 2 }) {
+        for (int ageClass = 0; ageClass <= 7; ++ageClass)
+            QVERIFY(!isDisziIncluded(makeCombinedID(1, gender, ageClass)));
+    }
+    QVERIFY(sheetRow(sheetTree(admin), id));
 }
 
+void TestDuvuvDBAdmin::refusedCreation_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("refused by a receiver of the hook") << QStringLiteral("hook");
+    QTest::newRow("file locked by another program") << QStringLiteral("lock");
+    QTest::newRow("start list refuses the number") << QStringLiteral("start list");
+}
+
+// A late entry that cannot be made leaves nothing behind (no entry without
+// start number, no editor) and is told in words; the database's own text
+// goes to the log only.
 void TestDuvuvDBAdmin::refusedCreation()
 {
+    QFETCH(QString, refusal);
+    RorezarivIvezeDB& db = bed->office.db;
+    const int before = db.countStarters();
     EditorOpenRecorder editors;
-    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    DuvuvDBAdmin admin(nullptr, &db, &bed->rules, true);
     QObject refuser;
-    connect(&bed->office.db, &MeldeListeDB::starterHook, &refuser, [](Starter_t&, bool& ok) { ok = false; });
-    connect(&bed->office.db, &MeldeListeDB::competitorHook, &refuser,
-            [](ACCompetitorData&, bool& ok) { ok = false; });
+    std::unique_ptr<LockHolder> other;
+    if (refusal == QLatin1String("hook")) {
+        connect(&db, &MeldeListeDB::starterHook, &refuser, [](Starter_t&, bool& ok) { ok = false; });
+        connect(&db, &MeldeListeDB::competitorHook, &refuser, [](ACCompetitorData&, bool& ok) { ok = false; });
+    } else if (refusal == QLatin1String("lock")) {
+        other = std::make_unique<LockHolder>(db.fileName, LockHolder::Reserved);
+        QVERIFY(other->took());
+    } else {
+        QVERIFY(db.exec("CREATE TRIGGER closedList BEFORE INSERT ON starterliste "
+                        "BEGIN SELECT RAISE(ABORT, 'starterliste closed'); END;"));
+    }
     auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     input->setText(QStringLiteral("150"));
     PromptRecorder user;
+    DebugLog log;
     admin.openWbByNr();
+    other.reset();
 
-    // The window's own hook asks first; the other receiver refuses.
-    QCOMPARE(user.prompts.size(), 2);
-    QVERIFY(user.prompts.at(0).text.contains(QStringLiteral("konnte keiner Disziplin")));
-    const QString text = user.prompts.at(1).text;
-    QVERIFY2(text.startsWith(QStringLiteral("Der Starter <b>150</b> konnte nicht angelegt werden!<br><br><b>")),
-             qPrintable(text));
-    QVERIFY2(text.endsWith(bed->office.db.lastError.toHtmlEscaped()), qPrintable(text));
-    QVERIFY(!bed->office.db.lastError.isEmpty());
-    QVERIFY(bed->office.db.getWbIdByStartNr(150) < 1);
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.at(0).title, QStringLiteral("Rorezariviveze-Qt"));
+    QCOMPARE(user.prompts.at(0).text,
+             QStringLiteral("Der Starter <b>150</b> konnte nicht angelegt werden!<br><br>Die Wettkampfdatenbank hat den "
+                            "neuen Starter nicht gespeichert. Bitte versuchen Sie es noch einmal; die Ursache steht in "
+                            "der Protokolldatei."));
+    const QString reason = db.lastError;
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(log.has(QStringLiteral("DuvuvDBAdmin::openWbByNr() StartNr=150 not created: ") + reason),
+             qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(!db.inTransaction());
+    QVERIFY(db.getWbIdByStartNr(150) < 1);
+    QCOMPARE(db.countStarters(), before);
     QVERIFY(editors.opened.isEmpty());
 }
 

@@ -314,6 +314,10 @@ void TestDuvuvDisziAdapter::hooks_data()
                              << yes << "!" << true << 2 << 3;
         row("no class: no") << asRecord << 1 << QList<int>{ 40 } << 2 << 2 << 3 << QStringList{ "1/2/4" } << true << no
                             << "!" << false << 0 << 0;
+        // A late entry made by start number: nothing to adapt, no class
+        // added; it is checked once saved with its athletes.
+        row("no athletes: stored as entered") << asRecord << 1 << QList<int>{} << 2 << 1 << 3 << QStringList{ "1/2/4" }
+                                              << true << none << "" << true << 1 << 3;
     }
 }
 
@@ -383,7 +387,7 @@ void TestDuvuvDisziAdapter::hooks()
     QVERIFY(db.getACCompetitorById(back, id));
     QCOMPARE(back.getGender(), storedGender);
     QCOMPARE(back.getAgeClass(), storedAk);
-    QVERIFY(isDisziIncluded(makeCombinedID(discipline, storedGender, storedAk)));
+    QCOMPARE(isDisziIncluded(makeCombinedID(discipline, storedGender, storedAk)), !ages.isEmpty());
 }
 
 void TestDuvuvDisziAdapter::starterHookCopiesWholeRecord()

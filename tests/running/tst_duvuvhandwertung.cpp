@@ -14,6 +14,7 @@
 #include "running/duvuvhandwertung.h"
 #include "running/duvuvsettings.h"
 #include "running/handwertungedit.h"
+#include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
 #include <QGroupBox>
@@ -91,6 +92,8 @@ private slots:
     void changeRefusedWhileModified();
     void selectorFollowsDatabase();
     void headerShowsTextsAsTheyAre();
+    void headerAgeClassAtCompetitionDate_data();
+    void headerAgeClassAtCompetitionDate();
 
 private:
     // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points and
@@ -532,6 +535,43 @@ void TestDuvuvHandwertung::headerShowsTextsAsTheyAre()
     QCOMPARE(shownText(&dialog, "clubLabel"), QStringLiteral("RV <i>Dora</i>"));
     choose(dialog, 0);
     QCOMPARE(shownText(&dialog, "nameLabel"), QStringLiteral("kein Wertungsbogen ausgewählt"));
+}
+
+void TestDuvuvHandwertung::headerAgeClassAtCompetitionDate_data()
+{
+    QTest::addColumn<QDate>("competition"); // the current competition's date
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("discipline");
+    QTest::newRow("competition next year") << QDate(2027, 1, 16) << QDate(2026, 12, 10)
+                                           << QStringLiteral("1er Kunst Elite Frauen");
+    QTest::newRow("competition last year") << QDate(2026, 12, 20) << QDate(2027, 1, 5)
+                                           << QStringLiteral("1er Kunst Juniorinnen");
+    QTest::newRow("no competition: today") << QDate() << QDate(2026, 12, 10) << QStringLiteral("1er Kunst Juniorinnen");
+}
+
+// The header shows the class of the printed sheet: the rider's age at the
+// current competition's date, at today's only while no competition is set.
+void TestDuvuvHandwertung::headerAgeClassAtCompetitionDate()
+{
+    QFETCH(QDate, competition);
+    QFETCH(QDate, today);
+    QFETCH(QString, discipline);
+    const TodayScope day(today);
+    const int club = office->club(QStringLiteral("RV Emma"), QStringLiteral("BDR"));
+    const int emma = office->entry(QStringLiteral("Emma"), club, 1,
+                                   { office->athlete(QStringLiteral("Emma"), QStringLiteral("Muster"), club,
+                                                     QStringLiteral("GER"), 2008) },
+                                   0);
+    office->start(emma, 104);
+    const Competition before = ACCompetitorSheet::defaultWettkampf;
+    ACCompetitorSheet::defaultWettkampf = Competition();
+    ACCompetitorSheet::defaultWettkampf.date = competition;
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, emma);
+    const QString shown = labelText(&dialog, "disciplineLabel");
+    ACCompetitorSheet::defaultWettkampf = before;
+    QCOMPARE(dialog.loadedSheet(), emma);
+    QCOMPARE(shown, discipline);
 }
 
 } // namespace tst_duvuvhandwertung

@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include "core/localtime.h"
 #include "core/usermessages.h"
 
 #include <QList>
@@ -105,6 +106,17 @@ public:
 
 private:
     DesktopOpener previous;
+};
+
+// While it lives, today's date (currentDay()) is the day given; then the
+// system's again.
+class TodayScope
+{
+public:
+    explicit TodayScope(const QDate& day) { setCurrentDay(day); }
+    ~TodayScope() { setCurrentDay(QDate()); }
+    TodayScope(const TodayScope&) = delete;
+    TodayScope& operator=(const TodayScope&) = delete;
 };
 
 // While it lives, the process's local time is that of the zone (an IANA
