@@ -121,7 +121,14 @@ bool ACSheetEdit::save()
     }
 
     if (!store()) {
-        message(QMessageBox::Critical, m_db ? m_db->lastError : QString());
+        const QString error = m_db ? m_db->lastError : QString();
+        if (MeldeListeDB::isRefusal(error)) {
+            // The user said no to what the store asked before writing.
+            qDebug("ACSheetEdit::save(): %s", qPrintable(error));
+            message(QMessageBox::Critical, tr("Der Wertungsbogen wurde nicht gespeichert."));
+        } else {
+            message(QMessageBox::Critical, error);
+        }
         return false;
     }
     m_loaded = m_edited;

@@ -247,7 +247,9 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     ACCompetitorData entry = sheet.competitor;
     entry.ID = 0;
     if (!db->passesHook(entry, "insertStarter")) {
-        refusal = db->lastError;
+        // The user said no to what the store asked before writing.
+        qDebug("MeldeImportEngine::storeEntry(): %s", qPrintable(db->lastError));
+        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(entry.WbName.toHtmlEscaped());
         return false;
     }
     const bool stored = transaction->store("import_entry", [&] {

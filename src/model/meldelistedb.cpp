@@ -210,6 +210,11 @@ bool MeldeListeDB::passesHook(ACCompetitorData& competitor, const char* operatio
     return ok;
 }
 
+bool MeldeListeDB::isRefusal(const QString& error)
+{
+    return error.endsWith(QLatin1String(refusedByUser));
+}
+
 int MeldeListeDB::insertPassedStarter(ACCompetitorData& competitor)
 {
     competitor.ID = 0;

@@ -68,6 +68,10 @@ public:
     // when a receiver stopped the write; then the store of the entry it
     // let through.
     bool passesHook(ACCompetitorData& competitor, const char* operation);
+    // Whether an error text of this store says that a hook receiver stopped
+    // the write (the user answered no): a caller tells the user in its own
+    // words, not with the store's text.
+    static bool isRefusal(const QString& error);
     int insertPassedStarter(ACCompetitorData& competitor);
     // On success the record becomes the stored row as read back.
     int insertStarter(Starter_t& starter);

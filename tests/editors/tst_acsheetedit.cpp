@@ -970,7 +970,8 @@ void TestACSheetEdit::saveRefusedByVeto()
                      [](ACCompetitorData&, bool& ok) { ok = false; });
     QVERIFY(!editor->save());
     QCOMPARE(recorder.prompts.size(), 1);
-    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("updateStarter (): refused by user"));
+    // Told in words: the store's own text stays in the log.
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("Der Wertungsbogen wurde nicht gespeichert."));
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
     QVERIFY(bed.stored(id) == before);
     QVERIFY(editor->modified());
@@ -979,7 +980,7 @@ void TestACSheetEdit::saveRefusedByVeto()
     Editor fresh(bed.edit(0));
     fresh.athletes()->setIds({ bed.anna });
     QVERIFY(!fresh->save());
-    QCOMPARE(recorder.prompts.last().text, QStringLiteral("insertStarter(): refused by user"));
+    QCOMPARE(recorder.prompts.last().text, QStringLiteral("Der Wertungsbogen wurde nicht gespeichert."));
     QCOMPARE(bed.db()->countStarters(), 1);
 }
 

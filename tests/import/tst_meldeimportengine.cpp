@@ -666,7 +666,9 @@ void TestMeldeImportEngine::storeRefusedByHook()
 
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
-    QVERIFY(recorder.prompts.at(0).text.startsWith(QStringLiteral("insertStarter(): ")));
+    // Told in words, naming the entry; the store's own text stays in the log.
+    QCOMPARE(recorder.prompts.at(0).text,
+             QStringLiteral("Der Starter <b>%1</b> wurde nicht importiert.").arg(engine.starter.at(0).WbName));
     JorvDBList<ACCompetitorData> stored;
     QVERIFY(files->db->getACCompetitors(stored, nullptr, 5));
     QCOMPARE(stored.size(), 1);
@@ -721,7 +723,7 @@ void TestMeldeImportEngine::refusedEntryLeavesNoTeam_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("shown");   // the start of the message shown
     QTest::newRow("rule check") << "rules" << "Import Error\nWbName='Anna'";
-    QTest::newRow("veto hook") << "hook" << "insertStarter(): refused by user";
+    QTest::newRow("veto hook") << "hook" << "Der Starter <b>Anna</b> wurde nicht importiert.";
     QTest::newRow("entry not stored") << "entry" << "entry refused";
     QTest::newRow("team not stored") << "team" << "Das Team <b>Annas Team</b> kann nicht gespeichert werden:<br>";
 }
