@@ -251,7 +251,9 @@ void XlsReader::close()
     sheets.clear();
     names.clear();
     xfFormats.clear();
-    formatKinds.clear();
+    xfKinds.clear();
+    formats.clear();
+    date1904 = false;
     texts.clear();
     ownCharacters = 0;
     sstCount = 0;
@@ -290,12 +292,14 @@ XlsReader::ReadResult XlsReader::readGlobals()
         case Biff8::Format: {
             if (!record.has(0, 4))
                 break;
+            if (record.u16(2) > maxFormatCode)
+                return TooLarge;
             int pos = 4;
             QString code;
             if (record.string(pos, record.u16(2), &code)) {
                 // Only what the code makes of a number is kept; the code is
                 // read once, not for every cell of its format.
-                formatKinds.insert(record.u16(0), formatKind(record.u16(0), code, false));
+                formats.add(record.u16(0), code);
                 ownCharacters += code.size();
                 if (heldCharacters() > ReadBounds::maxCharacters)
                     return TooLarge;
@@ -305,6 +309,10 @@ XlsReader::ReadResult XlsReader::readGlobals()
         case Biff8::Xf:
             if (record.has(0, 4))
                 xfFormats << record.u16(2);
+            break;
+        case Biff8::DateMode:
+            if (record.has(0, 2))
+                date1904 = record.u16(0) == 1;
             break;
         case Biff8::Sst: {
             if (!record.has(0, 8) || texts.count() > 0)
@@ -339,6 +347,9 @@ XlsReader::ReadResult XlsReader::readGlobals()
     if (id != Biff8::Eof)
         return Damaged;
     const int globalsEnd = globals.position();
+    for (const quint16 format : qAsConst(xfFormats))
+        xfKinds << formats.kind(format);
+    xfFormats.clear();
 
     // Where each sheet lies: from its BOF to the EOF that closes it, embedded
     // charts with their own BOF and EOF inside. Sheets that repeat or overlap
@@ -621,13 +632,12 @@ int XlsReader::columnCount() const
 
 QVariant XlsReader::numberValue(double value, quint16 xf) const
 {
-    int id = 0;
-    if (xf < xfFormats.size())
-        id = xfFormats.at(xf);
+    FormatKind kind = PlainNumber;
+    if (xf < xfKinds.size())
+        kind = xfKinds.at(xf);
     else
         qWarning() << "XF not found!";
-    const auto custom = formatKinds.constFind(quint16(id));
-    return numberByFormat(value, custom != formatKinds.constEnd() ? custom.value() : formatKind(id, QString(), false));
+    return numberByFormat(value, kind, date1904);
 }
 
 QVariant XlsReader::text(int index) const

@@ -8,7 +8,6 @@
 #include "celltable.h"
 #include "excelreader.h"
 
-#include <QHash>
 #include <QVector>
 
 #include <vector>
@@ -65,8 +64,9 @@ private:
     bool opened = false;
     std::vector<Sheet> sheets;
     QStringList names;
-    QVector<quint16> xfFormats;       // number format of each XF record
-    QHash<quint16, FormatKind> formatKinds;  // of the custom number formats, by id
+    QVector<quint16> xfFormats;  // number format of each XF record, while the globals are read
+    NumberFormats formats;
+    QVector<FormatKind> xfKinds;  // what each XF record makes of a number
     StringTable texts;                // the shared strings, then the sheets' own texts
     // The characters of the sheet names and number format codes: with the
     // texts, what the reader holds or walks of a workbook's characters.

@@ -37,14 +37,15 @@ bool XlsxReader::open(const QString& path)
     refusalText.clear();
     file = path;
     document = std::make_unique<XlsxPackage>();
+    bool formatsWithin = true;
     if (document->open(path, XlsxPackage::Reading) && document->sheetCount() > 0) {
         names = document->sheetNames();
-        XlsxStyles* styles = document->styles();
-        for (const int id : styles->cellNumberFormats())
-            xfKinds << formatKind(id, styles->numberFormatCode(id), true);
-        strings = document->sharedStrings();
+        date1904 = document->date1904();
+        formatsWithin = readFormats(*document->styles());
+        if (formatsWithin)
+            strings = document->sharedStrings();
     }
-    if (document->refusal() != XlsxPackage::NotRefused) {
+    if (document->refusal() != XlsxPackage::NotRefused || !formatsWithin) {
         refusalText = document->refusal() == XlsxPackage::TooDeep ? ReadBounds::tooDeepText(path)
                                                                : ReadBounds::tooLargeText(path);
         close();
@@ -82,6 +83,22 @@ bool XlsxReader::open(const QString& path)
     return true;
 }
 
+// Each custom code is classified once, and then every cell format by the
+// id of its number format: a workbook may have a million cell formats of
+// one code. False when a code is longer than any a workbook may have.
+bool XlsxReader::readFormats(const XlsxStyles& styles)
+{
+    NumberFormats formats;
+    const QHash<int, QString>& codes = styles.customNumberFormats();
+    for (auto it = codes.constBegin(); it != codes.constEnd(); ++it) {
+        if (!formats.add(it.key(), it.value()))
+            return false;
+    }
+    for (const int id : styles.cellNumberFormats())
+        xfKinds << formats.kind(id);
+    return true;
+}
+
 bool XlsxReader::readSheet(int index)
 {
     const QString part = parts.value(index);
@@ -111,6 +128,7 @@ void XlsxReader::close()
     names.clear();
     parts.clear();
     xfKinds.clear();
+    date1904 = false;
     sheets.clear();
     results.clear();
     ownTexts.clear();
@@ -179,7 +197,7 @@ QVariant XlsxReader::cell(int row, int column) const
         return QVariant();
     switch (c->kind) {
     case Cell::Number:
-        return numberByFormat(c->number, FormatKind(c->format));
+        return numberByFormat(c->number, FormatKind(c->format), date1904);
     case Cell::Boolean:
         return c->number != 0;
     case Cell::SharedText:

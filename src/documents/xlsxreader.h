@@ -15,6 +15,7 @@
 
 class XlsxPackage;
 class XlsxSharedStrings;
+class XlsxStyles;
 
 class XlsxReader : public ExcelReader
 {
@@ -57,6 +58,7 @@ private:
     };
     enum IndexResult { Indexed, Damaged, TooDeep, TooLarge };
     // The sheet at the index read into sheets, or its result kept.
+    bool readFormats(const XlsxStyles& styles);
     bool readSheet(int index);
     IndexResult indexSheet(const QByteArray& xml, Sheet& sheet);
     QString refusalOf(IndexResult result) const;

@@ -1,6 +1,7 @@
 #include "hostilepackages.h"
 
 #include "documents/biff8.h"
+#include "documents/excelreader.h"
 #include "workbookfixtures.h"
 
 #include <zlib.h>
@@ -613,10 +614,10 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     if (c == QLatin1String("cfb-sectors"))
         return compoundOfSectors(int(n), good);
     if (c == QLatin1String("biff-continue")) {
-        // A format code of 65535 characters, then CONTINUE records of
+        // A format code of the most characters, then CONTINUE records of
         // filler: all one record's data.
         Fixture::Biff globals;
-        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + QByteArray(8000, 'f'));
+        globals.record(0x041E, u16(164) + u16(ExcelReader::maxFormatCode) + QByteArray(1, '\0') + QByteArray(8000, 'f'));
         const QByteArray piece = QByteArray(1, '\0') + QByteArray(8200, 'f');
         const qint64 pieces = n * mebibyte / 130 * 128 / (piece.size() + 4);
         for (qint64 i = 0; i < pieces; ++i)
@@ -659,20 +660,18 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     }
     if (c == QLatin1String("biff-formats")) {
         Fixture::Biff globals;
-        const QByteArray code(8216, 'f');
+        const QByteArray code(ExcelReader::maxFormatCode, 'f');
         const qint64 records = n * mebibyte / (code.size() + 9);
         for (qint64 i = 0; i < records; ++i)
             globals.record(0x041E, u16(quint16(i)) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
     }
     if (c == QLatin1String("biff-formatted")) {
-        // The custom format of the one cell format: a code of 65,535
-        // characters in a FORMAT record and its CONTINUE records.
+        // The custom format of the one cell format: a code of the most
+        // characters.
         Fixture::Biff globals;
-        const QByteArray code(65535, '0');
-        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + code.left(8000));
-        for (int at = 8000; at < code.size(); at += 8000)
-            globals.record(0x003C, QByteArray(1, '\0') + code.mid(at, 8000));
+        const QByteArray code(ExcelReader::maxFormatCode, '0');
+        globals.record(0x041E, u16(164) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
         Fixture::Biff cells;
         for (qint64 i = 0; i < n; ++i)
             cells.record(0x0203, Fixture::cellHeader(int(i / 100), int(i % 100), 0) + Fixture::f64(double(i + 1)));

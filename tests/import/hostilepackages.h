@@ -58,12 +58,15 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "cfb-stream"      a file of n MiB, its Workbook stream filled with
 //                   records no reader reads
 // "cfb-sectors"     sectors of 2^n bytes: 512 (9) and 4096 (12) are read
-// "biff-continue"   a file of n MiB, a FORMAT record and CONTINUE records
+// "biff-continue"   a file of n MiB, a FORMAT record (of a code of the most
+//                   characters a workbook may have) and CONTINUE records
 // "biff-sst"        a shared string table of n strings of 16 characters in
 //                   its CONTINUE records
-// "biff-formats"    FORMAT records of n MiB of format codes
+// "biff-formats"    FORMAT records of n MiB of format codes, each of the
+//                   most characters a workbook may have
 // "biff-formatted"  n number cells in rows of 100, of a cell format whose
-//                   number format has a code of 65,535 characters
+//                   number format has a code of the most characters a
+//                   workbook may have
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
 QStringList constructs();

@@ -80,7 +80,7 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
     row("biff: shared strings past the bound", "biff-sst", 2000001, "refused");
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
-    row("biff: 300000 cells of a format code of 65535 characters", "biff-formatted", 300000, "read", one);
+    row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
 }
 
