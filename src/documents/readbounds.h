@@ -61,6 +61,18 @@ constexpr qint64 maxSheetNodes = 4 * maxCells;
 // seconds, one of 400,000 for minutes.
 constexpr int maxXmlElementAttributes = 256;
 
+// The markup of a workbook's shared strings, which a reader walks without
+// building a tree of it: its elements, comments and instructions, three for
+// every string a workbook may hold, and the attributes of its elements, one
+// for every string and those of the part's root element. A plain string
+// takes two elements, and one attribute when it keeps its blanks (a string
+// of runs takes more): whatever number of strings the bound of strings
+// admits, their markup is admitted too. A stream reader compares each
+// attribute of an element with those before it: attributes cost more than
+// elements.
+constexpr qint64 maxStringNodes = 3 * maxStrings;
+constexpr qint64 maxStringAttributes = maxStrings + maxXmlElementAttributes;
+
 enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
 
 // What a document from outside may have of a document type. No

@@ -23,10 +23,10 @@ class XlsxSharedStrings
 {
 public:
     // From the part's XML; empty bytes or a part that is no XML give an empty
-    // table. A part that nests deeper or holds more strings than the bounds
-    // of a workbook allow, or more nodes, attributes or characters than the
-    // budget leaves (the workbook's, or without one that of one workbook),
-    // leaves the table empty and refused.
+    // table. A part that nests deeper, holds more strings or more markup than
+    // the bounds of a workbook allow, or more characters than the budget
+    // leaves (the workbook's, or without one that of one workbook), leaves
+    // the table empty and refused.
     explicit XlsxSharedStrings(const QByteArray& xml = QByteArray(), ReadBounds::Budget* budget = nullptr);
     ~XlsxSharedStrings();
     // Lets go of the part's bytes, kept to write it again: for a workbook that
