@@ -12,7 +12,7 @@
 // process of its own, which reports what came of it, the milliseconds of
 // reading (and of the processor's time they took) and its peak resident
 // memory. A workbook is read as an importer reads it: every cell of every
-// sheet.
+// sheet, walked from one cell to the next, whatever range a sheet claims.
 //
 // Usage: bench_hostile [--with <program>] [--seconds <n>] [kind ...]
 //                                    (default: every hostile kind, every
@@ -597,15 +597,12 @@ int read(const QString& reader, const QString& path)
         for (int i = 0; workbook && i < workbook->sheetCount(); ++i) {
             if (!workbook->selectSheet(i))
                 continue;
-            cells += qint64(workbook->rowCount()) * workbook->columnCount();
-            for (int row = 0; row <= workbook->rowCount(); ++row) {
-                for (int column = 0; column <= workbook->columnCount(); ++column)
-                    workbook->cell(row, column);
-            }
+            for (int row = 0, column = 0; workbook->nextCell(row, column); ++column, ++cells)
+                workbook->cell(row, column);
         }
         refusal = workbook && !workbook->refusal().isEmpty() ? workbook->refusal() : refusal;
         outcome = !refusal.isEmpty() ? refusal
-                  : workbook         ? QStringLiteral("read, %1 sheets, %2 cells in their ranges")
+                  : workbook         ? QStringLiteral("read, %1 sheets, %2 cells")
                                    .arg(workbook->sheetCount())
                                    .arg(cells)
                                      : QStringLiteral("not read");

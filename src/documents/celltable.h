@@ -90,6 +90,24 @@ public:
         return it != entries.end() && it->first == k ? &it->second : nullptr;
     }
 
+    // The first cell at or after the position, row by row: true with its
+    // position; false when there is none. Only after finish().
+    bool next(int& row, int& column) const
+    {
+        if (row < 0) {
+            row = 0;
+            column = 0;
+        }
+        column = std::max(column, 0);
+        const auto it = std::lower_bound(entries.begin(), entries.end(), key(row, column),
+                                         [](const Entry& e, quint64 wanted) { return e.first < wanted; });
+        if (it == entries.end())
+            return false;
+        row = int(it->first >> 32);
+        column = int(quint32(it->first));
+        return true;
+    }
+
 private:
     using Entry = std::pair<quint64, Value>;
     static quint64 key(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }

@@ -22,13 +22,22 @@ public:
     virtual QString currentSheetName() const = 0;
     virtual bool selectSheet(int index) = 0;
     virtual bool selectSheet(const QString& name) = 0;
-    // Callers read rows from 0 up to and including rowCount(); -1 without a
-    // selected sheet. The xlsx reader answers the last used row + 1, the xls
-    // reader the last used row.
+    // The extent of the selected sheet, as far as its cells or its stated
+    // dimension reach: rows and columns up to and including these may hold
+    // cells; -1 without a selected sheet. The xlsx reader answers the last
+    // row + 1, the xls reader the last row. A sheet may state a range far
+    // beyond its cells: callers walk its cells with nextCell(), not the
+    // rows and columns of this range.
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
     // Invalid outside the used cells.
     virtual QVariant cell(int row, int column) const = 0;
+    // The first cell of the selected sheet at or after (row, column), row by
+    // row: its row and column; false when there is none or no sheet is
+    // selected. From (0, 0), then (row, column + 1) each time, a caller
+    // meets every cell of the sheet once, at the cost of the cells there
+    // are.
+    virtual bool nextCell(int& row, int& column) const = 0;
 
     // The sheets of a workbook, far above any workbook's: as many as an xlsx
     // workbook may have parts. A workbook of more is refused.

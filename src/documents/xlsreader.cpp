@@ -630,6 +630,11 @@ int XlsReader::columnCount() const
     return current >= 0 ? sheets[size_t(current)].lastColumn : -1;
 }
 
+bool XlsReader::nextCell(int& row, int& column) const
+{
+    return current >= 0 && sheets[size_t(current)].cells.next(row, column);
+}
+
 QVariant XlsReader::numberValue(double value, quint16 xf) const
 {
     FormatKind kind = PlainNumber;

@@ -210,6 +210,11 @@ QVariant XlsxReader::cell(int row, int column) const
     return QVariant();
 }
 
+bool XlsxReader::nextCell(int& row, int& column) const
+{
+    return current >= 0 && sheets[size_t(current)]->cells.next(row, column);
+}
+
 int XlsxReader::ownText(const QString& text)
 {
     return ownTexts.append(text);

@@ -40,6 +40,7 @@ public:
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
+    bool nextCell(int& row, int& column) const override;
 
 private:
     struct Cell

@@ -71,8 +71,10 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
             return 1;
         }
         const int rowCount = reader->rowCount();
+        // Only rows that hold cells can start a table: the scan goes from one
+        // to the next, whatever range the sheet claims.
         int j = 0;
-        while (j <= rowCount) {
+        for (int column = 0; reader->nextCell(j, column) && j <= rowCount; column = 0) {
             const QString title = rowText(*reader, j);
             if (title.isEmpty()) {
                 ++j;

@@ -104,8 +104,9 @@ void TestHostilePackages::packagesRefusedOrRead()
         const MemoryLimit limit(megabytes);
         QString refusal;
         const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
-        // As an importer reads: every sheet and every cell in its ranges,
-        // the workbook refused by the first sheet refused.
+        // As an importer reads: every sheet and every cell there is, not
+        // the range a sheet claims; the workbook refused by the first sheet
+        // refused.
         bool allSheets = reader != nullptr;
         for (int i = 0; reader && i < reader->sheetCount() && refusal.isEmpty(); ++i) {
             if (!reader->selectSheet(i)) {
@@ -113,10 +114,8 @@ void TestHostilePackages::packagesRefusedOrRead()
                 refusal = reader->refusal();
                 continue;
             }
-            for (int row = 0; row <= reader->rowCount(); ++row) {
-                for (int column = 0; column <= reader->columnCount(); ++column)
-                    reader->cell(row, column);
-            }
+            for (int row = 0, column = 0; reader->nextCell(row, column); ++column)
+                reader->cell(row, column);
         }
         if (outcome == QLatin1String("refused")) {
             QCOMPARE(refusal, refusedFileText(path, QStringLiteral("zu groß")));
