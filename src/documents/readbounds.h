@@ -41,6 +41,11 @@ constexpr qint64 maxStrings = 2000000;
 // stream reader reads each and compares it with others (an end tag's with
 // its start tag's, an attribute's with those before it in its tag).
 constexpr qint64 maxCharacters = 32 * 1024 * 1024;
+// The characters of the texts that the cells of a workbook show, each text
+// counted in every cell that shows it: one shared text of millions of
+// characters may be shown by each of a million cells, and whoever reads the
+// cells handles each cell's text.
+constexpr qint64 maxCellCharacters = 2 * maxCharacters;
 // The references to characters and entities in the texts and attribute
 // values of one document, far above any real file: a stream reader
 // resolves each on its own, at about the cost of a node.

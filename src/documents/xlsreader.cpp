@@ -258,6 +258,7 @@ void XlsReader::close()
     ownCharacters = 0;
     sstCount = 0;
     cellsRead = 0;
+    shownCharacters = 0;
     current = -1;
 }
 
@@ -408,6 +409,8 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     int usedRow = -1, usedColumn = -1;
     int dimensionRow = -1, dimensionColumn = -1;
     bool tooLarge = false;
+    // The characters the cells show, of all sheets read.
+    qint64 shown = shownCharacters;
     // The texts of cells outside the sheet are held all the same: they count.
     auto put = [&](int row, int column, const Cell& c) {
         if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
@@ -417,6 +420,11 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
         }
         if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
             return;
+        shown += texts.length(c.text);
+        if (shown > ReadBounds::maxCellCharacters) {
+            tooLarge = true;
+            return;
+        }
         usedRow = std::max(usedRow, row);
         usedColumn = std::max(usedColumn, column);
         sheet.cells.add(row, column, c);
@@ -574,6 +582,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     sheet.cells.finish();
     sheet.lastRow = std::max(dimensionRow, usedRow);
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    shownCharacters = shown;
     return Read;
 }
 

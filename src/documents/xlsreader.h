@@ -75,5 +75,6 @@ private:
     qint64 heldCharacters() const { return texts.characters() + ownCharacters; }
     int sstCount = 0;
     qint64 cellsRead = 0;
+    qint64 shownCharacters = 0;  // of the texts of the cells read (ReadBounds::maxCellCharacters)
     int current = -1;
 };

@@ -133,6 +133,7 @@ void XlsxReader::close()
     results.clear();
     ownTexts.clear();
     cellsRead = 0;
+    shownCharacters = 0;
     sheetNodes = 0;
     current = -1;
 }
@@ -245,6 +246,8 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
     // Texts of the cells count against the workbook's characters.
     ReadBounds::Budget& budget = document->budget();
     qint64 ownCharacters = ownTexts.characters();
+    // The characters the cells show, of all sheets read.
+    qint64 shown = shownCharacters;
     // A cell takes some 20 bytes of XML at least.
     sheet.cells.reserve(std::min<qint64>(xml.size() / 20, ReadBounds::maxCells - cellsRead));
     int depth = 0;
@@ -428,8 +431,12 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
                     }
                 }
                 if (stored) {
+                    shown += c.kind == Cell::SharedText ? strings->length(c.text)
+                             : c.kind == Cell::OwnText  ? ownTexts.length(c.text)
+                                                        : 0;
                     if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
-                        || !budget.takeCharacters(ownTexts.characters() - ownCharacters))
+                        || !budget.takeCharacters(ownTexts.characters() - ownCharacters)
+                        || shown > ReadBounds::maxCellCharacters)
                         return TooLarge;
                     ownCharacters = ownTexts.characters();
                     sheet.cells.add(row, column, c);
@@ -450,5 +457,6 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
     sheet.cells.finish();
     sheet.lastRow = std::max(dimensionRow, usedRow);
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    shownCharacters = shown;
     return Indexed;
 }

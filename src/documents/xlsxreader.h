@@ -75,6 +75,7 @@ private:
     std::vector<IndexResult> results;            // of reading each sheet
     StringTable ownTexts;                        // inline strings, formula texts and results
     qint64 cellsRead = 0;
+    qint64 shownCharacters = 0;  // of the texts of the cells read (ReadBounds::maxCellCharacters)
     qint64 sheetNodes = 0;  // markup of the sheets walked (ReadBounds::maxSheetNodes)
     int current = -1;
 };

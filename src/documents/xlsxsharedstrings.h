@@ -39,6 +39,8 @@ public:
     int add(const QString& text);
     // The plain text of an entry (rich text runs joined); empty when out of range.
     QString text(int index) const { return table.at(index); }
+    // The characters of an entry's plain text.
+    int length(int index) const { return table.length(index); }
     int count() const { return table.count(); }
     qint64 characters() const { return table.characters(); }
     // Past a bound (ReadBounds).
