@@ -25,6 +25,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <random>
 
 namespace tst_cupresults {
 
@@ -250,6 +251,26 @@ QStringList tablesOf(const QList<CupDiscipline>& series)
     return lines;
 }
 
+// The order of the rows as the standings rank them, by scanning: for each
+// position the best of it and the later rows, the first of equals, swapped
+// into it.
+void rankedByScanning(QList<CupResult>& rows)
+{
+    const auto better = [](const CupResult& row, const CupResult& other) {
+        return row.points[0] > other.points[0]
+               || (row.points[0] == other.points[0] && row.results[0] > other.results[0]);
+    };
+    for (int position = 0; position < rows.size(); ++position) {
+        int best = position;
+        for (int later = position + 1; later < rows.size(); ++later) {
+            if (better(rows.at(later), rows.at(best)))
+                best = later;
+        }
+        if (best != position)
+            rows.swapItemsAt(position, best);
+    }
+}
+
 } // namespace
 
 class TestCupResults : public QObject
@@ -275,6 +296,8 @@ private slots:
     void xlsShowsWhatXlsxShows();
     void claimedRanges_data();
     void claimedRanges();
+    void rankedAsByScanning();
+    void titlesMatchedAsByTheListSearch();
 };
 
 void TestCupResults::refusals_data()
@@ -764,6 +787,81 @@ void TestCupResults::claimedRanges()
     QCOMPARE(tablesOf(series[1]), expected);
     QVERIFY2(milliseconds[1] < 4 * milliseconds[0] + 3000,
              qPrintable(QStringLiteral("%1 ms, without the claim %2 ms").arg(milliseconds[1]).arg(milliseconds[0])));
+}
+
+// The rows of a table in the order of the scan over the later rows, on
+// tables of many ties, and a table of 200,000 rows in a moment.
+void TestCupResults::rankedAsByScanning()
+{
+    std::mt19937 random(97);
+    for (int round = 0; round < 400; ++round) {
+        QList<CupResult> rows;
+        const int count = int(random() % 70);
+        const int spread = 1 + int(random() % 4);
+        for (int i = 0; i < count; ++i) {
+            CupResult row = rowOf(QString::number(i), QString());
+            row.points[0] = int(random() % uint(spread));
+            row.results[0] = int(random() % uint(spread));
+            rows << row;
+        }
+        QList<CupResult> expected = rows;
+        rankedByScanning(expected);
+        rankRows(rows);
+        QStringList got, wanted;
+        for (int i = 0; i < rows.size(); ++i) {
+            got << rows.at(i).name;
+            wanted << expected.at(i).name;
+        }
+        QCOMPARE(got, wanted);
+    }
+    CupDiscipline table;
+    for (int i = 0; i < 200000; ++i)
+        table.rows << rowOf(QString::number(i), QString(), i % 1000, i % 7);
+    ACStartResultlist current;
+    QElapsedTimer timer;
+    timer.start();
+    ::mergeRound(table, current, 1);
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(table.rows.first().points[0], 6);
+    QCOMPARE(table.rows.first().results[0], 999);
+    QCOMPARE(table.rows.last().points[0], 0);
+}
+
+// The titles of a workbook matched against the disciplines in one pass give
+// what the search of a list gives: on texts of letters of both cases,
+// letters that fold to others, blanks, characters beyond the basic plane
+// (with case and without) and halves of them on their own.
+void TestCupResults::titlesMatchedAsByTheListSearch()
+{
+    const QString high(QChar(0xD801));
+    const QString low(QChar(0xDC00));
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("K"),
+                                QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("er"), QStringLiteral("ER"),
+                                QStringLiteral("\u00DF"), QStringLiteral("\u1E9E"), QStringLiteral("\u017F"),
+                                QStringLiteral("s"), QStringLiteral("\u03A3"), QStringLiteral("\u03C3"),
+                                QStringLiteral("\u03C2"), QStringLiteral("\u212A"), QStringLiteral("\u0130"),
+                                QStringLiteral("i"), high + low, QString(QChar(0xD801)) + QChar(0xDC28),
+                                QString(QChar(0xD835)) + QChar(0xDC00), high, low,
+                                QStringLiteral("1er Kunst"), QStringLiteral("Frauen")};
+    std::mt19937 random(95);
+    const auto text = [&](int most) {
+        QString made;
+        for (int i = int(random() % uint(most + 1)); i > 0; --i)
+            made += pieces.at(int(random() % uint(pieces.size())));
+        return made;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        QStringList titles;
+        for (int i = int(random() % 5); i >= 0; --i)
+            titles << text(6);
+        const QString title = text(8);
+        const double threshold = round % 3 == 0 ? 0.0 : double(40 + random() % 50);
+        double expectedPercent = threshold;
+        double percent = threshold;
+        const int expected = findMostSimilar(titles, title, &expectedPercent);
+        QCOMPARE(SimilarTitles(titles).mostSimilar(title, &percent), expected);
+        QCOMPARE(percent, expectedPercent);
+    }
 }
 
 JORV_TEST_MAIN(TestCupResults)
