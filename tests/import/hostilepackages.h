@@ -50,6 +50,26 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "zip-duplicates"  the sheet a second time, its name in capitals when n is
 //                   1, with other cells
 //
+// What the xlsx reader builds of a workbook, at its worst and as a
+// spreadsheet program writes it:
+// "zip-format-code" one custom number format of a code of n characters,
+//                   used by 990,000 cell formats
+// "zip-number-formats" n cell formats, of 200 custom number formats as a
+//                   spreadsheet program writes them
+// "zip-claimed-rows" n sheets of one cell each, every sheet claiming the
+//                   rows 1 to 1,048,576 through its dimension
+// "zip-sheet-parts" n sheets of one cell each, every sheet of its own part
+//                   and its dimension that one cell
+// "zip-shared-strings" n shared strings of 16 characters, every other one
+//                   written to keep its blanks, and one cell
+// "zip-shown-text"  one shared string of 16 Mi characters (after a short
+//                   one) shown by n cells
+// "zip-cup-titles"  n cells of texts of their own, every other row: the
+//                   titles of a cup series workbook
+// "zip-cup-rows"    tables of a title and rows of a name each, a million
+//                   rows to a sheet, n rows in all: the tables of a cup series
+//                   workbook
+//
 // xls workbooks of one sheet:
 // "cfb-fat"         a file of n MiB whose header counts every sector as a
 //                   FAT sector, through a DIFAT sector that names itself
@@ -69,6 +89,12 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   workbook may have
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
+// "biff-format-code" one custom number format of a code of n characters,
+//                   used by a cell
+// "biff-claimed-rows" n sheets of one cell each, every sheet claiming 65,536
+//                   rows through its DIMENSIONS record
+// "biff-shown-text" one shared string of 60,000 characters (after a short
+//                   one) shown by n cells
 QStringList constructs();
 // "xlsx" or "xls".
 QString suffix(const QString& construct);
