@@ -12,7 +12,7 @@
 // process of its own, which reports what came of it, the milliseconds of
 // reading (and of the processor's time they took) and its peak resident
 // memory. A workbook is read as an importer reads it: every cell of every
-// sheet.
+// sheet, walked from one cell to the next, whatever range a sheet claims.
 //
 // Usage: bench_hostile [--with <program>] [--seconds <n>] [kind ...]
 //                                    (default: every hostile kind, every
@@ -23,10 +23,12 @@
 //        bench_hostile reader <kind>        names the reader of a kind's file
 // Kinds: 1 to the last hostile file, entries, compressed, registration,
 // xlsx, xls, the construct names of XML, a construct of the workbook
-// packages at a size, as "zip-entries:9995" (tests/import/hostilepackages.h);
+// packages at a size, as "zip-entries:9995" (tests/import/hostilepackages.h),
+// and such a workbook read as a cup series, as "cup:zip-claimed-rows:4092";
 // bench_hostile constructs lists the constructs as the default run reads
 // them.
-// Readers: entries, compressed, registration, xlsx, xls. --with reads every
+// Readers: entries, compressed, registration, xlsx, xls, cup (the tables of
+// a cup series workbook, against 20 discipline titles). --with reads every
 // file with another build of this program (its "read"), to compare;
 // --seconds ends a reading that takes longer (default 300).
 
@@ -40,6 +42,7 @@
 #include "hostilepackages.h"
 #include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
+#include "records/cupresults.h"
 #include "workbookfixtures.h"
 
 #include "benchtiming.h"
@@ -213,8 +216,10 @@ void beforeRootEnd(QByteArray& part, const QByteArray& piece)
 
 // The sheets' markup a workbook may hold, less what its own takes.
 const qint64 sheetNodes = ReadBounds::maxSheetNodes - 1000;
-// Its nodes of trees and shared strings, less what its other parts take.
+// Its nodes of trees, less what its other parts take.
 const qint64 workbookNodes = XmlTree::maxNodes - 1000;
+// The markup of its shared strings, less what the part's own takes.
+const qint64 stringNodes = ReadBounds::maxStringNodes - 1000;
 // The bytes of the entry of a string that a tree keeps once, when it is
 // among the first distinct strings of its kind that a tree keeps so.
 qint64 entry(qint64 first)
@@ -427,19 +432,19 @@ const std::vector<Construct>& constructs()
         {"shared-strings-elements", "xlsx",
          [] {
              return workbookWith("xl/sharedStrings.xml",
-                                 [](QByteArray& part) { beforeRootEnd(part, QByteArray("<x/>").repeated(int(workbookNodes))); });
+                                 [](QByteArray& part) { beforeRootEnd(part, QByteArray("<x/>").repeated(int(stringNodes))); });
          }},
         {"shared-strings-attributes", "xlsx",
          [] {
              const QByteArray tag = wideTag(shortAttributeName, QByteArray());
-             const qint64 elements = (XmlTree::maxAttributes - 1000) / ReadBounds::maxXmlElementAttributes;
+             const qint64 elements = (ReadBounds::maxStringAttributes - 1000) / ReadBounds::maxXmlElementAttributes;
              return workbookWith("xl/sharedStrings.xml",
                                  [&](QByteArray& part) { beforeRootEnd(part, tag.repeated(int(elements))); });
          }},
         {"shared-strings-namespace-declarations", "xlsx",
          [] {
              return workbookWith("xl/sharedStrings.xml",
-                                 [](QByteArray& part) { beforeRootEnd(part, declarationsInScope(workbookNodes)); });
+                                 [](QByteArray& part) { beforeRootEnd(part, declarationsInScope(stringNodes)); });
          }},
         {"workbook-comments", "xlsx",
          [] {
@@ -514,10 +519,43 @@ QByteArray makePackage(const QString& kind)
     return HostilePackage::make(kind.section(QLatin1Char(':'), 0, 0), kind.section(QLatin1Char(':'), 1).toLongLong());
 }
 
+// ---- workbooks read as a cup series: the tables of each sheet, their titles matched ----------
+
+// A workbook of the packages read as the cup series reads the workbook of
+// the round before: "cup:zip-claimed-rows:4092".
+bool isCupKind(const QString& kind)
+{
+    return kind.startsWith(QLatin1String("cup:")) && isPackageKind(kind.mid(4));
+}
+
+const QStringList cupKinds = {"cup:zip-claimed-rows:4092", "cup:biff-claimed-rows:4096", "cup:zip-cup-titles:999999",
+                              "cup:zip-cup-rows:1999998", "cup:zip-shown-text:4", "cup:biff-shown-text:1118"};
+
+QString readCup(const QString& path)
+{
+    QList<JorvDBString> disciplines;
+    for (int d = 0; d < 20; ++d)
+        disciplines << JorvDBString(QStringLiteral("%1er Kunst Frauen U%2").arg(d % 6 + 1).arg(d), d + 1);
+    QList<CupDiscipline> series;
+    QString refusal;
+    const UserPromptHandler previous = setUserPromptHandler([&refusal](const UserPrompt& prompt) {
+        refusal = prompt.text;
+        return defaultAnswer(prompt);
+    });
+    readResults(path, series, disciplines, false);
+    setUserPromptHandler(previous);
+    qint64 rows = 0;
+    for (const CupDiscipline& table : qAsConst(series))
+        rows += table.rows.size();
+    return !refusal.isEmpty() ? refusal : QStringLiteral("read, %1 tables, %2 rows").arg(series.size()).arg(rows);
+}
+
 // ---- every kind ------------------------------------------------------------------------------
 
 QByteArray make(const QString& kind, const QString& path)
 {
+    if (isCupKind(kind))
+        return makePackage(kind.mid(4));
     if (isPackageKind(kind))
         return makePackage(kind);
     bool number = false;
@@ -542,6 +580,8 @@ QByteArray make(const QString& kind, const QString& path)
 // The reader that reads the file of a kind, as "read" takes it.
 QString readerOf(const QString& kind)
 {
+    if (isCupKind(kind))
+        return QStringLiteral("cup");
     if (isPackageKind(kind))
         return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
     bool number = false;
@@ -562,6 +602,7 @@ QString suffixOf(const QString& reader)
 {
     return reader == QLatin1String("compressed")   ? QStringLiteral("xqz")
            : reader.startsWith(QLatin1String("xls")) ? reader
+           : reader == QLatin1String("cup")          ? QStringLiteral("xlsx")
                                                      : QStringLiteral("xml");
 }
 
@@ -590,22 +631,21 @@ int read(const QString& reader, const QString& path)
     QElapsedTimer timer;
     timer.start();
     QString outcome;
-    if (reader.startsWith(QLatin1String("xls"))) {
+    if (reader == QLatin1String("cup")) {
+        outcome = readCup(path);
+    } else if (reader.startsWith(QLatin1String("xls"))) {
         QString refusal;
         std::unique_ptr<ExcelReader> workbook(ExcelReader::create(path, &refusal));
         qint64 cells = 0;
         for (int i = 0; workbook && i < workbook->sheetCount(); ++i) {
             if (!workbook->selectSheet(i))
                 continue;
-            cells += qint64(workbook->rowCount()) * workbook->columnCount();
-            for (int row = 0; row <= workbook->rowCount(); ++row) {
-                for (int column = 0; column <= workbook->columnCount(); ++column)
-                    workbook->cell(row, column);
-            }
+            for (int row = 0, column = 0; workbook->nextCell(row, column); ++column, ++cells)
+                workbook->cell(row, column);
         }
         refusal = workbook && !workbook->refusal().isEmpty() ? workbook->refusal() : refusal;
         outcome = !refusal.isEmpty() ? refusal
-                  : workbook         ? QStringLiteral("read, %1 sheets, %2 cells in their ranges")
+                  : workbook         ? QStringLiteral("read, %1 sheets, %2 cells")
                                    .arg(workbook->sheetCount())
                                    .arg(cells)
                                      : QStringLiteral("not read");
@@ -654,7 +694,7 @@ int main(int argc, char** argv)
     if (args == QStringList{QStringLiteral("constructs")}) {
         for (const Construct& construct : constructs())
             std::printf("%s\n", qPrintable(construct.name));
-        for (const QString& kind : packageKinds())
+        for (const QString& kind : packageKinds() + cupKinds)
             std::printf("%s\n", qPrintable(kind));
         return 0;
     }
@@ -675,7 +715,7 @@ int main(int argc, char** argv)
         kinds << largest;
         for (const Construct& construct : constructs())
             kinds << construct.name;
-        kinds << packageKinds();
+        kinds << packageKinds() << cupKinds;
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {

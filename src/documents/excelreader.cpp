@@ -45,7 +45,7 @@ ExcelReader* ExcelReader::create(const QString& path, QString* refusal)
     return nullptr;
 }
 
-QVariant ExcelReader::numberToDate(double value)
+QVariant ExcelReader::numberToDate(double value, bool date1904)
 {
     // Beyond any calendar a workbook can show.
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
@@ -54,10 +54,11 @@ QVariant ExcelReader::numberToDate(double value)
     if (n < 2101)
         return QDate(int(n), 1, 1);
     // Counted in days, not seconds: a date never moves with the time zone.
-    return QDateTime(QDate(1899, 12, 30).addDays(n), QTime(0, 0), Qt::LocalTime);
+    const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    return QDateTime(first.addDays(n), QTime(0, 0), Qt::LocalTime);
 }
 
-ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, bool ignoreCase)
+ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code)
 {
     if (id <= 46) {
         if ((id >= 18 && id <= 21) || id == 45 || id == 46)
@@ -67,16 +68,8 @@ ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, boo
         if (id >= 14 && id <= 17)
             return DateFormat;
     }
-    if (code.isEmpty())
-        return PlainNumber;
-    if (!ignoreCase) {
-        if (code.contains(QLatin1String("YY")) || code.contains(QLatin1String("MM"))
-            || code.contains(QLatin1String("DD")))
-            return CustomDateFormat;
-        return PlainNumber;
-    }
-    // Letters in any case, without quoted texts and bracketed parts; "mm"
-    // beside hours or seconds are minutes.
+    // Letters in any case, without quoted texts, escaped characters and
+    // bracketed parts; "mm" beside hours or seconds are minutes.
     QString letters;
     bool quoted = false;
     int bracket = 0;
@@ -103,7 +96,7 @@ ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code, boo
     return PlainNumber;
 }
 
-QVariant ExcelReader::numberByFormat(double value, FormatKind kind)
+QVariant ExcelReader::numberByFormat(double value, FormatKind kind, bool date1904)
 {
     switch (kind) {
     case TimeFormat:
@@ -112,9 +105,23 @@ QVariant ExcelReader::numberByFormat(double value, FormatKind kind)
         return QDateTime();
     case DateFormat:
     case CustomDateFormat:
-        return numberToDate(value);
+        return numberToDate(value, date1904);
     case PlainNumber:
         break;
     }
     return value;
+}
+
+bool ExcelReader::NumberFormats::add(int id, const QString& code)
+{
+    if (code.size() > maxFormatCode)
+        return false;
+    custom.insert(id, formatKind(id, code));
+    return true;
+}
+
+ExcelReader::FormatKind ExcelReader::NumberFormats::kind(int id) const
+{
+    const auto found = custom.constFind(id);
+    return found != custom.constEnd() ? found.value() : formatKind(id, QString());
 }

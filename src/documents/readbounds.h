@@ -41,6 +41,11 @@ constexpr qint64 maxStrings = 2000000;
 // stream reader reads each and compares it with others (an end tag's with
 // its start tag's, an attribute's with those before it in its tag).
 constexpr qint64 maxCharacters = 32 * 1024 * 1024;
+// The characters of the texts that the cells of a workbook show, each text
+// counted in every cell that shows it: one shared text of millions of
+// characters may be shown by each of a million cells, and whoever reads the
+// cells handles each cell's text.
+constexpr qint64 maxCellCharacters = 2 * maxCharacters;
 // The references to characters and entities in the texts and attribute
 // values of one document, far above any real file: a stream reader
 // resolves each on its own, at about the cost of a node.
@@ -60,6 +65,18 @@ constexpr qint64 maxSheetNodes = 4 * maxCells;
 // with those before it: one start tag of 40,000 attributes keeps it busy for
 // seconds, one of 400,000 for minutes.
 constexpr int maxXmlElementAttributes = 256;
+
+// The markup of a workbook's shared strings, which a reader walks without
+// building a tree of it: its elements, comments and instructions, three for
+// every string a workbook may hold, and the attributes of its elements, one
+// for every string and those of the part's root element. A plain string
+// takes two elements, and one attribute when it keeps its blanks (a string
+// of runs takes more): whatever number of strings the bound of strings
+// admits, their markup is admitted too. A stream reader compares each
+// attribute of an element with those before it: attributes cost more than
+// elements.
+constexpr qint64 maxStringNodes = 3 * maxStrings;
+constexpr qint64 maxStringAttributes = maxStrings + maxXmlElementAttributes;
 
 enum XmlCheck { XmlWithinBounds, XmlTooDeep, XmlTooLarge };
 

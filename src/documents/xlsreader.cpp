@@ -251,11 +251,14 @@ void XlsReader::close()
     sheets.clear();
     names.clear();
     xfFormats.clear();
-    formatKinds.clear();
+    xfKinds.clear();
+    formats.clear();
+    date1904 = false;
     texts.clear();
     ownCharacters = 0;
     sstCount = 0;
     cellsRead = 0;
+    shownCharacters = 0;
     current = -1;
 }
 
@@ -290,12 +293,14 @@ XlsReader::ReadResult XlsReader::readGlobals()
         case Biff8::Format: {
             if (!record.has(0, 4))
                 break;
+            if (record.u16(2) > maxFormatCode)
+                return TooLarge;
             int pos = 4;
             QString code;
             if (record.string(pos, record.u16(2), &code)) {
                 // Only what the code makes of a number is kept; the code is
                 // read once, not for every cell of its format.
-                formatKinds.insert(record.u16(0), formatKind(record.u16(0), code, false));
+                formats.add(record.u16(0), code);
                 ownCharacters += code.size();
                 if (heldCharacters() > ReadBounds::maxCharacters)
                     return TooLarge;
@@ -305,6 +310,10 @@ XlsReader::ReadResult XlsReader::readGlobals()
         case Biff8::Xf:
             if (record.has(0, 4))
                 xfFormats << record.u16(2);
+            break;
+        case Biff8::DateMode:
+            if (record.has(0, 2))
+                date1904 = record.u16(0) == 1;
             break;
         case Biff8::Sst: {
             if (!record.has(0, 8) || texts.count() > 0)
@@ -339,6 +348,9 @@ XlsReader::ReadResult XlsReader::readGlobals()
     if (id != Biff8::Eof)
         return Damaged;
     const int globalsEnd = globals.position();
+    for (const quint16 format : qAsConst(xfFormats))
+        xfKinds << formats.kind(format);
+    xfFormats.clear();
 
     // Where each sheet lies: from its BOF to the EOF that closes it, embedded
     // charts with their own BOF and EOF inside. Sheets that repeat or overlap
@@ -397,6 +409,8 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     int usedRow = -1, usedColumn = -1;
     int dimensionRow = -1, dimensionColumn = -1;
     bool tooLarge = false;
+    // The characters the cells show, of all sheets read.
+    qint64 shown = shownCharacters;
     // The texts of cells outside the sheet are held all the same: they count.
     auto put = [&](int row, int column, const Cell& c) {
         if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
@@ -406,6 +420,11 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
         }
         if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
             return;
+        shown += texts.length(c.text);
+        if (shown > ReadBounds::maxCellCharacters) {
+            tooLarge = true;
+            return;
+        }
         usedRow = std::max(usedRow, row);
         usedColumn = std::max(usedColumn, column);
         sheet.cells.add(row, column, c);
@@ -563,6 +582,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     sheet.cells.finish();
     sheet.lastRow = std::max(dimensionRow, usedRow);
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    shownCharacters = shown;
     return Read;
 }
 
@@ -619,15 +639,19 @@ int XlsReader::columnCount() const
     return current >= 0 ? sheets[size_t(current)].lastColumn : -1;
 }
 
+bool XlsReader::nextCell(int& row, int& column) const
+{
+    return current >= 0 && sheets[size_t(current)].cells.next(row, column);
+}
+
 QVariant XlsReader::numberValue(double value, quint16 xf) const
 {
-    int id = 0;
-    if (xf < xfFormats.size())
-        id = xfFormats.at(xf);
+    FormatKind kind = PlainNumber;
+    if (xf < xfKinds.size())
+        kind = xfKinds.at(xf);
     else
         qWarning() << "XF not found!";
-    const auto custom = formatKinds.constFind(quint16(id));
-    return numberByFormat(value, custom != formatKinds.constEnd() ? custom.value() : formatKind(id, QString(), false));
+    return numberByFormat(value, kind, date1904);
 }
 
 QVariant XlsReader::text(int index) const

@@ -8,7 +8,6 @@
 #include "celltable.h"
 #include "excelreader.h"
 
-#include <QHash>
 #include <QVector>
 
 #include <vector>
@@ -32,6 +31,7 @@ public:
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
+    bool nextCell(int& row, int& column) const override;
 
 private:
     struct Cell
@@ -65,8 +65,9 @@ private:
     bool opened = false;
     std::vector<Sheet> sheets;
     QStringList names;
-    QVector<quint16> xfFormats;       // number format of each XF record
-    QHash<quint16, FormatKind> formatKinds;  // of the custom number formats, by id
+    QVector<quint16> xfFormats;  // number format of each XF record, while the globals are read
+    NumberFormats formats;
+    QVector<FormatKind> xfKinds;  // what each XF record makes of a number
     StringTable texts;                // the shared strings, then the sheets' own texts
     // The characters of the sheet names and number format codes: with the
     // texts, what the reader holds or walks of a workbook's characters.
@@ -74,5 +75,6 @@ private:
     qint64 heldCharacters() const { return texts.characters() + ownCharacters; }
     int sstCount = 0;
     qint64 cellsRead = 0;
+    qint64 shownCharacters = 0;  // of the texts of the cells read (ReadBounds::maxCellCharacters)
     int current = -1;
 };

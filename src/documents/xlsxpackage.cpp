@@ -585,6 +585,14 @@ int XlsxPackage::currentSheet()
     return active >= 0 && active < count ? active : 0;
 }
 
+bool XlsxPackage::date1904()
+{
+    const XmlNode* root = workbookRoot(false);
+    const XmlNode* properties = root ? root->child(QStringLiteral("workbookPr")) : nullptr;
+    const QString value = properties ? properties->attribute(QStringLiteral("date1904")).trimmed() : QString();
+    return value == QLatin1String("1") || value == QLatin1String("true");
+}
+
 void XlsxPackage::setCurrentSheet(int index)
 {
     if (index >= 0 && index < sheetCount())

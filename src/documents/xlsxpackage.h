@@ -128,6 +128,9 @@ public:
     bool renameSheet(int index, const QString& name);
     // The sheet that the workbook shows first (its active tab).
     int currentSheet();
+    // Whether the workbook counts its days from 1904 (its properties say
+    // "date1904").
+    bool date1904();
     void setCurrentSheet(int index);
 
     XlsxWorksheet* worksheet(int index);

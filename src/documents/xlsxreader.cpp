@@ -37,14 +37,15 @@ bool XlsxReader::open(const QString& path)
     refusalText.clear();
     file = path;
     document = std::make_unique<XlsxPackage>();
+    bool formatsWithin = true;
     if (document->open(path, XlsxPackage::Reading) && document->sheetCount() > 0) {
         names = document->sheetNames();
-        XlsxStyles* styles = document->styles();
-        for (const int id : styles->cellNumberFormats())
-            xfKinds << formatKind(id, styles->numberFormatCode(id), true);
-        strings = document->sharedStrings();
+        date1904 = document->date1904();
+        formatsWithin = readFormats(*document->styles());
+        if (formatsWithin)
+            strings = document->sharedStrings();
     }
-    if (document->refusal() != XlsxPackage::NotRefused) {
+    if (document->refusal() != XlsxPackage::NotRefused || !formatsWithin) {
         refusalText = document->refusal() == XlsxPackage::TooDeep ? ReadBounds::tooDeepText(path)
                                                                : ReadBounds::tooLargeText(path);
         close();
@@ -82,6 +83,22 @@ bool XlsxReader::open(const QString& path)
     return true;
 }
 
+// Each custom code is classified once, and then every cell format by the
+// id of its number format: a workbook may have a million cell formats of
+// one code. False when a code is longer than any a workbook may have.
+bool XlsxReader::readFormats(const XlsxStyles& styles)
+{
+    NumberFormats formats;
+    const QHash<int, QString>& codes = styles.customNumberFormats();
+    for (auto it = codes.constBegin(); it != codes.constEnd(); ++it) {
+        if (!formats.add(it.key(), it.value()))
+            return false;
+    }
+    for (const int id : styles.cellNumberFormats())
+        xfKinds << formats.kind(id);
+    return true;
+}
+
 bool XlsxReader::readSheet(int index)
 {
     const QString part = parts.value(index);
@@ -111,10 +128,12 @@ void XlsxReader::close()
     names.clear();
     parts.clear();
     xfKinds.clear();
+    date1904 = false;
     sheets.clear();
     results.clear();
     ownTexts.clear();
     cellsRead = 0;
+    shownCharacters = 0;
     sheetNodes = 0;
     current = -1;
 }
@@ -179,7 +198,7 @@ QVariant XlsxReader::cell(int row, int column) const
         return QVariant();
     switch (c->kind) {
     case Cell::Number:
-        return numberByFormat(c->number, FormatKind(c->format));
+        return numberByFormat(c->number, FormatKind(c->format), date1904);
     case Cell::Boolean:
         return c->number != 0;
     case Cell::SharedText:
@@ -190,6 +209,11 @@ QVariant XlsxReader::cell(int row, int column) const
         return QDateTime::fromString(ownTexts.at(c->text), Qt::ISODate);
     }
     return QVariant();
+}
+
+bool XlsxReader::nextCell(int& row, int& column) const
+{
+    return current >= 0 && sheets[size_t(current)]->cells.next(row, column);
 }
 
 int XlsxReader::ownText(const QString& text)
@@ -222,6 +246,8 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
     // Texts of the cells count against the workbook's characters.
     ReadBounds::Budget& budget = document->budget();
     qint64 ownCharacters = ownTexts.characters();
+    // The characters the cells show, of all sheets read.
+    qint64 shown = shownCharacters;
     // A cell takes some 20 bytes of XML at least.
     sheet.cells.reserve(std::min<qint64>(xml.size() / 20, ReadBounds::maxCells - cellsRead));
     int depth = 0;
@@ -405,8 +431,12 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
                     }
                 }
                 if (stored) {
+                    shown += c.kind == Cell::SharedText ? strings->length(c.text)
+                             : c.kind == Cell::OwnText  ? ownTexts.length(c.text)
+                                                        : 0;
                     if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
-                        || !budget.takeCharacters(ownTexts.characters() - ownCharacters))
+                        || !budget.takeCharacters(ownTexts.characters() - ownCharacters)
+                        || shown > ReadBounds::maxCellCharacters)
                         return TooLarge;
                     ownCharacters = ownTexts.characters();
                     sheet.cells.add(row, column, c);
@@ -427,5 +457,6 @@ XlsxReader::IndexResult XlsxReader::indexSheet(const QByteArray& xml, Sheet& she
     sheet.cells.finish();
     sheet.lastRow = std::max(dimensionRow, usedRow);
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
+    shownCharacters = shown;
     return Indexed;
 }

@@ -15,6 +15,7 @@
 
 class XlsxPackage;
 class XlsxSharedStrings;
+class XlsxStyles;
 
 class XlsxReader : public ExcelReader
 {
@@ -39,6 +40,7 @@ public:
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
+    bool nextCell(int& row, int& column) const override;
 
 private:
     struct Cell
@@ -57,6 +59,7 @@ private:
     };
     enum IndexResult { Indexed, Damaged, TooDeep, TooLarge };
     // The sheet at the index read into sheets, or its result kept.
+    bool readFormats(const XlsxStyles& styles);
     bool readSheet(int index);
     IndexResult indexSheet(const QByteArray& xml, Sheet& sheet);
     QString refusalOf(IndexResult result) const;
@@ -72,6 +75,7 @@ private:
     std::vector<IndexResult> results;            // of reading each sheet
     StringTable ownTexts;                        // inline strings, formula texts and results
     qint64 cellsRead = 0;
+    qint64 shownCharacters = 0;  // of the texts of the cells read (ReadBounds::maxCellCharacters)
     qint64 sheetNodes = 0;  // markup of the sheets walked (ReadBounds::maxSheetNodes)
     int current = -1;
 };

@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <limits>
+
 QByteArray XlsxSharedStrings::skeleton()
 {
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -34,19 +36,22 @@ XlsxSharedStrings::~XlsxSharedStrings() = default;
 
 // One pass over the part: each "si" below the root gives the text of its "t"
 // elements and of the "t" elements of its runs; phonetic runs are readings,
-// not part of the text. Its elements with their attributes, comments and
-// instructions count against the workbook's nodes and attributes as those
-// of a tree do; a part of more markup than the nodes left is refused before
-// it is walked.
+// not part of the text. No tree is built of the part: its elements with
+// their attributes, comments and instructions count against the bounds of
+// the markup of shared strings (ReadBounds::maxStringNodes and
+// maxStringAttributes), which admit every string the bound of strings
+// does; a part of more markup is refused before it is walked. The
+// characters of the strings count against the workbook's.
 XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
 {
     QByteArray xml;
     qint64 markup = 0;
-    ReadBounds::Budget left = budget;
     if (ReadBounds::readableXml(original, ReadBounds::NoDocumentType, ReadBounds::maxXmlBytes, &xml, &markup)
             != ReadBounds::XmlWithinBounds
-        || !left.take(markup, 0, 0))
+        || markup > ReadBounds::maxStringNodes)
         return TooLarge;
+    ReadBounds::Budget walked(ReadBounds::maxStringNodes, ReadBounds::maxStringAttributes,
+                              std::numeric_limits<qint64>::max());
     QBuffer device;
     device.setData(xml);
     device.open(QIODevice::ReadOnly);
@@ -66,7 +71,7 @@ XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
         case QXmlStreamReader::StartElement: {
             if (++depth > ReadBounds::maxXmlDepth)
                 return TooDeep;
-            if (!budget.take(1, reader.attributes().size(), 0))
+            if (!walked.take(1, reader.attributes().size(), 0))
                 return TooLarge;
             const QStringRef name = reader.name();
             if (depth == 2 && name == QLatin1String("si")) {
@@ -97,7 +102,7 @@ XlsxSharedStrings::Refusal XlsxSharedStrings::read(ReadBounds::Budget& budget)
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            if (!budget.take(1, 0, 0))
+            if (!walked.take(1, 0, 0))
                 return TooLarge;
             break;
         case QXmlStreamReader::DTD:

@@ -23,10 +23,10 @@ class XlsxSharedStrings
 {
 public:
     // From the part's XML; empty bytes or a part that is no XML give an empty
-    // table. A part that nests deeper or holds more strings than the bounds
-    // of a workbook allow, or more nodes, attributes or characters than the
-    // budget leaves (the workbook's, or without one that of one workbook),
-    // leaves the table empty and refused.
+    // table. A part that nests deeper, holds more strings or more markup than
+    // the bounds of a workbook allow, or more characters than the budget
+    // leaves (the workbook's, or without one that of one workbook), leaves
+    // the table empty and refused.
     explicit XlsxSharedStrings(const QByteArray& xml = QByteArray(), ReadBounds::Budget* budget = nullptr);
     ~XlsxSharedStrings();
     // Lets go of the part's bytes, kept to write it again: for a workbook that
@@ -39,6 +39,8 @@ public:
     int add(const QString& text);
     // The plain text of an entry (rich text runs joined); empty when out of range.
     QString text(int index) const { return table.at(index); }
+    // The characters of an entry's plain text.
+    int length(int index) const { return table.length(index); }
     int count() const { return table.count(); }
     qint64 characters() const { return table.characters(); }
     // Past a bound (ReadBounds).

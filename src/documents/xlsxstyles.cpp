@@ -100,13 +100,25 @@ XlsxStyles::XlsxStyles(std::unique_ptr<XmlTree> xmlTree)
     borders->entryName = QStringLiteral("border");
     cellXfs->name = QStringLiteral("cellXfs");
     cellXfs->entryName = QStringLiteral("xf");
-    indexTables();
+    if (const XmlNode* numFmts = tree->root->child(QStringLiteral("numFmts"))) {
+        for (const XmlNode* numFmt : numFmts->childElements(QStringLiteral("numFmt"))) {
+            const int id = numFmt->attribute(QStringLiteral("numFmtId")).toInt();
+            numberFormats.insert(numFmt->attribute(QStringLiteral("formatCode")), id);
+            numberFormatCodes.insert(id, numFmt->attribute(QStringLiteral("formatCode")));
+            nextNumberFormat = std::max(nextNumberFormat, id + 1);
+        }
+    }
 }
 
 XlsxStyles::~XlsxStyles() = default;
 
+// The tables' entries by their XML, for the first format added: a workbook
+// that is only read never needs them, and a table may have a million.
 void XlsxStyles::indexTables()
 {
+    if (indexed)
+        return;
+    indexed = true;
     XmlNode* root = tree->root.get();
     for (Table* table : {fonts.get(), fills.get(), borders.get(), cellXfs.get()}) {
         table->node = root->child(table->name);
@@ -121,23 +133,16 @@ void XlsxStyles::indexTables()
             ++table->count;
         }
     }
-    if (const XmlNode* numFmts = root->child(QStringLiteral("numFmts"))) {
-        for (const XmlNode* numFmt : numFmts->childElements(QStringLiteral("numFmt"))) {
-            const int id = numFmt->attribute(QStringLiteral("numFmtId")).toInt();
-            numberFormats.insert(numFmt->attribute(QStringLiteral("formatCode")), id);
-            numberFormatCodes.insert(id, numFmt->attribute(QStringLiteral("formatCode")));
-            nextNumberFormat = std::max(nextNumberFormat, id + 1);
-        }
-    }
 }
 
 // In one pass: a workbook may have hundreds of thousands.
 QVector<int> XlsxStyles::cellNumberFormats() const
 {
     QVector<int> ids;
-    if (!cellXfs->node)
+    const XmlNode* node = tree->root->child(cellXfs->name);
+    if (!node)
         return ids;
-    for (const XmlNode* xf : cellXfs->node->childElements(QStringLiteral("xf")))
+    for (const XmlNode* xf : node->childElements(QStringLiteral("xf")))
         ids << xf->attribute(QStringLiteral("numFmtId")).toInt();
     return ids;
 }
@@ -149,7 +154,10 @@ QString XlsxStyles::numberFormatCode(int id) const
 
 int XlsxStyles::xfCount() const
 {
-    return cellXfs->count;
+    if (indexed)
+        return cellXfs->count;
+    const XmlNode* node = tree->root->child(cellXfs->name);
+    return node ? node->childElements(cellXfs->entryName).size() : 0;
 }
 
 int XlsxStyles::entryIndex(Table& table, std::unique_ptr<XmlNode> entry)
@@ -190,6 +198,7 @@ int XlsxStyles::xfIndex(const XlsxFormat& format)
     const auto cached = known.constFind(format);
     if (cached != known.constEnd())
         return cached.value();
+    indexTables();
 
     const QString prefix = tree->root->prefix();
     auto element = [&prefix](const QString& local) {
@@ -273,7 +282,7 @@ bool XlsxStyles::write(QIODevice* device) const
 {
     XmlNode* root = tree->root.get();
     for (const Table* table : {fonts.get(), fills.get(), borders.get(), cellXfs.get()}) {
-        if (table->node)
+        if (indexed && table->node)
             table->node->setAttribute(QStringLiteral("count"), QString::number(table->count));
     }
     if (XmlNode* numFmts = root->child(QStringLiteral("numFmts")))

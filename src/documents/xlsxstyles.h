@@ -52,6 +52,8 @@ public:
     // code of a custom number format (empty for built-in ids).
     QVector<int> cellNumberFormats() const;
     QString numberFormatCode(int id) const;
+    // The codes of the custom number formats, by id.
+    const QHash<int, QString>& customNumberFormats() const { return numberFormatCodes; }
 
     bool isModified() const { return modified; }
     bool write(QIODevice* device) const;
@@ -71,5 +73,6 @@ private:
     QHash<int, QString> numberFormatCodes;
     int nextNumberFormat = 164;
     QHash<XlsxFormat, int> known;
+    bool indexed = false;  // the tables
     bool modified = false;
 };

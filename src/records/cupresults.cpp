@@ -7,7 +7,9 @@
 #include <QDebug>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,95 @@ bool isBetter(const CupResult& row, const CupResult& other)
     return row.points[0] > other.points[0] || (row.points[0] == other.points[0] && row.results[0] > other.results[0]);
 }
 
+// The trigram of the text at the position, each character folded as a
+// comparison without regard to case folds it: a low surrogate after a high
+// one of the trigram as the character they make.
+quint64 trigramKey(const QString& text, int at)
+{
+    quint64 key = 0;
+    for (int k = 0; k < 3; ++k) {
+        const QChar c = text.at(at + k);
+        const uint folded = k > 0 && c.isLowSurrogate() && text.at(at + k - 1).isHighSurrogate()
+                                ? QChar::toCaseFolded(QChar::surrogateToUcs4(text.at(at + k - 1), c))
+                                : QChar::toCaseFolded(uint(c.unicode()));
+        key = key << 21 | folded;
+    }
+    return key;
+}
+
+QString padded(const QString& text)
+{
+    const QString pad(2, QLatin1Char(' '));
+    return pad + text.simplified() + pad;
+}
+
 } // namespace
+
+SimilarTitles::SimilarTitles(const QStringList& list)
+{
+    std::vector<QString> paddedTitles;
+    for (const QString& title : list) {
+        paddedTitles.push_back(title.isEmpty() ? QString() : padded(title));
+        const QString& text = paddedTitles.back();
+        for (int at = 0; at + 3 <= text.size(); ++at)
+            keys.push_back(trigramKey(text, at));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int i = 0; i < list.size(); ++i) {
+        Title title;
+        title.empty = list.at(i).isEmpty();
+        const QString& text = paddedTitles[size_t(i)];
+        title.size = text.size();
+        for (int at = 0; at + 3 <= text.size(); ++at)
+            title.trigrams << int(std::lower_bound(keys.begin(), keys.end(), trigramKey(text, at)) - keys.begin());
+        titles.push_back(title);
+    }
+}
+
+int SimilarTitles::mostSimilar(const QString& text, double* percent) const
+{
+    // Which of the titles' trigrams the text holds. A search for a trigram
+    // never finds it where it would start with the low half of a character.
+    std::vector<bool> held(keys.size(), false);
+    QString padText;
+    if (!text.isEmpty()) {
+        padText = padded(text);
+        for (int at = 0; at + 3 <= padText.size(); ++at) {
+            if (at > 0 && padText.at(at).isLowSurrogate() && padText.at(at - 1).isHighSurrogate())
+                continue;
+            const quint64 key = trigramKey(padText, at);
+            const auto found = std::lower_bound(keys.begin(), keys.end(), key);
+            if (found != keys.end() && *found == key)
+                held[size_t(found - keys.begin())] = true;
+        }
+    }
+    double best = percent ? *percent : 0;
+    int index = -1;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const Title& title = titles[i];
+        double similarity = 0;
+        bool similar = false;
+        if (title.empty) {
+            similarity = text.isEmpty() ? 100 : 0;
+            similar = text.isEmpty();
+        } else if (!text.isEmpty()) {
+            int hits = 0;
+            for (const int key : title.trigrams)
+                hits += held[size_t(key)] ? 1 : 0;
+            const int divisor = qMin(title.size, padText.size()) - 2;
+            similarity = divisor > 0 ? double(hits) * 100.0 / double(divisor) : 0;
+            similar = similarity > best;
+        }
+        if (similar) {
+            index = int(i);
+            best = similarity;
+        }
+    }
+    if (percent)
+        *percent = index >= 0 ? best : 0;
+    return index;
+}
 
 int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
                 bool eecLayout)
@@ -58,6 +148,7 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
     QStringList titles;
     for (const JorvDBString& discipline : disciplines)
         titles << discipline.text;
+    const SimilarTitles matcher(titles);
 
     int rounds = 0;
     const int tables = series.size();
@@ -71,15 +162,17 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
             return 1;
         }
         const int rowCount = reader->rowCount();
+        // Only rows that hold cells can start a table: the scan goes from one
+        // to the next, whatever range the sheet claims.
         int j = 0;
-        while (j <= rowCount) {
+        for (int column = 0; reader->nextCell(j, column) && j <= rowCount; column = 0) {
             const QString title = rowText(*reader, j);
             if (title.isEmpty()) {
                 ++j;
                 continue;
             }
             double match = 80.0;
-            const int best = findMostSimilar(titles, title, &match);
+            const int best = matcher.mostSimilar(title, &match);
             qDebug("bestMatch idx=%d match=%5.3f", best, match);
             CupDiscipline table;
             table.sheetName = reader->currentSheetName();
@@ -170,13 +263,39 @@ void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
         row.results[0] = row.results[1] + row.results[2] + row.results[3] + row.results[4];
         row.points[0] = row.points[1] + row.points[2] + row.points[3] + row.points[4];
     }
-    for (int position = 0; position < table.rows.size(); ++position) {
-        int best = position;
-        for (int later = position + 1; later < table.rows.size(); ++later) {
-            if (isBetter(table.rows.at(later), table.rows.at(best)))
-                best = later;
-        }
-        if (best != position)
-            table.rows.swapItemsAt(position, best);
+    rankRows(table.rows);
+}
+
+void rankRows(QList<CupResult>& rows)
+{
+    // A tree over the positions: each node holds the position of the best
+    // row of its range, the first of equals; a finished position holds none.
+    const int count = rows.size();
+    int leaves = 1;
+    while (leaves < count)
+        leaves *= 2;
+    std::vector<int> best(size_t(2 * leaves), -1);
+    // Of two positions, the left one first, the better one.
+    const auto better = [&rows](int left, int right) {
+        if (left < 0 || right < 0)
+            return left < 0 ? right : left;
+        return isBetter(rows.at(right), rows.at(left)) ? right : left;
+    };
+    const auto update = [&](int position) {
+        for (int node = (leaves + position) / 2; node >= 1; node /= 2)
+            best[size_t(node)] = better(best[size_t(2 * node)], best[size_t(2 * node + 1)]);
+    };
+    for (int position = 0; position < count; ++position)
+        best[size_t(leaves + position)] = position;
+    for (int node = leaves - 1; node >= 1; --node)
+        best[size_t(node)] = better(best[size_t(2 * node)], best[size_t(2 * node + 1)]);
+    for (int position = 0; position < count; ++position) {
+        const int chosen = best[1];
+        if (chosen != position)
+            rows.swapItemsAt(position, chosen);
+        best[size_t(leaves + position)] = -1;
+        update(position);
+        if (chosen != position)
+            update(chosen);
     }
 }

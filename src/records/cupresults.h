@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+#include <vector>
+
 // One starter (a single athlete or a team) of the series.
 struct CupResult
 {
@@ -24,9 +27,10 @@ struct CupResult
     // Made from the current results for a round after the first.
     bool joinedLater = false;
     // Index 1..4 the rounds, index 0 the total (ranks: stays 0).
-    QVector<int> results = QVector<int>(5, 0);  // hundredths; 0 = not started
-    QVector<int> points = QVector<int>(5, 0);   // cup points
-    QVector<int> ranks = QVector<int>(5, 0);    // places; 0 = not started
+    // Held in the row itself: a workbook's table may have a million rows.
+    std::array<int, 5> results{};  // hundredths; 0 = not started
+    std::array<int, 5> points{};   // cup points
+    std::array<int, 5> ranks{};    // places; 0 = not started
 };
 
 // One discipline's table of the series.
@@ -44,6 +48,33 @@ struct CupDiscipline
     QList<CupResult> rows;
 };
 
+// Titles (the disciplines of a competition) that the titles of a workbook
+// are matched against, as findMostSimilar() matches a text against a list:
+// the trigrams of each title, between two blanks each side and simplified,
+// that the text holds (compared without regard to case), over the trigrams
+// of the shorter of the two; the best above the threshold, the first of
+// equals. The text is walked once, whatever its length: searching it for
+// each trigram of each title would walk it hundreds of times, and a
+// workbook may hold a million titles.
+class SimilarTitles
+{
+public:
+    explicit SimilarTitles(const QStringList& titles);
+    // The index of the most similar title and its similarity through
+    // percent (which gives the threshold); -1 and 0 when none is above it.
+    int mostSimilar(const QString& text, double* percent) const;
+
+private:
+    struct Title
+    {
+        bool empty = false;
+        int size = 0;         // between its blanks
+        QVector<int> trigrams;  // into keys, one for each position
+    };
+    std::vector<quint64> keys;  // of the titles' trigrams, ordered
+    std::vector<Title> titles;
+};
+
 // Appends the tables of the workbook (xlsx or xls) to series, matching each
 // title to the disciplines given (above 80 % similar); eecLayout reads the
 // East European Cup columns, else the World Cup's. Returns 1 + the number of
@@ -56,3 +87,10 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
 // rows: most cup points first, then the higher results total; ties keep
 // their order.
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round);
+
+// Orders the rows as a selection does: for each position from the first, the
+// best row of it and all later ones (most cup points, then the higher
+// results total; the first of equals) is swapped into it. Each choice takes
+// steps as many as the rows' count has binary digits, not a scan of the
+// later rows: a workbook's table may hold hundreds of thousands of rows.
+void rankRows(QList<CupResult>& rows);

@@ -159,6 +159,8 @@ private slots:
     void datesInTheZone();
     void formatKinds_data();
     void formatKinds();
+    void sameWorkbookInBothFormats_data();
+    void sameWorkbookInBothFormats();
     void closedReader_data();
     void closedReader();
     void smallStreamInMiniStream();
@@ -170,6 +172,7 @@ private slots:
     void countsCoverTheData_data();
     void countsCoverTheData();
     void libreOfficeConversion();
+    void libreOfficeDateSystem();
     void fileClosedOnceOpened();
 
 private:
@@ -391,34 +394,105 @@ void TestExcelReader::datesInTheZone()
     }
 }
 
+// One classification of a number format for both readers: letters in any
+// case.
 void TestExcelReader::formatKinds_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("xls");   // capital letters only
-    QTest::addColumn<int>("xlsx");  // letters in any case
-    QTest::newRow("general") << 0 << "" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
-    QTest::newRow("built-in date") << 14 << "" << int(ExcelReader::DateFormat) << int(ExcelReader::DateFormat);
-    QTest::newRow("built-in time") << 20 << "" << int(ExcelReader::TimeFormat) << int(ExcelReader::TimeFormat);
-    QTest::newRow("date and time") << 22 << "" << int(ExcelReader::DateTimeFormat)
-                                   << int(ExcelReader::DateTimeFormat);
-    QTest::newRow("capitals") << 164 << "DD.MM.YYYY" << int(ExcelReader::CustomDateFormat)
-                              << int(ExcelReader::CustomDateFormat);
-    QTest::newRow("small letters") << 164 << "yyyy-mm-dd" << int(ExcelReader::PlainNumber)
-                                   << int(ExcelReader::CustomDateFormat);
-    QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber) << int(ExcelReader::PlainNumber);
-    QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber)
-                                    << int(ExcelReader::PlainNumber);
-    QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::PlainNumber)
-                                << int(ExcelReader::CustomDateFormat);
+    QTest::addColumn<int>("kind");
+    QTest::newRow("general") << 0 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in date") << 14 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in time") << 20 << "" << int(ExcelReader::TimeFormat);
+    QTest::newRow("date and time") << 22 << "" << int(ExcelReader::DateTimeFormat);
+    QTest::newRow("capitals") << 164 << "DD.MM.YYYY" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("small letters") << 164 << "yyyy-mm-dd" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("escaped separators") << 164 << "dd\\.mm\\.yyyy" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber);
+    QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber);
+    QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::CustomDateFormat);
 }
 
 void TestExcelReader::formatKinds()
 {
     QFETCH(int, id);
     QFETCH(QString, code);
-    QTEST(int(ExcelReader::formatKind(id, code, false)), "xls");
-    QTEST(int(ExcelReader::formatKind(id, code, true)), "xlsx");
+    QTEST(int(ExcelReader::formatKind(id, code)), "kind");
+}
+
+namespace {
+
+// A workbook of the number in A1 in the cell format of that number format
+// (a custom code under id 164), saved as xlsx and as xls.
+QStringList sameWorkbook(int format, const QString& code, bool date1904, double value)
+{
+    QMap<int, QString> custom;
+    if (!code.isEmpty())
+        custom.insert(164, code);
+    const QString xlsx = tempFilePath(QStringLiteral("same.xlsx"));
+    const XlsxSheet sheet{QStringLiteral("S"), QString(),
+                          QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>%1</v></c></row>").arg(value, 0, 'g', 17),
+                          QByteArray()};
+    if (!writeXlsx(xlsx, {sheet}, {}, {0, format}, custom, 0, {}, date1904))
+        return {};
+    Biff globals;
+    if (date1904)
+        globals.record(0x0022, u16(1));
+    Biff cells;
+    cells.record(0x0203, cellHeader(0, 0, 1) + f64(value));
+    const QString xls = tempFilePath(QStringLiteral("same.xls"));
+    if (!writeTestFile(xls, CompoundFile::build(QStringLiteral("Workbook"),
+                                                workbookStream(custom, {0, format}, globals.stream,
+                                                               {{QStringLiteral("S"), cells.stream}}))))
+        return {};
+    return {xlsx, xls};
+}
+
+} // namespace
+
+// The same workbook as xlsx and as xls reads the same: date codes in any
+// case, and days counted from 1904 where the workbook says so.
+void TestExcelReader::sameWorkbookInBothFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant july2009 = localDay(2009, 7, 6);
+    const QVariant july2013 = localDay(2013, 7, 7);  // the same count of days from 1904
+    QTest::newRow("date code in small letters") << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009;
+    QTest::newRow("date code in capitals") << 164 << "DD.MM.YYYY" << false << 40000.0 << july2009;
+    QTest::newRow("date code in small letters, 1904") << 164 << "dd.mm.yyyy" << true << 40000.0 << july2013;
+    QTest::newRow("built-in date, 1904") << 14 << "" << true << 40000.0 << july2013;
+    QTest::newRow("year in a date code, 1904") << 164 << "dd.mm.yyyy" << true << 2019.0 << QVariant(QDate(2019, 1, 1));
+    QTest::newRow("month name in small letters") << 164 << "[$-407]mmmm" << false << 40000.0 << july2009;
+    QTest::newRow("minutes in small letters") << 164 << "hh:mm" << false << 40000.0 << QVariant(40000.0);
+    QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0);
+    QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0);
+    QTest::newRow("date code of the most characters")
+        << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
+        << 40000.0 << july2009;
+}
+
+void TestExcelReader::sameWorkbookInBothFormats()
+{
+    QFETCH(int, format);
+    QFETCH(QString, code);
+    QFETCH(bool, date1904);
+    QFETCH(double, value);
+    QFETCH(QVariant, expected);
+    const QStringList paths = sameWorkbook(format, code, date1904, value);
+    QCOMPARE(paths.size(), 2);
+    QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+    for (const QString& path : paths) {
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
+        QVERIFY(reader);
+        QVERIFY(reader->selectSheet(0));
+        const QVariant got = reader->cell(0, 0);
+        QVERIFY2(got.userType() == expected.userType() && got == expected,
+                 qPrintable(path + ": " + describe(got) + " != " + describe(expected)));
+    }
 }
 
 void TestExcelReader::closedReader_data()
@@ -847,12 +921,27 @@ void TestExcelReader::libreOfficeConversion()
     QCOMPARE(reader->cell(0, 0), QVariant("Name"));
     QCOMPARE(reader->cell(0, 2), QVariant(42.5));
     // LibreOffice writes its date formats in small letters ("m/d/yyyy",
-    // "dd\\.mm\\.yyyy") under ids from 164 on, which the xls date rule (capital
-    // letters) does not take as dates.
-    QCOMPARE(reader->cell(1, 1), QVariant(double(dateDays)));
+    // "dd\\.mm\\.yyyy") under ids from 164 on: dates as in the xlsx file.
+    QCOMPARE(reader->cell(1, 1), localDay(2024, 3, 15));
     QCOMPARE(reader->cell(2, 1), QVariant("Verein"));
     QCOMPARE(reader->cell(3, 0), QVariant(true));
     QCOMPARE(reader->cell(4, 1), QVariant(2.5));
+}
+
+// A workbook of the 1904 date system converted by LibreOffice: its xls
+// file counts the days from 1904 as the xlsx file does.
+void TestExcelReader::libreOfficeDateSystem()
+{
+    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    const QStringList paths = sameWorkbook(164, QStringLiteral("dd.mm.yyyy"), true, 40000);
+    QCOMPARE(paths.size(), 2);
+    const QStringList converted = Oracle::libreOfficeConvert({paths.first()}, QStringLiteral("xls:MS Excel 97"));
+    QCOMPARE(converted.size(), 1);
+    QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted.first()));
+    QVERIFY(reader);
+    QVERIFY(reader->selectSheet(0));
+    QCOMPARE(reader->cell(0, 0), localDay(2013, 7, 7));
 }
 
 // The reader has what it answers from once it is open: no descriptor of

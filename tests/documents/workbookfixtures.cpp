@@ -28,7 +28,7 @@ bool writeZip(const QString& path, const QMap<QString, QByteArray>& parts)
 
 bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStringList& sharedStrings,
                const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab,
-               const QMap<QString, QByteArray>& replacedParts)
+               const QMap<QString, QByteArray>& replacedParts, bool date1904)
 {
     const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
     const QString rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -41,9 +41,10 @@ bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStr
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>");
     QString workbook = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"%1\" "
-                                      "xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"%3\"/></bookViews><sheets>")
+                                      "xmlns:r=\"%2\">%4<bookViews><workbookView activeTab=\"%3\"/></bookViews><sheets>")
                            .arg(ns, rel)
-                           .arg(activeTab);
+                           .arg(activeTab)
+                           .arg(date1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QString());
     QString rels = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     for (int i = 0; i < sheets.size(); ++i) {

@@ -20,10 +20,11 @@ struct XlsxSheet
     QString sheetData;  // the rows
     QByteArray rawXml;  // replaces the whole sheet part when not empty
 };
-// Parts given in replacedParts (by name) take the place of those made.
+// Parts given in replacedParts (by name) take the place of those made. A
+// workbook of the 1904 date system says so in its properties.
 bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStringList& sharedStrings,
                const QVector<int>& cellFormats, const QMap<int, QString>& customFormats, int activeTab = 0,
-               const QMap<QString, QByteArray>& replacedParts = {});
+               const QMap<QString, QByteArray>& replacedParts = {}, bool date1904 = false);
 // A zip file of the named parts.
 bool writeZip(const QString& path, const QMap<QString, QByteArray>& parts);
 

@@ -373,12 +373,13 @@ QByteArray file(Kind kind)
     case SharedStringsElements:
         return workbook([](QMap<QString, QByteArray>& parts) {
             insertAtEnd(parts[QStringLiteral("xl/sharedStrings.xml")],
-                        QByteArray("<x/>").repeated(int(XmlTree::maxNodes)));
+                        QByteArray("<x/>").repeated(int(ReadBounds::maxStringNodes)));
         });
     case SharedStringsAttributes:
         return workbook([](QMap<QString, QByteArray>& parts) {
             insertAtEnd(parts[QStringLiteral("xl/sharedStrings.xml")],
-                        wideTag("x", ReadBounds::maxXmlElementAttributes).repeated(8000));
+                        wideTag("x", ReadBounds::maxXmlElementAttributes)
+                            .repeated(int(ReadBounds::maxStringAttributes / ReadBounds::maxXmlElementAttributes + 1)));
         });
     case SheetElements:
         return workbook([](QMap<QString, QByteArray>& parts) {

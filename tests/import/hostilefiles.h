@@ -91,10 +91,11 @@ enum Kind {
     // spreadsheet namespace: the number 1 in A1, the shared string "Anna" in
     // B1.
     PrefixedWorkbook,
-    // A workbook whose shared strings hold one element more than a
-    // workbook's nodes.
+    // A workbook whose shared strings hold one element more than the markup
+    // of shared strings may.
     SharedStringsElements,
-    // A workbook whose shared strings hold 8,000 elements of 256 attributes.
+    // A workbook whose shared strings hold elements of 256 attributes, past
+    // the attributes that the markup of shared strings may have.
     SharedStringsAttributes,
     // A workbook whose sheet holds one element more than the sheets of a
     // workbook may.

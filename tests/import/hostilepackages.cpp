@@ -1,6 +1,7 @@
 #include "hostilepackages.h"
 
 #include "documents/biff8.h"
+#include "documents/excelreader.h"
 #include "workbookfixtures.h"
 
 #include <zlib.h>
@@ -613,10 +614,10 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     if (c == QLatin1String("cfb-sectors"))
         return compoundOfSectors(int(n), good);
     if (c == QLatin1String("biff-continue")) {
-        // A format code of 65535 characters, then CONTINUE records of
+        // A format code of the most characters, then CONTINUE records of
         // filler: all one record's data.
         Fixture::Biff globals;
-        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + QByteArray(8000, 'f'));
+        globals.record(0x041E, u16(164) + u16(ExcelReader::maxFormatCode) + QByteArray(1, '\0') + QByteArray(8000, 'f'));
         const QByteArray piece = QByteArray(1, '\0') + QByteArray(8200, 'f');
         const qint64 pieces = n * mebibyte / 130 * 128 / (piece.size() + 4);
         for (qint64 i = 0; i < pieces; ++i)
@@ -659,20 +660,18 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     }
     if (c == QLatin1String("biff-formats")) {
         Fixture::Biff globals;
-        const QByteArray code(8216, 'f');
+        const QByteArray code(ExcelReader::maxFormatCode, 'f');
         const qint64 records = n * mebibyte / (code.size() + 9);
         for (qint64 i = 0; i < records; ++i)
             globals.record(0x041E, u16(quint16(i)) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
     }
     if (c == QLatin1String("biff-formatted")) {
-        // The custom format of the one cell format: a code of 65,535
-        // characters in a FORMAT record and its CONTINUE records.
+        // The custom format of the one cell format: a code of the most
+        // characters.
         Fixture::Biff globals;
-        const QByteArray code(65535, '0');
-        globals.record(0x041E, u16(164) + u16(0xFFFF) + QByteArray(1, '\0') + code.left(8000));
-        for (int at = 8000; at < code.size(); at += 8000)
-            globals.record(0x003C, QByteArray(1, '\0') + code.mid(at, 8000));
+        const QByteArray code(ExcelReader::maxFormatCode, '0');
+        globals.record(0x041E, u16(164) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
         Fixture::Biff cells;
         for (qint64 i = 0; i < n; ++i)
             cells.record(0x0203, Fixture::cellHeader(int(i / 100), int(i % 100), 0) + Fixture::f64(double(i + 1)));
@@ -698,6 +697,174 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
             done += count;
         }
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
+    }
+    return QByteArray();
+}
+
+// ---- what the readers build of a workbook: its number formats, the ranges its sheets
+// claim, its strings --------------------------------------------------------------------
+
+// A workbook of the sheets' parts ("S1", "S2", ... each of its own part), with
+// a styles part and a shared strings part of the given content when it is
+// not empty.
+QByteArray workbookOf(const QVector<QByteArray>& sheets, const QByteArray& styles, const QByteArray& strings)
+{
+    QVector<ZipEntry> entries = workbookParts(sheets.size());
+    QByteArray relationships = workbookRelationships(sheets.size(), false, !styles.isEmpty());
+    if (!strings.isEmpty())
+        relationships.insert(relationships.lastIndexOf("</Relationships>"),
+                             "<Relationship Id=\"rIdT\" Type=\"" + relNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    entries[0] = zipEntry(entries[0].name, workbookTypes(!styles.isEmpty()));
+    entries[3] = zipEntry(entries[3].name, relationships);
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (!styles.isEmpty())
+        entries << zipEntry("xl/styles.xml", declaration + "<styleSheet xmlns=\"" + mainNs + "\">" + styles + "</styleSheet>");
+    if (!strings.isEmpty())
+        entries << zipEntry("xl/sharedStrings.xml", declaration + "<sst xmlns=\"" + mainNs + "\">" + strings + "</sst>");
+    for (int i = 0; i < sheets.size(); ++i)
+        entries << zipEntry(sheetName(i), sheets[i]);
+    return zipFile(entries);
+}
+
+// A sheet of the cell 1 in A1 whose dimension is the range given.
+QByteArray sheetOfDimension(const QByteArray& range)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + mainNs + "\"><dimension ref=\"" + range
+           + "\"/><sheetData>" + cellRow(1) + "</sheetData></worksheet>";
+}
+
+// Styles of the general format first, then of the custom number formats
+// (by id from 164 on) and cell formats of their ids.
+QByteArray stylesOf(const QVector<QByteArray>& codes, const std::function<int(qint64)>& formatOf, qint64 cellFormats)
+{
+    QByteArray styles = "<numFmts count=\"" + QByteArray::number(codes.size()) + "\">";
+    for (int i = 0; i < codes.size(); ++i)
+        styles += "<numFmt numFmtId=\"" + QByteArray::number(164 + i) + "\" formatCode=\"" + codes[i] + "\"/>";
+    styles += "</numFmts><cellXfs><xf numFmtId=\"0\"/>";
+    QByteArray formats;
+    formats.reserve(int(cellFormats * 20));
+    for (qint64 i = 1; i < cellFormats; ++i)
+        formats += "<xf numFmtId=\"" + QByteArray::number(formatOf(i)) + "\"/>";
+    return styles + formats + "</cellXfs>";
+}
+
+QByteArray structureConstruct(const QString& c, qint64 n)
+{
+    if (c == QLatin1String("zip-format-code")) {
+        const QByteArray code = "dd.mm.yyyy" + QByteArray(int(std::max<qint64>(0, n - 10)), '0');
+        return workbookOf({sheetXml(cellRow(1))}, stylesOf({code}, [](qint64) { return 164; }, 990000), QByteArray());
+    }
+    if (c == QLatin1String("zip-number-formats")) {
+        // Dates, times, currencies and texts of the kinds a spreadsheet
+        // program writes, each of its own.
+        const char* const kinds[] = {"[$-407]dd\\.mm\\.yyyy\\ \\(", "#,##0.00\\ &quot;EUR&quot;;[Red]\\-#,##0.00\\ \\(",
+                                     "[h]:mm:ss;@\\ \\(", "0.00%;\\-0.00%;&quot;-&quot;\\ \\(",
+                                     "_-* #,##0_-;\\-* #,##0_-;_-* &quot;-&quot;_-;_-@_-\\ \\("};
+        QVector<QByteArray> codes;
+        for (int i = 0; i < 200; ++i)
+            codes << QByteArray(kinds[i % 5]) + QByteArray::number(i) + "\\)";
+        return workbookOf({sheetXml(cellRow(1))}, stylesOf(codes, [](qint64 i) { return int(164 + i % 200); }, n),
+                          QByteArray());
+    }
+    if (c == QLatin1String("zip-claimed-rows") || c == QLatin1String("zip-sheet-parts")) {
+        const QByteArray sheet = sheetOfDimension(c == QLatin1String("zip-claimed-rows") ? "A1:A1048576" : "A1");
+        return workbookOf(QVector<QByteArray>(int(n), sheet), QByteArray(), QByteArray());
+    }
+    if (c == QLatin1String("zip-shared-strings")) {
+        QByteArray strings;
+        strings.reserve(int(n * 40));
+        for (qint64 i = 0; i < n; ++i) {
+            const QByteArray text = QByteArray::number(i).rightJustified(16, 's');
+            strings += i % 2 ? "<si><t xml:space=\"preserve\">" + text + "</t></si>" : "<si><t>" + text + "</t></si>";
+        }
+        const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>"
+                                + QByteArray::number(std::max<qint64>(n - 1, 0)) + "</v></c></row>";
+        return workbookOf({sheetXml(cell)}, QByteArray(), strings);
+    }
+    if (c == QLatin1String("zip-shown-text")) {
+        // One shared text of 16 Mi characters, the second of the table, in
+        // the cells below A1, rows of 1,000.
+        QByteArray rows = cellRow(1);
+        for (qint64 i = 0; i < n; ++i) {
+            if (i % 1000 == 0)
+                rows += (i ? "</row><row r=\"" : "<row r=\"") + QByteArray::number(i / 1000 + 2) + "\">";
+            rows += "<c t=\"s\"><v>1</v></c>";
+        }
+        if (n > 0)
+            rows += "</row>";
+        return workbookOf({sheetXml(rows)}, QByteArray(),
+                          "<si><t>x</t></si><si><t>" + QByteArray(16 << 20, 't') + "</t></si>");
+    }
+    if (c == QLatin1String("zip-cup-titles")) {
+        // Titles of tables without rows, every other row, each of its own,
+        // the numbers 1 to n.
+        QByteArray rows;
+        QByteArray strings;
+        for (qint64 i = 0; i < n; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            rows += "<row r=\"" + QByteArray::number(2 * i + 1) + "\"><c t=\"s\"><v>" + number + "</v></c></row>";
+            strings += "<si><t>Titel " + number + "</t></si>";
+        }
+        return workbookOf({sheetXml(rows)}, QByteArray(), strings);
+    }
+    if (c == QLatin1String("zip-cup-rows")) {
+        // Tables of a cup series: a title and rows of a name each, a million
+        // rows to a sheet, n rows of names in all.
+        constexpr qint64 perSheet = 999999;
+        QVector<QByteArray> sheets;
+        QByteArray rows;
+        QByteArray strings;
+        for (qint64 i = 0; i < n; ++i) {
+            if (i % perSheet == 0) {
+                if (i > 0)
+                    sheets << sheetXml(rows);
+                rows = "<row r=\"1\"><c t=\"inlineStr\"><is><t>1er Kunst Frauen</t></is></c></row>";
+            }
+            const QByteArray number = QByteArray::number(i);
+            const QByteArray row = QByteArray::number(i % perSheet + 2);
+            rows += "<row r=\"" + row + "\"><c r=\"B" + row + "\" t=\"s\"><v>" + number + "</v></c></row>";
+            strings += "<si><t>NAME " + number + "</t></si>";
+        }
+        sheets << sheetXml(rows);
+        return workbookOf(sheets, QByteArray(), strings);
+    }
+    if (c == QLatin1String("biff-shown-text")) {
+        // One shared text of 60,000 characters, the second of the table, in
+        // n cells.
+        const QByteArray text(60000, 't');
+        Fixture::Biff sst;
+        sst.record(0x00FC, u32(quint32(n)) + u32(2) + u16(1) + QByteArray(1, '\0') + "x" + u16(quint16(text.size()))
+                               + QByteArray(1, '\0') + text.left(8000));
+        for (int at = 8000; at < text.size(); at += 8000)
+            sst.record(0x003C, QByteArray(1, '\0') + text.mid(at, 8000));
+        Fixture::Biff cells;
+        cells.stream = numberCell(0, 0, 1);
+        for (qint64 i = 0; i < n; ++i)
+            cells.record(0x00FD, Fixture::cellHeader(int(i / 200 + 1), int(i % 200), 0) + u32(1));
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(sst.stream, cells.stream));
+    }
+    if (c == QLatin1String("biff-format-code")) {
+        // The code in a FORMAT record and its CONTINUE records, each piece
+        // a flag byte and 8,000 characters at most.
+        const QByteArray code = "dd.mm.yyyy" + QByteArray(int(std::max<qint64>(0, n - 10)), '0');
+        Fixture::Biff globals;
+        globals.record(0x041E, u16(164) + u16(quint16(std::min<qint64>(n, 0xFFFF))) + QByteArray(1, '\0') + code.left(8000));
+        for (int at = 8000; at < code.size() && at < 0xFFFF; at += 8000)
+            globals.record(0x003C, QByteArray(1, '\0') + code.mid(at, 8000));
+        Fixture::Biff cells;
+        cells.record(0x0203, Fixture::cellHeader(0, 0, 0) + Fixture::f64(1));
+        cells.record(0x0203, Fixture::cellHeader(0, 1, 1) + Fixture::f64(40000));
+        return CompoundFile::build(QStringLiteral("Workbook"), Fixture::workbookStream({}, {0, 164}, globals.stream,
+                                                                                       {{QStringLiteral("S"), cells.stream}}));
+    }
+    if (c == QLatin1String("biff-claimed-rows")) {
+        Fixture::Biff records;
+        records.record(0x0200, u32(0) + u32(65536) + u16(0) + u16(256) + u16(0));
+        records.stream += numberCell(0, 0, 1);
+        QVector<Fixture::XlsSheet> sheets;
+        for (qint64 i = 0; i < n; ++i)
+            sheets.append({QStringLiteral("S%1").arg(i), records.stream});
+        return CompoundFile::build(QStringLiteral("Workbook"), Fixture::workbookStream({}, {0}, QByteArray(), sheets));
     }
     return QByteArray();
 }
@@ -742,6 +909,18 @@ const Sizes sizes[] = {
     {"biff-formatted", 1990000, 2000001},
     {"biff-sheets", 4096, 4097},
     {"biff-cells", 1990000, 2000001},
+    // What the readers build of a workbook.
+    {"zip-format-code", 1000, 1001},
+    {"zip-number-formats", 990000, 1000001},
+    {"zip-claimed-rows", 4092, 4093},
+    {"zip-sheet-parts", 4092, 4093},
+    {"zip-shared-strings", 2000000, 2000001},
+    {"biff-format-code", 1000, 1001},
+    {"biff-claimed-rows", 4096, 4097},
+    {"zip-shown-text", 4, 5},
+    {"zip-cup-titles", 999999, -1},
+    {"zip-cup-rows", 1999998, 1999999},
+    {"biff-shown-text", 1118, 1119},
 };
 
 const Sizes* sizesOf(const QString& construct)
@@ -794,6 +973,9 @@ QString suffix(const QString& construct)
 
 QByteArray make(const QString& construct, qint64 n)
 {
+    const QByteArray structure = structureConstruct(construct, n);
+    if (!structure.isEmpty())
+        return structure;
     return construct.startsWith(QLatin1String("zip")) ? zipConstruct(construct, n) : xlsConstruct(construct, n);
 }
 

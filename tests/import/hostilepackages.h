@@ -50,6 +50,26 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "zip-duplicates"  the sheet a second time, its name in capitals when n is
 //                   1, with other cells
 //
+// What the xlsx reader builds of a workbook, at its worst and as a
+// spreadsheet program writes it:
+// "zip-format-code" one custom number format of a code of n characters,
+//                   used by 990,000 cell formats
+// "zip-number-formats" n cell formats, of 200 custom number formats as a
+//                   spreadsheet program writes them
+// "zip-claimed-rows" n sheets of one cell each, every sheet claiming the
+//                   rows 1 to 1,048,576 through its dimension
+// "zip-sheet-parts" n sheets of one cell each, every sheet of its own part
+//                   and its dimension that one cell
+// "zip-shared-strings" n shared strings of 16 characters, every other one
+//                   written to keep its blanks, and one cell
+// "zip-shown-text"  one shared string of 16 Mi characters (after a short
+//                   one) shown by n cells
+// "zip-cup-titles"  n cells of texts of their own, every other row: the
+//                   titles of a cup series workbook
+// "zip-cup-rows"    tables of a title and rows of a name each, a million
+//                   rows to a sheet, n rows in all: the tables of a cup series
+//                   workbook
+//
 // xls workbooks of one sheet:
 // "cfb-fat"         a file of n MiB whose header counts every sector as a
 //                   FAT sector, through a DIFAT sector that names itself
@@ -58,14 +78,23 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "cfb-stream"      a file of n MiB, its Workbook stream filled with
 //                   records no reader reads
 // "cfb-sectors"     sectors of 2^n bytes: 512 (9) and 4096 (12) are read
-// "biff-continue"   a file of n MiB, a FORMAT record and CONTINUE records
+// "biff-continue"   a file of n MiB, a FORMAT record (of a code of the most
+//                   characters a workbook may have) and CONTINUE records
 // "biff-sst"        a shared string table of n strings of 16 characters in
 //                   its CONTINUE records
-// "biff-formats"    FORMAT records of n MiB of format codes
+// "biff-formats"    FORMAT records of n MiB of format codes, each of the
+//                   most characters a workbook may have
 // "biff-formatted"  n number cells in rows of 100, of a cell format whose
-//                   number format has a code of 65,535 characters
+//                   number format has a code of the most characters a
+//                   workbook may have
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
+// "biff-format-code" one custom number format of a code of n characters,
+//                   used by a cell
+// "biff-claimed-rows" n sheets of one cell each, every sheet claiming 65,536
+//                   rows through its DIMENSIONS record
+// "biff-shown-text" one shared string of 60,000 characters (after a short
+//                   one) shown by n cells
 QStringList constructs();
 // "xlsx" or "xls".
 QString suffix(const QString& construct);

@@ -477,21 +477,31 @@ void TestCahkImport::competitionSheet()
 void TestCahkImport::refusedWorkbooks_data()
 {
     QTest::addColumn<QByteArray>("lastSheet");
+    QTest::addColumn<QByteArray>("sharedStrings");  // replacing the workbook's when not empty
     QTest::addColumn<QString>("reason");
-    QTest::newRow("nested 100000 deep") << sheetXml(nestedXml(100000)) << "zu tief verschachtelt";
+    QTest::newRow("nested 100000 deep") << sheetXml(nestedXml(100000)) << QByteArray() << "zu tief verschachtelt";
     QByteArray rows;
     for (int row = 0; row < 201; ++row)
         rows += "<row>" + QByteArray("<c><v>1</v></c>").repeated(10000) + "</row>";
-    QTest::newRow("more cells than a workbook holds") << sheetXml(rows) << "zu groß";
+    QTest::newRow("more cells than a workbook holds") << sheetXml(rows) << QByteArray() << "zu groß";
+    // Each cell's text counts where the cell shows it.
+    QTest::newRow("a long shared text in more cells than the characters of cells allow")
+        << sheetXml("<row r=\"3\">" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(5) + "</row>")
+        << "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>"
+               + QByteArray(16 << 20, 't') + "</t></si></sst>"
+        << "zu groß";
 }
 
 void TestCahkImport::refusedWorkbooks()
 {
     QFETCH(QByteArray, lastSheet);
+    QFETCH(QByteArray, sharedStrings);
     QFETCH(QString, reason);
     const QString path = tempFilePath("refused.xlsx");
     QVERIFY(writeBook(path, {figureTab(), newerEntry("E1"), newerEntry("E2")}));
     QVERIFY(replacePart(path, QStringLiteral("xl/worksheets/sheet3.xml"), lastSheet));
+    if (!sharedStrings.isEmpty())
+        QVERIFY(replacePart(path, QStringLiteral("xl/sharedStrings.xml"), sharedStrings));
     QVERIFY(QFileInfo(path).size() < 256 * 1024);
     PromptRecorder prompts;
     const MemoryLimit limit(800);

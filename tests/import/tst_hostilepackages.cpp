@@ -80,8 +80,31 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
     row("biff: shared strings past the bound", "biff-sst", 2000001, "refused");
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
-    row("biff: 300000 cells of a format code of 65535 characters", "biff-formatted", 300000, "read", one);
+    row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
+    // What the readers build of a workbook: a number format interpreted once
+    // whatever number of cell formats use it, and refused past the longest
+    // code; the cells of sheets walked whatever range the sheets claim;
+    // shared strings up to their bound. The formats and the sheets beside a
+    // workbook of their size as a spreadsheet program writes it.
+    row("zip: a format code of the most characters for 990000 cell formats", "zip-format-code", 1000, "read", one);
+    row("zip: a format code past the most characters", "zip-format-code", 1001, "refused");
+    row("zip: 990000 cell formats of 200 number formats", "zip-number-formats", 990000, "read", one);
+    row("zip: 4092 sheets claiming a million rows each", "zip-claimed-rows", 4092, "read", one);
+    row("zip: 4092 sheets of one cell each", "zip-sheet-parts", 4092, "read", one);
+    row("zip: 500000 shared strings", "zip-shared-strings", 500000, "read", one);
+    row("zip: shared strings up to the bound", "zip-shared-strings", 2000000, "read", one);
+    row("biff: a format code of the most characters", "biff-format-code", 1000, "read", one);
+    row("biff: a format code past the most characters", "biff-format-code", 1001, "refused");
+    row("biff: 4096 sheets claiming 65536 rows each", "biff-claimed-rows", 4096, "read", one);
+    row("biff: 4096 sheets of one cell each", "biff-sheets", 4096, "read", one);
+    // A text of 16 Mi characters shown by each of many cells: every cell's
+    // text counts, shared or not.
+    row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text", 4, "read", one);
+    row("zip: a long shared text in cells past the characters of cells", "zip-shown-text", 5, "refused");
+    row("zip: a long shared text in a million cells", "zip-shown-text", 1000000, "refused");
+    row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text", 1118, "read", one);
+    row("biff: a long shared text in cells past the characters of cells", "biff-shown-text", 1119, "refused");
 }
 
 void TestHostilePackages::packagesRefusedOrRead()
@@ -104,8 +127,9 @@ void TestHostilePackages::packagesRefusedOrRead()
         const MemoryLimit limit(megabytes);
         QString refusal;
         const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
-        // As an importer reads: every sheet and every cell in its ranges,
-        // the workbook refused by the first sheet refused.
+        // As an importer reads: every sheet and every cell there is, not
+        // the range a sheet claims; the workbook refused by the first sheet
+        // refused.
         bool allSheets = reader != nullptr;
         for (int i = 0; reader && i < reader->sheetCount() && refusal.isEmpty(); ++i) {
             if (!reader->selectSheet(i)) {
@@ -113,10 +137,8 @@ void TestHostilePackages::packagesRefusedOrRead()
                 refusal = reader->refusal();
                 continue;
             }
-            for (int row = 0; row <= reader->rowCount(); ++row) {
-                for (int column = 0; column <= reader->columnCount(); ++column)
-                    reader->cell(row, column);
-            }
+            for (int row = 0, column = 0; reader->nextCell(row, column); ++column)
+                reader->cell(row, column);
         }
         if (outcome == QLatin1String("refused")) {
             QCOMPARE(refusal, refusedFileText(path, QStringLiteral("zu groß")));

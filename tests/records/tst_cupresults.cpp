@@ -6,6 +6,7 @@
 // workbook back.
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "documents/biff8.h"
 #include "documents/jorvexcelwriter.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
@@ -13,7 +14,9 @@
 #include "running/duvuvsettings.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
+#include "workbookfixtures.h"
 
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -22,6 +25,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <random>
 
 namespace tst_cupresults {
 
@@ -193,6 +197,80 @@ double similarity(const QString& a, const QString& b)
     return percent;
 }
 
+// A workbook of sheets each holding a table at the top ("1er Kunst Frauen":
+// one row) and one further down ("Spät": one row) at the rows given; the
+// sheets of an xlsx workbook state the dimension given, those of an xls
+// workbook DIMENSIONS of that many rows.
+bool writeTables(const QString& path, int sheets, int lateRow, const QString& xlsxDimension, quint32 xlsRows)
+{
+    if (path.endsWith(QLatin1String(".xlsx"))) {
+        const QString rows = QStringLiteral(
+                                 "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>1</v></c></row>"
+                                 "<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>2</v></c></row>"
+                                 "<row r=\"%2\"><c r=\"A%2\"><v>1</v></c><c r=\"B%2\" t=\"s\"><v>3</v></c></row>")
+                                 .arg(lateRow + 1)
+                                 .arg(lateRow + 2);
+        QVector<Fixture::XlsxSheet> all;
+        for (int i = 0; i < sheets; ++i)
+            all.append({QStringLiteral("S%1").arg(i), xlsxDimension, rows, QByteArray()});
+        return Fixture::writeXlsx(path, all,
+                                  {QStringLiteral("1er Kunst Frauen"), QStringLiteral("ANNA Muster"), QStringLiteral("Spät"),
+                                   QStringLiteral("BERTA Beispiel")},
+                                  {0}, {});
+    }
+    using namespace Fixture;
+    Biff records;
+    records.record(0x0200, u32(0) + u32(xlsRows) + u16(0) + u16(2) + u16(0));
+    records.record(0x0204, cellHeader(0, 0, 0) + longString(QStringLiteral("1er Kunst Frauen")));
+    records.record(0x0203, cellHeader(1, 0, 0) + f64(1));
+    records.record(0x0204, cellHeader(1, 1, 0) + longString(QStringLiteral("ANNA Muster")));
+    records.record(0x0204, cellHeader(lateRow, 0, 0) + longString(QStringLiteral("Spät")));
+    records.record(0x0203, cellHeader(lateRow + 1, 0, 0) + f64(1));
+    records.record(0x0204, cellHeader(lateRow + 1, 1, 0) + longString(QStringLiteral("BERTA Beispiel")));
+    QVector<XlsSheet> all;
+    for (int i = 0; i < sheets; ++i)
+        all.append({QStringLiteral("S%1").arg(i), records.stream});
+    return writeTestFile(path, CompoundFile::build(QStringLiteral("Workbook"), workbookStream({}, {0}, QByteArray(), all)));
+}
+
+// The tables read, one line each: sheet, title, discipline, first row, names.
+QStringList tablesOf(const QList<CupDiscipline>& series)
+{
+    QStringList lines;
+    for (const CupDiscipline& table : series) {
+        QStringList names;
+        for (const CupResult& row : table.rows)
+            names << row.name;
+        lines << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(table.sheetName, table.disciplineText)
+                     .arg(table.combinedId)
+                     .arg(table.firstRow)
+                     .arg(names.join(QLatin1Char(',')));
+    }
+    return lines;
+}
+
+// The order of the rows as the standings rank them, by scanning: for each
+// position the best of it and the later rows, the first of equals, swapped
+// into it.
+void rankedByScanning(QList<CupResult>& rows)
+{
+    const auto better = [](const CupResult& row, const CupResult& other) {
+        return row.points[0] > other.points[0]
+               || (row.points[0] == other.points[0] && row.results[0] > other.results[0]);
+    };
+    for (int position = 0; position < rows.size(); ++position) {
+        int best = position;
+        for (int later = position + 1; later < rows.size(); ++later) {
+            if (better(rows.at(later), rows.at(best)))
+                best = later;
+        }
+        if (best != position)
+            rows.swapItemsAt(position, best);
+    }
+}
+
 } // namespace
 
 class TestCupResults : public QObject
@@ -216,6 +294,10 @@ private slots:
     void eecNextRound();
     void xlsShowsWhatXlsxShows_data();
     void xlsShowsWhatXlsxShows();
+    void claimedRanges_data();
+    void claimedRanges();
+    void rankedAsByScanning();
+    void titlesMatchedAsByTheListSearch();
 };
 
 void TestCupResults::refusals_data()
@@ -654,6 +736,131 @@ void TestCupResults::xlsShowsWhatXlsxShows()
         for (const QString& field : books[1][r])
             xls << field.trimmed();
         QCOMPARE(xls, xlsx);
+    }
+}
+
+// Sheets that claim far more rows than they hold, through their dimension
+// or a table at their last rows: the reading goes from one row of cells to
+// the next, at about the cost of the same sheets without the claim, and
+// finds the same tables.
+void TestCupResults::claimedRanges_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<int>("lateRow");  // of the second table's title
+    QTest::addColumn<QString>("dimension");
+    QTest::addColumn<quint32>("xlsRows");
+    QTest::newRow("xlsx: dimensions of a million rows") << "xlsx" << 400 << 3 << "A1:B1048576" << 0u;
+    QTest::newRow("xlsx: a table at the last rows") << "xlsx" << 400 << 1048574 << "" << 0u;
+    QTest::newRow("xls: DIMENSIONS of 65536 rows") << "xls" << 4096 << 3 << "" << 65536u;
+    QTest::newRow("xls: a table at the last rows") << "xls" << 4096 << 65534 << "" << 65536u;
+}
+
+void TestCupResults::claimedRanges()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, sheets);
+    QFETCH(int, lateRow);
+    QFETCH(QString, dimension);
+    QFETCH(quint32, xlsRows);
+    const QString claiming = tempFilePath(QStringLiteral("claiming.") + suffix);
+    const QString plain = tempFilePath(QStringLiteral("plain.") + suffix);
+    QVERIFY(writeTables(claiming, sheets, lateRow, dimension, xlsRows));
+    QVERIFY(writeTables(plain, sheets, 3, QString(), 5));
+    const QList<JorvDBString> disciplines{{QStringLiteral("1er Kunst Frauen"), 7}};
+    DebugLog log;
+    qint64 milliseconds[2] = {0, 0};
+    QList<CupDiscipline> series[2];
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const MemoryLimit limit(600);
+        QCOMPARE(::readResults(i == 0 ? plain : claiming, series[i], disciplines, false), 1);
+        milliseconds[i] = timer.elapsed();
+    }
+    QCOMPARE(series[1].size(), 2 * sheets);
+    QCOMPARE(tablesOf(series[1]).first(), QStringLiteral("S0|1er Kunst Frauen|7|1|ANNA Muster"));
+    QCOMPARE(tablesOf(series[1]).last(), QStringLiteral("S%1|Spät|0|%2|BERTA Beispiel").arg(sheets - 1).arg(lateRow + 1));
+    // The same tables as without the claim, further down.
+    QStringList expected = tablesOf(series[0]);
+    expected.replaceInStrings(QStringLiteral("|Spät|0|4|"), QStringLiteral("|Spät|0|%1|").arg(lateRow + 1));
+    QCOMPARE(tablesOf(series[1]), expected);
+    QVERIFY2(milliseconds[1] < 4 * milliseconds[0] + 3000,
+             qPrintable(QStringLiteral("%1 ms, without the claim %2 ms").arg(milliseconds[1]).arg(milliseconds[0])));
+}
+
+// The rows of a table in the order of the scan over the later rows, on
+// tables of many ties, and a table of 200,000 rows in a moment.
+void TestCupResults::rankedAsByScanning()
+{
+    std::mt19937 random(97);
+    for (int round = 0; round < 400; ++round) {
+        QList<CupResult> rows;
+        const int count = int(random() % 70);
+        const int spread = 1 + int(random() % 4);
+        for (int i = 0; i < count; ++i) {
+            CupResult row = rowOf(QString::number(i), QString());
+            row.points[0] = int(random() % uint(spread));
+            row.results[0] = int(random() % uint(spread));
+            rows << row;
+        }
+        QList<CupResult> expected = rows;
+        rankedByScanning(expected);
+        rankRows(rows);
+        QStringList got, wanted;
+        for (int i = 0; i < rows.size(); ++i) {
+            got << rows.at(i).name;
+            wanted << expected.at(i).name;
+        }
+        QCOMPARE(got, wanted);
+    }
+    CupDiscipline table;
+    for (int i = 0; i < 200000; ++i)
+        table.rows << rowOf(QString::number(i), QString(), i % 1000, i % 7);
+    ACStartResultlist current;
+    QElapsedTimer timer;
+    timer.start();
+    ::mergeRound(table, current, 1);
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(table.rows.first().points[0], 6);
+    QCOMPARE(table.rows.first().results[0], 999);
+    QCOMPARE(table.rows.last().points[0], 0);
+}
+
+// The titles of a workbook matched against the disciplines in one pass give
+// what the search of a list gives: on texts of letters of both cases,
+// letters that fold to others, blanks, characters beyond the basic plane
+// (with case and without) and halves of them on their own.
+void TestCupResults::titlesMatchedAsByTheListSearch()
+{
+    const QString high(QChar(0xD801));
+    const QString low(QChar(0xDC00));
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("K"),
+                                QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("er"), QStringLiteral("ER"),
+                                QStringLiteral("\u00DF"), QStringLiteral("\u1E9E"), QStringLiteral("\u017F"),
+                                QStringLiteral("s"), QStringLiteral("\u03A3"), QStringLiteral("\u03C3"),
+                                QStringLiteral("\u03C2"), QStringLiteral("\u212A"), QStringLiteral("\u0130"),
+                                QStringLiteral("i"), high + low, QString(QChar(0xD801)) + QChar(0xDC28),
+                                QString(QChar(0xD835)) + QChar(0xDC00), high, low,
+                                QStringLiteral("1er Kunst"), QStringLiteral("Frauen")};
+    std::mt19937 random(95);
+    const auto text = [&](int most) {
+        QString made;
+        for (int i = int(random() % uint(most + 1)); i > 0; --i)
+            made += pieces.at(int(random() % uint(pieces.size())));
+        return made;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        QStringList titles;
+        for (int i = int(random() % 5); i >= 0; --i)
+            titles << text(6);
+        const QString title = text(8);
+        const double threshold = round % 3 == 0 ? 0.0 : double(40 + random() % 50);
+        double expectedPercent = threshold;
+        double percent = threshold;
+        const int expected = findMostSimilar(titles, title, &expectedPercent);
+        QCOMPARE(SimilarTitles(titles).mostSimilar(title, &percent), expected);
+        QCOMPARE(percent, expectedPercent);
     }
 }
 
