@@ -190,6 +190,12 @@ JorvDB* JorvProps::database()
     return instance()->db;
 }
 
+QString JorvProps::lastError()
+{
+    const JorvDB* db = database();
+    return db ? db->lastError : JorvDB::errorText(1);
+}
+
 void JorvProps::createTable()
 {
     JorvDB* db = database();

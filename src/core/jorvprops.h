@@ -56,6 +56,9 @@ public:
     // of a UTF-16 surrogate pair, more than maxValueBytes bytes); empty when
     // it can.
     static QString refusal(const QString& value);
+    // Why the last write was refused: the bound database's last error, or
+    // that no database is bound.
+    static QString lastError();
 
     static QString getString(const char* key, const char* defaultText = nullptr, bool* found = nullptr);
     static int getInt(const char* key, int defaultValue, bool* found = nullptr);

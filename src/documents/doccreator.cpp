@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "frame/settingwarning.h"
 #include "jorvcsvwriter.h"
 #include "jorvdocprinter.h"
 #include "jorvexcelwriter.h"
@@ -341,7 +342,9 @@ bool DocCreator::getFileName(QFileDialog* dialog)
         fileName.clear();
         return false;
     }
-    JorvProps::setString(printPathKey, folder.absoluteFilePath());
+    // A folder the store cannot keep is told; the export goes on.
+    if (!JorvProps::setString(printPathKey, folder.absoluteFilePath()))
+        warnSettingNotStored(tr("Exportverzeichnis"), nullptr);
     if (file.exists()) {
         UserPrompt prompt;
         prompt.kind = UserPrompt::Question;

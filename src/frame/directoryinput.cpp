@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "settingwarning.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -69,8 +70,13 @@ void DirectoryInput::updateProps()
         // Putting the accepted text back is no edit of the user's.
         const QSignalBlocker blocker(m_pathEdit);
         m_pathEdit->setText(m_lastText);
-    } else if (!m_propKey.isEmpty()) {
-        JorvProps::setString(m_propKey.toLatin1().constData(), path);
+    } else if (!m_propKey.isEmpty() && !JorvProps::setString(m_propKey.toLatin1().constData(), path)) {
+        // A folder the store refuses stays in the field to be corrected and
+        // is tried again on the next way out; the last accepted text stays
+        // what a wrong folder brings back.
+        warnSettingNotStored(tr("Verzeichnis"), this);
+        m_edited = true;
+        return;
     }
     m_lastText = m_pathEdit->text();
 }

@@ -2,8 +2,10 @@
 // checks a typed folder when the field is left and stores its absolute path
 // in the property store under the caller's key; a refused text (a file, a
 // missing folder) is reported through askUser() and replaced by the last
-// accepted one. Without a key the field stores nothing. DirPropDialog shows
-// one labelled field per row of a table of property keys.
+// accepted one. A folder the store refuses (a path too long for it) is
+// reported the same way but stays in the field, and the next way out of the
+// field tries it again. Without a key the field stores nothing.
+// DirPropDialog shows one labelled field per row of a table of property keys.
 #pragma once
 
 #include <QDialog>

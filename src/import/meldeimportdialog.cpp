@@ -6,6 +6,7 @@
 #include "editors/acsheetedit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
+#include "frame/settingwarning.h"
 #include "import/cahkimport.h"
 #include "import/kurasxmlimport.h"
 #include "import/xmlimport.h"
@@ -74,7 +75,9 @@ QString MeldeImportDialog::getImportPath()
 void MeldeImportDialog::setImportPath(const QString& path)
 {
     qDebug() << "MeldeImportDialog::setImportPath" << path;
-    JorvProps::setString(importPathKey, path);
+    // A folder the store cannot keep is told; the import goes on.
+    if (!JorvProps::setString(importPathKey, path))
+        warnSettingNotStored(tr("Importverzeichnis"), nullptr);
 }
 
 void MeldeImportDialog::setFileName(const QString& name)

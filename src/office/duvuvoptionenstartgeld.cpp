@@ -1,6 +1,7 @@
 #include "duvuvoptionenstartgeld.h"
 
 #include "core/helpers.h"
+#include "frame/settingwarning.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
@@ -71,5 +72,7 @@ void DuvuvOptionenStartgeld::input(double amount)
 
 void DuvuvOptionenStartgeld::valutaChanged(const QString& text)
 {
-    setStartgeldValuta(text);
+    // The refused text stays in the field to be corrected.
+    if (!setStartgeldValuta(text))
+        warnSettingNotStored(tr("Währung"), this);
 }

@@ -6,7 +6,8 @@
 // are kept under gender "m". Every input stores its value at once through
 // the settings accessors, which keep amounts as hundredths; the currency is
 // stored only when the user edits it and never as an empty text. Building
-// stores nothing. The page asks the user nothing.
+// stores nothing. The page asks the user nothing; it warns when the store
+// refuses the currency text, which stays in its field.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"

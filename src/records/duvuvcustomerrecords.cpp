@@ -2,6 +2,8 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/mrichtextedit.h"
@@ -329,16 +331,20 @@ QString DuvuvCustomerConfig::newSetName(int type, const QString& title) const
     return QString(title).remove(QRegularExpression(QStringLiteral("[ ';]")));
 }
 
-QString DuvuvCustomerConfig::tooLongText(const QStringList& names, const QStringList& texts) const
+QString DuvuvCustomerConfig::refusedText(const QStringList& names, const QStringList& texts) const
 {
     for (int i = 0; i < texts.size(); ++i) {
-        if (texts.at(i).toUtf8().size() <= maxTextBytes)
+        const QString reason = JorvProps::refusal(texts.at(i));
+        if (reason.isEmpty())
             continue;
-        if (i == conditionText)
+        // The user sees the conditions, not the formatting they are stored
+        // with.
+        if (i == conditionText && texts.at(i).toUtf8().size() > JorvProps::maxValueBytes)
             return tr("Die <b>Bedingungen</b> sind zu lang oder zu aufwendig formatiert (höchstens %1 Zeichen "
                       "einschließlich Formatierung)!")
-                .arg(maxTextBytes);
-        return tr("Der Eintrag <b>%1</b> ist zu lang (höchstens %2 Zeichen)!").arg(names.at(i)).arg(maxTextBytes);
+                .arg(JorvProps::maxValueBytes);
+        return tr("Der Eintrag <b>%1</b> kann nicht gespeichert werden: %2")
+            .arg(names.at(i).toHtmlEscaped(), reason.toHtmlEscaped());
     }
     return QString();
 }
@@ -417,32 +423,43 @@ bool DuvuvCustomerConfig::save()
                             withoutApostrophes(updateEdit->text())};
     const QStringList names{tr("Icon"), tr("white list"),  tr("black list"), tr("Antrag"),
                             tr("Name"), tr("Bedingungen"), tr("Homepage"),   tr("update URL")};
-    const QString tooLong = tooLongText(names, texts);
-    if (!tooLong.isEmpty()) {
-        critical(tooLong, this);
+    QString refused = refusedText(names, texts);
+    if (refused.isEmpty())
+        refused = recordListRefusal(setName).toHtmlEscaped();
+    if (!refused.isEmpty()) {
+        critical(refused, this);
         return false;
     }
 
+    // All of the set or nothing: a write the store refuses undoes the ones
+    // before it, and a new set stays new.
+    const QString previousName = name;
     setSetName(setName);
-    setType(type);
-    setIconFile(texts.at(0));
-    setWhitelist(texts.at(1));
-    setBlacklist(texts.at(2));
-    setApproval(texts.at(3));
-    setTitle(texts.at(4));
-    setCondition(texts.at(5));
-    setHomepage(texts.at(6));
-    setUpdateURL(texts.at(7));
-    for (QWidget* cell : qAsConst(cells)) {
-        auto* box = qobject_cast<QCheckBox*>(cell);
-        int diszi = 0;
-        int gender = 0;
-        int ak = 0;
-        if (!box || !splitCombinedID(diszi, gender, ak, box->property("combinedID").toInt()))
-            continue;
-        setValue(diszi, ak, gender, box->isChecked() ? qMax(getValue(diszi, ak, gender), 10.0) : 0.0);
+    const auto store = [&] {
+        if (!setType(type) || !setIconFile(texts.at(0)) || !setWhitelist(texts.at(1)) || !setBlacklist(texts.at(2))
+            || !setApproval(texts.at(3)) || !setTitle(texts.at(4)) || !setCondition(texts.at(5))
+            || !setHomepage(texts.at(6)) || !setUpdateURL(texts.at(7)))
+            return false;
+        for (QWidget* cell : qAsConst(cells)) {
+            auto* box = qobject_cast<QCheckBox*>(cell);
+            int diszi = 0;
+            int gender = 0;
+            int ak = 0;
+            if (!box || !splitCombinedID(diszi, gender, ak, box->property("combinedID").toInt()))
+                continue;
+            if (!setValue(diszi, ak, gender, box->isChecked() ? qMax(getValue(diszi, ak, gender), 10.0) : 0.0))
+                return false;
+        }
+        return addToRecordList(setName);
+    };
+    JorvDB* database = JorvProps::database();
+    if (!database || !database->inSavepoint("record_set", store)) {
+        setSetName(previousName);
+        critical(tr("Der Rekord wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
+                     + JorvProps::lastError().toHtmlEscaped(),
+                 this);
+        return false;
     }
-    addToRecordList(setName);
     changed = false;
     return true;
 }

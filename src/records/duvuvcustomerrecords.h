@@ -6,8 +6,11 @@
 // a set is created or changed; its page DuvuvCustomerConfig edits every
 // stored item of the set: which cells hold a record (check boxes), the
 // conditions, type, nation or nation lists, title, icon, homepage, update
-// address and approval form. The page writes to the store only in save();
-// every other slot changes widgets and the modified flag. A new set gets its
+// address and approval form. The page writes to the store only in save(),
+// all of the set in one savepoint or nothing; a text the store cannot hold,
+// a set name that no longer fits into the list of set names and a write the
+// file refuses are told in the save's box, the page keeping what was typed.
+// Every other slot changes widgets and the modified flag. A new set gets its
 // set name when it is saved: the nation code of a national set, otherwise
 // the title without blanks, apostrophes and semicolons.
 //
@@ -44,8 +47,6 @@ public:
 
     // The longest stored set name, in bytes of UTF-8.
     static const int maxSetNameBytes = 47;
-    // The longest text the property store keeps, in bytes of UTF-8.
-    static const int maxTextBytes = 1023;
 
 public slots:
     void enableNation(int index);
@@ -68,9 +69,10 @@ private:
     bool chooseFile(const QString& title, QLineEdit* edit);
     // The set name a new set gets with this type and title.
     QString newSetName(int type, const QString& title) const;
-    // The first text to be stored that the store would cut, as a message;
-    // empty when all fit.
-    QString tooLongText(const QStringList& names, const QStringList& texts) const;
+    // Why the first text to be stored that the store would refuse cannot be
+    // stored, naming its field, as a message; empty when the store takes
+    // them all.
+    QString refusedText(const QStringList& names, const QStringList& texts) const;
 
     QLineEdit* nameEdit = nullptr;
     QLineEdit* homepageEdit = nullptr;

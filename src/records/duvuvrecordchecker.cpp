@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "frame/settingwarning.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
@@ -38,6 +39,12 @@ int askRecordQuestion(const QString& text)
 {
     return askUser(recordPrompt(text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes))
         .button;
+}
+
+// A nation list the store refused (asked again next time).
+void tellNotStored(const QString& setting)
+{
+    askUser(recordPrompt(settingNotStoredText(setting), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
 }
 
 // Whether a list of nation codes joined with ";" holds the nation; empty
@@ -142,13 +149,16 @@ void DuvuvRecordChecker::checkRecord(int WbID)
                         .arg(QString::number(startNr), sheetName.toHtmlEscaped(), title.toHtmlEscaped(),
                              nation.toHtmlEscaped()));
                 name = setName;
+                // An answer the store cannot keep is asked again next time.
                 if (!possible) {
                     black.append(nation);
-                    setBlacklist(black.join(QLatin1Char(';')));
+                    if (!setBlacklist(black.join(QLatin1Char(';'))))
+                        tellNotStored(tr("%1, black list").arg(title));
                     continue;
                 }
                 white.append(nation);
-                setWhitelist(white.join(QLatin1Char(';')));
+                if (!setWhitelist(white.join(QLatin1Char(';'))))
+                    tellNotStored(tr("%1, white list").arg(title));
             }
         }
         candidates.append(Candidate{setName, type, comparedGender});

@@ -1,6 +1,7 @@
 #include "records/duvuvrecordsbase.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
@@ -42,9 +43,34 @@ void showInformation(QWidget* parent, const QString& text)
     askUser(prompt);
 }
 
-void storeList(const QStringList& names)
+bool storeList(const QStringList& names)
 {
-    JorvProps::setString(recordListKey, names.join(QLatin1Char(';')));
+    return JorvProps::setString(recordListKey, names.join(QLatin1Char(';')));
+}
+
+// The stored list of set names with the name added (once).
+QStringList listWith(const QString& setName)
+{
+    QStringList names = DuvuvRecordsBase::getRecordList();
+    names.append(setName);
+    names.removeDuplicates();
+    return names;
+}
+
+// A write refused before it reached the store: false, the reason where the
+// store keeps its own.
+bool refuse(const QString& reason)
+{
+    if (JorvDB* db = JorvProps::database())
+        db->lastError = reason;
+    return false;
+}
+
+bool refuseLongName()
+{
+    return refuse(DuvuvRecordsBase::tr("Der Name des Rekords ist für seine Einstellungen zu lang (höchstens %1 "
+                                       "Bytes).")
+                      .arg(maxKeyBytes - int(qstrlen("Record_whitelist"))));
 }
 
 } // namespace
@@ -86,29 +112,34 @@ QString DuvuvRecordsBase::text(const char* suffix) const
     return k.isEmpty() ? QString() : JorvProps::getString(k.constData());
 }
 
-void DuvuvRecordsBase::storeText(const char* suffix, const QString& value)
+bool DuvuvRecordsBase::storeText(const char* suffix, const QString& value)
 {
     const QByteArray k = key(suffix);
-    if (!k.isEmpty())
-        JorvProps::setString(k.constData(), value);
+    return k.isEmpty() ? refuseLongName() : JorvProps::setString(k.constData(), value);
+}
+
+bool DuvuvRecordsBase::storeNumber(const char* suffix, int value)
+{
+    const QByteArray k = key(suffix);
+    return k.isEmpty() ? refuseLongName() : JorvProps::setInt(k.constData(), value);
 }
 
 QString DuvuvRecordsBase::getTitle() const { return text("_title"); }
-void DuvuvRecordsBase::setTitle(const QString& value) { storeText("_title", value); }
+bool DuvuvRecordsBase::setTitle(const QString& value) { return storeText("_title", value); }
 QString DuvuvRecordsBase::getCondition() const { return text("_condition"); }
-void DuvuvRecordsBase::setCondition(const QString& value) { storeText("_condition", value); }
+bool DuvuvRecordsBase::setCondition(const QString& value) { return storeText("_condition", value); }
 QString DuvuvRecordsBase::getApproval() const { return text("_approval"); }
-void DuvuvRecordsBase::setApproval(const QString& value) { storeText("_approval", value); }
+bool DuvuvRecordsBase::setApproval(const QString& value) { return storeText("_approval", value); }
 QString DuvuvRecordsBase::getHomepage() const { return text("_Homepage"); }
-void DuvuvRecordsBase::setHomepage(const QString& value) { storeText("_Homepage", value); }
+bool DuvuvRecordsBase::setHomepage(const QString& value) { return storeText("_Homepage", value); }
 QString DuvuvRecordsBase::getUpdateURL() const { return text("_UpdateURL"); }
-void DuvuvRecordsBase::setUpdateURL(const QString& value) { storeText("_UpdateURL", value); }
+bool DuvuvRecordsBase::setUpdateURL(const QString& value) { return storeText("_UpdateURL", value); }
 QString DuvuvRecordsBase::getIconFile() const { return text("_icon"); }
-void DuvuvRecordsBase::setIconFile(const QString& value) { storeText("_icon", value); }
+bool DuvuvRecordsBase::setIconFile(const QString& value) { return storeText("_icon", value); }
 QString DuvuvRecordsBase::getWhitelist() const { return text("_whitelist"); }
-void DuvuvRecordsBase::setWhitelist(const QString& value) { storeText("_whitelist", value); }
+bool DuvuvRecordsBase::setWhitelist(const QString& value) { return storeText("_whitelist", value); }
 QString DuvuvRecordsBase::getBlacklist() const { return text("_blacklist"); }
-void DuvuvRecordsBase::setBlacklist(const QString& value) { storeText("_blacklist", value); }
+bool DuvuvRecordsBase::setBlacklist(const QString& value) { return storeText("_blacklist", value); }
 
 int DuvuvRecordsBase::getType() const
 {
@@ -116,11 +147,9 @@ int DuvuvRecordsBase::getType() const
     return k.isEmpty() ? int(RecordOther) : JorvProps::getInt(k.constData(), RecordOther);
 }
 
-void DuvuvRecordsBase::setType(int type)
+bool DuvuvRecordsBase::setType(int type)
 {
-    const QByteArray k = key("_type");
-    if (!k.isEmpty())
-        JorvProps::setInt(k.constData(), type);
+    return storeNumber("_type", type);
 }
 
 double DuvuvRecordsBase::getValue(int diszi, int ak, int gender) const
@@ -132,13 +161,12 @@ double DuvuvRecordsBase::getValue(int diszi, int ak, int gender) const
     return stored / 100.0 + 0.001;
 }
 
-void DuvuvRecordsBase::setValue(int diszi, int ak, int gender, double value)
+bool DuvuvRecordsBase::setValue(int diszi, int ak, int gender, double value)
 {
     if (ak < 5 || ak > 7)
-        return;
-    const QByteArray k = key(QString::asprintf("_%d%d%d", diszi, ak, gender).toLatin1().constData());
-    if (!k.isEmpty())
-        JorvProps::setInt(k.constData(), int(100.0 * value + 0.3));
+        return true;
+    return storeNumber(QString::asprintf("_%d%d%d", diszi, ak, gender).toLatin1().constData(),
+                       int(100.0 * value + 0.3));
 }
 
 void DuvuvRecordsBase::setDate(bool updated, const QDate* date)
@@ -166,12 +194,25 @@ QStringList DuvuvRecordsBase::getRecordList()
     return names;
 }
 
-void DuvuvRecordsBase::addToRecordList(const QString& setName)
+QString DuvuvRecordsBase::recordListRefusal(const QString& setName)
 {
-    QStringList names = getRecordList();
-    names.append(setName);
-    names.removeDuplicates();
-    storeList(names);
+    const QString reason = JorvProps::refusal(setName);
+    if (!reason.isEmpty())
+        return reason;
+    const int bytes = listWith(setName).join(QLatin1Char(';')).toUtf8().size();
+    if (bytes <= JorvProps::maxValueBytes)
+        return QString();
+    return tr("In der Liste der Rekorde ist für '%1' kein Platz mehr: die Namen aller Rekorde hätten zusammen %2 "
+              "Bytes, höchstens %3 sind möglich. Bitte löschen Sie zuerst einen nicht mehr benötigten Rekord.")
+        .arg(setName)
+        .arg(bytes)
+        .arg(JorvProps::maxValueBytes);
+}
+
+bool DuvuvRecordsBase::addToRecordList(const QString& setName)
+{
+    const QString reason = recordListRefusal(setName);
+    return reason.isEmpty() ? storeList(listWith(setName)) : refuse(reason);
 }
 
 void DuvuvRecordsBase::removeFromRecordList(const QString& setName)

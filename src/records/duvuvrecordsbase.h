@@ -15,6 +15,12 @@
 //
 // Keys are at most 63 bytes long: a set name longer than 47 bytes of UTF-8
 // reads only defaults and writes nothing (a warning is logged).
+//
+// Every setter answers whether the store took the value: a text the store
+// cannot hold exactly (JorvProps::refusal()), a write the file refuses or a
+// set name too long for its keys is not stored, and the reason is in
+// JorvProps::lastError(). The list of set names is one text as well, so it
+// holds only as many sets as their names fit into it.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"
@@ -64,29 +70,29 @@ public:
     void setSetName(const QString& setName) { name = setName; }
 
     QString getTitle() const;
-    void setTitle(const QString& text);
+    bool setTitle(const QString& text);
     int getType() const;
-    void setType(int type);
+    bool setType(int type);
     QString getCondition() const;
-    void setCondition(const QString& text);
+    bool setCondition(const QString& text);
     QString getApproval() const;
-    void setApproval(const QString& text);
+    bool setApproval(const QString& text);
     QString getHomepage() const;
-    void setHomepage(const QString& text);
+    bool setHomepage(const QString& text);
     QString getUpdateURL() const;
-    void setUpdateURL(const QString& text);
+    bool setUpdateURL(const QString& text);
     QString getIconFile() const;
-    void setIconFile(const QString& text);
+    bool setIconFile(const QString& text);
     QString getWhitelist() const;
-    void setWhitelist(const QString& text);
+    bool setWhitelist(const QString& text);
     QString getBlacklist() const;
-    void setBlacklist(const QString& text);
+    bool setBlacklist(const QString& text);
 
     // Points of a record; 0 outside the categories 5..7 and for the women
     // of the 6er disciplines, 10.001 for a missing key.
     double getValue(int diszi, int ak, int gender) const;
     // Stores int(100 × value + 0.3) hundredths; nothing outside 5..7.
-    void setValue(int diszi, int ak, int gender, double value);
+    bool setValue(int diszi, int ak, int gender, double value);
     // Shows a value received from the web in its cell and stores it.
     void setCellValue(int diszi, int ak, int gender, double value);
 
@@ -98,7 +104,12 @@ public:
     bool isOutdated(const QDate& date) const;
 
     static QStringList getRecordList();
-    static void addToRecordList(const QString& setName);
+    // Why the name cannot be added to the list of set names (the names
+    // would not fit into one stored text together); empty when it can.
+    static QString recordListRefusal(const QString& setName);
+    // False, with the reason in JorvProps::lastError(), when the name was
+    // not added.
+    static bool addToRecordList(const QString& setName);
     // The set's own keys stay in the store.
     static void removeFromRecordList(const QString& setName);
 
@@ -135,7 +146,8 @@ protected:
     // longer than 63 bytes.
     QByteArray key(const char* suffix) const;
     QString text(const char* suffix) const;
-    void storeText(const char* suffix, const QString& value);
+    bool storeText(const char* suffix, const QString& value);
+    bool storeNumber(const char* suffix, int value);
     // Takes the reply lines with at least minFields fields, the value in
     // field valueField (from 0); only lines naming a cell that exists and
     // holding a value of 10.00 to 300.00 are stored and counted.

@@ -341,13 +341,12 @@ bool DuvuvKampfrichterEdit::save()
             assignment.areas[a - 1] = stored.areas.value(a - 1);
     }
     if (!setJudgeAssignment(assignment)) {
-        const JorvDB* store = JorvProps::database();
         UserPrompt prompt;
         prompt.title = windowTitle();
         prompt.parent = this;
         prompt.icon = QMessageBox::Critical;
         prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
-                      + (store ? store->lastError : JorvDB::errorText(1)).toHtmlEscaped();
+                      + JorvProps::lastError().toHtmlEscaped();
         askUser(prompt);
         return false;
     }

@@ -337,10 +337,9 @@ QString getStartgeldValuta()
     return JorvProps::getString(valutaKey, "EUR");
 }
 
-void setStartgeldValuta(const QString& currency)
+bool setStartgeldValuta(const QString& currency)
 {
-    if (!currency.isEmpty())
-        JorvProps::setString(valutaKey, currency);
+    return currency.isEmpty() || JorvProps::setString(valutaKey, currency);
 }
 
 bool isAutoPrint()

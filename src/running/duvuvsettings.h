@@ -88,9 +88,10 @@ void setQualiWettkampf(bool on);
 // Entry fee of one start; the id -1 is the postage of one dispatch.
 double getStartgeld(int combinedID);
 void setStartgeld(int combinedID, double amount);
-// The currency text; an empty text is not stored.
+// The currency text; an empty text is not stored. False, with the reason
+// in JorvProps::lastError(), when the store refused the text.
 QString getStartgeldValuta();
-void setStartgeldValuta(const QString& currency);
+bool setStartgeldValuta(const QString& currency);
 
 bool isAutoPrint();
 void setAutoPrint(bool on);

@@ -154,6 +154,8 @@ private slots:
     void overwrite_data();
     void overwrite();
     void printPathKept();
+    void printPathTheStoreRefuses_data();
+    void printPathTheStoreRefuses();
     void missingFolderRefused();
     void readOnlyFolderRefused();
     void header_data();
@@ -484,6 +486,42 @@ void TestDocCreator::printPathKept()
     QCOMPARE(second.folder, folder);
     QCOMPARE(JorvProps::getString("PrintPath"), testWorkDir());
     QCOMPARE(desktop->urls.size(), 2);
+}
+
+void TestDocCreator::printPathTheStoreRefuses_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("1023 bytes") << 1023 << true;
+    QTest::newRow("1024 bytes") << 1024 << false;
+}
+
+// The export goes on whether or not its folder could be kept.
+void TestDocCreator::printPathTheStoreRefuses()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, stored);
+    const QString folder = folderOfPathBytes(bytes);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(JorvProps::setString("PrintPath", testWorkDir()));
+    TableCreator creator(db);
+    const QString path = folder + QStringLiteral("/a.pdf");
+    chooseFile(*prompts, path, QStringLiteral("PDF"));
+    creator.pdf();
+
+    QCOMPARE(creator.chosenFile(), path);
+    QCOMPARE(desktop->urls, QList<QUrl>({QUrl::fromLocalFile(path)}));
+    QCOMPARE(JorvProps::getString("PrintPath"), stored ? folder : testWorkDir());
+    if (stored) {
+        QVERIFY(prompts->prompts.isEmpty());
+        return;
+    }
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts[0].text,
+             QStringLiteral("Die Einstellung <b>Exportverzeichnis</b> wurde <b>nicht gespeichert</b>.<br><br>Der Text "
+                            "ist mit 1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 Bytes; ein Umlaut "
+                            "zählt zwei)."));
+    QCOMPARE(prompts->prompts[0].icon, int(QMessageBox::Warning));
 }
 
 void TestDocCreator::missingFolderRefused()

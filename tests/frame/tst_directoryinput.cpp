@@ -31,8 +31,14 @@ void typeAndLeave(DirectoryInput& input, const QString& text)
     edit->selectAll();
     if (text.isEmpty())
         QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
+    for (const QChar c : text) {
+        // A key of its own for a character beyond ASCII, as a keyboard
+        // with umlauts sends it.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -48,6 +54,8 @@ private slots:
     void typedFolder_data();
     void typedFolder();
     void refusedTextIsNotCheckedAgain();
+    void folderTheStoreRefuses_data();
+    void folderTheStoreRefuses();
     void unchangedFieldDoesNothing();
     void fieldWithoutKeyNeverStores();
     void browse_data();
@@ -143,6 +151,64 @@ void TestDirectoryInput::refusedTextIsNotCheckedAgain()
     QTest::keyClick(input.lineEdit(), Qt::Key_Return);
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(stored(), notStored);
+}
+
+void TestDirectoryInput::folderTheStoreRefuses_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("umlaut");
+    QTest::addColumn<QString>("reason");    // empty: stored
+    QTest::newRow("1023 bytes: stored") << 1023 << false << "";
+    QTest::newRow("1023 bytes with an umlaut: stored") << 1023 << true << "";
+    QTest::newRow("1024 bytes: refused")
+        << 1024 << false
+        << "Der Text ist mit 1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 Bytes; ein Umlaut zählt "
+           "zwei).";
+    QTest::newRow("1024 bytes with an umlaut: refused")
+        << 1024 << true
+        << "Der Text ist mit 1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 Bytes; ein Umlaut zählt "
+           "zwei).";
+}
+
+void TestDirectoryInput::folderTheStoreRefuses()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, umlaut);
+    QFETCH(QString, reason);
+    const QString folder = folderOfPathBytes(bytes, umlaut);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(JorvProps::setString(key, oldFolder));
+    PromptRecorder recorder;
+    DirectoryInput input(nullptr, oldFolder, key);
+    input.setWindowTitle(QStringLiteral("Urkunden"));
+    input.show();
+    typeAndLeave(input, folder);
+    QCOMPARE(input.text(), folder);
+    if (reason.isEmpty()) {
+        QVERIFY(recorder.prompts.isEmpty());
+        QCOMPARE(stored(), folder);
+        return;
+    }
+    QCOMPARE(stored(), oldFolder);
+    const QString warning = "Die Einstellung <b>Verzeichnis</b> wurde <b>nicht gespeichert</b>.<br><br>" + reason;
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts[0].text, warning);
+    QCOMPARE(recorder.prompts[0].title, QStringLiteral("Urkunden"));
+    QCOMPARE(recorder.prompts[0].icon, int(QMessageBox::Warning));
+    QCOMPARE(recorder.prompts[0].parent, &input);
+
+    // The kept text is tried again on the next way out.
+    emit input.lineEdit()->editingFinished();
+    QCOMPARE(recorder.prompts.size(), 2);
+    QCOMPARE(recorder.prompts[1].text, warning);
+    QCOMPARE(input.text(), folder);
+    // Corrected, it is stored; a wrong folder then brings that one back.
+    typeAndLeave(input, newFolder);
+    QCOMPARE(stored(), newFolder);
+    typeAndLeave(input, file);
+    QCOMPARE(input.text(), newFolder);
+    QCOMPARE(recorder.prompts.size(), 3);
+    QCOMPARE(stored(), newFolder);
 }
 
 void TestDirectoryInput::unchangedFieldDoesNothing()

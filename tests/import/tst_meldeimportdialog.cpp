@@ -125,6 +125,8 @@ private slots:
     void failureWithoutText();
     void cancelledFileDialog();
     void folderOfferedAgain();
+    void folderTheStoreRefuses_data();
+    void folderTheStoreRefuses();
     void clubEditorInMdiArea();
     void clubEditorWithoutArea();
     void unsavedClubStopsTheImport();
@@ -348,6 +350,39 @@ void TestMeldeImportDialog::folderOfferedAgain()
     recorder.queueDialog(choose(failing));
     QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
     QCOMPARE(MeldeImportDialog::getImportPath(), QFileInfo(failing).absolutePath());
+}
+
+void TestMeldeImportDialog::folderTheStoreRefuses_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("1023 bytes") << 1023 << true;
+    QTest::newRow("1024 bytes") << 1024 << false;
+}
+
+// The import goes on whether or not its folder could be kept.
+void TestMeldeImportDialog::folderTheStoreRefuses()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, stored);
+    const QString folder = folderOfPathBytes(bytes);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(JorvProps::setString("MELDE_IMPORT_PATH", testWorkDir()));
+    const QString path = folder + QStringLiteral("/list.pdf");
+    QVERIFY(writeTestFile(path, "%PDF-1.4\n"));
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importChosenFile(path, ImportPdf, files->db, files->rules, false, false, false));
+
+    QStringList expected;
+    if (!stored)
+        expected << "Die Einstellung <b>Importverzeichnis</b> wurde <b>nicht gespeichert</b>.<br><br>Der Text ist mit "
+                    "1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 Bytes; ein Umlaut zählt zwei).";
+    expected << "<html>Das Format wird nicht unterstützt!</html>";
+    QCOMPARE(texts(recorder), expected);
+    if (!stored)
+        QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Warning));
+    QCOMPARE(MeldeImportDialog::getImportPath(), stored ? folder : testWorkDir());
 }
 
 void TestMeldeImportDialog::clubEditorInMdiArea()

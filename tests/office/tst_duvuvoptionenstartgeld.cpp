@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
 
@@ -39,6 +40,8 @@ private slots:
     void amountStored_data();
     void amountStored();
     void currencyOnlyByTheUser();
+    void currencyTheStoreRefuses_data();
+    void currencyTheStoreRefuses();
     void noPupilsCells();
 
 private:
@@ -127,6 +130,46 @@ void TestDuvuvOptionenStartgeld::currencyOnlyByTheUser()
     valuta->setText(QStringLiteral("USD"));
     QCOMPARE(store->writtenKeys(), QStringList());
     QCOMPARE(getStartgeldValuta(), QStringLiteral("C"));
+}
+
+void TestDuvuvOptionenStartgeld::currencyTheStoreRefuses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");    // empty: stored
+    const QString a1021(1021, QLatin1Char('a'));
+    QTest::newRow("1023 bytes") << a1021 + "ä" << "";
+    QTest::newRow("1024 bytes") << a1021 + "aä"
+                                << "Der Text ist mit 1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 "
+                                   "Bytes; ein Umlaut zählt zwei).";
+    QTest::newRow("half a surrogate pair") << QStringLiteral("EUR") + QChar(0xd83d)
+                                           << "Der Text enthält an Stelle 4 ein unvollständiges Zeichen und wird "
+                                              "nicht gespeichert.";
+}
+
+void TestDuvuvOptionenStartgeld::currencyTheStoreRefuses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    PromptRecorder prompts;
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    page.setWindowTitle(QStringLiteral("Optionen"));
+    QLineEdit* valuta = page.findChild<QLineEdit*>("valuta");
+    valuta->selectAll();
+    // Pasted: one edit.
+    valuta->insert(typed);
+
+    QCOMPARE(valuta->text(), typed);
+    if (reason.isEmpty()) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(getStartgeldValuta(), typed);
+        return;
+    }
+    QVERIFY(!store->stored().contains("DuvuvStargeld_Valuta"));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts[0].text,
+             "Die Einstellung <b>Währung</b> wurde <b>nicht gespeichert</b>.<br><br>" + reason);
+    QCOMPARE(prompts.prompts[0].title, QStringLiteral("Optionen"));
+    QCOMPARE(prompts.prompts[0].icon, int(QMessageBox::Warning));
 }
 
 void TestDuvuvOptionenStartgeld::noPupilsCells()

@@ -7,6 +7,7 @@
 #include "frame/nationselector.h"
 #include "records/duvuvbuiltinrecords.h"
 #include "records/duvuvcustomerrecords.h"
+#include "lockholder.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
@@ -62,6 +63,34 @@ struct Page
     std::unique_ptr<DuvuvCustomerConfig> page;
 };
 
+// Fills the list of set names with sets of up to 47 bytes so that it has
+// this many bytes; the names added.
+QStringList fillSetList(int bytes)
+{
+    QStringList names = DuvuvRecordsBase::getRecordList();
+    int fill = bytes - names.join(QLatin1Char(';')).toUtf8().size();
+    QStringList added;
+    while (fill >= 5) {
+        // ";" and a name; the last one takes the rest.
+        const int part = fill > 48 ? 41 : fill;
+        added << QStringLiteral("R%1").arg(added.size(), 3, 10, QLatin1Char('0')) + QString(part - 5, QLatin1Char('x'));
+        fill -= part;
+    }
+    names += added;
+    if (fill != 0 || !JorvProps::setString("Record_List", names.join(QLatin1Char(';'))))
+        return QStringList();
+    return added;
+}
+
+// A new set of another kind, ready to be saved.
+void fillNewSet(Page& p, const QString& title)
+{
+    p.setType(5);
+    p.edit("nameEdit")->setText(title);
+    p.edit("homepageEdit")->setText(QStringLiteral("https://club.example.org"));
+    p.setCondition(QStringLiteral("nur Hallen"));
+}
+
 double value(RecordsBed& bed, const QString& setName, int diszi, int ak, int gender)
 {
     return DuvuvRecordsBase(setName, nullptr, &bed.office.db, nullptr).getValue(diszi, ak, gender);
@@ -78,6 +107,10 @@ private slots:
     void cleanup();
     void save_data();
     void save();
+    void setListFull_data();
+    void setListFull();
+    void savedWholeOrNotAtAll_data();
+    void savedWholeOrNotAtAll();
     void cells();
     void typeSwitchesNationAndLists();
     void iconFromNationPictures();
@@ -147,6 +180,23 @@ void TestDuvuvCustomerConfig::save_data()
                                           << QStringList{"_title=" + name47};
     QTest::newRow("set name of 48 bytes") << 5 << "" << name47 + "y" << h << "" << "c" << 0 << false << tooLongName
                                           << "" << QStringList();
+    // A national set: its set name is the nation's, whatever the title.
+    const QString title1023 = QString(1021, QLatin1Char('t')) + QStringLiteral("ä");
+    QTest::newRow("title of 1023 bytes") << 2 << "LIE" << title1023 << h << "" << "c" << 0 << true << "" << "LIE"
+                                         << QStringList{"_title=" + title1023};
+    const QString tooLongReason = QStringLiteral("Der Text ist mit 1024 Bytes zu lang und wird nicht gespeichert "
+                                                 "(höchstens 1023 Bytes; ein Umlaut zählt zwei).");
+    QTest::newRow("title of 1024 bytes") << 2 << "LIE" << title1023 + "t" << h << "" << "c" << 0 << false
+                                         << "Der Eintrag <b>Name</b> kann nicht gespeichert werden: " + tooLongReason
+                                         << "" << QStringList();
+    QTest::newRow("homepage of 1024 bytes")
+        << 5 << "" << "Lang" << "https://" + QString(1016, QLatin1Char('h')) << "" << "c" << 0 << false
+        << "Der Eintrag <b>Homepage</b> kann nicht gespeichert werden: " + tooLongReason << "" << QStringList();
+    QTest::newRow("homepage with half a surrogate pair")
+        << 5 << "" << "Halb" << h + QChar(0xdc00) << "" << "c" << 0 << false
+        << "Der Eintrag <b>Homepage</b> kann nicht gespeichert werden: Der Text enthält an Stelle 25 ein "
+           "unvollständiges Zeichen und wird nicht gespeichert."
+        << "" << QStringList();
     QTest::newRow("condition too long")
         << 5 << "" << "Lang" << h << "" << QString(1100, QLatin1Char('c')) << 0 << false
         << "Die <b>Bedingungen</b> sind zu lang oder zu aufwendig formatiert (höchstens 1023 Zeichen einschließlich "
@@ -184,6 +234,9 @@ void TestDuvuvCustomerConfig::save()
 
     QCOMPARE(p.page->save(), saved);
     QCOMPARE(p.page->isModified(), !saved);
+    // What was typed stays to be corrected.
+    QCOMPARE(p.edit("nameEdit")->text(), title);
+    QCOMPARE(p.edit("homepageEdit")->text(), homepage);
     QStringList texts;
     for (const UserPrompt& prompt : qAsConst(prompts->prompts)) {
         QCOMPARE(prompt.title, QStringLiteral("Rekord config"));
@@ -209,6 +262,86 @@ void TestDuvuvCustomerConfig::save()
         const int eq = pair.indexOf(QLatin1Char('='));
         QCOMPARE(after.value(QStringLiteral("Record") + setName + pair.left(eq)), pair.mid(eq + 1));
     }
+}
+
+void TestDuvuvCustomerConfig::setListFull_data()
+{
+    QTest::addColumn<int>("listBytes");   // of the list with the new set
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("the list at 1023 bytes") << 1023 << "";
+    QTest::newRow("the list at 1024 bytes")
+        << 1024
+        << "In der Liste der Rekorde ist für 'Neu' kein Platz mehr: die Namen aller Rekorde hätten zusammen 1024 "
+           "Bytes, höchstens 1023 sind möglich. Bitte löschen Sie zuerst einen nicht mehr benötigten Rekord.";
+}
+
+void TestDuvuvCustomerConfig::setListFull()
+{
+    QFETCH(int, listBytes);
+    QFETCH(QString, message);
+    const QStringList fillers = fillSetList(listBytes - 4); // ";Neu"
+    QVERIFY(!fillers.isEmpty());
+    const QMap<QString, QString> before = bed->stored();
+    Page p(*bed);
+    fillNewSet(p, QStringLiteral("Neu"));
+
+    QCOMPARE(p.page->save(), message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(prompts->prompts.isEmpty());
+        QCOMPARE(JorvProps::getString("Record_List").toUtf8().size(), 1023);
+        QVERIFY(DuvuvRecordsBase::getRecordList().endsWith(QStringLiteral("Neu")));
+        return;
+    }
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts[0].text, message);
+    QCOMPARE(prompts->prompts[0].title, QStringLiteral("Rekord config"));
+    QCOMPARE(prompts->prompts[0].icon, int(QMessageBox::Critical));
+    // Nothing of the set stored; the page still holds a new set.
+    QCOMPARE(bed->stored(), before);
+    QVERIFY(p.page->isModified());
+    QCOMPARE(p.page->setName(), QString());
+
+    // With a set deleted the same page saves it.
+    DuvuvRecordsBase::removeFromRecordList(fillers.first());
+    QVERIFY(p.page->save());
+    QCOMPARE(p.page->setName(), QStringLiteral("Neu"));
+    QVERIFY(DuvuvRecordsBase::getRecordList().contains(QStringLiteral("Neu")));
+    QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_title")), QStringLiteral("Neu"));
+}
+
+void TestDuvuvCustomerConfig::savedWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a reader: the commit is refused") << int(LockHolder::Shared);
+    QTest::newRow("a writer: the savepoint is refused") << int(LockHolder::Reserved);
+}
+
+void TestDuvuvCustomerConfig::savedWholeOrNotAtAll()
+{
+    QFETCH(int, kind);
+    const QMap<QString, QString> before = bed->stored();
+    Page p(*bed);
+    fillNewSet(p, QStringLiteral("Neu"));
+    {
+        LockHolder other(bed->office.db.fileName, LockHolder::Kind(kind));
+        QVERIFY(other.took());
+        QVERIFY(!p.page->save());
+        QVERIFY(!bed->office.db.inTransaction());
+    }
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts[0].text,
+             QStringLiteral("Der Rekord wurde <b>nicht gespeichert</b>.<br><br>database is locked"));
+    QCOMPARE(bed->stored(), before);
+    QVERIFY(p.page->isModified());
+    QCOMPARE(p.page->setName(), QString());
+
+    // Once the file is free, the same page saves the new set whole.
+    QVERIFY(p.page->save());
+    QCOMPARE(p.page->setName(), QStringLiteral("Neu"));
+    const QMap<QString, QString> after = bed->stored();
+    QCOMPARE(after.value(QStringLiteral("RecordNeu_title")), QStringLiteral("Neu"));
+    QCOMPARE(after.value(QStringLiteral("RecordNeu_171")), QStringLiteral("1000"));
+    QVERIFY(DuvuvRecordsBase::getRecordList().contains(QStringLiteral("Neu")));
 }
 
 void TestDuvuvCustomerConfig::cells()

@@ -227,6 +227,26 @@ void TestDuvuvRecordChecker::check_data()
                QCOMPARE(listOf(b, "C", false), QStringLiteral(";KOR"));
                QCOMPARE(stored(b, "C", 1, 7, 2), 1000);
            });
+    // 255 codes: the nation's answer would make a list of 1024 bytes.
+    const QString fullList = QStringLiteral("MAC;").repeated(255);
+    const QString notStored = QStringLiteral("Die Einstellung <b>C-Rekord, %1</b> wurde <b>nicht gespeichert</b>."
+                                             "<br><br>Der Text ist mit 1024 Bytes zu lang");
+    QTest::newRow("continental, nation accepted, white list full")
+        << BedAction([fullList](RecordsBed& b) { makeSet(b, "C", 1).setWhitelist(fullList); }) << 1 << 2 << 7
+        << QStringList{"KOR"} << 30 << 12000 << QList<int>{Yes}
+        << QStringList{"Nationalität <b>KOR</b>", notStored.arg("white list"), message.arg("C")} << "C-Rekord"
+        << BedAction([fullList](RecordsBed& b) {
+               QCOMPARE(listOf(b, "C", true), fullList);
+               QCOMPARE(stored(b, "C", 1, 7, 2), 12000);
+           });
+    QTest::newRow("continental, nation refused, black list full")
+        << BedAction([fullList](RecordsBed& b) { makeSet(b, "C", 1).setBlacklist(fullList); }) << 1 << 2 << 7
+        << QStringList{"KOR"} << 30 << 12000 << QList<int>{No}
+        << QStringList{"Nationalität <b>KOR</b>", notStored.arg("black list")} << ""
+        << BedAction([fullList](RecordsBed& b) {
+               QCOMPARE(listOf(b, "C", false), fullList);
+               QCOMPARE(stored(b, "C", 1, 7, 2), 1000);
+           });
     QTest::newRow("continental, nation known in other case")
         << BedAction([](RecordsBed& b) { makeSet(b, "C", 1).setWhitelist("MAC;kor"); }) << 1 << 2 << 7
         << QStringList{"KOR"} << 30 << 12000 << QList<int>() << QStringList{message.arg("C")} << "C-Rekord"

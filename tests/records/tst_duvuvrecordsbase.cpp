@@ -70,6 +70,9 @@ private slots:
     void setWithoutKeys();
     void longSetName();
     void recordList();
+    void textsStoredExactlyOrRefused_data();
+    void textsStoredExactlyOrRefused();
+    void recordListFull();
     void outdated_data();
     void outdated();
     void configurable_data();
@@ -219,8 +222,10 @@ void TestDuvuvRecordsBase::longSetName()
     const QString tooLong = QString(46, QLatin1Char('n')) + QStringLiteral("ä");
     DuvuvRecordsBase set(tooLong, nullptr, &bed->office.db, nullptr);
     DebugLog log;
-    set.setTitle(QStringLiteral("Titel"));
-    set.setValue(1, 7, 1, 150);
+    QVERIFY(!set.setTitle(QStringLiteral("Titel")));
+    QCOMPARE(JorvProps::lastError(),
+             QStringLiteral("Der Name des Rekords ist für seine Einstellungen zu lang (höchstens 47 Bytes)."));
+    QVERIFY(!set.setValue(1, 7, 1, 150));
     const QDate date(2024, 1, 1);
     set.setDate(true, &date);
     QCOMPARE(bed->stored().size(), 1); // the longest name's white list
@@ -247,6 +252,55 @@ void TestDuvuvRecordsBase::recordList()
     QCOMPARE(JorvProps::getString("Record_List"), QStringLiteral("UCI;SUI"));
     QCOMPARE(set.getTitle(), QStringLiteral("WB"));
     QCOMPARE(bed->stored().value(QStringLiteral("RecordWB_171")), QStringLiteral("20000"));
+}
+
+void TestDuvuvRecordsBase::textsStoredExactlyOrRefused_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason"); // empty: stored
+    const QString c1021(1021, QLatin1Char('c'));
+    QTest::newRow("1023 bytes") << c1021 + "ä" << "";
+    QTest::newRow("1024 bytes") << c1021 + "cä"
+                                << "Der Text ist mit 1024 Bytes zu lang und wird nicht gespeichert (höchstens 1023 "
+                                   "Bytes; ein Umlaut zählt zwei).";
+    QTest::newRow("a NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                           << "Der Text enthält ein Nullzeichen und wird nicht gespeichert.";
+}
+
+void TestDuvuvRecordsBase::textsStoredExactlyOrRefused()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    DuvuvRecordsBase set(QStringLiteral("S"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(set.setCondition(QStringLiteral("alt")));
+    QCOMPARE(set.setCondition(value), reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(JorvProps::lastError(), reason);
+    QCOMPARE(set.getCondition(), reason.isEmpty() ? value : QStringLiteral("alt"));
+}
+
+void TestDuvuvRecordsBase::recordListFull()
+{
+    // 21 names of 47 bytes and one of 15: 1023 bytes with their separators.
+    QStringList names;
+    for (int i = 0; i < 21; ++i)
+        names << QStringLiteral("%1").arg(i, 47, 10, QLatin1Char('n'));
+    QVERIFY(JorvProps::setString("Record_List", names.join(QLatin1Char(';'))));
+    QCOMPARE(DuvuvRecordsBase::recordListRefusal(QString(15, QLatin1Char('x'))), QString());
+    const QString refusal = DuvuvRecordsBase::recordListRefusal(QString(16, QLatin1Char('x')));
+    QCOMPARE(refusal, QStringLiteral("In der Liste der Rekorde ist für '%1' kein Platz mehr: die Namen aller Rekorde "
+                                     "hätten zusammen 1024 Bytes, höchstens 1023 sind möglich. Bitte löschen Sie "
+                                     "zuerst einen nicht mehr benötigten Rekord.")
+                          .arg(QString(16, QLatin1Char('x'))));
+
+    QVERIFY(!DuvuvRecordsBase::addToRecordList(QString(16, QLatin1Char('x'))));
+    QCOMPARE(JorvProps::lastError(), refusal);
+    QCOMPARE(DuvuvRecordsBase::getRecordList(), names);
+    // A name listed already takes no room.
+    QVERIFY(DuvuvRecordsBase::addToRecordList(names.first()));
+    QVERIFY(DuvuvRecordsBase::addToRecordList(QString(15, QLatin1Char('x'))));
+    QCOMPARE(JorvProps::getString("Record_List").toUtf8().size(), 1023);
+    QVERIFY(!DuvuvRecordsBase::addToRecordList(QStringLiteral("y")));
 }
 
 void TestDuvuvRecordsBase::outdated_data()

@@ -92,6 +92,27 @@ QString tempFilePath(const QString& name)
     return testWorkDir() + QLatin1Char('/') + unique;
 }
 
+QString folderOfPathBytes(int bytes, bool umlaut)
+{
+    QString path = testWorkDir() + QStringLiteral("/long");
+    int left = bytes - path.toUtf8().size() - (umlaut ? 2 : 0);
+    if (left < 0)
+        return QString();
+    // Names of at most 200 bytes; a "/" and one letter at least.
+    while (left > 0) {
+        int part = qMin(left, 201);
+        if (left - part == 1)
+            --part;
+        if (part < 2)
+            return QString();
+        path += QLatin1Char('/') + QString(part - 1, QLatin1Char('d'));
+        left -= part;
+    }
+    if (umlaut)
+        path += QStringLiteral("ä");
+    return QDir().mkpath(path) && path.toUtf8().size() == bytes ? path : QString();
+}
+
 void useTestSettings(const QString& applicationName)
 {
     QStandardPaths::setTestModeEnabled(true);

@@ -23,6 +23,11 @@ QString testWorkDir();
 // A path for a new file in the working folder ("name" made unique per call).
 QString tempFilePath(const QString& name);
 
+// A folder below the working folder, made with its parents, whose absolute
+// path has exactly this many bytes of UTF-8 and ends in an 'ä' (two bytes)
+// when umlaut is set; empty when it cannot be made.
+QString folderOfPathBytes(int bytes, bool umlaut = false);
+
 // Per-user settings of this test only (organisation "Kavo_Velto"), kept in
 // the working folder, never the user's.
 void useTestSettings(const QString& applicationName);
