@@ -390,6 +390,7 @@ DebugLog::DebugLog()
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     previous = qInstallMessageHandler(record);
+    outer = current;
     current = this;
 }
 
@@ -397,7 +398,7 @@ DebugLog::~DebugLog()
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     qInstallMessageHandler(previous);
-    current = nullptr;
+    current = outer;
 }
 
 int DebugLog::count(const QString& message) const
