@@ -607,7 +607,7 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 moveWhole(false);
                 kept = whole(first, end);
                 if (!kept) {
-                    lines.append("row taller than a page: no break");
+                    lines.append("table stays: its row runs over the page end all the same");
                     pages.takeBack();
                 }
             }

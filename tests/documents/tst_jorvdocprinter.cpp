@@ -399,7 +399,7 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
                 moveTable(false);
                 whole = onOnePage(rowPlace(layout, children), pageHeight);
                 if (!whole) {
-                    qDebug("row taller than a page: no break");
+                    qDebug("table stays: its row runs over the page end all the same");
                     breaks.takeBack();
                 }
             }
@@ -565,7 +565,7 @@ protected:
             }
             for (const QString& line : log->lines(QtDebugMsg)) {
                 if (line.startsWith("break inside") || line.contains("pagebreak") || line == "is a frame"
-                    || line.contains("heading") || line.startsWith("row taller"))
+                    || line.contains("heading") || line.startsWith("row taller") || line.startsWith("table stays"))
                     lines << line;
             }
             log.reset();
