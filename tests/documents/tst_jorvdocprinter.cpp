@@ -435,6 +435,14 @@ void listTables(QTextFrame* frame, QList<QTextTable*>& tables)
     }
 }
 
+// The tables of a document, those in tables too, in order.
+QList<QTextTable*> tablesOf(QTextDocument* document)
+{
+    QList<QTextTable*> tables;
+    listTables(document->rootFrame(), tables);
+    return tables;
+}
+
 // The height of a row's content on a page of its own: its tallest cell's
 // lines and frames one below the other.
 qreal naturalHeight(QAbstractTextDocumentLayout* layout, QTextTable* table, int row)
@@ -464,9 +472,7 @@ QStringList cutRows(QTextDocument* document)
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     QStringList cut;
-    QList<QTextTable*> tables;
-    listTables(document->rootFrame(), tables);
-    for (QTextTable* table : qAsConst(tables)) {
+    for (QTextTable* table : tablesOf(document)) {
         for (int row = 0; row < table->rows(); ++row) {
             const QVector<QTextFrame::iterator> children = rowChildren(table, row);
             if (children.isEmpty())
@@ -487,9 +493,7 @@ QStringList headingsAlone(QTextDocument* document)
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     QStringList alone;
-    QList<QTextTable*> tables;
-    listTables(document->rootFrame(), tables);
-    for (QTextTable* table : qAsConst(tables)) {
+    for (QTextTable* table : tablesOf(document)) {
         const QTextBlock heading = headingOf(document, table);
         if (heading.isValid()
             && int(linesPlace(layout, heading).top() / pageHeight)
@@ -557,9 +561,7 @@ protected:
                 if (const int policy = block.blockFormat().pageBreakPolicy())
                     breaks << QStringLiteral("block %1 %2").arg(block.position()).arg(policy);
             }
-            QList<QTextTable*> tables;
-            listTables(document->rootFrame(), tables);
-            for (QTextTable* table : qAsConst(tables)) {
+            for (QTextTable* table : tablesOf(document)) {
                 if (const int policy = table->format().pageBreakPolicy())
                     breaks << QStringLiteral("table %1 %2").arg(table->firstPosition()).arg(policy);
             }
