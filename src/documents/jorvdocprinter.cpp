@@ -140,6 +140,18 @@ QString documentName(QTextDocument* document)
     return QStringLiteral("(empty)");
 }
 
+// Whether a table cell of the document is aligned in the middle or at the
+// bottom: the document's formats say so, without a look at every cell.
+bool hasAlignedCells(QTextDocument* document)
+{
+    const QVector<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat& format) {
+        const int alignment = format.intProperty(QTextFormat::TextVerticalAlignment);
+        return format.isTableCellFormat()
+               && (alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom);
+    });
+}
+
 // The padding of a cell at its top or bottom: its own, else the table's.
 qreal cellPadding(const QTextTableCellFormat& format, QTextFormat::Property side, qreal tablePadding)
 {
@@ -782,6 +794,7 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));
     scalingPass = false;
     tablesPlaced = tablesNotModelled = tablesNotAsModelled = 0;
+    cellsAligned = hasAlignedCells(bodyCopy.get());
     JorvDocWriter::write(QString(), bodyCopy.get());
     logPlacedOneAtATime();
     // The pages end with the last that shows something of the body.
@@ -859,7 +872,7 @@ void JorvDocPrinter::frameBegin(QTextFrame* frame)
 void JorvDocPrinter::tableBegin(QTextTable* table)
 {
     if (!scalingPass) {
-        if (document->pageSize().height() > 0 && table->rows() > 0)
+        if (cellsAligned && document->pageSize().height() > 0 && table->rows() > 0)
             alignCellsInPlace(table);
         placePageBreaks(table);
         return;

@@ -76,6 +76,7 @@ private:
     // The tables of this print whose breaks were placed one at a time: the
     // model of their pages does not follow them, or the layout did not put
     // them where the model did.
+    bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
     int tablesPlaced = 0;
     int tablesNotModelled = 0;
     int tablesNotAsModelled = 0;
