@@ -73,10 +73,10 @@ private:
 
     int imageSearchFrom = 0;
     QVector<ImageChange> imageChanges;
-    // The tables of this print whose breaks were placed one at a time: the
-    // model of their pages does not follow them, or the layout did not put
-    // them where the model did.
     bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
+    // The tables of this print, and those whose breaks were placed one at a
+    // time: the model of their pages does not follow them, or the layout did
+    // not put them where the model did.
     int tablesPlaced = 0;
     int tablesNotModelled = 0;
     int tablesNotAsModelled = 0;

@@ -652,6 +652,16 @@ QList<int> pagesWithoutBody(const PageRecorder& recorder)
     return empty;
 }
 
+// The HTML as the body, printed on the paper without a header, its debug
+// lines kept out of the test's output.
+void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
+{
+    body.setHtml(html);
+    recorder.setPageSize(QPageSize(paper));
+    DebugLog quiet;
+    JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+}
+
 // A results list of minStarters to maxStarters starters or a list-like
 // document.
 GeneratedList generated(bool resultsList, int seed, int minStarters, int maxStarters)
@@ -1574,13 +1584,8 @@ void TestJorvDocPrinter::smallerCellAtThePageEnd()
             html += QStringLiteral("<tr><td>%1</td><td><small>%2</small></td></tr>").arg(rowText("N", r), rowText("s", r));
         html += QStringLiteral("</table>");
         QTextDocument body;
-        body.setHtml(html);
         PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        {
-            DebugLog quiet;
-            JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
-        }
+        printQuietly(body, html, QPageSize::PageSizeId(paper), recorder);
         QVERIFY(recorder.pages.size() > 1);
         for (int r = 0; r < 60; ++r) {
             QVERIFY2(recorder.pageOf(rowText("N", r)) == recorder.pageOf(rowText("s", r)),
@@ -1648,13 +1653,8 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     }
     html += QStringLiteral("</table>");
     QTextDocument body;
-    body.setHtml(html);
     PageRecorder recorder;
-    recorder.setPageSize(QPageSize(QPageSize::A6));
-    {
-        DebugLog quiet;
-        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
-    }
+    printQuietly(body, html, QPageSize::A6, recorder);
 
     QCOMPARE(pagesWithoutBody(recorder), QList<int>());
     // The table stays on the first page, and its heading with it; the row
@@ -1692,13 +1692,8 @@ void TestJorvDocPrinter::alignedCellsInAStraddlingRow()
             html += QStringLiteral("<tr><td>%1</td><td>x</td></tr>").arg(rowText("R", r));
         html += QStringLiteral("</table>");
         QTextDocument body;
-        body.setHtml(html);
         PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::A6));
-        {
-            DebugLog quiet;
-            JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
-        }
+        printQuietly(body, html, QPageSize::A6, recorder);
         const QString name = QStringLiteral("%1 lines above").arg(lines);
         const int page = recorder.pageOf(QStringLiteral("Tall"));
         QVERIFY2(recorder.pageOf(QStringLiteral("Aligned")) == page, qPrintable(name));
