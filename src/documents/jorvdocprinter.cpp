@@ -23,10 +23,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const qreal minimumMargin = 28.346456692913385;  // 10 mm in points
+// The most lines a heading takes: a title, or a name between two line breaks.
+const int headingLines = 3;
 
 QTextBlock blockBefore(QTextTable* table)
 {
@@ -43,16 +46,139 @@ bool breakIgnored(const QTextBlock& block, QTextTable* table)
            && !format.hasProperty(QTextFormat::BackgroundBrush);
 }
 
-QTextBlockFormat withBreakAfter(QTextBlockFormat format)
+// A paragraph that shows nothing: spaces and line breaks at most, without a
+// background or a rule.
+bool blank(const QTextBlock& block)
 {
-    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+    const QTextBlockFormat format = block.blockFormat();
+    return !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+           && !format.hasProperty(QTextFormat::BackgroundBrush) && block.text().trimmed().isEmpty();
+}
+
+// The heading of a table: the short paragraph the lists put right before a
+// table ("Jury", a discipline's or a club's name), read with the table and
+// printed on the page of its first row. A paragraph of the body's own flow
+// (not in a table) that shows something, laid out in at most three lines,
+// with no other paragraph between it and the table, and a paragraph of the
+// body's flow before it: text that follows an earlier table without a
+// paragraph between them is part of that table's end, and the layout does
+// not start a page at it reliably. None for a table in a table.
+QTextBlock headingOf(QTextTable* table)
+{
+    QTextDocument* document = table->document();
+    QTextFrame* root = document->rootFrame();
+    const QTextBlock block = blockBefore(table);
+    if (table->parentFrame() != root || !block.isValid() || !block.isVisible() || document->frameAt(block.position()) != root
+        || blank(block) || block.layout()->lineCount() > headingLines || !block.previous().isValid()
+        || document->frameAt(block.previous().position()) != root)
+        return QTextBlock();
+    return block;
+}
+
+template<typename Format>
+Format withBreak(Format format, QTextFormat::PageBreakFlag flag)
+{
+    format.setPageBreakPolicy(format.pageBreakPolicy() | flag);
     return format;
 }
 
-QTextTableFormat withBreakBefore(QTextTableFormat format)
+// Where a block's lines lie: its rectangle starts where the block does, and
+// a first line the layout moved on to the next page lies lower.
+QRectF linesPlace(QAbstractTextDocumentLayout* layout, const QTextBlock& block)
 {
-    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    return format;
+    return layout->blockBoundingRect(block).translated(0, block.layout()->boundingRect().top());
+}
+
+int lastPageOf(const QRectF& place, qreal pageHeight)
+{
+    return int((place.top() + place.height() - 0.01) / pageHeight);
+}
+
+// Whether the body shows anything above the block on the page where top
+// lies: what starts a page already stays there, moving it on would leave the
+// page without body text. Only the paragraphs of that page are read.
+bool textAbove(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
+{
+    const int page = int(top / pageHeight);
+    for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
+        if (!above.isVisible())
+            continue;
+        if (lastPageOf(linesPlace(layout, above), pageHeight) < page)
+            return false;
+        if (!blank(above))
+            return true;
+    }
+    return false;
+}
+
+// How many pages show the body: a laid-out body may end in paragraphs that
+// show nothing (the empty line after the last table) on a page of their own.
+int pagesShowingBody(QTextDocument* body, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout* layout = body->documentLayout();
+    QTextFrame* root = body->rootFrame();
+    for (QTextBlock block = body->lastBlock(); block.isValid(); block = block.previous()) {
+        if (body->frameAt(block.position()) == root && (!block.isVisible() || blank(block)))
+            continue;
+        return std::min(body->pageCount(), lastPageOf(linesPlace(layout, block), pageHeight) + 1);
+    }
+    return 1;
+}
+
+// The document's title, else the beginning of its first paragraph that
+// shows something: what names a print in the log.
+QString documentName(QTextDocument* document)
+{
+    const QString title = document->metaInformation(QTextDocument::DocumentTitle).simplified();
+    if (!title.isEmpty())
+        return title;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().simplified();
+        if (!text.isEmpty())
+            return text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
+    }
+    return QStringLiteral("(empty)");
+}
+
+// Whether a table cell of the document is aligned in the middle or at the
+// bottom: the document's formats say so, without a look at every cell.
+bool hasAlignedCells(QTextDocument* document)
+{
+    const QVector<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat& format) {
+        const int alignment = format.intProperty(QTextFormat::TextVerticalAlignment);
+        return format.isTableCellFormat()
+               && (alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom);
+    });
+}
+
+// The padding of a cell at its top or bottom: its own, else the table's.
+qreal cellPadding(const QTextTableCellFormat& format, QTextFormat::Property side, qreal tablePadding)
+{
+    return format.hasProperty(side) ? format.doubleProperty(side) : tablePadding;
+}
+
+// The height of a cell's paragraphs one below the other, without the gap of
+// a page end among them; negative for a cell holding a frame or a table.
+qreal contentHeight(QAbstractTextDocumentLayout* layout, const QTextTableCell& cell, qreal pageHeight)
+{
+    QTextFrame::iterator it = cell.begin();
+    if (it.atEnd() || it.currentFrame())
+        return -1;
+    const QTextBlock first = it.currentBlock();
+    QTextBlock last = first;
+    qreal lines = 0;
+    for (; !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            return -1;
+        last = it.currentBlock();
+        const QTextLayout* blockLines = last.layout();
+        for (int i = 0; i < blockLines->lineCount(); ++i)
+            lines += blockLines->lineAt(i).height();
+    }
+    const qreal top = layout->blockBoundingRect(first).top();
+    const qreal bottom = layout->blockBoundingRect(last).bottom();
+    return int(top / pageHeight) == int(bottom / pageHeight) ? bottom - top : lines;
 }
 
 // One edit of the page breaks of a copy being printed. The document's layout
@@ -83,6 +209,85 @@ private:
     int from;
 };
 
+// Cells aligned in the middle or at the bottom of a row of a table that runs
+// over a page end get their place in the row as a padding above them, at
+// the top of the row. The layout aligns a cell in the height its row takes
+// on the page, and a row that ends a page reaches down to the page's end, or
+// on to the next page where a break follows it: its text would stand at the
+// foot of the page, cut by its end, or on the next page. The header rows,
+// which the layout repeats and never stretches, keep their alignment, as do
+// rows with cells spanning rows and cells holding frames.
+void alignCellsInPlace(QTextTable* table)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    const int firstPage = int(layout->blockBoundingRect(document->findBlock(table->firstPosition())).top() / pageHeight);
+    int lastPage = firstPage;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
+        lastPage = std::max(lastPage, lastPageOf(linesPlace(layout, last), pageHeight));
+    }
+    if (lastPage == firstPage)
+        return;
+    const QTextTableFormat format = table->format();
+    const qreal padding = format.cellPadding();
+    struct Placed
+    {
+        QTextTableCell cell;
+        QTextTableCellFormat format;
+        qreal height;
+    };
+    QVector<QPair<QTextTableCell, QTextTableCellFormat>> changes;
+    QVector<Placed> cells;
+    for (int row = std::max(0, format.headerRowCount()); row < table->rows(); ++row) {
+        // Most rows have their cells at the top: those are passed over first.
+        bool aligned = false;
+        for (int column = 0; column < table->columns() && !aligned; ++column) {
+            const int alignment = table->cellAt(row, column).format().verticalAlignment();
+            aligned = alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom;
+        }
+        if (!aligned)
+            continue;
+        cells.clear();
+        bool plain = true;
+        qreal rowHeight = 0;
+        for (int column = 0; column < table->columns() && plain; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            plain = cell.rowSpan() == 1;
+            if (!plain || cell.column() != column)
+                continue;
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            const qreal content = contentHeight(layout, cell, pageHeight);
+            plain = content >= 0;
+            const qreal height = content + cellPadding(cellFormat, QTextFormat::TableCellTopPadding, padding)
+                                 + cellPadding(cellFormat, QTextFormat::TableCellBottomPadding, padding);
+            rowHeight = std::max(rowHeight, height);
+            const int alignment = cellFormat.verticalAlignment();
+            if (alignment == QTextCharFormat::AlignMiddle || alignment == QTextCharFormat::AlignBottom)
+                cells.append({cell, cellFormat, height});
+        }
+        if (!plain)
+            continue;
+        for (const Placed& cell : qAsConst(cells)) {
+            qreal offset = rowHeight - cell.height;
+            if (cell.format.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                offset /= 2;
+            QTextTableCellFormat atTop = cell.format;
+            atTop.setVerticalAlignment(QTextCharFormat::AlignTop);
+            atTop.setTopPadding(cellPadding(cell.format, QTextFormat::TableCellTopPadding, padding) + offset);
+            changes.append({cell.cell, atTop});
+        }
+    }
+    if (changes.isEmpty())
+        return;
+    BreakEdit edit(document, table->firstPosition() - 1);
+    for (const auto& change : qAsConst(changes)) {
+        QTextTableCell cell = change.first;
+        cell.setFormat(change.second);
+    }
+}
+
 // A child of a table: a block of a cell or a frame in a cell.
 struct TableChild
 {
@@ -92,7 +297,8 @@ struct TableChild
 };
 
 // Where the children of a table lie and the breaks that move them: in the
-// document's layout itself, or in a model of it.
+// document's layout itself, or in a model of it. A break placed can be taken
+// back, the last one first.
 class TablePages
 {
 public:
@@ -102,25 +308,16 @@ public:
     virtual QRectF place(const TableChild& child) const = 0;
     // The table format's page-break policy gets always-before.
     virtual void breakBeforeTable() = 0;
+    // The heading's page-break policy gets always-before: the heading moves
+    // to the next page, and its table with it.
+    virtual void breakBefore(const QTextBlock& heading) = 0;
     // The block's page-break policy gets always-after.
     virtual void breakAfter(const QTextBlock& block) = 0;
+    // The last break placed taken back.
+    virtual void takeBack() = 0;
 
-    // Where the table lies, from the blocks of its first and last row:
-    // unlike the frame's rectangle this lays the document out only as far as
-    // the table.
-    QRectF tablePlace() const
-    {
-        QTextDocument* document = table->document();
-        const qreal top = place({nullptr, document->findBlock(table->cellAt(0, 0).firstPosition()), 0}).top();
-        qreal bottom = top;
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
-            bottom = std::max(bottom, place({nullptr, last, 0}).bottom());
-        }
-        return QRectF(0, top, 0, bottom - top);
-    }
-
-    // Where the children of one row lie together.
+    // Where the children of one row lie together: the top of the row, from
+    // the highest of its cells' lines, whatever the cells' alignment.
     QRectF rowPlace(const TableChild* first, const TableChild* end) const
     {
         qreal top = 0;
@@ -129,6 +326,21 @@ public:
             const QRectF box = place(*child);
             top = child == first ? box.top() : std::min(top, box.top());
             bottom = child == first ? box.top() + box.height() : std::max(bottom, box.top() + box.height());
+        }
+        return QRectF(0, top, 0, bottom - top);
+    }
+
+    // Where the table lies, from the top of its first row (the children
+    // given) to the blocks of its last row: unlike the frame's rectangle
+    // this lays the document out only as far as the table.
+    QRectF tablePlace(const TableChild* firstRow, const TableChild* firstRowEnd) const
+    {
+        QTextDocument* document = table->document();
+        const qreal top = rowPlace(firstRow, firstRowEnd).top();
+        qreal bottom = top;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
+            bottom = std::max(bottom, place({nullptr, last, 0}).bottom());
         }
         return QRectF(0, top, 0, bottom - top);
     }
@@ -147,20 +359,42 @@ public:
         QAbstractTextDocumentLayout* layout = table->document()->documentLayout();
         if (child.frame)
             return layout->frameBoundingRect(child.frame);
-        // The block's rectangle starts where the block does; a first line
-        // the layout moved on to the next page lies lower.
-        return layout->blockBoundingRect(child.block).translated(0, child.block.layout()->boundingRect().top());
+        return linesPlace(layout, child.block);
     }
     void breakBeforeTable() override
     {
-        BreakEdit edit(table->document(), table->firstPosition() - 1);
-        table->setFormat(withBreakBefore(table->format()));
+        const QTextTableFormat format = table->format();
+        setTableFormat(withBreak(format, QTextFormat::PageBreak_AlwaysBefore));
+        takeBackLast = [this, format] { setTableFormat(format); };
     }
-    void breakAfter(const QTextBlock& block) override
+    void breakBefore(const QTextBlock& heading) override { setBreak(heading, QTextFormat::PageBreak_AlwaysBefore); }
+    void breakAfter(const QTextBlock& block) override { setBreak(block, QTextFormat::PageBreak_AlwaysAfter); }
+    void takeBack() override
+    {
+        if (takeBackLast)
+            takeBackLast();
+        takeBackLast = nullptr;
+    }
+
+private:
+    void setTableFormat(const QTextTableFormat& format)
+    {
+        BreakEdit edit(table->document(), table->firstPosition() - 1);
+        table->setFormat(format);
+    }
+    void setBlockFormat(const QTextBlock& block, const QTextBlockFormat& format)
     {
         BreakEdit edit(table->document(), block.position());
-        QTextCursor(block).setBlockFormat(withBreakAfter(block.blockFormat()));
+        QTextCursor(block).setBlockFormat(format);
     }
+    void setBreak(const QTextBlock& block, QTextFormat::PageBreakFlag flag)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        setBlockFormat(block, withBreak(format, flag));
+        takeBackLast = [this, block, format] { setBlockFormat(block, format); };
+    }
+
+    std::function<void()> takeBackLast;
 };
 
 // The breaks made on the model, then set in the document in one edit.
@@ -172,70 +406,93 @@ public:
     QRectF place(const TableChild& child) const override { return model.place(child.block); }
     void breakBeforeTable() override
     {
-        if (!tableBreaks && !(table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        edits.append({Edit::TableBefore, QTextBlock(), model.top(), false});
+        if (!(table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             model.moveToNextPage();
-        tableBreaks = true;
+    }
+    void breakBefore(const QTextBlock& heading) override
+    {
+        edits.append({Edit::BlockBefore, heading, model.top(), false});
+        if (!(heading.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            model.moveToNextPage(heading);
     }
     void breakAfter(const QTextBlock& block) override
     {
-        if (block.position() < table->firstPosition()) {
-            if (!breakIgnored(block, table)
-                && !(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
-                && !broken.contains(block.position()))
-                model.moveToNextPage();
-        } else {
-            model.breakAfter(block);
-        }
-        if (!broken.contains(block.position())) {
-            broken.insert(block.position());
-            blocks.append(block);
-        }
+        Edit edit{Edit::BlockAfter, block, model.top(), false};
+        if (block.position() >= table->firstPosition())
+            edit.inTable = model.breakAfter(block, true);
+        else if (!breakIgnored(block, table)
+                 && !(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            model.moveToNextPage();
+        edits.append(edit);
+    }
+    void takeBack() override
+    {
+        const Edit edit = edits.takeLast();
+        if (edit.inTable)
+            model.breakAfter(edit.block, false);
+        else if (model.top() != edit.top)
+            model.moveTo(edit.top);
     }
 
-    // Sets the breaks in one edit; true when the layout then puts every
-    // block of the table where the model does, otherwise the document is
-    // as it was.
-    bool setInDocument(QAbstractTextDocumentLayout* layout)
+    bool edited() const { return !edits.isEmpty(); }
+
+    // Sets the breaks in the document, in one edit.
+    void setInDocument()
     {
-        if (!tableBreaks && blocks.isEmpty())
-            return true;
-        const QTextTableFormat tableFormat = table->format();
-        QVector<QTextBlockFormat> formats;
-        setBreaks(tableFormat, formats);
-        if (model.matches(layout))
-            return true;
-        BreakEdit edit(table->document(), firstEdited());
-        if (tableBreaks)
-            table->setFormat(tableFormat);
-        for (int i = 0; i < blocks.size(); ++i)
-            QTextCursor(blocks.at(i)).setBlockFormat(formats.at(i));
-        return false;
+        if (edits.isEmpty())
+            return;
+        BreakEdit change(table->document(), firstEdited());
+        for (const Edit& edit : qAsConst(edits)) {
+            if (edit.kind == Edit::TableBefore) {
+                tableFormat = table->format();
+                table->setFormat(withBreak(tableFormat, QTextFormat::PageBreak_AlwaysBefore));
+                continue;
+            }
+            const QTextBlockFormat format = edit.block.blockFormat();
+            formats.append(format);
+            QTextCursor(edit.block)
+                .setBlockFormat(withBreak(format, edit.kind == Edit::BlockBefore ? QTextFormat::PageBreak_AlwaysBefore
+                                                                                 : QTextFormat::PageBreak_AlwaysAfter));
+        }
+    }
+    // Takes the breaks set out of the document again, in one edit.
+    void restore()
+    {
+        BreakEdit change(table->document(), firstEdited());
+        int format = formats.size();
+        for (int i = edits.size() - 1; i >= 0; --i) {
+            const Edit& edit = edits.at(i);
+            if (edit.kind == Edit::TableBefore)
+                table->setFormat(tableFormat);
+            else
+                QTextCursor(edit.block).setBlockFormat(formats.at(--format));
+        }
     }
 
 private:
+    struct Edit
+    {
+        enum Kind { TableBefore, BlockBefore, BlockAfter } kind;
+        QTextBlock block;
+        qint64 top;    // the table's place in the model before the edit
+        bool inTable;  // a break in the table the model did not have
+    };
+
     int firstEdited() const
     {
         int first = table->firstPosition() - 1;
-        for (const QTextBlock& block : blocks)
-            first = std::min(first, block.position());
+        for (const Edit& edit : edits) {
+            if (edit.kind != Edit::TableBefore)
+                first = std::min(first, edit.block.position());
+        }
         return first;
     }
 
-    void setBreaks(const QTextTableFormat& tableFormat, QVector<QTextBlockFormat>& formats)
-    {
-        BreakEdit edit(table->document(), firstEdited());
-        if (tableBreaks)
-            table->setFormat(withBreakBefore(tableFormat));
-        for (const QTextBlock& block : qAsConst(blocks)) {
-            formats.append(block.blockFormat());
-            QTextCursor(block).setBlockFormat(withBreakAfter(formats.constLast()));
-        }
-    }
-
     PagedTable& model;
-    bool tableBreaks = false;
-    QSet<int> broken;
-    QVector<QTextBlock> blocks;
+    QVector<Edit> edits;
+    QTextTableFormat tableFormat;
+    QVector<QTextBlockFormat> formats;  // of the blocks edited, as they were
 };
 
 QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
@@ -246,9 +503,27 @@ QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
         .toLatin1();
 }
 
-int lastPageOf(const QRectF& place, qreal pageHeight)
+// The block after which a page break ends the page with the row: the last
+// of the row's first cell with the least padding above it. The cells of the
+// row all reach to the next page then, where the cell with the break starts
+// below its padding.
+QTextBlock rowEnd(QTextTable* table, int row)
 {
-    return int((place.top() + place.height() - 0.01) / pageHeight);
+    const qreal tablePadding = table->format().cellPadding();
+    QTextTableCell end = table->cellAt(row, 0);
+    qreal least = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1)
+            continue;
+        const qreal padding =
+            cellPadding(cell.format().toTableCellFormat(), QTextFormat::TableCellTopPadding, tablePadding);
+        if (column == 0 || padding < least) {
+            end = cell;
+            least = padding;
+        }
+    }
+    return table->document()->findBlock(end.lastPosition());
 }
 
 // The walk over a table's rows from top to bottom; the debug lines of the
@@ -258,61 +533,111 @@ int lastPageOf(const QRectF& place, qreal pageHeight)
 // a later page shows where the layout already moved it, which needs a break
 // only in the first three rows. A boundary in the first three rows moves the
 // table to a new page; once it starts one, a row that still runs over a page
-// end starts a page of its own, as later rows do.
+// end starts a page of its own, as later rows do. A heading goes with its
+// table, and goes to it where it ends a page while the table starts the
+// next. What starts its page already is not moved, and a break that would
+// leave its row running over a page end all the same is taken back: a row
+// taller than a page is split once, where its page ends.
 QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
                                      TablePages& pages)
 {
     QVector<QByteArray> lines;
-    const QRectF box = pages.tablePlace();
-    const int topPage = int(box.top() / pageHeight);
-    if (topPage == int((box.top() + box.height()) / pageHeight))
-        return lines;
-    bool movedWhole = false;
-    if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
-        pages.breakBeforeTable();
-        movedWhole = true;
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    // Where the children of each row begin, and the end.
+    QVector<const TableChild*> rowStarts;
+    for (const TableChild* child = children.cbegin(); child != children.cend(); ++child) {
+        if (child == children.cbegin() || child->row != (child - 1)->row)
+            rowStarts.append(child);
     }
+    rowStarts.append(children.cend());
+    const auto tablePlace = [&] { return pages.tablePlace(rowStarts.at(0), rowStarts.at(1)); };
+    const auto whole = [&](const TableChild* first, const TableChild* end) {
+        const QRectF place = pages.rowPlace(first, end);
+        return int(place.top() / pageHeight) == lastPageOf(place, pageHeight);
+    };
+
+    const QRectF box = tablePlace();
+    const int topPage = int(box.top() / pageHeight);
+    const QTextBlock heading = headingOf(table);
+    const qreal headingTop = heading.isValid() ? linesPlace(layout, heading).top() : box.top();
+    const int headingPage = int(headingTop / pageHeight);
+    if (headingPage == topPage && topPage == int((box.top() + box.height()) / pageHeight))
+        return lines;
     const QTextBlock before = blockBefore(table);
-    int page = int(pages.tablePlace().top() / pageHeight);
-    for (const TableChild* first = children.cbegin(); first != children.cend();) {
-        const TableChild* end = first;
-        while (end != children.cend() && end->row == first->row)
-            ++end;
+    const int headerRows = table->format().headerRowCount();
+    // Whether the table stays where it starts.
+    bool settled = !textAbove(layout, heading.isValid() ? heading : document->findBlock(table->firstPosition()),
+                              headingTop, pageHeight);
+    const auto moveWhole = [&](bool byTableFormat) {
+        if (heading.isValid())
+            pages.breakBefore(heading);
+        else if (byTableFormat || breakIgnored(before, table))
+            pages.breakBeforeTable();
+        else
+            pages.breakAfter(before);
+    };
+    if (!settled && headingPage < topPage) {
+        lines.append("move heading to its table");
+        settled = true;
+        pages.breakBefore(heading);
+        if (int(tablePlace().top() / pageHeight) != headingPage + 1) {
+            lines.append("heading stays: its table starts a page later");
+            pages.takeBack();
+        }
+    } else if (!settled && ((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
+        moveWhole(true);
+        settled = true;
+    }
+
+    int page = int(tablePlace().top() / pageHeight);
+    for (int r = 0; r + 1 < rowStarts.size(); ++r) {
+        const TableChild* first = rowStarts.at(r);
+        const TableChild* end = rowStarts.at(r + 1);
         const int row = first->row;
         QRectF place = pages.rowPlace(first, end);
         const int rowTop = int(place.top() / pageHeight);
-        if (lastPageOf(place, pageHeight) > page) {
-            const bool rowMoved = rowTop > page && rowTop == lastPageOf(place, pageHeight);
-            const bool moveTable = row <= 2 && !movedWhole && before.isValid();
-            page = rowTop;
-            if (!rowMoved || moveTable) {
-                // The child where the boundary falls: the first that runs
-                // over it or lies beyond it.
-                const TableChild* at = first;
-                while (at + 1 != end && lastPageOf(pages.place(*at), pageHeight) <= rowTop)
-                    ++at;
-                const QRectF atPlace = pages.place(*at);
-                if (at->frame)
-                    lines.append("is a frame");
-                lines.append(breakLine(atPlace, pageHeight, int(atPlace.top() / pageHeight), row));
-                if (moveTable) {
-                    lines.append("insert pagebreak before table");
-                    if (breakIgnored(before, table))
-                        pages.breakBeforeTable();
-                    else
-                        pages.breakAfter(before);
-                    movedWhole = true;
-                } else if (row > 0) {
-                    // The row before ends its page: a break inside the row's
-                    // own cells would move only the cell holding it.
-                    lines.append("add pagebreak to block");
-                    pages.breakAfter(table->document()->findBlock(table->cellAt(row - 1, 0).lastPosition()));
+        if (lastPageOf(place, pageHeight) <= page)
+            continue;
+        const bool rowMoved = rowTop > page && rowTop == lastPageOf(place, pageHeight);
+        const bool moveTable = row <= 2 && !settled;
+        page = rowTop;
+        if (!rowMoved || moveTable) {
+            // The child where the boundary falls: the first that runs over it
+            // or lies beyond it.
+            const TableChild* at = first;
+            while (at + 1 != end && lastPageOf(pages.place(*at), pageHeight) <= rowTop)
+                ++at;
+            const QRectF atPlace = pages.place(*at);
+            if (at->frame)
+                lines.append("is a frame");
+            lines.append(breakLine(atPlace, pageHeight, int(atPlace.top() / pageHeight), row));
+            bool kept = false;  // the row whole on a page by a break
+            if (moveTable) {
+                lines.append("insert pagebreak before table");
+                settled = true;
+                moveWhole(false);
+                kept = whole(first, end);
+                if (!kept) {
+                    lines.append("table stays: its row runs over the page end all the same");
+                    pages.takeBack();
                 }
-                place = pages.rowPlace(first, end);
             }
-            page = std::max(page, lastPageOf(place, pageHeight));
+            if (!kept && !rowMoved && row > headerRows) {
+                // The row before ends its page: a break inside the row's own
+                // cells would move only the cell holding it. A page does not
+                // end with the header rows, which the layout repeats on every
+                // page: it would move the whole table on instead.
+                lines.append("add pagebreak to block");
+                pages.breakAfter(rowEnd(table, row - 1));
+                if (!whole(first, end)) {
+                    lines.append("row taller than a page: no break");
+                    pages.takeBack();
+                }
+            }
+            place = pages.rowPlace(first, end);
         }
-        first = end;
+        page = std::max(page, lastPageOf(place, pageHeight));
     }
     return lines;
 }
@@ -468,9 +793,14 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
 
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));
     scalingPass = false;
+    tablesPlaced = tablesNotModelled = tablesNotAsModelled = 0;
+    cellsAligned = hasAlignedCells(bodyCopy.get());
     JorvDocWriter::write(QString(), bodyCopy.get());
-    const QRectF bodyArea(QPointF(0, 0), bodyCopy->size());
-    const int pageCount = bodyCopy->pageCount();
+    logPlacedOneAtATime();
+    // The pages end with the last that shows something of the body.
+    const QSizeF bodySize = bodyCopy->size();
+    const int pageCount = pagesShowingBody(bodyCopy.get(), bodyHeight);
+    const QRectF bodyArea(0, 0, bodySize.width(), std::min(bodySize.height(), qreal(pageCount) * bodyHeight));
 
     QRectF window(0, 0, contentWidth, bodyHeight);
     for (int n = 1; window.intersects(bodyArea); ++n) {
@@ -542,6 +872,8 @@ void JorvDocPrinter::frameBegin(QTextFrame* frame)
 void JorvDocPrinter::tableBegin(QTextTable* table)
 {
     if (!scalingPass) {
+        if (cellsAligned && document->pageSize().height() > 0 && table->rows() > 0)
+            alignCellsInPlace(table);
         placePageBreaks(table);
         return;
     }
@@ -613,28 +945,32 @@ void JorvDocPrinter::image(const QTextImageFormat& format)
 }
 
 // Tables start on a new page rather than in the last tenth of one or with
-// fewer than three rows on it; a longer table breaks at the start of a row,
-// so that no row is cut across two pages unless it is taller than a page.
-// Each break moves what follows it, so the walk that places them reads where
-// the table's children lie anew after each one. Laying a long table out anew
-// costs as much as the whole table, and each time the layout also runs on
-// into the tables after it. So the walk runs on a model of how the document's
-// layout pages the table (PagedTable), when the model puts every block where
-// the layout does; its breaks are then set in one edit, and the layout they
-// give is checked against the model once more. Where the model does not
-// hold, the breaks are set one at a time in the document itself.
+// fewer than three rows on it, with their heading; a longer table breaks at
+// the start of a row, so that no row is cut across two pages unless it is
+// taller than a page. Each break moves what follows it, so the walk that
+// places them reads where the table's children lie anew after each one.
+// Laying a long table out anew costs as much as the whole table, and each
+// time the layout also runs on into the tables after it. So the walk runs on
+// a model of how the document's layout pages the table (PagedTable), when
+// the model puts every block where the layout does; its breaks are then set
+// in one edit, and the layout they give is checked against the model once
+// more. Where the model does not hold, the breaks are set one at a time in
+// the document itself.
 void JorvDocPrinter::placePageBreaks(QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     if (pageHeight <= 0 || table->rows() == 0)
         return;
+    ++tablesPlaced;
     QVector<TableChild> children;
     for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
         const QTextBlock block = it.currentBlock();
         children.append({frame, block, table->cellAt(frame ? frame->firstPosition() : block.position()).row()});
     }
+    if (children.isEmpty())
+        return;
     // Laid out as far as the table's end.
     layout->blockBoundingRect(document->findBlock(table->lastPosition()));
 
@@ -642,13 +978,36 @@ void JorvDocPrinter::placePageBreaks(QTextTable* table)
     if (model.read(table) && model.matches(layout)) {
         ModelledPages pages(table, model);
         const QVector<QByteArray> lines = placeTableBreaks(table, children, pageHeight, pages);
-        if (pages.setInDocument(layout)) {
+        pages.setInDocument();
+        if (!pages.edited() || modelledBreaksStand(table, model.matches(layout))) {
             for (const QByteArray& line : lines)
                 qDebug("%s", line.constData());
             return;
         }
+        pages.restore();
+        ++tablesNotAsModelled;
+    } else {
+        ++tablesNotModelled;
     }
     LaidOutPages pages(table);
     for (const QByteArray& line : placeTableBreaks(table, children, pageHeight, pages))
         qDebug("%s", line.constData());
+}
+
+bool JorvDocPrinter::modelledBreaksStand(QTextTable*, bool laidOutAsModelled)
+{
+    return laidOutAsModelled;
+}
+
+// Placing the breaks one at a time takes some ten times as long: the log
+// says which print did so, and why.
+void JorvDocPrinter::logPlacedOneAtATime() const
+{
+    if (tablesNotModelled + tablesNotAsModelled == 0)
+        return;
+    qInfo("JorvDocPrinter: page breaks of %d of %d tables of \"%s\" placed one at a time, which takes longer: "
+          "%d tables not plain (cells spanning rows, tables or frames in cells), %d laid out otherwise than "
+          "modelled",
+          tablesNotModelled + tablesNotAsModelled, tablesPlaced, qPrintable(documentName(bodyCopy.get())),
+          tablesNotModelled, tablesNotAsModelled);
 }

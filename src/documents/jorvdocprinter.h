@@ -1,7 +1,10 @@
 // Prints a rich-text document page by page: page header on top, footer with
 // date, footer text and page number at the bottom, at least 10 mm from every
 // paper edge, scaled from screen units to the device's resolution, with page
-// breaks that keep tables together.
+// breaks that keep tables together and a table's heading with its table. The
+// pages end with the last one that shows something of the body. A print
+// whose tables' breaks had to be placed one at a time (the slow way) says so
+// in the log, naming the document.
 #pragma once
 
 #include "jorvdocwriter.h"
@@ -46,6 +49,15 @@ protected:
     std::unique_ptr<QTextDocument> footerDocument;
     bool scalingPass = false;
 
+    // Places the page breaks of a table in the page-break pass; its cells
+    // are in place in their rows by then.
+    virtual void placePageBreaks(QTextTable* table);
+    // Whether the breaks found on the model of a table's pages stand, once
+    // set: laidOutAsModelled tells whether the layout put every block of the
+    // table where the model did. When not, the breaks are taken back and
+    // placed one at a time.
+    virtual bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled);
+
 private:
     struct ImageChange
     {
@@ -56,9 +68,16 @@ private:
 
     void releaseDocuments();
     void scaleDocument(QTextDocument* doc);
-    void placePageBreaks(QTextTable* table);
     void paintPages(QPagedPaintDevice* device, int firstPage, int lastPage);
+    void logPlacedOneAtATime() const;
 
     int imageSearchFrom = 0;
     QVector<ImageChange> imageChanges;
+    bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
+    // The tables of this print, and those whose breaks were placed one at a
+    // time: the model of their pages does not follow them, or the layout did
+    // not put them where the model did.
+    int tablesPlaced = 0;
+    int tablesNotModelled = 0;
+    int tablesNotAsModelled = 0;
 };

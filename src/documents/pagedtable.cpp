@@ -58,6 +58,46 @@ qint64 cellEdgePadding(const QTextTableCell& cell, qint64 tablePadding, QTextFor
 
 } // namespace
 
+// The lines of a block as the layout advances over them.
+QVector<PagedTable::Line> PagedTable::linesOf(const QTextBlock& block)
+{
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    const QTextLayout* lines = block.layout();
+    const auto heightType = QTextBlockFormat::LineHeightTypes(blockFormat.lineHeightType());
+    QVector<Line> result;
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
+        Line l;
+        const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
+        l.height = toFixed(blockFormat.lineHeight(raw, 1));
+        l.bottom = toFixed(blockFormat.lineHeight(line.height(), 1));
+        if (heightType == QTextBlockFormat::FixedHeight || heightType == QTextBlockFormat::MinimumHeight) {
+            l.breakHeight = l.bottom;
+            l.adjustment = heightType == QTextBlockFormat::FixedHeight
+                               ? toFixed(line.ascent() + std::max(line.leading(), qreal(0))) - l.height * 4 / 5
+                               : toFixed(line.height()) - l.height;
+        } else {
+            l.breakHeight = toFixed(line.height());
+            l.adjustment = 0;
+        }
+        l.extent = toFixed(line.height());
+        result.append(l);
+    }
+    return result;
+}
+
+// How far the layout goes down over a block's lines on a page of their own.
+qint64 PagedTable::heightOf(const QVector<Line>& lines)
+{
+    qint64 y = 0;
+    qint64 bottom = 0;
+    for (const Line& line : lines) {
+        bottom = y + line.bottom;
+        y += line.height;
+    }
+    return std::max(y, bottom);
+}
+
 bool PagedTable::read(QTextTable* table)
 {
     QTextDocument* document = table->document();
@@ -117,25 +157,7 @@ bool PagedTable::read(QTextTable* table)
                 entry.bottomMargin = toFixed(blockFormat.bottomMargin());
                 entry.breakBefore = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
                 entry.breakAfter = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
-                const auto heightType = QTextBlockFormat::LineHeightTypes(blockFormat.lineHeightType());
-                for (int i = 0; i < lines->lineCount(); ++i) {
-                    const QTextLine line = lines->lineAt(i);
-                    Line l;
-                    const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
-                    l.height = toFixed(blockFormat.lineHeight(raw, 1));
-                    l.bottom = toFixed(blockFormat.lineHeight(line.height(), 1));
-                    if (heightType == QTextBlockFormat::FixedHeight || heightType == QTextBlockFormat::MinimumHeight) {
-                        l.breakHeight = l.bottom;
-                        l.adjustment = heightType == QTextBlockFormat::FixedHeight
-                                           ? toFixed(line.ascent() + std::max(line.leading(), qreal(0))) - l.height * 4 / 5
-                                           : toFixed(line.height()) - l.height;
-                    } else {
-                        l.breakHeight = toFixed(line.height());
-                        l.adjustment = 0;
-                    }
-                    l.extent = toFixed(line.height());
-                    entry.lines.append(l);
-                }
+                entry.lines = linesOf(block);
                 blockAt.insert(entry.position, {cells.size(), cell.blocks.size()});
                 cell.blocks.append(entry);
             }
@@ -147,10 +169,15 @@ bool PagedTable::read(QTextTable* table)
     if (cells.isEmpty())
         return false;
 
-    // The table's top from where the layout put the first cell's text.
-    const Cell& first = cells.constFirst();
-    const qreal firstTop = layout->blockBoundingRect(document->findBlock(first.blocks.constFirst().position)).top();
-    tableY = toFixed(firstTop) - firstRowOffset - first.topPadding;
+    // The table's top from where the layout put the text of the first row's
+    // cells: a cell aligned in the middle or at the bottom lies lower than
+    // its row, the highest one at the row's top.
+    for (int i = 0; i < cells.size() && cells.at(i).row == 0; ++i) {
+        const Cell& cell = cells.at(i);
+        const QTextBlock first = document->findBlock(cell.blocks.constFirst().position);
+        const qint64 top = toFixed(layout->blockBoundingRect(first).top()) - firstRowOffset - cell.topPadding;
+        tableY = i == 0 ? top : std::min(tableY, top);
+    }
     layOut();
     return true;
 }
@@ -177,13 +204,43 @@ void PagedTable::moveToNextPage()
     }
 }
 
-void PagedTable::breakAfter(const QTextBlock& block)
+void PagedTable::moveToNextPage(const QTextBlock& heading)
+{
+    // The heading starts the next page below the root frame's margin and its
+    // own top margin (or the bottom margin of the paragraph before it, if
+    // larger); the table starts right below the heading, where the layout
+    // had it before unless it had moved the table on to the next page. A
+    // heading that ran over a page end takes the height of its lines.
+    const QTextBlockFormat format = heading.blockFormat();
+    const QTextBlock previous = heading.previous();
+    const qint64 margin =
+        previous.isValid() ? toFixed(std::max(format.topMargin(), previous.blockFormat().bottomMargin())) : 0;
+    const QRectF place = heading.document()->documentLayout()->blockBoundingRect(heading);
+    const qint64 headingTop = toFixed(place.top());
+    qint64 height = toFixed(place.height());
+    if (layoutPage(headingTop, pageHeight) != layoutPage(headingTop + height, pageHeight))
+        height = heightOf(linesOf(heading));
+    const int page = layoutPage(headingTop - margin, pageHeight);
+    moveTo(qint64(page + 1) * pageHeight + rootTopMargin + margin + height);
+}
+
+void PagedTable::moveTo(qint64 top)
+{
+    tableY = top;
+    layOut();
+}
+
+bool PagedTable::breakAfter(const QTextBlock& block, bool set)
 {
     const auto at = blockAt.constFind(block.position());
     if (at == blockAt.constEnd())
-        return;
-    cells[at->first].blocks[at->second].breakAfter = true;
+        return false;
+    bool& flag = cells[at->first].blocks[at->second].breakAfter;
+    if (flag == set)
+        return false;
+    flag = set;
     layOut();
+    return true;
 }
 
 bool PagedTable::matches(QAbstractTextDocumentLayout* layout) const

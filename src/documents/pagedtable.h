@@ -36,9 +36,16 @@ public:
     // The table moved to the next page by a page break before it (in the
     // table's format or after the paragraph before it).
     void moveToNextPage();
+    // The table moved to the next page with its heading, the paragraph
+    // right before it, by a page break before the heading.
+    void moveToNextPage(const QTextBlock& heading);
+    // The table's top in the document (in the layout's 64ths), and the table
+    // put back there.
+    qint64 top() const { return tableY; }
+    void moveTo(qint64 top);
     // The page-break policy always-after added to the block, which lies in
-    // the table.
-    void breakAfter(const QTextBlock& block);
+    // the table, or taken away; whether that changed the block.
+    bool breakAfter(const QTextBlock& block, bool set);
 
     // Whether every block of the table and its lines lie in the layout where
     // the model puts them.
@@ -80,6 +87,8 @@ private:
         QVector<Block> blocks;
     };
 
+    static QVector<Line> linesOf(const QTextBlock& block);
+    static qint64 heightOf(const QVector<Line>& lines);
     void layOut();
     qint64 layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTop);
 

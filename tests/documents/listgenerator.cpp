@@ -240,7 +240,10 @@ GeneratedList generatedListLike(quint32 seed)
         for (int r = 0; r < rows; ++r) {
             html += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c) {
-                html += QStringLiteral("<td valign=\"%1\">").arg(chance(rng, 80) ? "top" : "middle");
+                // Cells aligned in the middle or at the bottom, as the office
+                // writes cup standings heads, medal tables and list heads.
+                const int align = between(rng, 1, 100);
+                html += QStringLiteral("<td valign=\"%1\">").arg(align <= 75 ? "top" : align <= 90 ? "middle" : "bottom");
                 html += QStringLiteral("T%1R%2C%3 ").arg(t).arg(r).arg(c) + phrase(rng, between(rng, 0, 3));
                 if (chance(rng, tallRows)) {
                     const int lines = between(rng, 1, 6);
@@ -252,9 +255,11 @@ GeneratedList generatedListLike(quint32 seed)
             html += QStringLiteral("</tr>\n");
         }
         html += QStringLiteral("</table>");
+        // Text or an empty paragraph after the table, also after the last.
         switch (between(rng, 0, 3)) {
         case 0: html += QStringLiteral("<br>\n"); break;
         case 1: html += QStringLiteral("<p>") + phrase(rng, between(rng, 1, 12)) + QStringLiteral("</p>"); break;
+        case 2: html += QStringLiteral("<p></p>"); break;
         default: break;
         }
     }

@@ -1,9 +1,10 @@
 // Seeded documents for the printer's tests: results lists as the office
 // writes them (disciplines of singles, pairs and teams, starters out of
 // competition, the jury at the end) and list-like documents (tables of one
-// to ninety rows with lines and paragraphs in their cells, text between the
-// tables), each with the paper, orientation, font size and page header it is
-// printed with. The same seed always gives the same document.
+// to ninety rows with lines and paragraphs in their cells aligned at the top,
+// in the middle or at the bottom, headings, text and empty paragraphs before
+// and after the tables), each with the paper, orientation, font size and
+// page header it is printed with. The same seed always gives the same document.
 #pragma once
 
 #include <QPageLayout>

@@ -104,16 +104,21 @@ QString rowText(const char* prefix, int row)
     return QStringLiteral("%1%2").arg(prefix).arg(row, 2, 10, QChar('0'));
 }
 
-// A first line, then a paragraph whose top margin puts what follows it lower
-// by that much.
-void addSpacer(QTextDocument& doc, qreal height)
+// A first line, then a paragraph of four lines (more than a heading has)
+// whose top margin puts what follows it lower by that much; with a heading,
+// a line "Heading" below.
+void addSpacer(QTextDocument& doc, qreal height, bool heading = false)
 {
     QTextCursor cursor(&doc);
     cursor.insertText("start");
     QTextBlockFormat format;
     format.setTopMargin(height);
     cursor.insertBlock(format);
-    cursor.insertText("spacer");
+    cursor.insertText(QStringLiteral("spacer") + QString(3, QChar::LineSeparator));
+    if (heading) {
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText("Heading");
+    }
 }
 
 // A table with a header row; row r shows "Tr" and "Xr" (two digits) in its
@@ -163,19 +168,6 @@ QRectF childPlace(QAbstractTextDocumentLayout* layout, const QTextFrame::iterato
                                 : linesPlace(layout, child.currentBlock());
 }
 
-// Where a table lies, from the blocks of its first and last row.
-QRectF tablePlace(QTextDocument* document, QTextTable* table)
-{
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const qreal top = linesPlace(layout, table->cellAt(0, 0).firstCursorPosition().block()).top();
-    qreal bottom = top;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
-        bottom = std::max(bottom, linesPlace(layout, last).bottom());
-    }
-    return QRectF(0, top, 0, bottom - top);
-}
-
 int lastPage(const QRectF& place, qreal pageHeight)
 {
     return int((place.bottom() - 0.01) / pageHeight);
@@ -207,6 +199,67 @@ QRectF rowPlace(QAbstractTextDocumentLayout* layout, const QVector<QTextFrame::i
     return QRectF(0, top, 0, bottom - top);
 }
 
+bool onOnePage(const QRectF& place, qreal pageHeight)
+{
+    return int(place.top() / pageHeight) == lastPage(place, pageHeight);
+}
+
+// Where a table lies, from the top of its first row (the highest of the
+// lines of the row's cells, whatever their alignment) to the blocks of its
+// last row.
+QRectF tablePlace(QTextDocument* document, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal top = rowPlace(layout, rowChildren(table, 0)).top();
+    qreal bottom = top;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
+        bottom = std::max(bottom, linesPlace(layout, last).bottom());
+    }
+    return QRectF(0, top, 0, bottom - top);
+}
+
+qreal topPadding(QTextTable* table, const QTextTableCell& cell)
+{
+    const QTextCharFormat format = cell.format();
+    return format.hasProperty(QTextFormat::TableCellTopPadding) ? format.doubleProperty(QTextFormat::TableCellTopPadding)
+                                                                 : table->format().cellPadding();
+}
+
+// A paragraph that shows nothing on the page.
+bool showsNothing(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return block.text().trimmed().isEmpty() && !format.hasProperty(QTextFormat::BackgroundBrush)
+           && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
+// The heading of a table: the paragraph right before a table of the body's
+// own flow, when it shows something in no more than three lines and follows
+// another paragraph of that flow.
+QTextBlock headingOf(QTextDocument* document, QTextTable* table)
+{
+    const QTextBlock before = document->findBlock(table->firstPosition()).previous();
+    if (table->parentFrame() != document->rootFrame() || !before.isValid()
+        || document->frameAt(before.position()) != document->rootFrame() || showsNothing(before)
+        || before.layout()->lineCount() > 3 || !before.previous().isValid()
+        || document->frameAt(before.previous().position()) != document->rootFrame())
+        return QTextBlock();
+    return before;
+}
+
+// Whether a paragraph above the block shows something on the page of top.
+bool textAboveOnPage(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
+{
+    for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
+        if (lastPage(linesPlace(layout, above), pageHeight) < int(top / pageHeight))
+            return false;
+        if (!showsNothing(above))
+            return true;
+    }
+    return false;
+}
+
 // One break, as an edit of its own. The edit marks the rest of the document
 // changed: otherwise the layout moves the paragraphs after the table, which
 // it had not laid out yet, without laying out their lines.
@@ -219,29 +272,63 @@ void editBreak(QTextDocument* document, int from, const std::function<void()>& c
     edit.endEditBlock();
 }
 
-void addBreakAfter(QTextDocument* document, const QTextBlock& block)
+// The page breaks of one table, set one at a time; the last can be taken back.
+class OneBreakAtATime
 {
-    editBreak(document, block.position(), [&block] {
-        QTextBlockFormat format = block.blockFormat();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-        QTextCursor(block).setBlockFormat(format);
-    });
-}
+public:
+    OneBreakAtATime(QTextDocument* document, QTextTable* table) : document(document), table(table) {}
 
-void addBreakBefore(QTextDocument* document, QTextTable* table)
+    void breakBlock(const QTextBlock& block, QTextFormat::PageBreakFlag flag)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        QTextBlockFormat changed = format;
+        changed.setPageBreakPolicy(format.pageBreakPolicy() | flag);
+        setBlock(block, changed);
+        takeBackLast = [this, block, format] { setBlock(block, format); };
+    }
+    void breakBeforeTable()
+    {
+        const QTextTableFormat format = table->format();
+        QTextTableFormat changed = format;
+        changed.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        setTable(changed);
+        takeBackLast = [this, format] { setTable(format); };
+    }
+    void takeBack() { takeBackLast(); }
+
+private:
+    void setBlock(const QTextBlock& block, const QTextBlockFormat& format)
+    {
+        editBreak(document, block.position(), [&] { QTextCursor(block).setBlockFormat(format); });
+    }
+    void setTable(const QTextTableFormat& format)
+    {
+        editBreak(document, table->firstPosition() - 1, [&] { table->setFormat(format); });
+    }
+
+    QTextDocument* document;
+    QTextTable* table;
+    std::function<void()> takeBackLast;
+};
+
+void logBreakInside(QAbstractTextDocumentLayout* layout, const QTextFrame::iterator& at, qreal pageHeight, int row)
 {
-    editBreak(document, table->firstPosition() - 1, [table] {
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
-    });
+    const QRectF rect = childPlace(layout, at);
+    if (at.currentFrame())
+        qDebug("is a frame");
+    qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
+           rect.top() / pageHeight, rect.bottom(), rect.bottom() / pageHeight, rect.bottom(),
+           int(rect.top() / pageHeight), row);
 }
 
 // The page breaks of a table one at a time, the document's layout read anew
 // after every single break. A table starts on a new page when less than a
 // tenth of the page is left or a page ends in its first three rows; a later
 // row that runs over a page end, or whose cells lie on two pages, starts a
-// page, as does one of the first three once the table starts a page.
+// page, as does one of the first three once the table starts a page. The
+// heading goes with its table, and to it when it ends a page that its table
+// does not start on. Nothing moves that starts its page already, and a break
+// after which the row still runs over a page end is taken back.
 void placeOneAtATime(QTextDocument* document, QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -250,14 +337,40 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
         return;
     const QRectF box = tablePlace(document, table);
     const int topPage = int(box.top() / pageHeight);
-    if (topPage == int((box.top() + box.height()) / pageHeight))
+    const QTextBlock heading = headingOf(document, table);
+    const qreal headingTop = heading.isValid() ? linesPlace(layout, heading).top() : box.top();
+    if (int(headingTop / pageHeight) == topPage && topPage == int((box.top() + box.height()) / pageHeight))
         return;
-    bool movedWhole = false;
-    if (((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
-        addBreakBefore(document, table);
-        movedWhole = true;
-    }
     const QTextBlock before = document->findBlock(table->firstPosition()).previous();
+    OneBreakAtATime breaks(document, table);
+    // The layout hides an empty paragraph right before a table in the
+    // table's border and leaves out its break.
+    const QTextBlockFormat beforeFormat = before.blockFormat();
+    const bool beforeHidden = before.isValid() && before.length() == 1 && before.position() + 1 == table->firstPosition()
+                              && !beforeFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+                              && !beforeFormat.hasProperty(QTextFormat::BackgroundBrush);
+    const auto moveTable = [&](bool byTableFormat) {
+        if (heading.isValid())
+            breaks.breakBlock(heading, QTextFormat::PageBreak_AlwaysBefore);
+        else if (byTableFormat || beforeHidden)
+            breaks.breakBeforeTable();
+        else
+            breaks.breakBlock(before, QTextFormat::PageBreak_AlwaysAfter);
+    };
+    bool stays = !textAboveOnPage(layout, heading.isValid() ? heading : table->cellAt(0, 0).firstCursorPosition().block(),
+                                  headingTop, pageHeight);
+    if (!stays && int(headingTop / pageHeight) < topPage) {
+        qDebug("move heading to its table");
+        stays = true;
+        breaks.breakBlock(heading, QTextFormat::PageBreak_AlwaysBefore);
+        if (int(tablePlace(document, table).top() / pageHeight) != int(headingTop / pageHeight) + 1) {
+            qDebug("heading stays: its table starts a page later");
+            breaks.takeBack();
+        }
+    } else if (!stays && ((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
+        moveTable(true);
+        stays = true;
+    }
     int page = int(tablePlace(document, table).top() / pageHeight);
     for (int row = 0; row < table->rows(); ++row) {
         const QVector<QTextFrame::iterator> children = rowChildren(table, row);
@@ -268,9 +381,9 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
         if (lastPage(place, pageHeight) <= page)
             continue;
         const bool rowMoved = rowTop > page && rowTop == lastPage(place, pageHeight);
-        const bool moveTable = row <= 2 && !movedWhole && before.isValid();
+        const bool tableMoves = row <= 2 && !stays;
         page = rowTop;
-        if (!rowMoved || moveTable) {
+        if (!rowMoved || tableMoves) {
             QTextFrame::iterator at = children.last();
             for (const QTextFrame::iterator& child : children) {
                 if (lastPage(childPlace(layout, child), pageHeight) > rowTop) {
@@ -278,27 +391,34 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
                     break;
                 }
             }
-            const QRectF rect = childPlace(layout, at);
-            if (at.currentFrame())
-                qDebug("is a frame");
-            qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
-                   rect.top() / pageHeight, rect.bottom(), rect.bottom() / pageHeight, rect.bottom(),
-                   int(rect.top() / pageHeight), row);
-            if (moveTable) {
+            logBreakInside(layout, at, pageHeight, row);
+            bool whole = false;
+            if (tableMoves) {
                 qDebug("insert pagebreak before table");
-                // The layout hides an empty paragraph right before a table in
-                // the table's border and leaves out its break.
-                const QTextBlockFormat format = before.blockFormat();
-                if (before.length() == 1 && before.position() + 1 == table->firstPosition()
-                    && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
-                    && !format.hasProperty(QTextFormat::BackgroundBrush))
-                    addBreakBefore(document, table);
-                else
-                    addBreakAfter(document, before);
-                movedWhole = true;
-            } else if (row > 0) {
+                stays = true;
+                moveTable(false);
+                whole = onOnePage(rowPlace(layout, children), pageHeight);
+                if (!whole) {
+                    qDebug("table stays: its row runs over the page end all the same");
+                    breaks.takeBack();
+                }
+            }
+            // No page ends with the header rows, which the layout repeats.
+            if (!whole && !rowMoved && row > table->format().headerRowCount()) {
                 qDebug("add pagebreak to block");
-                addBreakAfter(document, table->cellAt(row - 1, 0).lastCursorPosition().block());
+                // In the cell with the least padding above its text.
+                QTextTableCell end = table->cellAt(row - 1, 0);
+                for (int column = 1; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row - 1, column);
+                    if (cell.row() == row - 1 && cell.column() == column && cell.rowSpan() == 1
+                        && topPadding(table, cell) < topPadding(table, end))
+                        end = cell;
+                }
+                breaks.breakBlock(end.lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
+                if (!onOnePage(rowPlace(layout, children), pageHeight)) {
+                    qDebug("row taller than a page: no break");
+                    breaks.takeBack();
+                }
             }
             place = rowPlace(layout, children);
         }
@@ -313,6 +433,14 @@ void listTables(QTextFrame* frame, QList<QTextTable*>& tables)
             tables << table;
         listTables(child, tables);
     }
+}
+
+// The tables of a document, those in tables too, in order.
+QList<QTextTable*> tablesOf(QTextDocument* document)
+{
+    QList<QTextTable*> tables;
+    listTables(document->rootFrame(), tables);
+    return tables;
 }
 
 // The height of a row's content on a page of its own: its tallest cell's
@@ -344,9 +472,7 @@ QStringList cutRows(QTextDocument* document)
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     QStringList cut;
-    QList<QTextTable*> tables;
-    listTables(document->rootFrame(), tables);
-    for (QTextTable* table : qAsConst(tables)) {
+    for (QTextTable* table : tablesOf(document)) {
         for (int row = 0; row < table->rows(); ++row) {
             const QVector<QTextFrame::iterator> children = rowChildren(table, row);
             if (children.isEmpty())
@@ -358,6 +484,23 @@ QStringList cutRows(QTextDocument* document)
         }
     }
     return cut;
+}
+
+// The headings that stand on an earlier page than the first row of their
+// table.
+QStringList headingsAlone(QTextDocument* document)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    QStringList alone;
+    for (QTextTable* table : tablesOf(document)) {
+        const QTextBlock heading = headingOf(document, table);
+        if (heading.isValid()
+            && int(linesPlace(layout, heading).top() / pageHeight)
+                   < int(rowPlace(layout, rowChildren(table, 0)).top() / pageHeight))
+            alone << heading.text().simplified();
+    }
+    return alone;
 }
 
 // Where the lines of every block lie, the document laid out to its end.
@@ -391,7 +534,9 @@ public:
     QVector<qreal> places;     // top and height of the lines of every block
     QVector<qreal> freshPlaces;  // the same of the fresh copy
     QStringList cut;           // rows cut across pages that fit on one (not one at a time)
+    QStringList alone;         // headings on an earlier page than their table
     int withoutLines = 0;      // visible blocks the layout gave no line
+    int notAsModelled = 0;     // tables whose breaks the layout did not put where the model did
 
 protected:
     bool begin() override
@@ -402,12 +547,12 @@ protected:
         }
         return JorvDocPrinter::begin();
     }
-    void tableBegin(QTextTable* table) override
+    void placePageBreaks(QTextTable* table) override
     {
-        if (!scalingPass && oneAtATime)
+        if (oneAtATime)
             placeOneAtATime(document, table);
         else
-            JorvDocPrinter::tableBegin(table);
+            JorvDocPrinter::placePageBreaks(table);
     }
     bool end() override
     {
@@ -416,14 +561,13 @@ protected:
                 if (const int policy = block.blockFormat().pageBreakPolicy())
                     breaks << QStringLiteral("block %1 %2").arg(block.position()).arg(policy);
             }
-            QList<QTextTable*> tables;
-            listTables(document->rootFrame(), tables);
-            for (QTextTable* table : qAsConst(tables)) {
+            for (QTextTable* table : tablesOf(document)) {
                 if (const int policy = table->format().pageBreakPolicy())
                     breaks << QStringLiteral("table %1 %2").arg(table->firstPosition()).arg(policy);
             }
             for (const QString& line : log->lines(QtDebugMsg)) {
-                if (line.startsWith("break inside") || line.contains("pagebreak") || line == "is a frame")
+                if (line.startsWith("break inside") || line.contains("pagebreak") || line == "is a frame"
+                    || line.contains("heading") || line.startsWith("row taller") || line.startsWith("table stays"))
                     lines << line;
             }
             log.reset();
@@ -431,6 +575,7 @@ protected:
             pages = document->pageCount();
             if (!oneAtATime)
                 cut = cutRows(document);
+            alone = headingsAlone(document);
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
             if (layOutAnew) {
@@ -440,6 +585,11 @@ protected:
             }
         }
         return JorvDocPrinter::end();
+    }
+    bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled) override
+    {
+        notAsModelled += laidOutAsModelled ? 0 : 1;
+        return JorvDocPrinter::modelledBreaksStand(table, laidOutAsModelled);
     }
 
 private:
@@ -472,18 +622,44 @@ QStringList missingWords(const QString& text, const QString& printed)
     return missing;
 }
 
-// What the body put on the pages: on each page what was drawn after its
-// page number.
+// What the body put on the page: what was drawn after its page number.
+QString printedBody(const PageRecorder& recorder, int page)
+{
+    const QStringList texts = recorder.texts(page);
+    const int number = texts.indexOf(QStringLiteral("%1 / %2").arg(page + 1).arg(recorder.pages.size()));
+    return texts.mid(number + 1).join(QLatin1Char(' '));
+}
+
+// What the body put on the pages.
 QString printedBody(const PageRecorder& recorder)
 {
     QString text;
-    const int pages = recorder.pages.size();
-    for (int page = 0; page < pages; ++page) {
-        const QStringList texts = recorder.texts(page);
-        const int number = texts.indexOf(QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
-        text += texts.mid(number + 1).join(QLatin1Char(' ')) + QLatin1Char(' ');
-    }
+    for (int page = 0; page < recorder.pages.size(); ++page)
+        text += printedBody(recorder, page) + QLatin1Char(' ');
     return text;
+}
+
+// The pages (from 1) that show nothing of the body or no page number "n / N"
+// of the pages printed.
+QList<int> pagesWithoutBody(const PageRecorder& recorder)
+{
+    QList<int> empty;
+    for (int page = 0; page < recorder.pages.size(); ++page) {
+        if (!recorder.texts(page).contains(QStringLiteral("%1 / %2").arg(page + 1).arg(recorder.pages.size()))
+            || printedBody(recorder, page).trimmed().isEmpty())
+            empty << page + 1;
+    }
+    return empty;
+}
+
+// The HTML as the body, printed on the paper without a header, its debug
+// lines kept out of the test's output.
+void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
+{
+    body.setHtml(html);
+    recorder.setPageSize(QPageSize(paper));
+    DebugLog quiet;
+    JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
 }
 
 // A results list of minStarters to maxStarters starters or a list-like
@@ -692,6 +868,13 @@ private slots:
     void smallerCellAtThePageEnd();
     void bodyAsItWas_data();
     void bodyAsItWas();
+    void rowTallerThanAPage_data();
+    void rowTallerThanAPage();
+    void alignedCellsInAStraddlingRow_data();
+    void alignedCellsInAStraddlingRow();
+    void closingEmptyParagraph_data();
+    void closingEmptyParagraph();
+    void breaksPlacedOneAtATimeWhereTheModelFails();
 };
 
 void TestJorvDocPrinter::onePage()
@@ -1018,12 +1201,16 @@ void TestJorvDocPrinter::pageBreaks_data()
     QTest::addColumn<int>("boundaryRow");  // the row the page end falls in; -1: the table starts in the last tenth
     QTest::addColumn<int>("lines");        // of each row
     QTest::addColumn<bool>("startsNewPage");
-    QTest::newRow("last tenth of the page") << -1 << 1 << true;
-    QTest::newRow("boundary in row 1") << 1 << 8 << true;
-    QTest::newRow("boundary in row 2") << 2 << 8 << true;
-    QTest::newRow("boundary in row 3") << 3 << 8 << false;
-    QTest::newRow("boundary in row 5") << 5 << 8 << false;
-    QTest::newRow("boundary in a later one-line row") << 30 << 1 << false;
+    QTest::addColumn<bool>("heading");     // a line right before the table
+    QTest::newRow("last tenth of the page") << -1 << 1 << true << false;
+    QTest::newRow("boundary in row 1") << 1 << 8 << true << false;
+    QTest::newRow("boundary in row 2") << 2 << 8 << true << false;
+    QTest::newRow("boundary in row 3") << 3 << 8 << false << false;
+    QTest::newRow("boundary in row 5") << 5 << 8 << false << false;
+    QTest::newRow("boundary in a later one-line row") << 30 << 1 << false << false;
+    QTest::newRow("last tenth, with a heading") << -1 << 1 << true << true;
+    QTest::newRow("boundary in row 2, with a heading") << 2 << 8 << true << true;
+    QTest::newRow("boundary in row 3, with a heading") << 3 << 8 << false << true;
 }
 
 void TestJorvDocPrinter::pageBreaks()
@@ -1031,12 +1218,13 @@ void TestJorvDocPrinter::pageBreaks()
     QFETCH(int, boundaryRow);
     QFETCH(int, lines);
     QFETCH(bool, startsNewPage);
+    QFETCH(bool, heading);
     const int rows = lines == 1 ? 40 : 7;
 
     // A first print finds the places of the table and its rows without a
     // spacer; the spacer then moves the page end to where the case wants it.
     QTextDocument probe;
-    addSpacer(probe, 0);
+    addSpacer(probe, 0, heading);
     addTable(probe, rows, lines);
     PageRecorder probeRecorder;
     ProbingPrinter probing;
@@ -1055,7 +1243,7 @@ void TestJorvDocPrinter::pageBreaks()
         wantedTop = pageHeight - ((row.top + row.bottom) / 2 - tableTop);
     }
     QTextDocument body;
-    addSpacer(body, wantedTop - tableTop);
+    addSpacer(body, wantedTop - tableTop, heading);
     addTable(body, rows, lines);
     PageRecorder recorder;
     ProbingPrinter printer;
@@ -1073,6 +1261,9 @@ void TestJorvDocPrinter::pageBreaks()
         QCOMPARE(recorder.pageOf(rowText("T", boundaryRow)), 1);
         QCOMPARE(recorder.pageOf(rowText("X", boundaryRow)), 1);
     }
+    // The heading goes with its table.
+    if (heading)
+        QCOMPARE(recorder.pageOf("Heading"), recorder.pageOf("T00"));
     // No empty page; every row but the header row, which the toolkit repeats
     // on each page, printed once.
     for (int page = 0; page < recorder.pages.size(); ++page)
@@ -1157,25 +1348,40 @@ void TestJorvDocPrinter::generatedLists_data()
     QTest::addColumn<int>("count");
     // Under the sanitizers, which take some times as long, a fifth of them.
     const int share = sanitizedBuild ? 5 : 1;
-    QTest::newRow("results lists") << true << 1 << 150 / share;
-    QTest::newRow("list-like documents") << false << 1 << 75 / share;
+    int firstSeed = 1;
+    int results = 150 / share;
+    int listLike = 75 / share;
+    // A larger run on other seeds: JORV_PRINTER_SEEDS=<first seed>:<results lists>:<list-like documents>.
+    const QStringList seeds = qEnvironmentVariable("JORV_PRINTER_SEEDS").split(QLatin1Char(':'));
+    if (seeds.size() == 3) {
+        firstSeed = seeds.at(0).toInt();
+        results = seeds.at(1).toInt();
+        listLike = seeds.at(2).toInt();
+    }
+    QTest::newRow("results lists") << true << firstSeed << results;
+    QTest::newRow("list-like documents") << false << firstSeed << listLike;
 }
 
 // Results lists as the office writes them and list-like documents, made from
 // seeds, on A4 and A5 paper in both orientations, at 10 and 12 points, with
 // and without a page header: the printer places the breaks the placement one
 // at a time places, its layout is the one the document gets laid out anew,
-// no row that fits on half a page is cut across two, and every word of the
-// body is printed, in its order.
+// no row that fits on half a page is cut across two, no heading stands at
+// the foot of a page whose next page starts its table, every page shows
+// something of the body, every word of the body is printed, in its order,
+// and the breaks of every table stand as the model of its pages found them.
 void TestJorvDocPrinter::generatedLists()
 {
     QFETCH(bool, resultsLists);
     QFETCH(int, firstSeed);
     QFETCH(int, count);
-    DebugLog quiet;
     QStringList failures;
     int runOver = 0;   // documents of more than two pages
     int breaking = 0;  // documents with breaks inside their tables
+    int headings = 0;  // documents with a heading moved to the next page with its table
+    int pages = 0;
+    int words = 0;
+    auto quiet = std::make_unique<DebugLog>();
     for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
         const GeneratedList list = generated(resultsLists, seed, 1, 80);
         GeneratedDocuments documents(list);
@@ -1201,11 +1407,24 @@ void TestJorvDocPrinter::generatedLists()
             faults << QStringLiteral("breaks %1 instead of %2").arg(printer.breaks.join(','), oneAtATime.breaks.join(','));
         if (printer.lines != oneAtATime.lines)
             faults << QStringLiteral("other debug lines");
-        if (printer.pages != oneAtATime.pages || printed.pages.size() != printer.pages)
+        // The layout may end in an empty paragraph on a page of its own,
+        // which is not printed.
+        if (printer.pages != oneAtATime.pages || printed.pages.size() > printer.pages
+            || printed.pages.size() < printer.pages - 1)
             faults << QStringLiteral("%1 pages printed, %2 laid out, %3 one at a time")
                           .arg(printed.pages.size())
                           .arg(printer.pages)
                           .arg(oneAtATime.pages);
+        const QList<int> empty = pagesWithoutBody(printed);
+        if (!empty.isEmpty())
+            faults << QStringLiteral("%1 of %2 pages without body text, page %3 first")
+                          .arg(empty.size())
+                          .arg(printed.pages.size())
+                          .arg(empty.first());
+        if (!printer.alone.isEmpty())
+            faults << QStringLiteral("headings alone: ") + printer.alone.join(',');
+        if (printer.notAsModelled)
+            faults << QStringLiteral("%1 tables laid out otherwise than modelled").arg(printer.notAsModelled);
         if (printer.places != oneAtATime.places)
             faults << QStringLiteral("lines placed otherwise than one at a time");
         if (printer.layOutAnew && printer.places != printer.freshPlaces)
@@ -1221,7 +1440,16 @@ void TestJorvDocPrinter::generatedLists()
             failures << list.name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
         runOver += printer.pages > 2 ? 1 : 0;
         breaking += printer.lines.contains(QStringLiteral("add pagebreak to block")) ? 1 : 0;
+        // A break before a paragraph is one before a heading.
+        headings += printer.breaks.filter(QRegularExpression(QStringLiteral("^block \\d+ 1$"))).isEmpty() ? 0 : 1;
+        pages += printed.pages.size();
+        words += wordsOf(body.toPlainText()).size();
     }
+    quiet.reset();
+    if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
+        qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
+              "table; %d with faults",
+              count, pages, words, runOver, breaking, headings, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1282,7 +1510,8 @@ void TestJorvDocPrinter::headingsAfterTables_data()
 
 // The empty line the list puts after each table and the jury's heading with
 // the empty lines above it are printed wherever the pages end: each heading
-// stands as far below the last row above it as it does in a list of one page.
+// stands as far below the last row above it as it does in a list of one page,
+// or starts a page with the jury's names.
 void TestJorvDocPrinter::headingsAfterTables()
 {
     QFETCH(int, paper);
@@ -1308,6 +1537,7 @@ void TestJorvDocPrinter::headingsAfterTables()
         QCOMPARE(each, gap);
 
     int headings = 0;
+    int juryMoved = 0;  // lists whose jury starts a page
     for (int starters = 40; starters <= 120; starters += 5) {
         PageRecorder recorder;
         print(starters, recorder);
@@ -1315,6 +1545,10 @@ void TestJorvDocPrinter::headingsAfterTables()
         QVERIFY2(recorder.pages.size() > 1, qPrintable(name));
         QVERIFY2(recorder.pageOf(QStringLiteral("Jury")) >= 0, qPrintable(name));
         QVERIFY2(recorder.pageOf(QStringLiteral("Richterin Drei")) >= 0, qPrintable(name));
+        // The jury's heading stands on the page of the jury.
+        QVERIFY2(recorder.pageOf(QStringLiteral("Jury")) == recorder.pageOf(QStringLiteral("Richterin Eins")),
+                 qPrintable(name));
+        juryMoved += gapsAbove(recorder, QStringLiteral("Jury")).isEmpty() ? 1 : 0;
         for (qreal each : gapsAbove(recorder, QStringLiteral("Disziplin"))) {
             QVERIFY2(each == gap, qPrintable(name + QStringLiteral(": %1 instead of %2").arg(each).arg(gap)));
             ++headings;
@@ -1325,8 +1559,10 @@ void TestJorvDocPrinter::headingsAfterTables()
             ++headings;
         }
     }
-    // Most headings stand below a table on their page.
+    // Most headings stand below a table on their page; the jury's heading
+    // starts a page in some of the lists.
     QVERIFY2(headings > 17 * 2, qPrintable(QString::number(headings)));
+    QVERIFY2(juryMoved > 0, qPrintable(QString::number(juryMoved)));
 }
 
 void TestJorvDocPrinter::smallerCellAtThePageEnd_data()
@@ -1348,13 +1584,8 @@ void TestJorvDocPrinter::smallerCellAtThePageEnd()
             html += QStringLiteral("<tr><td>%1</td><td><small>%2</small></td></tr>").arg(rowText("N", r), rowText("s", r));
         html += QStringLiteral("</table>");
         QTextDocument body;
-        body.setHtml(html);
         PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        {
-            DebugLog quiet;
-            JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
-        }
+        printQuietly(body, html, QPageSize::PageSizeId(paper), recorder);
         QVERIFY(recorder.pages.size() > 1);
         for (int r = 0; r < 60; ++r) {
             QVERIFY2(recorder.pageOf(rowText("N", r)) == recorder.pageOf(rowText("s", r)),
@@ -1394,6 +1625,179 @@ void TestJorvDocPrinter::bodyAsItWas()
     QCOMPARE(body.pageSize(), pageSize);
     QCOMPARE(body.revision(), revision);
     QCOMPARE(body.findChild<QAbstractTextDocumentLayout*>() != nullptr, laidOut);
+}
+
+void TestJorvDocPrinter::rowTallerThanAPage_data()
+{
+    QTest::addColumn<QString>("before");  // the body before the table
+    QTest::addColumn<int>("tallRow");      // the row of 40 lines; the others have one
+    QTest::newRow("first table, after an empty paragraph") << "<p></p>" << 0;
+    QTest::newRow("first table, nothing before it") << "" << 0;
+    QTest::newRow("first table, after a heading") << "<p></p><p>Liste</p>" << 1;
+    QTest::newRow("later row of a table after text") << "<p>start</p><p>more</p>" << 3;
+}
+
+// A row taller than a page is split once, where the page it starts on ends:
+// its table is not moved to the next page for it, and no row break goes
+// before it; no page is left without body text.
+void TestJorvDocPrinter::rowTallerThanAPage()
+{
+    QFETCH(QString, before);
+    QFETCH(int, tallRow);
+    QString html = before + QStringLiteral("<table border=\"1\">");
+    for (int r = 0; r < 6; ++r) {
+        QString cell = rowText("R", r);
+        for (int line = 0; line < (r == tallRow ? 40 : 0); ++line)
+            cell += QStringLiteral("<br>") + rowText("L", line);
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(cell, rowText("X", r));
+    }
+    html += QStringLiteral("</table>");
+    QTextDocument body;
+    PageRecorder recorder;
+    printQuietly(body, html, QPageSize::A6, recorder);
+
+    QCOMPARE(pagesWithoutBody(recorder), QList<int>());
+    // The table stays on the first page, and its heading with it; the row
+    // starts on the page of the row before it and ends on the next page.
+    QCOMPARE(recorder.pageOf(rowText("R", 0)), 0);
+    const int start = recorder.pageOf(rowText("R", tallRow));
+    QCOMPARE(start, tallRow == 0 ? 0 : recorder.pageOf(rowText("R", tallRow - 1)));
+    QCOMPARE(recorder.pageOf(rowText("L", 39)), start + 1);
+    for (int line = 0; line < 40; ++line)
+        QVERIFY(recorder.pageOf(rowText("L", line)) >= start);
+}
+
+void TestJorvDocPrinter::alignedCellsInAStraddlingRow_data()
+{
+    QTest::addColumn<QString>("row");  // the first row: a short aligned cell beside a tall one
+    const QString cells = QStringLiteral("<%1 valign=\"%2\">Aligned</%1><%1>Tall<br>b<br>c<br>d<br>e<br>Last</%1>");
+    QTest::newRow("middle") << QStringLiteral("<tr>%1</tr>").arg(cells.arg("td", "middle"));
+    QTest::newRow("bottom") << QStringLiteral("<tr>%1</tr>").arg(cells.arg("td", "bottom"));
+    QTest::newRow("head row, middle") << QStringLiteral("<thead><tr>%1</tr></thead>").arg(cells.arg("th", "middle"));
+    QTest::newRow("head row, bottom") << QStringLiteral("<thead><tr>%1</tr></thead>").arg(cells.arg("th", "bottom"));
+}
+
+// A table whose first row holds a cell aligned in the middle or at the
+// bottom, the row running over the end of the page at every place: the
+// row's place is its top, so the row is never cut; the table moves to the
+// next page with the whole of its first row.
+void TestJorvDocPrinter::alignedCellsInAStraddlingRow()
+{
+    QFETCH(QString, row);
+    int moved = 0;
+    for (int lines = 1; lines < 40; ++lines) {
+        QString html = QStringLiteral("<p>start") + QStringLiteral("<br>line").repeated(lines)
+                       + QStringLiteral(" Zwischenstand</p><table border=\"1\">") + row;
+        for (int r = 1; r < 6; ++r)
+            html += QStringLiteral("<tr><td>%1</td><td>x</td></tr>").arg(rowText("R", r));
+        html += QStringLiteral("</table>");
+        QTextDocument body;
+        PageRecorder recorder;
+        printQuietly(body, html, QPageSize::A6, recorder);
+        const QString name = QStringLiteral("%1 lines above").arg(lines);
+        const int page = recorder.pageOf(QStringLiteral("Tall"));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Aligned")) == page, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Last")) == page, qPrintable(name));
+        QVERIFY2(missingWords(body.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        moved += page > recorder.pageOf(QStringLiteral("Zwischenstand")) ? 1 : 0;
+    }
+    // The row ran over the page end at some of the places.
+    QVERIFY(moved > 0);
+}
+
+void TestJorvDocPrinter::closingEmptyParagraph_data()
+{
+    QTest::addColumn<QString>("closing");  // after the table
+    QTest::addColumn<bool>("blank");
+    QTest::newRow("line break") << "<br>" << true;
+    QTest::newRow("empty paragraph") << "<p></p>" << true;
+    QTest::newRow("two empty paragraphs") << "<p></p><p>&nbsp;</p>" << true;
+    QTest::newRow("a paragraph with text") << "<p>Ende</p>" << false;
+}
+
+// A body ending in a paragraph that shows nothing after its last table: when
+// that paragraph falls on a page of its own, that page is not printed, and
+// the pages are numbered of the pages printed. A paragraph with text is.
+void TestJorvDocPrinter::closingEmptyParagraph()
+{
+    QFETCH(QString, closing);
+    QFETCH(bool, blank);
+    int pageLeftOut = 0;
+    for (int lines = 1; lines < 30; ++lines) {
+        QString html = QStringLiteral("<p>start") + QStringLiteral("<br>line").repeated(lines) + QStringLiteral("</p><table>");
+        for (int r = 0; r < 20; ++r)
+            html += QStringLiteral("<tr><td>%1</td></tr>").arg(rowText("R", r));
+        html += QStringLiteral("</table>") + closing;
+        QTextDocument body;
+        body.setHtml(html);
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::A6));
+        BreakRecorder printer(false);
+        printer.print(&recorder, &body, nullptr, QStringLiteral("f"));
+        const QString name = QStringLiteral("%1 lines above").arg(lines);
+        QVERIFY2(pagesWithoutBody(recorder).isEmpty(), qPrintable(name));
+        QVERIFY2(missingWords(body.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        QVERIFY2(recorder.pages.size() == printer.pages - (blank && printer.pages > 1 ? 1 : 0)
+                     || recorder.pages.size() == printer.pages,
+                 qPrintable(name));
+        pageLeftOut += recorder.pages.size() < printer.pages ? 1 : 0;
+    }
+    // Where the paragraph shows nothing, it fell on a page of its own at
+    // some of the places.
+    QCOMPARE(pageLeftOut > 0, blank);
+}
+
+// The breaks of a table found on the model are taken back when the layout
+// does not put the table where the model does, and placed one at a time:
+// the pages are those of the placement one at a time, and the log names
+// the print that took the slow way.
+void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
+{
+    class FallingBack : public BreakRecorder
+    {
+    public:
+        FallingBack() : BreakRecorder(false) {}
+        int refused = 0;
+
+    protected:
+        bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled) override
+        {
+            if (refused == 0 && laidOutAsModelled && table->rows() > 60) {
+                ++refused;
+                return false;
+            }
+            return BreakRecorder::modelledBreaksStand(table, laidOutAsModelled);
+        }
+    };
+    QTextDocument body;
+    listTables(body);
+    body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ergebnisliste Pokal"));
+
+    PageRecorder before;
+    before.setPageSize(QPageSize(QPageSize::A5));
+    BreakRecorder oneAtATime(true);
+    oneAtATime.print(&before, &body, nullptr, "f");
+    PageRecorder now;
+    now.setPageSize(QPageSize(QPageSize::A5));
+    FallingBack printer;
+    printer.layOutAnew = true;
+    DebugLog log;
+    printer.print(&now, &body, nullptr, "f");
+
+    QCOMPARE(printer.refused, 1);
+    QCOMPARE(printer.breaks, oneAtATime.breaks);
+    QCOMPARE(printer.lines, oneAtATime.lines);
+    QCOMPARE(printer.places, oneAtATime.places);
+    QCOMPARE(printer.places, printer.freshPlaces);
+    QCOMPARE(now.pages.size(), before.pages.size());
+    for (int page = 0; page < before.pages.size(); ++page)
+        QCOMPARE(now.texts(page), before.texts(page));
+    const QStringList said = log.lines(QtInfoMsg);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("\"Ergebnisliste Pokal\""))
+                 && said.first().contains(QStringLiteral("1 of 7 tables"))
+                 && said.first().contains(QStringLiteral("1 laid out otherwise than modelled")),
+             qPrintable(said.first()));
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)

@@ -411,6 +411,7 @@ DebugLog::DebugLog()
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     previous = qInstallMessageHandler(record);
+    outer = current;
     current = this;
 }
 
@@ -418,7 +419,7 @@ DebugLog::~DebugLog()
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     qInstallMessageHandler(previous);
-    current = nullptr;
+    current = outer;
 }
 
 int DebugLog::count(const QString& message) const

@@ -228,7 +228,9 @@ private:
 
 // Collects the messages of the run while it lives (and keeps them out of
 // the test output). Messages may come from any thread; while another thread
-// may still log, read them through count, has and lines, not messages.
+// may still log, read them through count, has and lines, not messages. A log
+// begun while another lives takes the messages until it ends; then the other
+// takes them again.
 class DebugLog
 {
 public:
@@ -249,6 +251,7 @@ public:
 private:
     static void record(QtMsgType, const QMessageLogContext&, const QString& message);
     static DebugLog* current;
+    DebugLog* outer;
     QtMessageHandler previous;
     QList<QPair<QtMsgType, QString>> levelled;
 };
