@@ -8,6 +8,7 @@
 #include "core/jorvprops.h"
 #include "documents/biff8.h"
 #include "documents/jorvexcelwriter.h"
+#include "documents/readbounds.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
 #include "recordsbed.h"
@@ -337,15 +338,22 @@ QStringList mergedLines(const CupDiscipline& table, const ACStartResultlist& cur
     return lines;
 }
 
-// A workbook of one sheet: a title and a table of rows names, one to a row.
-bool writeTable(const QString& path, int rows)
+// A workbook of one sheet of tables of a title and rows of a name each, an
+// empty row between them: names rows in all, as many to a table as given.
+bool writeSeries(const QString& path, int names, int perTable)
 {
-    QString data = QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
-    data.reserve(rows * 64);
-    for (int i = 0; i < rows; ++i)
+    QString data;
+    data.reserve(names * 90);
+    for (int i = 0, row = 0; i < names; ++i) {
+        if (i % perTable == 0) {
+            row += i > 0 ? 2 : 1;
+            data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>0</v></c></row>").arg(row);
+        }
+        ++row;
         data += QStringLiteral("<row r=\"%1\"><c r=\"B%1\" t=\"inlineStr\"><is><t>NAME%2 Anna</t></is></c></row>")
-                    .arg(i + 2)
+                    .arg(row)
                     .arg(i);
+    }
     return Fixture::writeXlsx(path, {{QStringLiteral("Cup"), QString(), data, QByteArray()}},
                               {QStringLiteral("1er Kunst Frauen")}, {0}, {});
 }
@@ -381,6 +389,8 @@ private slots:
     void mergeCostsItsTable();
     void longTables_data();
     void longTables();
+    void seriesAtTheBounds_data();
+    void seriesAtTheBounds();
 };
 
 void TestCupResults::refusals_data()
@@ -1044,7 +1054,7 @@ void TestCupResults::longTables()
 {
     QFETCH(int, rows);
     const QString path = tempFilePath(QStringLiteral("long <table>.xlsx"));
-    QVERIFY(writeTable(path, rows));
+    QVERIFY(writeSeries(path, rows, rows));
     QList<CupDiscipline> series;
     series << CupDiscipline();
     series.first().disciplineText = QStringLiteral("before");
@@ -1068,6 +1078,63 @@ void TestCupResults::longTables()
                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
         QCOMPARE(series.size(), 1);
         QCOMPARE(series.first().disciplineText, QStringLiteral("before"));
+    }
+}
+
+// Tables of the most rows, up to the most cells a workbook may hold, read
+// and merged with the 200 entries of a large competition within the bounds
+// of time and memory; beside them a series as a cup writes it, merged as
+// searching the rows for each entry merges it.
+void TestCupResults::seriesAtTheBounds_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("perTable");
+    QTest::newRow("20 tables of 40 starters") << 800 << 40;
+    // A title for each table: names and titles make the most cells.
+    QTest::newRow("tables of the most rows up to the most cells")
+        << int(ReadBounds::maxCells - ReadBounds::maxCells / (maxCupTableRows + 1) - 1) << maxCupTableRows;
+}
+
+void TestCupResults::seriesAtTheBounds()
+{
+    QFETCH(int, names);
+    QFETCH(int, perTable);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("bounds")));
+    const QString path = tempFilePath(QStringLiteral("series.xlsx"));
+    QVERIFY(writeSeries(path, names, perTable));
+    ACStartResultlist current;
+    for (int i = 0; i < 200; ++i)
+        current.entries << entryOf({QStringLiteral("Name%1|Anna").arg(i * 3)}, QStringLiteral("RV Adler"), 1 + i % 10, i);
+    const bool control = names < maxCupTableRows;
+    QList<CupDiscipline> expected;
+    ACStartResultlist expectedLeft = current;
+    DebugLog log;
+    PromptRecorder prompts;
+    QList<CupDiscipline> series;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const MemoryLimit limit(300);
+        QCOMPARE(::readResults(path, series, {{QStringLiteral("1er Kunst Frauen"), 1}}, false), 1);
+        if (control)
+            expected = series;
+        for (CupDiscipline& table : series)
+            ::mergeRound(table, current, 2);
+    }
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(series.size(), (names + perTable - 1) / perTable);
+    QVERIFY(current.entries.isEmpty());
+    int rows = 0;
+    for (const CupDiscipline& table : series)
+        rows += table.rows.size();
+    QVERIFY(rows >= names);
+    if (control) {
+        for (int i = 0; i < expected.size(); ++i) {
+            mergedBySearching(expected[i], expectedLeft, 2);
+            QCOMPARE(mergedLines(series.at(i), current), mergedLines(expected.at(i), expectedLeft));
+        }
     }
 }
 
