@@ -218,7 +218,7 @@ QVector<int> findMostSimilarEach(const QStringList& list, const QStringList& tex
     std::vector<int> hits(size_t(count), 0);
     std::vector<int> touchedTexts;
     int lastEmpty = -1;
-    for (int i = 0; i < list.size(); ++i) {
+    for (int i = 0; i < list.size() && count > 0; ++i) {
         if (list.at(i).isEmpty()) {
             lastEmpty = i;
             continue;

@@ -43,9 +43,11 @@ QString rowText(const RowTexts& texts)
 // A short text that is no number: the column heads under a title.
 bool isColumnHead(const QString& text)
 {
+    if (text.isEmpty() || text.size() > 7)
+        return false;
     bool number = false;
     text.toInt(&number);
-    return !text.isEmpty() && text.size() <= 7 && !number;
+    return !number;
 }
 
 // A text as the log shows it: a cell may hold millions of characters, the
@@ -175,11 +177,6 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
 
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
 {
-    // Only the rows the table had before the round are matched.
-    QStringList keys;
-    for (const CupResult& row : qAsConst(table.rows))
-        keys << withoutCommas(row.name);
-
     // The entries of the table's discipline, in list order, each with its
     // names in both orders and its clubs.
     QVector<int> taken;
@@ -196,6 +193,13 @@ void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
               << withoutCommas(ACStartResultlist::getAthleteNames(entry, true, true));
         percents << threshold << threshold;
         clubs << entry.clubs.join(QStringLiteral(" / "));
+    }
+    // Only the rows the table had before the round are matched; not even
+    // walked for a discipline without entries.
+    QStringList keys;
+    if (!taken.isEmpty()) {
+        for (const CupResult& row : qAsConst(table.rows))
+            keys << withoutCommas(row.name);
     }
     const QVector<int> matches = findMostSimilarEach(keys, names, percents);
     // A row's clubs are walked once, however many entries are confirmed by

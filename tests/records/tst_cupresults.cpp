@@ -1115,7 +1115,7 @@ void TestCupResults::seriesAtTheBounds()
     QElapsedTimer timer;
     timer.start();
     {
-        const MemoryLimit limit(300);
+        const MemoryLimit limit(sanitizedBuild ? 1200 : 300);
         QCOMPARE(::readResults(path, series, {{QStringLiteral("1er Kunst Frauen"), 1}}, false), 1);
         if (control)
             expected = series;
