@@ -28,7 +28,8 @@
 // bench_hostile constructs lists the constructs as the default run reads
 // them.
 // Readers: entries, compressed, registration, xlsx, xls, cup (the tables of
-// a cup series workbook, against 20 discipline titles). --with reads every
+// a cup series workbook, against 20 discipline titles, and 200 entries merged
+// into them). --with reads every
 // file with another build of this program (its "read"), to compare;
 // --seconds ends a reading that takes longer (default 300).
 
@@ -78,13 +79,13 @@ QByteArray largestEntries(const QByteArray& root = "Meldung")
     return root == "Meldung" ? xml : xml.replace("Meldung>", root + ">");
 }
 
-// A workbook of 1,990,000 number cells in rows of 1,000, and 100,000 shared
-// strings of 300 characters.
+// A workbook of number cells in rows of 1,000, 10,000 fewer than the bound of
+// cells, and 100,000 shared strings of 300 characters.
 QByteArray largestXlsx(const QString& path)
 {
     QString rows;
-    rows.reserve(80 << 20);
-    for (int row = 0; row < 1990; ++row) {
+    rows.reserve(int(ReadBounds::maxCells) * 40);
+    for (int row = 0; row < (ReadBounds::maxCells - 10000) / 1000; ++row) {
         rows += QStringLiteral("<row r=\"%1\">").arg(row + 1);
         for (int column = 0; column < 1000; ++column)
             rows += QStringLiteral("<c><v>%1</v></c>").arg(column);
@@ -98,12 +99,13 @@ QByteArray largestXlsx(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An xls workbook of 1,990,000 number cells.
+// An xls workbook of number cells in rows of 256, some 10,000 fewer than the
+// bound of cells.
 QByteArray largestXls()
 {
     using namespace Fixture;
     Biff records;
-    for (int row = 0; row < 7773; ++row) {
+    for (int row = 0; row < (ReadBounds::maxCells - 10000) / 256; ++row) {
         QByteArray cells = u16(quint16(row)) + u16(0);
         for (int column = 0; column < 256; ++column)
             cells += u16(0) + u32(quint32(column) << 2 | 2);
@@ -528,9 +530,22 @@ bool isCupKind(const QString& kind)
     return kind.startsWith(QLatin1String("cup:")) && isPackageKind(kind.mid(4));
 }
 
-const QStringList cupKinds = {"cup:zip-claimed-rows:4092", "cup:biff-claimed-rows:4096", "cup:zip-cup-titles:999999",
-                              "cup:zip-cup-rows:1999998", "cup:zip-shown-text:4", "cup:biff-shown-text:1118"};
+// The workbooks of the packages that a cup series reads, at the largest the
+// bounds accept.
+QStringList cupKinds()
+{
+    QStringList kinds;
+    for (const char* construct : {"zip-claimed-rows", "biff-claimed-rows", "zip-cup-titles", "zip-cup-rows",
+                                  "zip-cup-tables", "zip-shown-text", "biff-shown-text"})
+        kinds << QStringLiteral("cup:%1:%2").arg(construct).arg(HostilePackage::largestAccepted(construct));
+    return kinds;
+}
 
+// The tables read, and then merged as the round after them with 200 final
+// entries, singles and pairs, as the office merges a round: all of the
+// discipline that the title of the packages' tables ("1er Kunst Frauen")
+// matches, merged into the first table of that title, each matched against
+// every row of it.
 QString readCup(const QString& path)
 {
     QList<JorvDBString> disciplines;
@@ -544,10 +559,28 @@ QString readCup(const QString& path)
     });
     readResults(path, series, disciplines, false);
     setUserPromptHandler(previous);
+    ACStartResultlist current;
+    for (int i = 0; i < 200; ++i) {
+        ACStartResult entry;
+        entry.combinedId = 1;
+        entry.names << QStringLiteral("Name%1|Anna").arg(i);
+        if (i % 2)
+            entry.names << QStringLiteral("Name%1|Berta").arg(i);
+        entry.clubs << QStringLiteral("RV Adler %1").arg(i % 7);
+        entry.place = i / 20 + 1;
+        entry.result = 10000 - i;
+        current.entries << entry;
+    }
     qint64 rows = 0;
-    for (const CupDiscipline& table : qAsConst(series))
+    for (CupDiscipline& table : series) {
+        mergeRound(table, current, 2);
         rows += table.rows.size();
-    return !refusal.isEmpty() ? refusal : QStringLiteral("read, %1 tables, %2 rows").arg(series.size()).arg(rows);
+    }
+    return !refusal.isEmpty() ? refusal
+                              : QStringLiteral("read, %1 tables, %2 rows, %3 merged")
+                                    .arg(series.size())
+                                    .arg(rows)
+                                    .arg(200 - current.entries.size());
 }
 
 // ---- every kind ------------------------------------------------------------------------------
@@ -694,7 +727,7 @@ int main(int argc, char** argv)
     if (args == QStringList{QStringLiteral("constructs")}) {
         for (const Construct& construct : constructs())
             std::printf("%s\n", qPrintable(construct.name));
-        for (const QString& kind : packageKinds() + cupKinds)
+        for (const QString& kind : packageKinds() + cupKinds())
             std::printf("%s\n", qPrintable(kind));
         return 0;
     }
@@ -715,7 +748,7 @@ int main(int argc, char** argv)
         kinds << largest;
         for (const Construct& construct : constructs())
             kinds << construct.name;
-        kinds << packageKinds() << cupKinds;
+        kinds << packageKinds() << cupKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {

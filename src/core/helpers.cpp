@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include "jorvprops.h"
+#include "similartexts.h"
 #include "usermessages.h"
 
 #include <QDebug>
@@ -147,7 +148,9 @@ int parsePoints(const char* text)
 
 int pointsFromText(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8().left(15);
+    // The first 16 characters give the first 15 bytes: a long text is not
+    // converted whole.
+    const QByteArray bytes = text.left(16).toUtf8().left(15);
     return parsePoints(bytes.constData());
 }
 
@@ -462,6 +465,13 @@ bool isSimilar(const QString& a, const QString& b, double threshold, int n,
     if (a.isEmpty()) {
         pct = b.isEmpty() ? 100 : 0;
         result = b.isEmpty();
+    } else if (n == 3 && cs == Qt::CaseInsensitive && !b.isEmpty()) {
+        // Each text walked once, whatever their lengths.
+        const QString A = paddedForTrigrams(a);
+        const QString B = paddedForTrigrams(b);
+        const int divisor = qMin(A.size(), B.size()) - 2;
+        pct = divisor > 0 ? double(trigramHits(A, B)) * 100.0 / double(divisor) : 0;
+        result = pct > threshold;
     } else if (n >= 1 && !b.isEmpty()) {
         const QString pad(n - 1, QLatin1Char(' '));
         const QString A = pad + a.simplified() + pad;

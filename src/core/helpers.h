@@ -81,8 +81,15 @@ QString compressToBase64(const QByteArray& data);
 QByteArray uncompressFromBase64(const QString& text);
 // qUncompress of data, refusing data that is no qCompress output (empty result).
 QByteArray uncompressChecked(const QByteArray& data);
+// The n-gram similarity of a to b: both simplified and padded with n - 1
+// blanks, the percentage of a's n-grams that b holds, over the n-grams of the
+// shorter; true above the threshold. Two empty texts are 100 % similar. For
+// trigrams without regard to case (what every caller compares) it costs the
+// two texts' lengths (similartexts.h).
 bool isSimilar(const QString& a, const QString& b, double threshold, int n,
                Qt::CaseSensitivity cs, double* percent = nullptr);
+// The entry of list most similar to text (trigrams, without regard to case),
+// strictly above *percent; the first of equals; -1 and 0 when none.
 int findMostSimilar(const QStringList& list, const QString& text, double* percent = nullptr);
 
 // Dates: seconds since 1970-01-01, a calendar day at 12:00 (1970-01-01

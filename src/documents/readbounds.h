@@ -29,9 +29,14 @@ constexpr qint64 maxXmlBytes = 200 * 1024 * 1024;
 constexpr qint64 maxXmlElements = 1000000;
 constexpr qint64 maxXmlAttributes = 1000000;
 // A workbook: the cells of all its sheets that were read, and the strings of
-// its tables with their characters together.
-constexpr qint64 maxCells = 2000000;
-constexpr qint64 maxStrings = 2000000;
+// its tables with their characters together. Far above what a workbook of
+// this program holds (an entries workbook of hundreds of score sheets of a
+// few hundred cells each, the tables of a cup series of thousands of rows),
+// and low enough that the largest workbook they admit, whatever it holds, is
+// read within seconds and a few hundred megabytes. As many strings as cells:
+// a string is shown by a cell.
+constexpr qint64 maxCells = 500000;
+constexpr qint64 maxStrings = maxCells;
 // The characters that the readers of one file hold: the texts, attribute
 // values and names of an entries document, or the strings, texts, attribute
 // values and names of all the parts of a workbook. No single text, comment,

@@ -1,36 +1,61 @@
 #include "cupresults.h"
 
 #include "core/helpers.h"
+#include "core/similartexts.h"
 #include "documents/excelreader.h"
 #include "ucidoccreator.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-QString cellText(const ExcelReader& reader, int row, int column)
+// The columns a layout reads: the World Cup's 0 to 13, the East European
+// Cup's 0 to 14.
+constexpr int readColumns = 15;
+using RowTexts = std::array<QString, readColumns>;
+
+// The texts of the row's cells in the columns read, each cell read once: the
+// row's cells are walked from the first one on.
+void readRow(const ExcelReader& reader, int row, RowTexts& texts)
 {
-    return reader.cell(row, column).toString();
+    for (QString& text : texts)
+        text.clear();
+    int at = row;
+    for (int column = 0; reader.nextCell(at, column) && at == row && column < readColumns; ++column)
+        texts[size_t(column)] = reader.cell(at, column).toString();
 }
 
 // Column 0 of the row, or column 1 when column 0 is empty.
-QString rowText(const ExcelReader& reader, int row)
+QString rowText(const RowTexts& texts)
 {
-    const QString text = cellText(reader, row, 0).simplified();
-    return text.isEmpty() ? cellText(reader, row, 1).simplified() : text;
+    const QString text = texts[0].simplified();
+    return text.isEmpty() ? texts[1].simplified() : text;
 }
 
 // A short text that is no number: the column heads under a title.
 bool isColumnHead(const QString& text)
 {
+    if (text.isEmpty() || text.size() > 7)
+        return false;
     bool number = false;
     text.toInt(&number);
-    return !text.isEmpty() && text.size() <= 7 && !number;
+    return !number;
+}
+
+// A text as the log shows it: a cell may hold millions of characters, the
+// log the first few hundred of them.
+QString logged(const QString& text)
+{
+    constexpr int shown = 200;
+    return text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
 }
 
 QString withoutCommas(QString text)
@@ -45,95 +70,18 @@ bool isBetter(const CupResult& row, const CupResult& other)
     return row.points[0] > other.points[0] || (row.points[0] == other.points[0] && row.results[0] > other.results[0]);
 }
 
-// The trigram of the text at the position, each character folded as a
-// comparison without regard to case folds it: a low surrogate after a high
-// one of the trigram as the character they make.
-quint64 trigramKey(const QString& text, int at)
+QString tooLongTableText(const QString& fileName, const CupDiscipline& table)
 {
-    quint64 key = 0;
-    for (int k = 0; k < 3; ++k) {
-        const QChar c = text.at(at + k);
-        const uint folded = k > 0 && c.isLowSurrogate() && text.at(at + k - 1).isHighSurrogate()
-                                ? QChar::toCaseFolded(QChar::surrogateToUcs4(text.at(at + k - 1), c))
-                                : QChar::toCaseFolded(uint(c.unicode()));
-        key = key << 21 | folded;
-    }
-    return key;
-}
-
-QString padded(const QString& text)
-{
-    const QString pad(2, QLatin1Char(' '));
-    return pad + text.simplified() + pad;
+    return QCoreApplication::translate("CupResults",
+                                       "Die Tabelle <b>%1</b> im Blatt <b>%2</b> der Datei <b>%3</b> hat mehr als %4 "
+                                       "Zeilen.<br>So viele Starter hat keine Cup Serie: die Datei wird nicht "
+                                       "eingelesen.")
+        .arg(table.disciplineText.toHtmlEscaped(), table.sheetName.toHtmlEscaped(),
+             QDir::toNativeSeparators(fileName).toHtmlEscaped())
+        .arg(maxCupTableRows);
 }
 
 } // namespace
-
-SimilarTitles::SimilarTitles(const QStringList& list)
-{
-    std::vector<QString> paddedTitles;
-    for (const QString& title : list) {
-        paddedTitles.push_back(title.isEmpty() ? QString() : padded(title));
-        const QString& text = paddedTitles.back();
-        for (int at = 0; at + 3 <= text.size(); ++at)
-            keys.push_back(trigramKey(text, at));
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (int i = 0; i < list.size(); ++i) {
-        Title title;
-        title.empty = list.at(i).isEmpty();
-        const QString& text = paddedTitles[size_t(i)];
-        title.size = text.size();
-        for (int at = 0; at + 3 <= text.size(); ++at)
-            title.trigrams << int(std::lower_bound(keys.begin(), keys.end(), trigramKey(text, at)) - keys.begin());
-        titles.push_back(title);
-    }
-}
-
-int SimilarTitles::mostSimilar(const QString& text, double* percent) const
-{
-    // Which of the titles' trigrams the text holds. A search for a trigram
-    // never finds it where it would start with the low half of a character.
-    std::vector<bool> held(keys.size(), false);
-    QString padText;
-    if (!text.isEmpty()) {
-        padText = padded(text);
-        for (int at = 0; at + 3 <= padText.size(); ++at) {
-            if (at > 0 && padText.at(at).isLowSurrogate() && padText.at(at - 1).isHighSurrogate())
-                continue;
-            const quint64 key = trigramKey(padText, at);
-            const auto found = std::lower_bound(keys.begin(), keys.end(), key);
-            if (found != keys.end() && *found == key)
-                held[size_t(found - keys.begin())] = true;
-        }
-    }
-    double best = percent ? *percent : 0;
-    int index = -1;
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const Title& title = titles[i];
-        double similarity = 0;
-        bool similar = false;
-        if (title.empty) {
-            similarity = text.isEmpty() ? 100 : 0;
-            similar = text.isEmpty();
-        } else if (!text.isEmpty()) {
-            int hits = 0;
-            for (const int key : title.trigrams)
-                hits += held[size_t(key)] ? 1 : 0;
-            const int divisor = qMin(title.size, padText.size()) - 2;
-            similarity = divisor > 0 ? double(hits) * 100.0 / double(divisor) : 0;
-            similar = similarity > best;
-        }
-        if (similar) {
-            index = int(i);
-            best = similarity;
-        }
-    }
-    if (percent)
-        *percent = index >= 0 ? best : 0;
-    return index;
-}
 
 int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
                 bool eecLayout)
@@ -148,25 +96,30 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
     QStringList titles;
     for (const JorvDBString& discipline : disciplines)
         titles << discipline.text;
-    const SimilarTitles matcher(titles);
+    const SimilarTexts matcher(titles);
 
     int rounds = 0;
     const int tables = series.size();
+    // A workbook past the bounds is not taken in part.
+    const auto refuse = [&](const QString& text) {
+        showMessage(text, QMessageBox::Warning);
+        series.erase(series.begin() + tables, series.end());
+        return 1;
+    };
+    RowTexts cells;
     for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
         if (!reader->selectSheet(sheet)) {
             if (reader->refusal().isEmpty())
                 continue;
-            // A workbook past the bounds is not taken in part.
-            showMessage(reader->refusal(), QMessageBox::Warning);
-            series.erase(series.begin() + tables, series.end());
-            return 1;
+            return refuse(reader->refusal());
         }
         const int rowCount = reader->rowCount();
         // Only rows that hold cells can start a table: the scan goes from one
         // to the next, whatever range the sheet claims.
         int j = 0;
         for (int column = 0; reader->nextCell(j, column) && j <= rowCount; column = 0) {
-            const QString title = rowText(*reader, j);
+            readRow(*reader, j, cells);
+            const QString title = rowText(cells);
             if (title.isEmpty()) {
                 ++j;
                 continue;
@@ -178,31 +131,35 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
             table.sheetName = reader->currentSheetName();
             table.disciplineText = title;
             table.combinedId = best >= 0 ? disciplines.at(best).id : 0;
-            table.firstRow = isColumnHead(cellText(*reader, j + 1, 0).simplified()) ? j + 2 : j + 1;
+            readRow(*reader, j + 1, cells);
+            table.firstRow = isColumnHead(cells[0].simplified()) ? j + 2 : j + 1;
             int row = table.firstRow;
             for (; row <= rowCount; ++row) {
-                if (rowText(*reader, row).isEmpty())
+                readRow(*reader, row, cells);
+                if (rowText(cells).isEmpty())
                     break;
-                qDebug() << "readResults" << table.sheetName << row << cellText(*reader, row, 0)
-                         << cellText(*reader, row, 1) << cellText(*reader, row, 2);
+                if (table.rows.size() >= maxCupTableRows)
+                    return refuse(tooLongTableText(fileName, table));
+                qDebug() << "readResults" << logged(table.sheetName) << row << logged(cells[0]) << logged(cells[1])
+                         << logged(cells[2]);
                 CupResult result;
-                result.name = cellText(*reader, row, 1);
+                result.name = cells[1];
                 if (eecLayout) {
-                    result.clubs = cellText(*reader, row, 2);
+                    result.clubs = cells[2];
                     for (int k = 1; k <= 4; ++k) {
-                        result.results[k] = pointsFromText(cellText(*reader, row, 3 * k));
-                        result.ranks[k] = intFromText(cellText(*reader, row, 3 * k + 1));
-                        result.points[k] = intFromText(cellText(*reader, row, 3 * k + 2));
+                        result.results[k] = pointsFromText(cells[size_t(3 * k)]);
+                        result.ranks[k] = intFromText(cells[size_t(3 * k + 1)]);
+                        result.points[k] = intFromText(cells[size_t(3 * k + 2)]);
                         if (result.ranks[k] > 0)
                             rounds = qMax(rounds, k);
                     }
                 } else {
-                    result.nations = cellText(*reader, row, 2);
-                    result.clubs = cellText(*reader, row, 3);
+                    result.nations = cells[2];
+                    result.clubs = cells[3];
                     for (int k = 1; k <= 4; ++k) {
-                        const QString text = cellText(*reader, row, 4 + k);
+                        const QString& text = cells[size_t(4 + k)];
                         result.results[k] = pointsFromText(text);
-                        result.points[k] = intFromText(cellText(*reader, row, 9 + k));
+                        result.points[k] = intFromText(cells[size_t(9 + k)]);
                         if (!text.isEmpty())
                             rounds = qMax(rounds, k);
                     }
@@ -220,34 +177,54 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
 
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
 {
-    // Only the rows the table had before the round are matched.
-    QStringList keys;
-    for (const CupResult& row : qAsConst(table.rows))
-        keys << withoutCommas(row.name);
-
-    for (int i = 0; i < current.entries.size();) {
-        const ACStartResult entry = current.entries.at(i);
-        if (entry.combinedId != table.combinedId) {
-            ++i;
+    // The entries of the table's discipline, in list order, each with its
+    // names in both orders and its clubs.
+    QVector<int> taken;
+    QStringList names;
+    QVector<double> percents;
+    QStringList clubs;
+    for (int i = 0; i < current.entries.size(); ++i) {
+        const ACStartResult& entry = current.entries.at(i);
+        if (entry.combinedId != table.combinedId)
             continue;
-        }
+        taken << i;
         const double threshold = entry.names.size() <= 2 ? 90.0 : 75.0;
-        const QString key = withoutCommas(ACStartResultlist::getAthleteNames(entry, true, false));
-        double match = threshold;
-        int found = findMostSimilar(keys, key, &match);
-        if (found < 0) {
-            match = threshold;
-            found = findMostSimilar(keys, withoutCommas(ACStartResultlist::getAthleteNames(entry, true, true)),
-                                    &match);
+        names << withoutCommas(ACStartResultlist::getAthleteNames(entry, true, false))
+              << withoutCommas(ACStartResultlist::getAthleteNames(entry, true, true));
+        percents << threshold << threshold;
+        clubs << entry.clubs.join(QStringLiteral(" / "));
+    }
+    // Only the rows the table had before the round are matched; not even
+    // walked for a discipline without entries.
+    QStringList keys;
+    if (!taken.isEmpty()) {
+        for (const CupResult& row : qAsConst(table.rows))
+            keys << withoutCommas(row.name);
+    }
+    const QVector<int> matches = findMostSimilarEach(keys, names, percents);
+    // A row's clubs are walked once, however many entries are confirmed by
+    // them.
+    const SimilarTexts entryClubs(clubs);
+    std::map<int, SimilarTexts::Held> rowClubs;
+
+    for (int k = 0; k < taken.size(); ++k) {
+        const ACStartResult& entry = current.entries.at(taken.at(k));
+        // The other name order when the first finds none.
+        const int order = matches.at(2 * k) >= 0 ? 0 : 1;
+        int found = matches.at(2 * k + order);
+        const double match = percents.at(2 * k + order);
+        if (found >= 0 && match < 95.0) {
+            auto held = rowClubs.find(found);
+            if (held == rowClubs.end())
+                held = rowClubs.emplace(found, entryClubs.held(table.rows.at(found).clubs)).first;
+            if (!entryClubs.isSimilar(k, held->second, 95.0))
+                found = -1;
         }
-        const QString clubs = entry.clubs.join(QStringLiteral(" / "));
-        if (found >= 0 && match < 95.0 && !isSimilar(clubs, table.rows.at(found).clubs, 95.0, 3, Qt::CaseInsensitive))
-            found = -1;
         if (found < 0) {
             CupResult row;
-            row.name = key;
+            row.name = names.at(2 * k);
             row.nations = entry.nations.join(QStringLiteral(" / "));
-            row.clubs = clubs;
+            row.clubs = clubs.at(k);
             row.joinedLater = round > 1;
             table.rows.append(row);
             found = table.rows.size() - 1;
@@ -256,8 +233,9 @@ void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round)
         row.results[round] = entry.result;
         row.points[round] = uciPointsForPlace(entry.place);
         row.ranks[round] = entry.place;
-        current.entries.removeAt(i);
     }
+    for (int k = taken.size() - 1; k >= 0; --k)
+        current.entries.removeAt(taken.at(k));
 
     for (CupResult& row : table.rows) {
         row.results[0] = row.results[1] + row.results[2] + row.results[3] + row.results[4];

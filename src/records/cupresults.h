@@ -9,10 +9,8 @@
 
 #include <QList>
 #include <QString>
-#include <QVector>
 
 #include <array>
-#include <vector>
 
 // One starter (a single athlete or a team) of the series.
 struct CupResult
@@ -48,44 +46,27 @@ struct CupDiscipline
     QList<CupResult> rows;
 };
 
-// Titles (the disciplines of a competition) that the titles of a workbook
-// are matched against, as findMostSimilar() matches a text against a list:
-// the trigrams of each title, between two blanks each side and simplified,
-// that the text holds (compared without regard to case), over the trigrams
-// of the shorter of the two; the best above the threshold, the first of
-// equals. The text is walked once, whatever its length: searching it for
-// each trigram of each title would walk it hundreds of times, and a
-// workbook may hold a million titles.
-class SimilarTitles
-{
-public:
-    explicit SimilarTitles(const QStringList& titles);
-    // The index of the most similar title and its similarity through
-    // percent (which gives the threshold); -1 and 0 when none is above it.
-    int mostSimilar(const QString& text, double* percent) const;
-
-private:
-    struct Title
-    {
-        bool empty = false;
-        int size = 0;         // between its blanks
-        QVector<int> trigrams;  // into keys, one for each position
-    };
-    std::vector<quint64> keys;  // of the titles' trigrams, ordered
-    std::vector<Title> titles;
-};
+// The rows of one table of a cup series workbook, far above the starters
+// of any series in one discipline. A workbook with a longer table is refused
+// (told, naming the file and the table) and nothing of it is taken: each
+// entry of a discipline is matched against every row of its table.
+constexpr int maxCupTableRows = 10000;
 
 // Appends the tables of the workbook (xlsx or xls) to series, matching each
 // title to the disciplines given (above 80 % similar); eecLayout reads the
 // East European Cup columns, else the World Cup's. Returns 1 + the number of
-// rounds found, 1 when the workbook cannot be read.
+// rounds found, 1 when the workbook cannot be read or is refused (told to the
+// user), with nothing of it appended.
 int readResults(const QString& fileName, QList<CupDiscipline>& series, const QList<JorvDBString>& disciplines,
                 bool eecLayout);
 
 // Merges the entries of the table's discipline from current into the table
 // as the round (taking them out of current), then totals and orders the
 // rows: most cup points first, then the higher results total; ties keep
-// their order.
+// their order. Each entry is matched as findMostSimilar() and isSimilar()
+// match it against the rows the table had before, all entries in one walk of
+// the rows (similartexts.h): the table costs its characters once, and each
+// row the entries sharing a trigram with it.
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round);
 
 // Orders the rows as a selection does: for each position from the first, the

@@ -2,6 +2,7 @@
 // values over both formats, dates in any time zone, and damaged files.
 #include "documents/biff8.h"
 #include "documents/excelreader.h"
+#include "documents/readbounds.h"
 #include "documents/xlsreader.h"
 #include "documents/xlsxpackage.h"
 #include "documents/xlsxreader.h"
@@ -799,9 +800,10 @@ void TestExcelReader::refusedWorkbooks_data()
         << xlsxBytes({{"xl/styles.xml", part("styleSheet", attributeHeavyElements(100000, 1))}}) << -1 << "zu groß";
     QTest::newRow("xlsx: another sheet's row with 100000 attributes")
         << xlsxBytes({{"xl/worksheets/sheet2.xml", sheetXml(attributeHeavyElements(100000, 1))}}) << 1 << "zu groß";
+    // Each sheet within the bound, both together past it.
     QTest::newRow("xlsx: more cells over two sheets than a workbook holds")
-        << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml(numberRows(1000000))},
-                      {"xl/worksheets/sheet2.xml", sheetXml(numberRows(1000001))}})
+        << xlsxBytes({{"xl/worksheets/sheet1.xml", sheetXml(numberRows(int(ReadBounds::maxCells / 2)))},
+                      {"xl/worksheets/sheet2.xml", sheetXml(numberRows(int(ReadBounds::maxCells / 2 + 1)))}})
         << 1 << "zu groß";
 
     const QByteArray blanks = sheetSubstream(Biff().stream);

@@ -2,6 +2,7 @@
 
 #include "documents/biff8.h"
 #include "documents/excelreader.h"
+#include "documents/readbounds.h"
 #include "workbookfixtures.h"
 
 #include <zlib.h>
@@ -828,6 +829,26 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         sheets << sheetXml(rows);
         return workbookOf(sheets, QByteArray(), strings);
     }
+    if (c == QLatin1String("zip-cup-tables")) {
+        // Tables of a cup series of the most rows a table may have, one
+        // after the other with an empty row between them, in one sheet: a
+        // title and rows of a name each, n rows of names in all.
+        constexpr qint64 tableRows = 10000;
+        QByteArray rows;
+        QByteArray strings;
+        qint64 row = 0;
+        for (qint64 i = 0; i < n; ++i) {
+            if (i % tableRows == 0) {
+                row += i > 0 ? 2 : 1;
+                rows += "<row r=\"" + QByteArray::number(row)
+                        + "\"><c t=\"inlineStr\"><is><t>1er Kunst Frauen</t></is></c></row>";
+            }
+            const QByteArray r = QByteArray::number(++row);
+            rows += "<row r=\"" + r + "\"><c r=\"B" + r + "\" t=\"s\"><v>" + QByteArray::number(i) + "</v></c></row>";
+            strings += "<si><t>NAME " + QByteArray::number(i) + "</t></si>";
+        }
+        return workbookOf({sheetXml(rows)}, QByteArray(), strings);
+    }
     if (c == QLatin1String("biff-shown-text")) {
         // One shared text of 60,000 characters, the second of the table, in
         // n cells.
@@ -904,22 +925,27 @@ const Sizes sizes[] = {
     {"cfb-stream", 256, 257},
     {"cfb-sectors", 12, 13},
     {"biff-continue", 257, 258},
-    {"biff-sst", 1990000, 2000001},
+    {"biff-sst", ReadBounds::maxStrings, ReadBounds::maxStrings + 1},
     {"biff-formats", 31, 33},
-    {"biff-formatted", 1990000, 2000001},
+    {"biff-formatted", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     {"biff-sheets", 4096, 4097},
-    {"biff-cells", 1990000, 2000001},
+    {"biff-cells", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     // What the readers build of a workbook.
     {"zip-format-code", 1000, 1001},
     {"zip-number-formats", 990000, 1000001},
     {"zip-claimed-rows", 4092, 4093},
     {"zip-sheet-parts", 4092, 4093},
-    {"zip-shared-strings", 2000000, 2000001},
+    {"zip-shared-strings", ReadBounds::maxStrings, ReadBounds::maxStrings + 1},
     {"biff-format-code", 1000, 1001},
     {"biff-claimed-rows", 4096, 4097},
     {"zip-shown-text", 4, 5},
-    {"zip-cup-titles", 999999, -1},
-    {"zip-cup-rows", 1999998, 1999999},
+    {"zip-cup-titles", ReadBounds::maxCells, ReadBounds::maxCells + 1},
+    // A title and the rows of a sheet.
+    {"zip-cup-rows", ReadBounds::maxCells - 1, ReadBounds::maxCells},
+    // A title for each table of 10,000 rows: n names take n + n / 10,000
+    // cells, rounded up.
+    {"zip-cup-tables", ReadBounds::maxCells - ReadBounds::maxCells / 10001 - 1,
+     ReadBounds::maxCells - ReadBounds::maxCells / 10001},
     {"biff-shown-text", 1118, 1119},
 };
 

@@ -69,6 +69,9 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 // "zip-cup-rows"    tables of a title and rows of a name each, a million
 //                   rows to a sheet, n rows in all: the tables of a cup series
 //                   workbook
+// "zip-cup-tables"  tables of a title and 10,000 rows of a name each (the
+//                   most rows of a cup table), an empty row between them, n
+//                   rows of names in all, in one sheet
 //
 // xls workbooks of one sheet:
 // "cfb-fat"         a file of n MiB whose header counts every sector as a

@@ -5,6 +5,7 @@
 // takes a few seconds at most on a quiet machine, but the tests run three
 // to a core).
 #include "documents/excelreader.h"
+#include "documents/readbounds.h"
 #include "hostilepackages.h"
 #include "importfixture.h"
 #include "testsupport.h"
@@ -78,7 +79,7 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("cfb: sectors of 4096 bytes", "cfb-sectors", 12, "read", one);
     row("cfb: sectors of 8192 bytes", "cfb-sectors", 13, "damaged");
     row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
-    row("biff: shared strings past the bound", "biff-sst", 2000001, "refused");
+    row("biff: shared strings past the bound", "biff-sst", ReadBounds::maxStrings + 1, "refused");
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
     row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
@@ -93,7 +94,15 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("zip: 4092 sheets claiming a million rows each", "zip-claimed-rows", 4092, "read", one);
     row("zip: 4092 sheets of one cell each", "zip-sheet-parts", 4092, "read", one);
     row("zip: 500000 shared strings", "zip-shared-strings", 500000, "read", one);
-    row("zip: shared strings up to the bound", "zip-shared-strings", 2000000, "read", one);
+    row("zip: shared strings up to the bound", "zip-shared-strings", ReadBounds::maxStrings, "read", one);
+    row("zip: shared strings past the bound", "zip-shared-strings", ReadBounds::maxStrings + 1, "refused");
+    // A cell and a string of its own in every row, as the tables of a cup
+    // series are written: a table of a series, and the most cells, read in
+    // seconds and a few hundred megabytes; one more refused.
+    const QVariant title(QStringLiteral("1er Kunst Frauen"));
+    row("zip: a table of 1000 names", "zip-cup-rows", 1000, "read", title, 300);
+    row("zip: a name in each row up to the cells", "zip-cup-rows", ReadBounds::maxCells - 1, "read", title, 300);
+    row("zip: a name in each row past the cells", "zip-cup-rows", ReadBounds::maxCells, "refused", QVariant(), 300);
     row("biff: a format code of the most characters", "biff-format-code", 1000, "read", one);
     row("biff: a format code past the most characters", "biff-format-code", 1001, "refused");
     row("biff: 4096 sheets claiming 65536 rows each", "biff-claimed-rows", 4096, "read", one);

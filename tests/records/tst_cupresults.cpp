@@ -8,6 +8,7 @@
 #include "core/jorvprops.h"
 #include "documents/biff8.h"
 #include "documents/jorvexcelwriter.h"
+#include "documents/readbounds.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
 #include "recordsbed.h"
@@ -16,6 +17,7 @@
 #include "testsupport.h"
 #include "workbookfixtures.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QJsonObject>
@@ -271,6 +273,91 @@ void rankedByScanning(QList<CupResult>& rows)
     }
 }
 
+// The merge as searching the list of rows for each entry gives it: the
+// names in one order, then in the other, then the clubs of a row found below
+// 95 %.
+void mergedBySearching(CupDiscipline& table, ACStartResultlist& current, int round)
+{
+    QStringList keys;
+    for (const CupResult& row : qAsConst(table.rows))
+        keys << QString(row.name).remove(QLatin1Char(','));
+    for (int i = 0; i < current.entries.size();) {
+        const ACStartResult entry = current.entries.at(i);
+        if (entry.combinedId != table.combinedId) {
+            ++i;
+            continue;
+        }
+        const double threshold = entry.names.size() <= 2 ? 90.0 : 75.0;
+        const QString key = ACStartResultlist::getAthleteNames(entry, true, false).remove(QLatin1Char(','));
+        double match = threshold;
+        int found = findMostSimilar(keys, key, &match);
+        if (found < 0) {
+            match = threshold;
+            found = findMostSimilar(keys, ACStartResultlist::getAthleteNames(entry, true, true).remove(QLatin1Char(',')),
+                                    &match);
+        }
+        const QString clubs = entry.clubs.join(QStringLiteral(" / "));
+        if (found >= 0 && match < 95.0 && !isSimilar(clubs, table.rows.at(found).clubs, 95.0, 3, Qt::CaseInsensitive))
+            found = -1;
+        if (found < 0) {
+            CupResult row;
+            row.name = key;
+            row.nations = entry.nations.join(QStringLiteral(" / "));
+            row.clubs = clubs;
+            row.joinedLater = round > 1;
+            table.rows.append(row);
+            found = table.rows.size() - 1;
+        }
+        CupResult& row = table.rows[found];
+        row.results[round] = entry.result;
+        row.points[round] = uciPointsForPlace(entry.place);
+        row.ranks[round] = entry.place;
+        current.entries.removeAt(i);
+    }
+    for (CupResult& row : table.rows) {
+        row.results[0] = row.results[1] + row.results[2] + row.results[3] + row.results[4];
+        row.points[0] = row.points[1] + row.points[2] + row.points[3] + row.points[4];
+    }
+    rankRows(table.rows);
+}
+
+// A table's rows and the entries left, one line each.
+QStringList mergedLines(const CupDiscipline& table, const ACStartResultlist& current)
+{
+    QStringList lines;
+    const auto values = [](const std::array<int, 5>& v) {
+        return QStringLiteral("%1,%2,%3,%4,%5").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]).arg(v[4]);
+    };
+    for (const CupResult& row : table.rows)
+        lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(row.name, row.nations, row.clubs)
+                     .arg(row.joinedLater)
+                     .arg(values(row.results), values(row.points), values(row.ranks));
+    for (const ACStartResult& entry : current.entries)
+        lines << QStringLiteral("left %1|%2").arg(entry.names.join(QLatin1Char(';'))).arg(entry.combinedId);
+    return lines;
+}
+
+// A workbook of one sheet of tables of a title and rows of a name each, an
+// empty row between them: names rows in all, as many to a table as given.
+bool writeSeries(const QString& path, int names, int perTable)
+{
+    QString data;
+    data.reserve(names * 90);
+    for (int i = 0, row = 0; i < names; ++i) {
+        if (i % perTable == 0) {
+            row += i > 0 ? 2 : 1;
+            data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>0</v></c></row>").arg(row);
+        }
+        ++row;
+        data += QStringLiteral("<row r=\"%1\"><c r=\"B%1\" t=\"inlineStr\"><is><t>NAME%2 Anna</t></is></c></row>")
+                    .arg(row)
+                    .arg(i);
+    }
+    return Fixture::writeXlsx(path, {{QStringLiteral("Cup"), QString(), data, QByteArray()}},
+                              {QStringLiteral("1er Kunst Frauen")}, {0}, {});
+}
+
 } // namespace
 
 class TestCupResults : public QObject
@@ -297,7 +384,13 @@ private slots:
     void claimedRanges_data();
     void claimedRanges();
     void rankedAsByScanning();
-    void titlesMatchedAsByTheListSearch();
+    void mergedAsByTheListSearch();
+    void mergeCostsItsTable_data();
+    void mergeCostsItsTable();
+    void longTables_data();
+    void longTables();
+    void seriesAtTheBounds_data();
+    void seriesAtTheBounds();
 };
 
 void TestCupResults::refusals_data()
@@ -827,40 +920,221 @@ void TestCupResults::rankedAsByScanning()
     QCOMPARE(table.rows.last().points[0], 0);
 }
 
-// The titles of a workbook matched against the disciplines in one pass give
-// what the search of a list gives: on texts of letters of both cases,
-// letters that fold to others, blanks, characters beyond the basic plane
-// (with case and without) and halves of them on their own.
-void TestCupResults::titlesMatchedAsByTheListSearch()
+// Tables and entries made of a few names and clubs, written in either order,
+// with and without commas, more or fewer athletes: each entry is merged
+// into the row that searching the list of rows for it finds, in both name
+// orders the program may show.
+void TestCupResults::mergedAsByTheListSearch()
 {
-    const QString high(QChar(0xD801));
-    const QString low(QChar(0xDC00));
-    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("K"),
-                                QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("er"), QStringLiteral("ER"),
-                                QStringLiteral("\u00DF"), QStringLiteral("\u1E9E"), QStringLiteral("\u017F"),
-                                QStringLiteral("s"), QStringLiteral("\u03A3"), QStringLiteral("\u03C3"),
-                                QStringLiteral("\u03C2"), QStringLiteral("\u212A"), QStringLiteral("\u0130"),
-                                QStringLiteral("i"), high + low, QString(QChar(0xD801)) + QChar(0xDC28),
-                                QString(QChar(0xD835)) + QChar(0xDC00), high, low,
-                                QStringLiteral("1er Kunst"), QStringLiteral("Frauen")};
-    std::mt19937 random(95);
-    const auto text = [&](int most) {
-        QString made;
-        for (int i = int(random() % uint(most + 1)); i > 0; --i)
-            made += pieces.at(int(random() % uint(pieces.size())));
-        return made;
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("search")));
+    const QStringList surnames = {"Abel", "Becker", "Hahn", "Hahne", "Ilse", "Meier", "Meyer", "Maier"};
+    const QStringList firstNames = {"Anna", "Anne", "Berta", "Hanna", "Ida"};
+    const QStringList clubNames = {"RV Adler", "RV Adler Halle", "RSV Falke", "SV Falke"};
+    std::mt19937 random(97);
+    const auto pick = [&random](const QStringList& from) { return from.at(int(random() % uint(from.size()))); };
+    const auto athletes = [&](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << pick(surnames) + QLatin1Char('|') + pick(firstNames);
+        return names;
     };
-    for (int round = 0; round < 1000; ++round) {
-        QStringList titles;
-        for (int i = int(random() % 5); i >= 0; --i)
-            titles << text(6);
-        const QString title = text(8);
-        const double threshold = round % 3 == 0 ? 0.0 : double(40 + random() % 50);
-        double expectedPercent = threshold;
-        double percent = threshold;
-        const int expected = findMostSimilar(titles, title, &expectedPercent);
-        QCOMPARE(SimilarTitles(titles).mostSimilar(title, &percent), expected);
-        QCOMPARE(percent, expectedPercent);
+    const auto clubs = [&](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << pick(clubNames);
+        return names.join(QStringLiteral(" / "));
+    };
+    for (int round = 0; round < 300; ++round) {
+        JorvProps::setNameFormat(int(round % 2));
+        CupDiscipline table;
+        table.combinedId = 1;
+        for (int i = int(random() % 12); i > 0; --i) {
+            QStringList written;
+            for (const QString& athlete : athletes(1 + int(random() % 4))) {
+                const QString surname = athlete.section(QLatin1Char('|'), 0, 0);
+                const QString first = athlete.section(QLatin1Char('|'), 1);
+                const uint form = random() % 3;
+                written << (form == 0   ? first + QLatin1Char(' ') + surname.toUpper()
+                            : form == 1 ? surname.toUpper() + QStringLiteral(", ") + first
+                                        : surname + QLatin1Char(' ') + first);
+            }
+            table.rows << rowOf(written.join(QStringLiteral(" / ")), clubs(1 + int(random() % 2)),
+                                int(random() % 9000), int(random() % 100));
+        }
+        ACStartResultlist current;
+        for (int i = int(random() % 10); i > 0; --i) {
+            current.entries << entryOf(athletes(1 + int(random() % 4)), clubs(1 + int(random() % 2)),
+                                       1 + int(random() % 12), int(random() % 9000), 1 + int(random() % 2));
+        }
+        const int merged = 1 + int(random() % 4);
+        CupDiscipline expected = table;
+        ACStartResultlist expectedLeft = current;
+        mergedBySearching(expected, expectedLeft, merged);
+        ::mergeRound(table, current, merged);
+        QCOMPARE(mergedLines(table, current), mergedLines(expected, expectedLeft));
+    }
+}
+
+// Tables at the most rows, merged with the entries of a large competition:
+// rows whose names hold every trigram of every entry, a row whose clubs of
+// millions of characters every entry is confirmed by, beside a table of
+// names as a series writes them.
+void TestCupResults::mergeCostsItsTable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("matchedRow");  // of every entry; -1 for new rows
+    QTest::newRow("names as a series writes them") << "plain" << -1;
+    QTest::newRow("names holding every entry's names") << "all names" << 0;
+    QTest::newRow("clubs of millions of characters") << "long clubs" << 0;
+}
+
+void TestCupResults::mergeCostsItsTable()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, matchedRow);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("cost")));
+    ACStartResultlist current;
+    QStringList keys;
+    for (int i = 0; i < 200; ++i) {
+        const QStringList names = kind == QLatin1String("long clubs")
+                                      ? QStringList{"Hahn|Hanna", "Ilse|Ida"}
+                                      : QStringList{QStringLiteral("Zett%1|Zora").arg(i)};
+        current.entries << entryOf(names, QStringLiteral("RV Adler"), 1 + i % 10, 1000 + i);
+        keys << ACStartResultlist::getAthleteNames(current.entries.last(), true, false)
+             << ACStartResultlist::getAthleteNames(current.entries.last(), true, true);
+    }
+    CupDiscipline table;
+    table.combinedId = 1;
+    const QString allNames = keys.join(QLatin1Char(' '));
+    for (int i = 0; i < maxCupTableRows; ++i) {
+        if (kind == QLatin1String("all names"))
+            table.rows << rowOf(allNames, QStringLiteral("RV Adler"));
+        else if (kind == QLatin1String("long clubs") && i == 0)
+            table.rows << rowOf(QStringLiteral("Hanna HAHNE / Ida ILSE"), QStringLiteral("RV Adler / ")
+                                                                           + QString(16 << 20, QLatin1Char('x'))
+                                                                           + QStringLiteral(" / RV Adler"));
+        else
+            table.rows << rowOf(QStringLiteral("Anna ABEL%1").arg(i), QStringLiteral("RSV Falke"));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const MemoryLimit limit(600);
+        ::mergeRound(table, current, 1);
+    }
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(current.entries.isEmpty());
+    QCOMPARE(table.rows.size(), maxCupTableRows + (matchedRow < 0 ? 200 : 0));
+    int merged = 0;
+    for (int i = 0; i < table.rows.size(); ++i) {
+        if (table.rows.at(i).ranks[1] > 0) {
+            ++merged;
+            if (matchedRow >= 0)
+                QCOMPARE(table.rows.at(i).name, matchedRow == 0 && kind == QLatin1String("all names")
+                                                    ? allNames
+                                                    : QStringLiteral("Hanna HAHNE / Ida ILSE"));
+        }
+    }
+    QCOMPARE(merged, matchedRow < 0 ? 200 : 1);
+}
+
+// A table of as many rows as a series may have is read; one row more, and the
+// workbook is refused, naming the file and the table, with nothing of it
+// taken.
+void TestCupResults::longTables_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("at the most rows") << maxCupTableRows;
+    QTest::newRow("a row more") << maxCupTableRows + 1;
+}
+
+void TestCupResults::longTables()
+{
+    QFETCH(int, rows);
+    const QString path = tempFilePath(QStringLiteral("long <table>.xlsx"));
+    QVERIFY(writeSeries(path, rows, rows));
+    QList<CupDiscipline> series;
+    series << CupDiscipline();
+    series.first().disciplineText = QStringLiteral("before");
+    PromptRecorder prompts;
+    DebugLog log;
+    const int rounds = ::readResults(path, series, {{QStringLiteral("1er Kunst Frauen"), 7}}, false);
+    QCOMPARE(rounds, 1);
+    if (rows <= maxCupTableRows) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(series.size(), 2);
+        QCOMPARE(series.last().rows.size(), rows);
+        QCOMPARE(series.last().combinedId, 7);
+        QCOMPARE(series.last().rows.last().name, QStringLiteral("NAME%1 Anna").arg(rows - 1));
+    } else {
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().icon, int(QMessageBox::Warning));
+        QCOMPARE(prompts.prompts.first().text,
+                 QStringLiteral("Die Tabelle <b>1er Kunst Frauen</b> im Blatt <b>Cup</b> der Datei <b>%1</b> hat mehr "
+                                "als 10000 Zeilen.<br>So viele Starter hat keine Cup Serie: die Datei wird nicht "
+                                "eingelesen.")
+                     .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(series.first().disciplineText, QStringLiteral("before"));
+    }
+}
+
+// Tables of the most rows, up to the most cells a workbook may hold, read
+// and merged with the 200 entries of a large competition within the bounds
+// of time and memory; beside them a series as a cup writes it, merged as
+// searching the rows for each entry merges it.
+void TestCupResults::seriesAtTheBounds_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("perTable");
+    QTest::newRow("20 tables of 40 starters") << 800 << 40;
+    // A title for each table: names and titles make the most cells.
+    QTest::newRow("tables of the most rows up to the most cells")
+        << int(ReadBounds::maxCells - ReadBounds::maxCells / (maxCupTableRows + 1) - 1) << maxCupTableRows;
+}
+
+void TestCupResults::seriesAtTheBounds()
+{
+    QFETCH(int, names);
+    QFETCH(int, perTable);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("bounds")));
+    const QString path = tempFilePath(QStringLiteral("series.xlsx"));
+    QVERIFY(writeSeries(path, names, perTable));
+    ACStartResultlist current;
+    for (int i = 0; i < 200; ++i)
+        current.entries << entryOf({QStringLiteral("Name%1|Anna").arg(i * 3)}, QStringLiteral("RV Adler"), 1 + i % 10, i);
+    const bool control = names < maxCupTableRows;
+    QList<CupDiscipline> expected;
+    ACStartResultlist expectedLeft = current;
+    DebugLog log;
+    PromptRecorder prompts;
+    QList<CupDiscipline> series;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const MemoryLimit limit(sanitizedBuild ? 1200 : 300);
+        QCOMPARE(::readResults(path, series, {{QStringLiteral("1er Kunst Frauen"), 1}}, false), 1);
+        if (control)
+            expected = series;
+        for (CupDiscipline& table : series)
+            ::mergeRound(table, current, 2);
+    }
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(series.size(), (names + perTable - 1) / perTable);
+    QVERIFY(current.entries.isEmpty());
+    int rows = 0;
+    for (const CupDiscipline& table : series)
+        rows += table.rows.size();
+    QVERIFY(rows >= names);
+    if (control) {
+        for (int i = 0; i < expected.size(); ++i) {
+            mergedBySearching(expected[i], expectedLeft, 2);
+            QCOMPARE(mergedLines(series.at(i), current), mergedLines(expected.at(i), expectedLeft));
+        }
     }
 }
 
