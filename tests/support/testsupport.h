@@ -200,6 +200,10 @@ constexpr bool sanitizedBuild = false;
 // sanitizers with the tests three to a core.
 constexpr qint64 stallMilliseconds = sanitizedBuild ? 300000 : 60000;
 
+// The processor time of the calling thread so far, in milliseconds: what a
+// piece of work costs, however busy the machine is with other tests.
+qint64 threadProcessorMs();
+
 // While it lives, the process may take at most this many megabytes more
 // memory than it held when the limit was made, so that a reader that blows
 // up fails its test instead of exhausting the machine: the address space is
