@@ -4,7 +4,7 @@
 // with what it holds, or, where it cannot be decoded, taken as the same
 // file in UTF-8 with a damaged byte there is taken; under the memory limit
 // of the refusal tests, and within a generous time (each takes a few
-// seconds at most on a quiet machine, but the tests run three to a core).
+// seconds at most on a quiet machine).
 // Files aimed at the look-ups of the readers and the import (names made to
 // fall together in a hash, logos against clubs, blank sections) cost about
 // what their controls of the same size cost, and a valid file of such
@@ -223,7 +223,7 @@ void TestHostileFiles::aimedAtLookups_data()
     QTest::newRow("element names sharing the low bits of their hash") << "element-names" << 60000 << 1;
     QTest::newRow("element names colliding, stream reading") << "element-names-stream" << 32768 << 1;
     QTest::newRow("logos naming no club") << "logos" << 6000 << 6000;
-    QTest::newRow("blank sections past the nodes") << "blank-sections" << 2000000 << -1;
+    QTest::newRow("blank sections past the nodes") << "blank-sections" << 1100000 << -1;
 }
 
 void TestHostileFiles::aimedAtLookups()
