@@ -6,9 +6,11 @@
 // XML (document types, references, names, each kind of node, attribute
 // values, white space, long texts, nesting, attributes, namespace
 // declarations, encodings), against the largest file the bounds still let
-// through; and for every construct of the workbook packages (zip and
+// through; for every construct of the workbook packages (zip and
 // compound-file structures, records), against the largest file its bounds
-// accept and the least they refuse. Each file is made first, then read by a
+// accept and the least they refuse; and for every construct aimed at a
+// look-up of the readers and the import (names made to fall together in a
+// hash, logos against clubs, blank sections), aimed and its control. Each file is made first, then read by a
 // process of its own, which reports what came of it, the milliseconds of
 // reading (and of the processor's time they took) and its peak resident
 // memory. A workbook is read as an importer reads it: every cell of every
@@ -25,10 +27,14 @@
 // xlsx, xls, the construct names of XML, a construct of the workbook
 // packages at a size, as "zip-entries:9995" (tests/import/hostilepackages.h),
 // and such a workbook read as a cup series, as "cup:zip-claimed-rows:4092";
+// a construct aimed at a look-up at a size, aimed or its control, as
+// "aimed:club-names:40000" and "aimed:club-names:40000:control", or a valid
+// one imported, as "import:valid-entries:16000" (tests/import/hostilefiles.h);
 // bench_hostile constructs lists the constructs as the default run reads
 // them.
-// Readers: entries, compressed, registration, xlsx, xls, cup (the tables of
-// a cup series workbook, against 20 discipline titles, and 200 entries merged
+// Readers: entries, compressed, registration, import (an entries file into
+// a fresh entries file of the test rules), xlsx, xls, cup (the tables of a
+// cup series workbook, against 20 discipline titles, and 200 entries merged
 // into them). --with reads every
 // file with another build of this program (its "read"), to compare;
 // --seconds ends a reading that takes longer (default 300).
@@ -42,15 +48,20 @@
 #include "hostilefiles.h"
 #include "hostilepackages.h"
 #include "import/kurasxmlimport.h"
+#include "import/meldeimportengine.h"
 #include "import/xmlimport.h"
 #include "records/cupresults.h"
+#include "importfixture.h"
+#include "model/meldelistedb.h"
 #include "workbookfixtures.h"
 
 #include "benchtiming.h"
 
 #include <QGuiApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -583,6 +594,63 @@ QString readCup(const QString& path)
                                     .arg(200 - current.entries.size());
 }
 
+// ---- files aimed at the look-ups -----------------------------------------------------------
+
+// Each construct aimed at a look-up at the size that showed its fault, and
+// its control; the valid entries files imported whole at the size of a
+// large competition.
+QStringList aimedKinds()
+{
+    const QStringList sized = {"club-names:40000",         "athlete-names:20000",  "registration-clubs:40000",
+                               "element-names:250000",     "element-names:520000", "element-names-stream:250000",
+                               "logos:20000",              "blank-sections:16000000"};
+    QStringList kinds;
+    for (const QString& kind : sized)
+        kinds << "aimed:" + kind << "aimed:" + kind + ":control";
+    kinds << "import:valid-entries:16000" << "import:valid-entries:16000:control";
+    return kinds;
+}
+
+bool isAimedKind(const QString& kind)
+{
+    return kind.startsWith(QLatin1String("aimed:")) || kind.startsWith(QLatin1String("import:"));
+}
+
+QByteArray makeAimed(const QString& kind)
+{
+    return Hostile::aimed(kind.section(QLatin1Char(':'), 1, 1), kind.section(QLatin1Char(':'), 2, 2).toInt(),
+                          kind.section(QLatin1Char(':'), 3, 3) == QLatin1String("control"));
+}
+
+QString aimedReader(const QString& kind)
+{
+    const QString construct = kind.section(QLatin1Char(':'), 1, 1);
+    if (kind.startsWith(QLatin1String("import:")))
+        return QStringLiteral("import");
+    if (Hostile::aimedIsRegistration(construct))
+        return QStringLiteral("registration");
+    return Hostile::aimedSuffix(construct) == QLatin1String("xqz") ? QStringLiteral("compressed")
+                                                                   : QStringLiteral("entries");
+}
+
+// An entries file imported quietly into a fresh entries file of the test
+// rules, made in the file's folder.
+QString importEntries(const QString& path)
+{
+    QDir::setCurrent(QFileInfo(path).path());
+    ImportFiles target;
+    if (!target.ok())
+        return QStringLiteral("no entries file to import into");
+    XmlImport reader(path);
+    MeldeImportEngine engine;
+    const bool imported = engine.importMeldung(&reader, target.db, target.rules, true, false, true);
+    JorvDBList<ACCompetitorData> stored;
+    ACCompetitorData::getACCompetitors(target.db, stored, nullptr, 0);
+    return QStringLiteral("%1, %2 entries stored")
+        .arg(imported ? QStringLiteral("imported") : QStringLiteral("not imported"))
+        .arg(stored.size());
+}
+
 // ---- every kind ------------------------------------------------------------------------------
 
 QByteArray make(const QString& kind, const QString& path)
@@ -591,6 +659,8 @@ QByteArray make(const QString& kind, const QString& path)
         return makePackage(kind.mid(4));
     if (isPackageKind(kind))
         return makePackage(kind);
+    if (isAimedKind(kind))
+        return makeAimed(kind);
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
@@ -617,6 +687,8 @@ QString readerOf(const QString& kind)
         return QStringLiteral("cup");
     if (isPackageKind(kind))
         return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
+    if (isAimedKind(kind))
+        return aimedReader(kind);
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number) {
@@ -690,6 +762,8 @@ int read(const QString& reader, const QString& path)
         outcome = !refusal.isEmpty() ? refusal
                   : imported         ? QStringLiteral("read, %1 entries").arg(registration.starter.size())
                                      : QStringLiteral("read");
+    } else if (reader == QLatin1String("import")) {
+        outcome = importEntries(path);
     } else {
         XmlImport entries(path);
         const bool imported = entries.import();
@@ -729,6 +803,8 @@ int main(int argc, char** argv)
             std::printf("%s\n", qPrintable(construct.name));
         for (const QString& kind : packageKinds() + cupKinds())
             std::printf("%s\n", qPrintable(kind));
+        for (const QString& kind : aimedKinds())
+            std::printf("%s\n", qPrintable(kind));
         return 0;
     }
     QString reading = app.applicationFilePath();
@@ -749,6 +825,7 @@ int main(int argc, char** argv)
         for (const Construct& construct : constructs())
             kinds << construct.name;
         kinds << packageKinds() << cupKinds();
+        kinds << aimedKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {

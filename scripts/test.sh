@@ -38,5 +38,6 @@ bash "$top/scripts/build.sh" "$dir" "${args[@]}"
 cd "$top/$dir"
 export QT_QPA_PLATFORM=offscreen
 # Three tests per core: many of them spend most of their time waiting (for
-# timers, replies and peers' retries), not computing.
+# timers, replies and peers' retries), not computing; the few that compute
+# for long count as three each (JORV_COMPUTING_TESTS, tests/CMakeLists.txt).
 ctest --output-on-failure -j "$(($(nproc) * 3))" "${ctest_args[@]}"

@@ -450,7 +450,8 @@ ReadBounds::XmlCheck ReadBounds::XmlCounter::count(const QXmlStreamReader& reade
         endElement();
         break;
     case QXmlStreamReader::Characters:
-        if (!reader.text().trimmed().isEmpty())
+        // A section counts blank or not: it is markup, like a comment.
+        if (reader.isCDATA() || !reader.text().trimmed().isEmpty())
             return node();
         break;
     case QXmlStreamReader::Comment:

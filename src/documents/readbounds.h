@@ -20,8 +20,8 @@ namespace ReadBounds {
 constexpr int maxXmlDepth = 256;
 // An entries or registration document: its bytes (after inflating, and as
 // UTF-8 together with the bytes as written when it is written in another
-// encoding), its nodes (elements, and the texts, sections, comments and
-// instructions that a reader keeps, all counted as elements) and the
+// encoding), its nodes (elements, the texts, comments and instructions
+// that a reader keeps, and every section, all counted as elements) and the
 // attributes of all its elements, far above any real entries file. A tree
 // built of a document costs about as much for an attribute as for an
 // element.
@@ -132,7 +132,8 @@ XmlCheck checkXml(const QByteArray& xml, qint64 maxNodes = maxXmlElements);
 // the reader read, in order, it says once the document is past a bound.
 // Every node that a tree of the document keeps counts as an element: the
 // elements, the texts that are more than blanks, the comments,
-// instructions and unresolved entity references.
+// instructions and unresolved entity references; so does every CDATA
+// section, blank or not.
 class XmlCounter
 {
 public:

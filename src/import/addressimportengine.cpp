@@ -7,11 +7,15 @@
 #include "import/importtransaction.h"
 #include "model/addressdb.h"
 #include "model/meldeimporter.h"
+#include "model/samerecords.h"
 
 #include <QHash>
 #include <QMessageBox>
 #include <QSet>
 #include <QtDebug>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -21,13 +25,13 @@ bool askToTakeOver(const QString& text)
     return askYesNo(QStringLiteral("Import"), text, QMessageBox::Question, true);
 }
 
-// Distinct non-empty texts in the order of their first occurrence.
-void appendDistinct(QStringList& texts, QSet<QString>& seen, const QString& text)
+// Distinct non-empty texts in the order of their first occurrence. The
+// texts seen are kept in their order: a text costs the same whatever texts a
+// file holds.
+void appendDistinct(QStringList& texts, std::set<QString>& seen, const QString& text)
 {
-    if (text.isEmpty() || seen.contains(text))
-        return;
-    seen.insert(text);
-    texts.append(text);
+    if (!text.isEmpty() && seen.insert(text).second)
+        texts.append(text);
 }
 
 // The imported record as the store gives it back once stored: what the
@@ -41,15 +45,16 @@ T storedForm(const T& imported)
     return record;
 }
 
-// The stored record that is the same as the imported one, or (unless quiet)
-// a similar one the user confirms. The imported record's ID (its temporary
-// ID, returned) is 0 while it is looked up.
+// The stored record that is the same as the imported one (found through
+// same, the index of stored), or (unless quiet) a similar one the user
+// confirms. The imported record's ID (its temporary ID, returned) is 0 while
+// it is looked up.
 template <typename T>
-const T* findStored(const JorvDBList<T>& stored, T& imported, bool quiet, int* temporaryId)
+const T* findStored(const JorvDBList<T>& stored, SameRecords<T>& same, T& imported, bool quiet, int* temporaryId)
 {
     *temporaryId = imported.ID;
     imported.ID = 0;
-    const T* found = stored.findSame(storedForm(imported), false);
+    const T* found = same.findSame(storedForm(imported));
     if (!found && !quiet)
         found = stored.findSimilar(imported, true);
     return found && found->ID > 0 ? found : nullptr;
@@ -182,10 +187,15 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 {
     JorvDBList<Club> stored;
     db->getVereine(stored, nullptr, 0);
+    SameRecords<Club> same(stored);
 
     // A person's club is mapped once: a database ID equal to the temporary
-    // ID of a later club must not be mapped again.
+    // ID of a later club must not be mapped again. The persons of each
+    // club as read, in list order.
     QVector<bool> mapped(sportler.size(), false);
+    std::map<int, QVector<int>> personsOfClub;
+    for (int i = 0; i < sportler.size(); ++i)
+        personsOfClub[sportler.at(i).Verein].append(i);
     int added = 0;
     int identical = 0;
     bool ok = true;
@@ -193,7 +203,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
         if (club.Name.isEmpty())
             continue;
         int temporaryId = 0;
-        const Club* found = findStored(stored, club, quiet, &temporaryId);
+        const Club* found = findStored(stored, same, club, quiet, &temporaryId);
         int newId = 0;
         if (found) {
             newId = found->ID;
@@ -224,8 +234,9 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             break;
         }
         club.ID = newId;
-        for (int i = 0; i < sportler.size(); ++i) {
-            if (!mapped.at(i) && sportler.at(i).Verein == temporaryId) {
+        const auto persons = personsOfClub.find(temporaryId);
+        for (int i : persons != personsOfClub.end() ? persons->second : QVector<int>()) {
+            if (!mapped.at(i)) {
                 sportler[i].Verein = newId;
                 mapped[i] = true;
             }
@@ -252,6 +263,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
 {
     JorvDBList<Athlete> stored;
     db->getPersons(stored, nullptr, 0);
+    SameRecords<Athlete> same(stored);
 
     int added = 0;
     int identical = 0;
@@ -259,7 +271,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     bool ok = true;
     for (Athlete& person : sportler) {
         int temporaryId = 0;
-        const Athlete* found = findStored(stored, person, quiet, &temporaryId);
+        const Athlete* found = findStored(stored, same, person, quiet, &temporaryId);
         int newId = 0;
         if (found) {
             newId = found->ID;
@@ -372,10 +384,11 @@ template <class Row>
 void AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
                                      const QString& summary, const char* debugLine)
 {
+    const std::set<QString> stored(known.cbegin(), known.cend());
     int added = 0;
     int identical = 0;
     for (const QString& text : texts) {
-        if (known.contains(text)) {
+        if (stored.count(text) != 0) {
             ++identical;
             continue;
         }
@@ -391,7 +404,7 @@ void AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, co
 bool AddressImportEngine::mergeNationen(AddressDB* db)
 {
     QStringList texts;
-    QSet<QString> seen;
+    std::set<QString> seen;
     for (const Club& club : qAsConst(vereine))
         appendDistinct(texts, seen, club.Nation);
     for (const Athlete& person : qAsConst(sportler))
@@ -411,7 +424,7 @@ bool AddressImportEngine::mergeNationen(AddressDB* db)
 bool AddressImportEngine::mergeVerbaende(AddressDB* db)
 {
     QStringList texts;
-    QSet<QString> seen;
+    std::set<QString> seen;
     for (const Club& club : qAsConst(vereine))
         appendDistinct(texts, seen, club.Verband);
 

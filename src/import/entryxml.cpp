@@ -180,12 +180,14 @@ EntryXmlNode EntryXml::document() const
 
 int EntryXml::findName(QStringView name) const
 {
-    const uint hash = qHash(name);
-    for (auto it = nameIndex.constFind(hash); it != nameIndex.constEnd() && it.key() == hash; ++it) {
-        if (names[size_t(it.value())] == name)
-            return it.value();
-    }
-    return none;
+    const auto found = nameIndex.find(name);
+    return found == nameIndex.end() ? none : found->second;
+}
+
+int EntryXml::findName(QLatin1String name) const
+{
+    const auto found = nameIndex.find(name);
+    return found == nameIndex.end() ? none : found->second;
 }
 
 int EntryXml::tagName(const QString& tag) const
@@ -208,7 +210,7 @@ int EntryXml::addName(QStringView name)
     names.push_back(name.toString());
     nameCharacters += name.size();
     const int index = int(names.size()) - 1;
-    nameIndex.insert(qHash(name), index);
+    nameIndex.emplace(names.back(), index);
     return index;
 }
 

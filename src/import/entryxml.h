@@ -10,13 +10,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QLatin1String>
 #include <QPair>
 #include <QString>
 #include <QVector>
 
 #include <array>
+#include <map>
 #include <vector>
 
 class EntryXml;
@@ -148,8 +148,10 @@ private:
     bool withinCharacters() const;
 
     // The index of the name; -1 when no element or attribute of the
-    // document has that name.
+    // document has that name. The plain reading asks with the ASCII bytes
+    // of a name as written.
     int findName(QStringView name) const;
+    int findName(QLatin1String name) const;
     int addName(QStringView name);
     // findName() of a tag the readers ask for again and again.
     int tagName(const QString& tag) const;
@@ -174,8 +176,18 @@ private:
     // The characters of all texts, one after the other.
     QString characters;
     std::vector<QString> names;
-    // Hash of a name -> its indexes in names.
-    QMultiHash<uint, int> nameIndex;
+    // Orders names by their characters, whether asked for by characters or
+    // by ASCII bytes: a name costs the comparisons of a search in an
+    // ordered table, however a file chooses its names.
+    struct NameOrder
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
+        bool operator()(QStringView a, QLatin1String b) const { return a.compare(b) < 0; }
+        bool operator()(QLatin1String a, QStringView b) const { return b.compare(a) > 0; }
+    };
+    // A name (sharing the characters of names) -> its index in names.
+    std::map<QString, int, NameOrder> nameIndex;
     // The last tags asked for, by where their characters are (256 places).
     struct AskedTag
     {

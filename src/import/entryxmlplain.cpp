@@ -180,63 +180,6 @@ uint referencedCharacter(const char* name, const char* end)
     return code != 0 && isPlainCharacter(code) ? code : 0;
 }
 
-// The names met so far, by a hash of their bytes.
-class PlainNames
-{
-public:
-    // The index in names; -1 when it is new (then the caller adds it).
-    int find(const char* p, int length, const std::vector<QString>& names, uint& hash) const
-    {
-        hash = 2166136261u;
-        for (int i = 0; i < length; ++i)
-            hash = (hash ^ uchar(p[i])) * 16777619u;
-        for (size_t slot = hash & (table.size() - 1);; slot = (slot + 1) & (table.size() - 1)) {
-            const Entry& entry = table[slot];
-            if (entry.name < 0)
-                return -1;
-            if (entry.hash != hash)
-                continue;
-            const QString& name = names[size_t(entry.name)];
-            if (name.size() == length && std::equal(p, p + length, name.cbegin(), [](char c, QChar n) {
-                    return n.unicode() == uchar(c);
-                }))
-                return entry.name;
-        }
-    }
-    void add(uint hash, int name)
-    {
-        if (++count * 2 > table.size())
-            grow();
-        insert(hash, name);
-    }
-
-private:
-    struct Entry
-    {
-        uint hash = 0;
-        int name = -1;
-    };
-    void insert(uint hash, int name)
-    {
-        size_t slot = hash & (table.size() - 1);
-        while (table[slot].name >= 0)
-            slot = (slot + 1) & (table.size() - 1);
-        table[slot] = Entry{hash, name};
-    }
-    void grow()
-    {
-        std::vector<Entry> old(table.size() * 2);
-        old.swap(table);
-        for (const Entry& entry : old) {
-            if (entry.name >= 0)
-                insert(entry.hash, entry.name);
-        }
-    }
-
-    std::vector<Entry> table = std::vector<Entry>(64);
-    size_t count = 0;
-};
-
 } // namespace
 
 bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
@@ -247,7 +190,6 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
     ReadBounds::XmlCounter counter;
     // Set once the nodes kept are past their bound.
     bool tooMany = false;
-    PlainNames known;
     // Open elements' names as written, for their end tags.
     std::vector<std::pair<const char*, int>> openNames;
 
@@ -291,13 +233,8 @@ bool EntryXml::readPlain(const QByteArray& bytes, Result& result)
         return true;
     };
     const auto nameIndex = [&](const char* start, int length) {
-        uint hash = 0;
-        int index = known.find(start, length, names, hash);
-        if (index < 0) {
-            index = addName(QString::fromLatin1(start, length));
-            known.add(hash, index);
-        }
-        return index;
+        const int index = findName(QLatin1String(start, length));
+        return index != none ? index : addName(QString::fromLatin1(start, length));
     };
     // A comment or an instruction at p ("<!--" or "<?"), as a node.
     const auto commentOrInstruction = [&] {

@@ -3,9 +3,15 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 bool StoredEntryIndex::read(JorvDB* db)
 {
     rows.clear();
+    byAthlete.clear();
+    byTeam.clear();
     byCheckSum.clear();
     QList<Row> read;
     const bool ok = db->queryRows(
@@ -53,8 +59,41 @@ void StoredEntryIndex::add(const ACCompetitorData& entry)
 
 void StoredEntryIndex::append(const Row& row)
 {
+    const int* named = std::find_if(std::begin(row.athletes), std::end(row.athletes), [](int id) { return id != 0; });
+    const int firstAthlete = named == std::end(row.athletes) ? 0 : *named;
+    byAthlete[std::make_pair(firstAthlete, row.checkSum)].append(rows.size());
+    byTeam[std::make_pair(row.teamID, row.checkSum)].append(rows.size());
     byCheckSum[row.checkSum].append(rows.size());
     rows.append(row);
+}
+
+QVector<int> StoredEntryIndex::candidates(const ACCompetitorData& filter, qint32 checkSum,
+                                          const ACTeamData& athletes) const
+{
+    QVector<int> out;
+    // The rows of the key and check sum; of every check sum when it is 0.
+    const auto take = [&out, checkSum](const ByKey& index, int key) {
+        auto it = index.lower_bound(std::make_pair(key, checkSum != 0 ? checkSum : std::numeric_limits<qint32>::min()));
+        for (; it != index.end() && it->first.first == key && (checkSum == 0 || it->first.second == checkSum); ++it)
+            out += it->second;
+    };
+    if (filter.ID == 0 && filter.team.ID > 0) {
+        take(byTeam, filter.team.ID);
+    } else if (filter.ID == 0 && !athletes.regulars.isEmpty()) {
+        // A row of the same athletes names one of them first.
+        for (int id : athletes.regulars)
+            take(byAthlete, id);
+    } else if (filter.ID == 0 && checkSum != 0) {
+        const auto found = byCheckSum.find(checkSum);
+        if (found != byCheckSum.end())
+            out = found->second;
+    } else {
+        out.reserve(rows.size());
+        for (int position = 0; position < rows.size(); ++position)
+            out.append(position);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QList<StoredEntryIndex::Match> StoredEntryIndex::matches(const ACCompetitorData& filter) const
@@ -64,17 +103,10 @@ QList<StoredEntryIndex::Match> StoredEntryIndex::matches(const ACCompetitorData&
     athletes.addRegulars(filter.team.regulars);
     const qint32 checkSum = qint32(filter.figures.checkSum());
     QList<Match> found;
-    const auto take = [&](int position) {
+    for (int position : candidates(filter, checkSum, athletes)) {
         const Row& row = rows.at(position);
         if (accepts(row, filter, checkSum, athletes))
             found.append(row.match);
-    };
-    if (filter.ID == 0 && checkSum != 0) {
-        for (int position : byCheckSum.value(checkSum))
-            take(position);
-    } else {
-        for (int position = 0; position < rows.size(); ++position)
-            take(position);
     }
     return found;
 }

@@ -4,7 +4,9 @@
 // entry's stored team with the same exercises. The index answers both
 // questions from memory with the rows the database would give, in the same
 // order (that of the rows of table "starter"), so that the check needs no
-// statement per entry and does not grow with the entries stored.
+// statement per entry and does not grow with the entries stored: an entry
+// walks the stored entries of its athletes or its team, not every one of
+// its exercise programme.
 //
 // It is read once, told of every entry the import stores, and read again
 // by the import whenever something else may have stored entries meanwhile
@@ -14,9 +16,12 @@
 #include "model/accompetitordata.h"
 
 #include <QChar>
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
+
+#include <map>
+#include <utility>
 
 class JorvDB;
 
@@ -60,7 +65,18 @@ private:
     // athletes (each once) are given.
     bool accepts(const Row& row, const ACCompetitorData& filter, qint32 checkSum, const ACTeamData& athletes) const;
 
+    // The positions of the rows that may answer the filter, ascending: the
+    // rows of its team, else those that name one of its athletes first,
+    // each of its check sum unless that is 0; else the rows of its check
+    // sum; every row for a filter of an ID or of none of these.
+    QVector<int> candidates(const ACCompetitorData& filter, qint32 checkSum, const ACTeamData& athletes) const;
+
     QList<Row> rows;
-    // Positions in rows by check sum, ascending.
-    QHash<qint32, QList<int>> byCheckSum;
+    // Positions in rows, ascending, by the first athlete a row names (0 when
+    // none) and check sum, by team and check sum, and by check sum: a filter
+    // walks the rows that share them, not every row of its exercises.
+    using ByKey = std::map<std::pair<int, qint32>, QVector<int>>;
+    ByKey byAthlete;
+    ByKey byTeam;
+    std::map<qint32, QVector<int>> byCheckSum;
 };

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <map>
 
 const qint64 XmlImport::maxInflatedSize = ReadBounds::maxXmlBytes;
 
@@ -209,18 +210,21 @@ bool XmlImport::readVereine()
 
 void XmlImport::readLogos()
 {
+    // The first club of each name, found by a search in the names' order:
+    // a logo costs the same whatever clubs the file lists.
+    std::map<QString, int> clubs;
+    for (int i = 0; i < vereine.size(); ++i)
+        clubs.emplace(vereine.at(i).Name, i);
     for (EntryXmlNode node = getNode(QStringLiteral("Logo")); !node.isNull(); node = node.nextSibling()) {
         const EntryXmlNode logo = node.toElement();
         if (logo.isNull() || !logo.hasAttribute(QLatin1String("Verein")))
             continue;
         const QString name = logo.attribute(QLatin1String("Verein"));
-        for (Club& club : vereine) {
-            if (club.Name == name) {
-                club.logo.setPng(QByteArray::fromBase64(logo.text().toLatin1()));
-                qDebug().noquote() << "Logo impoted" << name;
-                break;
-            }
-        }
+        const auto club = clubs.find(name);
+        if (club == clubs.end())
+            continue;
+        vereine[club->second].logo.setPng(QByteArray::fromBase64(logo.text().toLatin1()));
+        qDebug().noquote() << "Logo impoted" << name;
     }
 }
 

@@ -98,7 +98,14 @@ void Athlete::clear()
 
 bool Athlete::isSame(const Athlete& other) const
 {
-    return Verein == other.Verein && Person::isSame(other);
+    return compareSame(other) == 0;
+}
+
+int Athlete::compareSame(const Athlete& other) const
+{
+    if (Verein != other.Verein)
+        return Verein < other.Verein ? -1 : 1;
+    return Person::compareSame(other);
 }
 
 bool Athlete::isSimilar(const Athlete& other) const

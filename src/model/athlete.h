@@ -32,6 +32,7 @@ public:
     bool check() override;
     void clear() override;
 
+    using Person::compareSame;
     using Person::isSame;
     using Person::isSimilar;
     using Person::isEqual;
@@ -41,6 +42,9 @@ public:
     virtual ~Athlete();
     // The same club and the person rules.
     virtual bool isSame(const Athlete& other) const;
+    // Orders athletes by club, then as Person::compareSame(): 0 when
+    // isSame() holds.
+    int compareSame(const Athlete& other) const;
     virtual bool isSimilar(const Athlete& other) const;
     virtual bool isEqual(const Athlete& other) const;
     virtual bool isDifferent(const Athlete& other) const;
@@ -111,4 +115,5 @@ struct JorvDBListTraits<Athlete>
     static int id(const Athlete& r) { return r.ID; }
     static bool isSimilar(const Athlete& element, const Athlete& record) { return element.isSimilar(record); }
     static bool isSame(const Athlete& element, const Athlete& record) { return element.isSame(record); }
+    static int compareSame(const Athlete& element, const Athlete& record) { return element.compareSame(record); }
 };

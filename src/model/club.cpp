@@ -138,12 +138,12 @@ bool Club::operator==(const Club& other) const
 
 bool Club::isSameName(const Club& other) const
 {
-    return key().compare(other.key(), Qt::CaseInsensitive) == 0;
+    return compareName(other) == 0;
 }
 
-uint Club::sameNameHash() const
+int Club::compareName(const Club& other) const
 {
-    return caseInsensitiveHash(key());
+    return key().compare(other.key(), Qt::CaseInsensitive);
 }
 
 bool Club::isSimilar(const Club& other) const

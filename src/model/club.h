@@ -50,9 +50,9 @@ public:
 
     // Equal name keys: case, blanks, digits and punctuation do not count.
     bool isSameName(const Club& other) const;
-    // A hash of the name key that ignores case as isSameName() does: clubs
-    // of the same name have the same hash.
-    uint sameNameHash() const;
+    // Orders clubs by the name keys that isSameName() compares: 0 for clubs
+    // of the same name, else below or above 0.
+    int compareName(const Club& other) const;
     bool isSimilar(const Club& other) const;
     // Takes over the values of a similar club and merges the contacts;
     // conflicts not taken are appended to report as HTML lines.
@@ -110,4 +110,5 @@ struct JorvDBListTraits<Club>
     static int id(const Club& r) { return r.ID; }
     static bool isSimilar(const Club& element, const Club& record) { return element.isSimilar(record); }
     static bool isSame(const Club& element, const Club& record) { return element.isSameName(record); }
+    static int compareSame(const Club& element, const Club& record) { return element.compareName(record); }
 };

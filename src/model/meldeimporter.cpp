@@ -6,55 +6,11 @@
 
 namespace {
 
-// The club, birth year and hash of the names of a person, which the same
-// person shares.
-QPair<QPair<int, int>, uint> samePerson(const Athlete& person)
-{
-    return qMakePair(qMakePair(person.Verein, person.birthDate.isValid() ? person.birthDate.year() : 0),
-                     person.sameNameHash());
-}
-
-// The ID of the first listed record, other than the given one, that is the
-// same record, as list.findId(record, false) finds it; 0 when there is none.
-// Looked up through the positions of the records by a key that the same
-// records share, caught up with the records appended since and started
-// anew when the list got shorter.
-template <typename T, typename Key, typename KeyOf>
-int findListed(const JorvDBList<T>& list, QHash<Key, QVector<int>>& positions, int& indexed, const T& record,
-               KeyOf keyOf)
-{
-    if (indexed > list.size()) {
-        positions.clear();
-        indexed = 0;
-    }
-    for (; indexed < list.size(); ++indexed)
-        positions[keyOf(list.at(indexed))].append(indexed);
-    const auto candidates = positions.constFind(keyOf(record));
-    if (candidates == positions.constEnd())
-        return 0;
-    for (int position : candidates.value()) {
-        const T& element = list.at(position);
-        if (element.ID != record.ID && JorvDBListTraits<T>::isSame(element, record))
-            return element.ID;
-    }
-    return 0;
-}
-
 // The temporary ID of a record just appended to a list of that size.
 template <typename T>
 int temporaryId(const JorvDBList<T>& list)
 {
     return -list.size();
-}
-
-template <typename T>
-T* findById(JorvDBList<T>& list, int id)
-{
-    for (T& element : list) {
-        if (JorvDBListTraits<T>::id(element) == id)
-            return &element;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -68,19 +24,21 @@ AddressImport::~AddressImport() = default;
 
 int AddressImport::findVerein(const Club& club) const
 {
-    return findListed(vereine, vereinPositions, indexedVereine, club, [](const Club& c) { return c.sameNameHash(); });
+    const Club* found = sameVereine.findSame(club);
+    return found ? found->ID : 0;
 }
 
 int AddressImport::findSportler(const Athlete& person) const
 {
-    return findListed(sportler, sportlerPositions, indexedSportler, person, samePerson);
+    const Athlete* found = sameSportler.findSame(person);
+    return found ? found->ID : 0;
 }
 
 bool AddressImport::addVerein(const Club& club)
 {
     const int found = findVerein(club);
     if (found != 0) {
-        Club* listed = findById(vereine, found);
+        Club* listed = vereinIds.find(found);
         if (!listed) {
             qDebug("unable to find club to merge!!");
             return true;
@@ -120,10 +78,9 @@ bool AddressImport::import()
 {
     vereine.clear();
     sportler.clear();
-    sportlerPositions.clear();
-    indexedSportler = 0;
-    vereinPositions.clear();
-    indexedVereine = 0;
+    sameVereine.clear();
+    sameSportler.clear();
+    vereinIds.clear();
     if (!readVereine()) {
         if (errorText.isEmpty())
             errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");
@@ -142,8 +99,7 @@ MeldeImporter::~MeldeImporter() = default;
 bool MeldeImporter::import()
 {
     starter.clear();
-    starterPositions.clear();
-    indexedStarter = 0;
+    starterIds.clear();
     if (AddressImport::import() && vereine.size() > 1) {
         const Athlete firstContact = vereine.first().contact;
         for (int i = 1; i < vereine.size(); ++i) {
@@ -157,7 +113,7 @@ bool MeldeImporter::import()
 bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
 {
     if (entry.ID != 0) {
-        if (ACCompetitorData* listed = listedEntry(entry.ID)) {
+        if (ACCompetitorData* listed = starterIds.find(entry.ID)) {
             QString report;
             listed->merge(entry, false, &report);
             if (report.isEmpty())
@@ -172,23 +128,6 @@ bool MeldeImporter::mergeCompetitor(ACCompetitorData& entry)
     starter.last().ID = temporaryId(starter);
     qDebug().noquote() << "MeldeImport::mergeCompetitor new one:" << entry.WbName << starter.size();
     return true;
-}
-
-ACCompetitorData* MeldeImporter::listedEntry(int id)
-{
-    if (indexedStarter > starter.size()) {
-        starterPositions.clear();
-        indexedStarter = 0;
-    }
-    for (; indexedStarter < starter.size(); ++indexedStarter) {
-        const int listedId = starter.at(indexedStarter).ID;
-        if (!starterPositions.contains(listedId))
-            starterPositions.insert(listedId, indexedStarter);
-    }
-    const auto found = starterPositions.constFind(id);
-    if (found == starterPositions.constEnd() || starter.at(found.value()).ID != id)
-        return nullptr;
-    return &starter[found.value()];
 }
 
 void MeldeImporter::classFromText(ACCompetitorData& entry, const QString& text)

@@ -15,13 +15,11 @@
 #include "model/accompetitordata.h"
 #include "model/athlete.h"
 #include "model/club.h"
+#include "model/samerecords.h"
 #include "model/wertung.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPair>
 #include <QString>
-#include <QVector>
 
 class Competition;
 
@@ -64,19 +62,14 @@ public slots:
     virtual bool readSportler() = 0;
 
 private:
-    // Positions in sportler by club, birth year and Person::sameNameHash(),
-    // in list order: the same person has the same club, birth year and
-    // hash, so findSportler() compares only those, and a large file is read
-    // in linear time. Caught up with the persons appended since; started
-    // anew when the list got shorter.
-    using SamePerson = QPair<QPair<int, int>, uint>;
-    mutable QHash<SamePerson, QVector<int>> sportlerPositions;
-    mutable int indexedSportler = 0;
-    // Positions in vereine by Club::sameNameHash(): the same club has the
-    // same hash, so findVerein() compares only those. Kept as the persons'
-    // positions.
-    mutable QHash<uint, QVector<int>> vereinPositions;
-    mutable int indexedVereine = 0;
+    // The same records in the lists (club, birth year and names of a
+    // person; the name of a club) and the first club of an ID, each found in
+    // the comparisons of a search in an ordered table: a large file is read
+    // in about linear time, whatever names it holds. Started anew by
+    // import().
+    mutable SameRecords<Club> sameVereine{vereine};
+    mutable SameRecords<Athlete> sameSportler{sportler};
+    ListedIds<Club> vereinIds{vereine};
 };
 
 class MeldeImporter : public AddressImport
@@ -118,11 +111,6 @@ public slots:
     virtual bool readStarter();
 
 private:
-    // The listed entry of this ID (the first one), else null; through the
-    // position of the first entry of each ID, caught up with the entries
-    // appended since and started anew by import() and when the list got
-    // shorter.
-    ACCompetitorData* listedEntry(int id);
-    QHash<int, int> starterPositions;
-    int indexedStarter = 0;
+    // The listed entry of an ID (the first one). Started anew by import().
+    ListedIds<ACCompetitorData> starterIds{starter};
 };

@@ -25,11 +25,6 @@ bool keyContains(const QString& key, const QString& part)
     return part.isEmpty() || key.contains(part, Qt::CaseInsensitive);
 }
 
-bool keysEqual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 int birthYear(const QDate& date)
 {
     return date.isValid() ? date.year() : 0;
@@ -161,14 +156,18 @@ const QString& Person::lastKey() const
 
 bool Person::isSame(const Person& other) const
 {
-    if (birthYear(birthDate) != birthYear(other.birthDate))
-        return false;
-    return keysEqual(firstKey(), other.firstKey()) && keysEqual(lastKey(), other.lastKey());
+    return compareSame(other) == 0;
 }
 
-uint Person::sameNameHash() const
+int Person::compareSame(const Person& other) const
 {
-    return caseInsensitiveHash(firstKey()) * 37 + caseInsensitiveHash(lastKey());
+    const int year = birthYear(birthDate);
+    const int otherYear = birthYear(other.birthDate);
+    if (year != otherYear)
+        return year < otherYear ? -1 : 1;
+    if (const int first = firstKey().compare(other.firstKey(), Qt::CaseInsensitive))
+        return first;
+    return lastKey().compare(other.lastKey(), Qt::CaseInsensitive);
 }
 
 bool Person::isSimilar(const Person& other) const

@@ -29,9 +29,9 @@ public:
     // Same birth year and the same names apart from case, blanks, dots and
     // hyphens.
     virtual bool isSame(const Person& other) const;
-    // A hash of the names that ignores what isSame() ignores: the same
-    // person has the same hash.
-    uint sameNameHash() const;
+    // Orders persons by what isSame() compares, the birth year, then the
+    // names: 0 for the same person, else below or above 0.
+    int compareSame(const Person& other) const;
     virtual bool isSimilar(const Person& other) const;
     // Every stored value equal.
     virtual bool isEqual(const Person& other) const;

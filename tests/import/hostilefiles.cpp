@@ -428,3 +428,208 @@ QByteArray damagedUtf8(Kind kind)
 }
 
 } // namespace Hostile
+
+namespace Hostile {
+
+namespace {
+
+// ---- files aimed at the look-ups ---------------------------------------------------------
+
+// Two blocks of two characters of one hash h * 31 + c, or (the control) of
+// two hashes. Folded to lower case, 'a' * 31 + 'z' = 'b' * 31 + '['; as
+// written, 'A' * 31 + 'a' = 'B' * 31 + 'B'.
+struct Blocks
+{
+    const char* zero;
+    const char* one;
+};
+const Blocks foldedAlike = {"az", "b["};
+const Blocks foldedControl = {"az", "by"};
+const Blocks writtenAlike = {"Aa", "BB"};
+const Blocks writtenControl = {"Aa", "Bb"};
+
+// The blocks needed for n names of their own.
+int blocksFor(int n)
+{
+    int blocks = 1;
+    while ((qint64(1) << blocks) < n)
+        ++blocks;
+    return blocks;
+}
+
+// Name i of n: the bits of i, each written as a block.
+QByteArray blockName(int i, int n, const Blocks& blocks)
+{
+    QByteArray name;
+    for (int bit = blocksFor(n) - 1; bit >= 0; --bit)
+        name += (i >> bit & 1) ? blocks.one : blocks.zero;
+    return name;
+}
+
+// An entry of one athlete of the club in the fewest nodes that the reader
+// reads (14): no exercises, no gender, no birth date.
+QByteArray leastEntry(const QByteArray& club, const QByteArray& first)
+{
+    return "<Starter><Kopfdaten><Disziplin>1er Kunst Elite</Disziplin><Verein>" + club + "</Verein><Sportler>"
+           "<Vorname>" + first + "</Vorname><Nachname>Berger</Nachname></Sportler></Kopfdaten>"
+           "<Wertungsbogen><Aufgestellt>0</Aufgestellt></Wertungsbogen></Starter>";
+}
+
+// An entry of one athlete of the club, an elite woman with two exercises
+// that the fixture rules know.
+QByteArray validEntry(const QByteArray& club, const QByteArray& first)
+{
+    return "<Starter><Kopfdaten><Disziplin>1er Kunst Elite</Disziplin><AK>E</AK><Geschlecht>w</Geschlecht>"
+           "<WBName>" + first + " Berger</WBName><Verein>" + club + "</Verein>"
+           "<Sportler><Vorname>" + first + "</Vorname><Nachname>Berger</Nachname><Nation>GER</Nation>"
+           "<Geschlecht>w</Geschlecht><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/></Sportler></Kopfdaten>"
+           "<Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer><Uebungsnummer>1001a</Uebungsnummer></Uebung>"
+           "<Uebung><LaufendeNummer>2</LaufendeNummer><Uebungsnummer>1002b</Uebungsnummer></Uebung>"
+           "<Aufgestellt>7,50</Aufgestellt></Wertungsbogen></Starter>";
+}
+
+// An entries file of these entries, made for the rules of the fixture, extra
+// before them.
+QByteArray entriesOf(const QByteArray& starters, int n, const QByteArray& extra = QByteArray())
+{
+    return declaration + "<Meldung><Version>20030602</Version><Reglement>15.03.2022</Reglement>" + extra
+           + "<Startpositionen><Anzahl>"
+           + QByteArray::number(n) + "</Anzahl>" + starters + "</Startpositionen></Meldung>\n";
+}
+
+// The plain reading's table of names hashes them by FNV-1a and takes the
+// low bits for a slot: the low 20 bits of a hash depend only on the low 20
+// bits of the hash before each byte, and the prime is invertible.
+constexpr quint32 fnvPrime = 16777619u;
+constexpr quint32 low20 = (1u << 20) - 1;
+
+quint32 fnvStep(quint32 hash, char c)
+{
+    return ((hash ^ uchar(c)) * fnvPrime) & low20;
+}
+
+// n names "n<i>" and four characters more, the last four chosen so that
+// every name ends in the same low 20 bits (meet in the middle: two
+// characters from the front, two back from the end); the control ends in
+// "aaaa".
+QByteArray fnvNames(int n, bool control)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+    const int letters = 64;
+    quint32 inverse = fnvPrime;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - fnvPrime * inverse;
+    const quint32 target = 0x5a5a5;
+    // The hash before the last two characters that ends at the target, and
+    // those characters.
+    std::vector<qint16> lastTwo(size_t(low20) + 1, -1);
+    for (int third = 0; third < letters; ++third) {
+        for (int fourth = 0; fourth < letters; ++fourth) {
+            const quint32 beforeFourth = ((target * inverse) & low20) ^ uchar(alphabet[fourth]);
+            const quint32 beforeThird = ((beforeFourth * inverse) & low20) ^ uchar(alphabet[third]);
+            lastTwo[beforeThird] = qint16(third * letters + fourth);
+        }
+    }
+    QByteArray tags;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray stem = "n" + QByteArray::number(i);
+        if (control) {
+            tags += "<" + stem + "aaaa/>";
+            continue;
+        }
+        quint32 hash = 2166136261u & low20;
+        for (const char c : stem)
+            hash = fnvStep(hash, c);
+        bool found = false;
+        for (int first = 0; first < letters && !found; ++first) {
+            for (int second = 0; second < letters && !found; ++second) {
+                const qint16 last = lastTwo[fnvStep(fnvStep(hash, alphabet[first]), alphabet[second])];
+                if (last < 0)
+                    continue;
+                tags += "<" + stem + alphabet[first] + alphabet[second] + alphabet[last / letters]
+                        + alphabet[last % letters] + "/>";
+                found = true;
+            }
+        }
+    }
+    return tags;
+}
+
+} // namespace
+
+QStringList aimedConstructs()
+{
+    return {QStringLiteral("club-names"),    QStringLiteral("athlete-names"),
+            QStringLiteral("valid-entries"), QStringLiteral("registration-clubs"),
+            QStringLiteral("element-names"), QStringLiteral("element-names-stream"),
+            QStringLiteral("logos"),         QStringLiteral("blank-sections")};
+}
+
+QString aimedSuffix(const QString& construct)
+{
+    return construct == QLatin1String("blank-sections") ? QStringLiteral("xqz") : QStringLiteral("xml");
+}
+
+bool aimedIsRegistration(const QString& construct)
+{
+    return construct == QLatin1String("registration-clubs");
+}
+
+QByteArray aimed(const QString& construct, int n, bool control)
+{
+    const Blocks& folded = control ? foldedControl : foldedAlike;
+    QByteArray body;
+    if (construct == QLatin1String("club-names") || construct == QLatin1String("logos")) {
+        for (int i = 0; i < n; ++i)
+            body += leastEntry("RV " + blockName(i, n, folded), "Anna");
+        if (construct == QLatin1String("club-names"))
+            return entriesOf(body, n);
+        // Logos of names as long as the clubs', of none of them; the
+        // control's all of the first club.
+        QByteArray logos;
+        for (int i = 0; i < 5 * n; ++i) {
+            const QByteArray name = control ? "RV " + blockName(0, n, folded) : "RX " + blockName(i % n, n, folded);
+            logos += "<Logo Verein=\"" + name + "\"></Logo>";
+        }
+        return entriesOf(body, n, logos);
+    }
+    if (construct == QLatin1String("athlete-names")) {
+        for (int i = 0; i < n; ++i)
+            body += leastEntry("RV Adler", "A" + blockName(i, n, folded));
+        return entriesOf(body, n);
+    }
+    if (construct == QLatin1String("valid-entries")) {
+        // The first half each of a club of its own, the second half of one
+        // club, each of an athlete of its own.
+        const int clubs = n / 2;
+        for (int i = 0; i < clubs; ++i)
+            body += validEntry("RV " + blockName(i, clubs, folded), "Anna");
+        for (int i = clubs; i < n; ++i)
+            body += validEntry("RV Adler", "A" + blockName(i - clubs, n - clubs, folded));
+        return entriesOf(body, n);
+    }
+    if (construct == QLatin1String("registration-clubs")) {
+        for (int i = 0; i < n; ++i) {
+            body += "<Starter><Kopf><Disziplin>1er Kunstradsport Frauen</Disziplin><Verein>RV "
+                    + blockName(i, n, folded)
+                    + "</Verein></Kopf><Sportler><Vorname>Anna</Vorname><Nachname>Berger</Nachname></Sportler>"
+                      "<Aufgestellt>0</Aufgestellt></Starter>";
+        }
+        return declaration + "<Kunstradmeldung><Hauptversion>17</Hauptversion><VereinMeldung>RV Adler</VereinMeldung>"
+               + body + "</Kunstradmeldung>\n";
+    }
+    if (construct == QLatin1String("element-names"))
+        return entries(1, fnvNames(n, control));
+    if (construct == QLatin1String("element-names-stream")) {
+        for (int i = 0; i < n; ++i)
+            body += "<n" + blockName(i, n, control ? writtenControl : writtenAlike) + "/>";
+        return withDocumentType(entries(1, body), "<!DOCTYPE Meldung>\n");
+    }
+    if (construct == QLatin1String("blank-sections")) {
+        const QByteArray section = control ? "<![CDATA[x]]>" : "<![CDATA[ ]]>";
+        return qCompress(entries(1, "<t>" + section.repeated(n) + "</t>"), 1);
+    }
+    return QByteArray();
+}
+
+} // namespace Hostile

@@ -147,4 +147,44 @@ QByteArray namespaceNest(int depth, int prefixes, const QByteArray& inner);
 // its root declares as default.
 QByteArray prefixed(const QByteArray& part);
 
+// ---- files aimed at the look-ups of the readers and the import -----------------
+
+// Constructs aimed at a data structure rather than at the grammar, each
+// sized by a count n and made in two forms: aimed, and the control of the
+// same size that nothing is aimed at. Names aimed at a hash are made of
+// blocks of two characters that hash alike, so that k blocks give 2^k names
+// of one hash; the control's names are as many, as long, made of blocks
+// that do not. A reader that costs what a file holds reads both alike.
+//
+// "club-names"        entries file of n entries, each of a club of its own,
+//                     in the fewest nodes an entry is read of; the club
+//                     names collide in the hash h * 31 + c of their keys
+//                     folded to lower case
+// "athlete-names"     entries file of n entries of one club, each of an
+//                     athlete of its own of one last name, the first names
+//                     colliding as the club names do
+// "valid-entries"     entries file of n valid entries: imported into the
+//                     fixture rules, every one is stored. The first half
+//                     each of a club of its own, the names colliding as
+//                     above; the second half of one club, each of an
+//                     athlete of its own, the first names colliding.
+// "registration-clubs" a registration of n entries, each of a club of its
+//                     own, the names colliding as above
+// "element-names"     entries file of n empty elements of names of their
+//                     own whose FNV-1a hashes share their low 20 bits (the
+//                     control: names of the same length that do not)
+// "element-names-stream" n empty elements of names of their own colliding
+//                     in h * 31 + c of their characters as written, in an
+//                     entries file with a document type (the stream reading)
+// "logos"             entries file of n entries, each of a club of its own,
+//                     and 5 n logos naming none of them (the control: no
+//                     logos)
+// "blank-sections"    compressed entries file of n blank CDATA sections in
+//                     one element (the control: sections of one letter)
+QStringList aimedConstructs();
+// "xml" or "xqz".
+QString aimedSuffix(const QString& construct);
+bool aimedIsRegistration(const QString& construct);
+QByteArray aimed(const QString& construct, int n, bool control = false);
+
 } // namespace Hostile

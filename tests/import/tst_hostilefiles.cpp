@@ -4,13 +4,19 @@
 // with what it holds, or, where it cannot be decoded, taken as the same
 // file in UTF-8 with a damaged byte there is taken; under the memory limit
 // of the refusal tests, and within a generous time (each takes a few
-// seconds at most on a quiet machine, but the tests run three to a core).
+// seconds at most on a quiet machine).
+// Files aimed at the look-ups of the readers and the import (names made to
+// fall together in a hash, logos against clubs, blank sections) cost about
+// what their controls of the same size cost, and a valid file of such
+// names imports whole.
 #include "documents/excelreader.h"
 #include "hostilefiles.h"
 #include "import/entryxml.h"
 #include "import/kurasxmlimport.h"
+#include "import/meldeimportengine.h"
 #include "import/xmlimport.h"
 #include "importfixture.h"
+#include "model/meldelistedb.h"
 #include "testsupport.h"
 #include "xmlfixture.h"
 
@@ -77,6 +83,13 @@ Outcome read(const QString& path, bool registration)
 // damaged byte where it holds what cannot be decoded.
 const QString damaged = QStringLiteral("damaged");
 
+// The file of an aimed construct, or of its control, written for reading.
+QString aimedFile(const QString& construct, int n, bool control)
+{
+    const QString path = tempFilePath(QStringLiteral("aimed.") + Hostile::aimedSuffix(construct));
+    return writeTestFile(path, Hostile::aimed(construct, n, control)) ? path : QString();
+}
+
 } // namespace
 
 class TestHostileFiles : public QObject
@@ -86,6 +99,9 @@ class TestHostileFiles : public QObject
 private slots:
     void refusedOrRead_data();
     void refusedOrRead();
+    void aimedAtLookups_data();
+    void aimedAtLookups();
+    void collidingNamesImported();
 };
 
 void TestHostileFiles::refusedOrRead_data()
@@ -194,6 +210,86 @@ void TestHostileFiles::refusedOrRead()
         QCOMPARE(value, QChar(0xfeff) + QStringLiteral("RV Adler"));
         QCOMPARE(value, streamAttribute(bytes, QStringLiteral("Logo"), QStringLiteral("Verein")));
     }
+}
+
+void TestHostileFiles::aimedAtLookups_data()
+{
+    QTest::addColumn<QString>("construct");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("entries");  // read; -1: refused past the bounds
+    QTest::newRow("club names colliding in the club look-up") << "club-names" << 8000 << 8000;
+    QTest::newRow("athlete names colliding in the athlete look-up") << "athlete-names" << 12000 << 12000;
+    QTest::newRow("club names of a registration colliding") << "registration-clubs" << 8000 << 8000;
+    QTest::newRow("element names sharing the low bits of their hash") << "element-names" << 60000 << 1;
+    QTest::newRow("element names colliding, stream reading") << "element-names-stream" << 32768 << 1;
+    QTest::newRow("logos naming no club") << "logos" << 6000 << 6000;
+    QTest::newRow("blank sections past the nodes") << "blank-sections" << 1100000 << -1;
+}
+
+void TestHostileFiles::aimedAtLookups()
+{
+    QFETCH(QString, construct);
+    QFETCH(int, n);
+    QFETCH(int, entries);
+    qint64 cost[2] = {0, 0};
+    for (const bool control : {true, false}) {
+        const QString path = aimedFile(construct, n, control);
+        QVERIFY(!path.isEmpty());
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 before = threadProcessorMs();
+        Outcome outcome;
+        {
+            const MemoryLimit limit(600);
+            const DebugLog log;
+            outcome = ::tst_hostilefiles::read(path, Hostile::aimedIsRegistration(construct));
+        }
+        cost[control] = threadProcessorMs() - before;
+        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(outcome.prompts.isEmpty());
+        if (entries < 0) {
+            QCOMPARE(outcome.errorText, refusedFileText(path, QStringLiteral("zu groß")));
+            QVERIFY(!outcome.imported);
+            QVERIFY(outcome.lines.isEmpty());
+        } else {
+            QCOMPARE(outcome.errorText, QString());
+            QVERIFY(outcome.imported);
+            QCOMPARE(outcome.entries, entries);
+        }
+    }
+    // What the file is aimed at costs about what its control costs, not a
+    // multiple of it.
+    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+             qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
+}
+
+void TestHostileFiles::collidingNamesImported()
+{
+    // A valid file whose club and athlete names collide, imported whole
+    // into a fresh entries file in about the time of its control.
+    const int n = 16000;
+    qint64 cost[2] = {0, 0};
+    for (const bool control : {true, false}) {
+        const QString path = aimedFile(QStringLiteral("valid-entries"), n, control);
+        QVERIFY(!path.isEmpty());
+        ImportFiles target;
+        QVERIFY(target.ok());
+        PromptRecorder recorder;
+        const DebugLog log;
+        XmlImport reader(path);
+        MeldeImportEngine engine;
+        const qint64 before = threadProcessorMs();
+        QVERIFY2(engine.importMeldung(&reader, target.db, target.rules, true, false, true),
+                 qPrintable(engine.errorText));
+        cost[control] = threadProcessorMs() - before;
+        QVERIFY(recorder.prompts.isEmpty());
+        QCOMPARE(target.rows("starter").size(), n);
+        QCOMPARE(target.rows("sportler").size(), n);
+        // Half the entries of a club each, half of one more.
+        QCOMPARE(target.rows("vereine").size(), n / 2 + 1);
+    }
+    QVERIFY2(cost[false] <= 3 * cost[true] / 2 + 1000,
+             qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
 }
 
 JORV_TEST_MAIN(TestHostileFiles)

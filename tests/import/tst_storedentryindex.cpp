@@ -1,11 +1,15 @@
 // The stored entries held in memory for the import's duplicate check give
 // the same entries, in the same order, as the entries database gives for
-// the check's filters: read from the file and told of entries stored since.
+// the check's filters: read from the file and told of entries stored since,
+// for the entries of the fixture and for hundreds of generated ones. Entries
+// of one exercise programme cost what entries of programmes of their own
+// cost.
 #include "import/storedentryindex.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include "testmain.h"
 
@@ -70,6 +74,8 @@ private slots:
     void cleanup();
     void sameAsDatabase_data();
     void sameAsDatabase();
+    void generatedAsDatabase();
+    void oneProgramme();
 
 private:
     // What the entries database gives for the filter.
@@ -77,6 +83,9 @@ private:
 
     ImportFiles* files = nullptr;
     QList<ACCompetitorData> entries;
+    int club = 0;
+    QList<int> athletes;
+    int teamId = 0;
 };
 
 void TestStoredEntryIndex::init()
@@ -84,8 +93,8 @@ void TestStoredEntryIndex::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     Club adler = sourceClub(QStringLiteral("RV Adler"));
-    const int club = files->db->insertVerein(adler);
-    QList<int> athletes;
+    club = files->db->insertVerein(adler);
+    athletes.clear();
     for (const char* name : {"Anna", "Berta", "Carla", "Dora"}) {
         Athlete a = sourceAthlete(QString::fromLatin1(name), QStringLiteral("Berger"), club);
         athletes << files->db->insertSportler(a);
@@ -96,6 +105,7 @@ void TestStoredEntryIndex::init()
     team.regulars = {a, b, c, d};
     team.setName(QStringLiteral("Vierer"));
     QVERIFY(files->db->insertTeam(team) > 0);
+    teamId = team.ID;
     const QStringList x = {QStringLiteral("1001a"), QStringLiteral("1002b")};
     const QStringList w = {QStringLiteral("1003a")};
     const QStringList y = {QStringLiteral("2001a")};
@@ -180,6 +190,74 @@ void TestStoredEntryIndex::sameAsDatabase()
     const QStringList both = fromDatabase(filter);
     QCOMPARE(both.size(), 2 * expected);
     QCOMPARE(found(told.matches(filter)), both);
+}
+
+// Entries of every kind the check meets, many of one programme, of one
+// athlete or team, and without athletes or exercises: told of each, the
+// index gives what the database gives for the filters of each (with and
+// without its team, and by its ID).
+void TestStoredEntryIndex::generatedAsDatabase()
+{
+    QRandomGenerator random(4711);
+    const QStringList codes[] = {{QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1003a")},
+                                 {QStringLiteral("2001a"), QStringLiteral("2002a")},
+                                 {QStringLiteral("4001a"), QStringLiteral("4002a")}};
+    const int disciplines[] = {1, 2, 4};
+    StoredEntryIndex told;
+    QVERIFY(told.read(files->db));
+    QList<ACCompetitorData> generated;
+    for (int i = 0; i < 300; ++i) {
+        const int kind = int(random.bounded(3));
+        QList<int> regulars;
+        for (int count = int(random.bounded(disciplines[kind] + 1)); count > 0; --count)
+            regulars << athletes.at(int(random.bounded(athletes.size())));
+        QStringList programme;
+        for (int count = int(random.bounded(3)); count > 0; --count)
+            programme << codes[kind].at(int(random.bounded(codes[kind].size())));
+        const int clubs[] = {club, club + 1, -1};
+        ACCompetitorData entry =
+            entryOf(disciplines[kind], regulars, clubs[random.bounded(3)], programme, QString::number(i));
+        entry.team.gender = 1 + int(random.bounded(2));
+        entry.team.ageClass = 6 + int(random.bounded(2));
+        if (random.bounded(4) == 0)
+            entry.team.ID = teamId;
+        QVERIFY(files->db->insertStarter(entry) > 0);
+        told.add(entry);
+        generated << entry;
+    }
+    for (const ACCompetitorData& entry : qAsConst(generated)) {
+        for (const ACCompetitorData& filter : {checkOf(entry, false), checkOf(entry, true), entry}) {
+            QCOMPARE(found(told.matches(filter)), fromDatabase(filter));
+        }
+    }
+    StoredEntryIndex read;
+    QVERIFY(read.read(files->db));
+    for (const ACCompetitorData& entry : qAsConst(generated))
+        QCOMPARE(found(read.matches(checkOf(entry, false))), fromDatabase(checkOf(entry, false)));
+}
+
+// The check of each entry of an import, then the entry stored: entries of
+// one programme, each of an athlete of its own, cost about what entries of
+// programmes of their own cost, not a walk of all entries of the programme.
+void TestStoredEntryIndex::oneProgramme()
+{
+    const int n = 20000;
+    qint64 cost[2] = {0, 0};
+    for (const bool own : {true, false}) {
+        StoredEntryIndex index;
+        const qint64 before = threadProcessorMs();
+        for (int i = 0; i < n; ++i) {
+            const QString number = QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
+            const QString code = own ? QLatin1Char('1') + number + QChar('a' + i / 1000) : QStringLiteral("1001a");
+            ACCompetitorData entry = entryOf(1, {i + 1}, club, {code, QStringLiteral("1002b")}, QString::number(i));
+            QVERIFY(index.matches(checkOf(entry, false)).isEmpty());
+            entry.ID = i + 1;
+            index.add(entry);
+        }
+        cost[own] = threadProcessorMs() - before;
+    }
+    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+             qPrintable(QStringLiteral("%1 ms one programme, %2 ms each its own").arg(cost[false]).arg(cost[true])));
 }
 
 JORV_TEST_MAIN(TestStoredEntryIndex)

@@ -82,6 +82,14 @@ QString testWorkDir()
     return workDir ? workDir->path() : QDir::currentPath();
 }
 
+qint64 threadProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 QString tempFilePath(const QString& name)
 {
     static std::atomic<int> counter{0};

@@ -201,9 +201,14 @@ constexpr bool sanitizedBuild = false;
 #endif
 
 // The milliseconds a reading of a hostile file may take before it counts as
-// stalled: generous on a quiet machine, five times that under the
-// sanitizers with the tests three to a core.
-constexpr qint64 stallMilliseconds = sanitizedBuild ? 300000 : 60000;
+// stalled: generous on a quiet machine, twice that under the sanitizers,
+// where the tests of hostile files have a core of their own; well within
+// the time of a hung test.
+constexpr qint64 stallMilliseconds = sanitizedBuild ? 120000 : 60000;
+
+// The processor time of the calling thread so far, in milliseconds: what a
+// piece of work costs, however busy the machine is with other tests.
+qint64 threadProcessorMs();
 
 // While it lives, the process may take at most this many megabytes more
 // memory than it held when the limit was made, so that a reader that blows
