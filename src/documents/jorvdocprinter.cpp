@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 
 namespace {
@@ -111,16 +111,36 @@ bool textAbove(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qre
     return false;
 }
 
+// The last page that a table's last row reaches: the cell the document
+// holds last need not be the longest of its row.
+int lastPageOfTable(QTextTable* table, qreal pageHeight)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    int lastPage = int(layout->blockBoundingRect(document->findBlock(table->firstPosition())).top() / pageHeight);
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
+        lastPage = std::max(lastPage, lastPageOf(linesPlace(layout, last), pageHeight));
+    }
+    return lastPage;
+}
+
 // How many pages show the body: a laid-out body may end in paragraphs that
 // show nothing (the empty line after the last table) on a page of their own.
+// Where it ends in a table, its last row's longest cell ends the body.
 int pagesShowingBody(QTextDocument* body, qreal pageHeight)
 {
     QAbstractTextDocumentLayout* layout = body->documentLayout();
     QTextFrame* root = body->rootFrame();
     for (QTextBlock block = body->lastBlock(); block.isValid(); block = block.previous()) {
-        if (body->frameAt(block.position()) == root && (!block.isVisible() || blank(block)))
+        QTextFrame* frame = body->frameAt(block.position());
+        if (frame == root && (!block.isVisible() || blank(block)))
             continue;
-        return std::min(body->pageCount(), lastPageOf(linesPlace(layout, block), pageHeight) + 1);
+        while (frame != root && frame->parentFrame() != root)
+            frame = frame->parentFrame();
+        auto* table = qobject_cast<QTextTable*>(frame);
+        const int lastPage = table ? lastPageOfTable(table, pageHeight) : lastPageOf(linesPlace(layout, block), pageHeight);
+        return std::min(body->pageCount(), lastPage + 1);
     }
     return 1;
 }
@@ -223,12 +243,7 @@ void alignCellsInPlace(QTextTable* table)
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
     const int firstPage = int(layout->blockBoundingRect(document->findBlock(table->firstPosition())).top() / pageHeight);
-    int lastPage = firstPage;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextBlock last = document->findBlock(table->cellAt(table->rows() - 1, column).lastPosition());
-        lastPage = std::max(lastPage, lastPageOf(linesPlace(layout, last), pageHeight));
-    }
-    if (lastPage == firstPage)
+    if (lastPageOfTable(table, pageHeight) == firstPage)
         return;
     const QTextTableFormat format = table->format();
     const qreal padding = format.cellPadding();
@@ -510,15 +525,17 @@ QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
 QTextBlock rowEnd(QTextTable* table, int row)
 {
     const qreal tablePadding = table->format().cellPadding();
+    // A cell spanning rows ends in a later row: the first cell is taken only
+    // when every cell of the row spans rows.
     QTextTableCell end = table->cellAt(row, 0);
-    qreal least = 0;
+    qreal least = std::numeric_limits<qreal>::max();
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1)
             continue;
         const qreal padding =
             cellPadding(cell.format().toTableCellFormat(), QTextFormat::TableCellTopPadding, tablePadding);
-        if (column == 0 || padding < least) {
+        if (padding < least) {
             end = cell;
             least = padding;
         }
@@ -1006,8 +1023,8 @@ void JorvDocPrinter::logPlacedOneAtATime() const
     if (tablesNotModelled + tablesNotAsModelled == 0)
         return;
     qInfo("JorvDocPrinter: page breaks of %d of %d tables of \"%s\" placed one at a time, which takes longer: "
-          "%d tables not plain (cells spanning rows, tables or frames in cells), %d laid out otherwise than "
-          "modelled",
+          "%d tables not modelled (cells spanning rows, tables or frames in cells, or laid out otherwise "
+          "than their model before any break), %d laid out otherwise than modelled after their breaks",
           tablesNotModelled + tablesNotAsModelled, tablesPlaced, qPrintable(documentName(bodyCopy.get())),
           tablesNotModelled, tablesNotAsModelled);
 }

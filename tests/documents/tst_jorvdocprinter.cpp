@@ -407,12 +407,16 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
             if (!whole && !rowMoved && row > table->format().headerRowCount()) {
                 qDebug("add pagebreak to block");
                 // In the cell with the least padding above its text.
+                // A cell spanning rows is taken only when they all do.
                 QTextTableCell end = table->cellAt(row - 1, 0);
-                for (int column = 1; column < table->columns(); ++column) {
+                bool single = false;
+                for (int column = 0; column < table->columns(); ++column) {
                     const QTextTableCell cell = table->cellAt(row - 1, column);
                     if (cell.row() == row - 1 && cell.column() == column && cell.rowSpan() == 1
-                        && topPadding(table, cell) < topPadding(table, end))
+                        && (!single || topPadding(table, cell) < topPadding(table, end))) {
                         end = cell;
+                        single = true;
+                    }
                 }
                 breaks.breakBlock(end.lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
                 if (!onOnePage(rowPlace(layout, children), pageHeight)) {
@@ -1455,6 +1459,8 @@ void TestJorvDocPrinter::generatedLists()
     // The documents run over pages and break inside their tables.
     QVERIFY2(runOver > count / 3, qPrintable(QString::number(runOver)));
     QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
+    // A heading moves with its table in about one document in twenty.
+    QVERIFY2(headings >= count / 40, qPrintable(QString::number(headings)));
 }
 
 void TestJorvDocPrinter::generatedListsInPdf_data()
@@ -1635,6 +1641,9 @@ void TestJorvDocPrinter::rowTallerThanAPage_data()
     QTest::newRow("first table, nothing before it") << "" << 0;
     QTest::newRow("first table, after a heading") << "<p></p><p>Liste</p>" << 1;
     QTest::newRow("later row of a table after text") << "<p>start</p><p>more</p>" << 3;
+    // The cell held last (the row's second) is short: the body still ends
+    // with the tall one.
+    QTest::newRow("last row of the table") << "<p>start</p>" << 5;
 }
 
 // A row taller than a page is split once, where the page it starts on ends:
