@@ -40,10 +40,19 @@ bool accepted(const char* key, const QString& reason)
     return false;
 }
 
+// A text read from UTF-8 loses a byte-order mark at its start.
+QString leadingMarkText()
+{
+    return QCoreApplication::translate("JorvProps", "Der Text beginnt mit dem unsichtbaren Zeichen U+FEFF und wird "
+                                                    "nicht gespeichert.");
+}
+
 // Why the bytes cannot be stored as a value exactly; empty when they can.
 QString valueRefusal(const char* value)
 {
     const QByteArray bytes(value);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return leadingMarkText();
     // Bytes that are no UTF-8 would be stored with replacement characters.
     if (QString::fromUtf8(bytes).toUtf8() != bytes)
         return QCoreApplication::translate("JorvProps", "Der Text ist kein gültiger UTF-8-Text und wird nicht "
@@ -166,6 +175,8 @@ QString JorvProps::refusal(const QString& value)
 {
     if (value.contains(QChar(0)))
         return JorvDB::embeddedNulText();
+    if (value.startsWith(QChar(QChar::ByteOrderMark)))
+        return leadingMarkText();
     for (int i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         if (!c.isSurrogate())

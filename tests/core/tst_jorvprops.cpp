@@ -195,6 +195,11 @@ QString halfPairAt(int position)
         .arg(position);
 }
 
+QString leadingMark()
+{
+    return QStringLiteral("Der Text beginnt mit dem unsichtbaren Zeichen U+FEFF und wird nicht gespeichert.");
+}
+
 // The value stored under the key as the file holds it.
 QByteArray storedBytes(JorvDB* db, const char* key)
 {
@@ -232,6 +237,10 @@ void TestJorvProps::textsStoredExactlyOrRefused_data()
     QTest::newRow("second half of a pair alone") << QString(low) + QStringLiteral("c") << halfPairAt(1);
     QTest::newRow("first half at the end") << QStringLiteral("abc") + high << halfPairAt(4);
     QTest::newRow("halves the wrong way round") << QStringLiteral("a") + low + high << halfPairAt(2);
+    // Reading UTF-8 drops a byte-order mark at the start, and only there.
+    const QChar mark(QChar::ByteOrderMark);
+    QTest::newRow("byte-order mark first") << mark + QStringLiteral("abc") << leadingMark();
+    QTest::newRow("byte-order mark inside") << QStringLiteral("a") + mark + QStringLiteral("bc") << QString();
 }
 
 void TestJorvProps::textsStoredExactlyOrRefused()
@@ -266,6 +275,8 @@ void TestJorvProps::bytesStoredExactlyOrRefused_data()
     QTest::newRow("Latin-1") << QByteArray("Gr\xfc\xdf" "e") << noUtf8;
     QTest::newRow("a sequence cut short") << QByteArray("ab\xe2\x82") << noUtf8;
     QTest::newRow("half a pair in UTF-8 form") << QByteArray("a\xed\xa0\xbd") << noUtf8;
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf" "abc") << leadingMark();
+    QTest::newRow("byte-order mark inside") << QByteArray("a\xef\xbb\xbf" "bc") << QString();
 }
 
 void TestJorvProps::bytesStoredExactlyOrRefused()
