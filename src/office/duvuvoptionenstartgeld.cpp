@@ -73,6 +73,8 @@ void DuvuvOptionenStartgeld::input(double amount)
 void DuvuvOptionenStartgeld::valutaChanged(const QString& text)
 {
     // The refused text stays in the field to be corrected.
-    if (!setStartgeldValuta(text))
+    const bool wasRefused = valutaRefused;
+    valutaRefused = !setStartgeldValuta(text);
+    if (valutaRefused && !wasRefused)
         warnSettingNotStored(tr("Währung"), this);
 }

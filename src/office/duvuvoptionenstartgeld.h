@@ -7,7 +7,8 @@
 // the settings accessors, which keep amounts as hundredths; the currency is
 // stored only when the user edits it and never as an empty text. Building
 // stores nothing. The page asks the user nothing; it warns when the store
-// refuses the currency text, which stays in its field.
+// refuses the currency text, which stays in its field: once, not again for
+// each key typed while the store keeps refusing it.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"
@@ -27,4 +28,8 @@ public slots:
 
 protected:
     QWidget* createCell(int diszi, int ak, int gender) override;
+
+private:
+    // The store refused the currency's last edit, and the user was told.
+    bool valutaRefused = false;
 };

@@ -42,6 +42,7 @@ private slots:
     void currencyOnlyByTheUser();
     void currencyTheStoreRefuses_data();
     void currencyTheStoreRefuses();
+    void currencyTypedWhileRefused();
     void noPupilsCells();
 
 private:
@@ -189,6 +190,33 @@ void TestDuvuvOptionenStartgeld::noPupilsCells()
     // The pupils' fee applies to the single pupils' classes.
     feeCell(page, 2, 5)->setValue(5.5);
     QCOMPARE(getStartgeld(makeCombinedID(2, 2, 3)), 5.5);
+}
+
+// Typed key by key into a text the store refuses: one warning while it
+// keeps refusing, the text as typed; a stored edit ends the refusal, and the
+// next refusal is told again.
+void TestDuvuvOptionenStartgeld::currencyTypedWhileRefused()
+{
+    PromptRecorder prompts;
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    QLineEdit* valuta = page.findChild<QLineEdit*>("valuta");
+    valuta->selectAll();
+    const QString a1021(1021, QLatin1Char('a'));
+    valuta->insert(a1021);
+    // 1022 and 1023 bytes are stored, 1024 and 1025 refused.
+    QTest::keyClicks(valuta, QStringLiteral("bcde"));
+    QCOMPARE(valuta->text(), a1021 + "bcde");
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(getStartgeldValuta(), a1021 + "bc");
+
+    for (int key = 0; key < 3; ++key)
+        QTest::keyClick(valuta, Qt::Key_Backspace);
+    QCOMPARE(getStartgeldValuta(), a1021 + "b");
+    QCOMPARE(prompts.prompts.size(), 1);
+    QTest::keyClicks(valuta, QStringLiteral("ef"));
+    QCOMPARE(valuta->text(), a1021 + "bef");
+    QCOMPARE(prompts.prompts.size(), 2);
+    QCOMPARE(getStartgeldValuta(), a1021 + "be");
 }
 
 JORV_TEST_MAIN(TestDuvuvOptionenStartgeld)
