@@ -238,13 +238,19 @@ int DuvuvDBAdmin::newLateEntry(int number)
     blank.Diszi = 1;
     ACCompetitorData entry(blank);
     int sheetId = -1;
-    const bool created = database->passesHook(entry, "insertStarter") && database->inSavepoint("late_entry", [&] {
+    const bool passed = database->passesHook(entry, "insertStarter");
+    const bool created = passed && database->inSavepoint("late_entry", [&] {
         sheetId = database->insertPassedStarter(entry);
         return sheetId > 0 && database->setStartNr(StarterIdPair{ sheetId, number });
     });
     if (created)
         return sheetId;
     qWarning("DuvuvDBAdmin::openWbByNr() StartNr=%d not created: %s", number, qPrintable(database->lastError));
+    if (!passed) {
+        // The user said no to what a receiver of the hook asked.
+        inform(tr("Der Starter <b>%1</b> wurde nicht angelegt.").arg(number));
+        return -1;
+    }
     inform(tr("Der Starter <b>%1</b> konnte nicht angelegt werden!").arg(number) + QStringLiteral("<br><br>")
            + tr("Die Wettkampfdatenbank hat den neuen Starter nicht gespeichert. Bitte versuchen Sie es noch "
                 "einmal; die Ursache steht in der Protokolldatei."));

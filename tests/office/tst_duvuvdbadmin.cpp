@@ -293,17 +293,23 @@ void TestDuvuvDBAdmin::runModeCreatesEntry()
 void TestDuvuvDBAdmin::refusedCreation_data()
 {
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("refused by a receiver of the hook") << QStringLiteral("hook");
-    QTest::newRow("file locked by another program") << QStringLiteral("lock");
-    QTest::newRow("start list refuses the number") << QStringLiteral("start list");
+    QTest::addColumn<QString>("told");
+    const QString failed = QStringLiteral(
+        "Der Starter <b>150</b> konnte nicht angelegt werden!<br><br>Die Wettkampfdatenbank hat den neuen Starter "
+        "nicht gespeichert. Bitte versuchen Sie es noch einmal; die Ursache steht in der Protokolldatei.");
+    QTest::newRow("refused by a receiver of the hook") << QStringLiteral("hook")
+                                                       << QStringLiteral("Der Starter <b>150</b> wurde nicht angelegt.");
+    QTest::newRow("file locked by another program") << QStringLiteral("lock") << failed;
+    QTest::newRow("start list refuses the number") << QStringLiteral("start list") << failed;
 }
 
 // A late entry that cannot be made leaves nothing behind (no entry without
-// start number, no editor) and is told in words; the database's own text
-// goes to the log only.
+// start number, no editor) and is told in words, a failure of the file apart
+// from the user's own no; the database's own text goes to the log only.
 void TestDuvuvDBAdmin::refusedCreation()
 {
     QFETCH(QString, refusal);
+    QFETCH(QString, told);
     RorezarivIvezeDB& db = bed->office.db;
     const int before = db.countStarters();
     EditorOpenRecorder editors;
@@ -311,7 +317,6 @@ void TestDuvuvDBAdmin::refusedCreation()
     QObject refuser;
     std::unique_ptr<LockHolder> other;
     if (refusal == QLatin1String("hook")) {
-        connect(&db, &MeldeListeDB::starterHook, &refuser, [](Starter_t&, bool& ok) { ok = false; });
         connect(&db, &MeldeListeDB::competitorHook, &refuser, [](ACCompetitorData&, bool& ok) { ok = false; });
     } else if (refusal == QLatin1String("lock")) {
         other = std::make_unique<LockHolder>(db.fileName, LockHolder::Reserved);
@@ -329,10 +334,7 @@ void TestDuvuvDBAdmin::refusedCreation()
 
     QCOMPARE(user.prompts.size(), 1);
     QCOMPARE(user.prompts.at(0).title, QStringLiteral("Rorezariviveze-Qt"));
-    QCOMPARE(user.prompts.at(0).text,
-             QStringLiteral("Der Starter <b>150</b> konnte nicht angelegt werden!<br><br>Die Wettkampfdatenbank hat den "
-                            "neuen Starter nicht gespeichert. Bitte versuchen Sie es noch einmal; die Ursache steht in "
-                            "der Protokolldatei."));
+    QCOMPARE(user.prompts.at(0).text, told);
     const QString reason = db.lastError;
     QVERIFY(!reason.isEmpty());
     QVERIFY2(log.has(QStringLiteral("DuvuvDBAdmin::openWbByNr() StartNr=150 not created: ") + reason),
