@@ -62,16 +62,16 @@ int readResults(const QString& fileName, QList<CupDiscipline>& series, const QLi
 
 // Merges the entries of the table's discipline from current into the table
 // as the round (taking them out of current), then totals and orders the
-// rows: most cup points first, then the higher results total; ties keep
-// their order. Each entry is matched as findMostSimilar() and isSimilar()
-// match it against the rows the table had before, all entries in one walk of
-// the rows (similartexts.h): the table costs its characters once, and each
-// row the entries sharing a trigram with it.
+// rows as rankRows() does. Each entry is matched as findMostSimilar() and
+// isSimilar() match it against the rows the table had before, all entries in
+// one walk of the rows (similartexts.h): the table costs its characters
+// once, and each row the entries sharing a trigram with it.
 void mergeRound(CupDiscipline& table, ACStartResultlist& current, int round);
 
 // Orders the rows as a selection does: for each position from the first, the
 // best row of it and all later ones (most cup points, then the higher
-// results total; the first of equals) is swapped into it. Each choice takes
-// steps as many as the rows' count has binary digits, not a scan of the
-// later rows: a workbook's table may hold hundreds of thousands of rows.
+// results total; the first of equals) is swapped into it, so that a swap may
+// carry a row behind a later one of equal standing. Each choice takes steps
+// as many as the rows' count has binary digits, not a scan of the later rows
+// (a table may hold up to maxCupTableRows rows).
 void rankRows(QList<CupResult>& rows);

@@ -466,8 +466,11 @@ QString assignmentRefusal(const JudgeAssignment& assignment)
 // letters) that are stored now, of earlier assignments too.
 bool storedAssignmentKeys(QList<QByteArray>& keys)
 {
+    // The forms of commissaireKey() and blockKey().
     static const QRegularExpression numbered(
-        QStringLiteral("^(DuvuvKommissaer_[0-9]+|DuvuvEinteilung(Titel)?_[0-9]+_[0-9]+)$"));
+        QStringLiteral("^(%1_[0-9]+|%2(Titel)?_[0-9]+_[0-9]+)$")
+            .arg(QRegularExpression::escape(QLatin1String(commissairePrefix)),
+                 QRegularExpression::escape(QLatin1String(assignmentPrefix))));
     keys.clear();
     for (const char* prefix : { commissairePrefix, assignmentPrefix }) {
         QStringList stored;
