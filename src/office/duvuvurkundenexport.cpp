@@ -157,9 +157,9 @@ DuvuvUrkundenExport::DuvuvUrkundenExport(QWidget* parent, RorezarivIvezeDB* db, 
     const QString exportCaption = ApplicationWindow::actionText(16);
     auto* folderBox = new QGroupBox(exportCaption, this);
     auto* folderRow = new QHBoxLayout(folderBox);
-    auto* folder = new DirectoryInput(folderBox, certificateFolder(), "UrkundenPath");
-    folder->setMinimumWidth(400);
-    folderRow->addWidget(folder);
+    m_folder = new DirectoryInput(folderBox, certificateFolder(), "UrkundenPath");
+    m_folder->setMinimumWidth(400);
+    folderRow->addWidget(m_folder);
     auto* exportButton = new QPushButton(IconProvider::getIcon(IconDocument), exportCaption, folderBox);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setToolTip(tr("Erstellt eine Textdatei im ausgewählten Verzeichnis"));
@@ -272,15 +272,23 @@ void DuvuvUrkundenExport::initExport()
     } else {
         results.sortByResult();
     }
+    // The folder the field shows: one the store refused stays there, to be
+    // corrected, and is still the one the user chose.
+    const QFileInfo shown(m_folder->text());
+    const QString folder = shown.isDir() ? shown.absoluteFilePath() : certificateFolder();
     if (m_kindTogether->isChecked())
-        exportDisziplinArtFiles(results, m_allStarters->isChecked());
+        exportDisziplinArtFiles(results, m_allStarters->isChecked(), folder);
     else
-        exportFiles(results, m_allStarters->isChecked());
+        exportFiles(results, m_allStarters->isChecked(), folder);
 }
 
 void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool allStarters)
 {
-    const QString folder = certificateFolder();
+    exportFiles(results, allStarters, certificateFolder());
+}
+
+void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool allStarters, const QString& folder)
+{
     CertificateFiles files(folder);
     std::unique_ptr<QFile> file;
     QString shownPath;
@@ -317,7 +325,12 @@ void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool all
 
 void DuvuvUrkundenExport::exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters)
 {
-    const QString folder = certificateFolder();
+    exportDisziplinArtFiles(results, allStarters, certificateFolder());
+}
+
+void DuvuvUrkundenExport::exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters,
+                                                  const QString& folder)
+{
     CertificateFiles files(folder);
     std::unique_ptr<QFile> slot[kindSlots];
     QString shownPaths[kindSlots];

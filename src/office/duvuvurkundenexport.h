@@ -17,6 +17,7 @@ class ACStartResult;
 class ACStartResultlist;
 class PresentDisziSelector;
 class QCheckBox;
+class DirectoryInput;
 class QIODevice;
 class QWidget;
 class ReglementDB;
@@ -30,12 +31,15 @@ public:
     DuvuvUrkundenExport(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
 
     // One file per discipline of the list, which holds each discipline's
-    // entries together; entries without place only with allStarters.
+    // entries together; entries without place only with allStarters. Into
+    // the stored certificate folder, or the folder given.
     static void exportFiles(const ACStartResultlist& results, bool allStarters);
+    static void exportFiles(const ACStartResultlist& results, bool allStarters, const QString& folder);
     // One file per discipline kind of the rules database, every kind's file
     // made, also when it gets no entry; entries of no valid class are left
     // out.
     void exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters);
+    void exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters, const QString& folder);
     static void writeHeader(QIODevice* file);
     // The lines of one entry: one per athlete heading it (none without
     // athletes).
@@ -52,6 +56,7 @@ private:
     ReglementDB* m_reglement;
     int m_competition;
     PresentDisziSelector* m_selector;
+    DirectoryInput* m_folder;
     QCheckBox* m_force2er;
     QCheckBox* m_allStarters;
     QWidget* m_factorPanel;

@@ -42,7 +42,9 @@ void installOfficeServices()
     services.urkundenExport = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) -> QDialog* {
         return new DuvuvUrkundenExport(parent, db, rules);
     };
-    services.exportUrkunden = &DuvuvUrkundenExport::exportFiles;
+    services.exportUrkunden = [](const ACStartResultlist& results, bool allStarters) {
+        DuvuvUrkundenExport::exportFiles(results, allStarters);
+    };
     services.email = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules, bool beforeCompetition) -> QDialog* {
         return new DuvuvEmail(parent, db, rules, beforeCompetition);
     };

@@ -2,9 +2,10 @@
 // discipline and per discipline kind with their closing boxes, and the
 // dialog's options.
 #include "core/jorvprops.h"
-#include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
+#include "frame/directoryinput.h"
+#include "frame/jorvdbselector.h"
 #include "office/duvuvurkundenexport.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
@@ -92,6 +93,7 @@ private slots:
     void enablingRules();
     void factorRanking();
     void noCompetition();
+    void folderTheStoreRefuses();
     void installed();
 
 private:
@@ -486,6 +488,40 @@ void TestDuvuvUrkundenExport::noCompetition()
     QCOMPARE(prompts.prompts.at(0).text, QStringLiteral("Wettkampfdaten nicht gefunden"));
     QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
     QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+// A folder the store refuses stays in the field, and the export writes
+// where the field shows, not into the folder stored before.
+void TestDuvuvUrkundenExport::folderTheStoreRefuses()
+{
+    RankedCompetition ranked;
+    QVERIFY(ranked.make(store->office));
+    setCurrentWettkampf(store->office.competition);
+    const QString refused = folderOfPathBytes(JorvProps::maxValueBytes + 1);
+    QVERIFY(!refused.isEmpty());
+
+    PromptRecorder prompts;
+    DuvuvUrkundenExport dialog(nullptr, &store->office.db, nullptr);
+    auto* input = dialog.findChild<DirectoryInput*>();
+    input->lineEdit()->setText(refused);
+    input->edited();
+    input->updateProps();
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(JorvProps::getString("UrkundenPath", ""), folder());
+    QCOMPARE(input->text(), refused);
+
+    // Files of the discipline kinds, as the rules name them.
+    for (QCheckBox* b : dialog.findChildren<QCheckBox*>()) {
+        if (b->text() == QStringLiteral("Platzierung mit Faktoren"))
+            b->setChecked(true);
+    }
+    dialog.findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
+    QVERIFY(readFile(QDir(refused).filePath(QStringLiteral("1er_Kunst.txt"))).startsWith(header));
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(prompts.prompts.size(), 2);
+    QCOMPARE(prompts.prompts.at(1).text,
+             QStringLiteral("Die Urkundendateien wurden pro Disziplin im Verzeichnis: <b>'%1'</b> erstellt.")
+                 .arg(QDir::toNativeSeparators(refused + QLatin1Char('/'))));
 }
 
 void TestDuvuvUrkundenExport::installed()
