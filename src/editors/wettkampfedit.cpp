@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 WettkampfEdit::WettkampfEdit(QWidget* parent, AddressDB* db, bool withSaveButtons, bool singleWettkampf)
-    : QGroupBox(tr("Wettbewerb"), parent), m_single(singleWettkampf), m_db(db), m_today(QDate::currentDate())
+    : QGroupBox(tr("Wettbewerb"), parent), m_single(singleWettkampf), m_db(db), m_today(currentDay())
 {
     m_entries.autoDelete = true;
     m_wettkampf.date = m_today;
