@@ -34,10 +34,8 @@ bool accepted(const char* key, const QString& reason)
 {
     if (reason.isEmpty())
         return true;
-    if (JorvDB* db = JorvProps::database())
-        db->lastError = reason;
-    qDebug("JorvProps: %s not written: %s", key ? key : "", qPrintable(reason));
-    return false;
+    qDebug("JorvProps: %s not written", key ? key : "");
+    return JorvProps::refuse(reason);
 }
 
 // A text read from UTF-8 loses a byte-order mark at its start.
@@ -199,6 +197,14 @@ QString JorvProps::refusal(const QString& value)
 JorvDB* JorvProps::database()
 {
     return instance()->db;
+}
+
+bool JorvProps::refuse(const QString& reason)
+{
+    if (JorvDB* db = database())
+        db->lastError = reason;
+    qDebug("JorvProps: write refused: %s", qPrintable(reason));
+    return false;
 }
 
 QString JorvProps::lastError()

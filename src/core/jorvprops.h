@@ -59,6 +59,9 @@ public:
     // Why the last write was refused: the bound database's last error, or
     // that no database is bound.
     static QString lastError();
+    // A write refused before it reached the store, for the reason given: it
+    // becomes lastError() and goes to the log; false.
+    static bool refuse(const QString& reason);
 
     static QString getString(const char* key, const char* defaultText = nullptr, bool* found = nullptr);
     static int getInt(const char* key, int defaultValue, bool* found = nullptr);

@@ -57,20 +57,11 @@ QStringList listWith(const QString& setName)
     return names;
 }
 
-// A write refused before it reached the store: false, the reason where the
-// store keeps its own.
-bool refuse(const QString& reason)
-{
-    if (JorvDB* db = JorvProps::database())
-        db->lastError = reason;
-    return false;
-}
-
 bool refuseLongName()
 {
-    return refuse(DuvuvRecordsBase::tr("Der Name des Rekords ist für seine Einstellungen zu lang (höchstens %1 "
-                                       "Bytes).")
-                      .arg(maxKeyBytes - int(qstrlen("Record_whitelist"))));
+    return JorvProps::refuse(
+        DuvuvRecordsBase::tr("Der Name des Rekords ist für seine Einstellungen zu lang (höchstens %1 Bytes).")
+            .arg(maxKeyBytes - int(qstrlen("Record_whitelist"))));
 }
 
 } // namespace
@@ -212,7 +203,7 @@ QString DuvuvRecordsBase::recordListRefusal(const QString& setName)
 bool DuvuvRecordsBase::addToRecordList(const QString& setName)
 {
     const QString reason = recordListRefusal(setName);
-    return reason.isEmpty() ? storeList(listWith(setName)) : refuse(reason);
+    return reason.isEmpty() ? storeList(listWith(setName)) : JorvProps::refuse(reason);
 }
 
 void DuvuvRecordsBase::removeFromRecordList(const QString& setName)

@@ -537,10 +537,8 @@ bool setJudgeAssignment(const JudgeAssignment& assignment)
     if (!db)
         return false;
     const QString refusal = assignmentRefusal(assignment);
-    if (!refusal.isEmpty()) {
-        db->lastError = refusal;
-        return false;
-    }
+    if (!refusal.isEmpty())
+        return JorvProps::refuse(refusal);
     QList<QByteArray> keys;
     QStringList texts;
     for (int row = 0; row < assignment.names.size(); ++row) {
