@@ -122,12 +122,11 @@ void Club::setName(const QString& text)
 
 const QString& Club::key() const
 {
-    if (nameKey.isEmpty()) {
-        QString text = Name.simplified();
+    return nameKey.of(Name, [](const QString& name) {
+        QString text = name.simplified();
         text.truncate(int(std::remove_if(text.begin(), text.end(), removedFromKey) - text.begin()));
-        nameKey = sqlSafe(text);
-    }
-    return nameKey;
+        return sqlSafe(text);
+    });
 }
 
 bool Club::operator==(const Club& other) const

@@ -5,6 +5,7 @@
 #include "core/jorvdblist.h"
 #include "core/sqlstatement.h"
 #include "model/athlete.h"
+#include "model/textkey.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -93,9 +94,9 @@ public:
     int ID = 0;
     QString Name;
     QString sql;
-    // Match key of Name, built when a comparison needs it and dropped
-    // whenever the name changes.
-    mutable QString nameKey;
+    // Match key of Name, built when a comparison needs it and made anew once
+    // the name changed.
+    TextKey nameKey;
 
 private:
     const QString& key() const;

@@ -2,7 +2,8 @@
 // same club or athlete other than the record looked up, and the first record
 // of an ID, on hundreds of generated lists of names that are equal but for
 // case, blanks, digits and punctuation, with records of one ID, as the
-// lists grow, and after they were emptied and filled again.
+// lists grow, and after they were emptied and filled again. The name keys
+// the indexes compare follow every change of a name.
 #include "entriesfixture.h"
 #include "model/samerecords.h"
 #include "testsupport.h"
@@ -103,6 +104,9 @@ private slots:
     void clubsAsWalk() { compareWithWalk<Club>(randomClub); }
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
     void orderOfTheSame();
+    void keysFollowTheirNames_data();
+    void keysFollowTheirNames();
+    void emptyKeysKept();
 };
 
 // The orders agree with the checks of the same records.
@@ -120,6 +124,90 @@ void TestSameRecords::orderOfTheSame()
         QCOMPARE(x.compareSame(y) < 0, y.compareSame(x) > 0);
         QCOMPARE(x.Person::compareSame(y) == 0, x.Person::isSame(y));
     }
+}
+
+// Every way of changing a name once its keys were built: the next
+// comparison finds the record the same as one of the new name, and no
+// longer the same as one of the old.
+void TestSameRecords::keysFollowTheirNames_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("setter") << "setter";
+    QTest::newRow("assignment") << "assignment";
+    QTest::newRow("edited in place") << "edited in place";
+    QTest::newRow("copy renamed") << "copy renamed";
+    QTest::newRow("merged") << "merged";
+}
+
+void TestSameRecords::keysFollowTheirNames()
+{
+    QFETCH(QString, way);
+    const QString before = QStringLiteral("Adler");
+    const QString after = QStringLiteral("Adlerhorst");
+    Club club = newClub(before);
+    Athlete person = newPerson(before, before, 1);
+    const Club oldClub = newClub(QStringLiteral("ADLER"));
+    const Club newClubName = newClub(QStringLiteral("adler-horst"));
+    const Athlete oldPerson = newPerson(QStringLiteral("adler"), QStringLiteral("A.D.L.E.R."), 1);
+    const Athlete newPersonName = newPerson(QStringLiteral("adler horst"), QStringLiteral("ADLERHORST"), 1);
+    QVERIFY(club.isSameName(oldClub));
+    QVERIFY(person.isSame(oldPerson));
+
+    if (way == QLatin1String("setter")) {
+        club.setName(after);
+        person.setVorname(after);
+        person.setNachname(after);
+    } else if (way == QLatin1String("assignment")) {
+        club.Name = after;
+        person.Vorname = after;
+        person.Nachname = after;
+    } else if (way == QLatin1String("edited in place")) {
+        club.Name.append(QStringLiteral("horst"));
+        person.Vorname += QStringLiteral("horst");
+        person.Nachname.replace(before, after);
+    } else if (way == QLatin1String("copy renamed")) {
+        Club copy = club;
+        copy.Name = after;
+        club = copy;
+        Athlete copied = person;
+        copied.Vorname = copied.Nachname = after;
+        person = copied;
+    } else {
+        QVERIFY(club.merge(newClub(after), true, nullptr));
+        QVERIFY(person.merge(newPerson(after, after, 1), true, nullptr));
+    }
+    QCOMPARE(club.Name, after);
+    QCOMPARE(person.displayName(false), after + QLatin1Char(' ') + after);
+    QVERIFY(club.isSameName(newClubName));
+    QVERIFY(!club.isSameName(oldClub));
+    QVERIFY(person.isSame(newPersonName));
+    QVERIFY(!person.isSame(oldPerson));
+}
+
+// A key that came out empty is kept like any other: a name of blanks and
+// punctuation is keyed once, not at each comparison; a changed text is
+// keyed anew, an equal text from elsewhere is not.
+void TestSameRecords::emptyKeysKept()
+{
+    int made = 0;
+    const auto drop = [&made](const QString&) {
+        ++made;
+        return QString();
+    };
+    TextKey key;
+    QString name = QStringLiteral(" - . ");
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(key.of(name, drop).isEmpty());
+    QCOMPARE(made, 1);
+    key.of(QString(QStringLiteral(" - ")) + QStringLiteral(". "), drop);
+    QCOMPARE(made, 1);
+    name[1] = QLatin1Char('/');
+    key.of(name, drop);
+    key.of(name, drop);
+    QCOMPARE(made, 2);
+    key.clear();
+    key.of(name, drop);
+    QCOMPARE(made, 3);
 }
 
 JORV_TEST_MAIN(TestSameRecords)
