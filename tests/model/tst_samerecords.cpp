@@ -2,8 +2,10 @@
 // same club or athlete other than the record looked up, and the first record
 // of an ID, on hundreds of generated lists of names that are equal but for
 // case, blanks, digits and punctuation, with records of one ID, as the
-// lists grow, and after they were emptied and filled again. The name keys
-// the indexes compare follow every change of a name.
+// lists grow, and after they were emptied and filled again. The orders of
+// clubs, athletes and persons the indexes keep are orders a multiset can
+// keep, and their same records are those that were the same before; the
+// name keys they compare follow every change of a name.
 #include "entriesfixture.h"
 #include "model/samerecords.h"
 #include "testsupport.h"
@@ -94,6 +96,110 @@ void compareWithWalk(Make make)
     }
 }
 
+// Pieces of the names ordered: besides those of the lists, dots, hyphens,
+// apostrophes and punctuation that only one of the keys drops, umlauts
+// written out, a sharp s in both cases and as "ss", a Kelvin sign beside
+// k, and title-case digraphs.
+const QStringList orderedPieces =
+    pieces
+    + QStringList{QStringLiteral("."),      QStringLiteral("e.V."),    QStringLiteral("'"),  QStringLiteral("&"),
+                  QStringLiteral("(Nord)"), QStringLiteral("/"),       QStringLiteral("Müller"),
+                  QStringLiteral("MÜLLER"), QStringLiteral("Mueller"), QStringLiteral("ß"),  QStringLiteral("ẞ"),
+                  QStringLiteral("ss"),     QStringLiteral("\u212A"),  QStringLiteral("k"),  QStringLiteral("ǅ"),
+                  QStringLiteral("ǆ"),      QStringLiteral("Ǆ"),       QStringLiteral("0815")};
+
+QString orderedName(QRandomGenerator& random, int pieceCount)
+{
+    QString name;
+    for (int i = int(random.bounded(pieceCount)); i >= 0; --i)
+        name += orderedPieces.at(int(random.bounded(orderedPieces.size())));
+    return name;
+}
+
+Club orderedClub(QRandomGenerator& random)
+{
+    Club club;
+    // Also names as a read gives them, not simplified.
+    if (random.bounded(2))
+        club.setName(orderedName(random, 4));
+    else
+        club.Name = orderedName(random, 4);
+    return club;
+}
+
+Athlete orderedAthlete(QRandomGenerator& random)
+{
+    Athlete athlete;
+    athlete.setVorname(orderedName(random, 2));
+    athlete.setNachname(orderedName(random, 2));
+    athlete.Verein = int(random.bounded(2));
+    const int year = int(random.bounded(3));
+    athlete.birthDate =
+        year == 0 ? QDate() : QDate(1989 + year, 1 + int(random.bounded(12)), 1 + int(random.bounded(28)));
+    return athlete;
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The same records as they were told before the orders: the name keys equal
+// without regard to case, for persons the same birth year (none when
+// unknown) and, for athletes, the same club. Each record's keys are built
+// by a comparison first.
+bool sameKeys(const TextKey& a, const TextKey& b)
+{
+    return a.kept().compare(b.kept(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameAsBefore(const Club& a, const Club& b)
+{
+    return sameKeys(a.nameKey, b.nameKey);
+}
+
+bool sameAsBefore(const Person& a, const Person& b)
+{
+    const int yearA = a.birthDate.isValid() ? a.birthDate.year() : 0;
+    const int yearB = b.birthDate.isValid() ? b.birthDate.year() : 0;
+    return yearA == yearB && sameKeys(a.firstNameKey, b.firstNameKey) && sameKeys(a.lastNameKey, b.lastNameKey);
+}
+
+bool sameAsBefore(const Athlete& a, const Athlete& b)
+{
+    return a.Verein == b.Verein && sameAsBefore(static_cast<const Person&>(a), static_cast<const Person&>(b));
+}
+
+// Sorted by compare, the records must stand in an order a multiset can
+// keep: no later record before an earlier one, each record's sign against
+// another the opposite of the other's against it, and the same records in
+// runs of their own (a record the same as a later one is the same as all
+// between). compare() is 0 for the records that were the same before.
+// Every pair is checked: 2,000 records are two million pairs.
+template <typename T, typename Compare>
+void checkOrder(QVector<T> records, Compare compare)
+{
+    for (const T& record : qAsConst(records))
+        QCOMPARE(compare(record, record), 0); // also builds the keys
+    std::stable_sort(records.begin(), records.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
+    QVector<int> run(records.size(), 0);
+    for (int i = 1; i < records.size(); ++i)
+        run[i] = run[i - 1] + (compare(records.at(i - 1), records.at(i)) == 0 ? 0 : 1);
+    // Many records the same as others, many different.
+    QVERIFY2(run.last() > 100 && run.last() < records.size() - 100,
+             qPrintable(QStringLiteral("%1 runs of the same").arg(run.last() + 1)));
+    for (int i = 0; i < records.size(); ++i) {
+        for (int j = i + 1; j < records.size(); ++j) {
+            const T& a = records.at(i);
+            const T& b = records.at(j);
+            const int ab = compare(a, b);
+            if (ab > 0 || sign(compare(b, a)) != -sign(ab) || (ab == 0) != (run.at(i) == run.at(j))
+                || (ab == 0) != sameAsBefore(a, b))
+                QFAIL(qPrintable(QStringLiteral("records %1 and %2 of the order, %3").arg(i).arg(j).arg(ab)));
+        }
+    }
+}
+
 } // namespace
 
 class TestSameRecords : public QObject
@@ -103,26 +209,40 @@ class TestSameRecords : public QObject
 private slots:
     void clubsAsWalk() { compareWithWalk<Club>(randomClub); }
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
+    void orderOfTheSame_data();
     void orderOfTheSame();
     void keysFollowTheirNames_data();
     void keysFollowTheirNames();
     void emptyKeysKept();
 };
 
-// The orders agree with the checks of the same records.
+void TestSameRecords::orderOfTheSame_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("clubs") << "clubs";
+    QTest::newRow("athletes") << "athletes";
+    QTest::newRow("persons") << "persons";
+}
+
 void TestSameRecords::orderOfTheSame()
 {
+    QFETCH(QString, kind);
     QRandomGenerator random(815);
-    for (int i = 0; i < 2000; ++i) {
-        const Club a = randomClub(random);
-        const Club b = randomClub(random);
-        QCOMPARE(a.compareName(b) == 0, a.isSameName(b));
-        QCOMPARE(a.compareName(b) < 0, b.compareName(a) > 0);
-        const Athlete x = randomAthlete(random);
-        const Athlete y = randomAthlete(random);
-        QCOMPARE(x.compareSame(y) == 0, x.isSame(y));
-        QCOMPARE(x.compareSame(y) < 0, y.compareSame(x) > 0);
-        QCOMPARE(x.Person::compareSame(y) == 0, x.Person::isSame(y));
+    if (kind == QLatin1String("clubs")) {
+        QVector<Club> clubs;
+        for (int i = 0; i < 2000; ++i)
+            clubs.append(orderedClub(random));
+        checkOrder(clubs, [](const Club& a, const Club& b) { return a.compareName(b); });
+        return;
+    }
+    QVector<Athlete> athletes;
+    for (int i = 0; i < 2000; ++i)
+        athletes.append(orderedAthlete(random));
+    if (kind == QLatin1String("athletes")) {
+        checkOrder(athletes, [](const Athlete& a, const Athlete& b) { return a.compareSame(b); });
+    } else {
+        QVector<Person> persons(athletes.begin(), athletes.end());
+        checkOrder(persons, [](const Person& a, const Person& b) { return a.compareSame(b); });
     }
 }
 
