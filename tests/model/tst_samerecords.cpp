@@ -10,8 +10,11 @@
 #include "model/samerecords.h"
 #include "testsupport.h"
 
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <functional>
 #include "testmain.h"
 
 namespace tst_samerecords {
@@ -94,6 +97,29 @@ void compareWithWalk(Make make)
             }
         }
     }
+}
+
+// Pieces of club names that are similar in every way a name can be: the
+// same but for case (also beyond ASCII and the basic plane), blanks,
+// digits and punctuation; one name holding another; names near three
+// quarters of their trigrams in common; names of digits only, whose empty
+// key every other key holds.
+const QStringList similarPieces = {QStringLiteral("Rad"),   QStringLiteral("RAD"),   QStringLiteral("sport"),
+                                   QStringLiteral("Mus"),   QStringLiteral("ter"),   QStringLiteral("stadt"),
+                                   QStringLiteral("statt"), QStringLiteral("Adler"), QStringLiteral("adlr"),
+                                   QStringLiteral("Über"),  QStringLiteral("über"),  QStringLiteral("ẞ"),
+                                   QStringLiteral("ß"),     QStringLiteral("Σας"),   QStringLiteral("\U00010400"),
+                                   QStringLiteral("\U00010428"), QStringLiteral(" "), QStringLiteral("-"),
+                                   QStringLiteral("1860"),  QStringLiteral("e.V.")};
+
+Club similarClub(QRandomGenerator& random)
+{
+    QString name;
+    for (int i = int(random.bounded(5)); i >= 0; --i)
+        name += similarPieces.at(int(random.bounded(similarPieces.size())));
+    Club club = newClub(name);
+    club.ID = randomId(random);
+    return club;
 }
 
 // Pieces of the names ordered: besides those of the lists, dots, hyphens,
@@ -209,12 +235,65 @@ class TestSameRecords : public QObject
 private slots:
     void clubsAsWalk() { compareWithWalk<Club>(randomClub); }
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
+    void similarClubsAsWalk();
     void orderOfTheSame_data();
     void orderOfTheSame();
     void keysFollowTheirNames_data();
     void keysFollowTheirNames();
     void emptyKeysKept();
 };
+
+// The prepared clubs find what a walk of the list finds, and ask the same
+// questions in the same order, the user answering alike; on hundreds of
+// generated lists, for listed clubs and others. A list that grew after it
+// was prepared is walked.
+void TestSameRecords::similarClubsAsWalk()
+{
+    QRandomGenerator random(1848);
+    int found = 0;
+    int severalAsked = 0;
+    int probes = 0;
+    for (int round = 0; round < 300; ++round) {
+        JorvDBList<Club> list;
+        for (int size = int(random.bounded(40)); size > 0; --size)
+            list.append(similarClub(random));
+        const SimilarClubs similar(list);
+        const auto compare = [&](const Club& club) {
+            QCOMPARE(similar.findSimilar(club, false), list.findSimilar(club, false));
+            const quint32 answers = random.generate();
+            const auto ask = [&](const std::function<const Club*()>& find, QStringList& questions) {
+                PromptRecorder recorder;
+                for (int i = 0; i < 32; ++i)
+                    recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
+                const Club* answered = find();
+                for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+                    questions.append(prompt.text);
+                return answered;
+            };
+            QStringList prepared;
+            QStringList walked;
+            const Club* preparedFound = ask([&] { return similar.findSimilar(club, true); }, prepared);
+            const Club* walkedFound = ask([&] { return list.findSimilar(club, true); }, walked);
+            QCOMPARE(preparedFound, walkedFound);
+            QCOMPARE(prepared, walked);
+            ++probes;
+            found += walkedFound ? 1 : 0;
+            severalAsked += walked.size() > 1 ? 1 : 0;
+        };
+        for (int probe = 0; probe < 10; ++probe) {
+            compare(similarClub(random));
+            if (!list.isEmpty())
+                compare(list.at(int(random.bounded(list.size()))));
+        }
+        list.append(similarClub(random));
+        compare(similarClub(random));
+        compare(list.last());
+    }
+    // The generated lists reach every way out: a club found, none found,
+    // several questions before the answer.
+    QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
+    QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
+}
 
 void TestSameRecords::orderOfTheSame_data()
 {
