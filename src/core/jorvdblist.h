@@ -32,6 +32,9 @@ public:
     // any element with its ID). With ask, the user is asked for each similar
     // element whether it is the same; No goes on with the next one.
     const T* findSimilar(const T& record, bool ask) const;
+    // The question of findSimilar(): is the similar element the same as
+    // record? True for Yes.
+    static bool askIfSame(const T& record, const T& element);
     // The first element that is the same as record, skipping the record
     // itself; with warn, the user is told that it exists already.
     const T* findSame(const T& record, bool warn) const;
@@ -50,19 +53,23 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask) const
             continue;
         if (!Traits::isSimilar(element, record))
             continue;
-        if (!ask)
-            return &element;
-        const QString word = Traits::typeWord();
-        const QString text =
-            QCoreApplication::translate("JorvDBList",
-                                        "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
-                                        "Handelt es sich um den gleichen %1 ?")
-                .arg(word.toHtmlEscaped(), Traits::name(record).toHtmlEscaped(),
-                     Traits::name(element).toHtmlEscaped());
-        if (askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false))
+        if (!ask || askIfSame(record, element))
             return &element;
     }
     return nullptr;
+}
+
+template <typename T>
+bool JorvDBList<T>::askIfSame(const T& record, const T& element)
+{
+    using Traits = JorvDBListTraits<T>;
+    const QString word = Traits::typeWord();
+    const QString text = QCoreApplication::translate("JorvDBList",
+                                                     "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
+                                                     "Handelt es sich um den gleichen %1 ?")
+                             .arg(word.toHtmlEscaped(), Traits::name(record).toHtmlEscaped(),
+                                  Traits::name(element).toHtmlEscaped());
+    return askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
 }
 
 template <typename T>

@@ -46,17 +46,17 @@ T storedForm(const T& imported)
 }
 
 // The stored record that is the same as the imported one (found through
-// same, the index of stored), or (unless quiet) a similar one the user
-// confirms. The imported record's ID (its temporary ID, returned) is 0 while
-// it is looked up.
-template <typename T>
-const T* findStored(const JorvDBList<T>& stored, SameRecords<T>& same, T& imported, bool quiet, int* temporaryId)
+// same, the index of the stored records), or (unless quiet) a similar one
+// the user confirms (findSimilar asks). The imported record's ID (its
+// temporary ID, returned) is 0 while it is looked up.
+template <typename T, typename FindSimilar>
+const T* findStored(SameRecords<T>& same, FindSimilar findSimilar, T& imported, bool quiet, int* temporaryId)
 {
     *temporaryId = imported.ID;
     imported.ID = 0;
     const T* found = same.findSame(storedForm(imported));
     if (!found && !quiet)
-        found = stored.findSimilar(imported, true);
+        found = findSimilar(imported);
     return found && found->ID > 0 ? found : nullptr;
 }
 
@@ -188,6 +188,10 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     JorvDBList<Club> stored;
     db->getVereine(stored, nullptr, 0);
     SameRecords<Club> same(stored);
+    // The stored clubs prepared for the questions of clubs not found as the
+    // same.
+    const SimilarClubs similar(stored);
+    const auto findSimilar = [&similar](const Club& club) { return similar.findSimilar(club, true); };
 
     // A person's club is mapped once: a database ID equal to the temporary
     // ID of a later club must not be mapped again. The persons of each
@@ -203,7 +207,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
         if (club.Name.isEmpty())
             continue;
         int temporaryId = 0;
-        const Club* found = findStored(stored, same, club, quiet, &temporaryId);
+        const Club* found = findStored(same, findSimilar, club, quiet, &temporaryId);
         int newId = 0;
         if (found) {
             newId = found->ID;
@@ -264,6 +268,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     JorvDBList<Athlete> stored;
     db->getPersons(stored, nullptr, 0);
     SameRecords<Athlete> same(stored);
+    const auto findSimilar = [&stored](const Athlete& person) { return stored.findSimilar(person, true); };
 
     int added = 0;
     int identical = 0;
@@ -271,7 +276,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     bool ok = true;
     for (Athlete& person : sportler) {
         int temporaryId = 0;
-        const Athlete* found = findStored(stored, same, person, quiet, &temporaryId);
+        const Athlete* found = findStored(same, findSimilar, person, quiet, &temporaryId);
         int newId = 0;
         if (found) {
             newId = found->ID;

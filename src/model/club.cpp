@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/recordtable.h"
+#include "core/similartexts.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -19,6 +20,19 @@ const char* const table = "vereine";
 bool removedFromKey(QChar c)
 {
     return c.unicode() >= u' ' && c.unicode() <= u'9';
+}
+
+// The trigram similarity of the name keys of similar clubs, in percent.
+const double similarTrigrams = 75;
+
+// Name keys of similar clubs: the same apart from case, one holding the
+// other, or (trigramsSimilar()) more than similarTrigrams of their trigrams
+// in common.
+template <typename TrigramsSimilar>
+bool similarKeys(const QString& own, const QString& theirs, TrigramsSimilar trigramsSimilar)
+{
+    return own.compare(theirs, Qt::CaseInsensitive) == 0 || own.contains(theirs, Qt::CaseInsensitive)
+           || theirs.contains(own, Qt::CaseInsensitive) || trigramsSimilar();
 }
 
 // The columns of a read, with or without the logo.
@@ -122,12 +136,11 @@ void Club::setName(const QString& text)
 
 const QString& Club::key() const
 {
-    if (nameKey.isEmpty()) {
-        QString text = Name.simplified();
+    return nameKey.of(Name, [](const QString& name) {
+        QString text = name.simplified();
         text.truncate(int(std::remove_if(text.begin(), text.end(), removedFromKey) - text.begin()));
-        nameKey = sqlSafe(text);
-    }
-    return nameKey;
+        return sqlSafe(text);
+    });
 }
 
 bool Club::operator==(const Club& other) const
@@ -148,13 +161,41 @@ int Club::compareName(const Club& other) const
 
 bool Club::isSimilar(const Club& other) const
 {
-    if (isSameName(other))
-        return true;
     const QString& own = key();
     const QString& theirs = other.key();
-    if (own.contains(theirs, Qt::CaseInsensitive) || theirs.contains(own, Qt::CaseInsensitive))
-        return true;
-    return ::isSimilar(own, theirs, 75, 3, Qt::CaseInsensitive);
+    return similarKeys(own, theirs, [&] { return ::isSimilar(own, theirs, similarTrigrams, 3, Qt::CaseInsensitive); });
+}
+
+SimilarClubs::SimilarClubs(const JorvDBList<Club>& list)
+    : list(list), prepared(list.size()), keys(keysOf(list))
+{
+}
+
+QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
+{
+    QStringList keys;
+    keys.reserve(list.size());
+    for (const Club& club : list)
+        keys.append(club.key());
+    return keys;
+}
+
+const Club* SimilarClubs::findSimilar(const Club& club, bool ask) const
+{
+    if (list.size() != prepared)
+        return list.findSimilar(club, ask);
+    const QString& theirs = club.key();
+    const SimilarTexts::Held held = keys.held(theirs);
+    for (int i = 0; i < prepared; ++i) {
+        const Club& element = list.at(i);
+        if (element.ID == club.ID)
+            continue;
+        if (!similarKeys(element.key(), theirs, [&] { return keys.isSimilar(i, held, similarTrigrams); }))
+            continue;
+        if (!ask || JorvDBList<Club>::askIfSame(club, element))
+            return &element;
+    }
+    return nullptr;
 }
 
 bool Club::merge(const Club& other, bool takeAll, QString* report)

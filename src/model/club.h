@@ -3,8 +3,10 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/similartexts.h"
 #include "core/sqlstatement.h"
 #include "model/athlete.h"
+#include "model/textkey.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -93,12 +95,39 @@ public:
     int ID = 0;
     QString Name;
     QString sql;
-    // Match key of Name, built when a comparison needs it and dropped
-    // whenever the name changes.
-    mutable QString nameKey;
+    // Match key of Name, built when a comparison needs it and made anew once
+    // the name changed.
+    TextKey nameKey;
 
 private:
+    friend class SimilarClubs;
+
     const QString& key() const;
+};
+
+// A list of clubs prepared for the similarity questions of many clubs, as
+// an import asks them: the listed name keys are taken apart into trigrams
+// once, and a club looked up is walked once, not once with each listed club.
+// Built for a list that does not change while it is used (one that changed
+// its size is walked as JorvDBList does).
+class SimilarClubs
+{
+public:
+    explicit SimilarClubs(const JorvDBList<Club>& list);
+    SimilarClubs(const SimilarClubs&) = delete;
+    SimilarClubs& operator=(const SimilarClubs&) = delete;
+
+    // What list.findSimilar(club, ask) finds, after the same questions in
+    // the same order.
+    const Club* findSimilar(const Club& club, bool ask) const;
+
+private:
+    // The name keys of the listed clubs, in list order.
+    static QStringList keysOf(const JorvDBList<Club>& list);
+
+    const JorvDBList<Club>& list;
+    const int prepared;
+    const SimilarTexts keys;
 };
 
 // Duplicate checks of club lists.

@@ -142,16 +142,12 @@ void Person::clear()
 
 const QString& Person::firstKey() const
 {
-    if (firstNameKey.isEmpty())
-        firstNameKey = matchKey(Vorname);
-    return firstNameKey;
+    return firstNameKey.of(Vorname, matchKey);
 }
 
 const QString& Person::lastKey() const
 {
-    if (lastNameKey.isEmpty())
-        lastNameKey = matchKey(Nachname);
-    return lastNameKey;
+    return lastNameKey.of(Nachname, matchKey);
 }
 
 bool Person::isSame(const Person& other) const

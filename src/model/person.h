@@ -2,6 +2,8 @@
 // responsible persons and the contact person of a club.
 #pragma once
 
+#include "model/textkey.h"
+
 #include <QDate>
 #include <QString>
 
@@ -86,10 +88,10 @@ public:
     QDate birthDate;
     int gender = 0;
     quint16 checkFlags = 0;
-    // Match keys of the names, built when a comparison needs them and dropped
-    // whenever the name changes.
-    mutable QString firstNameKey;
-    mutable QString lastNameKey;
+    // Match keys of the names, built when a comparison needs them and made
+    // anew once the name changed.
+    TextKey firstNameKey;
+    TextKey lastNameKey;
 
 private:
     const QString& firstKey() const;

@@ -31,10 +31,11 @@ public:
         for (; indexed < list.size(); ++indexed)
             positions.insert(indexed);
         const int ownId = Traits::id(record);
+        // compareSame() is 0 exactly for the same records.
         const auto same = positions.equal_range(record);
         for (auto position = same.first; position != same.second; ++position) {
             const T& element = list.at(*position);
-            if (Traits::id(element) != ownId && Traits::isSame(element, record))
+            if (Traits::id(element) != ownId)
                 return &element;
         }
         return nullptr;

@@ -283,10 +283,10 @@ void TestClub::nameKeys()
     const Club a = club(name);
     const Club b = club(other);
     QCOMPARE(a.isSameName(b), same);
-    QCOMPARE(a.nameKey, key);
+    QCOMPARE(a.nameKey.kept(), key);
     Club renamed = a;
     renamed.setName(QStringLiteral("Neu"));
-    QVERIFY(renamed.nameKey.isEmpty());
+    QVERIFY(renamed.nameKey.kept().isEmpty());
 }
 
 void TestClub::similarity_data()

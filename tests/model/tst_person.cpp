@@ -265,7 +265,7 @@ void TestPerson::isEqual()
     a.gender = 1;
     Person b = a;
     b.checkFlags = 0x0f;
-    b.firstNameKey = QStringLiteral("other");
+    b.firstNameKey.of(b.Vorname, [](const QString&) { return QStringLiteral("other"); });
     QVERIFY(a.isEqual(b));
     QVERIFY(!a.isDifferent(b));
     b.setEmergencyPhone(QStringLiteral("0124"));

@@ -2,13 +2,19 @@
 // same club or athlete other than the record looked up, and the first record
 // of an ID, on hundreds of generated lists of names that are equal but for
 // case, blanks, digits and punctuation, with records of one ID, as the
-// lists grow, and after they were emptied and filled again.
+// lists grow, and after they were emptied and filled again. The orders of
+// clubs, athletes and persons the indexes keep are orders a multiset can
+// keep, and their same records are those that were the same before; the
+// name keys they compare follow every change of a name.
 #include "entriesfixture.h"
 #include "model/samerecords.h"
 #include "testsupport.h"
 
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <functional>
 #include "testmain.h"
 
 namespace tst_samerecords {
@@ -93,6 +99,133 @@ void compareWithWalk(Make make)
     }
 }
 
+// Pieces of club names that are similar in every way a name can be: the
+// same but for case (also beyond ASCII and the basic plane), blanks,
+// digits and punctuation; one name holding another; names near three
+// quarters of their trigrams in common; names of digits only, whose empty
+// key every other key holds.
+const QStringList similarPieces = {QStringLiteral("Rad"),   QStringLiteral("RAD"),   QStringLiteral("sport"),
+                                   QStringLiteral("Mus"),   QStringLiteral("ter"),   QStringLiteral("stadt"),
+                                   QStringLiteral("statt"), QStringLiteral("Adler"), QStringLiteral("adlr"),
+                                   QStringLiteral("Über"),  QStringLiteral("über"),  QStringLiteral("ẞ"),
+                                   QStringLiteral("ß"),     QStringLiteral("Σας"),   QStringLiteral("\U00010400"),
+                                   QStringLiteral("\U00010428"), QStringLiteral(" "), QStringLiteral("-"),
+                                   QStringLiteral("1860"),  QStringLiteral("e.V.")};
+
+Club similarClub(QRandomGenerator& random)
+{
+    QString name;
+    for (int i = int(random.bounded(5)); i >= 0; --i)
+        name += similarPieces.at(int(random.bounded(similarPieces.size())));
+    Club club = newClub(name);
+    club.ID = randomId(random);
+    return club;
+}
+
+// Pieces of the names ordered: besides those of the lists, dots, hyphens,
+// apostrophes and punctuation that only one of the keys drops, umlauts
+// written out, a sharp s in both cases and as "ss", a Kelvin sign beside
+// k, and title-case digraphs.
+const QStringList orderedPieces =
+    pieces
+    + QStringList{QStringLiteral("."),      QStringLiteral("e.V."),    QStringLiteral("'"),  QStringLiteral("&"),
+                  QStringLiteral("(Nord)"), QStringLiteral("/"),       QStringLiteral("Müller"),
+                  QStringLiteral("MÜLLER"), QStringLiteral("Mueller"), QStringLiteral("ß"),  QStringLiteral("ẞ"),
+                  QStringLiteral("ss"),     QStringLiteral("\u212A"),  QStringLiteral("k"),  QStringLiteral("ǅ"),
+                  QStringLiteral("ǆ"),      QStringLiteral("Ǆ"),       QStringLiteral("0815")};
+
+QString orderedName(QRandomGenerator& random, int pieceCount)
+{
+    QString name;
+    for (int i = int(random.bounded(pieceCount)); i >= 0; --i)
+        name += orderedPieces.at(int(random.bounded(orderedPieces.size())));
+    return name;
+}
+
+Club orderedClub(QRandomGenerator& random)
+{
+    Club club;
+    // Also names as a read gives them, not simplified.
+    if (random.bounded(2))
+        club.setName(orderedName(random, 4));
+    else
+        club.Name = orderedName(random, 4);
+    return club;
+}
+
+Athlete orderedAthlete(QRandomGenerator& random)
+{
+    Athlete athlete;
+    athlete.setVorname(orderedName(random, 2));
+    athlete.setNachname(orderedName(random, 2));
+    athlete.Verein = int(random.bounded(2));
+    const int year = int(random.bounded(3));
+    athlete.birthDate =
+        year == 0 ? QDate() : QDate(1989 + year, 1 + int(random.bounded(12)), 1 + int(random.bounded(28)));
+    return athlete;
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The same records as they were told before the orders: the name keys equal
+// without regard to case, for persons the same birth year (none when
+// unknown) and, for athletes, the same club. Each record's keys are built
+// by a comparison first.
+bool sameKeys(const TextKey& a, const TextKey& b)
+{
+    return a.kept().compare(b.kept(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameAsBefore(const Club& a, const Club& b)
+{
+    return sameKeys(a.nameKey, b.nameKey);
+}
+
+bool sameAsBefore(const Person& a, const Person& b)
+{
+    const int yearA = a.birthDate.isValid() ? a.birthDate.year() : 0;
+    const int yearB = b.birthDate.isValid() ? b.birthDate.year() : 0;
+    return yearA == yearB && sameKeys(a.firstNameKey, b.firstNameKey) && sameKeys(a.lastNameKey, b.lastNameKey);
+}
+
+bool sameAsBefore(const Athlete& a, const Athlete& b)
+{
+    return a.Verein == b.Verein && sameAsBefore(static_cast<const Person&>(a), static_cast<const Person&>(b));
+}
+
+// Sorted by compare, the records must stand in an order a multiset can
+// keep: no later record before an earlier one, each record's sign against
+// another the opposite of the other's against it, and the same records in
+// runs of their own (a record the same as a later one is the same as all
+// between). compare() is 0 for the records that were the same before.
+// Every pair is checked: 2,000 records are two million pairs.
+template <typename T, typename Compare>
+void checkOrder(QVector<T> records, Compare compare)
+{
+    for (const T& record : qAsConst(records))
+        QCOMPARE(compare(record, record), 0); // also builds the keys
+    std::stable_sort(records.begin(), records.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
+    QVector<int> run(records.size(), 0);
+    for (int i = 1; i < records.size(); ++i)
+        run[i] = run[i - 1] + (compare(records.at(i - 1), records.at(i)) == 0 ? 0 : 1);
+    // Many records the same as others, many different.
+    QVERIFY2(run.last() > 100 && run.last() < records.size() - 100,
+             qPrintable(QStringLiteral("%1 runs of the same").arg(run.last() + 1)));
+    for (int i = 0; i < records.size(); ++i) {
+        for (int j = i + 1; j < records.size(); ++j) {
+            const T& a = records.at(i);
+            const T& b = records.at(j);
+            const int ab = compare(a, b);
+            if (ab > 0 || sign(compare(b, a)) != -sign(ab) || (ab == 0) != (run.at(i) == run.at(j))
+                || (ab == 0) != sameAsBefore(a, b))
+                QFAIL(qPrintable(QStringLiteral("records %1 and %2 of the order, %3").arg(i).arg(j).arg(ab)));
+        }
+    }
+}
+
 } // namespace
 
 class TestSameRecords : public QObject
@@ -102,24 +235,178 @@ class TestSameRecords : public QObject
 private slots:
     void clubsAsWalk() { compareWithWalk<Club>(randomClub); }
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
+    void similarClubsAsWalk();
+    void orderOfTheSame_data();
     void orderOfTheSame();
+    void keysFollowTheirNames_data();
+    void keysFollowTheirNames();
+    void emptyKeysKept();
 };
 
-// The orders agree with the checks of the same records.
+// The prepared clubs find what a walk of the list finds, and ask the same
+// questions in the same order, the user answering alike; on hundreds of
+// generated lists, for listed clubs and others. A list that grew after it
+// was prepared is walked.
+void TestSameRecords::similarClubsAsWalk()
+{
+    QRandomGenerator random(1848);
+    int found = 0;
+    int severalAsked = 0;
+    int probes = 0;
+    for (int round = 0; round < 300; ++round) {
+        JorvDBList<Club> list;
+        for (int size = int(random.bounded(40)); size > 0; --size)
+            list.append(similarClub(random));
+        const SimilarClubs similar(list);
+        const auto compare = [&](const Club& club) {
+            QCOMPARE(similar.findSimilar(club, false), list.findSimilar(club, false));
+            const quint32 answers = random.generate();
+            const auto ask = [&](const std::function<const Club*()>& find, QStringList& questions) {
+                PromptRecorder recorder;
+                for (int i = 0; i < 32; ++i)
+                    recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
+                const Club* answered = find();
+                for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+                    questions.append(prompt.text);
+                return answered;
+            };
+            QStringList prepared;
+            QStringList walked;
+            const Club* preparedFound = ask([&] { return similar.findSimilar(club, true); }, prepared);
+            const Club* walkedFound = ask([&] { return list.findSimilar(club, true); }, walked);
+            QCOMPARE(preparedFound, walkedFound);
+            QCOMPARE(prepared, walked);
+            ++probes;
+            found += walkedFound ? 1 : 0;
+            severalAsked += walked.size() > 1 ? 1 : 0;
+        };
+        for (int probe = 0; probe < 10; ++probe) {
+            compare(similarClub(random));
+            if (!list.isEmpty())
+                compare(list.at(int(random.bounded(list.size()))));
+        }
+        list.append(similarClub(random));
+        compare(similarClub(random));
+        compare(list.last());
+    }
+    // The generated lists reach every way out: a club found, none found,
+    // several questions before the answer.
+    QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
+    QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
+}
+
+void TestSameRecords::orderOfTheSame_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("clubs") << "clubs";
+    QTest::newRow("athletes") << "athletes";
+    QTest::newRow("persons") << "persons";
+}
+
 void TestSameRecords::orderOfTheSame()
 {
+    QFETCH(QString, kind);
     QRandomGenerator random(815);
-    for (int i = 0; i < 2000; ++i) {
-        const Club a = randomClub(random);
-        const Club b = randomClub(random);
-        QCOMPARE(a.compareName(b) == 0, a.isSameName(b));
-        QCOMPARE(a.compareName(b) < 0, b.compareName(a) > 0);
-        const Athlete x = randomAthlete(random);
-        const Athlete y = randomAthlete(random);
-        QCOMPARE(x.compareSame(y) == 0, x.isSame(y));
-        QCOMPARE(x.compareSame(y) < 0, y.compareSame(x) > 0);
-        QCOMPARE(x.Person::compareSame(y) == 0, x.Person::isSame(y));
+    if (kind == QLatin1String("clubs")) {
+        QVector<Club> clubs;
+        for (int i = 0; i < 2000; ++i)
+            clubs.append(orderedClub(random));
+        checkOrder(clubs, [](const Club& a, const Club& b) { return a.compareName(b); });
+        return;
     }
+    QVector<Athlete> athletes;
+    for (int i = 0; i < 2000; ++i)
+        athletes.append(orderedAthlete(random));
+    if (kind == QLatin1String("athletes")) {
+        checkOrder(athletes, [](const Athlete& a, const Athlete& b) { return a.compareSame(b); });
+    } else {
+        QVector<Person> persons(athletes.begin(), athletes.end());
+        checkOrder(persons, [](const Person& a, const Person& b) { return a.compareSame(b); });
+    }
+}
+
+// Every way of changing a name once its keys were built: the next
+// comparison finds the record the same as one of the new name, and no
+// longer the same as one of the old.
+void TestSameRecords::keysFollowTheirNames_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("setter") << "setter";
+    QTest::newRow("assignment") << "assignment";
+    QTest::newRow("edited in place") << "edited in place";
+    QTest::newRow("copy renamed") << "copy renamed";
+    QTest::newRow("merged") << "merged";
+}
+
+void TestSameRecords::keysFollowTheirNames()
+{
+    QFETCH(QString, way);
+    const QString before = QStringLiteral("Adler");
+    const QString after = QStringLiteral("Adlerhorst");
+    Club club = newClub(before);
+    Athlete person = newPerson(before, before, 1);
+    const Club oldClub = newClub(QStringLiteral("ADLER"));
+    const Club newClubName = newClub(QStringLiteral("adler-horst"));
+    const Athlete oldPerson = newPerson(QStringLiteral("adler"), QStringLiteral("A.D.L.E.R."), 1);
+    const Athlete newPersonName = newPerson(QStringLiteral("adler horst"), QStringLiteral("ADLERHORST"), 1);
+    QVERIFY(club.isSameName(oldClub));
+    QVERIFY(person.isSame(oldPerson));
+
+    if (way == QLatin1String("setter")) {
+        club.setName(after);
+        person.setVorname(after);
+        person.setNachname(after);
+    } else if (way == QLatin1String("assignment")) {
+        club.Name = after;
+        person.Vorname = after;
+        person.Nachname = after;
+    } else if (way == QLatin1String("edited in place")) {
+        club.Name.append(QStringLiteral("horst"));
+        person.Vorname += QStringLiteral("horst");
+        person.Nachname.replace(before, after);
+    } else if (way == QLatin1String("copy renamed")) {
+        Club copy = club;
+        copy.Name = after;
+        club = copy;
+        Athlete copied = person;
+        copied.Vorname = copied.Nachname = after;
+        person = copied;
+    } else {
+        QVERIFY(club.merge(newClub(after), true, nullptr));
+        QVERIFY(person.merge(newPerson(after, after, 1), true, nullptr));
+    }
+    QCOMPARE(club.Name, after);
+    QCOMPARE(person.displayName(false), after + QLatin1Char(' ') + after);
+    QVERIFY(club.isSameName(newClubName));
+    QVERIFY(!club.isSameName(oldClub));
+    QVERIFY(person.isSame(newPersonName));
+    QVERIFY(!person.isSame(oldPerson));
+}
+
+// A key that came out empty is kept like any other: a name of blanks and
+// punctuation is keyed once, not at each comparison; a changed text is
+// keyed anew, an equal text from elsewhere is not.
+void TestSameRecords::emptyKeysKept()
+{
+    int made = 0;
+    const auto drop = [&made](const QString&) {
+        ++made;
+        return QString();
+    };
+    TextKey key;
+    QString name = QStringLiteral(" - . ");
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(key.of(name, drop).isEmpty());
+    QCOMPARE(made, 1);
+    key.of(QString(QStringLiteral(" - ")) + QStringLiteral(". "), drop);
+    QCOMPARE(made, 1);
+    name[1] = QLatin1Char('/');
+    key.of(name, drop);
+    key.of(name, drop);
+    QCOMPARE(made, 2);
+    key.clear();
+    key.of(name, drop);
+    QCOMPARE(made, 3);
 }
 
 JORV_TEST_MAIN(TestSameRecords)

@@ -1,0 +1,43 @@
+// The match key of a name, made when a comparison first needs it and kept
+// together with the text it was made of.
+#pragma once
+
+#include <QString>
+
+// A key is made anew only when the text differs from the one it was made
+// of, however the text was changed (a setter, an assignment to the member,
+// a merge): a kept key never belongs to an older text. A key that came out
+// empty is kept as well, so a name of only blanks or punctuation is not
+// keyed again at every comparison. Copies keep the key with its text.
+class TextKey
+{
+public:
+    // The key of text: make(text), unless the kept key was made of it.
+    template <typename Make>
+    const QString& of(const QString& text, Make make) const
+    {
+        // A text not changed since shares its characters with keyedText:
+        // the comparison is at once over.
+        if (!made || text != keyedText) {
+            key = make(text);
+            keyedText = text;
+            made = true;
+        }
+        return key;
+    }
+
+    // The key last made; empty when none is kept.
+    const QString& kept() const { return key; }
+
+    void clear()
+    {
+        keyedText.clear();
+        key.clear();
+        made = false;
+    }
+
+private:
+    mutable QString keyedText;
+    mutable QString key;
+    mutable bool made = false;
+};
