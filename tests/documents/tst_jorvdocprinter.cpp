@@ -531,6 +531,8 @@ public:
     explicit BreakRecorder(bool oneAtATime) : oneAtATime(oneAtATime) {}
 
     bool layOutAnew = false;  // a fresh copy of the copy laid out anew as well
+    // Tables the printer did not model at all.
+    int notModelled() const { return tablesNotModelled; }
     QStringList breaks;  // "block <position>" or "table <position>" with the policy
     QStringList lines;
     int layouts = 0;
@@ -1373,7 +1375,8 @@ void TestJorvDocPrinter::generatedLists_data()
 // no row that fits on half a page is cut across two, no heading stands at
 // the foot of a page whose next page starts its table, every page shows
 // something of the body, every word of the body is printed, in its order,
-// and the breaks of every table stand as the model of its pages found them.
+// every table is modelled and the breaks of every table stand as the model
+// of its pages found them.
 void TestJorvDocPrinter::generatedLists()
 {
     QFETCH(bool, resultsLists);
@@ -1427,6 +1430,9 @@ void TestJorvDocPrinter::generatedLists()
                           .arg(empty.first());
         if (!printer.alone.isEmpty())
             faults << QStringLiteral("headings alone: ") + printer.alone.join(',');
+        // The generated tables are plain: the model follows every one.
+        if (printer.notModelled())
+            faults << QStringLiteral("%1 tables not modelled").arg(printer.notModelled());
         if (printer.notAsModelled)
             faults << QStringLiteral("%1 tables laid out otherwise than modelled").arg(printer.notAsModelled);
         if (printer.places != oneAtATime.places)
