@@ -519,28 +519,34 @@ QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
 }
 
 // The block after which a page break ends the page with the row: the last
-// of the row's first cell with the least padding above it. The cells of the
-// row all reach to the next page then, where the cell with the break starts
-// below its padding.
-QTextBlock rowEnd(QTextTable* table, int row)
+// of the row's first cell that reaches the row's last page with the least
+// padding above it. The cells of the row all reach to the next page then,
+// where the cell with the break starts below its padding. A cell that ends
+// on an earlier page, beside a cell taller than a page, would reach on only
+// to the page after its own end.
+QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pageHeight)
 {
+    QTextDocument* document = table->document();
     const qreal tablePadding = table->format().cellPadding();
     // A cell spanning rows ends in a later row: the first cell is taken only
     // when every cell of the row spans rows.
     QTextTableCell end = table->cellAt(row, 0);
+    int endPage = -1;
     qreal least = std::numeric_limits<qreal>::max();
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1)
             continue;
+        const int page = lastPageOf(pages.place({nullptr, document->findBlock(cell.lastPosition()), row}), pageHeight);
         const qreal padding =
             cellPadding(cell.format().toTableCellFormat(), QTextFormat::TableCellTopPadding, tablePadding);
-        if (padding < least) {
+        if (page > endPage || (page == endPage && padding < least)) {
             end = cell;
+            endPage = page;
             least = padding;
         }
     }
-    return table->document()->findBlock(end.lastPosition());
+    return document->findBlock(end.lastPosition());
 }
 
 // The walk over a table's rows from top to bottom; the debug lines of the
@@ -646,7 +652,7 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 // end with the header rows, which the layout repeats on every
                 // page: it would move the whole table on instead.
                 lines.append("add pagebreak to block");
-                pages.breakAfter(rowEnd(table, row - 1));
+                pages.breakAfter(rowEnd(table, row - 1, pages, pageHeight));
                 if (!whole(first, end)) {
                     lines.append("row taller than a page: no break");
                     pages.takeBack();

@@ -406,15 +406,22 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
             // No page ends with the header rows, which the layout repeats.
             if (!whole && !rowMoved && row > table->format().headerRowCount()) {
                 qDebug("add pagebreak to block");
-                // In the cell with the least padding above its text.
-                // A cell spanning rows is taken only when they all do.
+                // In the cell that reaches the row's last page with the
+                // least padding above its text: beside a cell taller than a
+                // page, a cell ending on an earlier page would not end the
+                // row. A cell spanning rows is taken only when they all do.
                 QTextTableCell end = table->cellAt(row - 1, 0);
                 bool single = false;
+                int endPage = -1;
                 for (int column = 0; column < table->columns(); ++column) {
                     const QTextTableCell cell = table->cellAt(row - 1, column);
-                    if (cell.row() == row - 1 && cell.column() == column && cell.rowSpan() == 1
-                        && (!single || topPadding(table, cell) < topPadding(table, end))) {
+                    if (cell.row() != row - 1 || cell.column() != column || cell.rowSpan() != 1)
+                        continue;
+                    const int page = lastPage(linesPlace(layout, cell.lastCursorPosition().block()), pageHeight);
+                    if (!single || page > endPage
+                        || (page == endPage && topPadding(table, cell) < topPadding(table, end))) {
                         end = cell;
+                        endPage = page;
                         single = true;
                     }
                 }
@@ -668,6 +675,41 @@ void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeI
     JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
 }
 
+// The HTML as the body, printed as printQuietly does by a printer that
+// finds the breaks of its tables on their model, and once more one at a
+// time; what went otherwise: a table not modelled or not laid out as
+// modelled, other breaks, lines or pages than those one at a time. Empty
+// when nothing did.
+QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
+{
+    body.setHtml(html);
+    recorder.setPageSize(QPageSize(paper));
+    PageRecorder reference;
+    reference.setPageSize(QPageSize(paper));
+    BreakRecorder printer(false);
+    BreakRecorder oneAtATime(true);
+    {
+        DebugLog quiet;
+        printer.print(&recorder, &body, nullptr, QStringLiteral("f"));
+        oneAtATime.print(&reference, &body, nullptr, QStringLiteral("f"));
+    }
+    QStringList faults;
+    if (printer.notModelled() || printer.notAsModelled)
+        faults << QStringLiteral("%1 tables not modelled, %2 not as modelled")
+                      .arg(printer.notModelled())
+                      .arg(printer.notAsModelled);
+    if (printer.breaks != oneAtATime.breaks)
+        faults << QStringLiteral("breaks %1 instead of %2").arg(printer.breaks.join(','), oneAtATime.breaks.join(','));
+    if (printer.places != oneAtATime.places)
+        faults << QStringLiteral("lines placed otherwise than one at a time");
+    bool samePages = recorder.pages.size() == reference.pages.size();
+    for (int page = 0; samePages && page < reference.pages.size(); ++page)
+        samePages = recorder.texts(page) == reference.texts(page);
+    if (!samePages)
+        faults << QStringLiteral("other pages than one at a time");
+    return faults.join(QStringLiteral("; "));
+}
+
 // A results list of minStarters to maxStarters starters or a list-like
 // document.
 GeneratedList generated(bool resultsList, int seed, int minStarters, int maxStarters)
@@ -876,6 +918,8 @@ private slots:
     void bodyAsItWas();
     void rowTallerThanAPage_data();
     void rowTallerThanAPage();
+    void rowBelowARowTallerThanAPage_data();
+    void rowBelowARowTallerThanAPage();
     void alignedCellsInAStraddlingRow_data();
     void alignedCellsInAStraddlingRow();
     void closingEmptyParagraph_data();
@@ -1669,7 +1713,7 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     html += QStringLiteral("</table>");
     QTextDocument body;
     PageRecorder recorder;
-    printQuietly(body, html, QPageSize::A6, recorder);
+    QCOMPARE(printModelled(body, html, QPageSize::A6, recorder), QString());
 
     QCOMPARE(pagesWithoutBody(recorder), QList<int>());
     // The table stays on the first page, and its heading with it; the row
@@ -1680,6 +1724,48 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     QCOMPARE(recorder.pageOf(rowText("L", 39)), start + 1);
     for (int line = 0; line < 40; ++line)
         QVERIFY(recorder.pageOf(rowText("L", line)) >= start);
+}
+
+void TestJorvDocPrinter::rowBelowARowTallerThanAPage_data()
+{
+    QTest::addColumn<int>("tallColumn");  // of the two
+    QTest::newRow("tall first cell") << 0;
+    QTest::newRow("tall last cell") << 1;
+}
+
+// A row below a row taller than a page, the page end falling in it: the
+// row goes to the next page whole, whichever cell of the tall row reaches
+// down furthest.
+void TestJorvDocPrinter::rowBelowARowTallerThanAPage()
+{
+    QFETCH(int, tallColumn);
+    int moved = 0;
+    for (int lines = 30; lines < 60; ++lines) {
+        QString tall = QStringLiteral("Tall");
+        for (int line = 0; line < lines; ++line)
+            tall += QStringLiteral("<br>") + rowText("L", line);
+        QStringList cells{QStringLiteral("Short"), QStringLiteral("Short")};
+        cells[tallColumn] = tall;
+        const QString html = QStringLiteral("<p>start</p><table border=\"1\"><tr><td>R00</td><td>X00</td></tr>"
+                                            "<tr><td>%1</td><td>%2</td></tr>"
+                                            "<tr><td>Below<br>B01<br>B02<br>B03</td><td>X02</td></tr>"
+                                            "<tr><td>R03</td><td>X03</td></tr></table>")
+                                 .arg(cells.at(0), cells.at(1));
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 lines").arg(lines);
+        const QString fault = printModelled(body, html, QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        QVERIFY2(pagesWithoutBody(recorder).isEmpty(), qPrintable(name));
+        const int below = recorder.pageOf(QStringLiteral("Below"));
+        QVERIFY2(recorder.pageOf(QStringLiteral("B03")) == below && recorder.pageOf(QStringLiteral("X02")) == below,
+                 qPrintable(name));
+        const int tallEnd = recorder.pageOf(rowText("L", lines - 1));
+        QVERIFY2(below >= tallEnd, qPrintable(name));
+        moved += below > tallEnd ? 1 : 0;
+    }
+    // The page end fell in the row below at some of the heights.
+    QVERIFY(moved > 0);
 }
 
 void TestJorvDocPrinter::alignedCellsInAStraddlingRow_data()
