@@ -920,6 +920,8 @@ private slots:
     void rowTallerThanAPage();
     void rowBelowARowTallerThanAPage_data();
     void rowBelowARowTallerThanAPage();
+    void alignedCellBesideATallCell_data();
+    void alignedCellBesideATallCell();
     void alignedCellsInAStraddlingRow_data();
     void alignedCellsInAStraddlingRow();
     void closingEmptyParagraph_data();
@@ -1766,6 +1768,65 @@ void TestJorvDocPrinter::rowBelowARowTallerThanAPage()
     }
     // The page end fell in the row below at some of the heights.
     QVERIFY(moved > 0);
+}
+
+void TestJorvDocPrinter::alignedCellBesideATallCell_data()
+{
+    QTest::addColumn<QString>("alignment");
+    QTest::addColumn<bool>("headerRow");
+    QTest::newRow("middle") << "middle" << false;
+    QTest::newRow("bottom") << "bottom" << false;
+    QTest::newRow("bottom, below a header row") << "bottom" << true;
+}
+
+// A cell aligned in the middle or at the bottom beside a cell of a few lines
+// to three pages: in a row that fits on a page it stands below the tall
+// cell's first line on its page; in a row taller than a page at the row's
+// top, beside that line. No page is left without body text, and the row
+// below follows the tall cell.
+void TestJorvDocPrinter::alignedCellBesideATallCell()
+{
+    QFETCH(QString, alignment);
+    QFETCH(bool, headerRow);
+    const auto heightOf = [](const PageRecorder& recorder, const QString& text) {
+        for (const PageRecorder::Text& each : recorder.pages.at(recorder.pageOf(text))) {
+            if (each.text.contains(text))
+                return each.at.y();
+        }
+        return qreal(-1);
+    };
+    int whole = 0;
+    int split = 0;
+    for (int lines = 5; lines < 70; ++lines) {
+        QString html = QStringLiteral("<p>start</p><table border=\"1\">");
+        if (headerRow)
+            html += QStringLiteral("<thead><tr><th>Head</th><th>Head 2</th></tr></thead>");
+        html += QStringLiteral("<tr><td>R00</td><td>X00</td></tr><tr><td>Tall");
+        for (int line = 0; line < lines; ++line)
+            html += QStringLiteral("<br>") + rowText("L", line);
+        html += QStringLiteral("</td><td valign=\"%1\">Aligned</td></tr><tr><td>Below</td><td>X02</td></tr></table>")
+                    .arg(alignment);
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 lines").arg(lines);
+        const QString fault = printModelled(body, html, QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        QVERIFY2(pagesWithoutBody(recorder).isEmpty(), qPrintable(name));
+        const int top = recorder.pageOf(QStringLiteral("Tall"));
+        const int end = recorder.pageOf(rowText("L", lines - 1));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Aligned")) == top, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Below")) >= end, qPrintable(name));
+        const qreal offset = heightOf(recorder, QStringLiteral("Aligned")) - heightOf(recorder, QStringLiteral("Tall"));
+        if (top == end) {
+            QVERIFY2(offset > 0, qPrintable(name));
+            ++whole;
+        } else {
+            QVERIFY2(qAbs(offset) < 1, qPrintable(name + QStringLiteral(": %1 below").arg(offset)));
+            ++split;
+        }
+    }
+    QVERIFY(whole > 0);
+    QVERIFY(split > 0);
 }
 
 void TestJorvDocPrinter::alignedCellsInAStraddlingRow_data()
