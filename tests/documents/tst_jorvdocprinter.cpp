@@ -476,25 +476,26 @@ qreal naturalHeight(QAbstractTextDocumentLayout* layout, QTextTable* table, int 
     return tallest;
 }
 
-// The rows that run over a page end although they would fill no more than
-// half a page.
-QStringList cutRows(QTextDocument* document)
+// The rows that run over a page end; those of them that would fill no more
+// than half a page are cut as well.
+void rowsOverPageEnds(QTextDocument* document, QStringList& split, QStringList& cut)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
-    QStringList cut;
     for (QTextTable* table : tablesOf(document)) {
         for (int row = 0; row < table->rows(); ++row) {
             const QVector<QTextFrame::iterator> children = rowChildren(table, row);
             if (children.isEmpty())
                 continue;
             const QRectF place = rowPlace(layout, children);
-            if (int(place.top() / pageHeight) != lastPage(place, pageHeight)
-                && naturalHeight(layout, table, row) <= pageHeight / 2)
-                cut << QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+            if (int(place.top() / pageHeight) == lastPage(place, pageHeight))
+                continue;
+            const QString name = QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+            split << name;
+            if (naturalHeight(layout, table, row) <= pageHeight / 2)
+                cut << name;
         }
     }
-    return cut;
 }
 
 // The headings that stand on an earlier page than the first row of their
@@ -547,6 +548,7 @@ public:
     QVector<qreal> places;     // top and height of the lines of every block
     QVector<qreal> freshPlaces;  // the same of the fresh copy
     QStringList cut;           // rows cut across pages that fit on one (not one at a time)
+    QStringList split;         // rows over a page end (not one at a time)
     QStringList alone;         // headings on an earlier page than their table
     int withoutLines = 0;      // visible blocks the layout gave no line
     int notAsModelled = 0;     // tables whose breaks the layout did not put where the model did
@@ -587,7 +589,7 @@ protected:
             places = linePlaces(document);
             pages = document->pageCount();
             if (!oneAtATime)
-                cut = cutRows(document);
+                rowsOverPageEnds(document, split, cut);
             alone = headingsAlone(document);
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
@@ -633,6 +635,18 @@ QStringList missingWords(const QString& text, const QString& printed)
             at = found + word.size();
     }
     return missing;
+}
+
+// The words not found anywhere in the printed text.
+QStringList absentWords(const QStringList& words, const QString& printed)
+{
+    const QString stream = wordsOf(printed).join(QString());
+    QStringList absent;
+    for (const QString& word : words) {
+        if (!stream.contains(word))
+            absent << word;
+    }
+    return absent;
 }
 
 // What the body put on the page: what was drawn after its page number.
@@ -1420,7 +1434,8 @@ void TestJorvDocPrinter::generatedLists_data()
 // at a time places, its layout is the one the document gets laid out anew,
 // no row that fits on half a page is cut across two, no heading stands at
 // the foot of a page whose next page starts its table, every page shows
-// something of the body, every word of the body is printed, in its order,
+// something of the body, every word of the body is printed, in its order
+// (but for rows over a page end, whose cells are printed page by page),
 // every table is modelled and the breaks of every table stand as the model
 // of its pages found them.
 void TestJorvDocPrinter::generatedLists()
@@ -1432,6 +1447,10 @@ void TestJorvDocPrinter::generatedLists()
     int runOver = 0;   // documents of more than two pages
     int breaking = 0;  // documents with breaks inside their tables
     int headings = 0;  // documents with a heading moved to the next page with its table
+    // Documents with a row taller than a page whose break was taken back,
+    // in the row or before the table.
+    int tallRows = 0;
+    int tablesStaying = 0;
     int pages = 0;
     int words = 0;
     auto quiet = std::make_unique<DebugLog>();
@@ -1489,7 +1508,12 @@ void TestJorvDocPrinter::generatedLists()
             faults << QStringLiteral("blocks without lines");
         if (!printer.cut.isEmpty())
             faults << QStringLiteral("cut: ") + printer.cut.join(',');
-        const QStringList missing = missingWords(body.toPlainText(), printedBody(printed));
+        QStringList missing = missingWords(body.toPlainText(), printedBody(printed));
+        // A row over a page end is printed page by page: its other cells'
+        // text comes before the end of its tallest cell. Their words must be
+        // printed all the same.
+        if (!printer.split.isEmpty())
+            missing = absentWords(missing, printedBody(printed));
         if (!missing.isEmpty())
             faults << QStringLiteral("%1 words missing from %2 on").arg(missing.size()).arg(missing.first());
         if (!faults.isEmpty())
@@ -1498,14 +1522,18 @@ void TestJorvDocPrinter::generatedLists()
         breaking += printer.lines.contains(QStringLiteral("add pagebreak to block")) ? 1 : 0;
         // A break before a paragraph is one before a heading.
         headings += printer.breaks.filter(QRegularExpression(QStringLiteral("^block \\d+ 1$"))).isEmpty() ? 0 : 1;
+        tallRows += printer.lines.contains(QStringLiteral("row taller than a page: no break")) ? 1 : 0;
+        tablesStaying +=
+            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same")) ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
     }
     quiet.reset();
     if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
-              "table; %d with faults",
-              count, pages, words, runOver, breaking, headings, int(failures.size()));
+              "table, %d split a row taller than a page, %d keep a table whose first rows are taller than a page; "
+              "%d with faults",
+              count, pages, words, runOver, breaking, headings, tallRows, tablesStaying, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1513,6 +1541,12 @@ void TestJorvDocPrinter::generatedLists()
     QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
     // A heading moves with its table in about one document in twenty.
     QVERIFY2(headings >= count / 40, qPrintable(QString::number(headings)));
+    // About one list-like document in seven splits a row taller than a page
+    // where its page ends, one in twenty keeps a table whose first rows are.
+    if (!resultsLists) {
+        QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
+        QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
+    }
 }
 
 void TestJorvDocPrinter::generatedListsInPdf_data()
