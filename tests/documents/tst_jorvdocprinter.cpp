@@ -539,6 +539,10 @@ public:
     explicit BreakRecorder(bool oneAtATime) : oneAtATime(oneAtATime) {}
 
     bool layOutAnew = false;  // a fresh copy of the copy laid out anew as well
+    // The breaks found on the model are refused: the printer places them
+    // again on the laid-out document.
+    bool refuseModel = false;
+    int refused = 0;  // tables whose modelled breaks were refused
     // Tables the printer did not model at all.
     int notModelled() const { return tablesNotModelled; }
     QStringList breaks;  // "block <position>" or "table <position>" with the policy
@@ -604,6 +608,10 @@ protected:
     bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled) override
     {
         notAsModelled += laidOutAsModelled ? 0 : 1;
+        if (refuseModel) {
+            ++refused;
+            return false;
+        }
         return JorvDocPrinter::modelledBreaksStand(table, laidOutAsModelled);
     }
 
@@ -1412,6 +1420,9 @@ void TestJorvDocPrinter::generatedLists_data()
     QTest::addColumn<bool>("resultsLists");  // else list-like documents
     QTest::addColumn<int>("firstSeed");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("laidOut");  // the breaks found on the model refused, placed on the laid-out document
+    QTest::addColumn<int>("minStarters");  // of a results list
+    QTest::addColumn<int>("maxStarters");
     // Under the sanitizers, which take some times as long, a fifth of them.
     const int share = sanitizedBuild ? 5 : 1;
     int firstSeed = 1;
@@ -1424,8 +1435,15 @@ void TestJorvDocPrinter::generatedLists_data()
         results = seeds.at(1).toInt();
         listLike = seeds.at(2).toInt();
     }
-    QTest::newRow("results lists") << true << firstSeed << results;
-    QTest::newRow("list-like documents") << false << firstSeed << listLike;
+    QTest::newRow("results lists") << true << firstSeed << results << false << 1 << 80;
+    QTest::newRow("list-like documents") << false << firstSeed << listLike << false << 1 << 80;
+    // The placement on the laid-out document, where the model does not
+    // hold, on fewer documents (it takes longer), of the seeds that follow;
+    // results lists of many starters, which run over pages.
+    QTest::newRow("results lists, placed on the laid-out document")
+        << true << firstSeed + results << results * 2 / 5 << true << 40 << 100;
+    QTest::newRow("list-like documents, placed on the laid-out document")
+        << false << firstSeed + listLike << listLike * 2 / 5 << true << 1 << 80;
 }
 
 // Results lists as the office writes them and list-like documents, made from
@@ -1437,12 +1455,16 @@ void TestJorvDocPrinter::generatedLists_data()
 // something of the body, every word of the body is printed, in its order
 // (but for rows over a page end, whose cells are printed page by page),
 // every table is modelled and the breaks of every table stand as the model
-// of its pages found them.
+// of its pages found them. Where the printer refuses the modelled breaks, the
+// breaks it places on the laid-out document are those one at a time.
 void TestJorvDocPrinter::generatedLists()
 {
     QFETCH(bool, resultsLists);
     QFETCH(int, firstSeed);
     QFETCH(int, count);
+    QFETCH(bool, laidOut);
+    QFETCH(int, minStarters);
+    QFETCH(int, maxStarters);
     QStringList failures;
     int runOver = 0;   // documents of more than two pages
     int breaking = 0;  // documents with breaks inside their tables
@@ -1451,17 +1473,19 @@ void TestJorvDocPrinter::generatedLists()
     // in the row or before the table.
     int tallRows = 0;
     int tablesStaying = 0;
+    int refused = 0;  // documents whose modelled breaks were refused
     int pages = 0;
     int words = 0;
     auto quiet = std::make_unique<DebugLog>();
     for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
-        const GeneratedList list = generated(resultsLists, seed, 1, 80);
+        const GeneratedList list = generated(resultsLists, seed, minStarters, maxStarters);
         GeneratedDocuments documents(list);
         QTextDocument& body = documents.body;
 
         PageRecorder printed;
         list.setUpPaper(printed);
         BreakRecorder printer(false);
+        printer.refuseModel = laidOut;
         // A fourth of them is laid out anew as well.
         printer.layOutAnew = seed % 4 == 0;
         printer.print(&printed, &body, &documents.header, QStringLiteral("f"));
@@ -1525,15 +1549,16 @@ void TestJorvDocPrinter::generatedLists()
         tallRows += printer.lines.contains(QStringLiteral("row taller than a page: no break")) ? 1 : 0;
         tablesStaying +=
             printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same")) ? 1 : 0;
+        refused += printer.refused > 0 ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
     }
     quiet.reset();
     if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
-              "table, %d split a row taller than a page, %d keep a table whose first rows are taller than a page; "
-              "%d with faults",
-              count, pages, words, runOver, breaking, headings, tallRows, tablesStaying, int(failures.size()));
+              "table, %d split a row taller than a page, %d keep a table whose first rows are taller than a page, "
+              "%d placed on the laid-out document; %d with faults",
+              count, pages, words, runOver, breaking, headings, tallRows, tablesStaying, refused, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1547,6 +1572,10 @@ void TestJorvDocPrinter::generatedLists()
         QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
         QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
     }
+    // Most documents have breaks placed on the laid-out document where the
+    // modelled ones are refused.
+    if (laidOut)
+        QVERIFY2(refused > count / 3, qPrintable(QString::number(refused)));
 }
 
 void TestJorvDocPrinter::generatedListsInPdf_data()
