@@ -104,6 +104,15 @@ QString rowText(const char* prefix, int row)
     return QStringLiteral("%1%2").arg(prefix).arg(row, 2, 10, QChar('0'));
 }
 
+// The text of a cell: the first line, then that many lines "L00", "L01"...
+QString cellLines(const QString& first, int lines)
+{
+    QString text = first;
+    for (int line = 0; line < lines; ++line)
+        text += QStringLiteral("<br>") + rowText("L", line);
+    return text;
+}
+
 // A first line, then a paragraph of four lines (more than a heading has)
 // whose top margin puts what follows it lower by that much; with a heading,
 // a line "Heading" below.
@@ -700,8 +709,8 @@ void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeI
 // The HTML as the body, printed as printQuietly does by a printer that
 // finds the breaks of its tables on their model, and once more one at a
 // time; what went otherwise: a table not modelled or not laid out as
-// modelled, other breaks, lines or pages than those one at a time. Empty
-// when nothing did.
+// modelled, other breaks, lines or pages than those one at a time, a page
+// without body text. Empty when nothing did.
 QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
 {
     body.setHtml(html);
@@ -729,6 +738,8 @@ QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageS
         samePages = recorder.texts(page) == reference.texts(page);
     if (!samePages)
         faults << QStringLiteral("other pages than one at a time");
+    if (!pagesWithoutBody(recorder).isEmpty())
+        faults << QStringLiteral("pages without body text");
     return faults.join(QStringLiteral("; "));
 }
 
@@ -1770,10 +1781,8 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     QFETCH(int, tallRow);
     QString html = before + QStringLiteral("<table border=\"1\">");
     for (int r = 0; r < 6; ++r) {
-        QString cell = rowText("R", r);
-        for (int line = 0; line < (r == tallRow ? 40 : 0); ++line)
-            cell += QStringLiteral("<br>") + rowText("L", line);
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(cell, rowText("X", r));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(cellLines(rowText("R", r), r == tallRow ? 40 : 0), rowText("X", r));
     }
     html += QStringLiteral("</table>");
     QTextDocument body;
@@ -1806,11 +1815,8 @@ void TestJorvDocPrinter::rowBelowARowTallerThanAPage()
     QFETCH(int, tallColumn);
     int moved = 0;
     for (int lines = 30; lines < 60; ++lines) {
-        QString tall = QStringLiteral("Tall");
-        for (int line = 0; line < lines; ++line)
-            tall += QStringLiteral("<br>") + rowText("L", line);
         QStringList cells{QStringLiteral("Short"), QStringLiteral("Short")};
-        cells[tallColumn] = tall;
+        cells[tallColumn] = cellLines(QStringLiteral("Tall"), lines);
         const QString html = QStringLiteral("<p>start</p><table border=\"1\"><tr><td>R00</td><td>X00</td></tr>"
                                             "<tr><td>%1</td><td>%2</td></tr>"
                                             "<tr><td>Below<br>B01<br>B02<br>B03</td><td>X02</td></tr>"
@@ -1821,7 +1827,6 @@ void TestJorvDocPrinter::rowBelowARowTallerThanAPage()
         const QString name = QStringLiteral("%1 lines").arg(lines);
         const QString fault = printModelled(body, html, QPageSize::A6, recorder);
         QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
-        QVERIFY2(pagesWithoutBody(recorder).isEmpty(), qPrintable(name));
         const int below = recorder.pageOf(QStringLiteral("Below"));
         QVERIFY2(recorder.pageOf(QStringLiteral("B03")) == below && recorder.pageOf(QStringLiteral("X02")) == below,
                  qPrintable(name));
@@ -1864,17 +1869,14 @@ void TestJorvDocPrinter::alignedCellBesideATallCell()
         QString html = QStringLiteral("<p>start</p><table border=\"1\">");
         if (headerRow)
             html += QStringLiteral("<thead><tr><th>Head</th><th>Head 2</th></tr></thead>");
-        html += QStringLiteral("<tr><td>R00</td><td>X00</td></tr><tr><td>Tall");
-        for (int line = 0; line < lines; ++line)
-            html += QStringLiteral("<br>") + rowText("L", line);
-        html += QStringLiteral("</td><td valign=\"%1\">Aligned</td></tr><tr><td>Below</td><td>X02</td></tr></table>")
-                    .arg(alignment);
+        html += QStringLiteral("<tr><td>R00</td><td>X00</td></tr><tr><td>%1</td><td valign=\"%2\">Aligned</td></tr>"
+                               "<tr><td>Below</td><td>X02</td></tr></table>")
+                    .arg(cellLines(QStringLiteral("Tall"), lines), alignment);
         QTextDocument body;
         PageRecorder recorder;
         const QString name = QStringLiteral("%1 lines").arg(lines);
         const QString fault = printModelled(body, html, QPageSize::A6, recorder);
         QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
-        QVERIFY2(pagesWithoutBody(recorder).isEmpty(), qPrintable(name));
         const int top = recorder.pageOf(QStringLiteral("Tall"));
         const int end = recorder.pageOf(rowText("L", lines - 1));
         QVERIFY2(recorder.pageOf(QStringLiteral("Aligned")) == top, qPrintable(name));
