@@ -187,18 +187,14 @@ qreal contentHeight(QAbstractTextDocumentLayout* layout, const QTextTableCell& c
         return -1;
     const QTextBlock first = it.currentBlock();
     QTextBlock last = first;
-    qreal lines = 0;
     for (; !it.atEnd(); ++it) {
         if (it.currentFrame())
             return -1;
         last = it.currentBlock();
-        const QTextLayout* blockLines = last.layout();
-        for (int i = 0; i < blockLines->lineCount(); ++i)
-            lines += blockLines->lineAt(i).height();
     }
     const qreal top = layout->blockBoundingRect(first).top();
     const qreal bottom = layout->blockBoundingRect(last).bottom();
-    return int(top / pageHeight) == int(bottom / pageHeight) ? bottom - top : lines;
+    return int(top / pageHeight) == int(bottom / pageHeight) ? bottom - top : PagedTable::contentHeight(cell);
 }
 
 // One edit of the page breaks of a copy being printed. The document's layout
@@ -229,14 +225,60 @@ private:
     int from;
 };
 
+// The height a row of the table can take on a page: the page less the root
+// frame's and the table's margins, borders and paddings above and below the
+// rows, the spacing and borders around the row, the header rows, which the
+// layout repeats at the top of every page, measured where it put them (the
+// tallest cell of a row starts at the row's top, whatever the cells'
+// alignment), and what a break after the row above leaves of that row at the
+// top of the page: its cell's paddings, the borders and spacing between the
+// rows.
+qreal rowRoom(QTextTable* table, qreal pageHeight)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QTextTableFormat format = table->format();
+    const QTextFrameFormat root = document->rootFrame()->frameFormat();
+    const qreal border = format.border();
+    const qreal spacing = format.cellSpacing();
+    const qreal padding = format.cellPadding();
+    const qreal room = pageHeight - root.topMargin() - root.bottomMargin() - 2 * (root.border() + root.padding())
+                       - 2 * (format.topMargin() + border + format.padding() + spacing + border)
+                       - (2 * padding + border + spacing + border);
+    const int headerRows = std::min(format.headerRowCount(), table->rows() - 1);
+    if (headerRows <= 0)
+        return room;
+    qreal top = std::numeric_limits<qreal>::max();
+    qreal bottom = std::numeric_limits<qreal>::lowest();
+    for (int row = 0; row < headerRows; ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            if (row == 0) {
+                top = std::min(top, layout->blockBoundingRect(document->findBlock(cell.firstPosition())).top()
+                                        - cellPadding(cellFormat, QTextFormat::TableCellTopPadding, padding));
+            }
+            bottom = std::max(bottom, layout->blockBoundingRect(document->findBlock(cell.lastPosition())).bottom()
+                                          + cellPadding(cellFormat, QTextFormat::TableCellBottomPadding, padding));
+        }
+    }
+    return room - (bottom - top + spacing + 2 * border);
+}
+
 // Cells aligned in the middle or at the bottom of a row of a table that runs
 // over a page end get their place in the row as a padding above them, at
 // the top of the row. The layout aligns a cell in the height its row takes
 // on the page, and a row that ends a page reaches down to the page's end, or
 // on to the next page where a break follows it: its text would stand at the
-// foot of the page, cut by its end, or on the next page. The header rows,
-// which the layout repeats and never stretches, keep their alignment, as do
-// rows with cells spanning rows and cells holding frames.
+// foot of the page, cut by its end, or on the next page. A row taller than
+// the room on a page is split over pages whatever the breaks: its cells
+// start at its top. The layout repeats a cell's padding at the top of every
+// page the cell reaches: lower, a cell's text could go on to a page beyond
+// its row's other cells. The header rows, which the layout repeats and never
+// stretches, keep their alignment, as do rows with cells spanning rows and
+// cells holding frames.
 void alignCellsInPlace(QTextTable* table)
 {
     QTextDocument* document = table->document();
@@ -247,6 +289,7 @@ void alignCellsInPlace(QTextTable* table)
         return;
     const QTextTableFormat format = table->format();
     const qreal padding = format.cellPadding();
+    const qreal room = rowRoom(table, pageHeight);
     struct Placed
     {
         QTextTableCell cell;
@@ -285,7 +328,7 @@ void alignCellsInPlace(QTextTable* table)
         if (!plain)
             continue;
         for (const Placed& cell : qAsConst(cells)) {
-            qreal offset = rowHeight - cell.height;
+            qreal offset = rowHeight > room ? 0 : rowHeight - cell.height;
             if (cell.format.verticalAlignment() == QTextCharFormat::AlignMiddle)
                 offset /= 2;
             QTextTableCellFormat atTop = cell.format;
@@ -519,28 +562,34 @@ QByteArray breakLine(const QRectF& place, qreal pageHeight, int page, int row)
 }
 
 // The block after which a page break ends the page with the row: the last
-// of the row's first cell with the least padding above it. The cells of the
-// row all reach to the next page then, where the cell with the break starts
-// below its padding.
-QTextBlock rowEnd(QTextTable* table, int row)
+// of the row's first cell that reaches the row's last page with the least
+// padding above it. The cells of the row all reach to the next page then,
+// where the cell with the break starts below its padding. A cell that ends
+// on an earlier page, beside a cell taller than a page, would reach on only
+// to the page after its own end.
+QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pageHeight)
 {
+    QTextDocument* document = table->document();
     const qreal tablePadding = table->format().cellPadding();
     // A cell spanning rows ends in a later row: the first cell is taken only
     // when every cell of the row spans rows.
     QTextTableCell end = table->cellAt(row, 0);
+    int endPage = -1;
     qreal least = std::numeric_limits<qreal>::max();
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1)
             continue;
+        const int page = lastPageOf(pages.place({nullptr, document->findBlock(cell.lastPosition()), row}), pageHeight);
         const qreal padding =
             cellPadding(cell.format().toTableCellFormat(), QTextFormat::TableCellTopPadding, tablePadding);
-        if (padding < least) {
+        if (page > endPage || (page == endPage && padding < least)) {
             end = cell;
+            endPage = page;
             least = padding;
         }
     }
-    return table->document()->findBlock(end.lastPosition());
+    return document->findBlock(end.lastPosition());
 }
 
 // The walk over a table's rows from top to bottom; the debug lines of the
@@ -646,7 +695,7 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 // end with the header rows, which the layout repeats on every
                 // page: it would move the whole table on instead.
                 lines.append("add pagebreak to block");
-                pages.breakAfter(rowEnd(table, row - 1));
+                pages.breakAfter(rowEnd(table, row - 1, pages, pageHeight));
                 if (!whole(first, end)) {
                     lines.append("row taller than a page: no break");
                     pages.takeBack();

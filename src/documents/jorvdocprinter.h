@@ -58,6 +58,13 @@ protected:
     // placed one at a time.
     virtual bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled);
 
+    // The tables of the last print, and those whose breaks were placed one
+    // at a time: the model of their pages does not follow them, or the
+    // layout did not put them where the model did.
+    int tablesPlaced = 0;
+    int tablesNotModelled = 0;
+    int tablesNotAsModelled = 0;
+
 private:
     struct ImageChange
     {
@@ -74,10 +81,4 @@ private:
     int imageSearchFrom = 0;
     QVector<ImageChange> imageChanges;
     bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
-    // The tables of this print, and those whose breaks were placed one at a
-    // time: the model of their pages does not follow them, or the layout did
-    // not put them where the model did.
-    int tablesPlaced = 0;
-    int tablesNotModelled = 0;
-    int tablesNotAsModelled = 0;
 };

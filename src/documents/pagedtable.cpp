@@ -98,6 +98,24 @@ qint64 PagedTable::heightOf(const QVector<Line>& lines)
     return std::max(y, bottom);
 }
 
+qreal PagedTable::contentHeight(const QTextTableCell& cell)
+{
+    // As layOutCell() goes down a cell, without page ends.
+    qint64 y = 0;
+    bool first = true;
+    QTextBlockFormat previous;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        const QTextBlockFormat format = block.blockFormat();
+        if (!first)
+            y += std::max(toFixed(format.topMargin()), toFixed(previous.bottomMargin()));
+        first = false;
+        y += heightOf(linesOf(block));
+        previous = format;
+    }
+    return fromFixed(y);
+}
+
 bool PagedTable::read(QTextTable* table)
 {
     QTextDocument* document = table->document();

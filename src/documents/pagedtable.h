@@ -19,6 +19,7 @@
 class QAbstractTextDocumentLayout;
 class QTextBlock;
 class QTextTable;
+class QTextTableCell;
 
 class PagedTable
 {
@@ -50,6 +51,11 @@ public:
     // Whether every block of the table and its lines lie in the layout where
     // the model puts them.
     bool matches(QAbstractTextDocumentLayout* layout) const;
+
+    // The height of the paragraphs of a cell holding paragraphs only, laid
+    // out, on a page of their own: their lines as the layout goes down over
+    // them and the margins between them.
+    static qreal contentHeight(const QTextTableCell& cell);
 
 private:
     struct Line

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -237,6 +238,15 @@ GeneratedList generatedListLike(quint32 seed)
                     + QStringLiteral("</th></tr></thead>");
         }
         const int tallRows = between(rng, 0, 15);  // percent of rows with more lines
+        // Now and then a row of tens of lines, often taller than a page, in
+        // one of its cells, each line named by its table, row and number;
+        // often among the first three rows, where a page end moves a table.
+        int longRow = -1;
+        int longColumn = 0;
+        if (chance(rng, 15)) {
+            longRow = chance(rng, 40) ? between(rng, 0, std::min(2, rows - 1)) : between(rng, 0, rows - 1);
+            longColumn = between(rng, 0, columns - 1);
+        }
         for (int r = 0; r < rows; ++r) {
             html += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c) {
@@ -245,7 +255,14 @@ GeneratedList generatedListLike(quint32 seed)
                 const int align = between(rng, 1, 100);
                 html += QStringLiteral("<td valign=\"%1\">").arg(align <= 75 ? "top" : align <= 90 ? "middle" : "bottom");
                 html += QStringLiteral("T%1R%2C%3 ").arg(t).arg(r).arg(c) + phrase(rng, between(rng, 0, 3));
-                if (chance(rng, tallRows)) {
+                if (r == longRow && c == longColumn) {
+                    const int lines = between(rng, 10, 80);
+                    for (int l = 0; l < lines; ++l) {
+                        html += (chance(rng, 50) ? QStringLiteral("<br>") : QStringLiteral("<p>"))
+                                + QStringLiteral("T%1R%2L%3 ").arg(t).arg(r).arg(l, 2, 10, QLatin1Char('0'))
+                                + phrase(rng, 1);
+                    }
+                } else if (chance(rng, tallRows)) {
                     const int lines = between(rng, 1, 6);
                     for (int l = 0; l < lines; ++l)
                         html += (chance(rng, 50) ? QStringLiteral("<br>") : QStringLiteral("<p>")) + phrase(rng, 2);

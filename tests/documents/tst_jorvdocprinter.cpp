@@ -104,6 +104,15 @@ QString rowText(const char* prefix, int row)
     return QStringLiteral("%1%2").arg(prefix).arg(row, 2, 10, QChar('0'));
 }
 
+// The text of a cell: the first line, then that many lines "L00", "L01"...
+QString cellLines(const QString& first, int lines)
+{
+    QString text = first;
+    for (int line = 0; line < lines; ++line)
+        text += QStringLiteral("<br>") + rowText("L", line);
+    return text;
+}
+
 // A first line, then a paragraph of four lines (more than a heading has)
 // whose top margin puts what follows it lower by that much; with a heading,
 // a line "Heading" below.
@@ -406,15 +415,22 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
             // No page ends with the header rows, which the layout repeats.
             if (!whole && !rowMoved && row > table->format().headerRowCount()) {
                 qDebug("add pagebreak to block");
-                // In the cell with the least padding above its text.
-                // A cell spanning rows is taken only when they all do.
+                // In the cell that reaches the row's last page with the
+                // least padding above its text: beside a cell taller than a
+                // page, a cell ending on an earlier page would not end the
+                // row. A cell spanning rows is taken only when they all do.
                 QTextTableCell end = table->cellAt(row - 1, 0);
                 bool single = false;
+                int endPage = -1;
                 for (int column = 0; column < table->columns(); ++column) {
                     const QTextTableCell cell = table->cellAt(row - 1, column);
-                    if (cell.row() == row - 1 && cell.column() == column && cell.rowSpan() == 1
-                        && (!single || topPadding(table, cell) < topPadding(table, end))) {
+                    if (cell.row() != row - 1 || cell.column() != column || cell.rowSpan() != 1)
+                        continue;
+                    const int page = lastPage(linesPlace(layout, cell.lastCursorPosition().block()), pageHeight);
+                    if (!single || page > endPage
+                        || (page == endPage && topPadding(table, cell) < topPadding(table, end))) {
                         end = cell;
+                        endPage = page;
                         single = true;
                     }
                 }
@@ -469,25 +485,26 @@ qreal naturalHeight(QAbstractTextDocumentLayout* layout, QTextTable* table, int 
     return tallest;
 }
 
-// The rows that run over a page end although they would fill no more than
-// half a page.
-QStringList cutRows(QTextDocument* document)
+// The rows that run over a page end; those of them that would fill no more
+// than half a page are cut as well.
+void rowsOverPageEnds(QTextDocument* document, QStringList& split, QStringList& cut)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal pageHeight = document->pageSize().height();
-    QStringList cut;
     for (QTextTable* table : tablesOf(document)) {
         for (int row = 0; row < table->rows(); ++row) {
             const QVector<QTextFrame::iterator> children = rowChildren(table, row);
             if (children.isEmpty())
                 continue;
             const QRectF place = rowPlace(layout, children);
-            if (int(place.top() / pageHeight) != lastPage(place, pageHeight)
-                && naturalHeight(layout, table, row) <= pageHeight / 2)
-                cut << QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+            if (int(place.top() / pageHeight) == lastPage(place, pageHeight))
+                continue;
+            const QString name = QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+            split << name;
+            if (naturalHeight(layout, table, row) <= pageHeight / 2)
+                cut << name;
         }
     }
-    return cut;
 }
 
 // The headings that stand on an earlier page than the first row of their
@@ -531,6 +548,12 @@ public:
     explicit BreakRecorder(bool oneAtATime) : oneAtATime(oneAtATime) {}
 
     bool layOutAnew = false;  // a fresh copy of the copy laid out anew as well
+    // The breaks found on the model are refused: the printer places them
+    // again on the laid-out document.
+    bool refuseModel = false;
+    int refused = 0;  // tables whose modelled breaks were refused
+    // Tables the printer did not model at all.
+    int notModelled() const { return tablesNotModelled; }
     QStringList breaks;  // "block <position>" or "table <position>" with the policy
     QStringList lines;
     int layouts = 0;
@@ -538,6 +561,7 @@ public:
     QVector<qreal> places;     // top and height of the lines of every block
     QVector<qreal> freshPlaces;  // the same of the fresh copy
     QStringList cut;           // rows cut across pages that fit on one (not one at a time)
+    QStringList split;         // rows over a page end (not one at a time)
     QStringList alone;         // headings on an earlier page than their table
     int withoutLines = 0;      // visible blocks the layout gave no line
     int notAsModelled = 0;     // tables whose breaks the layout did not put where the model did
@@ -578,7 +602,7 @@ protected:
             places = linePlaces(document);
             pages = document->pageCount();
             if (!oneAtATime)
-                cut = cutRows(document);
+                rowsOverPageEnds(document, split, cut);
             alone = headingsAlone(document);
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
@@ -593,6 +617,10 @@ protected:
     bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled) override
     {
         notAsModelled += laidOutAsModelled ? 0 : 1;
+        if (refuseModel) {
+            ++refused;
+            return false;
+        }
         return JorvDocPrinter::modelledBreaksStand(table, laidOutAsModelled);
     }
 
@@ -624,6 +652,18 @@ QStringList missingWords(const QString& text, const QString& printed)
             at = found + word.size();
     }
     return missing;
+}
+
+// The words not found anywhere in the printed text.
+QStringList absentWords(const QStringList& words, const QString& printed)
+{
+    const QString stream = wordsOf(printed).join(QString());
+    QStringList absent;
+    for (const QString& word : words) {
+        if (!stream.contains(word))
+            absent << word;
+    }
+    return absent;
 }
 
 // What the body put on the page: what was drawn after its page number.
@@ -664,6 +704,43 @@ void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeI
     recorder.setPageSize(QPageSize(paper));
     DebugLog quiet;
     JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+}
+
+// The HTML as the body, printed as printQuietly does by a printer that
+// finds the breaks of its tables on their model, and once more one at a
+// time; what went otherwise: a table not modelled or not laid out as
+// modelled, other breaks, lines or pages than those one at a time, a page
+// without body text. Empty when nothing did.
+QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
+{
+    body.setHtml(html);
+    recorder.setPageSize(QPageSize(paper));
+    PageRecorder reference;
+    reference.setPageSize(QPageSize(paper));
+    BreakRecorder printer(false);
+    BreakRecorder oneAtATime(true);
+    {
+        DebugLog quiet;
+        printer.print(&recorder, &body, nullptr, QStringLiteral("f"));
+        oneAtATime.print(&reference, &body, nullptr, QStringLiteral("f"));
+    }
+    QStringList faults;
+    if (printer.notModelled() || printer.notAsModelled)
+        faults << QStringLiteral("%1 tables not modelled, %2 not as modelled")
+                      .arg(printer.notModelled())
+                      .arg(printer.notAsModelled);
+    if (printer.breaks != oneAtATime.breaks)
+        faults << QStringLiteral("breaks %1 instead of %2").arg(printer.breaks.join(','), oneAtATime.breaks.join(','));
+    if (printer.places != oneAtATime.places)
+        faults << QStringLiteral("lines placed otherwise than one at a time");
+    bool samePages = recorder.pages.size() == reference.pages.size();
+    for (int page = 0; samePages && page < reference.pages.size(); ++page)
+        samePages = recorder.texts(page) == reference.texts(page);
+    if (!samePages)
+        faults << QStringLiteral("other pages than one at a time");
+    if (!pagesWithoutBody(recorder).isEmpty())
+        faults << QStringLiteral("pages without body text");
+    return faults.join(QStringLiteral("; "));
 }
 
 // A results list of minStarters to maxStarters starters or a list-like
@@ -874,6 +951,10 @@ private slots:
     void bodyAsItWas();
     void rowTallerThanAPage_data();
     void rowTallerThanAPage();
+    void rowBelowARowTallerThanAPage_data();
+    void rowBelowARowTallerThanAPage();
+    void alignedCellBesideATallCell_data();
+    void alignedCellBesideATallCell();
     void alignedCellsInAStraddlingRow_data();
     void alignedCellsInAStraddlingRow();
     void closingEmptyParagraph_data();
@@ -1350,6 +1431,9 @@ void TestJorvDocPrinter::generatedLists_data()
     QTest::addColumn<bool>("resultsLists");  // else list-like documents
     QTest::addColumn<int>("firstSeed");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("laidOut");  // the breaks found on the model refused, placed on the laid-out document
+    QTest::addColumn<int>("minStarters");  // of a results list
+    QTest::addColumn<int>("maxStarters");
     // Under the sanitizers, which take some times as long, a fifth of them.
     const int share = sanitizedBuild ? 5 : 1;
     int firstSeed = 1;
@@ -1362,8 +1446,15 @@ void TestJorvDocPrinter::generatedLists_data()
         results = seeds.at(1).toInt();
         listLike = seeds.at(2).toInt();
     }
-    QTest::newRow("results lists") << true << firstSeed << results;
-    QTest::newRow("list-like documents") << false << firstSeed << listLike;
+    QTest::newRow("results lists") << true << firstSeed << results << false << 1 << 80;
+    QTest::newRow("list-like documents") << false << firstSeed << listLike << false << 1 << 80;
+    // The placement on the laid-out document, where the model does not
+    // hold, on fewer documents (it takes longer), of the seeds that follow;
+    // results lists of many starters, which run over pages.
+    QTest::newRow("results lists, placed on the laid-out document")
+        << true << firstSeed + results << results * 2 / 5 << true << 40 << 100;
+    QTest::newRow("list-like documents, placed on the laid-out document")
+        << false << firstSeed + listLike << listLike * 2 / 5 << true << 1 << 80;
 }
 
 // Results lists as the office writes them and list-like documents, made from
@@ -1372,28 +1463,40 @@ void TestJorvDocPrinter::generatedLists_data()
 // at a time places, its layout is the one the document gets laid out anew,
 // no row that fits on half a page is cut across two, no heading stands at
 // the foot of a page whose next page starts its table, every page shows
-// something of the body, every word of the body is printed, in its order,
-// and the breaks of every table stand as the model of its pages found them.
+// something of the body, every word of the body is printed, in its order
+// (but for rows over a page end, whose cells are printed page by page),
+// every table is modelled and the breaks of every table stand as the model
+// of its pages found them. Where the printer refuses the modelled breaks, the
+// breaks it places on the laid-out document are those one at a time.
 void TestJorvDocPrinter::generatedLists()
 {
     QFETCH(bool, resultsLists);
     QFETCH(int, firstSeed);
     QFETCH(int, count);
+    QFETCH(bool, laidOut);
+    QFETCH(int, minStarters);
+    QFETCH(int, maxStarters);
     QStringList failures;
     int runOver = 0;   // documents of more than two pages
     int breaking = 0;  // documents with breaks inside their tables
     int headings = 0;  // documents with a heading moved to the next page with its table
+    // Documents with a row taller than a page whose break was taken back,
+    // in the row or before the table.
+    int tallRows = 0;
+    int tablesStaying = 0;
+    int refused = 0;  // documents whose modelled breaks were refused
     int pages = 0;
     int words = 0;
     auto quiet = std::make_unique<DebugLog>();
     for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
-        const GeneratedList list = generated(resultsLists, seed, 1, 80);
+        const GeneratedList list = generated(resultsLists, seed, minStarters, maxStarters);
         GeneratedDocuments documents(list);
         QTextDocument& body = documents.body;
 
         PageRecorder printed;
         list.setUpPaper(printed);
         BreakRecorder printer(false);
+        printer.refuseModel = laidOut;
         // A fourth of them is laid out anew as well.
         printer.layOutAnew = seed % 4 == 0;
         printer.print(&printed, &body, &documents.header, QStringLiteral("f"));
@@ -1427,6 +1530,9 @@ void TestJorvDocPrinter::generatedLists()
                           .arg(empty.first());
         if (!printer.alone.isEmpty())
             faults << QStringLiteral("headings alone: ") + printer.alone.join(',');
+        // The generated tables are plain: the model follows every one.
+        if (printer.notModelled())
+            faults << QStringLiteral("%1 tables not modelled").arg(printer.notModelled());
         if (printer.notAsModelled)
             faults << QStringLiteral("%1 tables laid out otherwise than modelled").arg(printer.notAsModelled);
         if (printer.places != oneAtATime.places)
@@ -1437,7 +1543,12 @@ void TestJorvDocPrinter::generatedLists()
             faults << QStringLiteral("blocks without lines");
         if (!printer.cut.isEmpty())
             faults << QStringLiteral("cut: ") + printer.cut.join(',');
-        const QStringList missing = missingWords(body.toPlainText(), printedBody(printed));
+        QStringList missing = missingWords(body.toPlainText(), printedBody(printed));
+        // A row over a page end is printed page by page: its other cells'
+        // text comes before the end of its tallest cell. Their words must be
+        // printed all the same.
+        if (!printer.split.isEmpty())
+            missing = absentWords(missing, printedBody(printed));
         if (!missing.isEmpty())
             faults << QStringLiteral("%1 words missing from %2 on").arg(missing.size()).arg(missing.first());
         if (!faults.isEmpty())
@@ -1446,14 +1557,19 @@ void TestJorvDocPrinter::generatedLists()
         breaking += printer.lines.contains(QStringLiteral("add pagebreak to block")) ? 1 : 0;
         // A break before a paragraph is one before a heading.
         headings += printer.breaks.filter(QRegularExpression(QStringLiteral("^block \\d+ 1$"))).isEmpty() ? 0 : 1;
+        tallRows += printer.lines.contains(QStringLiteral("row taller than a page: no break")) ? 1 : 0;
+        tablesStaying +=
+            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same")) ? 1 : 0;
+        refused += printer.refused > 0 ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
     }
     quiet.reset();
     if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
-              "table; %d with faults",
-              count, pages, words, runOver, breaking, headings, int(failures.size()));
+              "table, %d split a row taller than a page, %d keep a table whose first rows are taller than a page, "
+              "%d placed on the laid-out document; %d with faults",
+              count, pages, words, runOver, breaking, headings, tallRows, tablesStaying, refused, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1461,6 +1577,16 @@ void TestJorvDocPrinter::generatedLists()
     QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
     // A heading moves with its table in about one document in twenty.
     QVERIFY2(headings >= count / 40, qPrintable(QString::number(headings)));
+    // About one list-like document in seven splits a row taller than a page
+    // where its page ends, one in twenty keeps a table whose first rows are.
+    if (!resultsLists) {
+        QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
+        QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
+    }
+    // Most documents have breaks placed on the laid-out document where the
+    // modelled ones are refused.
+    if (laidOut)
+        QVERIFY2(refused > count / 3, qPrintable(QString::number(refused)));
 }
 
 void TestJorvDocPrinter::generatedListsInPdf_data()
@@ -1655,15 +1781,13 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     QFETCH(int, tallRow);
     QString html = before + QStringLiteral("<table border=\"1\">");
     for (int r = 0; r < 6; ++r) {
-        QString cell = rowText("R", r);
-        for (int line = 0; line < (r == tallRow ? 40 : 0); ++line)
-            cell += QStringLiteral("<br>") + rowText("L", line);
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(cell, rowText("X", r));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(cellLines(rowText("R", r), r == tallRow ? 40 : 0), rowText("X", r));
     }
     html += QStringLiteral("</table>");
     QTextDocument body;
     PageRecorder recorder;
-    printQuietly(body, html, QPageSize::A6, recorder);
+    QCOMPARE(printModelled(body, html, QPageSize::A6, recorder), QString());
 
     QCOMPARE(pagesWithoutBody(recorder), QList<int>());
     // The table stays on the first page, and its heading with it; the row
@@ -1674,6 +1798,100 @@ void TestJorvDocPrinter::rowTallerThanAPage()
     QCOMPARE(recorder.pageOf(rowText("L", 39)), start + 1);
     for (int line = 0; line < 40; ++line)
         QVERIFY(recorder.pageOf(rowText("L", line)) >= start);
+}
+
+void TestJorvDocPrinter::rowBelowARowTallerThanAPage_data()
+{
+    QTest::addColumn<int>("tallColumn");  // of the two
+    QTest::newRow("tall first cell") << 0;
+    QTest::newRow("tall last cell") << 1;
+}
+
+// A row below a row taller than a page, the page end falling in it: the
+// row goes to the next page whole, whichever cell of the tall row reaches
+// down furthest.
+void TestJorvDocPrinter::rowBelowARowTallerThanAPage()
+{
+    QFETCH(int, tallColumn);
+    int moved = 0;
+    for (int lines = 30; lines < 60; ++lines) {
+        QStringList cells{QStringLiteral("Short"), QStringLiteral("Short")};
+        cells[tallColumn] = cellLines(QStringLiteral("Tall"), lines);
+        const QString html = QStringLiteral("<p>start</p><table border=\"1\"><tr><td>R00</td><td>X00</td></tr>"
+                                            "<tr><td>%1</td><td>%2</td></tr>"
+                                            "<tr><td>Below<br>B01<br>B02<br>B03</td><td>X02</td></tr>"
+                                            "<tr><td>R03</td><td>X03</td></tr></table>")
+                                 .arg(cells.at(0), cells.at(1));
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 lines").arg(lines);
+        const QString fault = printModelled(body, html, QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        const int below = recorder.pageOf(QStringLiteral("Below"));
+        QVERIFY2(recorder.pageOf(QStringLiteral("B03")) == below && recorder.pageOf(QStringLiteral("X02")) == below,
+                 qPrintable(name));
+        const int tallEnd = recorder.pageOf(rowText("L", lines - 1));
+        QVERIFY2(below >= tallEnd, qPrintable(name));
+        moved += below > tallEnd ? 1 : 0;
+    }
+    // The page end fell in the row below at some of the heights.
+    QVERIFY(moved > 0);
+}
+
+void TestJorvDocPrinter::alignedCellBesideATallCell_data()
+{
+    QTest::addColumn<QString>("alignment");
+    QTest::addColumn<bool>("headerRow");
+    QTest::newRow("middle") << "middle" << false;
+    QTest::newRow("bottom") << "bottom" << false;
+    QTest::newRow("bottom, below a header row") << "bottom" << true;
+}
+
+// A cell aligned in the middle or at the bottom beside a cell of a few lines
+// to three pages: in a row that fits on a page it stands below the tall
+// cell's first line on its page; in a row taller than a page at the row's
+// top, beside that line. No page is left without body text, and the row
+// below follows the tall cell.
+void TestJorvDocPrinter::alignedCellBesideATallCell()
+{
+    QFETCH(QString, alignment);
+    QFETCH(bool, headerRow);
+    const auto heightOf = [](const PageRecorder& recorder, const QString& text) {
+        for (const PageRecorder::Text& each : recorder.pages.at(recorder.pageOf(text))) {
+            if (each.text.contains(text))
+                return each.at.y();
+        }
+        return qreal(-1);
+    };
+    int whole = 0;
+    int split = 0;
+    for (int lines = 5; lines < 70; ++lines) {
+        QString html = QStringLiteral("<p>start</p><table border=\"1\">");
+        if (headerRow)
+            html += QStringLiteral("<thead><tr><th>Head</th><th>Head 2</th></tr></thead>");
+        html += QStringLiteral("<tr><td>R00</td><td>X00</td></tr><tr><td>%1</td><td valign=\"%2\">Aligned</td></tr>"
+                               "<tr><td>Below</td><td>X02</td></tr></table>")
+                    .arg(cellLines(QStringLiteral("Tall"), lines), alignment);
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 lines").arg(lines);
+        const QString fault = printModelled(body, html, QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        const int top = recorder.pageOf(QStringLiteral("Tall"));
+        const int end = recorder.pageOf(rowText("L", lines - 1));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Aligned")) == top, qPrintable(name));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Below")) >= end, qPrintable(name));
+        const qreal offset = heightOf(recorder, QStringLiteral("Aligned")) - heightOf(recorder, QStringLiteral("Tall"));
+        if (top == end) {
+            QVERIFY2(offset > 0, qPrintable(name));
+            ++whole;
+        } else {
+            QVERIFY2(qAbs(offset) < 1, qPrintable(name + QStringLiteral(": %1 below").arg(offset)));
+            ++split;
+        }
+    }
+    QVERIFY(whole > 0);
+    QVERIFY(split > 0);
 }
 
 void TestJorvDocPrinter::alignedCellsInAStraddlingRow_data()
