@@ -147,19 +147,6 @@ QVector<int> XlsxStyles::cellNumberFormats() const
     return ids;
 }
 
-QString XlsxStyles::numberFormatCode(int id) const
-{
-    return numberFormatCodes.value(id);
-}
-
-int XlsxStyles::xfCount() const
-{
-    if (indexed)
-        return cellXfs->count;
-    const XmlNode* node = tree->root->child(cellXfs->name);
-    return node ? node->childElements(cellXfs->entryName).size() : 0;
-}
-
 int XlsxStyles::entryIndex(Table& table, std::unique_ptr<XmlNode> entry)
 {
     const QString key = entryKey(*entry);

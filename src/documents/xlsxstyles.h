@@ -47,11 +47,8 @@ public:
 
     // The index of the cell format record for the format, added when new.
     int xfIndex(const XlsxFormat& format);
-    int xfCount() const;
-    // The number format id of every cell format record, in order, and the
-    // code of a custom number format (empty for built-in ids).
+    // The number format id of every cell format record, in order.
     QVector<int> cellNumberFormats() const;
-    QString numberFormatCode(int id) const;
     // The codes of the custom number formats, by id.
     const QHash<int, QString>& customNumberFormats() const { return numberFormatCodes; }
 
