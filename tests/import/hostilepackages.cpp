@@ -750,6 +750,11 @@ QByteArray stylesOf(const QVector<QByteArray>& codes, const std::function<int(qi
     return styles + formats + "</cellXfs>";
 }
 
+// The characters of the long shared text that the cells of "zip-shown-text"
+// and of "biff-shown-text" show.
+constexpr qint64 zipShownText = 16 << 20;
+constexpr qint64 biffShownText = 60000;
+
 QByteArray structureConstruct(const QString& c, qint64 n)
 {
     if (c == QLatin1String("zip-format-code")) {
@@ -795,7 +800,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         if (n > 0)
             rows += "</row>";
         return workbookOf({sheetXml(rows)}, QByteArray(),
-                          "<si><t>x</t></si><si><t>" + QByteArray(16 << 20, 't') + "</t></si>");
+                          "<si><t>x</t></si><si><t>" + QByteArray(int(zipShownText), 't') + "</t></si>");
     }
     if (c == QLatin1String("zip-cup-titles")) {
         // Titles of tables without rows, every other row, each of its own,
@@ -853,7 +858,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
     if (c == QLatin1String("biff-shown-text")) {
         // One shared text of 60,000 characters, the second of the table, in
         // n cells.
-        const QByteArray text(60000, 't');
+        const QByteArray text(int(biffShownText), 't');
         Fixture::Biff sst;
         sst.record(0x00FC, u32(quint32(n)) + u32(2) + u16(1) + QByteArray(1, '\0') + "x" + u16(quint16(text.size()))
                                + QByteArray(1, '\0') + text.left(8000));
@@ -1011,7 +1016,8 @@ const Sizes sizes[] = {
     {"zip-shared-strings", ReadBounds::maxStrings, ReadBounds::maxStrings + 1},
     {"biff-format-code", 1000, 1001},
     {"biff-claimed-rows", 4096, 4097},
-    {"zip-shown-text", 4, 5},
+    // Cells showing the long text up to the characters that cells may show.
+    {"zip-shown-text", ReadBounds::maxCellCharacters / zipShownText, ReadBounds::maxCellCharacters / zipShownText + 1},
     {"zip-cup-titles", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     // A title and the rows of a sheet.
     {"zip-cup-rows", ReadBounds::maxCells - 1, ReadBounds::maxCells},
@@ -1019,7 +1025,8 @@ const Sizes sizes[] = {
     // cells, rounded up.
     {"zip-cup-tables", ReadBounds::maxCells - ReadBounds::maxCells / 10001 - 1,
      ReadBounds::maxCells - ReadBounds::maxCells / 10001},
-    {"biff-shown-text", 1118, 1119},
+    {"biff-shown-text", ReadBounds::maxCellCharacters / biffShownText,
+     ReadBounds::maxCellCharacters / biffShownText + 1},
 };
 
 const Sizes* sizesOf(const QString& construct)

@@ -144,11 +144,17 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: 4096 sheets of one cell each", "biff-sheets", 4096, "read", one);
     // A text of 16 Mi characters shown by each of many cells: every cell's
     // text counts, shared or not.
-    row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text", 4, "read", one);
-    row("zip: a long shared text in cells past the characters of cells", "zip-shown-text", 5, "refused");
+    using HostilePackage::largestAccepted;
+    using HostilePackage::leastRefused;
+    row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text",
+        largestAccepted("zip-shown-text"), "read", one);
+    row("zip: a long shared text in cells past the characters of cells", "zip-shown-text",
+        leastRefused("zip-shown-text"), "refused");
     row("zip: a long shared text in a million cells", "zip-shown-text", 1000000, "refused");
-    row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text", 1118, "read", one);
-    row("biff: a long shared text in cells past the characters of cells", "biff-shown-text", 1119, "refused");
+    row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text",
+        largestAccepted("biff-shown-text"), "read", one);
+    row("biff: a long shared text in cells past the characters of cells", "biff-shown-text",
+        leastRefused("biff-shown-text"), "refused");
 }
 
 void TestHostilePackages::packagesRefusedOrRead()
