@@ -604,8 +604,8 @@ QStringList aimedKinds()
 {
     const QStringList sized = {"club-names:40000",         "athlete-names:20000",  "registration-clubs:40000",
                                "element-names:250000",     "element-names:520000", "element-names-stream:250000",
-                               "logos:20000",              "blank-sections:16000000", "zip-format-codes:65536",
-                               "zip-relationship-ids:65536"};
+                               "logos:20000",              "blank-sections:16000000", "prefix-names:7000",
+                               "zip-format-codes:65536",   "zip-relationship-ids:65536"};
     QStringList kinds;
     for (const QString& kind : sized)
         kinds << "aimed:" + kind << "aimed:" + kind + ":control";
