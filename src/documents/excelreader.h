@@ -83,7 +83,6 @@ protected:
         // False for a code longer than maxFormatCode.
         bool add(int id, const QString& code);
         FormatKind kind(int id) const;
-        void clear() { custom.clear(); }
 
     private:
         QMap<int, FormatKind> custom;  // by id, ordered: ids are the file's

@@ -250,9 +250,7 @@ void XlsReader::close()
     stream.clear();
     sheets.clear();
     names.clear();
-    xfFormats.clear();
     xfKinds.clear();
-    formats.clear();
     date1904 = false;
     texts.clear();
     ownCharacters = 0;
@@ -272,6 +270,8 @@ XlsReader::ReadResult XlsReader::readGlobals()
         return Damaged;
 
     std::vector<quint32> offsets;
+    QVector<quint16> xfFormats;  // the number format of each XF record
+    NumberFormats formats;
     while (globals.next(&id, &record) && id != Biff8::Eof) {
         switch (id) {
         case filePass:
@@ -350,7 +350,6 @@ XlsReader::ReadResult XlsReader::readGlobals()
     const int globalsEnd = globals.position();
     for (const quint16 format : qAsConst(xfFormats))
         xfKinds << formats.kind(format);
-    xfFormats.clear();
 
     // Where each sheet lies: from its BOF to the EOF that closes it, embedded
     // charts with their own BOF and EOF inside. Sheets that repeat or overlap

@@ -65,8 +65,6 @@ private:
     bool opened = false;
     std::vector<Sheet> sheets;
     QStringList names;
-    QVector<quint16> xfFormats;  // number format of each XF record, while the globals are read
-    NumberFormats formats;
     QVector<FormatKind> xfKinds;  // what each XF record makes of a number
     StringTable texts;                // the shared strings, then the sheets' own texts
     // The characters of the sheet names and number format codes: with the
