@@ -424,16 +424,19 @@ void TestExcelReader::formatKinds()
 namespace {
 
 // A workbook of the number in A1 in the cell format of that number format
-// (a custom code under id 164), saved as xlsx and as xls.
-QStringList sameWorkbook(int format, const QString& code, bool date1904, double value)
+// (a custom code under id 164), and below it rows of 256 blank cells in that
+// format, saved as xlsx and as xls.
+QStringList sameWorkbook(int format, const QString& code, bool date1904, double value, int blankRows = 0)
 {
     QMap<int, QString> custom;
     if (!code.isEmpty())
         custom.insert(164, code);
     const QString xlsx = tempFilePath(QStringLiteral("same.xlsx"));
-    const XlsxSheet sheet{QStringLiteral("S"), QString(),
-                          QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>%1</v></c></row>").arg(value, 0, 'g', 17),
-                          QByteArray()};
+    QString rows = QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>%1</v></c></row>").arg(value, 0, 'g', 17);
+    const QString blanks = QStringLiteral("<c s=\"1\"/>").repeated(256);
+    for (int row = 1; row <= blankRows; ++row)
+        rows += QStringLiteral("<row r=\"%1\">").arg(row + 1) + blanks + QStringLiteral("</row>");
+    const XlsxSheet sheet{QStringLiteral("S"), QString(), rows, QByteArray()};
     if (!writeXlsx(xlsx, {sheet}, {}, {0, format}, custom, 0, {}, date1904))
         return {};
     Biff globals;
@@ -441,6 +444,9 @@ QStringList sameWorkbook(int format, const QString& code, bool date1904, double 
         globals.record(0x0022, u16(1));
     Biff cells;
     cells.record(0x0203, cellHeader(0, 0, 1) + f64(value));
+    const QByteArray formats = u16(1).repeated(256);
+    for (int row = 1; row <= blankRows; ++row)
+        cells.record(0x00BE, u16(quint16(row)) + u16(0) + formats + u16(255));
     const QString xls = tempFilePath(QStringLiteral("same.xls"));
     if (!writeTestFile(xls, CompoundFile::build(QStringLiteral("Workbook"),
                                                 workbookStream(custom, {0, format}, globals.stream,
@@ -452,7 +458,8 @@ QStringList sameWorkbook(int format, const QString& code, bool date1904, double 
 } // namespace
 
 // The same workbook as xlsx and as xls reads the same: date codes in any
-// case, and days counted from 1904 where the workbook says so.
+// case, and days counted from 1904 where the workbook says so. Formatted
+// blank cells are no cells of a value: past the bound of cells, both read.
 void TestExcelReader::sameWorkbookInBothFormats_data()
 {
     QTest::addColumn<int>("format");
@@ -460,20 +467,25 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::addColumn<bool>("date1904");
     QTest::addColumn<double>("value");
     QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("blankRows");  // of 256 formatted blank cells below A1
     const QVariant july2009 = localDay(2009, 7, 6);
     const QVariant july2013 = localDay(2013, 7, 7);  // the same count of days from 1904
-    QTest::newRow("date code in small letters") << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009;
-    QTest::newRow("date code in capitals") << 164 << "DD.MM.YYYY" << false << 40000.0 << july2009;
-    QTest::newRow("date code in small letters, 1904") << 164 << "dd.mm.yyyy" << true << 40000.0 << july2013;
-    QTest::newRow("built-in date, 1904") << 14 << "" << true << 40000.0 << july2013;
-    QTest::newRow("year in a date code, 1904") << 164 << "dd.mm.yyyy" << true << 2019.0 << QVariant(QDate(2019, 1, 1));
-    QTest::newRow("month name in small letters") << 164 << "[$-407]mmmm" << false << 40000.0 << july2009;
-    QTest::newRow("minutes in small letters") << 164 << "hh:mm" << false << 40000.0 << QVariant(40000.0);
-    QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0);
-    QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0);
+    QTest::newRow("date code in small letters") << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("date code in capitals") << 164 << "DD.MM.YYYY" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("date code in small letters, 1904") << 164 << "dd.mm.yyyy" << true << 40000.0 << july2013 << 0;
+    QTest::newRow("built-in date, 1904") << 14 << "" << true << 40000.0 << july2013 << 0;
+    QTest::newRow("year in a date code, 1904")
+        << 164 << "dd.mm.yyyy" << true << 2019.0 << QVariant(QDate(2019, 1, 1)) << 0;
+    QTest::newRow("month name in small letters") << 164 << "[$-407]mmmm" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("minutes in small letters") << 164 << "hh:mm" << false << 40000.0 << QVariant(40000.0) << 0;
+    QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0) << 0;
+    QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0) << 0;
     QTest::newRow("date code of the most characters")
         << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
-        << 40000.0 << july2009;
+        << 40000.0 << july2009 << 0;
+    const int pastTheCells = int(ReadBounds::maxCells / 256 + 50);
+    QTest::newRow("formatted blank range past the bound of cells")
+        << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << pastTheCells;
 }
 
 void TestExcelReader::sameWorkbookInBothFormats()
@@ -483,16 +495,22 @@ void TestExcelReader::sameWorkbookInBothFormats()
     QFETCH(bool, date1904);
     QFETCH(double, value);
     QFETCH(QVariant, expected);
-    const QStringList paths = sameWorkbook(format, code, date1904, value);
+    QFETCH(int, blankRows);
+    const QStringList paths = sameWorkbook(format, code, date1904, value, blankRows);
     QCOMPARE(paths.size(), 2);
     QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
     for (const QString& path : paths) {
-        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
-        QVERIFY(reader);
+        QString refusal;
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
+        QVERIFY2(reader, qPrintable(refusal));
         QVERIFY(reader->selectSheet(0));
         const QVariant got = reader->cell(0, 0);
         QVERIFY2(got.userType() == expected.userType() && got == expected,
                  qPrintable(path + ": " + describe(got) + " != " + describe(expected)));
+        // The blanks hold no text, and the walk of the cells meets A1 only.
+        QVERIFY(reader->cell(blankRows, 255).toString().isEmpty());
+        int row = 0, column = 1;
+        QVERIFY(!reader->nextCell(row, column));
     }
 }
 
@@ -821,8 +839,8 @@ void TestExcelReader::refusedWorkbooks_data()
     for (int row = 0; row < 7813; ++row) {
         QByteArray d = u16(quint16(row)) + u16(0);
         for (int column = 0; column < 256; ++column)
-            d += u16(0);
-        many.record(0x00BE, d + u16(255));
+            d += u16(0) + u32(1 << 2 | 2);
+        many.record(0x00BD, d + u16(255));
     }
     QTest::newRow("xls: more cells than a workbook holds")
         << xlsWithSheetsAt({0}, sheetSubstream(many.stream)) << 0 << "zu groß";
