@@ -29,7 +29,8 @@
 // and such a workbook read as a cup series, as "cup:zip-claimed-rows:4092";
 // a construct aimed at a look-up at a size, aimed or its control, as
 // "aimed:club-names:40000" and "aimed:club-names:40000:control", or a valid
-// one imported, as "import:valid-entries:16000" (tests/import/hostilefiles.h);
+// one imported, as "import:valid-entries:16000" (tests/import/hostilefiles.h,
+// and the workbooks aimed at the xlsx reader in hostilepackages.h);
 // bench_hostile constructs lists the constructs as the default run reads
 // them.
 // Readers: entries, compressed, registration, import (an entries file into
@@ -603,7 +604,8 @@ QStringList aimedKinds()
 {
     const QStringList sized = {"club-names:40000",         "athlete-names:20000",  "registration-clubs:40000",
                                "element-names:250000",     "element-names:520000", "element-names-stream:250000",
-                               "logos:20000",              "blank-sections:16000000"};
+                               "logos:20000",              "blank-sections:16000000", "prefix-names:7000",
+                               "zip-format-codes:65536",   "zip-relationship-ids:65536"};
     QStringList kinds;
     for (const QString& kind : sized)
         kinds << "aimed:" + kind << "aimed:" + kind + ":control";
@@ -616,10 +618,18 @@ bool isAimedKind(const QString& kind)
     return kind.startsWith(QLatin1String("aimed:")) || kind.startsWith(QLatin1String("import:"));
 }
 
+bool isAimedPackage(const QString& construct)
+{
+    return HostilePackage::aimedConstructs().contains(construct);
+}
+
 QByteArray makeAimed(const QString& kind)
 {
-    return Hostile::aimed(kind.section(QLatin1Char(':'), 1, 1), kind.section(QLatin1Char(':'), 2, 2).toInt(),
-                          kind.section(QLatin1Char(':'), 3, 3) == QLatin1String("control"));
+    const QString construct = kind.section(QLatin1Char(':'), 1, 1);
+    const int n = kind.section(QLatin1Char(':'), 2, 2).toInt();
+    const bool control = kind.section(QLatin1Char(':'), 3, 3) == QLatin1String("control");
+    return isAimedPackage(construct) ? HostilePackage::aimed(construct, n, control)
+                                     : Hostile::aimed(construct, n, control);
 }
 
 QString aimedReader(const QString& kind)
@@ -627,6 +637,8 @@ QString aimedReader(const QString& kind)
     const QString construct = kind.section(QLatin1Char(':'), 1, 1);
     if (kind.startsWith(QLatin1String("import:")))
         return QStringLiteral("import");
+    if (isAimedPackage(construct))
+        return QStringLiteral("xlsx");
     if (Hostile::aimedIsRegistration(construct))
         return QStringLiteral("registration");
     return Hostile::aimedSuffix(construct) == QLatin1String("xqz") ? QStringLiteral("compressed")

@@ -374,22 +374,6 @@ void appendSqlLiteral(QString& statement, const QString& text)
     statement += QLatin1Char('\'');
 }
 
-uint caseInsensitiveHash(const QString& text)
-{
-    // Each character folded as the comparison folds it: a low surrogate
-    // together with the high one before it.
-    uint hash = 0;
-    uint last = 0;
-    for (const QChar ch : text) {
-        uint code = ch.unicode();
-        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
-            code = QChar::surrogateToUcs4(last, code);
-        last = ch.unicode();
-        hash = hash * 31 + QChar::toCaseFolded(code);
-    }
-    return hash;
-}
-
 void appendSqlNumber(QString& statement, qint64 number)
 {
     char digits[24];

@@ -64,9 +64,6 @@ QString sqlQuoted(const QString& text);
 QString sqlLiteral(const QString& text);
 // Appends sqlLiteral(text) to statement.
 void appendSqlLiteral(QString& statement, const QString& text);
-// A hash of text in which texts equal but for case (as QString::compare()
-// with Qt::CaseInsensitive has them) are equal.
-uint caseInsensitiveHash(const QString& text);
 // Appends the decimal digits of number (QString::number()) to statement.
 void appendSqlNumber(QString& statement, qint64 number);
 // The literal of the SQL-safe form of a text: how texts are stored and

@@ -36,7 +36,8 @@ public:
     // row: its row and column; false when there is none or no sheet is
     // selected. From (0, 0), then (row, column + 1) each time, a caller
     // meets every cell of the sheet once, at the cost of the cells there
-    // are.
+    // are. A cell is one of a value: a blank cell (a format without a value)
+    // is none.
     virtual bool nextCell(int& row, int& column) const = 0;
 
     // The sheets of a workbook, far above any workbook's: as many as an xlsx
@@ -83,7 +84,6 @@ protected:
         // False for a code longer than maxFormatCode.
         bool add(int id, const QString& code);
         FormatKind kind(int id) const;
-        void clear() { custom.clear(); }
 
     private:
         QMap<int, FormatKind> custom;  // by id, ordered: ids are the file's

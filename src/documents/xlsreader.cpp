@@ -190,6 +190,55 @@ private:
     int end;
 };
 
+// A run of blank cells of a row, from the first column to the last (a row
+// and columns of a sheet: 16 and 8 bits).
+quint32 blankRun(int row, int first, int last)
+{
+    return quint32(row) << 16 | quint32(first) << 8 | quint32(last);
+}
+int runRow(quint32 run)
+{
+    return int(run >> 16);
+}
+int runFirst(quint32 run)
+{
+    return int(run >> 8 & 0xFF);
+}
+int runLast(quint32 run)
+{
+    return int(run & 0xFF);
+}
+
+// Orders the runs and merges those of a row that overlap or meet.
+void finishRuns(std::vector<quint32>& runs)
+{
+    std::sort(runs.begin(), runs.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const quint32 run = runs[i];
+        if (kept > 0) {
+            quint32& last = runs[kept - 1];
+            if (runRow(last) == runRow(run) && runFirst(run) <= runLast(last) + 1) {
+                last = blankRun(runRow(last), runFirst(last), std::max(runLast(last), runLast(run)));
+                continue;
+            }
+        }
+        runs[kept++] = run;
+    }
+    runs.resize(kept);
+    runs.shrink_to_fit();
+}
+
+// Whether the cell lies in one of the finished runs.
+bool inRuns(const std::vector<quint32>& runs, int row, int column)
+{
+    if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+        return false;
+    // The last run of the row that starts at the column or before it.
+    const auto after = std::upper_bound(runs.begin(), runs.end(), blankRun(row, column, 0xFF));
+    return after != runs.begin() && runRow(*std::prev(after)) == row && runLast(*std::prev(after)) >= column;
+}
+
 // An RK number: 30 bits of an integer or the top of a double, maybe / 100.
 double rkValue(quint32 rk)
 {
@@ -250,9 +299,7 @@ void XlsReader::close()
     stream.clear();
     sheets.clear();
     names.clear();
-    xfFormats.clear();
     xfKinds.clear();
-    formats.clear();
     date1904 = false;
     texts.clear();
     ownCharacters = 0;
@@ -272,6 +319,8 @@ XlsReader::ReadResult XlsReader::readGlobals()
         return Damaged;
 
     std::vector<quint32> offsets;
+    QVector<quint16> xfFormats;  // the number format of each XF record
+    NumberFormats formats;
     while (globals.next(&id, &record) && id != Biff8::Eof) {
         switch (id) {
         case filePass:
@@ -350,7 +399,6 @@ XlsReader::ReadResult XlsReader::readGlobals()
     const int globalsEnd = globals.position();
     for (const quint16 format : qAsConst(xfFormats))
         xfKinds << formats.kind(format);
-    xfFormats.clear();
 
     // Where each sheet lies: from its BOF to the EOF that closes it, embedded
     // charts with their own BOF and EOF inside. Sheets that repeat or overlap
@@ -429,6 +477,21 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
         usedColumn = std::max(usedColumn, column);
         sheet.cells.add(row, column, c);
     };
+    // A blank cell: the run of the row before it grown when it continues it.
+    auto blank = [&](int row, int column) {
+        if (row >= Biff8::maxRows || column >= Biff8::maxColumns)
+            return;
+        usedRow = std::max(usedRow, row);
+        usedColumn = std::max(usedColumn, column);
+        if (!sheet.blanks.empty()) {
+            quint32& last = sheet.blanks.back();
+            if (runRow(last) == row && runLast(last) + 1 == column) {
+                last = blankRun(row, runFirst(last), column);
+                return;
+            }
+        }
+        sheet.blanks.push_back(blankRun(row, column, column));
+    };
     // A formula with a text result waits for the STRING record after it.
     bool pending = false;
     int pendingRow = 0, pendingColumn = 0;
@@ -460,19 +523,15 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
             }
             break;
         case Biff8::Blank:
-            if (record.has(0, 6)) {
-                c.xf = record.u16(4);
-                put(record.u16(0), record.u16(2), c);
-            }
+            if (record.has(0, 6))
+                blank(record.u16(0), record.u16(2));
             break;
         case Biff8::MulBlank:
             if (record.has(0, 6)) {
                 const int row = record.u16(0);
                 const int first = record.u16(2);
-                for (int i = 0, at = 4; record.has(at, 4) && !tooLarge; ++i, at += 2) {
-                    c.xf = record.u16(at);
-                    put(row, first + i, c);
-                }
+                for (int i = 0, at = 4; record.has(at, 4); ++i, at += 2)
+                    blank(row, first + i);
             }
             break;
         case Biff8::Number:
@@ -580,6 +639,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     if (tooLarge)
         return TooLarge;
     sheet.cells.finish();
+    finishRuns(sheet.blanks);
     sheet.lastRow = std::max(dimensionRow, usedRow);
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
     shownCharacters = shown;
@@ -611,6 +671,7 @@ bool XlsReader::selectSheet(int index)
         if (result != Read) {
             sheet.unreadable = true;
             sheet.cells.clear();
+            sheet.blanks = std::vector<quint32>();
             if (result == TooLarge)
                 refusalText = ReadBounds::tooLargeText(file);
             current = -1;
@@ -665,13 +726,11 @@ QVariant XlsReader::cell(int row, int column) const
 {
     if (current < 0 || row < 0 || column < 0)
         return QVariant();
-    const Cell* c = sheets[size_t(current)].cells.find(row, column);
+    const Sheet& sheet = sheets[size_t(current)];
+    const Cell* c = sheet.cells.find(row, column);
     if (!c)
-        return QVariant();
+        return inRuns(sheet.blanks, row, column) ? QVariant(QString(QLatin1String(""))) : QVariant();
     switch (c->record) {
-    case Biff8::Blank:
-    case Biff8::MulBlank:
-        return QString(QLatin1String(""));
     case Biff8::Label:
     case Biff8::LabelSst:
         return text(c->text);

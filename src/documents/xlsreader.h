@@ -3,6 +3,9 @@
 // read when it is first selected and kept. None is selected until
 // selectSheet. Cells and strings are held to the bounds of a workbook
 // (ReadBounds); a file past them, or whose sheets overlap, is refused.
+// Blank cells (a format without a value) are no cells of the bound, as an
+// xlsx workbook's cells without a value are none: they are kept apart, as
+// runs of a row's columns, and the walk of the cells passes them by.
 #pragma once
 
 #include "celltable.h"
@@ -27,9 +30,11 @@ public:
     bool selectSheet(int index) override;
     // The exact name, letter case included.
     bool selectSheet(const QString& name) override;
-    // The last used row and column (from 0).
+    // The last used row and column (from 0), blank cells included.
     int rowCount() const override;
     int columnCount() const override;
+    // An empty text at a blank cell; of a cell given as a value and as a
+    // blank, the value.
     QVariant cell(int row, int column) const override;
     bool nextCell(int& row, int& column) const override;
 
@@ -53,6 +58,11 @@ private:
         int lastRow = -1;
         int lastColumn = -1;
         CellTable<Cell> cells;
+        // The blank cells: runs of columns of a row, each row << 16 | first
+        // column << 8 | last column; ordered and merged once the sheet is
+        // read. Each record of blanks (ten bytes of the stream at least)
+        // adds four bytes at most.
+        std::vector<quint32> blanks;
     };
     enum ReadResult { Read, Damaged, TooLarge };
     ReadResult readGlobals();
@@ -65,8 +75,6 @@ private:
     bool opened = false;
     std::vector<Sheet> sheets;
     QStringList names;
-    QVector<quint16> xfFormats;  // number format of each XF record, while the globals are read
-    NumberFormats formats;
     QVector<FormatKind> xfKinds;  // what each XF record makes of a number
     StringTable texts;                // the shared strings, then the sheets' own texts
     // The characters of the sheet names and number format codes: with the

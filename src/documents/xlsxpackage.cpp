@@ -12,10 +12,10 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QSaveFile>
-#include <QSet>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <set>
 
 const QString Xlsx::mainNamespace = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString Xlsx::relationshipsNamespace =
@@ -164,7 +164,8 @@ std::unique_ptr<XlsxPackage> XlsxPackage::createNew()
 
 XlsxPackage::Part* XlsxPackage::findPart(const QString& name) const
 {
-    return partIndex.value(name.toLower(), nullptr);
+    const auto found = partIndex.find(name.toLower());
+    return found != partIndex.end() ? found->second : nullptr;
 }
 
 XlsxPackage::Part* XlsxPackage::addPart(const QString& name)
@@ -174,7 +175,7 @@ XlsxPackage::Part* XlsxPackage::addPart(const QString& name)
     parts.push_back(std::make_unique<Part>());
     Part* part = parts.back().get();
     part->name = name;
-    partIndex.insert(name.toLower(), part);
+    partIndex.emplace(name.toLower(), part);
     return part;
 }
 
@@ -298,7 +299,7 @@ void XlsxPackage::removePart(const QString& name)
     if (!part)
         return;
     worksheets.erase(part->name);
-    partIndex.remove(name.toLower());
+    partIndex.erase(name.toLower());
     for (auto it = parts.begin(); it != parts.end(); ++it) {
         if (it->get() == part) {
             parts.erase(it);
@@ -377,11 +378,11 @@ QString XlsxPackage::addRelationship(const QString& source, const QString& type,
     XmlTree* tree = editTree(relsName);
     if (!tree)
         return QString();
-    QSet<QString> ids;
+    std::set<QString> ids;
     for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship")))
         ids.insert(node->attribute(QStringLiteral("Id")));
-    int n = ids.size() + 1;
-    while (ids.contains(QStringLiteral("rId%1").arg(n)))
+    int n = int(ids.size()) + 1;
+    while (ids.count(QStringLiteral("rId%1").arg(n)))
         ++n;
     const QString id = QStringLiteral("rId%1").arg(n);
     XmlNode* node = tree->root->appendElement(QStringLiteral("Relationship"));
@@ -518,15 +519,14 @@ QStringList XlsxPackage::sheetPartNames()
     QString prefix = root->namespacePrefix(Xlsx::relationshipsNamespace);
     if (prefix.isNull())
         prefix = QStringLiteral("r:");
-    // By id, the first of each; an external target names no part.
-    QHash<QString, const XmlNode*> byId;
-    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship"))) {
-        const QString id = node->attribute(QStringLiteral("Id"));
-        if (!byId.contains(id))
-            byId.insert(id, node);
-    }
+    // By id, ordered: the file chooses them. The first of each; an external
+    // target names no part.
+    std::map<QString, const XmlNode*> byId;
+    for (const XmlNode* node : tree->root->childElements(QStringLiteral("Relationship")))
+        byId.emplace(node->attribute(QStringLiteral("Id")), node);
     for (const XmlNode* sheet : sheetNodes(false)) {
-        const XmlNode* r = byId.value(sheet->attribute(prefix + QStringLiteral("id")), nullptr);
+        const auto found = byId.find(sheet->attribute(prefix + QStringLiteral("id")));
+        const XmlNode* r = found != byId.end() ? found->second : nullptr;
         names << (!r || isExternal(r) ? QString() : targetPart(workbook, r));
     }
     return names;

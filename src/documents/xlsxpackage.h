@@ -6,7 +6,6 @@
 #include "readbounds.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -161,7 +160,7 @@ private:
     ReadBounds::Budget held;
     qint64 inflated = 0;
     std::vector<std::unique_ptr<Part>> parts;  // in package order
-    QHash<QString, Part*> partIndex;           // by lower-case name
+    std::map<QString, Part*> partIndex;        // by lower-case name, ordered: names are the file's
     std::map<QString, std::unique_ptr<XlsxWorksheet>> worksheets;  // by part name
     std::unique_ptr<XlsxStyles> styleSheet;
     std::unique_ptr<XlsxSharedStrings> strings;

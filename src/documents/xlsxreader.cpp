@@ -89,9 +89,8 @@ bool XlsxReader::open(const QString& path)
 bool XlsxReader::readFormats(const XlsxStyles& styles)
 {
     NumberFormats formats;
-    const QHash<int, QString>& codes = styles.customNumberFormats();
-    for (auto it = codes.constBegin(); it != codes.constEnd(); ++it) {
-        if (!formats.add(it.key(), it.value()))
+    for (const auto& code : styles.customNumberFormats()) {
+        if (!formats.add(code.first, code.second))
             return false;
     }
     for (const int id : styles.cellNumberFormats())

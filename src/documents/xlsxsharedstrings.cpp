@@ -132,14 +132,14 @@ int XlsxSharedStrings::add(const QString& text)
         indexed = true;
         for (int i = 0; i < loaded; ++i) {
             if (plain[size_t(i)])
-                plainIndex.insert(table.at(i), i);
+                plainIndex[table.at(i)] = i;
         }
     }
-    const auto found = plainIndex.constFind(text);
-    if (found != plainIndex.constEnd())
-        return found.value();
+    const auto found = plainIndex.find(text);
+    if (found != plainIndex.end())
+        return found->second;
     const int index = table.append(text);
-    plainIndex.insert(text, index);
+    plainIndex.emplace(text, index);
     return index;
 }
 

@@ -8,9 +8,9 @@
 #include "celltable.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 class QIODevice;
@@ -57,7 +57,7 @@ private:
     QByteArray original;
     StringTable table;
     std::vector<bool> plain;  // entries of one text element only, which add() shares
-    QHash<QString, int> plainIndex;
+    std::map<QString, int> plainIndex;  // ordered: the texts are the file's
     bool indexed = false;
     int loaded = 0;
     Refusal refused = NotRefused;

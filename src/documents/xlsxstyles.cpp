@@ -27,7 +27,7 @@ struct XlsxStyles::Table
     QString name;       // local name of the container
     QString entryName;  // local name of its entries
     XmlNode* node = nullptr;
-    QHash<QString, int> index;  // entries by their XML
+    std::map<QString, int> index;  // entries by their XML
     int count = 0;
 };
 
@@ -103,8 +103,9 @@ XlsxStyles::XlsxStyles(std::unique_ptr<XmlTree> xmlTree)
     if (const XmlNode* numFmts = tree->root->child(QStringLiteral("numFmts"))) {
         for (const XmlNode* numFmt : numFmts->childElements(QStringLiteral("numFmt"))) {
             const int id = numFmt->attribute(QStringLiteral("numFmtId")).toInt();
-            numberFormats.insert(numFmt->attribute(QStringLiteral("formatCode")), id);
-            numberFormatCodes.insert(id, numFmt->attribute(QStringLiteral("formatCode")));
+            const QString code = numFmt->attribute(QStringLiteral("formatCode"));
+            numberFormats[code] = id;
+            numberFormatCodes[id] = code;
             nextNumberFormat = std::max(nextNumberFormat, id + 1);
         }
     }
@@ -127,9 +128,7 @@ void XlsxStyles::indexTables()
         if (!table->node)
             continue;
         for (const XmlNode* entry : table->node->childElements(table->entryName)) {
-            const QString key = entryKey(*entry);
-            if (!table->index.contains(key))
-                table->index.insert(key, table->count);
+            table->index.emplace(entryKey(*entry), table->count);
             ++table->count;
         }
     }
@@ -147,29 +146,16 @@ QVector<int> XlsxStyles::cellNumberFormats() const
     return ids;
 }
 
-QString XlsxStyles::numberFormatCode(int id) const
-{
-    return numberFormatCodes.value(id);
-}
-
-int XlsxStyles::xfCount() const
-{
-    if (indexed)
-        return cellXfs->count;
-    const XmlNode* node = tree->root->child(cellXfs->name);
-    return node ? node->childElements(cellXfs->entryName).size() : 0;
-}
-
 int XlsxStyles::entryIndex(Table& table, std::unique_ptr<XmlNode> entry)
 {
     const QString key = entryKey(*entry);
-    const auto found = table.index.constFind(key);
-    if (found != table.index.constEnd())
-        return found.value();
+    const auto found = table.index.find(key);
+    if (found != table.index.end())
+        return found->second;
     if (!table.node)
         table.node = tree->root->ensureChild(table.name, styleOrder());
     table.node->appendChild(std::move(entry));
-    table.index.insert(key, table.count);
+    table.index.emplace(key, table.count);
     modified = true;
     return table.count++;
 }
@@ -179,16 +165,16 @@ int XlsxStyles::numberFormatId(const QString& code)
     const int builtin = builtinNumberFormat(code);
     if (builtin >= 0)
         return builtin;
-    const auto found = numberFormats.constFind(code);
-    if (found != numberFormats.constEnd())
-        return found.value();
+    const auto found = numberFormats.find(code);
+    if (found != numberFormats.end())
+        return found->second;
     const int id = nextNumberFormat++;
     XmlNode* numFmts = tree->root->ensureChild(QStringLiteral("numFmts"), styleOrder());
     XmlNode* numFmt = numFmts->appendElement(QStringLiteral("numFmt"));
     numFmt->setAttribute(QStringLiteral("numFmtId"), QString::number(id));
     numFmt->setAttribute(QStringLiteral("formatCode"), code);
-    numberFormats.insert(code, id);
-    numberFormatCodes.insert(id, code);
+    numberFormats[code] = id;
+    numberFormatCodes[id] = code;
     modified = true;
     return id;
 }

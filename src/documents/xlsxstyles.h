@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
 #include <memory>
 
 class QIODevice;
@@ -47,13 +48,10 @@ public:
 
     // The index of the cell format record for the format, added when new.
     int xfIndex(const XlsxFormat& format);
-    int xfCount() const;
-    // The number format id of every cell format record, in order, and the
-    // code of a custom number format (empty for built-in ids).
+    // The number format id of every cell format record, in order.
     QVector<int> cellNumberFormats() const;
-    QString numberFormatCode(int id) const;
     // The codes of the custom number formats, by id.
-    const QHash<int, QString>& customNumberFormats() const { return numberFormatCodes; }
+    const std::map<int, QString>& customNumberFormats() const { return numberFormatCodes; }
 
     bool isModified() const { return modified; }
     bool write(QIODevice* device) const;
@@ -69,8 +67,10 @@ private:
     std::unique_ptr<Table> fills;
     std::unique_ptr<Table> borders;
     std::unique_ptr<Table> cellXfs;
-    QHash<QString, int> numberFormats;  // custom codes
-    QHash<int, QString> numberFormatCodes;
+    // The tables of a workbook's styles are ordered: a file cannot aim its
+    // texts at them.
+    std::map<QString, int> numberFormats;  // custom codes
+    std::map<int, QString> numberFormatCodes;
     int nextNumberFormat = 164;
     QHash<XlsxFormat, int> known;
     bool indexed = false;  // the tables

@@ -6,8 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <map>
 #include <string_view>
-#include <unordered_map>
 
 XmlNode::XmlNode(Kind k, const QString& n, const QString& t) : kind(k), name(n), text(t) {}
 
@@ -214,7 +214,9 @@ std::unique_ptr<XmlNode> XmlNode::clone() const
 namespace {
 
 // Strings of one document kept once, the first XmlTree::maxKeptOnce
-// distinct ones: every node that writes one of them shares its string.
+// distinct ones: every node that writes one of them shares its string. They
+// are the document's texts, found in an ordered table that no text can aim
+// at.
 class KeptOnce
 {
 public:
@@ -241,7 +243,7 @@ private:
         return std::u16string_view(reinterpret_cast<const char16_t*>(characters), size_t(size));
     }
     // Each key is the characters of the string beside it.
-    std::unordered_map<std::u16string_view, QString> kept;
+    std::map<std::u16string_view, QString> kept;
 };
 
 } // namespace

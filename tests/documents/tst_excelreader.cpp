@@ -1,6 +1,9 @@
 // Reading workbooks: the factory, both readers' sheets and sizes, cell
-// values over both formats, dates in any time zone, and damaged files.
+// values over both formats, dates in any time zone, and damaged files. The
+// walk from cell to cell and the table of texts against plain references on
+// generated sheets and texts.
 #include "documents/biff8.h"
+#include "documents/celltable.h"
 #include "documents/excelreader.h"
 #include "documents/readbounds.h"
 #include "documents/xlsreader.h"
@@ -21,7 +24,10 @@
 #include <quazipfile.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 
 namespace tst_excelreader {
 
@@ -162,6 +168,8 @@ private slots:
     void formatKinds();
     void sameWorkbookInBothFormats_data();
     void sameWorkbookInBothFormats();
+    void nextCellMeetsTheCells();
+    void stringTableAgainstList();
     void closedReader_data();
     void closedReader();
     void smallStreamInMiniStream();
@@ -424,16 +432,19 @@ void TestExcelReader::formatKinds()
 namespace {
 
 // A workbook of the number in A1 in the cell format of that number format
-// (a custom code under id 164), saved as xlsx and as xls.
-QStringList sameWorkbook(int format, const QString& code, bool date1904, double value)
+// (a custom code under id 164), and below it rows of 256 blank cells in that
+// format, saved as xlsx and as xls.
+QStringList sameWorkbook(int format, const QString& code, bool date1904, double value, int blankRows = 0)
 {
     QMap<int, QString> custom;
     if (!code.isEmpty())
         custom.insert(164, code);
     const QString xlsx = tempFilePath(QStringLiteral("same.xlsx"));
-    const XlsxSheet sheet{QStringLiteral("S"), QString(),
-                          QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>%1</v></c></row>").arg(value, 0, 'g', 17),
-                          QByteArray()};
+    QString rows = QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>%1</v></c></row>").arg(value, 0, 'g', 17);
+    const QString blanks = QStringLiteral("<c s=\"1\"/>").repeated(256);
+    for (int row = 1; row <= blankRows; ++row)
+        rows += QStringLiteral("<row r=\"%1\">").arg(row + 1) + blanks + QStringLiteral("</row>");
+    const XlsxSheet sheet{QStringLiteral("S"), QString(), rows, QByteArray()};
     if (!writeXlsx(xlsx, {sheet}, {}, {0, format}, custom, 0, {}, date1904))
         return {};
     Biff globals;
@@ -441,6 +452,9 @@ QStringList sameWorkbook(int format, const QString& code, bool date1904, double 
         globals.record(0x0022, u16(1));
     Biff cells;
     cells.record(0x0203, cellHeader(0, 0, 1) + f64(value));
+    const QByteArray formats = u16(1).repeated(256);
+    for (int row = 1; row <= blankRows; ++row)
+        cells.record(0x00BE, u16(quint16(row)) + u16(0) + formats + u16(255));
     const QString xls = tempFilePath(QStringLiteral("same.xls"));
     if (!writeTestFile(xls, CompoundFile::build(QStringLiteral("Workbook"),
                                                 workbookStream(custom, {0, format}, globals.stream,
@@ -452,7 +466,8 @@ QStringList sameWorkbook(int format, const QString& code, bool date1904, double 
 } // namespace
 
 // The same workbook as xlsx and as xls reads the same: date codes in any
-// case, and days counted from 1904 where the workbook says so.
+// case, and days counted from 1904 where the workbook says so. Formatted
+// blank cells are no cells of a value: past the bound of cells, both read.
 void TestExcelReader::sameWorkbookInBothFormats_data()
 {
     QTest::addColumn<int>("format");
@@ -460,20 +475,25 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::addColumn<bool>("date1904");
     QTest::addColumn<double>("value");
     QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("blankRows");  // of 256 formatted blank cells below A1
     const QVariant july2009 = localDay(2009, 7, 6);
     const QVariant july2013 = localDay(2013, 7, 7);  // the same count of days from 1904
-    QTest::newRow("date code in small letters") << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009;
-    QTest::newRow("date code in capitals") << 164 << "DD.MM.YYYY" << false << 40000.0 << july2009;
-    QTest::newRow("date code in small letters, 1904") << 164 << "dd.mm.yyyy" << true << 40000.0 << july2013;
-    QTest::newRow("built-in date, 1904") << 14 << "" << true << 40000.0 << july2013;
-    QTest::newRow("year in a date code, 1904") << 164 << "dd.mm.yyyy" << true << 2019.0 << QVariant(QDate(2019, 1, 1));
-    QTest::newRow("month name in small letters") << 164 << "[$-407]mmmm" << false << 40000.0 << july2009;
-    QTest::newRow("minutes in small letters") << 164 << "hh:mm" << false << 40000.0 << QVariant(40000.0);
-    QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0);
-    QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0);
+    QTest::newRow("date code in small letters") << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("date code in capitals") << 164 << "DD.MM.YYYY" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("date code in small letters, 1904") << 164 << "dd.mm.yyyy" << true << 40000.0 << july2013 << 0;
+    QTest::newRow("built-in date, 1904") << 14 << "" << true << 40000.0 << july2013 << 0;
+    QTest::newRow("year in a date code, 1904")
+        << 164 << "dd.mm.yyyy" << true << 2019.0 << QVariant(QDate(2019, 1, 1)) << 0;
+    QTest::newRow("month name in small letters") << 164 << "[$-407]mmmm" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("minutes in small letters") << 164 << "hh:mm" << false << 40000.0 << QVariant(40000.0) << 0;
+    QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0) << 0;
+    QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0) << 0;
     QTest::newRow("date code of the most characters")
         << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
-        << 40000.0 << july2009;
+        << 40000.0 << july2009 << 0;
+    const int pastTheCells = int(ReadBounds::maxCells / 256 + 50);
+    QTest::newRow("formatted blank range past the bound of cells")
+        << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << pastTheCells;
 }
 
 void TestExcelReader::sameWorkbookInBothFormats()
@@ -483,16 +503,268 @@ void TestExcelReader::sameWorkbookInBothFormats()
     QFETCH(bool, date1904);
     QFETCH(double, value);
     QFETCH(QVariant, expected);
-    const QStringList paths = sameWorkbook(format, code, date1904, value);
+    QFETCH(int, blankRows);
+    const QStringList paths = sameWorkbook(format, code, date1904, value, blankRows);
     QCOMPARE(paths.size(), 2);
     QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
     for (const QString& path : paths) {
-        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
-        QVERIFY(reader);
+        QString refusal;
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
+        QVERIFY2(reader, qPrintable(refusal));
         QVERIFY(reader->selectSheet(0));
         const QVariant got = reader->cell(0, 0);
         QVERIFY2(got.userType() == expected.userType() && got == expected,
                  qPrintable(path + ": " + describe(got) + " != " + describe(expected)));
+        // The blanks hold no text, and the walk of the cells meets A1 only.
+        QVERIFY(reader->cell(blankRows, 255).toString().isEmpty());
+        int row = 0, column = 1;
+        QVERIFY(!reader->nextCell(row, column));
+    }
+}
+
+namespace {
+
+// A random sparse sheet: numbers and texts (shared or the cell's own) at
+// random places, some given twice (the last counts), formatted blank cells
+// between them, and a dimension claimed far beyond them. Written as xlsx and
+// as xls, the cells in random order for every other seed.
+struct SparseSheet
+{
+    using Position = std::pair<int, int>;
+    int rows = 0;  // of the range the cells lie in
+    int columns = 0;
+    std::map<Position, QVariant> values;
+    std::set<Position> blanks;
+};
+
+QString randomText(std::mt19937& random, int length)
+{
+    static const QString letters = QStringLiteral("abcXYZäßé0123");
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += letters[int(random() % unsigned(letters.size()))];
+    return text;
+}
+
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+// Writes the sheet as xlsx and as xls; the paths, or none.
+QStringList writeSparseSheet(std::mt19937& random, SparseSheet& sheet, int seed)
+{
+    sheet.rows = 1 + int(random() % 40);
+    sheet.columns = 1 + int(random() % 30);
+    struct Written
+    {
+        int row, column;
+        QVariant value;  // invalid: a blank
+        bool shared;
+    };
+    std::vector<Written> cells;
+    QStringList strings;
+    for (int row = 0; row < sheet.rows; ++row) {
+        for (int column = 0; column < sheet.columns; ++column) {
+            const unsigned roll = random() % 100;
+            if (roll >= 20)
+                continue;
+            if (roll >= 12) {
+                sheet.blanks.insert({row, column});
+                cells.push_back({row, column, QVariant(), false});
+                continue;
+            }
+            const int times = random() % 8 == 0 ? 2 : 1;
+            for (int t = 0; t < times; ++t) {
+                QVariant value;
+                if (random() % 2)
+                    value = double(int(random() % 20001) - 10000) / 4;
+                else
+                    value = randomText(random, int(random() % 21));
+                cells.push_back({row, column, value, random() % 2 == 0});
+                sheet.values[{row, column}] = value;
+            }
+        }
+    }
+    // The cells of a position in the order given, all else in any order.
+    if (seed % 2) {
+        std::vector<Written> shuffled;
+        std::vector<size_t> order(cells.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        std::map<SparseSheet::Position, std::vector<size_t>> byPosition;
+        for (size_t i = 0; i < cells.size(); ++i)
+            byPosition[{cells[i].row, cells[i].column}].push_back(i);
+        std::map<SparseSheet::Position, size_t> taken;
+        for (const size_t i : order) {
+            const SparseSheet::Position at{cells[i].row, cells[i].column};
+            shuffled.push_back(cells[byPosition[at][taken[at]++]]);
+        }
+        cells = shuffled;
+    }
+    const int claimedRow = sheet.rows + 1000;
+    const int claimedColumn = std::min(sheet.columns + 50, 255);
+
+    QString rows;
+    Biff records;
+    records.record(0x0200, u32(0) + u32(quint32(claimedRow + 1)) + u16(0) + u16(quint16(claimedColumn + 1)) + u16(0));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Written& cell = cells[i];
+        const QString r = cellName(cell.row, cell.column);
+        QString xml;
+        if (!cell.value.isValid()) {
+            xml = QStringLiteral("<c r=\"%1\" s=\"1\"/>").arg(r);
+            // Runs of blanks in a row, in order, as one MULBLANK record.
+            size_t last = i;
+            while (last + 1 < cells.size() && !cells[last + 1].value.isValid() && cells[last + 1].row == cell.row
+                   && cells[last + 1].column == cells[last].column + 1)
+                ++last;
+            if (last == i) {
+                records.record(0x0201, cellHeader(cell.row, cell.column, 1));
+            } else {
+                QByteArray data = u16(quint16(cell.row)) + u16(quint16(cell.column));
+                for (size_t k = i; k <= last; ++k) {
+                    data += u16(1);
+                    if (k > i)
+                        xml += QStringLiteral("<c r=\"%1\" s=\"1\"/>").arg(cellName(cell.row, cells[k].column));
+                }
+                records.record(0x00BE, data + u16(quint16(cells[last].column)));
+                i = last;
+            }
+        } else if (cell.value.userType() == QMetaType::Double) {
+            xml = QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(r).arg(cell.value.toDouble(), 0, 'g', 17);
+            records.record(0x0203, cellHeader(cell.row, cell.column, 0) + f64(cell.value.toDouble()));
+        } else if (cell.shared) {
+            xml = QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>").arg(r).arg(strings.size());
+            records.record(0x00FD, cellHeader(cell.row, cell.column, 0) + u32(quint32(strings.size())));
+            strings << cell.value.toString();
+        } else {
+            xml = QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
+                      .arg(r, cell.value.toString().toHtmlEscaped());
+            records.record(0x0204, cellHeader(cell.row, cell.column, 0) + longString(cell.value.toString()));
+        }
+        rows += QStringLiteral("<row r=\"%1\">").arg(cell.row + 1) + xml + QStringLiteral("</row>");
+    }
+    const QString xlsx = tempFilePath(QStringLiteral("sparse.xlsx"));
+    const XlsxSheet written{QStringLiteral("S"), QStringLiteral("A1:") + cellName(claimedRow, claimedColumn), rows,
+                            QByteArray()};
+    if (!writeXlsx(xlsx, {written}, strings, {0, 0}, {}))
+        return {};
+    QByteArray sst = u32(quint32(strings.size())) + u32(quint32(strings.size()));
+    for (const QString& text : strings)
+        sst += longString(text);
+    Biff sstRecord;
+    sstRecord.record(0x00FC, sst);
+    const QString xls = tempFilePath(QStringLiteral("sparse.xls"));
+    if (!writeTestFile(xls, CompoundFile::build(QStringLiteral("Workbook"),
+                                                workbookStream({}, {0, 0}, sstRecord.stream,
+                                                               {{QStringLiteral("S"), records.stream}}))))
+        return {};
+    return {xlsx, xls};
+}
+
+} // namespace
+
+// The walk from cell to cell against the reference of a full walk of the
+// range: from (0, 0) it meets every cell of a value once, in order, and no
+// blank; from any place the first of them at or after it; and cell() answers
+// each value where it is written, a blank's empty text where the format has
+// one, and nothing elsewhere, however far the sheet claims to reach.
+void TestExcelReader::nextCellMeetsTheCells()
+{
+    for (int seed = 0; seed < 300; ++seed) {
+        std::mt19937 random{unsigned(seed)};
+        SparseSheet sheet;
+        const QStringList paths = writeSparseSheet(random, sheet, seed);
+        QCOMPARE(paths.size(), 2);
+        std::vector<SparseSheet::Position> expected;
+        for (const auto& value : sheet.values)
+            expected.push_back(value.first);
+        XlsxReader xlsx;
+        XlsReader xls;
+        QVERIFY(xlsx.open(paths[0]));
+        QVERIFY(xls.open(paths[1]));
+        for (ExcelReader* reader : {static_cast<ExcelReader*>(&xlsx), static_cast<ExcelReader*>(&xls)}) {
+            const QString context = QStringLiteral("seed %1, %2").arg(seed).arg(reader == &xls ? "xls" : "xlsx");
+            QVERIFY2(reader->selectSheet(0), qPrintable(context));
+            std::vector<SparseSheet::Position> met;
+            for (int row = 0, column = 0; reader->nextCell(row, column) && met.size() <= expected.size(); ++column)
+                met.push_back({row, column});
+            QVERIFY2(met == expected, qPrintable(context));
+            for (int row = 0; row < sheet.rows + 2; ++row) {
+                for (int column = 0; column < sheet.columns + 2; ++column) {
+                    const auto value = sheet.values.find({row, column});
+                    QVariant wanted;
+                    if (value != sheet.values.end())
+                        wanted = value->second;
+                    else if (reader == &xls && sheet.blanks.count({row, column}))
+                        wanted = QString(QLatin1String(""));
+                    const QVariant got = reader->cell(row, column);
+                    QVERIFY2(got.userType() == wanted.userType() && got == wanted,
+                             qPrintable(QStringLiteral("%1 at %2: %3 != %4")
+                                            .arg(context, cellName(row, column), describe(got), describe(wanted))));
+                }
+            }
+            for (int start = 0; start < 20; ++start) {
+                int row = int(random() % unsigned(sheet.rows + 4)) - 2;
+                int column = int(random() % unsigned(sheet.columns + 4)) - 2;
+                const SparseSheet::Position from = row < 0 ? SparseSheet::Position(0, 0)
+                                                           : SparseSheet::Position(row, std::max(column, 0));
+                const auto first = std::lower_bound(expected.begin(), expected.end(), from);
+                const bool found = reader->nextCell(row, column);
+                QCOMPARE(found, first != expected.end());
+                if (found)
+                    QVERIFY2(SparseSheet::Position(row, column) == *first, qPrintable(context));
+            }
+        }
+    }
+}
+
+// The table of texts answers as a list of the same texts: short ones kept
+// one after another, long ones apart and handed out shared.
+void TestExcelReader::stringTableAgainstList()
+{
+    const QString letters = QStringLiteral("ab ÄßZ\u4e2d") + QChar(0xd83d) + QChar(0xde00);
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random{unsigned(seed)};
+        StringTable table;
+        QStringList list;
+        qint64 characters = 0;
+        const int count = int(random() % 300);
+        for (int i = 0; i < count; ++i) {
+            const unsigned kind = random() % 10;
+            const int length = kind < 6 ? int(random() % 21) : kind < 9 ? 200 + int(random() % 120)
+                                                                       : 320 + int(random() % 281);
+            QString text;
+            for (int k = 0; k < length; ++k)
+                text += letters[int(random() % unsigned(letters.size()))];
+            QCOMPARE(table.append(text), list.size());
+            list << text;
+            characters += text.size();
+            const int asked = int(random() % unsigned(list.size()));
+            QCOMPARE(table.at(asked), list[asked]);
+        }
+        if (seed % 2)
+            table.squeeze();
+        QCOMPARE(table.count(), list.size());
+        QCOMPARE(table.characters(), characters);
+        for (int i = 0; i < list.size(); ++i) {
+            QCOMPARE(table.at(i), list[i]);
+            QCOMPARE(table.length(i), list[i].size());
+            if (list[i].size() > 320)
+                QCOMPARE(table.at(i).constData(), table.at(i).constData());
+        }
+        for (const int outside : {-1, count, count + 1}) {
+            QVERIFY(table.at(outside).isEmpty());
+            QCOMPARE(table.length(outside), 0);
+        }
+        table.clear();
+        QCOMPARE(table.count(), 0);
+        QCOMPARE(table.characters(), qint64(0));
     }
 }
 
@@ -821,8 +1093,8 @@ void TestExcelReader::refusedWorkbooks_data()
     for (int row = 0; row < 7813; ++row) {
         QByteArray d = u16(quint16(row)) + u16(0);
         for (int column = 0; column < 256; ++column)
-            d += u16(0);
-        many.record(0x00BE, d + u16(255));
+            d += u16(0) + u32(1 << 2 | 2);
+        many.record(0x00BD, d + u16(255));
     }
     QTest::newRow("xls: more cells than a workbook holds")
         << xlsWithSheetsAt({0}, sheetSubstream(many.stream)) << 0 << "zu groß";

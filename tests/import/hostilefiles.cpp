@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 namespace Hostile {
 
@@ -435,9 +436,10 @@ namespace {
 
 // ---- files aimed at the look-ups ---------------------------------------------------------
 
-// Two blocks of two characters of one hash h * 31 + c, or (the control) of
-// two hashes. Folded to lower case, 'a' * 31 + 'z' = 'b' * 31 + '['; as
-// written, 'A' * 31 + 'a' = 'B' * 31 + 'B'.
+// Two blocks of two characters of one hash h * 31 + c, which the look-ups
+// of clubs, athletes and names once were, or (the control) of two hashes.
+// Folded to lower case, 'a' * 31 + 'z' = 'b' * 31 + '['; as written,
+// 'A' * 31 + 'a' = 'B' * 31 + 'B'.
 struct Blocks
 {
     const char* zero;
@@ -497,9 +499,9 @@ QByteArray entriesOf(const QByteArray& starters, int n, const QByteArray& extra 
            + QByteArray::number(n) + "</Anzahl>" + starters + "</Startpositionen></Meldung>\n";
 }
 
-// The plain reading's table of names hashes them by FNV-1a and takes the
-// low bits for a slot: the low 20 bits of a hash depend only on the low 20
-// bits of the hash before each byte, and the prime is invertible.
+// The plain reading's table of names once hashed them by FNV-1a and took
+// the low bits for a slot: the low 20 bits of a hash depend only on the low
+// 20 bits of the hash before each byte, and the prime is invertible.
 constexpr quint32 fnvPrime = 16777619u;
 constexpr quint32 low20 = (1u << 20) - 1;
 
@@ -555,6 +557,26 @@ QByteArray fnvNames(int n, bool control)
     return tags;
 }
 
+// n names of one length: the prefix of that many characters and the number
+// of the name, or (the control) the same count of random letters before
+// the number.
+QVector<QByteArray> prefixNames(int n, int prefix, char letter, bool control)
+{
+    std::mt19937 random(20240315);
+    const int digits = int(QByteArray::number(std::max(n - 1, 0)).size());
+    QVector<QByteArray> names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QByteArray name(prefix, letter);
+        if (control) {
+            for (char& c : name)
+                c = char('a' + random() % 26);
+        }
+        names << name + QByteArray::number(i).rightJustified(digits, '0');
+    }
+    return names;
+}
+
 } // namespace
 
 QStringList aimedConstructs()
@@ -562,7 +584,8 @@ QStringList aimedConstructs()
     return {QStringLiteral("club-names"),    QStringLiteral("athlete-names"),
             QStringLiteral("valid-entries"), QStringLiteral("registration-clubs"),
             QStringLiteral("element-names"), QStringLiteral("element-names-stream"),
-            QStringLiteral("logos"),         QStringLiteral("blank-sections")};
+            QStringLiteral("logos"),         QStringLiteral("blank-sections"),
+            QStringLiteral("prefix-names")};
 }
 
 QString aimedSuffix(const QString& construct)
@@ -624,6 +647,16 @@ QByteArray aimed(const QString& construct, int n, bool control)
         for (int i = 0; i < n; ++i)
             body += "<n" + blockName(i, n, control ? writtenControl : writtenAlike) + "/>";
         return withDocumentType(entries(1, body), "<!DOCTYPE Meldung>\n");
+    }
+    if (construct == QLatin1String("prefix-names")) {
+        const QVector<QByteArray> clubs = prefixNames(n, 2000, 'c', control);
+        const QVector<QByteArray> firstNames = prefixNames(n, 2000, 'a', control);
+        QByteArray elements;
+        for (const QByteArray& name : prefixNames(n, 240, 'e', control))
+            elements += "<" + name + "/>";
+        for (int i = 0; i < n; ++i)
+            body += leastEntry("RV " + clubs[i], firstNames[i]);
+        return entriesOf(body, n, elements);
     }
     if (construct == QLatin1String("blank-sections")) {
         const QByteArray section = control ? "<![CDATA[x]]>" : "<![CDATA[ ]]>";

@@ -151,15 +151,18 @@ QByteArray prefixed(const QByteArray& part);
 
 // Constructs aimed at a data structure rather than at the grammar, each
 // sized by a count n and made in two forms: aimed, and the control of the
-// same size that nothing is aimed at. Names aimed at a hash are made of
-// blocks of two characters that hash alike, so that k blocks give 2^k names
-// of one hash; the control's names are as many, as long, made of blocks
-// that do not. A reader that costs what a file holds reads both alike.
+// same size that nothing is aimed at. They guard the look-ups against the
+// hashes that they once were and against what costs an ordered table most.
+// Names aimed at a hash are made of blocks of two characters that hash
+// alike, so that k blocks give 2^k names of one hash; the control's names
+// are as many, as long, made of blocks that do not. Names aimed at an
+// ordered table share a long prefix; the control's are as long, of random
+// letters. A reader that costs what a file holds reads both alike.
 //
 // "club-names"        entries file of n entries, each of a club of its own,
 //                     in the fewest nodes an entry is read of; the club
-//                     names collide in the hash h * 31 + c of their keys
-//                     folded to lower case
+//                     names made to collide in a hash h * 31 + c of their
+//                     keys folded to lower case, the club look-up's once
 // "athlete-names"     entries file of n entries of one club, each of an
 //                     athlete of its own of one last name, the first names
 //                     colliding as the club names do
@@ -171,16 +174,26 @@ QByteArray prefixed(const QByteArray& part);
 // "registration-clubs" a registration of n entries, each of a club of its
 //                     own, the names colliding as above
 // "element-names"     entries file of n empty elements of names of their
-//                     own whose FNV-1a hashes share their low 20 bits (the
-//                     control: names of the same length that do not)
-// "element-names-stream" n empty elements of names of their own colliding
-//                     in h * 31 + c of their characters as written, in an
-//                     entries file with a document type (the stream reading)
+//                     own made to share the low 20 bits of their FNV-1a
+//                     hashes, the slots of the plain reading's table of
+//                     names once (the control: names of the same length
+//                     that do not)
+// "element-names-stream" n empty elements of names of their own made to
+//                     collide in a hash h * 31 + c of their characters as
+//                     written, in an entries file with a document type (the
+//                     stream reading)
 // "logos"             entries file of n entries, each of a club of its own,
 //                     and 5 n logos naming none of them (the control: no
 //                     logos)
 // "blank-sections"    compressed entries file of n blank CDATA sections in
 //                     one element (the control: sections of one letter)
+// "prefix-names"      entries file of n entries, each of a club of its own
+//                     and of an athlete of its own, the club names and the
+//                     first names sharing a prefix of 2,000 characters, and
+//                     before them n empty elements of names of their own
+//                     sharing a prefix of 240 characters: every comparison
+//                     in the ordered tables of names, clubs and athletes
+//                     walks the prefix
 QStringList aimedConstructs();
 // "xml" or "xqz".
 QString aimedSuffix(const QString& construct);

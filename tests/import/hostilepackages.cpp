@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace HostilePackage {
@@ -699,6 +700,17 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
         }
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
     }
+    if (c == QLatin1String("biff-blanks")) {
+        // After A1, blank cells in every other column, row after row: a run
+        // of one cell each. The stream and its FAT take the n MiB.
+        Fixture::Biff records;
+        records.stream = numberCell(0, 0, 1);
+        const qint64 blanks = (n * mebibyte / 129 * 128 - 65536) / 10;
+        records.stream.reserve(int(blanks * 10 + records.stream.size()));
+        for (qint64 i = 0; i < blanks; ++i)
+            records.record(0x0201, Fixture::cellHeader(int(1 + i / 128 % 65535), int(2 * (i % 128)), 0));
+        return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
+    }
     return QByteArray();
 }
 
@@ -749,6 +761,11 @@ QByteArray stylesOf(const QVector<QByteArray>& codes, const std::function<int(qi
     return styles + formats + "</cellXfs>";
 }
 
+// The characters of the long shared text that the cells of "zip-shown-text"
+// and of "biff-shown-text" show.
+constexpr qint64 zipShownText = 16 << 20;
+constexpr qint64 biffShownText = 60000;
+
 QByteArray structureConstruct(const QString& c, qint64 n)
 {
     if (c == QLatin1String("zip-format-code")) {
@@ -794,7 +811,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         if (n > 0)
             rows += "</row>";
         return workbookOf({sheetXml(rows)}, QByteArray(),
-                          "<si><t>x</t></si><si><t>" + QByteArray(16 << 20, 't') + "</t></si>");
+                          "<si><t>x</t></si><si><t>" + QByteArray(int(zipShownText), 't') + "</t></si>");
     }
     if (c == QLatin1String("zip-cup-titles")) {
         // Titles of tables without rows, every other row, each of its own,
@@ -852,7 +869,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
     if (c == QLatin1String("biff-shown-text")) {
         // One shared text of 60,000 characters, the second of the table, in
         // n cells.
-        const QByteArray text(60000, 't');
+        const QByteArray text(int(biffShownText), 't');
         Fixture::Biff sst;
         sst.record(0x00FC, u32(quint32(n)) + u32(2) + u16(1) + QByteArray(1, '\0') + "x" + u16(quint16(text.size()))
                                + QByteArray(1, '\0') + text.left(8000));
@@ -888,6 +905,78 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         return CompoundFile::build(QStringLiteral("Workbook"), Fixture::workbookStream({}, {0}, QByteArray(), sheets));
     }
     return QByteArray();
+}
+
+// ---- texts aimed at qHash() ---------------------------------------------------------------
+
+// The CRC-32C of the bytes from 0, without a final complement: what the
+// processor's CRC instruction adds to a hash for them. It is linear in the
+// bytes, and strings of one length whose bytes differ by a pattern of CRC 0
+// end in the same hash from any seed.
+quint32 crc32c(const QByteArray& bytes)
+{
+    quint32 crc = 0;
+    for (const char b : bytes) {
+        crc ^= uchar(b);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0x82F63B78u : crc >> 1;
+    }
+    return crc;
+}
+
+// A block is eight characters of "@A".."O" and "`a".."o": 0x40 and any of
+// the five bits below, as the low bytes of its UTF-16 code units.
+constexpr int blockCharacters = 8;
+constexpr uchar blockBits[] = {0x01, 0x02, 0x04, 0x08, 0x20};
+constexpr int blockVariables = blockCharacters * 5;
+const char blockAlphabet[] = "@ABCDEFGHIJKLMNO`abcdefghijklmno";
+
+// The characters of a block differing from "@@@@@@@@" in the bits that
+// the variables of the combination name.
+QByteArray blockOf(quint64 combination)
+{
+    QByteArray block(blockCharacters, '@');
+    for (int v = 0; v < blockVariables; ++v) {
+        if (combination >> v & 1)
+            block[v / 5] = char(block[v / 5] ^ blockBits[v % 5]);
+    }
+    return block;
+}
+
+// Eight independent differences of a block whose UTF-16 bytes have CRC 0,
+// found by elimination over the 40 bits a block may differ in (32 equations
+// leave at least eight free).
+std::vector<quint64> nullDifferences()
+{
+    struct Pivot
+    {
+        quint32 syndrome = 0;
+        quint64 combination = 0;
+    };
+    Pivot pivots[32];
+    std::vector<quint64> differences;
+    for (int v = 0; v < blockVariables && differences.size() < 8; ++v) {
+        const QByteArray block = blockOf(quint64(1) << v);
+        QByteArray bytes(2 * blockCharacters, '\0');
+        for (int c = 0; c < blockCharacters; ++c)
+            bytes[2 * c] = char(block[c] ^ '@');
+        quint32 syndrome = crc32c(bytes);
+        quint64 combination = quint64(1) << v;
+        while (syndrome != 0) {
+            int top = 31;
+            while (!(syndrome >> top & 1))
+                --top;
+            if (pivots[top].syndrome == 0) {
+                pivots[top] = {syndrome, combination};
+                break;
+            }
+            syndrome ^= pivots[top].syndrome;
+            combination ^= pivots[top].combination;
+        }
+        if (syndrome == 0)
+            differences.push_back(combination);
+    }
+    return differences;
 }
 
 struct Sizes
@@ -930,6 +1019,7 @@ const Sizes sizes[] = {
     {"biff-formatted", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     {"biff-sheets", 4096, 4097},
     {"biff-cells", ReadBounds::maxCells, ReadBounds::maxCells + 1},
+    {"biff-blanks", 256, 257},
     // What the readers build of a workbook.
     {"zip-format-code", 1000, 1001},
     {"zip-number-formats", 990000, 1000001},
@@ -938,7 +1028,8 @@ const Sizes sizes[] = {
     {"zip-shared-strings", ReadBounds::maxStrings, ReadBounds::maxStrings + 1},
     {"biff-format-code", 1000, 1001},
     {"biff-claimed-rows", 4096, 4097},
-    {"zip-shown-text", 4, 5},
+    // Cells showing the long text up to the characters that cells may show.
+    {"zip-shown-text", ReadBounds::maxCellCharacters / zipShownText, ReadBounds::maxCellCharacters / zipShownText + 1},
     {"zip-cup-titles", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     // A title and the rows of a sheet.
     {"zip-cup-rows", ReadBounds::maxCells - 1, ReadBounds::maxCells},
@@ -946,7 +1037,8 @@ const Sizes sizes[] = {
     // cells, rounded up.
     {"zip-cup-tables", ReadBounds::maxCells - ReadBounds::maxCells / 10001 - 1,
      ReadBounds::maxCells - ReadBounds::maxCells / 10001},
-    {"biff-shown-text", 1118, 1119},
+    {"biff-shown-text", ReadBounds::maxCellCharacters / biffShownText,
+     ReadBounds::maxCellCharacters / biffShownText + 1},
 };
 
 const Sizes* sizesOf(const QString& construct)
@@ -1015,6 +1107,71 @@ qint64 leastRefused(const QString& construct)
 {
     const Sizes* s = sizesOf(construct);
     return s ? s->refused : -1;
+}
+
+QStringList aimedTexts(int n, bool control)
+{
+    int blocks = 1;
+    while ((qint64(1) << (8 * blocks)) < n)
+        ++blocks;
+    QStringList texts;
+    texts.reserve(n);
+    if (control) {
+        std::mt19937 random(20240315);
+        for (int i = 0; i < n; ++i) {
+            QString text(blocks * blockCharacters, QLatin1Char('@'));
+            for (QChar& c : text)
+                c = QLatin1Char(blockAlphabet[random() % 32]);
+            texts << text;
+        }
+        return texts;
+    }
+    // Text i: the base-256 digits of i, each a block of the sum of the
+    // differences its bits name.
+    const std::vector<quint64> differences = nullDifferences();
+    for (int i = 0; i < n; ++i) {
+        QByteArray text;
+        for (int b = blocks - 1; b >= 0; --b) {
+            const int digit = i >> (8 * b) & 0xFF;
+            quint64 combination = 0;
+            for (int k = 0; k < 8; ++k) {
+                if (digit >> k & 1)
+                    combination ^= differences[size_t(k)];
+            }
+            text += blockOf(combination);
+        }
+        texts << QString::fromLatin1(text);
+    }
+    return texts;
+}
+
+QStringList aimedConstructs()
+{
+    return {QStringLiteral("zip-format-codes"), QStringLiteral("zip-relationship-ids")};
+}
+
+QByteArray aimed(const QString& construct, int n, bool control)
+{
+    const QStringList texts = aimedTexts(n, control);
+    if (construct == QLatin1String("zip-format-codes")) {
+        QVector<QByteArray> codes;
+        for (const QString& text : texts)
+            codes << text.toLatin1();
+        return workbookOf({sheetXml(cellRow(1))}, stylesOf(codes, [](qint64) { return 164; }, 2), QByteArray());
+    }
+    if (construct == QLatin1String("zip-relationship-ids")) {
+        QVector<ZipEntry> entries = workbookParts(1);
+        QByteArray others;
+        for (const QString& text : texts)
+            others += "<Relationship Id=\"" + text.toLatin1() + "\" Type=\"o\" Target=\"o\"/>";
+        QByteArray rels = workbookRelationships(1, false);
+        const QByteArray start = "package/2006/relationships\">";
+        rels.insert(rels.indexOf(start) + start.size(), others);
+        entries[3] = zipEntry(entries[3].name, rels);
+        entries << zipEntry(sheetName(0), sheetXml(cellRow(1)));
+        return zipFile(entries);
+    }
+    return QByteArray();
 }
 
 } // namespace HostilePackage

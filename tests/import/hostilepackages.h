@@ -92,6 +92,8 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   workbook may have
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
+// "biff-blanks"     a file of n MiB, its sheet A1 and blank cells in every
+//                   other column after it, row after row
 // "biff-format-code" one custom number format of a code of n characters,
 //                   used by a cell
 // "biff-claimed-rows" n sheets of one cell each, every sheet claiming 65,536
@@ -107,5 +109,28 @@ QByteArray make(const QString& construct, qint64 n);
 // of the benchmark; -1 when there is none.
 qint64 largestAccepted(const QString& construct);
 qint64 leastRefused(const QString& construct);
+
+// ---- workbooks aimed at the look-ups of the xlsx reader -------------------------
+
+// Constructs aimed at a table of the reader rather than at a bound, each
+// sized by a count n and made in two forms, as Hostile::aimed() makes its
+// own: aimed, and the control of the same size that nothing is aimed at.
+// Texts aimed at a hash are strings of one length whose qHash() is the same
+// under every seed where qHash() of a string is the CRC-32C of its
+// characters (processors with SSE4.2): blocks of eight characters whose
+// difference is a CRC null pattern. The control's texts are as many and as
+// long, of random characters of the same alphabet. A reader that costs what
+// a file holds reads both alike.
+//
+// "zip-format-codes"   a workbook of one sheet (A1 holds 1) whose styles
+//                      declare n custom number formats of codes of their
+//                      own, the codes colliding
+// "zip-relationship-ids" a workbook of one sheet (A1 holds 1) whose
+//                      workbook has n relationships of another kind before
+//                      the one to its sheet, the Ids colliding
+QStringList aimedConstructs();
+QByteArray aimed(const QString& construct, int n, bool control = false);
+// n texts of one length for the constructs: colliding, or the control's.
+QStringList aimedTexts(int n, bool control);
 
 } // namespace HostilePackage

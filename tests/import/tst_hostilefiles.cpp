@@ -224,6 +224,7 @@ void TestHostileFiles::aimedAtLookups_data()
     QTest::newRow("element names colliding, stream reading") << "element-names-stream" << 32768 << 1;
     QTest::newRow("logos naming no club") << "logos" << 6000 << 6000;
     QTest::newRow("blank sections past the nodes") << "blank-sections" << 1100000 << -1;
+    QTest::newRow("names sharing a long prefix in the ordered tables") << "prefix-names" << 4000 << 4000;
 }
 
 void TestHostileFiles::aimedAtLookups()

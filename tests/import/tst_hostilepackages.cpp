@@ -3,7 +3,8 @@
 // with the message naming the file, read with what they hold, or not read
 // when damaged; under a memory limit, and within a generous time (each
 // takes a few seconds at most on a quiet machine, but the tests run three
-// to a core).
+// to a core). Workbooks whose texts are aimed at a table of the reader
+// cost about what their controls of the same size cost.
 #include "documents/excelreader.h"
 #include "documents/readbounds.h"
 #include "hostilepackages.h"
@@ -18,6 +19,38 @@
 
 namespace tst_hostilepackages {
 
+namespace {
+
+// A workbook read as an importer reads it: every sheet and every cell there
+// is, not the range a sheet claims; the workbook refused by the first sheet
+// refused.
+struct Reading
+{
+    std::unique_ptr<ExcelReader> reader;
+    QString refusal;
+    bool allSheets = false;
+};
+
+Reading readAsImporter(const QString& path)
+{
+    Reading reading;
+    reading.reader.reset(ExcelReader::create(path, &reading.refusal));
+    ExcelReader* reader = reading.reader.get();
+    reading.allSheets = reader != nullptr;
+    for (int i = 0; reader && i < reader->sheetCount() && reading.refusal.isEmpty(); ++i) {
+        if (!reader->selectSheet(i)) {
+            reading.allSheets = false;
+            reading.refusal = reader->refusal();
+            continue;
+        }
+        for (int row = 0, column = 0; reader->nextCell(row, column); ++column)
+            reader->cell(row, column);
+    }
+    return reading;
+}
+
+} // namespace
+
 class TestHostilePackages : public QObject
 {
     Q_OBJECT
@@ -25,6 +58,8 @@ class TestHostilePackages : public QObject
 private slots:
     void packagesRefusedOrRead_data();
     void packagesRefusedOrRead();
+    void aimedAtLookups_data();
+    void aimedAtLookups();
 };
 
 // Workbooks made of one construct of the zip or compound-file format each,
@@ -83,6 +118,9 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
     row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
+    // Blank cells are no cells of a value: held apart, at a few bytes for
+    // each record.
+    row("biff: 64 MiB of blank cells apart", "biff-blanks", 64, "read", one, 200);
     // What the readers build of a workbook: a number format interpreted once
     // whatever number of cell formats use it, and refused past the longest
     // code; the cells of sheets walked whatever range the sheets claim;
@@ -109,11 +147,17 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: 4096 sheets of one cell each", "biff-sheets", 4096, "read", one);
     // A text of 16 Mi characters shown by each of many cells: every cell's
     // text counts, shared or not.
-    row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text", 4, "read", one);
-    row("zip: a long shared text in cells past the characters of cells", "zip-shown-text", 5, "refused");
+    using HostilePackage::largestAccepted;
+    using HostilePackage::leastRefused;
+    row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text",
+        largestAccepted("zip-shown-text"), "read", one);
+    row("zip: a long shared text in cells past the characters of cells", "zip-shown-text",
+        leastRefused("zip-shown-text"), "refused");
     row("zip: a long shared text in a million cells", "zip-shown-text", 1000000, "refused");
-    row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text", 1118, "read", one);
-    row("biff: a long shared text in cells past the characters of cells", "biff-shown-text", 1119, "refused");
+    row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text",
+        largestAccepted("biff-shown-text"), "read", one);
+    row("biff: a long shared text in cells past the characters of cells", "biff-shown-text",
+        leastRefused("biff-shown-text"), "refused");
 }
 
 void TestHostilePackages::packagesRefusedOrRead()
@@ -134,21 +178,10 @@ void TestHostilePackages::packagesRefusedOrRead()
     timer.start();
     {
         const MemoryLimit limit(megabytes);
-        QString refusal;
-        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path, &refusal));
-        // As an importer reads: every sheet and every cell there is, not
-        // the range a sheet claims; the workbook refused by the first sheet
-        // refused.
-        bool allSheets = reader != nullptr;
-        for (int i = 0; reader && i < reader->sheetCount() && refusal.isEmpty(); ++i) {
-            if (!reader->selectSheet(i)) {
-                allSheets = false;
-                refusal = reader->refusal();
-                continue;
-            }
-            for (int row = 0, column = 0; reader->nextCell(row, column); ++column)
-                reader->cell(row, column);
-        }
+        const Reading reading = readAsImporter(path);
+        const QString& refusal = reading.refusal;
+        const bool allSheets = reading.allSheets;
+        ExcelReader* reader = reading.reader.get();
         if (outcome == QLatin1String("refused")) {
             QCOMPARE(refusal, refusedFileText(path, QStringLiteral("zu groß")));
         } else if (outcome == QLatin1String("read")) {
@@ -165,6 +198,44 @@ void TestHostilePackages::packagesRefusedOrRead()
     }
     QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(recorder.prompts.isEmpty());
+}
+
+// Texts of a workbook made to fall together in a hash, read whole at about
+// the cost of their control: texts of the same length that do not.
+void TestHostilePackages::aimedAtLookups_data()
+{
+    QTest::addColumn<QString>("construct");
+    QTest::addColumn<int>("n");
+    QTest::newRow("number format codes colliding in a hash") << "zip-format-codes" << 32768;
+    QTest::newRow("relationship Ids colliding in a hash") << "zip-relationship-ids" << 32768;
+}
+
+void TestHostilePackages::aimedAtLookups()
+{
+    QFETCH(QString, construct);
+    QFETCH(int, n);
+    qint64 cost[2] = {0, 0};
+    for (const bool control : {true, false}) {
+        const QString path = tempFilePath(QStringLiteral("aimed.xlsx"));
+        QVERIFY(writeTestFile(path, HostilePackage::aimed(construct, n, control)));
+        PromptRecorder recorder;
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 before = threadProcessorMs();
+        {
+            const MemoryLimit limit(600);
+            const Reading reading = readAsImporter(path);
+            QVERIFY(reading.refusal.isEmpty());
+            QVERIFY(reading.allSheets);
+            QVERIFY(reading.reader->selectSheet(0));
+            QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
+        }
+        cost[control] = threadProcessorMs() - before;
+        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(recorder.prompts.isEmpty());
+    }
+    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+             qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
 }
 
 JORV_TEST_MAIN(TestHostilePackages)
