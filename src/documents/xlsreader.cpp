@@ -460,8 +460,10 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     // The characters the cells show, of all sheets read.
     qint64 shown = shownCharacters;
     // The texts of cells outside the sheet are held all the same: they count.
+    // A run of blank cells is kept as a cell is, and counts as one.
+    const auto kept = [&] { return cellsRead + sheet.cells.size() + qint64(sheet.blanks.size()); };
     auto put = [&](int row, int column, const Cell& c) {
-        if (cellsRead + sheet.cells.size() >= ReadBounds::maxCells
+        if (kept() >= ReadBounds::maxCells
             || heldCharacters() > ReadBounds::maxCharacters) {
             tooLarge = true;
             return;
@@ -489,6 +491,10 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
                 last = blankRun(row, runFirst(last), column);
                 return;
             }
+        }
+        if (kept() >= ReadBounds::maxCells) {
+            tooLarge = true;
+            return;
         }
         sheet.blanks.push_back(blankRun(row, column, column));
     };
@@ -678,7 +684,7 @@ bool XlsReader::selectSheet(int index)
             return false;
         }
         sheet.read = true;
-        cellsRead += sheet.cells.size();
+        cellsRead += sheet.cells.size() + qint64(sheet.blanks.size());
     }
     current = index;
     return true;

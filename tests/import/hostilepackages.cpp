@@ -701,12 +701,12 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
     }
     if (c == QLatin1String("biff-blanks")) {
-        // After A1, blank cells in every other column, row after row: a run
-        // of one cell each. The stream and its FAT take the n MiB.
+        // After A1, n blank cells in every other column, row after row: a
+        // run of one cell each.
         Fixture::Biff records;
         records.stream = numberCell(0, 0, 1);
-        const qint64 blanks = (n * mebibyte / 129 * 128 - 65536) / 10;
-        records.stream.reserve(int(blanks * 10 + records.stream.size()));
+        const qint64 blanks = n;
+        records.stream.reserve(int(blanks * 14 + records.stream.size()));
         for (qint64 i = 0; i < blanks; ++i)
             records.record(0x0201, Fixture::cellHeader(int(1 + i / 128 % 65535), int(2 * (i % 128)), 0));
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
@@ -1019,7 +1019,8 @@ const Sizes sizes[] = {
     {"biff-formatted", ReadBounds::maxCells, ReadBounds::maxCells + 1},
     {"biff-sheets", 4096, 4097},
     {"biff-cells", ReadBounds::maxCells, ReadBounds::maxCells + 1},
-    {"biff-blanks", 256, 257},
+    // A1 and the runs of blank cells, each kept as a cell is.
+    {"biff-blanks", ReadBounds::maxCells - 1, ReadBounds::maxCells},
     // What the readers build of a workbook.
     {"zip-format-code", 1000, 1001},
     {"zip-number-formats", 990000, 1000001},

@@ -92,8 +92,8 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   workbook may have
 // "biff-sheets"     n sheets of one cell each
 // "biff-cells"      n number cells in one sheet
-// "biff-blanks"     a file of n MiB, its sheet A1 and blank cells in every
-//                   other column after it, row after row
+// "biff-blanks"     A1 and n blank cells in every other column after it,
+//                   row after row: n runs of blank cells
 // "biff-format-code" one custom number format of a code of n characters,
 //                   used by a cell
 // "biff-claimed-rows" n sheets of one cell each, every sheet claiming 65,536

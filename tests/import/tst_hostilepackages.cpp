@@ -118,9 +118,10 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
     row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
-    // Blank cells are no cells of a value: held apart, at a few bytes for
-    // each record.
-    row("biff: 64 MiB of blank cells apart", "biff-blanks", 64, "read", one, 200);
+    // Blank cells are no cells of a value: held apart as runs of a row, a
+    // run counted as a cell.
+    row("biff: runs of blank cells up to the cells", "biff-blanks", ReadBounds::maxCells - 1, "read", one);
+    row("biff: runs of blank cells past the cells", "biff-blanks", ReadBounds::maxCells, "refused");
     // What the readers build of a workbook: a number format interpreted once
     // whatever number of cell formats use it, and refused past the longest
     // code; the cells of sheets walked whatever range the sheets claim;
