@@ -178,7 +178,7 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     birthRow->addWidget(male);
     birthRow->addWidget(female);
     grid->addLayout(birthRow, 2, 1, 1, 2);
-    connect(geburt, &QDateEdit::dateChanged, this, &SportlerEdit::slotGebDateInput);
+    connect(geburt, &JorvDateEdit::dateChanged, this, &SportlerEdit::slotGebDateInput);
     connect(geschlecht, &QButtonGroup::idClicked, this, &SportlerEdit::slotGeschlechtInput);
 
     grid->addWidget(rightLabel(baseText(11), parent), 3, 0);

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1221,7 +1220,9 @@ void TestACSheetEdit::bestDateTyped()
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("4.5.2019"));
     QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
-    // A wrong date stays in the field to correct; the record keeps its day.
+    // A wrong date typed over it stays in the field to correct; the record
+    // keeps its day.
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("31.02.2019"));
     QVERIFY(recorder.prompts.isEmpty());
     QVERIFY(date->showsRefusal());
@@ -1254,6 +1255,7 @@ void TestACSheetEdit::typedBestDateStaysThroughUpdates()
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("12.05.20"));
     // Anna changed elsewhere refreshes the editor; the text typed stays.
     Athlete anna;

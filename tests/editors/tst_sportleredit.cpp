@@ -15,7 +15,6 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -57,7 +56,7 @@ void typeAthlete(SportlerEdit* editor, const QString& first, const QString& last
 {
     field(editor, "vorname")->setText(first);
     field(editor, "nachname")->setText(last);
-    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->setDate(born);
+    editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->setDate(born);
     editor->findChildren<QCheckBox*>().at(0)->setChecked(true);
     editor->slotGeschlechtInput(2);
     QLineEdit* uci = field(editor, "lizense");
@@ -306,7 +305,7 @@ void TestSportlerEdit::checkMessages()
     QCOMPARE(person.ID, 0);
     QCOMPARE(personCount(bed->db), 0);
     if (change == QLatin1String("birth")) {
-        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
+        QCOMPARE(editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
         QVERIFY(editor->editedPerson().birthDate.isNull());
     }
 }
