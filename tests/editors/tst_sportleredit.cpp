@@ -8,9 +8,11 @@
 #include "editors/vereinselector.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "frame/editoropeners.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/nationselector.h"
+#include "frame/sportlerlisting.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
 
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include "testmain.h"
 
@@ -129,8 +132,8 @@ class TestSportlerEdit : public QObject
 private slots:
     void init();
     void cleanup();
-    void presetClubMakesModified_data();
-    void presetClubMakesModified();
+    void untouchedNewFormUnchanged_data();
+    void untouchedNewFormUnchanged();
     void copy();
     void openRaisesOpenEditor();
     void firstClubAndItsNation();
@@ -178,27 +181,77 @@ void TestSportlerEdit::cleanup()
     bed.reset();
 }
 
-void TestSportlerEdit::presetClubMakesModified_data()
+void TestSportlerEdit::untouchedNewFormUnchanged_data()
 {
-    QTest::addColumn<bool>("byDefault");
-    QTest::newRow("list filter") << false;
-    QTest::newRow("DEFAULT_CLUB") << true;
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<bool>("secondClub");   // else the first club listed
+    for (const char* language : { "German", "English" }) {
+        QTest::addRow("%s, list filter", language) << "filter" << true;
+        QTest::addRow("%s, DEFAULT_CLUB", language) << "default" << true;
+        QTest::addRow("%s, no preset", language) << "none" << false;
+        QTest::addRow("%s, Neu of the person list", language) << "list" << true;
+    }
 }
 
-void TestSportlerEdit::presetClubMakesModified()
+void TestSportlerEdit::untouchedNewFormUnchanged()
 {
-    QFETCH(bool, byDefault);
-    const int second = bed->club(QStringLiteral("RSV Leipzig"));
-    if (byDefault)
-        QVERIFY(JorvProps::setDefaultClub(second));
+    QFETCH(QString, opening);
+    QFETCH(bool, secondClub);
+    const bool german = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("German"));
+    QLocale::setDefault(QLocale(german ? QLocale::German : QLocale::English));
+    const auto language = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    // Listed after "RV Halle".
+    Club second = newClub(QStringLiteral("Zeitzer RSV"));
+    second.Nation = QStringLiteral("SUI");
+    const int secondId = bed->db.insertVerein(second);
+    QVERIFY(secondId > 0);
+    if (opening == QLatin1String("default"))
+        QVERIFY(JorvProps::setDefaultClub(secondId));
     PromptRecorder prompts;
-    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, byDefault ? 0 : second);
-    QCOMPARE(editor->editedPerson().Verein, second);
+    SportlerEdit* editor = nullptr;
+    if (opening == QLatin1String("list")) {
+        // As the "Meldungen" window opens it: its person list narrowed to
+        // the club.
+        const PersonEditorOpener before = setPersonEditorOpener(
+            [](AddressDB* db, ReglementDB* rules, int id, bool copy, int clubId) -> JorvDialog* {
+                return SportlerEdit::open(db, rules, id, copy, clubId);
+            });
+        const auto restore = qScopeGuard([&before] { setPersonEditorOpener(before); });
+        SportlerListing listing(nullptr, &bed->db);
+        listing.setSingleVerein(secondId);
+        listing.neu();
+        editor = qobject_cast<SportlerEdit*>(JorvDialog::findDialog("SportlerEdit", 0));
+    } else {
+        editor = SportlerEdit::open(&bed->db, nullptr, 0, false, opening == QLatin1String("filter") ? secondId : 0);
+    }
+    QVERIFY(editor);
+
+    // The club preset or shown is the new person's, with its nation; the
+    // form counts as unchanged, also after the editor's own "Neu".
+    const int shownClub = secondClub ? secondId : club;
+    QCOMPARE(editor->editedPerson().Verein, shownClub);
+    QCOMPARE(editor->editedPerson().Nation, QLatin1String(secondClub ? "SUI" : "AUT"));
+    QVERIFY(!editor->modified());
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(titles(prompts).join(QLatin1Char(','))));
+    QVERIFY(!editor->modified());
+
+    // One letter typed is input: "Neu" asks first.
+    QTest::keyClicks(field(editor, "vorname"), QStringLiteral("A"));
     QVERIFY(editor->modified());
-    prompts.queueAnswer(QMessageBox::Discard);
-    editor->close();
+    prompts.queueAnswer(QMessageBox::Abort);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
     QCOMPARE(prompts.prompts.size(), 1);
     QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("noch nicht gespeichert")));
+    QCOMPARE(field(editor, "vorname")->text(), QStringLiteral("A"));
+
+    // Emptied again, the form closes without a question.
+    field(editor, "vorname")->clear();
+    QPointer<SportlerEdit> closing(editor);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(closing.isNull());
+    QCOMPARE(prompts.prompts.size(), 1);
 }
 
 void TestSportlerEdit::copy()
@@ -232,10 +285,11 @@ void TestSportlerEdit::firstClubAndItsNation()
 {
     bed->club(QStringLiteral("Zeitz"));
     SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, 0);
-    // The selector lists "RV Halle" first and announces it.
+    // The selector lists "RV Halle" first and announces it, as what the
+    // new form shows before anything is typed.
     QCOMPARE(editor->editedPerson().Verein, club);
     QCOMPARE(editor->editedPerson().Nation, QStringLiteral("AUT"));
-    QVERIFY(editor->modified());
+    QVERIFY(!editor->modified());
 }
 
 void TestSportlerEdit::checkMessages_data()
