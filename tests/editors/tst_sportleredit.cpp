@@ -1,7 +1,9 @@
 // The person editor: what opening sets (preset club, copy, once per
-// person), the inputs, the UCI-ID field's colour as drawn, "Neu" after a
-// save, the check messages, the duplicate search and the merge, removals
-// reported by the database, and the roles the role boxes do not show.
+// person), an untouched new form counting as unchanged, the inputs, the
+// UCI-ID field's colour as drawn, "Neu" after a save, the check messages,
+// the duplicate search and the merge, removals reported by the database,
+// the roles the role boxes do not show, and a birth date typed, refused
+// also after the window was minimized or hidden.
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "editors/sportleredit.h"
@@ -623,13 +625,25 @@ void TestSportlerEdit::typedBirthDateStored()
 void TestSportlerEdit::refusedBirthDateNotSaved_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("year unfinished") << "14.03.20";
-    QTest::newRow("31 February") << "31.02.2011";
+    QTest::addColumn<QString>("way");      // how the window was redrawn before saving
+    QTest::addColumn<QLocale>("language");
+    const QLocale languages[] = { QLocale(QLocale::German), QLocale(QLocale::English) };
+    for (const QLocale& language : languages) {
+        for (const char* way : { "not redrawn", "minimized and restored", "hidden and shown" }) {
+            const QByteArray name = QLocale::languageToString(language.language()).toLatin1();
+            QTest::addRow("%s, year unfinished, %s", name.constData(), way) << "14.03.20" << way << language;
+            QTest::addRow("%s, 31 February, %s", name.constData(), way) << "31.02.2011" << way << language;
+        }
+    }
 }
 
 void TestSportlerEdit::refusedBirthDateNotSaved()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QLocale, language);
+    QLocale::setDefault(language);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     Athlete person = validPerson(club);
     const int id = bed->db.insertSportler(person);
     PromptRecorder prompts;
@@ -637,6 +651,19 @@ void TestSportlerEdit::refusedBirthDateNotSaved()
     QApplication::setActiveWindow(editor);
     JorvDateEdit* geburt = typeBirthDate(editor, typed);
     QTest::keyClick(geburt, Qt::Key_Tab);
+    QVERIFY(geburt->showsRefusal());
+    QVERIFY(editor->modified());
+    if (way == QLatin1String("minimized and restored")) {
+        editor->showMinimized();
+        QVERIFY(editor->isMinimized());
+        editor->showNormal();
+    } else if (way == QLatin1String("hidden and shown")) {
+        editor->hide();
+        editor->show();
+    }
+    QApplication::setActiveWindow(editor);
+    // The typed text, its refusal and the editor's count of it are kept.
+    QCOMPARE(geburt->typedText(), typed);
     QVERIFY(geburt->showsRefusal());
     QVERIFY(editor->modified());
 
