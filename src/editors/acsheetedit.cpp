@@ -265,7 +265,7 @@ QWidget* ACSheetEdit::buildHeader(QWidget* parent)
     m_bestDate->setCalendarPopup(true);
     m_bestDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_bestDate->setMinimumWidth(m_bestDate->sizeHint().width() + 20);
-    connect(m_bestDate, &QDateEdit::dateChanged, this, &ACSheetEdit::slotPbDate);
+    connect(m_bestDate, &JorvDateEdit::dateChanged, this, &ACSheetEdit::slotPbDate);
     grid->addWidget(m_bestDate, 0, 4, 1, 2, left);
 
     grid->addWidget(rightLabel(baseText(9), panel), 1, 1);

@@ -7,12 +7,15 @@
 // once its field takes what was typed; text typed there counts as a change
 // and stays while the record keeps its day). Nothing is stored before
 // save(), which first takes the typed best date or refuses, naming the
-// field, while it is no date, then checks the sheet against the rules, asks the
-// questions of a start-listed or renamed sheet and writes through the entries
-// database's insert or update (and so through its veto hook). Changes of the
-// sheet, of its team, its athletes or their clubs made elsewhere are followed:
-// a changed sheet replaces the edited record after a warning, a removed one
-// is stored anew or dropped as the user chooses.
+// field, while it is no date, then checks the sheet against the rules, asks
+// the questions of a start-listed or renamed sheet and writes through the
+// entries database's insert or update (and so through its veto hook).
+// Printing and the print preview take or refuse the typed best date the
+// same way before they ask for the form, so that the sheet prints the date
+// the field shows. Changes of the sheet, of its team, its athletes or their
+// clubs made elsewhere are followed: a changed sheet replaces the edited
+// record after a warning, a removed one is stored anew or dropped as the
+// user chooses.
 //
 // In manual-scoring mode (only for a sheet without exercises) the declared
 // points are typed in; there is no exercise table and no rules search.

@@ -15,6 +15,12 @@ namespace {
 
 const int sectionCount = 6;
 
+// The best-result date as a refusal names it.
+QString bestDateField()
+{
+    return ACSheetEdit::tr("Datum der persönlichen Bestleistung");
+}
+
 } // namespace
 
 int ACSheetEdit::ask(int icon, const QString& text, int buttons, int defaultButton, const QString& title)
@@ -69,7 +75,7 @@ void ACSheetEdit::test()
 
 bool ACSheetEdit::save()
 {
-    if (!m_bestDate->finishTyping(tr("Datum der persönlichen Bestleistung")))
+    if (!m_bestDate->finishTyping(bestDateField()))
         return false;
     loadSheet();
     if (!m_sheet.testAll(m_handwertung)) {
@@ -250,12 +256,18 @@ void ACSheetEdit::chooseForm()
 
 void ACSheetEdit::print()
 {
+    // The sheet prints what the record holds: a best date typed is taken
+    // first, as by saving, and a text that is no date stops the print.
+    if (!m_bestDate->finishTyping(bestDateField()))
+        return;
     chooseForm();
     JorvDialog::print();
 }
 
 void ACSheetEdit::preview()
 {
+    if (!m_bestDate->finishTyping(bestDateField()))
+        return;
     chooseForm();
     JorvDialog::preview();
 }

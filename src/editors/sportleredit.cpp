@@ -130,6 +130,10 @@ SportlerEdit::SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool c
     area->setWidget(content);
 
     showValues();
+    // What a new form shows before anything is typed (the preset club, the
+    // club the selector announces and its nation) is no input of the user.
+    if (edited.ID == 0 && !copy)
+        saved = edited;
 }
 
 // The line edit owns the UCI-ID validator.
@@ -178,7 +182,7 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     birthRow->addWidget(male);
     birthRow->addWidget(female);
     grid->addLayout(birthRow, 2, 1, 1, 2);
-    connect(geburt, &QDateEdit::dateChanged, this, &SportlerEdit::slotGebDateInput);
+    connect(geburt, &JorvDateEdit::dateChanged, this, &SportlerEdit::slotGebDateInput);
     connect(geschlecht, &QButtonGroup::idClicked, this, &SportlerEdit::slotGeschlechtInput);
 
     grid->addWidget(rightLabel(baseText(11), parent), 3, 0);
@@ -424,8 +428,8 @@ void SportlerEdit::editNext()
     if (!askForSave())
         return;
     edited.clear();
-    saved.clear();
     showValues();
+    saved = edited;
 }
 
 void SportlerEdit::slotSportlerRemoved(int ID)

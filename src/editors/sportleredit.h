@@ -6,8 +6,9 @@
 // Every input writes into the edited person at once (the UCI-ID when its
 // editing finishes with eleven digits, the birth date once the date field
 // takes what was typed); the person as loaded or last saved is kept beside
-// it, and the editor is modified while the two differ or the date field
-// holds typed text. Saving first takes the typed birth date or refuses,
+// it (a new person as the form first shows it, with the preset club and its
+// nation, also after "Neu"), and the editor is modified while the two differ
+// or the date field holds typed text: an untouched new form is unchanged. Saving first takes the typed birth date or refuses,
 // naming the field, while it is no date; then it checks the person, looks
 // for the same or a similar stored person when name, birth year or club
 // changed, offers to merge with it, then inserts or updates the row. Changes and removals of the person reported

@@ -33,7 +33,7 @@ WettkampfEdit::WettkampfEdit(QWidget* parent, AddressDB* db, bool withSaveButton
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_dateEdit->setMinimumDate(m_today);
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, &WettkampfEdit::slotDatumInput);
+    connect(m_dateEdit, &JorvDateEdit::dateChanged, this, &WettkampfEdit::slotDatumInput);
     dayLayout->addWidget(m_dateEdit);
     auto* searchButton = new QToolButton(dayRow);
     searchButton->setObjectName(QStringLiteral("searchButton"));

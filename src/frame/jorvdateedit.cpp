@@ -2,25 +2,38 @@
 
 #include "core/usermessages.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSignalBlocker>
+#include <QScreen>
 #include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
 #include <QToolTip>
-
-#include <functional>
+#include <QVBoxLayout>
+#include <QVector>
 
 namespace {
 
 const char* const formFormat = "dd.MM.yyyy";
-// Digits each part of a typed date may have: day, month, year.
+const QDate firstDay(1752, 9, 14);
+const QDate lastDay(9999, 12, 31);
+const QDate initialDay(2000, 1, 1);
+// Digits each part of a date on its way may have: day, month, year.
 const int partLength[] = { 2, 2, 4 };
+// The longest text the field holds: a date and two characters more, enough
+// for every correction at the cursor.
+const int longestText = 12;
 
 bool isDigit(QChar c)
 {
@@ -51,6 +64,21 @@ bool isWhole(const QString& typed)
     return wholeForm().match(typed).hasMatch();
 }
 
+// What editing at the cursor may leave: digits and at most two points.
+bool isEditedForm(const QString& text)
+{
+    if (text.size() > longestText)
+        return false;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.'))
+            ++points;
+        else if (!isDigit(c))
+            return false;
+    }
+    return points <= 2;
+}
+
 // The day a whole date typed names; invalid for any other text and for a
 // day that does not exist.
 QDate dayOf(const QString& typed)
@@ -74,45 +102,194 @@ bool fits(const QString& typed, QChar c)
     return isSeparator(c) && !last.isEmpty() && parts.size() < 3;
 }
 
-// The keys that change the text of the date shown without typing a date.
-bool isEditingKey(const QKeyEvent* event)
+struct Run
 {
-    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-           || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste);
+    int start;
+    int end;
+};
+
+// The runs of digits of a text, in order.
+QVector<Run> digitRuns(const QString& text)
+{
+    QVector<Run> runs;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!isDigit(text.at(i)))
+            continue;
+        Run run{ i, i };
+        while (run.end < text.size() && isDigit(text.at(run.end)))
+            ++run.end;
+        runs.append(run);
+        i = run.end;
+    }
+    return runs;
 }
 
-bool isMouseEvent(const QEvent* event)
+// The parts of the date in the order the format shows them: 'd', 'M', 'y'.
+QString partOrder(const QString& format)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return false;
+    QString order;
+    for (const QChar c : format) {
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) && !order.contains(c))
+            order += c;
     }
+    return order;
 }
 
 } // namespace
 
-JorvDateEdit::JorvDateEdit(QWidget* parent) : QDateEdit(parent)
+JorvDateEdit::JorvDateEdit(QWidget* parent) : JorvDateEdit(initialDay, parent)
 {
-    setDisplayFormat(QLatin1String(formFormat));
-    lineEdit()->installEventFilter(this);
 }
 
-JorvDateEdit::JorvDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent)
+JorvDateEdit::JorvDateEdit(const QDate& date, QWidget* parent)
+    : QAbstractSpinBox(parent),
+      m_date(date.isValid() ? date : initialDay),
+      m_minimum(firstDay),
+      m_maximum(lastDay),
+      m_format(QLatin1String(formFormat))
 {
-    setDisplayFormat(QLatin1String(formFormat));
-    lineEdit()->installEventFilter(this);
+    m_date = bounded(m_date);
+    setInputMethodHints(Qt::ImhPreferNumbers);
+    QLineEdit* line = lineEdit();
+    line->installEventFilter(this);
+    connect(line, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        // Only the user's moves on the date shown choose its section.
+        QLineEdit* edit = lineEdit();
+        const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
+        if (!m_writing && !whole && edit->text() == shownText())
+            m_section = sectionAt(position);
+    });
+    connect(line, &QLineEdit::textChanged, this, [this] { update(); });
+    setText(shownText());
 }
 
 JorvDateEdit::~JorvDateEdit() = default;
 
+QDate JorvDateEdit::date() const
+{
+    return m_date;
+}
+
+QDate JorvDateEdit::minimumDate() const
+{
+    return m_minimum;
+}
+
+QDate JorvDateEdit::maximumDate() const
+{
+    return m_maximum;
+}
+
+void JorvDateEdit::setMinimumDate(const QDate& date)
+{
+    if (date.isValid())
+        setDateRange(date, qMax(date, m_maximum));
+}
+
+void JorvDateEdit::setMaximumDate(const QDate& date)
+{
+    if (date.isValid())
+        setDateRange(qMin(date, m_minimum), date);
+}
+
+void JorvDateEdit::setDateRange(const QDate& minimum, const QDate& maximum)
+{
+    if (!minimum.isValid() || !maximum.isValid())
+        return;
+    const bool shown = lineEdit()->text() == shownText();
+    m_minimum = minimum;
+    m_maximum = qMax(minimum, maximum);
+    if (m_calendar)
+        m_calendar->setDateRange(m_minimum, m_maximum);
+    const QDate day = bounded(m_date);
+    updateGeometry();
+    if (day == m_date) {
+        update();
+        return;
+    }
+    m_date = day;
+    // Typed text stays; the date shown follows its day.
+    if (shown)
+        setText(shownText());
+    update();
+    emit dateChanged(m_date);
+}
+
+QString JorvDateEdit::displayFormat() const
+{
+    return m_format;
+}
+
+void JorvDateEdit::setDisplayFormat(const QString& format)
+{
+    if (format.isEmpty() || format == m_format)
+        return;
+    const bool shown = lineEdit()->text() == shownText();
+    m_format = format;
+    if (shown)
+        setText(shownText());
+    updateGeometry();
+    update();
+}
+
+bool JorvDateEdit::calendarPopup() const
+{
+    return m_calendarPopup;
+}
+
+void JorvDateEdit::setCalendarPopup(bool enable)
+{
+    if (enable == m_calendarPopup)
+        return;
+    m_calendarPopup = enable;
+    setButtonSymbols(enable ? NoButtons : UpDownArrows);
+    placeLineEdit();
+    updateGeometry();
+    update();
+}
+
+QCalendarWidget* JorvDateEdit::calendarWidget()
+{
+    if (!m_calendar) {
+        m_popup = new QWidget(this, Qt::Popup);
+        auto* layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setDateRange(m_minimum, m_maximum);
+        layout->addWidget(m_calendar);
+        connect(m_calendar, &QCalendarWidget::activated, this, &JorvDateEdit::pickDay);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &JorvDateEdit::pickDay);
+    }
+    return m_calendar;
+}
+
+QDateTimeEdit::Section JorvDateEdit::currentSection() const
+{
+    const QString order = partOrder(m_format);
+    const QChar part = m_section < order.size() ? order.at(m_section) : QChar();
+    if (part == QLatin1Char('d'))
+        return QDateTimeEdit::DaySection;
+    if (part == QLatin1Char('M'))
+        return QDateTimeEdit::MonthSection;
+    if (part == QLatin1Char('y'))
+        return QDateTimeEdit::YearSection;
+    return QDateTimeEdit::NoSection;
+}
+
+QString JorvDateEdit::textOf(const QDate& day) const
+{
+    // The same digits under every language.
+    return QLocale::c().toString(day, m_format);
+}
+
 QString JorvDateEdit::shownText() const
 {
-    return textFromDateTime(dateTime());
+    return textOf(m_date);
+}
+
+QDate JorvDateEdit::bounded(const QDate& day) const
+{
+    return qBound(m_minimum, day, m_maximum);
 }
 
 QString JorvDateEdit::typedText() const
@@ -131,16 +308,13 @@ QString JorvDateEdit::refusalOf(const QString& typed) const
     if (typed.isEmpty())
         return QString();
     const QDate day = dayOf(typed);
-    const QString format = displayFormat();
     if (!day.isValid())
         return tr("<b>%1</b> ist kein gültiges Datum (Tag.Monat.Jahr, zum Beispiel 14.03.2012).")
             .arg(typed.toHtmlEscaped());
-    if (day < minimumDate())
-        return tr("Der <b>%1</b> liegt vor dem %2 und ist hier nicht möglich.")
-            .arg(day.toString(format), minimumDate().toString(format));
-    if (day > maximumDate())
-        return tr("Der <b>%1</b> liegt nach dem %2 und ist hier nicht möglich.")
-            .arg(day.toString(format), maximumDate().toString(format));
+    if (day < m_minimum)
+        return tr("Der <b>%1</b> liegt vor dem %2 und ist hier nicht möglich.").arg(textOf(day), textOf(m_minimum));
+    if (day > m_maximum)
+        return tr("Der <b>%1</b> liegt nach dem %2 und ist hier nicht möglich.").arg(textOf(day), textOf(m_maximum));
     return QString();
 }
 
@@ -155,7 +329,7 @@ bool JorvDateEdit::showsRefusal() const
 
 QString JorvDateEdit::correctionHint() const
 {
-    return tr("Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(date().toString(displayFormat()));
+    return tr("Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(shownText());
 }
 
 void JorvDateEdit::warn(const QString& text)
@@ -168,13 +342,31 @@ void JorvDateEdit::warn(const QString& text)
     askUser(prompt);
 }
 
+void JorvDateEdit::setText(const QString& text)
+{
+    m_writing = true;
+    lineEdit()->setText(text);
+    m_writing = false;
+    update();
+}
+
+void JorvDateEdit::setDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    const QDate day = bounded(date);
+    const bool changed = day != m_date;
+    m_date = day;
+    if (lineEdit()->text() != shownText())
+        setText(shownText());
+    if (changed)
+        emit dateChanged(m_date);
+}
+
 void JorvDateEdit::dropTyped()
 {
-    if (lineEdit()->text() == shownText())
-        return;
-    // Shows the date's text again.
-    setDate(date());
-    update();
+    if (lineEdit()->text() != shownText())
+        setText(shownText());
 }
 
 bool JorvDateEdit::finishTyping(const QString& fieldName)
@@ -190,7 +382,7 @@ bool JorvDateEdit::finishTyping(const QString& fieldName)
     return false;
 }
 
-bool JorvDateEdit::takeTyped()
+bool JorvDateEdit::takeTyped(bool keepCursor)
 {
     const QString typed = typedText();
     if (typed.isEmpty())
@@ -199,11 +391,20 @@ bool JorvDateEdit::takeTyped()
         update();
         return false;
     }
+    QLineEdit* line = lineEdit();
+    const int cursor = line->cursorPosition();
     setDate(dayOf(typed));
-    // The cursor after the year, heard by the date edit, whose current
-    // section becomes the year: Tab then goes on to the next field.
-    lineEdit()->setCursorPosition(0);
-    lineEdit()->setCursorPosition(lineEdit()->text().size());
+    if (keepCursor && line->text() == typed) {
+        line->setCursorPosition(cursor);
+        m_section = sectionAt(cursor);
+    } else {
+        // The cursor after the year, which the arrow keys then step; Tab
+        // goes on to the next field.
+        m_writing = true;
+        line->setCursorPosition(line->text().size());
+        m_writing = false;
+        m_section = qMax(0, sectionCount() - 1);
+    }
     update();
     return true;
 }
@@ -224,32 +425,46 @@ void JorvDateEdit::tellRefusal()
 
 void JorvDateEdit::showTyped(const QString& text)
 {
-    // Unheard by the date edit's own handling of the text, which would put
-    // the date's text back as soon as the cursor leaves its day.
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(text);
+    setText(text);
     lineEdit()->setCursorPosition(text.size());
-    update();
 }
 
-bool JorvDateEdit::typeAtEnd(QChar c)
+void JorvDateEdit::typeCharacter(QChar c, QKeyEvent* event)
 {
-    const QString typed = typedText();
-    if (typed.isEmpty()) {
+    QLineEdit* line = lineEdit();
+    const QString text = line->text();
+    const bool shown = text == shownText();
+    const bool all = text.isEmpty() || (line->hasSelectedText() && line->selectedText() == text);
+    event->accept();
+    if (all) {
+        // A whole new date begins.
+        if (isDigit(c))
+            showTyped(QString(c));
+        return;
+    }
+    if (shown && isSeparator(c)) {
         // A point on the date shown moves on to its next section, as in
         // every date edit.
-        if (!isDigit(c))
-            return false;
-        showTyped(QString(c));
-        return true;
+        if (m_section + 1 < sectionCount())
+            selectSection(m_section + 1);
+        return;
     }
-    QLineEdit* line = lineEdit();
-    if (line->hasSelectedText() || line->cursorPosition() != typed.size())
-        return false;
+    const bool atEnd = !line->hasSelectedText() && line->cursorPosition() == text.size();
+    if (!shown && atEnd && typedForm().match(text).hasMatch()) {
+        typeAtEnd(c);
+        return;
+    }
+    // Into the text at the cursor, as in a line edit.
+    editTyped(event);
+}
+
+void JorvDateEdit::typeAtEnd(QChar c)
+{
+    const QString typed = lineEdit()->text();
     // A digit after a whole date starts a new one.
     if (isDigit(c) && isWhole(typed)) {
         showTyped(QString(c));
-        return true;
+        return;
     }
     QString next = typed;
     // A day or month of two digits is whole: a further digit starts the next
@@ -258,49 +473,141 @@ bool JorvDateEdit::typeAtEnd(QChar c)
         next += QLatin1Char('.');
     if (fits(next, c))
         next += isDigit(c) ? c : QLatin1Char('.');
-    if (next != typed) {
-        showTyped(next);
-        if (isDigit(c) && isWhole(next))
-            takeOrTell();
-    }
-    return true;
+    if (next == typed)
+        return;
+    showTyped(next);
+    if (isDigit(c) && isWhole(next))
+        takeOrTell();
 }
 
 void JorvDateEdit::editTyped(QKeyEvent* event)
 {
-    const QString before = lineEdit()->text();
-    {
-        // As in a line edit, checked by validate().
-        const QSignalBlocker quiet(lineEdit());
-        lineEdit()->event(event);
-    }
-    const QString after = lineEdit()->text();
+    QLineEdit* line = lineEdit();
+    const QString before = line->text();
+    // As in a line edit, checked by validate().
+    line->event(event);
+    const QString after = line->text();
     if (after.isEmpty()) {
         dropTyped();
         return;
     }
     update();
     const QString text = event->text();
-    if (after != before && text.size() == 1 && isDigit(text.at(0)) && isWhole(after))
-        takeOrTell();
+    if (after == before || text.size() != 1 || !isDigit(text.at(0)) || after == shownText())
+        return;
+    if (!line->hasSelectedText() && line->cursorPosition() == after.size()) {
+        // The digit completing a whole date at its end.
+        if (isWhole(after))
+            takeOrTell();
+        return;
+    }
+    // A digit typed inside the text takes the date only where the text then
+    // reads as the field shows that date, so that nothing moves under the
+    // user's fingers.
+    const QDate day = dayOf(after);
+    if (day.isValid() && refusalOf(after).isEmpty() && textOf(day) == after)
+        takeTyped(true);
 }
 
-QValidator::State JorvDateEdit::validate(QString& input, int& pos) const
+QValidator::State JorvDateEdit::validate(QString& input, int&) const
 {
     if (input == shownText())
-        return QDateEdit::validate(input, pos);
+        return QValidator::Acceptable;
     input.replace(QLatin1Char(','), QLatin1Char('.'));
-    return typedForm().match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    return isEditedForm(input) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 void JorvDateEdit::fixup(QString&) const
 {
 }
 
+int JorvDateEdit::sectionCount() const
+{
+    return qMin(digitRuns(shownText()).size(), partOrder(m_format).size());
+}
+
+int JorvDateEdit::sectionAt(int position) const
+{
+    const QVector<Run> runs = digitRuns(shownText());
+    const int count = sectionCount();
+    for (int i = 0; i < count; ++i) {
+        if (position <= runs.at(i).end)
+            return i;
+    }
+    return qMax(0, count - 1);
+}
+
+void JorvDateEdit::selectSection(int section)
+{
+    const QVector<Run> runs = digitRuns(shownText());
+    if (section < 0 || section >= sectionCount())
+        return;
+    m_section = section;
+    m_writing = true;
+    lineEdit()->setSelection(runs.at(section).start, runs.at(section).end - runs.at(section).start);
+    m_writing = false;
+}
+
+QDate JorvDateEdit::stepped(int steps) const
+{
+    const QString order = partOrder(m_format);
+    const QChar part = m_section < order.size() ? order.at(m_section) : QLatin1Char('d');
+    int year = m_date.year();
+    int month = m_date.month();
+    int day = m_date.day();
+    // Each part steps within its own bounds, as in every date edit.
+    if (part == QLatin1Char('d'))
+        day = qBound(1, day + steps, m_date.daysInMonth());
+    else if (part == QLatin1Char('M'))
+        month = qBound(1, month + steps, 12);
+    else
+        year = qBound(m_minimum.year(), year + steps, m_maximum.year());
+    day = qMin(day, QDate(year, month, 1).daysInMonth());
+    return bounded(QDate(year, month, day));
+}
+
 void JorvDateEdit::stepBy(int steps)
 {
     dropTyped();
-    QDateEdit::stepBy(steps);
+    setDate(stepped(steps));
+    selectSection(m_section);
+}
+
+QAbstractSpinBox::StepEnabled JorvDateEdit::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    StepEnabled enabled = StepNone;
+    if (stepped(1) != m_date)
+        enabled |= StepUpEnabled;
+    if (stepped(-1) != m_date)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QSize JorvDateEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(fontMetrics());
+    int width = 0;
+    for (const QDate& day : { m_minimum, m_maximum, QDate(2000, 12, 28) })
+        width = qMax(width, metrics.horizontalAdvance(textOf(day) + QLatin1Char(' ')));
+    // The cursor's room.
+    const QSize text(width + 2, lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox spin;
+    initStyleOption(&spin);
+    QSize hint = style()->sizeFromContents(QStyle::CT_SpinBox, &spin, text, this);
+    if (m_calendarPopup) {
+        QStyleOptionComboBox combo;
+        initComboOption(&combo);
+        hint.setWidth(style()->sizeFromContents(QStyle::CT_ComboBox, &combo, text, this).width());
+    }
+    return hint.expandedTo(QApplication::globalStrut());
+}
+
+QSize JorvDateEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 bool JorvDateEdit::event(QEvent* event)
@@ -309,30 +616,42 @@ bool JorvDateEdit::event(QEvent* event)
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
         return true;
     }
-    return QDateEdit::event(event);
+    const bool handled = QAbstractSpinBox::event(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::ApplicationLayoutDirectionChange)
+        placeLineEdit();
+    return handled;
 }
 
 bool JorvDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && isMouseEvent(event) && !typedText().isEmpty()) {
-        // A click or a drag places the cursor or selects in the typed text,
-        // unheard by the date edit's own handling of the text.
-        const QSignalBlocker quiet(lineEdit());
-        lineEdit()->event(event);
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click selects the whole text, to type a new date over.
+        lineEdit()->selectAll();
         return true;
     }
-    return QDateEdit::eventFilter(watched, event);
+    return QAbstractSpinBox::eventFilter(watched, event);
 }
 
 bool JorvDateEdit::focusNextPrevChild(bool next)
 {
+    // The field itself hidden while it has the focus: the focus moves on.
+    if (!isVisible() || !hasFocus())
+        return QAbstractSpinBox::focusNextPrevChild(next);
+    QLineEdit* line = lineEdit();
+    const bool all = line->hasSelectedText() && line->selectedText() == line->text();
     const QString typed = typedText();
-    if (typed.isEmpty())
-        return QDateEdit::focusNextPrevChild(next);
-    // Tab after a day or a month goes on to the next part; otherwise the
-    // focus leaves the field (focusOutEvent takes or refuses the text).
-    if (next && fits(typed, QLatin1Char('.'))) {
-        showTyped(typed + QLatin1Char('.'));
+    if (!typed.isEmpty()) {
+        // Tab after a day or a month goes on to the next part; otherwise the
+        // focus leaves the field (focusOutEvent takes or refuses the text).
+        if (next && !all && fits(typed, QLatin1Char('.'))) {
+            showTyped(typed + QLatin1Char('.'));
+            return true;
+        }
+        return QAbstractSpinBox::focusNextPrevChild(next);
+    }
+    const int section = m_section + (next ? 1 : -1);
+    if (!all && section >= 0 && section < sectionCount()) {
+        selectSection(section);
         return true;
     }
     return QAbstractSpinBox::focusNextPrevChild(next);
@@ -367,43 +686,25 @@ void JorvDateEdit::keyPressEvent(QKeyEvent* event)
         const QString text = event->text();
         const QChar c = text.size() == 1 ? text.at(0) : QChar();
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (plain && (isDigit(c) || isSeparator(c)) && typeAtEnd(c)) {
-            event->accept();
-            return;
-        }
-        if (!typed.isEmpty() || isEditingKey(event)) {
+        if (plain && (isDigit(c) || isSeparator(c)))
+            typeCharacter(c, event);
+        else
             editTyped(event);
-            return;
-        }
-        break;
-    }
-    }
-    QDateEdit::keyPressEvent(event);
-}
-
-void JorvDateEdit::keepTyped(const std::function<void()>& handling, bool selected)
-{
-    const QString typed = typedText();
-    if (typed.isEmpty()) {
-        handling();
         return;
     }
-    const QSignalBlocker quiet(lineEdit());
-    const int cursor = lineEdit()->cursorPosition();
-    handling();
-    if (lineEdit()->text() != typed) {
-        lineEdit()->setText(typed);
-        lineEdit()->setCursorPosition(cursor);
     }
-    if (selected)
-        lineEdit()->selectAll();
+    QAbstractSpinBox::keyPressEvent(event);
 }
 
 void JorvDateEdit::focusInEvent(QFocusEvent* event)
 {
-    // Coming back by Tab, what is typed replaces the text, as in any field.
-    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    keepTyped([this, event] { QDateEdit::focusInEvent(event); }, byTab);
+    // By Tab the whole text is selected: what is typed replaces it. The
+    // arrow keys then step the first section, by Backtab the last.
+    if (event->reason() == Qt::TabFocusReason)
+        m_section = 0;
+    else if (event->reason() == Qt::BacktabFocusReason)
+        m_section = qMax(0, sectionCount() - 1);
+    QAbstractSpinBox::focusInEvent(event);
 }
 
 void JorvDateEdit::focusOutEvent(QFocusEvent* event)
@@ -414,29 +715,111 @@ void JorvDateEdit::focusOutEvent(QFocusEvent* event)
     const bool leaving = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
     if (leaving)
         takeTyped();
-    keepTyped([this, event] { QDateEdit::focusOutEvent(event); }, false);
+    QAbstractSpinBox::focusOutEvent(event);
     if (leaving)
         tellRefusal();
 }
 
 void JorvDateEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    {
-        // The menu's cut, paste and delete edit the text as the keys do.
-        const QSignalBlocker quiet(lineEdit());
-        QDateEdit::contextMenuEvent(event);
-    }
+    // The menu's cut, paste and delete edit the text as the keys do.
+    QAbstractSpinBox::contextMenuEvent(event);
     if (lineEdit()->text().isEmpty())
         dropTyped();
     update();
 }
 
+void JorvDateEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (m_calendarPopup && event->button() == Qt::LeftButton && !isReadOnly()) {
+        QStyleOptionComboBox option;
+        initComboOption(&option);
+        if (style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, event->pos(), this)
+            == QStyle::SC_ComboBoxArrow) {
+            event->accept();
+            showCalendar();
+            return;
+        }
+    }
+    QAbstractSpinBox::mousePressEvent(event);
+}
+
 void JorvDateEdit::paintEvent(QPaintEvent* event)
 {
-    QDateEdit::paintEvent(event);
+    if (m_calendarPopup) {
+        QStyleOptionComboBox option;
+        initComboOption(&option);
+        QStylePainter painter(this);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    } else {
+        QAbstractSpinBox::paintEvent(event);
+    }
     if (!showsRefusal())
         return;
     QPainter painter(this);
     painter.setPen(QPen(QColor(Qt::red), 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void JorvDateEdit::resizeEvent(QResizeEvent* event)
+{
+    QAbstractSpinBox::resizeEvent(event);
+    placeLineEdit();
+}
+
+void JorvDateEdit::changeEvent(QEvent* event)
+{
+    QAbstractSpinBox::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        placeLineEdit();
+}
+
+void JorvDateEdit::initComboOption(QStyleOptionComboBox* option) const
+{
+    QStyleOptionSpinBox spin;
+    initStyleOption(&spin);
+    option->initFrom(this);
+    option->editable = true;
+    option->frame = spin.frame;
+    option->subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField | QStyle::SC_ComboBoxArrow;
+    option->activeSubControls = m_popup && m_popup->isVisible() ? QStyle::SC_ComboBoxArrow : QStyle::SC_None;
+    if (isReadOnly())
+        option->state &= ~QStyle::State_Enabled;
+}
+
+void JorvDateEdit::placeLineEdit()
+{
+    if (!m_calendarPopup)
+        return;
+    QStyleOptionComboBox option;
+    initComboOption(&option);
+    lineEdit()->setGeometry(style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+}
+
+void JorvDateEdit::showCalendar()
+{
+    QCalendarWidget* calendar = calendarWidget();
+    calendar->setSelectedDate(m_date);
+    calendar->setFocus();
+    m_popup->adjustSize();
+    // Below the field, or above it where the screen ends.
+    const QSize size = m_popup->size();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (screen.isValid()) {
+        if (at.y() + size.height() > screen.bottom() + 1)
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    update();
+}
+
+void JorvDateEdit::pickDay(const QDate& day)
+{
+    if (m_popup)
+        m_popup->hide();
+    setDate(day);
+    update();
 }

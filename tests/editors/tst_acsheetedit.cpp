@@ -17,12 +17,12 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
+#include "pagerecorder.h"
 #include "rulesbed.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +254,8 @@ private slots:
     void printFollowsTheChosenForm_data();
     void printFollowsTheChosenForm();
     void previewFollowsTheChosenForm();
+    void printTakesTypedBestDate_data();
+    void printTakesTypedBestDate();
 
 private:
     QPointer<ACSheetEdit> lastOpened;
@@ -1221,7 +1223,9 @@ void TestACSheetEdit::bestDateTyped()
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("4.5.2019"));
     QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
-    // A wrong date stays in the field to correct; the record keeps its day.
+    // A wrong date typed over it stays in the field to correct; the record
+    // keeps its day.
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("31.02.2019"));
     QVERIFY(recorder.prompts.isEmpty());
     QVERIFY(date->showsRefusal());
@@ -1254,6 +1258,7 @@ void TestACSheetEdit::typedBestDateStaysThroughUpdates()
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(date, QStringLiteral("12.05.20"));
     // Anna changed elsewhere refreshes the editor; the text typed stays.
     Athlete anna;
@@ -1339,6 +1344,95 @@ void TestACSheetEdit::previewFollowsTheChosenForm()
         QCOMPARE(recorder.prompts.last().text, QStringLiteral("Welches Formular ?"));
         QVERIFY(pages >= 1);
         QCOMPARE(shown, action == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+void TestACSheetEdit::printTakesTypedBestDate_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("keys");     // typed over the whole best date
+    QTest::addColumn<QDate>("printed");    // invalid: refused, nothing printed
+    for (const bool preview : { false, true }) {
+        const char* way = preview ? "preview" : "print";
+        QTest::addRow("%s, year unfinished", way) << preview << "12.05.20" << QDate();
+        QTest::addRow("%s, 31 February", way) << preview << "31.02.2019" << QDate();
+        // Typed text that is a date, not yet taken: an editing key made it.
+        QTest::addRow("%s, a date left by an editing key", way) << preview << "14.5.2019 Home Delete"
+                                                                << QDate(2019, 5, 4);
+    }
+}
+
+void TestACSheetEdit::printTakesTypedBestDate()
+{
+    QFETCH(bool, preview);
+    QFETCH(QString, keys);
+    QFETCH(QDate, printed);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    QApplication::setActiveWindow(editor.editor);
+    const QDate before = editor->editedRecord().team.BestDatum;
+    auto* date = editor.child<JorvDateEdit>("bestDate");
+    date->setFocus(Qt::TabFocusReason);
+    for (const QString& key : keys.split(QLatin1Char(' '))) {
+        if (key == QLatin1String("Home"))
+            QTest::keyClick(date, Qt::Key_Home);
+        else if (key == QLatin1String("Delete"))
+            QTest::keyClick(date, Qt::Key_Delete);
+        else
+            QTest::keyClicks(date, key);
+    }
+    const QString typed = date->typedText();
+    QVERIFY(!typed.isEmpty());
+
+    PageRecorder pages;
+    const QString pdf = tempFilePath(QStringLiteral("sheet.pdf"));
+    recorder.queueAction(0);
+    recorder.queueDialog([preview, &pages, pdf](QDialog& dialog) {
+        if (preview)
+            QMetaObject::invokeMethod(&dialog, "paintRequested", Qt::DirectConnection, Q_ARG(QPrinter*, &pages));
+        else
+            qobject_cast<QPrintDialog*>(&dialog)->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    // The PDF's file name, asked for after the print dialog.
+    if (!preview)
+        recorder.queueAnswer(QMessageBox::Save, pdf);
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : editor->findChildren<QPushButton*>())
+        button = candidate->text() == baseText(preview ? 79 : 77) ? candidate : button;
+    QVERIFY(button);
+    button->click();
+
+    if (!printed.isValid()) {
+        // Refused as by saving: the field is named, nothing is printed and
+        // the text stays to correct.
+        QCOMPARE(recorder.prompts.size(), 1);
+        QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+        QVERIFY(recorder.prompts.first().text.startsWith(
+            QStringLiteral("Im Feld <b>Datum der persönlichen Bestleistung</b> steht kein Datum")));
+        QVERIFY(recorder.dialogs.isEmpty());
+        QVERIFY(pages.pages.isEmpty());
+        QCOMPARE(date->typedText(), typed);
+        QVERIFY(date->hasFocus());
+        QCOMPARE(editor->editedRecord().team.BestDatum, before);
+        return;
+    }
+    // Taken first, then the form chosen and the sheet printed with that day.
+    QCOMPARE(recorder.prompts.size(), preview ? 1 : 2);
+    QCOMPARE(recorder.prompts.first().text, QStringLiteral("Welches Formular ?"));
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QVERIFY(date->typedText().isEmpty());
+    QCOMPARE(date->date(), printed);
+    QCOMPARE(editor->editedRecord().team.BestDatum, printed);
+    if (preview) {
+        QVERIFY(pages.pageOf(QStringLiteral("04.05.2019")) >= 0);
+        QCOMPARE(pages.pageOf(QStringLiteral("14.05.2019")), -1);
+    } else {
+        QVERIFY(pdfPageCount(pdf) >= 1);
     }
 }
 

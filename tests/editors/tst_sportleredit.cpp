@@ -1,26 +1,30 @@
 // The person editor: what opening sets (preset club, copy, once per
-// person), the inputs, the UCI-ID field's colour as drawn, "Neu" after a
-// save, the check messages, the duplicate search and the merge, removals
-// reported by the database, and the roles the role boxes do not show.
+// person), an untouched new form counting as unchanged, the inputs, the
+// UCI-ID field's colour as drawn, "Neu" after a save, the check messages,
+// the duplicate search and the merge, removals reported by the database,
+// the roles the role boxes do not show, and a birth date typed, refused
+// also after the window was minimized or hidden.
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "editors/sportleredit.h"
 #include "editors/vereinselector.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "frame/editoropeners.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/nationselector.h"
+#include "frame/sportlerlisting.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include "testmain.h"
 
@@ -57,7 +61,7 @@ void typeAthlete(SportlerEdit* editor, const QString& first, const QString& last
 {
     field(editor, "vorname")->setText(first);
     field(editor, "nachname")->setText(last);
-    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->setDate(born);
+    editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->setDate(born);
     editor->findChildren<QCheckBox*>().at(0)->setChecked(true);
     editor->slotGeschlechtInput(2);
     QLineEdit* uci = field(editor, "lizense");
@@ -130,8 +134,8 @@ class TestSportlerEdit : public QObject
 private slots:
     void init();
     void cleanup();
-    void presetClubMakesModified_data();
-    void presetClubMakesModified();
+    void untouchedNewFormUnchanged_data();
+    void untouchedNewFormUnchanged();
     void copy();
     void openRaisesOpenEditor();
     void firstClubAndItsNation();
@@ -179,27 +183,77 @@ void TestSportlerEdit::cleanup()
     bed.reset();
 }
 
-void TestSportlerEdit::presetClubMakesModified_data()
+void TestSportlerEdit::untouchedNewFormUnchanged_data()
 {
-    QTest::addColumn<bool>("byDefault");
-    QTest::newRow("list filter") << false;
-    QTest::newRow("DEFAULT_CLUB") << true;
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<bool>("secondClub");   // else the first club listed
+    for (const char* language : { "German", "English" }) {
+        QTest::addRow("%s, list filter", language) << "filter" << true;
+        QTest::addRow("%s, DEFAULT_CLUB", language) << "default" << true;
+        QTest::addRow("%s, no preset", language) << "none" << false;
+        QTest::addRow("%s, Neu of the person list", language) << "list" << true;
+    }
 }
 
-void TestSportlerEdit::presetClubMakesModified()
+void TestSportlerEdit::untouchedNewFormUnchanged()
 {
-    QFETCH(bool, byDefault);
-    const int second = bed->club(QStringLiteral("RSV Leipzig"));
-    if (byDefault)
-        QVERIFY(JorvProps::setDefaultClub(second));
+    QFETCH(QString, opening);
+    QFETCH(bool, secondClub);
+    const bool german = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("German"));
+    QLocale::setDefault(QLocale(german ? QLocale::German : QLocale::English));
+    const auto language = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    // Listed after "RV Halle".
+    Club second = newClub(QStringLiteral("Zeitzer RSV"));
+    second.Nation = QStringLiteral("SUI");
+    const int secondId = bed->db.insertVerein(second);
+    QVERIFY(secondId > 0);
+    if (opening == QLatin1String("default"))
+        QVERIFY(JorvProps::setDefaultClub(secondId));
     PromptRecorder prompts;
-    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, byDefault ? 0 : second);
-    QCOMPARE(editor->editedPerson().Verein, second);
+    SportlerEdit* editor = nullptr;
+    if (opening == QLatin1String("list")) {
+        // As the "Meldungen" window opens it: its person list narrowed to
+        // the club.
+        const PersonEditorOpener before = setPersonEditorOpener(
+            [](AddressDB* db, ReglementDB* rules, int id, bool copy, int clubId) -> JorvDialog* {
+                return SportlerEdit::open(db, rules, id, copy, clubId);
+            });
+        const auto restore = qScopeGuard([&before] { setPersonEditorOpener(before); });
+        SportlerListing listing(nullptr, &bed->db);
+        listing.setSingleVerein(secondId);
+        listing.neu();
+        editor = qobject_cast<SportlerEdit*>(JorvDialog::findDialog("SportlerEdit", 0));
+    } else {
+        editor = SportlerEdit::open(&bed->db, nullptr, 0, false, opening == QLatin1String("filter") ? secondId : 0);
+    }
+    QVERIFY(editor);
+
+    // The club preset or shown is the new person's, with its nation; the
+    // form counts as unchanged, also after the editor's own "Neu".
+    const int shownClub = secondClub ? secondId : club;
+    QCOMPARE(editor->editedPerson().Verein, shownClub);
+    QCOMPARE(editor->editedPerson().Nation, QLatin1String(secondClub ? "SUI" : "AUT"));
+    QVERIFY(!editor->modified());
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(titles(prompts).join(QLatin1Char(','))));
+    QVERIFY(!editor->modified());
+
+    // One letter typed is input: "Neu" asks first.
+    QTest::keyClicks(field(editor, "vorname"), QStringLiteral("A"));
     QVERIFY(editor->modified());
-    prompts.queueAnswer(QMessageBox::Discard);
-    editor->close();
+    prompts.queueAnswer(QMessageBox::Abort);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
     QCOMPARE(prompts.prompts.size(), 1);
     QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("noch nicht gespeichert")));
+    QCOMPARE(field(editor, "vorname")->text(), QStringLiteral("A"));
+
+    // Emptied again, the form closes without a question.
+    field(editor, "vorname")->clear();
+    QPointer<SportlerEdit> closing(editor);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(closing.isNull());
+    QCOMPARE(prompts.prompts.size(), 1);
 }
 
 void TestSportlerEdit::copy()
@@ -233,10 +287,11 @@ void TestSportlerEdit::firstClubAndItsNation()
 {
     bed->club(QStringLiteral("Zeitz"));
     SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, 0);
-    // The selector lists "RV Halle" first and announces it.
+    // The selector lists "RV Halle" first and announces it, as what the
+    // new form shows before anything is typed.
     QCOMPARE(editor->editedPerson().Verein, club);
     QCOMPARE(editor->editedPerson().Nation, QStringLiteral("AUT"));
-    QVERIFY(editor->modified());
+    QVERIFY(!editor->modified());
 }
 
 void TestSportlerEdit::checkMessages_data()
@@ -306,7 +361,7 @@ void TestSportlerEdit::checkMessages()
     QCOMPARE(person.ID, 0);
     QCOMPARE(personCount(bed->db), 0);
     if (change == QLatin1String("birth")) {
-        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
+        QCOMPARE(editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
         QVERIFY(editor->editedPerson().birthDate.isNull());
     }
 }
@@ -570,13 +625,25 @@ void TestSportlerEdit::typedBirthDateStored()
 void TestSportlerEdit::refusedBirthDateNotSaved_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("year unfinished") << "14.03.20";
-    QTest::newRow("31 February") << "31.02.2011";
+    QTest::addColumn<QString>("way");      // how the window was redrawn before saving
+    QTest::addColumn<QLocale>("language");
+    const QLocale languages[] = { QLocale(QLocale::German), QLocale(QLocale::English) };
+    for (const QLocale& language : languages) {
+        for (const char* way : { "not redrawn", "minimized and restored", "hidden and shown" }) {
+            const QByteArray name = QLocale::languageToString(language.language()).toLatin1();
+            QTest::addRow("%s, year unfinished, %s", name.constData(), way) << "14.03.20" << way << language;
+            QTest::addRow("%s, 31 February, %s", name.constData(), way) << "31.02.2011" << way << language;
+        }
+    }
 }
 
 void TestSportlerEdit::refusedBirthDateNotSaved()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QLocale, language);
+    QLocale::setDefault(language);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     Athlete person = validPerson(club);
     const int id = bed->db.insertSportler(person);
     PromptRecorder prompts;
@@ -584,6 +651,19 @@ void TestSportlerEdit::refusedBirthDateNotSaved()
     QApplication::setActiveWindow(editor);
     JorvDateEdit* geburt = typeBirthDate(editor, typed);
     QTest::keyClick(geburt, Qt::Key_Tab);
+    QVERIFY(geburt->showsRefusal());
+    QVERIFY(editor->modified());
+    if (way == QLatin1String("minimized and restored")) {
+        editor->showMinimized();
+        QVERIFY(editor->isMinimized());
+        editor->showNormal();
+    } else if (way == QLatin1String("hidden and shown")) {
+        editor->hide();
+        editor->show();
+    }
+    QApplication::setActiveWindow(editor);
+    // The typed text, its refusal and the editor's count of it are kept.
+    QCOMPARE(geburt->typedText(), typed);
     QVERIFY(geburt->showsRefusal());
     QVERIFY(editor->modified());
 

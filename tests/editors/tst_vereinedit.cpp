@@ -10,6 +10,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include "testmain.h"
 
@@ -78,6 +79,7 @@ private slots:
     void removedElsewhere_data();
     void removedElsewhere();
     void newAsksFirst();
+    void untouchedNewFormUnchanged();
     void imported();
     void storedLogoOpensUnmodified();
     void openRaisesOpenEditor();
@@ -348,6 +350,21 @@ void TestVereinEdit::newAsksFirst()
     Club stored;
     QVERIFY(bed->db.getVerein(stored, club, false));
     QVERIFY(stored.Verband.isEmpty());
+}
+
+void TestVereinEdit::untouchedNewFormUnchanged()
+{
+    bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    QPointer<VereinEdit> editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    editor->show();
+    QVERIFY(!editor->modified());
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    QVERIFY(!editor->modified());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(editor.isNull());
+    QCOMPARE(texts(prompts), QStringList());
 }
 
 void TestVereinEdit::imported()

@@ -10,7 +10,6 @@
 #include "model/rorezarivivezedb.h"
 #include "testsupport.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,7 +61,7 @@ struct Bed
 struct Inputs
 {
     explicit Inputs(WettkampfEdit& edit)
-        : date(edit.findChild<QDateEdit*>(QStringLiteral("dateEdit"))),
+        : date(edit.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"))),
           ort(edit.findChild<QLineEdit*>(QStringLiteral("ortEdit"))),
           organiser(edit.findChild<QLineEdit*>(QStringLiteral("veranstalterEdit"))),
           names(edit.selector()->comboBox())
@@ -77,7 +76,7 @@ struct Inputs
         return texts;
     }
 
-    QDateEdit* date;
+    JorvDateEdit* date;
     QLineEdit* ort;
     QLineEdit* organiser;
     QComboBox* names;
@@ -381,9 +380,10 @@ void TestWettkampfEdit::typedDay()
     QTest::keyClick(in.date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(in.date, day.toString(QStringLiteral("d.M.yyyy")));
     QCOMPARE(in.date->date(), day);
-    // A day before today is refused: it stays in the field to correct, the
-    // day typed before stays the date.
+    // A day before today typed over all of it is refused: it stays in the
+    // field to correct, the day typed before stays the date.
     const QString yesterday = today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    QTest::keyClick(in.date, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(in.date, yesterday);
     QCOMPARE(in.date->date(), day);
     QVERIFY(field->showsRefusal());

@@ -4,10 +4,10 @@
 #include "editors/wettkampfedit.h"
 #include "frame/httpcompetitionreader.h"
 #include "frame/httpengine.h"
+#include "frame/jorvdateedit.h"
 #include "httptestserver.h"
 #include "testsupport.h"
 
-#include <QDateEdit>
 #include <QToolButton>
 #include <QtTest>
 #include "testmain.h"
@@ -32,7 +32,7 @@ void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
     {
         WettkampfEdit edit(nullptr, nullptr, false, false);
         const QDate day = QDate::currentDate().addDays(40);
-        edit.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->setDate(day);
+        edit.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"))->setDate(day);
         edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
 
         QTRY_COMPARE(server.requests.size(), 1);

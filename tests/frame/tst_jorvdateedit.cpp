@@ -1,9 +1,13 @@
-// The date field: whole dates typed after a click into the field or over a
-// selection, taken as typed; every way out of the field (Tab and Backtab,
-// day, month and year section by section, the editing keys, a click into
-// the typed text or on another field, Return) ending in the typed date or
-// in a refusal drawn on the field that keeps the text to correct; the check
-// before a save, the arrow keys, Backspace and Escape.
+// The date field, under a German and an English default language: whole
+// dates typed over the whole text (selected by Ctrl+A, a double click or Tab
+// into the field), taken as typed; every way out of the field (Tab and
+// Backtab, day, month and year section by section, the editing keys at each
+// place of the date shown, a click into the typed text or on another field,
+// Return) ending in the typed date or in a refusal drawn on the field that
+// keeps the text to correct; typed text kept through every redraw (hidden
+// and shown, minimized and restored, a tab page switched, a change of range,
+// format or language); the check before a save, the arrow keys, Backspace
+// and Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
 
@@ -19,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -30,6 +35,7 @@ namespace tst_jorvdateedit {
 namespace {
 
 const QDate shownFirst(2000, 1, 1);
+const QDate rangeStart(2001, 1, 1);
 const QString format = QStringLiteral("dd.MM.yyyy");
 
 // A window with a line edit, the date field (showing 01.01.2000) and a check
@@ -74,14 +80,24 @@ struct Window
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     }
 
+    // A double click into the day.
+    void doubleClick() const
+    {
+        QLineEdit* line = text();
+        const QPoint at(line->width() / 4, line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
     // Presses the keys named, separated by blanks, on the field: Home, End,
-    // Right, Backspace, Delete, Escape, Return, Tab, Backtab, SelectAll
-    // (Ctrl+A) and Click (into the day); anything else is typed.
+    // Right, Up, Backspace, Delete, Escape, Return, Tab, Backtab, SelectAll
+    // (Ctrl+A), Click (into the day) and DoubleClick; anything else is typed.
     bool press(const QString& keys) const
     {
         const QHash<QString, Qt::Key> named{
             { QStringLiteral("Home"), Qt::Key_Home },           { QStringLiteral("End"), Qt::Key_End },
-            { QStringLiteral("Right"), Qt::Key_Right },         { QStringLiteral("Backspace"), Qt::Key_Backspace },
+            { QStringLiteral("Right"), Qt::Key_Right },         { QStringLiteral("Up"), Qt::Key_Up },
+            { QStringLiteral("Backspace"), Qt::Key_Backspace },
             { QStringLiteral("Delete"), Qt::Key_Delete },       { QStringLiteral("Escape"), Qt::Key_Escape },
             { QStringLiteral("Return"), Qt::Key_Return },       { QStringLiteral("Tab"), Qt::Key_Tab },
             { QStringLiteral("Backtab"), Qt::Key_Backtab },
@@ -90,6 +106,8 @@ struct Window
             if (key == QLatin1String("Click")) {
                 if (!clickAt(1))
                     return false;
+            } else if (key == QLatin1String("DoubleClick")) {
+                doubleClick();
             } else if (key == QLatin1String("SelectAll")) {
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             } else if (named.contains(key)) {
@@ -134,12 +152,84 @@ QString hint(const QString& date)
     return QStringLiteral("<br>Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(date);
 }
 
+// A window whose first tab page holds a line edit, the date field (showing
+// 01.01.2000) and a check box, and whose second page a line edit; the field
+// has the focus.
+struct TabbedWindow
+{
+    TabbedWindow()
+    {
+        window.setWindowTitle(QStringLiteral("Wettkampf"));
+        auto* layout = new QHBoxLayout(&window);
+        tabs = new QTabWidget(&window);
+        layout->addWidget(tabs);
+        auto* page = new QWidget;
+        auto* row = new QHBoxLayout(page);
+        row->addWidget(new QLineEdit(page));
+        edit = new JorvDateEdit(shownFirst, page);
+        row->addWidget(edit);
+        box = new QCheckBox(QStringLiteral("weiter"), page);
+        row->addWidget(box);
+        tabs->addTab(page, QStringLiteral("Tag"));
+        tabs->addTab(new QLineEdit, QStringLiteral("Ort"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit->setFocus(Qt::TabFocusReason);
+    }
+
+    QLineEdit* text() const { return edit->findChild<QLineEdit*>(); }
+
+    // Redraws the field or its window the way named.
+    bool redraw(const QString& way)
+    {
+        if (way == QLatin1String("window hidden and shown")) {
+            window.hide();
+            window.show();
+        } else if (way == QLatin1String("minimized and restored")) {
+            window.showMinimized();
+            if (!window.isMinimized())
+                return false;
+            window.showNormal();
+        } else if (way == QLatin1String("tab page switched")) {
+            tabs->setCurrentIndex(1);
+            if (edit->isVisible())
+                return false;
+            tabs->setCurrentIndex(0);
+        } else if (way == QLatin1String("field hidden and shown")) {
+            edit->hide();
+            edit->show();
+        } else if (way == QLatin1String("range changed")) {
+            // The date shown moves to the first day of the range.
+            edit->setDateRange(rangeStart, QDate(2030, 12, 31));
+        } else if (way == QLatin1String("format changed")) {
+            edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        } else if (way == QLatin1String("language changed")) {
+            const bool german = QLocale().language() == QLocale::German;
+            edit->setLocale(QLocale(german ? QLocale::English : QLocale::German));
+            QEvent change(QEvent::LanguageChange);
+            QApplication::sendEvent(&window, &change);
+        } else {
+            return false;
+        }
+        QApplication::setActiveWindow(&window);
+        return edit->isVisible();
+    }
+
+    QWidget window;
+    QTabWidget* tabs = nullptr;
+    JorvDateEdit* edit = nullptr;
+    QCheckBox* box = nullptr;
+};
+
 } // namespace
 
 class TestJorvDateEdit : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
     void typedDate_data();
     void typedDate();
     void outsideTheRange();
@@ -158,13 +248,34 @@ private slots:
     void refusalDrawnAndTold();
     void finishTyping_data();
     void finishTyping();
+    void typedTextSurvivesRedraws_data();
+    void typedTextSurvivesRedraws();
     void arrowKeysStep();
     void backspaceAndEscape();
 };
 
+void TestJorvDateEdit::initTestCase_data()
+{
+    // Every test under either language of the system.
+    QTest::addColumn<QLocale>("language");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void TestJorvDateEdit::init()
+{
+    QFETCH_GLOBAL(QLocale, language);
+    QLocale::setDefault(language);
+}
+
+void TestJorvDateEdit::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
 void TestJorvDateEdit::typedDate_data()
 {
-    QTest::addColumn<bool>("afterClick");   // else after select-all
+    QTest::addColumn<QString>("way");       // how the whole text was selected
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("expected");    // invalid: refused, the field keeps 01.01.2000
 
@@ -186,25 +297,30 @@ void TestJorvDateEdit::typedDate_data()
         { "day 0", "0.3.2012", QDate() },
     };
     for (const auto& row : rows) {
-        for (const bool click : { true, false }) {
-            QTest::addRow("%s, after %s", row.name, click ? "a click" : "select-all")
-                << click << QString::fromLatin1(row.typed) << row.expected;
+        for (const char* way : { "SelectAll", "DoubleClick", "Tab" }) {
+            QTest::addRow("%s, after %s", row.name, way)
+                << QString::fromLatin1(way) << QString::fromLatin1(row.typed) << row.expected;
         }
     }
 }
 
 void TestJorvDateEdit::typedDate()
 {
-    QFETCH(bool, afterClick);
+    QFETCH(QString, way);
     QFETCH(QString, typed);
     QFETCH(QDate, expected);
     PromptRecorder prompts;
     Window w;
-    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
-    if (afterClick)
-        QVERIFY(w.clickAt(1));
-    else
-        w.selectAll();
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
+    if (way == QLatin1String("Tab")) {
+        w.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.before, Qt::Key_Tab);
+    } else {
+        w.edit->setFocus(Qt::OtherFocusReason);
+        QVERIFY(w.press(way));
+    }
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->selectedText(), QStringLiteral("01.01.2000"));
     QTest::keyClicks(w.edit, typed);
 
     if (expected.isValid()) {
@@ -300,7 +416,7 @@ void TestJorvDateEdit::leavingByTab()
     QFETCH(bool, refused);
     PromptRecorder prompts;
     Window w;
-    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
     w.selectAll();
     QTest::keyClicks(w.edit, typed);
     QTest::keyClick(w.edit, backwards ? Qt::Key_Backtab : Qt::Key_Tab);
@@ -324,11 +440,23 @@ void TestJorvDateEdit::sectionBySection_data()
 
     const QDate day(2013, 6, 15);
     QTest::newRow("day Tab month Tab year") << "15 Tab 06 Tab 2013" << day << "15.06.2013" << "edit";
-    QTest::newRow("after a click into the day") << "Click 15 Tab 06 Tab 2013" << day << "15.06.2013" << "edit";
+    QTest::newRow("after a double click") << "DoubleClick 15 Tab 06 Tab 2013" << day << "15.06.2013" << "edit";
     QTest::newRow("without leading zeros") << "5 Tab 6 Tab 2013" << QDate(2013, 6, 5) << "05.06.2013" << "edit";
     QTest::newRow("then Tab leaves") << "15 Tab 06 Tab 2013 Tab" << day << "15.06.2013" << "box";
     QTest::newRow("31 February, kept") << "31 Tab 02 Tab 2011" << QDate() << "31.02.2011" << "edit";
     QTest::newRow("year unfinished, Tab leaves") << "15 Tab 06 Tab 20 Tab" << QDate() << "15.06.20" << "box";
+    // On the date shown Tab, Backtab and a point go from section to
+    // section; a section typed over is taken once it reads as a date.
+    QTest::newRow("date shown, Tab to the month") << "Click Tab 07" << QDate(2000, 7, 1) << "01.07.2000"
+                                                  << "edit";
+    QTest::newRow("date shown, a point to the month") << "Click . 07" << QDate(2000, 7, 1) << "01.07.2000"
+                                                      << "edit";
+    QTest::newRow("date shown, Tab Tab to the year") << "Click Tab Tab 2013" << QDate(2013, 1, 1) << "01.01.2013"
+                                                     << "edit";
+    QTest::newRow("date shown, Backtab to the day") << "Click Tab Backtab 15" << QDate(2000, 1, 15)
+                                                    << "15.01.2000" << "edit";
+    QTest::newRow("date shown, Tab from the year leaves") << "Click Tab Tab Tab" << QDate(2000, 1, 1)
+                                                          << "01.01.2000" << "box";
 }
 
 void TestJorvDateEdit::sectionBySection()
@@ -339,10 +467,12 @@ void TestJorvDateEdit::sectionBySection()
     QFETCH(QString, focus);
     PromptRecorder prompts;
     Window w;
-    // Tabbed into, its day selected, as a user comes from the field before.
+    // Tabbed into, its whole text selected, as a user comes from the field
+    // before.
     w.before->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w.before, Qt::Key_Tab);
     QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->selectedText(), w.text()->text());
     QVERIFY(w.press(keys));
 
     QCOMPARE(w.text()->text(), shown);
@@ -354,43 +484,58 @@ void TestJorvDateEdit::sectionBySection()
 
 void TestJorvDateEdit::editingKeys_data()
 {
+    QTest::addColumn<int>("position");     // of the click into 15.06.2020
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QDate>("date");
-    QTest::addColumn<int>("changes");
+    QTest::addColumn<bool>("refused");
 
+    const QString text = QStringLiteral("15.06.2020");
     const QDate before(2020, 6, 15);
-    // Taking characters out leaves text to confirm, never a date at once.
-    QTest::newRow("Home Right Backspace") << "Home Right Backspace" << "5.06.2020" << before << 0;
-    QTest::newRow("Home Delete") << "Home Delete" << "5.06.2020" << before << 0;
-    QTest::newRow("End Backspace") << "End Backspace" << "15.06.202" << before << 0;
-    // A digit typed that completes the date takes it.
-    QTest::newRow("Home Right Backspace, 2") << "Home Right Backspace 2" << "25.06.2020" << QDate(2020, 6, 25) << 1;
-    QTest::newRow("End Backspace, 1") << "End Backspace 1" << "15.06.2021" << QDate(2021, 6, 15) << 1;
+    // At every place of the date shown, Backspace takes out the character
+    // before the cursor (a point too) and a digit goes in at the cursor, as
+    // in any line edit: text to correct or confirm, never a date at once.
+    for (int position = 0; position <= text.size(); ++position) {
+        const QString backspaced = position == 0 ? text : QString(text).remove(position - 1, 1);
+        // Only the month taken down to its 0 reads as a whole date.
+        QTest::addRow("Backspace at %d", position) << position << "Backspace" << backspaced << before
+                                                   << (backspaced == QLatin1String("15.0.2020"));
+        QTest::addRow("3 at %d", position) << position << "3" << QString(text).insert(position, QLatin1Char('3'))
+                                           << before << false;
+    }
+    QTest::newRow("Delete at 0") << 0 << "Delete" << "5.06.2020" << before << false;
+    // A digit typed that leaves the date as the field shows it takes it.
+    QTest::newRow("day corrected") << 1 << "Backspace 2" << "25.06.2020" << QDate(2020, 6, 25) << false;
+    QTest::newRow("month corrected") << 5 << "Backspace 7" << "15.07.2020" << QDate(2020, 7, 15) << false;
+    QTest::newRow("year corrected") << 10 << "Backspace 1" << "15.06.2021" << QDate(2021, 6, 15) << false;
+    QTest::newRow("point taken out and put back") << 3 << "Backspace ." << "15.06.2020" << before << false;
     // Leaving takes what the field shows.
-    QTest::newRow("Home Right Backspace, Tab") << "Home Right Backspace Tab" << "05.06.2020" << QDate(2020, 6, 5)
-                                               << 1;
-    QTest::newRow("Escape") << "Home Right Backspace Escape" << "15.06.2020" << before << 0;
-    QTest::newRow("all taken out") << "SelectAll Backspace" << "15.06.2020" << before << 0;
+    QTest::newRow("Backspace, Tab") << 1 << "Backspace Tab" << "05.06.2020" << QDate(2020, 6, 5) << false;
+    QTest::newRow("Escape") << 1 << "Backspace Escape" << "15.06.2020" << before << false;
+    QTest::newRow("all taken out") << 1 << "SelectAll Backspace" << "15.06.2020" << before << false;
 }
 
 void TestJorvDateEdit::editingKeys()
 {
+    QFETCH(int, position);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QFETCH(QDate, date);
-    QFETCH(int, changes);
+    QFETCH(bool, refused);
     PromptRecorder prompts;
     Window w;
     w.edit->setDate(QDate(2020, 6, 15));
     w.edit->setFocus(Qt::TabFocusReason);
-    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
+    QVERIFY(w.clickAt(position));
+    QCOMPARE(w.text()->cursorPosition(), position);
     QVERIFY(w.press(keys));
 
     QCOMPARE(w.text()->text(), shown);
     QCOMPARE(w.edit->date(), date);
-    QCOMPARE(changed.size(), changes);
-    QVERIFY(!w.edit->showsRefusal());
+    QCOMPARE(changed.size(), date == QDate(2020, 6, 15) ? 0 : 1);
+    QCOMPARE(w.edit->typedText().isEmpty(), shown == date.toString(format));
+    QCOMPARE(w.edit->showsRefusal(), refused);
     QVERIFY(prompts.prompts.isEmpty());
 }
 
@@ -509,7 +654,7 @@ void TestJorvDateEdit::calendarOverTypedText()
     PromptRecorder prompts;
     Window w;
     w.edit->setCalendarPopup(true);
-    QSignalSpy changed(w.edit, &QDateEdit::dateChanged);
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
     w.selectAll();
     QTest::keyClicks(w.edit, QStringLiteral("14.03.20"));
     const QPoint arrow(w.edit->width() - 4, w.edit->height() / 2);
@@ -572,7 +717,7 @@ void TestJorvDateEdit::refusalDrawnAndTold()
     QVERIFY(!w.edit->showsRefusal());
 
     // A date set by the program replaces typed text and its refusal.
-    QTest::keyClicks(w.edit, QStringLiteral("31.02.2011"));
+    QVERIFY(w.press(QStringLiteral("SelectAll 31.02.2011")));
     QVERIFY(w.edit->showsRefusal());
     w.edit->setDate(QDate(2012, 3, 14));
     QVERIFY(w.edit->typedText().isEmpty());
@@ -624,6 +769,72 @@ void TestJorvDateEdit::finishTyping()
     QVERIFY(w.edit->hasFocus());
 }
 
+void TestJorvDateEdit::typedTextSurvivesRedraws_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("left");    // the field left by Tab before
+
+    const char* const ways[] = { "window hidden and shown", "minimized and restored", "range changed",
+                                 "format changed", "language changed", "tab page switched",
+                                 "field hidden and shown" };
+    for (const char* way : ways) {
+        for (const char* typed : { "15.6.20", "31.02.2012" })
+            QTest::addRow("%s, %s, left", typed, way) << QString::fromLatin1(way) << QString::fromLatin1(typed)
+                                                      << true;
+    }
+    // Still typing: the last two ways take the focus out of the field.
+    for (int i = 0; i < 5; ++i)
+        QTest::addRow("15.6.20, %s, typing", ways[i]) << QString::fromLatin1(ways[i]) << "15.6.20" << false;
+}
+
+void TestJorvDateEdit::typedTextSurvivesRedraws()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(bool, left);
+    PromptRecorder prompts;
+    TabbedWindow w;
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
+    QTest::keyClicks(w.edit, typed);
+    if (left)
+        QTest::keyClick(w.edit, Qt::Key_Tab);
+    const bool refused = w.edit->showsRefusal();
+    QCOMPARE(refused, left || typed == QLatin1String("31.02.2012"));
+    QVERIFY(w.redraw(way));
+
+    // The text, its refusal and its red frame are as they were; only a new
+    // range changes the date.
+    const bool bounded = way == QLatin1String("range changed");
+    QCOMPARE(w.text()->text(), typed);
+    QCOMPARE(w.edit->typedText(), typed);
+    QCOMPARE(w.edit->showsRefusal(), refused);
+    QCOMPARE(redPixels(w.edit) > 20, refused);
+    QCOMPARE(w.edit->date(), bounded ? rangeStart : shownFirst);
+    QCOMPARE(changed.size(), bounded ? 1 : 0);
+    QVERIFY(prompts.prompts.isEmpty());
+    if (!left) {
+        // Typing goes on where it stopped.
+        QVERIFY(w.edit->hasFocus());
+        QTest::keyClicks(w.edit, QStringLiteral("20"));
+        QCOMPARE(w.edit->date(), QDate(2020, 6, 15));
+        QVERIFY(w.edit->typedText().isEmpty());
+        QVERIFY(prompts.prompts.isEmpty());
+        return;
+    }
+    // The check before a save refuses it, naming the field; the text stays
+    // to correct.
+    QVERIFY(!w.edit->finishTyping(QStringLiteral("Tag:")));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>Tag</b> steht kein Datum, das gespeichert werden kann:<br>")
+                 + w.edit->refusal() + hint(w.edit->date().toString(w.edit->displayFormat())));
+    QVERIFY(w.edit->refusal().startsWith(QStringLiteral("<b>") + typed + QStringLiteral("</b>")));
+    QCOMPARE(w.edit->typedText(), typed);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.edit->date(), bounded ? rangeStart : shownFirst);
+}
+
 void TestJorvDateEdit::arrowKeysStep()
 {
     PromptRecorder prompts;
@@ -631,21 +842,30 @@ void TestJorvDateEdit::arrowKeysStep()
     QVERIFY(w.clickAt(1));
     QTest::keyClick(w.edit, Qt::Key_Up);
     QCOMPARE(w.edit->date(), QDate(2000, 1, 2));
-    // An arrow key drops what is typed and steps from the date shown before.
+    QCOMPARE(w.edit->currentSection(), QDateTimeEdit::DaySection);
+    // The day stepped is selected: a digit typed goes over it.
+    QCOMPARE(w.text()->selectedText(), QStringLiteral("02"));
     QTest::keyClicks(w.edit, QStringLiteral("2"));
-    QCOMPARE(w.text()->text(), QStringLiteral("2"));
+    QCOMPARE(w.text()->text(), QStringLiteral("2.01.2000"));
+    // An arrow key drops what is typed and steps from the date shown before.
     QTest::keyClick(w.edit, Qt::Key_Up);
     QCOMPARE(w.edit->date(), QDate(2000, 1, 3));
     QTest::keyClick(w.edit, Qt::Key_Down);
     QCOMPARE(w.edit->date(), QDate(2000, 1, 2));
+    // Each part steps within its bounds.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(w.edit, Qt::Key_Up);
+    QCOMPARE(w.edit->date(), QDate(2000, 1, 31));
     // A date typed after stepping is taken as typed.
-    QTest::keyClicks(w.edit, QStringLiteral("5.6.2001"));
+    QVERIFY(w.press(QStringLiteral("SelectAll 5.6.2001")));
     QCOMPARE(w.edit->date(), QDate(2001, 6, 5));
     // Taken, the year is the section stepped.
     QTest::keyClick(w.edit, Qt::Key_Down);
     QCOMPARE(w.edit->date(), QDate(2000, 6, 5));
-    // So does the wheel, dropping what is typed.
+    QCOMPARE(w.edit->currentSection(), QDateTimeEdit::YearSection);
+    // So does the wheel, dropping what is typed over the year.
     QTest::keyClicks(w.edit, QStringLiteral("7"));
+    QCOMPARE(w.text()->text(), QStringLiteral("05.06.7"));
     const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
     QWheelEvent wheel(inside, w.edit->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

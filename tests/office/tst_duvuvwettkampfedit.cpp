@@ -7,6 +7,7 @@
 #include "editors/wettkampfedit.h"
 #include "entriesfixture.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "office/duvuvwettkampfedit.h"
 #include "office/installofficeservices.h"
@@ -19,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -192,7 +192,7 @@ void TestDuvuvWettkampfEdit::okStoresEverything()
     DuvuvWettkampfEdit dialog(nullptr, &store->office.db, nullptr, false);
     nameBox(dialog)->setEditText(QStringLiteral("Meisterschaft"));
     child<QLineEdit>(dialog, "ortEdit")->setText(QStringLiteral("Kassel"));
-    child<QDateEdit>(dialog, "dateEdit")->setDate(today.addDays(7));
+    child<JorvDateEdit>(dialog, "dateEdit")->setDate(today.addDays(7));
     chooseUci(dialog, 3);
     child<QComboBox>(dialog, "areaBox")->setCurrentIndex(2);
     child<QComboBox>(dialog, "juryBox")->setCurrentIndex(0);

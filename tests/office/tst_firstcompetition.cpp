@@ -29,6 +29,7 @@
 #include "frame/applicationwindow.h"
 #include "frame/helpviewer.h"
 #include "frame/jorvcombobox.h"
+#include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
 #include "frame/languagedialog.h"
 #include "frame/sportlerlisting.h"
@@ -57,7 +58,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -367,7 +367,7 @@ void TestFirstCompetition::storeCompetition()
         dialog.findChild<JorvDBSelector*>(QStringLiteral("nameSelector"))->comboBox()->setEditText(competitionName);
         dialog.findChild<QLineEdit*>(QStringLiteral("ortEdit"))->setText(QStringLiteral("Musterstadt"));
         dialog.findChild<QLineEdit*>(QStringLiteral("veranstalterEdit"))->setText(QStringLiteral("RV Adler"));
-        dialog.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->setDate(QDate::currentDate());
+        dialog.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"))->setDate(QDate::currentDate());
         dialog.findChild<QComboBox*>(QStringLiteral("areaBox"))->setCurrentText(QStringLiteral("2"));
         dialog.findChild<QComboBox*>(QStringLiteral("juryBox"))->setCurrentText(QStringLiteral("1"));
         dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
@@ -436,7 +436,7 @@ void TestFirstCompetition::makeAthlete(DuvuvDBAdmin& admin, Rider& rider)
     QVERIFY(editor);
     QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("vorname")), rider.first);
     QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("nachname")), rider.last);
-    editor->findChild<QDateEdit*>(QStringLiteral("geburt"))
+    editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))
         ->setDate(QDate(QDate::currentDate().year() - rider.age, 5, 17));
     const QList<QRadioButton*> genders = editor->findChildren<QRadioButton*>();
     QVERIFY(genders.size() >= 2);
