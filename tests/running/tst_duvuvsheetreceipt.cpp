@@ -141,6 +141,7 @@ struct AtAck
     int announced = -1;         // wertungPresent so far
     QString message;            // the status line
     QString error;              // the database's last error
+    int rxDelay = 0;            // the transport's delay of the packet being delivered (0: none)
 };
 
 // The datagram of a Chief's data packet sent again with a new counter, as
@@ -204,6 +205,8 @@ private slots:
     void slowReceiverDoesNotDelayAcknowledgement();
     void resendOfHeldSheet_data();
     void resendOfHeldSheet();
+    void otherMessagesAcknowledgedOnArrival_data();
+    void otherMessagesAcknowledgedOnArrival();
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
@@ -261,6 +264,7 @@ void TestDuvuvSheetReceipt::watchAcks(const SecondConnection& reader, const QSig
         at.announced = present.count();
         at.message = fx->engine->currentMessage();
         at.error = fx->office.db.lastError;
+        at.rxDelay = fx->engine->netIo()->rxDelayMs();
         atAcks.append(at);
     };
 }
@@ -1128,6 +1132,49 @@ void TestDuvuvSheetReceipt::resendOfHeldSheet()
     QCOMPARE(fx->count("wertung"), 2);
     QVERIFY(chief.outcomes.first().success);
     QVERIFY(reportedCounts(*fx->engine->netIo(), chief.address()).duplicates >= 1);
+}
+
+void TestDuvuvSheetReceipt::otherMessagesAcknowledgedOnArrival_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("ackedOnArrival");
+
+    QTest::newRow("score sheet") << "sheet" << false;
+    QTest::newRow("jury names") << "jury" << true;
+    QTest::newRow("clock start") << "clock" << true;
+    QTest::newRow("traffic light") << "ampel" << true;
+}
+
+// Only a score sheet waits for its store; the Chief's other messages are
+// acknowledged before they are handed on (the transport shows the delay of
+// a packet only while it hands it on).
+void TestDuvuvSheetReceipt::otherMessagesAcknowledgedOnArrival()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, ackedOnArrival);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    chief.setDelay(777);
+    const SecondConnection reader(fx->office.db.fileName);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+
+    int packet = -1;
+    if (message == QLatin1String("sheet"))
+        packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310}));
+    else if (message == QLatin1String("jury"))
+        packet = chief.sendJury("Ober", {{"Ansa", "Schreib"}});
+    else if (message == QLatin1String("clock"))
+        packet = chief.sendStartClock(5);
+    else
+        packet = chief.sendAmpel(false);
+    QVERIFY(fx->delivered(chief, packet));
+    ackWatch->onAck = nullptr;
+
+    const QList<AtAck> acks = acksOf(packet);
+    QCOMPARE(acks.size(), 1);
+    QCOMPARE(acks.first().rxDelay, ackedOnArrival ? 0 : 777);
 }
 
 JORV_TEST_MAIN(TestDuvuvSheetReceipt)
