@@ -892,15 +892,31 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     if (known && id == storedId) {
         if (header.counter == storedCounter)
             return;   // the same datagram again, through another interface
-        qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(header.counter), int(storedCounter));
         updateStation(candidate);
-        sendAck(header);
+        if (acknowledgementHeld(candidate, id)) {
+            // Its receiver has not dealt with it yet: the held
+            // acknowledgement answers this resend too when it leaves.
+            qDebug("resended packet -> ACK held (RTT: %d /%d)", int(header.counter), int(storedCounter));
+        } else {
+            qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(header.counter), int(storedCounter));
+            sendAck(header);
+        }
         statistics->countDuplicate(sender.stationCode());
         return;
     }
 
     qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
-    sendAck(header);
+    Delivery delivery;
+    delivery.header = header;
+    delivery.sender = candidate;
+    delivery.outer = delivering;
+    if (ackHold && ackHold(header, payload)) {
+        delivery.token = ++lastDeliveryToken;
+        qDebug("ACK for data #%d held until its receiver dealt with it", int(id));
+    } else {
+        sendAck(header);
+        delivery.acknowledged = true;
+    }
     updateStation(candidate);
     // A receiver may run an event loop that delivers the next packet.
     const int outerDelay = rxDelay;
@@ -908,7 +924,13 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     QElapsedTimer processing;
     processing.start();
     VeltoAddress from = sender;
+    delivering = &delivery;
     emit dataReceived(payload, int(header.length), from);
+    delivering = delivery.outer;
+    if (!delivery.acknowledged) {
+        delivery.acknowledged = true;
+        sendAck(header);
+    }
     const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
     rxDelay = outerDelay;
     statistics->addProcTime(sender.stationCode(), took);
@@ -932,6 +954,40 @@ void VeltoNetIo::sendAck(const NetHeader& data)
     ack.destSub = data.senderSub;
     ack.setSender(ownAddress());
     sendPacket(ack, buffer);
+}
+
+void VeltoNetIo::setAckHold(AckHold hold)
+{
+    ackHold = std::move(hold);
+}
+
+quint64 VeltoNetIo::heldAcknowledgement() const
+{
+    return delivering && !delivering->acknowledged ? delivering->token : 0;
+}
+
+void VeltoNetIo::acknowledgeDelivery(quint64 token)
+{
+    if (token == 0)
+        return;
+    for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
+        if (delivery->token != token)
+            continue;
+        if (!delivery->acknowledged) {
+            delivery->acknowledged = true;
+            sendAck(delivery->header);
+        }
+        return;
+    }
+}
+
+bool VeltoNetIo::acknowledgementHeld(const AppLocation& sender, quint32 packetId) const
+{
+    for (const Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
+        if (!delivery->acknowledged && delivery->header.packetId == packetId && delivery->sender.isSameStation(sender))
+            return true;
+    }
+    return false;
 }
 
 void VeltoNetIo::checkSendQueue()

@@ -111,6 +111,23 @@ public:
     void setTrainerMode(int on);
     bool isTrainerMode() const { return trainerMode; }
 
+    // Acknowledgements a receiver gives when it has dealt with a packet. A new
+    // data packet that the hold picks (header and payload as received) is
+    // acknowledged when its receiver calls acknowledgeDelivery with the
+    // delivery's token, and at the latest when dataReceived returned; every
+    // other packet is acknowledged on arrival. A resend of a packet whose
+    // acknowledgement is held is a repeat: not delivered again, and answered
+    // by the held acknowledgement when that leaves. Nothing is held without
+    // a hold; on the wire a held acknowledgement is an ordinary one.
+    using AckHold = std::function<bool(const NetHeader& header, const uchar* payload)>;
+    void setAckHold(AckHold hold);
+    // While dataReceived is emitted: the token of the delivery under way when
+    // its acknowledgement is still held, else 0.
+    quint64 heldAcknowledgement() const;
+    // Sends the held acknowledgement of the delivery with this token now;
+    // nothing once it has left or the delivery has ended.
+    void acknowledgeDelivery(quint64 token);
+
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
     // holds maxDatagram bytes). Host name and counter are filled in. True when
@@ -218,6 +235,9 @@ private:
     // instance: its record forgets the last packet id and takes the counter.
     void noticeRestart(const AppLocation& candidate, bool ping);
     void sendAck(const NetHeader& data);
+    // A delivery under way of the sender's packet id whose acknowledgement
+    // is still held.
+    bool acknowledgementHeld(const AppLocation& sender, quint32 packetId) const;
     // One step of the send queue, under the queue lock: a reason when the
     // packet in flight was given up (it is gone from the queue then).
     struct GivenUp
@@ -266,6 +286,21 @@ private:
     std::atomic<int> heartbeatInterval{5000};
     int rxDelay = 0;
     int dispatchDepth = 0;
+
+    // A data packet being delivered; receivers may run event loops in which
+    // further packets are delivered, so the deliveries under way form a chain
+    // from the innermost one outward. GUI thread only.
+    struct Delivery
+    {
+        quint64 token = 0;            // 0: acknowledged on arrival
+        NetHeader header;
+        AppLocation sender;
+        bool acknowledged = false;
+        Delivery* outer = nullptr;
+    };
+    Delivery* delivering = nullptr;
+    quint64 lastDeliveryToken = 0;
+    AckHold ackHold;
     QSet<QString> shownWarnings;
 
     std::mutex sendMutex;   // the send path and every socket access

@@ -89,6 +89,14 @@ VeltoProtocol::~VeltoProtocol() = default;
 
 // ---------------------------------------------------------------- receiving
 
+bool VeltoProtocol::isWholeWertung(const void* message, int size)
+{
+    if (!message || size < frameSize)
+        return false;
+    const uchar* frame = static_cast<const uchar*>(message);
+    return frame[0] == DuvuvMsg && frame[1] == VeltoWholeWertung;
+}
+
 void VeltoProtocol::dataReceived(const void* data, int size, VeltoAddress& from)
 {
     if (!data || size < frameSize) {

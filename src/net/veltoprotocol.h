@@ -118,6 +118,10 @@ public:
     explicit VeltoProtocol(VeltoNetIo* transport);
     ~VeltoProtocol() override;
 
+    // The message (a data packet's payload of size bytes) is a score sheet
+    // for the office, VeltoWholeWertung, whatever its length.
+    static bool isWholeWertung(const void* message, int size);
+
     // The competition of the last VeltoWettkampf received.
     const Competition& lastCompetition() const { return competition; }
     // The transport's packet id of the last message sent, -1 when the

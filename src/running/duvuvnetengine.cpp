@@ -90,6 +90,11 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     connect(codec, &VeltoProtocol::PlatzReceived, this, &DuvuvNetEngine::PlatzReceived);
     connect(codec, &VeltoProtocol::PauseReceived, this, &DuvuvNetEngine::PauseReceived);
     connect(codec, &VeltoProtocol::WholeWertungReceived, this, &DuvuvNetEngine::wholeWertungReceived);
+    // A score sheet for the office is acknowledged once its store step has
+    // ended (receiveSheet); everything else on arrival.
+    transport->setAckHold([](const NetHeader& header, const uchar* payload) {
+        return header.destAddress().type == AppDuvuv && VeltoProtocol::isWholeWertung(payload, header.length);
+    });
     connect(codec, &VeltoProtocol::KampfrichterReceived, this, &DuvuvNetEngine::KampfrichterReceived);
     connect(codec, &VeltoProtocol::StarterResponseReceived, this, &DuvuvNetEngine::wbResponseReceived);
     connect(codec, &VeltoProtocol::TextMessageReceived, this, &DuvuvNetEngine::TextMessage);

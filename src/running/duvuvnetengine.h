@@ -14,6 +14,10 @@
 // to a Chief; 0 to 2 (area - 1) as flaeche in the engine's signals and in
 // sendWettkampf(). The per-area arrays are indexed by area - 1.
 //
+// A score sheet from a Chief is acknowledged when its store step has ended,
+// committed or refused, before the status line, the results list to the
+// displays and wertungPresent; every other packet on its arrival.
+//
 // Warnings are shown through queued connections, so a box raised inside a
 // slot opens only after that slot returned to the event loop. Boxes are
 // modal and run a nested event loop in which timers and datagrams go on.
@@ -186,11 +190,27 @@ private:
         Starter_t starter;
         QList<Wertung_t> wertungen;
         VeltoAddress from;
+        // The transport's held acknowledgement of the packet it came in
+        // (0: none, or no longer in its delivery).
+        quint64 ackToken = 0;
     };
     // Checks a received sheet and stores its judgements when they differ
     // from the stored ones. Unless confirmed, a sheet that would replace a
     // judgement corrected by hand at the office is held for a question.
+    // The Chief's acknowledgement leaves when the store step has ended,
+    // committed or refused, and before anything is said or sent about it.
     void receiveSheet(const ReceivedSheet& sheet, bool confirmed);
+    // What became of a received sheet, and what is to be said about it.
+    struct SheetStep
+    {
+        enum Outcome { Ignored, Rejected, Identical, Held, Refused, Stored };
+        Outcome outcome = Ignored;
+        QString warning;      // Rejected
+        int wbId = 0;         // Stored
+        int combinedId = 0;   // Stored: the discipline of its results list
+    };
+    // The checks and the store of receiveSheet, without a word about them.
+    SheetStep storeSheet(const ReceivedSheet& sheet, bool confirmed);
     // A received sheet whose store the database refused: the reason is
     // shown and the sheet asked for again from the Chief of the area, a few
     // times in a row at most.

@@ -5,10 +5,15 @@
 // number; its judgements replace the stored ones of the sheet when they
 // differ. The deletion of the stored judgements, a changed exercise list and
 // the new judgements are written in one transaction: a failing step leaves
-// the database as it was, and only a committed sheet is announced. The
-// transport acknowledged the sheet on its arrival: one whose store is refused
-// (the file busy with another program, say) is asked for again from its
-// Chief instead of being lost.
+// the database as it was, and only a committed sheet is announced.
+//
+// The transport holds back the acknowledgement of a sheet until its store
+// step has ended, committed or refused: the Chief stops sending a sheet only
+// once it is in the file, or once its store was refused. It leaves before
+// the status line, the results list to the displays and wertungPresent, so
+// that no slow receiver of those keeps the Chief resending. A sheet whose
+// store is refused (the file busy with another program, say) is asked for
+// again from its Chief instead of being lost.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -159,10 +164,45 @@ void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertun
             sheet.wertungen.append(*w);
     }
     sheet.from = from;
+    sheet.ackToken = transport->heldAcknowledgement();
     receiveSheet(sheet, false);
 }
 
 void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
+{
+    const SheetStep step = storeSheet(sheet, confirmed);
+    // The Chief keeps sending the sheet until it is acknowledged: it is
+    // acknowledged now that its store step has ended, so that an
+    // acknowledged sheet is in the file, and before any receiver of what
+    // follows can keep the Chief waiting.
+    transport->acknowledgeDelivery(sheet.ackToken);
+
+    const int startNr = sheet.starter.StartNr;
+    const int area = sheet.from.area;
+    switch (step.outcome) {
+    case SheetStep::Ignored:
+    case SheetStep::Held:
+        return;
+    case SheetStep::Rejected:
+        emit warningToShow(step.warning);
+        return;
+    case SheetStep::Identical:
+        showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
+        return;
+    case SheetStep::Refused:
+        sheetRefused(area, startNr);
+        return;
+    case SheetStep::Stored:
+        break;
+    }
+    refusedStores.remove(startNr);
+    showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
+    if (links[area - 1] == LinkReady)
+        sendDisziErgebnisList(step.combinedId);
+    emit wertungPresent(step.wbId);
+}
+
+DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet, bool confirmed)
 {
     const Starter_t& received = sheet.starter;
     const VeltoAddress& from = sheet.from;
@@ -173,32 +213,38 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
     std::memset(&stored, 0, sizeof(stored));
     Wertungsbogen view(db, &stored, rules, nullptr);
 
+    SheetStep step;
+    const auto rejected = [&step](const QString& warning) {
+        step.outcome = SheetStep::Rejected;
+        step.warning = warning;
+        return step;
+    };
+
     qDebug("wholeWertungReceived Starter=%d  Anzahl=%d", startNr, int(sheet.wertungen.size()));
     if (sheet.wertungen.isEmpty() || startNr == noStarter)
-        return;
+        return step;
     if (from.type != AppChief) {
         qDebug("wholeWertungReceived: sheet %d from %s FL=%d ignored, not a Chief", startNr,
                qPrintable(from.typeName()), int(from.area));
-        return;
+        return step;
     }
     if (!confirmed && heldSheets.contains(startNr)) {
         // Its question is open: the answer takes the latest copy.
         heldSheets[startNr] = sheet;
-        return;
+        heldSheets[startNr].ackToken = 0;
+        step.outcome = SheetStep::Held;
+        return step;
     }
 
     const int area = from.area;
     if (area < 1 || area > getAreaCount() || links[area - 1] == LinkUnusable) {
-        emit warningToShow(tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
-                               .arg(area)
-                               .arg(startNr)
-                           + footer());
-        return;
+        return rejected(tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
+                            .arg(area)
+                            .arg(startNr)
+                        + footer());
     }
-    if (wbId <= 0 || !db->getStarterById(stored, wbId)) {
-        emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
-        return;
-    }
+    if (wbId <= 0 || !db->getStarterById(stored, wbId))
+        return rejected(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
 
     const int receivedDiszi = firstDiszi(received);
     const int storedDiszi = firstDiszi(stored);
@@ -207,7 +253,7 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
         const auto row = [](const QString& chief, const QString& office) {
             return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
         };
-        const QString text =
+        return rejected(
             tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
             + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
             + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Redozazazeruv</b>"
@@ -217,34 +263,36 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
             + row(QStringLiteral("Geschlecht=%1").arg(received.m_w), QStringLiteral("Geschlecht=%1").arg(stored.m_w))
             + row(QStringLiteral("Ak=%1").arg(received.AK), QStringLiteral("Ak=%1").arg(stored.AK))
             + row(QStringLiteral("Diszi=%1").arg(receivedDiszi), QStringLiteral("Diszi=%1").arg(storedDiszi))
-            + QStringLiteral("</table>") + footer();
-        emit warningToShow(text);
-        return;
+            + QStringLiteral("</table>") + footer());
     }
 
     const bool codesChanged = std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0;
     if (codesChanged) {
         std::memcpy(stored.u, received.u, sizeof(stored.u));
         if (!view.testAll(false) || firstDiszi(stored) == 0) {
-            emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
-                                  "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
-                                   .arg(startNr)
-                                   .arg(area));
-            return;
+            return rejected(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
+                               "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                                .arg(startNr)
+                                .arg(area));
         }
     }
 
     WertungList storedJudgements;
     readJudgements(wbId, storedJudgements);
     if (!codesChanged && identicalToStored(sheet.wertungen, storedJudgements)) {
-        showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
-        return;
+        step.outcome = SheetStep::Identical;
+        return step;
     }
     if (!confirmed && !correctedJuries(sheet.wertungen, storedJudgements).isEmpty()) {
-        // Asked from the event loop, outside the codec's emission.
+        // Asked from the event loop, outside the codec's emission. The
+        // Chief has the sheet acknowledged meanwhile: a question may stay
+        // open longer than the Chief resends, and an office started again
+        // asks its Chiefs for all their sheets.
         heldSheets.insert(startNr, sheet);
+        heldSheets[startNr].ackToken = 0;
         QTimer::singleShot(0, this, [this, startNr] { askAboutCorrection(startNr); });
-        return;
+        step.outcome = SheetStep::Held;
+        return step;
     }
 
     const int competition = getCurrentWettkampf();
@@ -268,20 +316,18 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
         });
     }
     if (!committed) {
-        sheetRefused(area, startNr);
-        return;
+        step.outcome = SheetStep::Refused;
+        return step;
     }
-    refusedStores.remove(startNr);
-
-    showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
-    if (links[area - 1] == LinkReady)
-        sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK));
-    emit wertungPresent(wbId);
+    step.outcome = SheetStep::Stored;
+    step.wbId = wbId;
+    step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
+    return step;
 }
 
 void DuvuvNetEngine::sheetRefused(int area, int startNr)
 {
-    // The transport acknowledged the sheet on its arrival, so the Chief
+    // The sheet was acknowledged when its store had failed, so the Chief
     // will not send it again by itself: it is asked for once more, after a
     // while in which a reader holding the file may let it go.
     const QString reason = db->lastError.toHtmlEscaped();

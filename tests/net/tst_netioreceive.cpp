@@ -65,6 +65,23 @@ QByteArray datagramOf(const Step& step)
     return TestDatagram::write(header, payloadOf(step));
 }
 
+// The acknowledgements a transport wrote so far, as "type.area.sub#id".
+QStringList acksWritten(const ScriptedFilter& filter)
+{
+    QStringList acks;
+    for (const DatagramFilter::Datagram& datagram : filter.seen()) {
+        if (datagram.direction != DatagramFilter::Outgoing || ScriptedFilter::kind(datagram) != PacketAck)
+            continue;
+        const TestHeader header = TestDatagram::readHeader(datagram.bytes);
+        acks.append(QStringLiteral("%1.%2.%3#%4")
+                        .arg(header.destType)
+                        .arg(header.destArea)
+                        .arg(header.destSub)
+                        .arg(header.packetId));
+    }
+    return acks;
+}
+
 QString ackText(const Heard& ack)
 {
     const TestHeader header = ack.header();
@@ -93,6 +110,9 @@ private slots:
     void receiverRules_data();
     void receiverRules();
     void newStationIsAnnouncedAndAcknowledgedBeforeDelivery();
+    void heldAcknowledgement_data();
+    void heldAcknowledgement();
+    void nestedDeliveriesKeepTheirOwnAcknowledgement();
 };
 
 void TestNetIoReceive::initTestCase()
@@ -270,6 +290,180 @@ void TestNetIoReceive::newStationIsAnnouncedAndAcknowledgedBeforeDelivery()
     QVERIFY(acknowledged);
     QCOMPARE(events.added.last().hostNameText(), QStringLiteral("SENDER"));
     QCOMPARE(events.added.last().packetId, quint32(5));
+}
+
+void TestNetIoReceive::heldAcknowledgement_data()
+{
+    QTest::addColumn<bool>("hold");           // the hold picks the packet
+    QTest::addColumn<bool>("release");        // its receiver acknowledges it
+    QTest::addColumn<bool>("resendDuring");   // a resend arrives while it is delivered
+    QTest::addColumn<bool>("resendAfter");
+    QTest::addColumn<int>("atStart");         // acknowledgements out when the receiver starts
+    QTest::addColumn<int>("beforeRelease");
+    QTest::addColumn<int>("atEnd");           // ... when the receiver returns
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("duplicates");
+
+    QTest::newRow("not picked: on arrival") << false << false << false << false << 1 << 1 << 1 << 1 << 0;
+    QTest::newRow("not picked, resend during the delivery: at once")
+        << false << false << true << false << 1 << 2 << 2 << 2 << 1;
+    QTest::newRow("picked: when its receiver says so") << true << true << false << false << 0 << 0 << 1 << 1 << 0;
+    QTest::newRow("picked, receiver silent: when the delivery returns")
+        << true << false << false << false << 0 << 0 << 0 << 1 << 0;
+    QTest::newRow("resend while held: answered by the held one")
+        << true << true << true << false << 0 << 0 << 1 << 1 << 1;
+    QTest::newRow("resend while held, receiver silent") << true << false << true << false << 0 << 0 << 0 << 1 << 1;
+    QTest::newRow("resend after the acknowledgement: a repeat")
+        << true << true << false << true << 0 << 0 << 1 << 2 << 1;
+}
+
+// A receiver that acknowledges a packet itself once it has dealt with it;
+// on the wire its acknowledgement is the ordinary one, and a resend is
+// never delivered again.
+void TestNetIoReceive::heldAcknowledgement()
+{
+    QFETCH(bool, hold);
+    QFETCH(bool, release);
+    QFETCH(bool, resendDuring);
+    QFETCH(bool, resendAfter);
+    QFETCH(int, atStart);
+    QFETCH(int, beforeRelease);
+    QFETCH(int, atEnd);
+    QFETCH(int, total);
+    QFETCH(int, duplicates);
+
+    DebugLog log;
+    auto filter = std::make_shared<ScriptedFilter>();
+    TransportOptions options;
+    options.hostName = QStringLiteral("RECEIVER");
+    options.type = AppDuvuv;
+    options.filter = filter;
+    auto io = makeTransport(options);
+    QByteArrayList asked;
+    io->setAckHold([&](const NetHeader& header, const uchar* payload) {
+        asked.append(QByteArray(reinterpret_cast<const char*>(payload), header.length));
+        return hold;
+    });
+    TransportEvents events(*io);
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    int calls = 0;
+    quint64 token = 0;
+    QList<int> counts;   // at the start, before the release, at the end
+    bool settled = true;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&] {
+        if (++calls > 1)
+            return;
+        counts << acksWritten(*filter).size();
+        if (resendDuring) {
+            // Read in the receiver's event loop, as the receive-queue check
+            // has it read while the socket's own signal is under way.
+            raw.send(datagramOf(data(5, 41)));
+            settled = QTest::qWaitFor([&] {
+                io->recvMoniPort();
+                const AppLocation* sender = stationOf(*io, "SENDER");
+                return sender && sender->counter == 41;
+            });
+        }
+        token = io->heldAcknowledgement();
+        counts << acksWritten(*filter).size();
+        if (release) {
+            io->acknowledgeDelivery(token);
+            io->acknowledgeDelivery(token);   // once only
+        }
+        counts << acksWritten(*filter).size();
+    });
+    QVERIFY(raw.send(datagramOf(data(5, 40))));
+    QVERIFY(settle(*io, raw));
+    QVERIFY(settled);
+    if (resendAfter) {
+        QVERIFY(raw.send(datagramOf(data(5, 42))));
+        QVERIFY(settle(*io, raw));
+    }
+
+    QCOMPARE(asked, QByteArrayList{"SENDER#5"});
+    QCOMPARE(token != 0, hold);
+    QCOMPARE(counts, QList<int>({atStart, beforeRelease, atEnd}));
+    QStringList expectedAcks;
+    for (int i = 0; i < total; ++i)
+        expectedAcks << QStringLiteral("1.1.0#5");
+    QCOMPARE(acksWritten(*filter), expectedAcks);
+    QCOMPARE(calls, 1);
+    QCOMPARE(events.received.size(), 1);
+    QCOMPARE(io->heldAcknowledgement(), quint64(0));
+    // What the sender sees is an ordinary acknowledgement.
+    const QList<Heard> acks = raw.heardFrom("RECEIVER", PacketAck);
+    QCOMPARE(acks.size(), total);
+    for (const Heard& ack : acks) {
+        QCOMPARE(ackText(ack), QStringLiteral("1.1.0#5"));
+        QCOMPARE(ack.bytes.size(), 80);
+    }
+    const NetStatisticEntry counted = reportedCounts(*io, VeltoAddress(AppChief, 1, 0));
+    QCOMPARE(int(counted.received), 1);
+    QCOMPARE(int(counted.duplicates), duplicates);
+}
+
+// A packet delivered while another one's acknowledgement is held has its
+// own: acknowledging the inner one leaves the outer one held, and a token
+// whose delivery has ended sends nothing.
+void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
+{
+    DebugLog log;
+    auto filter = std::make_shared<ScriptedFilter>();
+    TransportOptions options;
+    options.hostName = QStringLiteral("RECEIVER");
+    options.type = AppDuvuv;
+    options.filter = filter;
+    auto io = makeTransport(options);
+    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    TransportEvents events(*io);
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    quint64 outer = 0;
+    quint64 inner = 0;
+    quint64 outerAgain = 0;
+    QStringList beforeInnerAck;
+    QStringList afterInnerAck;
+    QStringList afterInner;
+    QStringList afterOuterAck;
+    bool settled = false;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&](const void*, int, VeltoAddress& sender) {
+        if (sender.area == 2) {
+            inner = io->heldAcknowledgement();
+            beforeInnerAck = acksWritten(*filter);
+            io->acknowledgeDelivery(inner);
+            afterInnerAck = acksWritten(*filter);
+            return;
+        }
+        outer = io->heldAcknowledgement();
+        raw.send(datagramOf(from(data(9, 70), VeltoAddress(AppChief, 2, 0), "OTHER")));
+        settled = QTest::qWaitFor([&] {
+            io->recvMoniPort();
+            return events.received.size() == 2;
+        });
+        afterInner = acksWritten(*filter);
+        outerAgain = io->heldAcknowledgement();
+        io->acknowledgeDelivery(outer);
+        afterOuterAck = acksWritten(*filter);
+    });
+    QVERIFY(raw.send(datagramOf(data(5, 40))));
+    QVERIFY(settle(*io, raw));
+    QVERIFY(settled);
+
+    QVERIFY(outer != 0);
+    QVERIFY(inner != 0);
+    QVERIFY(inner != outer);
+    QCOMPARE(outerAgain, outer);
+    QCOMPARE(beforeInnerAck, QStringList());
+    QCOMPARE(afterInnerAck, QStringList{"1.2.0#9"});
+    QCOMPARE(afterInner, QStringList{"1.2.0#9"});
+    QCOMPARE(afterOuterAck, QStringList({"1.2.0#9", "1.1.0#5"}));
+    io->acknowledgeDelivery(outer);
+    io->acknowledgeDelivery(inner);
+    QCOMPARE(acksWritten(*filter), QStringList({"1.2.0#9", "1.1.0#5"}));
+    QCOMPARE(events.received.size(), 2);
 }
 
 JORV_TEST_MAIN(TestNetIoReceive)

@@ -87,6 +87,7 @@ bool EngineFixture::setUp()
         return false;
     TransportOptions options;
     options.hostName = QStringLiteral("OFFICE");
+    options.filter = filter;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
     return true;
 }

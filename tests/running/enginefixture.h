@@ -92,6 +92,8 @@ public:
 
     OfficeFixture office;
     ReglementDB rules;
+    // Set before setUp: the stage between the engine's transport and the wire.
+    std::shared_ptr<DatagramFilter> filter;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<DuvuvNetEngine> engine;
     int club = 0;

@@ -3,7 +3,9 @@
 // jury names, announced once after the commit with the new results list to
 // the displays; identical sheets, rejections, failing database steps,
 // changed exercise lists, judgements corrected by hand at the office and a
-// Chief whose datagrams are lost, doubled and reordered.
+// Chief whose datagrams are lost, doubled and reordered. A sheet is
+// acknowledged to its Chief only when its store step has ended, and before
+// any receiver of what follows can keep the Chief waiting.
 #include "enginefixture.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
@@ -12,10 +14,15 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QThread>
+#include <QUdpSocket>
 #include <QtTest>
 #include "testmain.h"
 
+#include <sqlite3.h>
+
 #include <cstring>
+#include <thread>
 
 namespace tst_duvuvsheetreceipt {
 
@@ -74,6 +81,84 @@ QString wrongStarter(int startNr, const QString& name, int gender, int ak, int d
            + QStringLiteral("</table>") + footer;
 }
 
+// Calls the test at the moment the office writes an acknowledgement (on the
+// office's thread, the only one that writes them); passes everything on.
+class AckWatch : public DatagramFilter
+{
+public:
+    std::function<void(const TestHeader&)> onAck;
+
+    Verdict filter(const Datagram& datagram) override
+    {
+        const bool ack = datagram.direction == Outgoing && datagram.bytes.size() >= TestDatagram::headerSize
+                         && quint8(datagram.bytes.at(15)) == PacketAck;
+        if (ack && onAck)
+            onAck(TestDatagram::readHeader(datagram.bytes));
+        return Verdict::unchanged(datagram);
+    }
+};
+
+// A second connection to the office file, as another program of the suite
+// reads it while the office writes.
+class SecondConnection
+{
+public:
+    explicit SecondConnection(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    ~SecondConnection() { sqlite3_close(db); }
+    SecondConnection(const SecondConnection&) = delete;
+    SecondConnection& operator=(const SecondConnection&) = delete;
+
+    // The judgements of the sheet it sees; -1 when it cannot read them.
+    int judgements(int wbId) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        int rows = -1;
+        if (db && sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM wertung WHERE WbID = ?;", -1, &statement, nullptr)
+                      == SQLITE_OK
+            && sqlite3_bind_int(statement, 1, wbId) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// What the office showed when an acknowledgement left.
+struct AtAck
+{
+    quint32 packetId = 0;
+    qint64 atMs = 0;
+    int rows = -1;              // the sheet's judgements, seen by a second connection
+    bool inTransaction = true;
+    int announced = -1;         // wertungPresent so far
+    QString message;            // the status line
+    QString error;              // the database's last error
+    int rxDelay = 0;            // the transport's delay of the packet being delivered (0: none)
+};
+
+// The datagram of a Chief's data packet sent again with a new counter, as
+// its resend timer sends it.
+QByteArray resendOf(FakePeer& chief, int packetId)
+{
+    for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData)) {
+        TestHeader header = written.header();
+        if (int(header.packetId) != packetId)
+            continue;
+        header.counter = quint16(header.counter + 500);
+        header.checksumGiven = false;
+        return TestDatagram::write(header, written.payload());
+    }
+    return QByteArray();
+}
+
 // True while the engine would queue a changed sheet for the Chiefs.
 bool sendsChangedSheets(RorezarivIvezeDB& db, DuvuvNetEngine& engine)
 {
@@ -114,6 +199,14 @@ private slots:
     void laterArrivalReplacesHeldCopy();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
+    void acknowledgedWhenStoreStepEnded_data();
+    void acknowledgedWhenStoreStepEnded();
+    void slowReceiverDoesNotDelayAcknowledgement_data();
+    void slowReceiverDoesNotDelayAcknowledgement();
+    void resendOfHeldSheet_data();
+    void resendOfHeldSheet();
+    void otherMessagesAcknowledgedOnArrival_data();
+    void otherMessagesAcknowledgedOnArrival();
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
@@ -121,7 +214,14 @@ private:
     // stores it.
     int storeCorrection(int wbId, int jury, int difficulty);
 
+    // From now on every acknowledgement to the Chief of area 1 is noted in
+    // atAcks with what was to be seen at that moment.
+    void watchAcks(const SecondConnection& reader, const QSignalSpy& present);
+    QList<AtAck> acksOf(int packetId) const;
+
     std::unique_ptr<EngineFixture> fx;
+    std::shared_ptr<AckWatch> ackWatch;
+    QList<AtAck> atAcks;
     int anna = 0;    // 101
     int berta = 0;   // 102
     int clara = 0;   // 201
@@ -132,6 +232,8 @@ void TestDuvuvSheetReceipt::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     fx = std::make_unique<EngineFixture>();
+    ackWatch = std::make_shared<AckWatch>();
+    fx->filter = ackWatch;
     QVERIFY(fx->setUp());
     setAreaCount(3);
     anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, annaCodes);
@@ -144,6 +246,37 @@ void TestDuvuvSheetReceipt::init()
 void TestDuvuvSheetReceipt::cleanup()
 {
     fx.reset();
+    ackWatch.reset();
+    atAcks.clear();
+}
+
+void TestDuvuvSheetReceipt::watchAcks(const SecondConnection& reader, const QSignalSpy& present)
+{
+    atAcks.clear();
+    ackWatch->onAck = [this, &reader, &present](const TestHeader& header) {
+        if (header.destType != AppChief || header.destArea != 1)
+            return;
+        AtAck at;
+        at.packetId = header.packetId;
+        at.atMs = monotonicMs();
+        at.rows = reader.judgements(anna);
+        at.inTransaction = fx->office.db.inTransaction();
+        at.announced = present.count();
+        at.message = fx->engine->currentMessage();
+        at.error = fx->office.db.lastError;
+        at.rxDelay = fx->engine->netIo()->rxDelayMs();
+        atAcks.append(at);
+    };
+}
+
+QList<AtAck> TestDuvuvSheetReceipt::acksOf(int packetId) const
+{
+    QList<AtAck> found;
+    for (const AtAck& at : atAcks) {
+        if (int(at.packetId) == packetId)
+            found.append(at);
+    }
+    return found;
 }
 
 int TestDuvuvSheetReceipt::receive(FakeChief& chief, const FakeChief::Sheet& sheet)
@@ -505,10 +638,9 @@ void TestDuvuvSheetReceipt::lockedFile_data()
     QTest::newRow("read lock let go") << true;
 }
 
-// Another program reads the office file while a sheet arrives. The
-// transport acknowledged the sheet on arrival: a store the file refuses
-// leads to a new request to the Chief, whose answer is stored once the
-// file is free.
+// Another program reads the office file while a sheet arrives. The sheet
+// is acknowledged once its store was refused: the refusal leads to a new
+// request to the Chief, whose answer is stored once the file is free.
 void TestDuvuvSheetReceipt::lockedFile()
 {
     QFETCH(bool, released);
@@ -797,6 +929,252 @@ void TestDuvuvSheetReceipt::faultyChiefStoresEachSheetOnce()
                  1);
     }
     QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvSheetReceipt::acknowledgedWhenStoreStepEnded_data()
+{
+    QTest::addColumn<int>("startNr");
+    QTest::addColumn<bool>("storedBefore");   // the same sheet was received before
+    QTest::addColumn<bool>("writeLocked");    // another program holds the file's write lock
+    QTest::addColumn<int>("rowsAtAck");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("message");     // the status line afterwards; empty: unchanged
+    QTest::addColumn<bool>("refusedAtAck");   // the store was refused for the lock
+
+    QTest::newRow("new sheet") << 101 << false << false << 2 << true
+                               << QStringLiteral("Wertungsbogen 101 vom Chief erhalten") << false;
+    QTest::newRow("identical sheet") << 101 << true << false << 2 << false
+                                     << QStringLiteral("Wertungsbogen 101 identisch zum Chief") << false;
+    QTest::newRow("unknown start number") << 150 << false << false << 0 << false << QString() << false;
+    QTest::newRow("locked file: after the refusal") << 101 << false << true << 0 << false << QString() << true;
+}
+
+// The Chief stops sending a sheet once it is acknowledged: the
+// acknowledgement leaves when the store step has ended, committed or
+// refused, and before the status line and wertungPresent.
+void TestDuvuvSheetReceipt::acknowledgedWhenStoreStepEnded()
+{
+    QFETCH(int, startNr);
+    QFETCH(bool, storedBefore);
+    QFETCH(bool, writeLocked);
+    QFETCH(int, rowsAtAck);
+    QFETCH(bool, stored);
+    QFETCH(QString, message);
+    QFETCH(bool, refusedAtAck);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const FakeChief::Sheet sheet = sheetOf(startNr, "Anna Berg", {310, 290});
+    if (storedBefore)
+        QVERIFY(receive(chief, sheet) > 0);
+    const SecondConnection reader(fx->office.db.fileName);
+    QCOMPARE(reader.judgements(anna), storedBefore ? 2 : 0);
+    const QByteArray fileBefore = fx->fileBytes();
+    const QString messageBefore = fx->engine->currentMessage();
+    fx->office.db.lastError.clear();
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+
+    int packet = -1;
+    {
+        std::unique_ptr<LockHolder> writer;
+        if (writeLocked) {
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved);
+            QVERIFY(writer->took());
+        }
+        packet = chief.sendSheet(sheet);
+        QVERIFY(fx->delivered(chief, packet));
+    }
+    ackWatch->onAck = nullptr;
+
+    const QList<AtAck> acks = acksOf(packet);
+    QVERIFY(!acks.isEmpty());
+    for (const AtAck& at : acks) {
+        QCOMPARE(at.rows, rowsAtAck);
+        QVERIFY(!at.inTransaction);
+        QCOMPARE(at.announced, 0);
+        QCOMPARE(at.message, messageBefore);
+        QCOMPARE(at.error == QLatin1String("database is locked"), refusedAtAck);
+    }
+    QCOMPARE(present.count(), stored ? 1 : 0);
+    QCOMPARE(fx->engine->currentMessage(), message.isEmpty() ? messageBefore : message);
+    QCOMPARE(reader.judgements(anna), rowsAtAck);
+    if (!stored)
+        QVERIFY(fx->fileBytes() == fileBefore);
+    QVERIFY(!fx->office.db.inTransaction());
+}
+
+void TestDuvuvSheetReceipt::slowReceiverDoesNotDelayAcknowledgement_data()
+{
+    QTest::addColumn<bool>("box");   // the receiver runs a box; else it blocks the thread
+
+    QTest::newRow("blocks the thread for 3 s") << false;
+    QTest::newRow("shows a box for 3 s") << true;
+}
+
+// A receiver of wertungPresent that takes its time (a printout, a box about
+// a record) does not keep the Chief resending: the sheet was acknowledged
+// before it was announced.
+void TestDuvuvSheetReceipt::slowReceiverDoesNotDelayAcknowledgement()
+{
+    QFETCH(bool, box);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const SecondConnection reader(fx->office.db.fileName);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+    qint64 receiverFrom = 0;
+    qint64 receiverTo = 0;
+    connect(fx->engine.get(), &DuvuvNetEngine::wertungPresent, this, [&] {
+        receiverFrom = monotonicMs();
+        if (box)
+            QTest::qWait(3000);
+        else
+            QThread::msleep(3000);
+        receiverTo = monotonicMs();
+    });
+
+    const int packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+    QVERIFY(fx->delivered(chief, packet));
+    QTRY_VERIFY_WITH_TIMEOUT(receiverTo != 0, 10000);
+    ackWatch->onAck = nullptr;
+
+    const QList<AtAck> acks = acksOf(packet);
+    QVERIFY(!acks.isEmpty());
+    QVERIFY(acks.first().atMs <= receiverFrom);
+    QCOMPARE(acks.first().rows, 2);
+    QCOMPARE(chief.outcomes.size(), 1);
+    QVERIFY(chief.outcomes.first().success);
+    if (box) {
+        // The Chief had its acknowledgement while the box was open, at
+        // its first transmission.
+        QVERIFY(chief.outcomes.first().atMs < receiverTo);
+        int transmissions = 0;
+        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData))
+            transmissions += int(written.header().packetId) == packet ? 1 : 0;
+        QCOMPARE(transmissions, 1);
+    }
+    QCOMPARE(present.count(), 1);
+}
+
+void TestDuvuvSheetReceipt::resendOfHeldSheet_data()
+{
+    QTest::addColumn<bool>("duringStore");   // else after the first acknowledgement, which the Chief misses
+
+    QTest::newRow("arriving while it is stored") << true;
+    QTest::newRow("arriving after its acknowledgement") << false;
+}
+
+// A resend of the sheet is a repeat: acknowledged (never before the sheet
+// is in the file) and not stored again.
+void TestDuvuvSheetReceipt::resendOfHeldSheet()
+{
+    QFETCH(bool, duringStore);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    if (!duringStore) {
+        chief.setLossRule(FakePeer::Incoming,
+                          [](const FakePeer::Subject& subject) { return subject.kind == PacketAck && subject.number == 1; });
+    }
+    const SecondConnection reader(fx->office.db.fileName);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    QSignalSpy changed(&fx->office.db, &WertungListeDB::signalWertungChanged);
+    watchAcks(reader, present);
+
+    int packet = -1;
+    qint64 resentAt = 0;
+    {
+        // The store waits for another program's write lock, which goes
+        // once the Chief's resend has arrived (well within the busy time).
+        std::unique_ptr<LockHolder> writer;
+        if (duringStore) {
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved);
+            QVERIFY(writer->took());
+        }
+        packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+        std::thread resender;
+        if (duringStore) {
+            const QByteArray resend = resendOf(chief, packet);
+            QVERIFY(!resend.isEmpty());
+            resender = std::thread([resend, &resentAt, &writer] {
+                QThread::msleep(JorvDB::busyTimeoutMs / 10);
+                {
+                    QUdpSocket socket;
+                    if (socket.writeDatagram(resend, veltoLoopbackBroadcast, VeltoNet::port) == resend.size())
+                        resentAt = monotonicMs();
+                }
+                QThread::msleep(JorvDB::busyTimeoutMs / 10);
+                writer->release();
+            });
+        }
+        const bool delivered = fx->delivered(chief, packet);
+        if (resender.joinable())
+            resender.join();
+        QVERIFY(delivered);
+    }
+    QTRY_VERIFY(acksOf(packet).size() >= 2);
+    QTest::qWait(100);
+    ackWatch->onAck = nullptr;
+
+    const QList<AtAck> acks = acksOf(packet);
+    if (duringStore) {
+        QVERIFY(resentAt != 0);
+        QVERIFY(resentAt < acks.first().atMs);
+    }
+    for (const AtAck& at : acks) {
+        QCOMPARE(at.rows, 2);
+        QVERIFY(!at.inTransaction);
+    }
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(fx->count("wertung"), 2);
+    QVERIFY(chief.outcomes.first().success);
+    QVERIFY(reportedCounts(*fx->engine->netIo(), chief.address()).duplicates >= 1);
+}
+
+void TestDuvuvSheetReceipt::otherMessagesAcknowledgedOnArrival_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("ackedOnArrival");
+
+    QTest::newRow("score sheet") << "sheet" << false;
+    QTest::newRow("jury names") << "jury" << true;
+    QTest::newRow("clock start") << "clock" << true;
+    QTest::newRow("traffic light") << "ampel" << true;
+}
+
+// Only a score sheet waits for its store; the Chief's other messages are
+// acknowledged before they are handed on (the transport shows the delay of
+// a packet only while it hands it on).
+void TestDuvuvSheetReceipt::otherMessagesAcknowledgedOnArrival()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, ackedOnArrival);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    chief.setDelay(777);
+    const SecondConnection reader(fx->office.db.fileName);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+
+    int packet = -1;
+    if (message == QLatin1String("sheet"))
+        packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310}));
+    else if (message == QLatin1String("jury"))
+        packet = chief.sendJury("Ober", {{"Ansa", "Schreib"}});
+    else if (message == QLatin1String("clock"))
+        packet = chief.sendStartClock(5);
+    else
+        packet = chief.sendAmpel(false);
+    QVERIFY(fx->delivered(chief, packet));
+    ackWatch->onAck = nullptr;
+
+    const QList<AtAck> acks = acksOf(packet);
+    QCOMPARE(acks.size(), 1);
+    QCOMPARE(acks.first().rxDelay, ackedOnArrival ? 0 : 777);
 }
 
 JORV_TEST_MAIN(TestDuvuvSheetReceipt)
