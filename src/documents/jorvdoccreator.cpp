@@ -3,6 +3,7 @@
 #include "frame/dateidialog.h"
 #include "model/competition.h"
 #include "model/meldelistedb.h"
+#include "model/wertunglistedb.h"
 
 #include <QFont>
 #include <QRegularExpression>
@@ -42,4 +43,23 @@ void JorvDocCreator::setBody(const QString& html)
     body.setDefaultFont(font);
     body.setHtml(html);
     createHeader();
+}
+
+bool JorvDocCreator::startListSaved() const
+{
+    // Only a score database has a start list.
+    auto* scores = qobject_cast<WertungListeDB*>(db);
+    QList<StarterIdPair> starters;
+    return scores && scores->getStarterIds(starters) && !starters.isEmpty();
+}
+
+QString JorvDocCreator::noStartersHtml() const
+{
+    return startListSaved() ? tr("<H1>Für diese Auswahl sind keine Starter eingeteilt.</H1>")
+                            : tr("<H1>Es ist noch keine Starterliste gespeichert.</H1>");
+}
+
+QString JorvDocCreator::nothingFinalHtml()
+{
+    return tr("<H1>Von den gewählten Startern ist noch keiner fertig gewertet.</H1>");
 }

@@ -1,7 +1,9 @@
 // The base of the office's document creators: a document creator on the
 // competition database and the rules database (neither owned), with the page
 // header built from the competition and the default export file name
-// "<document title>_<competition>_<year>".
+// "<document title>_<competition>_<year>". A document that has nothing to
+// show says why as the document itself (noStartersHtml()), never as an
+// empty page.
 #pragma once
 
 #include "doccreator.h"
@@ -29,6 +31,14 @@ protected:
     // The body becomes the HTML in a default font of 10 points, under the
     // page header of the competition.
     void setBody(const QString& html);
+    // Whether a start list is saved: some score sheet has a start number.
+    bool startListSaved() const;
+    // Why a document of the start list's starters has nothing to show, as
+    // the document's one heading: no start list saved yet, or no starter
+    // of the start list in the choice.
+    QString noStartersHtml() const;
+    // The heading when none of the chosen starters is judged finally.
+    static QString nothingFinalHtml();
 
     MeldeListeDB* db;
     ReglementDB* reglement;

@@ -176,6 +176,13 @@ void StarterlistCreator::create()
         setBody(tr("<H1>Es sind noch keine Starter eingeteilt.</H1>"));
         return;
     }
+    // So does a results list with nobody on it: no start list saved yet, or
+    // nobody left by the choice.
+    if (list.entries.isEmpty()) {
+        setBody(startListSaved() ? tr("<H1>Für diese Auswahl liegen keine Ergebnisse vor.</H1>")
+                                 : noStartersHtml());
+        return;
+    }
     QList<JorvDBString> disciplines;
     list.getDisziplinen(disciplines);
     fetchValues(disciplines);

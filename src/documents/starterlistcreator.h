@@ -11,6 +11,9 @@
 // the emit. For a list whose disciplines are interleaved it asks the user,
 // through askUser(), whether to add the discipline to every row.
 //
+// A list with nobody on it is one heading that says why (no starter
+// assigned yet; for the results list also nobody left by its choice).
+//
 // The results list derives from this class and keeps its create().
 #pragma once
 

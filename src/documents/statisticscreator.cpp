@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -125,6 +126,19 @@ void StatisticsCreator::setCompetition(int id)
     JorvDocCreator::setCompetition(id);
     if (disziSelector)
         disziSelector->setCompetition(id);
+}
+
+void StatisticsCreator::create()
+{
+    body.clear();
+    if (!disziSelector)
+        return;
+    const ACStartResultlist list = disziSelector->getStartResultlist(true);
+    if (list.entries.isEmpty())
+        setBody(noStartersHtml());
+    else if (std::none_of(list.entries.cbegin(), list.entries.cend(),
+                          [](const ACStartResult& entry) { return entry.state == JudgementFinal; }))
+        setBody(nothingFinalHtml());
 }
 
 bool StatisticsCreator::paint(QPainter* painter)

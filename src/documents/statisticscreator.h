@@ -11,8 +11,10 @@
 // a printer the pen is at least 0.2 mm wide; the preview's pen stays as it
 // is. The options widget is the discipline chooser; without it, with an
 // empty list or without the competition a critical box (showMessage) says
-// so and nothing is drawn. Each paint() reads the list, the competition
-// and every starter's judgements anew.
+// so and nothing is drawn. A print, preview or PDF without any starter (no
+// start list saved yet) or without a finally judged one is one page that
+// says so instead. Each paint() reads the list, the competition and every
+// starter's judgements anew.
 #pragma once
 
 #include "jorvdoccreator.h"
@@ -43,6 +45,8 @@ public slots:
     QString title() override;
     QWidget* optionsWidget(QWidget* parent) override;
     int supportedOutputs() override;
+    // Leaves the body empty for paint(), or says why nothing is drawn.
+    void create() override;
     bool paint(QPainter* painter) override;
 
 protected:

@@ -64,8 +64,10 @@ bool WertungsBlattCreator::paint(QPainter* p)
 void WertungsBlattCreator::create()
 {
     body.clear();
-    if (outputMode == 0)
+    if (outputMode == 0) {
+        explainNothingFinal();
         return;
+    }
     html.clear();
     row = 2;
     widestJury = 0;
@@ -108,22 +110,8 @@ bool WertungsBlattCreator::walkSheets()
         int state = 7;
         if (judgements)
             judgements->getLatestJudgements(latest, id, competitionId, &state);
-        const int number = sheet.competitor.StartNr;
-        switch (state) {
-        case JudgementFinal:
-            break;
-        case JudgementAborted:
-            message += tr("Starter '%1' ist <b>Abgebrochen</b>.<br>").arg(number);
-            continue;
-        case JudgementAttest:
-        case JudgementAbsent:
-            message += tr("Starter '%1' hat Attest/Fehlt.<br>").arg(number);
-            continue;
-        case 7:
-            message += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(number);
-            continue;
-        default:
-            message += tr("Starter '%1' wird gerade gewerted.<br>").arg(number);
+        if (state != JudgementFinal) {
+            message += notFinalText(sheet.competitor.StartNr, state);
             continue;
         }
         sheet.judgements = latest;
@@ -136,6 +124,42 @@ bool WertungsBlattCreator::walkSheets()
     if (!message.isEmpty())
         showMessage(message, QMessageBox::Critical);
     return pages > 0;
+}
+
+QString WertungsBlattCreator::notFinalText(int number, int state)
+{
+    switch (state) {
+    case JudgementAborted:
+        return tr("Starter '%1' ist <b>Abgebrochen</b>.<br>").arg(number);
+    case JudgementAttest:
+    case JudgementAbsent:
+        return tr("Starter '%1' hat Attest/Fehlt.<br>").arg(number);
+    case 7:
+        return tr("Starter '%1' ist noch nicht gewertet.<br>").arg(number);
+    default:
+        return tr("Starter '%1' wird gerade gewerted.<br>").arg(number);
+    }
+}
+
+void WertungsBlattCreator::explainNothingFinal()
+{
+    const QList<int> ids = chosenSheets();
+    if (ids.isEmpty()) {
+        setBody(noStartersHtml());
+        return;
+    }
+    auto* judgements = qobject_cast<WertungListeDB*>(db);
+    QString message;
+    for (int id : ids) {
+        ACJudgementList latest;
+        int state = 7;
+        if (judgements)
+            judgements->getLatestJudgements(latest, id, competitionId, &state);
+        if (state == JudgementFinal)
+            return;
+        message += notFinalText(db ? db->getStartNr(id) : 0, state);
+    }
+    setBody(nothingFinalHtml() + QStringLiteral("<p>") + message + QStringLiteral("</p>"));
 }
 
 void WertungsBlattCreator::appendSheetRows(ACCompetitorSheet& sheet)

@@ -14,8 +14,10 @@
 // narrower.
 //
 // Sheets that are not final are not printed or exported; why is gathered
-// into one critical box shown after the walk, even when nothing was
-// printed. A missing sheet gets a box of its own. Options and starter
+// into one critical box shown after the walk. When none of the chosen
+// sheets is final, or there is no starter to choose (no start list saved
+// yet), the printed page says why instead of staying white, and no box is
+// shown. A missing sheet gets a box of its own. Options and starter
 // choice are those of the score sheets (WertungsBogenCreator).
 #pragma once
 
@@ -45,6 +47,12 @@ private:
     // Prints the chosen final sheets with the painter, or without one
     // appends their rows to the table; true when a page was printed.
     bool walkSheets();
+    // The body says why nothing would be printed: no starter chosen, or
+    // none of them final (with each one's state); empty when some sheet
+    // is final.
+    void explainNothingFinal();
+    // Why a sheet in this judging state is left out, as a line of the box.
+    static QString notFinalText(int number, int state);
     void appendSheetRows(ACCompetitorSheet& sheet);
     QString headingRow() const;
 

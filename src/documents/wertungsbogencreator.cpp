@@ -163,6 +163,13 @@ void WertungsBogenCreator::chooseRules(ACCompetitorSheet& sheet, StarterRules& r
         sheet.setReglementDB(rules.forAthletes(sheet.team));
 }
 
+void WertungsBogenCreator::create()
+{
+    body.clear();
+    if (chosenSheets().isEmpty())
+        setBody(noStartersHtml());
+}
+
 bool WertungsBogenCreator::paint(QPainter* painter)
 {
     Competition competition;

@@ -8,7 +8,8 @@
 // come out in that language; see StarterRules). The starter list follows
 // the chosen discipline and club; it is refreshed when they change, not when
 // sheets change in the database. Until the options widget exists nothing
-// is printed.
+// is printed. With no starter to print (no start list saved yet, or none in
+// the choice) the page says so instead of staying white.
 //
 // A sheet that is no longer in the database is reported in a critical box
 // (through showMessage) and the others print. The judged sheets of
@@ -43,6 +44,8 @@ public slots:
     QString title() override;
     QWidget* optionsWidget(QWidget* parent) override;
     int supportedOutputs() override;
+    // Leaves the body empty for paint(), or says why nothing is printed.
+    void create() override;
     bool paint(QPainter* painter) override;
     // Refills the club and starter selectors for the chosen discipline and
     // club; the argument is not used. Refills caused by its own run are

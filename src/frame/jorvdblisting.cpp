@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -53,6 +56,23 @@ QPushButton* iconButton(int icon, const char* name, QWidget* parent)
 }
 
 } // namespace
+
+void JorvListItem::setDateKey(int column, const QDate& date)
+{
+    setData(column, SortKeyRole,
+            date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
+}
+
+bool JorvListItem::operator<(const QTreeWidgetItem& other) const
+{
+    const QTreeWidget* view = treeWidget();
+    const int column = view ? view->sortColumn() : 0;
+    const QVariant mine = data(column, SortKeyRole);
+    const QVariant theirs = other.data(column, SortKeyRole);
+    if (mine.isValid() && theirs.isValid())
+        return mine.toLongLong() < theirs.toLongLong();
+    return QTreeWidgetItem::operator<(other);
+}
 
 JorvDBListing::JorvDBListing(QWidget* parent, AddressDB* database)
     : QFrame(parent), db(database), contextMenu(this)

@@ -4,7 +4,8 @@
 //
 // Row convention of every subclass: each entry is one top-level item of type
 // QTreeWidgetItem::UserType whose column 0 carries the entry's database id
-// as an int under Qt::UserRole and a check box. The subclass builds the
+// as an int under Qt::UserRole and a check box; a column of dates carries
+// its sort key (JorvListItem). The subclass builds the
 // header and rows in fill() and then calls the base part; it opens and
 // deletes single entries in openEditor() and deleteEntry() and reports their
 // failures itself. The commands on "the selected entries" act on the ticked
@@ -16,13 +17,33 @@
 #include <QIcon>
 #include <QList>
 #include <QMenu>
+#include <QTreeWidgetItem>
 
 class AddressDB;
 class JorvDialog;
+class QDate;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
-class QTreeWidgetItem;
+
+// A row of a list. A column whose text does not sort as what it shows (a
+// date shown as "dd.MM.yyyy", which sorts by the day of the month as text)
+// carries a key under SortKeyRole; the rows sort by that column's keys in
+// either direction, and the text shown stays as it is.
+class JorvListItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int SortKeyRole = Qt::UserRole + 1;
+
+    explicit JorvListItem(int type = QTreeWidgetItem::UserType) : QTreeWidgetItem(type) {}
+
+    // The column sorts by the date; rows without a date come first.
+    void setDateKey(int column, const QDate& date);
+
+    // By the keys of the sort column where both rows have one, otherwise
+    // by the texts.
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
 
 class JorvDBListing : public QFrame
 {

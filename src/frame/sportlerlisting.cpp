@@ -82,7 +82,7 @@ QTreeWidgetItem* SportlerListing::createItem(const Athlete& person)
     Club club;
     const bool clubFound = db && db->getVerein(club, person.Verein, false);
 
-    auto* item = new QTreeWidgetItem(QTreeWidgetItem::UserType);
+    auto* item = new JorvListItem(QTreeWidgetItem::UserType);
     item->setText(UciColumn, person.uciId.text);
     item->setText(NameColumn, person.displayName());
     item->setText(BirthColumn, person.birthDateText(true));
@@ -92,6 +92,8 @@ QTreeWidgetItem* SportlerListing::createItem(const Athlete& person)
     item->setText(AthleteColumn, roleMark(person.isAthlete()));
     item->setText(CommissaireColumn, roleMark(person.isCommissaire()));
     item->setText(ResponsibleColumn, roleMark(person.isResponsible()));
+    // Sorted by the date, not by its text.
+    item->setDateKey(BirthColumn, person.birthDate);
     item->setData(0, Qt::UserRole, person.ID);
     item->setCheckState(0, Qt::Unchecked);
     tree->addTopLevelItem(item);

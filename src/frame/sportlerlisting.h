@@ -1,8 +1,8 @@
 // The list of the persons of an address database (athletes, commissaires
 // and responsible persons), optionally narrowed to the persons of one club.
 //
-// Columns: UCI-ID, name, full birth date, club name, nation and one column
-// per role (" *" when the person has it). The list follows the database
+// Columns: UCI-ID, name, full birth date (sorted by the date), club name,
+// nation and one column per role (" *" when the person has it). The list follows the database
 // live: a changed or removed person updates its row only (keeping its tick),
 // a changed club updates the rows of its persons. Opening a person goes
 // through openPersonEditor() with the club filter as the club of a new

@@ -175,6 +175,10 @@ void DuvuvEmail::send()
     QStringList recipients;
     QSet<QString> usedNames;
     QString failed;
+    // Once the desktop has refused a mail, no further one is tried; the
+    // files of the mails not opened are named to the user instead.
+    bool mailProgram = true;
+    QStringList unsent;
     for (int id : ids) {
         Club club;
         db->getVerein(club, id, false);
@@ -196,12 +200,30 @@ void DuvuvEmail::send()
                       + QStringLiteral("<br>");
             continue;
         }
-        SendMailMenu::sendMail(addresses, subject, body, QStringList(common) << QFileInfo(path).absoluteFilePath());
+        const QString pdf = QFileInfo(path).absoluteFilePath();
+        if (mailProgram && SendMailMenu::sendMail(addresses, subject, body, QStringList(common) << pdf))
+            continue;
+        mailProgram = false;
+        unsent << pdf;
     }
     if (!sheets->isChecked())
-        SendMailMenu::sendMail(recipients, subject, body, common);
+        mailProgram = SendMailMenu::sendMail(recipients, subject, body, common);
+    if (!mailProgram)
+        failed += noMailProgramText(common + unsent);
     if (!failed.isEmpty())
         tell(this, QStringLiteral("email"), failed, 3);
+}
+
+QString DuvuvEmail::noMailProgramText(const QStringList& files) const
+{
+    QString text = tr("Es konnte <b>kein email-Programm gestartet</b> werden; die email wurde nicht erstellt.");
+    if (files.isEmpty())
+        return text + QStringLiteral("<br>");
+    text += QStringLiteral("<br><br>")
+            + tr("Die Dateien, die angehängt werden sollten, liegen hier und können von Hand versendet werden:");
+    for (const QString& file : files)
+        text += QStringLiteral("<br>") + QDir::toNativeSeparators(file).toHtmlEscaped();
+    return text + QStringLiteral("<br>");
 }
 
 bool DuvuvEmail::createSheetPdf(const QString& clubName, QString& fileName)
@@ -226,7 +248,12 @@ bool DuvuvEmail::writeSheetPdf(const QString& clubName, QString& fileName)
     printer.setPageOrientation(beforeCompetition ? QPageLayout::Portrait : QPageLayout::Landscape);
     const int form = beforeCompetition ? 1 : 3;
 
-    ACCompetitorSheet sheet(db, reglement, Competition());
+    // The sheets carry the competition as the office's own print of them
+    // does: name, date, place and organiser of the current competition.
+    Competition competition;
+    if (db)
+        db->getWettkampf(competition, competitionId);
+    ACCompetitorSheet sheet(db, reglement, competition);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -6,7 +6,10 @@
 // temporary folder (portrait entry sheets before the competition, landscape
 // result sheets with the latest judgements after it).
 //
-// Nothing is stored; the PDF files stay in the temporary folder.
+// Nothing is stored; the PDF files stay in the temporary folder. When the
+// desktop cannot open a mail (no mail program), the user is told so in the
+// "email" box together with the files that were to be attached, so that
+// they can be sent by hand; no further mail is tried in that sending.
 #pragma once
 
 #include <QDialog>
@@ -49,6 +52,9 @@ private:
     bool writeSheetPdf(const QString& clubName, QString& fileName);
     // "Starterliste" or "Ergebnisliste".
     QString documentWord() const;
+    // The message when the desktop could not open a mail, naming the files
+    // that were to be attached.
+    QString noMailProgramText(const QStringList& files) const;
 
     RorezarivIvezeDB* db;
     ReglementDB* reglement;

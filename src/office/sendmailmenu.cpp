@@ -113,7 +113,7 @@ QString SendMailMenu::mailSafe(const QString& text)
     return safe;
 }
 
-void SendMailMenu::sendMail(const QStringList& addresses, const QString& subject, const QString& body,
+bool SendMailMenu::sendMail(const QStringList& addresses, const QString& subject, const QString& body,
                             const QStringList& attachments)
 {
     const QChar between = separator();
@@ -134,5 +134,5 @@ void SendMailMenu::sendMail(const QStringList& addresses, const QString& subject
     const QString link = QStringLiteral("mailto:") + recipients.join(between) + QStringLiteral("?subject=")
                          + encoded(mailSafe(subject)) + QStringLiteral("&body=") + encoded(text) + parameters;
     qDebug().noquote() << link;
-    openDesktopUrl(QUrl(link, QUrl::TolerantMode));
+    return openDesktopUrl(QUrl(link, QUrl::TolerantMode));
 }

@@ -25,9 +25,9 @@ class SendMailMenu : public QMenu
 public:
     explicit SendMailMenu(QWidget* parent);
 
-    // Composes one mail and hands it to the desktop; the desktop's answer is
-    // not checked.
-    static void sendMail(const QStringList& addresses, const QString& subject, const QString& body,
+    // Composes one mail and hands it to the desktop; false when the desktop
+    // could not open it (no mail program). The caller tells the user.
+    static bool sendMail(const QStringList& addresses, const QString& subject, const QString& body,
                          const QStringList& attachments);
     // The stored separator; when none is stored the user is told, "," is
     // stored and returned.

@@ -176,11 +176,20 @@ void StartgeldCreator::computeFees()
 
 void StartgeldCreator::create()
 {
-    if (!clubSelector || clubSelector->currentId() != Overview) {
-        body.clear();
+    const bool overview = clubSelector && clubSelector->currentId() == Overview;
+    const QString html = overview ? overviewHtml() : QString();
+    if (!overview)
+        computeFees();
+    // Nothing to charge: the page says why instead of staying white. The
+    // competition line stays the page header.
+    if (records.isEmpty()) {
+        body.setHtml(noStartersHtml());
         return;
     }
-    body.setHtml(overviewHtml());
+    if (overview)
+        body.setHtml(html);
+    else
+        body.clear();
 }
 
 QString StartgeldCreator::overviewHtml()

@@ -7,7 +7,9 @@
 // certificate are free.
 //
 // Every create() and paint() reads the competition anew. Data texts are
-// escaped in the HTML; amounts are written with a decimal point.
+// escaped in the HTML; amounts are written with a decimal point. With
+// nothing to charge (no start list saved yet, or no start of the chosen
+// club) either output is one page that says so under the competition line.
 #pragma once
 
 #include "documents/jorvdoccreator.h"

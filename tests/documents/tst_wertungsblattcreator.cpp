@@ -371,7 +371,14 @@ void TestWertungsBlattCreator::nothingFinalPrinted()
     c.choose();
     c.creator->setOutputMode(0);
     c.creator->create();
-    QVERIFY(c.creator->bodyDocument().isEmpty());
+    // The printed page says why, starter by starter, instead of staying
+    // white; no box.
+    const QString said = c.creator->bodyDocument().toPlainText();
+    QVERIFY2(said.contains(QStringLiteral("Von den gewählten Startern ist noch keiner fertig gewertet.")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Starter '101' ist Abgebrochen.")), qPrintable(said));
+    QVERIFY(c.prompts.prompts.isEmpty());
+    // Drawn straight onto a printer, nothing is drawn and the box says why.
     PageRecorder recorder;
     QPainter painter(&recorder);
     QVERIFY(!c.creator->paint(&painter));

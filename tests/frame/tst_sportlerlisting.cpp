@@ -3,6 +3,7 @@
 #include "listbed.h"
 #include "testsupport.h"
 
+#include "entriesfixture.h"
 #include "model/athlete.h"
 
 #include <QHeaderView>
@@ -86,6 +87,8 @@ private slots:
     void renamedClub();
     void refusedDelete();
     void editorCalls();
+    void birthDatesSortAsDates_data();
+    void birthDatesSortAsDates();
 };
 
 void TestSportlerListing::columns()
@@ -310,6 +313,101 @@ void TestSportlerListing::editorCalls()
         QCOMPARE(call.copy, expected[i][1] != 0);
         QCOMPARE(call.club, expected[i][2]);
     }
+}
+
+void TestSportlerListing::birthDatesSortAsDates_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("situation");
+    // The persons in the ascending order of their birth dates; as texts
+    // "dd.mm.yyyy" the dates would sort by the day of the month.
+    QTest::addColumn<QStringList>("persons");
+
+    const QStringList all{ "Fina", "Gina", "Cleo", "Bea", "Emma", "Dora", "Anna" };
+    const QStringList club{ "Cleo", "Dora", "Anna" };
+    for (const char* language : { "de_DE", "en_GB" }) {
+        for (int order : { int(Qt::AscendingOrder), int(Qt::DescendingOrder) }) {
+            const QString tag = QStringLiteral("%1 %2 ").arg(QLatin1String(language),
+                                                          order == Qt::AscendingOrder ? "up" : "down");
+            QTest::newRow(qPrintable(tag + "every person")) << language << order << "all" << all;
+            QTest::newRow(qPrintable(tag + "one club")) << language << order << "club" << club;
+        }
+    }
+    // A person whose birth date changes moves to the place of the new date.
+    QTest::newRow("changed date") << "de_DE" << int(Qt::AscendingOrder) << "changed"
+                                  << QStringList{ "Fina", "Gina", "Cleo", "Emma", "Dora", "Anna", "Bea" };
+    // A new person's row goes to its place too.
+    QTest::newRow("new person") << "de_DE" << int(Qt::DescendingOrder) << "new"
+                                << QStringList{ "Fina", "Gina", "Cleo", "Bea", "Emma", "Hanna", "Dora", "Anna" };
+}
+
+void TestSportlerListing::birthDatesSortAsDates()
+{
+    QFETCH(QString, language);
+    QFETCH(int, order);
+    QFETCH(QString, situation);
+    QFETCH(QStringList, persons);
+
+    const DefaultLocaleScope locale(language);
+    ListBed bed;
+    QVERIFY(bed.ok);
+    const int adler = bed.club(QStringLiteral("RV Adler"));
+    const int blitz = bed.club(QStringLiteral("RSV Blitz"));
+    QHash<int, QString> names;
+    const auto born = [&bed, &names](const QString& first, int club, const QDate& day) {
+        Athlete a = newPerson(first, QStringLiteral("Test"), club);
+        a.birthDate = day;
+        const int id = bed.db.insertSportler(a);
+        names.insert(id, first);
+        return id;
+    };
+    born(QStringLiteral("Anna"), adler, QDate(2014, 3, 12));
+    const int bea = born(QStringLiteral("Bea"), blitz, QDate(2000, 9, 14));
+    born(QStringLiteral("Cleo"), adler, QDate(1998, 2, 1));
+    born(QStringLiteral("Dora"), adler, QDate(2013, 11, 22));
+    born(QStringLiteral("Emma"), blitz, QDate(2007, 7, 5));
+    born(QStringLiteral("Fina"), blitz, QDate());
+    // An older row holds a bare year: 1 January of that year.
+    const int gina = born(QStringLiteral("Gina"), blitz, QDate(1960, 6, 6));
+    QVERIFY(bed.db.exec(QStringLiteral("UPDATE sportler SET Jahrgang = 1985 WHERE ID = %1;").arg(gina)));
+
+    PersonList list(bed);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    if (situation == QLatin1String("club"))
+        list.setSingleVerein(adler);
+    // The user clicks the header of the birth dates (twice for descending).
+    QHeaderView* header = list.tree->header();
+    const QPoint section(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    if (header->sortIndicatorOrder() != Qt::SortOrder(order))
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
+    QCOMPARE(int(header->sortIndicatorOrder()), order);
+
+    if (situation == QLatin1String("changed")) {
+        Athlete a;
+        QVERIFY(bed.db.getAthlete(a, bea));
+        a.birthDate = QDate(2015, 12, 30);
+        QVERIFY(bed.db.updateAthlete(a));
+    } else if (situation == QLatin1String("new")) {
+        born(QStringLiteral("Hanna"), adler, QDate(2010, 10, 3));
+    }
+
+    QStringList shown;
+    for (int row = 0; row < list.tree->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list.tree->topLevelItem(row);
+        const int id = item->data(0, Qt::UserRole).toInt();
+        shown << names.value(id);
+        // The text shown stays the person's date text.
+        Athlete stored;
+        QVERIFY(bed.db.getAthlete(stored, id));
+        QCOMPARE(item->text(2), stored.birthDateText(true));
+    }
+    if (order == Qt::DescendingOrder)
+        std::reverse(persons.begin(), persons.end());
+    QCOMPARE(shown, persons);
 }
 
 JORV_TEST_MAIN(TestSportlerListing)

@@ -1,8 +1,10 @@
 // The e-mail dialog and its club list: the initial text, the refusal without
 // checked club, one mail to all checked clubs or one per club with its PDF of
 // score sheets, the texts made mail-safe, the language box, a PDF that
-// cannot be written and two clubs whose names give the same file name; the
-// list's check boxes by address length, its live rows and its context menu.
+// cannot be written and two clubs whose names give the same file name, the
+// mailed sheets with the current competition, and a desktop without mail
+// program; the list's check boxes by address length, its live rows and its
+// context menu.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "frame/editoropeners.h"
@@ -20,7 +22,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -76,6 +80,16 @@ bool landscapePdf(const QString& path)
     return numbers.size() == 4 && numbers.at(2).toDouble() > numbers.at(3).toDouble();
 }
 
+// The text of a PDF file as pdftotext reads it; empty when it cannot.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestDuvuvEmail : public QObject
@@ -102,6 +116,10 @@ private slots:
     void browse();
     void unwritablePdf();
     void collidingFileNames();
+    void mailedSheetsCarryTheCompetition_data();
+    void mailedSheetsCarryTheCompetition();
+    void noMailProgram_data();
+    void noMailProgram();
     void installedInTheTable();
 
 private:
@@ -427,6 +445,105 @@ void TestDuvuvEmail::collidingFileNames()
     QCOMPARE(attachments(desktop.urls.at(1)),
              QStringList{ tempFolder + QStringLiteral("/RSV_Club_%1.pdf").arg(second) });
     QVERIFY(QFileInfo::exists(tempFolder + QStringLiteral("/RSV_Club_%1.pdf").arg(second)));
+}
+
+void TestDuvuvEmail::mailedSheetsCarryTheCompetition_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("entry sheet, German") << true << "de_DE";
+    QTest::newRow("entry sheet, English") << true << "en_GB";
+    QTest::newRow("result sheet, German") << false << "de_DE";
+    QTest::newRow("result sheet, English") << false << "en_GB";
+}
+
+void TestDuvuvEmail::mailedSheetsCarryTheCompetition()
+{
+    QFETCH(bool, before);
+    QFETCH(QString, language);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+
+    const DefaultLocaleScope locale(language);
+    Competition competition;
+    QVERIFY(office->db.getWettkampf(competition, office->competition));
+    competition.Name = QStringLiteral("Hallenpokal Test");
+    competition.Ort = QStringLiteral("Kelsterbach");
+    competition.Veranstalter = QStringLiteral("RV Ausrichter");
+    QVERIFY(office->db.updateCompetition(competition));
+    const int alpha = club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de"));
+    const int abel = office->entry(QStringLiteral("Abel"), alpha, 1,
+                                   { office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), alpha) }, 10000);
+    office->start(abel, 101);
+    office->judge(abel, 1, JudgementFinal, 100, 200);
+
+    DuvuvEmail dialog(nullptr, &office->db, &rules, before);
+    check(dialog.vereinList(), QStringLiteral("Alpha"));
+    dialog.sheetBox()->setChecked(true);
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    dialog.send();
+    QCOMPARE(desktop.urls.size(), 1);
+    const QString pdf = attachments(desktop.urls.first()).last();
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(!text.isEmpty(), qPrintable(pdf));
+    // What the office's own print of the sheet shows of the competition.
+    for (const QString& expected : { competition.Name, competition.Ort, competition.Veranstalter })
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+}
+
+void TestDuvuvEmail::noMailProgram_data()
+{
+    QTest::addColumn<bool>("withSheets");
+    QTest::addColumn<bool>("withList");
+    // The files named, below the working folder ("tmp/" the temporary one).
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("one mail with the list") << false << true << QStringList{ "liste.pdf" };
+    QTest::newRow("one mail without files") << false << false << QStringList();
+    QTest::newRow("a mail per club") << true << true << QStringList{ "liste.pdf", "tmp/Alpha.pdf", "tmp/Beta.pdf" };
+    QTest::newRow("a mail per club without the list") << true << false
+                                                        << QStringList{ "tmp/Alpha.pdf", "tmp/Beta.pdf" };
+}
+
+void TestDuvuvEmail::noMailProgram()
+{
+    QFETCH(bool, withSheets);
+    QFETCH(bool, withList);
+    QFETCH(QStringList, files);
+
+    for (const char* name : { "Alpha.pdf", "Beta.pdf" })
+        QFile::remove(tempFolder + QLatin1Char('/') + QLatin1String(name));
+    club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de"));
+    club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    DuvuvEmail dialog(nullptr, &office->db, &rules, true);
+    check(dialog.vereinList(), QStringLiteral("Alpha"));
+    check(dialog.vereinList(), QStringLiteral("Beta"));
+    dialog.sheetBox()->setChecked(withSheets);
+    if (withList)
+        dialog.attachmentField()->setText(testWorkDir() + QStringLiteral("/liste.pdf"));
+
+    PromptRecorder user;
+    DesktopRecorder desktop(false); // no mail program
+    dialog.send();
+    // The first mail the desktop refuses is the last one tried.
+    QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(user.prompts.size(), 2);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("email Anhang"));
+    const UserPrompt& told = user.prompts.last();
+    QCOMPARE(told.title, QStringLiteral("email"));
+    QCOMPARE(told.icon, 3);
+    QVERIFY2(told.text.contains(QStringLiteral("<b>kein email-Programm gestartet</b>")), qPrintable(told.text));
+    QCOMPARE(told.text.contains(QStringLiteral("von Hand versendet")), !files.isEmpty());
+    for (const QString& file : qAsConst(files)) {
+        const QString path = QDir::toNativeSeparators(testWorkDir() + QLatin1Char('/') + file);
+        QVERIFY2(told.text.contains(QStringLiteral("<br>") + path + QStringLiteral("<br>")), qPrintable(told.text));
+        // The PDFs made stay where the message says.
+        if (file.startsWith(QLatin1String("tmp/")))
+            QVERIFY(QFileInfo::exists(path));
+    }
+    QCOMPARE(told.text.count(QStringLiteral(".pdf")), files.size());
 }
 
 void TestDuvuvEmail::installedInTheTable()

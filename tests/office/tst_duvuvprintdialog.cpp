@@ -1,7 +1,8 @@
 // The office's print dialog: its ten documents in order, the answers to the
 // start and results lists' questions, the competition handed to every
 // document, the planned start times, printing the start list and the
-// documents that offer nothing yet or only a spreadsheet.
+// documents that offer nothing yet or only a spreadsheet, and every printed
+// document with nothing to show saying why.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "documents/doccreator.h"
@@ -67,6 +68,8 @@ private slots:
     void factor();
     void competitionReachesEveryDocument();
     void startListPrinted();
+    void nothingToShowSaysWhy_data();
+    void nothingToShowSaysWhy();
     void installedInTheTable();
 
 private:
@@ -253,6 +256,61 @@ void TestDuvuvPrintDialog::startListPrinted()
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("excelButton"))->isEnabled());
     for (const char* name : { "printButton", "previewButton", "pdfButton", "officeButton" })
         QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+}
+
+void TestDuvuvPrintDialog::nothingToShowSaysWhy_data()
+{
+    QTest::addColumn<int>("document");
+    // A start list is saved, nobody judged yet.
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("says");
+
+    const QString noList = QStringLiteral("Es ist noch keine Starterliste gespeichert.");
+    const QString notJudged = QStringLiteral("Von den gewählten Startern ist noch keiner fertig gewertet.");
+    QTest::newRow("start list") << 0 << false << "Es sind noch keine Starter eingeteilt.";
+    QTest::newRow("score sheets") << 1 << false << noList;
+    QTest::newRow("fee receipts") << 2 << false << noList;
+    QTest::newRow("medal table") << 3 << false << "Starter pro Disziplin:";
+    QTest::newRow("check lists") << 4 << false << "Die Ergebnisliste konnte nicht gelesen werden.";
+    QTest::newRow("judged sheets") << 5 << false << noList;
+    QTest::newRow("results list") << 6 << false << noList;
+    QTest::newRow("judge statistics") << 7 << false << noList;
+    QTest::newRow("judged sheets, nobody judged") << 5 << true << notJudged;
+    QTest::newRow("judge statistics, nobody judged") << 7 << true << notJudged;
+}
+
+// Every printable document previewed before there is anything to show in
+// it: one page that says why, no white page, no box.
+void TestDuvuvPrintDialog::nothingToShowSaysWhy()
+{
+    QFETCH(int, document);
+    QFETCH(bool, started);
+    QFETCH(QString, says);
+
+    const DefaultLocaleScope german(QStringLiteral("de_DE"));
+    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int sheet = office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    if (started)
+        office->start(sheet, 101);
+    setCurrentWettkampf(office->competition);
+    PromptRecorder prompts;
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    choice(dialog, document)->setChecked(true);
+    dialog.auswahlChanged(document);
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("previewButton"))->isEnabled());
+
+    DocCreator* creator = dialog.documents().at(document);
+    PageRecorder pages;
+    creator->create();
+    creator->print(&pages);
+    QVERIFY(!pages.pages.isEmpty());
+    // A heading may wrap into lines.
+    const QString page = pages.texts(0).join(QLatin1Char(' '));
+    QVERIFY2(page.contains(says), qPrintable(page));
+    QCOMPARE(prompts.prompts.size(), 0);
+    if (document != 3)
+        QCOMPARE(pages.pages.size(), 1);
 }
 
 void TestDuvuvPrintDialog::installedInTheTable()

@@ -1,7 +1,8 @@
 // The mail menu and the composition of "mailto:" links: recipients with the
 // chosen separator, subject and body made mail-safe, attachments listed in
 // the body and passed as keyword parameters, the boxes and defaults when
-// nothing is configured, and hostile texts that stay data.
+// nothing is configured, the desktop's answer handed back, and hostile texts
+// that stay data.
 #include "office/sendmailmenu.h"
 #include "testsupport.h"
 
@@ -55,6 +56,8 @@ private slots:
     void composition_data();
     void composition();
     void nothingConfigured();
+    void desktopAnswerReturned_data();
+    void desktopAnswerReturned();
     void menuChoiceTakesEffectAtOnce();
     void checkMarksFollowTheSettings_data();
     void checkMarksFollowTheSettings();
@@ -161,6 +164,24 @@ void TestSendMailMenu::nothingConfigured()
     // Stored now: the next mail asks nothing.
     SendMailMenu::sendMail({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
     QCOMPARE(user.prompts.size(), 2);
+}
+
+void TestSendMailMenu::desktopAnswerReturned_data()
+{
+    QTest::addColumn<bool>("mailProgram");
+    QTest::newRow("mail program opens the mail") << true;
+    QTest::newRow("no mail program") << false;
+}
+
+void TestSendMailMenu::desktopAnswerReturned()
+{
+    QFETCH(bool, mailProgram);
+    configure(QStringLiteral(","), QStringLiteral("attach="));
+    PromptRecorder user;
+    DesktopRecorder desktop(mailProgram);
+    QCOMPARE(SendMailMenu::sendMail({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" }), mailProgram);
+    QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(user.prompts.size(), 0);
 }
 
 void TestSendMailMenu::menuChoiceTakesEffectAtOnce()

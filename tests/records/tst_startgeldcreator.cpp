@@ -1,7 +1,8 @@
 // The entry fees: the charges per club and per start community with and
 // without the certificate exemption, the overview table, a chosen club, the
-// competition line, and the receipts drawn two to a page on a PDF printer
-// and on a recording device.
+// competition line, the receipts drawn two to a page on a PDF printer
+// and on a recording device, and a document with nothing to charge saying
+// why.
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "frame/jorvcombobox.h"
@@ -149,7 +150,8 @@ private slots:
     void missingCompetition();
     void receiptsOnPdf();
     void receiptLayout();
-    void noEntriesGiveOneEmptyPage();
+    void nothingToChargeSaysWhy_data();
+    void nothingToChargeSaysWhy();
 };
 
 void TestStartgeldCreator::charges_data()
@@ -363,17 +365,59 @@ void TestStartgeldCreator::receiptLayout()
     QVERIFY(total);
 }
 
-void TestStartgeldCreator::noEntriesGiveOneEmptyPage()
+void TestStartgeldCreator::nothingToChargeSaysWhy_data()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("pdfinfo is not installed");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("startList");
+    QTest::addColumn<QString>("says");
+
+    const QString noList = QStringLiteral("Es ist noch keine Starterliste gespeichert.");
+    QTest::newRow("receipts before the start list") << int(StartgeldCreator::AllClubs) << false << noList;
+    QTest::newRow("overview before the start list") << int(StartgeldCreator::Overview) << false << noList;
+    // The chosen club's only start left the start list after it was chosen.
+    QTest::newRow("receipt of a club no longer starting")
+        << 0 << true << QStringLiteral("Für diese Auswahl sind keine Starter eingeteilt.");
+}
+
+// Printed, previewed or saved as PDF, a document with nothing to charge is
+// one page that says why under the competition line, not a white page.
+void TestStartgeldCreator::nothingToChargeSaysWhy()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, startList);
+    QFETCH(QString, says);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdftotext or pdfinfo is not installed");
+
+    const DefaultLocaleScope german(QStringLiteral("de_DE"));
     FeeBed f;
     QVERIFY(f.open());
-    f.options(false);
-    const QString path = f.receiptsPdf(QStringLiteral("empty.pdf"));
-    QVERIFY(!path.isEmpty());
+    const int anna = f.bed.office.athlete(QStringLiteral("Anna"), QStringLiteral("Einzel"), f.adler);
+    const int entry = f.bed.office.entry(QStringLiteral("Anna"), f.adler, 1, {anna}, 10000);
+    if (startList) {
+        f.single(QStringLiteral("Clara"), f.falke, 102);
+        f.bed.office.start(entry, 101);
+    }
+    f.options(false, choice);
+    if (choice == 0) {
+        f.selector()->setCurrentText(QStringLiteral("RV Adler"), false);
+        QCOMPARE(f.selector()->currentId(), 0);
+        QVERIFY(f.bed.office.db.deleteStartNr(entry));
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    const QString path = tempFilePath(QStringLiteral("nothing.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    f.creator->create();
+    f.creator->print(&printer);
     QCOMPARE(pdfPages(path), 1);
+    const QString text = pdfText(path).simplified();
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Pokal am: ")), qPrintable(text));
     QVERIFY(f.creator->feeRecords().isEmpty());
+    QVERIFY(f.prompts.prompts.isEmpty());
 }
 
 JORV_TEST_MAIN(TestStartgeldCreator)

@@ -10,6 +10,7 @@
 #include "core/usermessages.h"
 
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QStringList>
 #include <QString>
@@ -122,6 +123,21 @@ public:
     ~TodayScope() { setCurrentDay(QDate()); }
     TodayScope(const TodayScope&) = delete;
     TodayScope& operator=(const TodayScope&) = delete;
+};
+
+// While it lives, the default locale (QLocale::setDefault) is the one
+// named ("de_DE", "en_GB"): the program as on a machine of that language;
+// then the one before.
+class DefaultLocaleScope
+{
+public:
+    explicit DefaultLocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocaleScope() { QLocale::setDefault(previous); }
+    DefaultLocaleScope(const DefaultLocaleScope&) = delete;
+    DefaultLocaleScope& operator=(const DefaultLocaleScope&) = delete;
+
+private:
+    QLocale previous;
 };
 
 // While it lives, the process's local time is that of the zone (an IANA
