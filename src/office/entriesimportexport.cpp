@@ -272,7 +272,17 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
             recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
         recipients << recipient;
     }
-    SendMailMenu::sendMail(recipients, subject, body, QStringList());
+    if (SendMailMenu::sendMail(recipients, subject, body, QStringList()))
+        return;
+    // No mail program took the confirmation: the user sends it by hand.
+    UserPrompt prompt;
+    prompt.parent = parts.window;
+    prompt.title = QStringLiteral("email");
+    prompt.icon = 2;
+    prompt.text = text("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
+                       "erstellt.<br><br>Empfänger: %1")
+                      .arg(recipients.join(QStringLiteral(", ")).toHtmlEscaped());
+    askUser(prompt);
 }
 
 void EntriesImportExport::importLastChange()

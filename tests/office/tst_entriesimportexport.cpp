@@ -84,6 +84,7 @@ private slots:
     void clubWithoutAddress_data();
     void clubWithoutAddress();
     void confirmationMail();
+    void confirmationWithoutMailProgram();
     void noMail_data();
     void noMail();
 
@@ -391,6 +392,25 @@ void TestEntriesImportExport::confirmationMail()
                  .hasMatch(),
              qPrintable(lines.value(4)));
     QVERIFY(body.endsWith(QStringLiteral("\n\n\nMit sportlichen Grüßen\nRV Halle")));
+}
+
+void TestEntriesImportExport::confirmationWithoutMailProgram()
+{
+    const int halle = clubWithEmail(QStringLiteral("RV <Halle>"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), halle);
+    makeCommands(true);
+    importWrites([this, halle, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), halle, 1, { anna }, 8000); });
+    PromptRecorder user;
+    DesktopRecorder desktop(false);
+    commands->import();
+
+    QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("email"));
+    QCOMPARE(user.prompts.first().icon, 2);
+    QCOMPARE(user.prompts.first().text,
+             QStringLiteral("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
+                            "erstellt.<br><br>Empfänger: RV_Halle_ &lt;info@halle.de&gt;"));
 }
 
 void TestEntriesImportExport::noMail_data()
