@@ -5,6 +5,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "frame/jorvdecimalbox.h"
 #include "model/meldelistedb.h"
 
 #include <QLineEdit>
@@ -70,6 +71,8 @@ void ACSheetEdit::test()
 bool ACSheetEdit::save()
 {
     if (!m_bestDate->finishTyping(tr("Datum der persönlichen Bestleistung")))
+        return false;
+    if (m_given && !m_given->finishTyping(baseText(43)))
         return false;
     loadSheet();
     if (!m_sheet.testAll(m_handwertung)) {
@@ -156,6 +159,8 @@ void ACSheetEdit::undoAll()
 {
     m_edited = m_loaded;
     m_bestDate->dropTyped();
+    if (m_given)
+        m_given->dropTyped();
     updateAll();
 }
 

@@ -62,6 +62,11 @@ QChar DecimalRule::mark()
     return QLatin1Char(JorvProps::getDezimalSeparation());
 }
 
+QString DecimalRule::correctionHint(const QString& shown)
+{
+    return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(shown);
+}
+
 bool DecimalRule::parse(const QString& text, bool signAllowed, double* value, int* decimals)
 {
     const QString trimmed = text.trimmed();
@@ -341,7 +346,7 @@ bool JorvDecimalBox::showsRefusal() const
 
 QString JorvDecimalBox::correctionHint() const
 {
-    return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(textFromValue(m_value));
+    return DecimalRule::correctionHint(textFromValue(m_value));
 }
 
 void JorvDecimalBox::warn(const QString& text)

@@ -77,6 +77,9 @@ public:
     static bool parse(const QString& text, bool signAllowed, double* value, int* decimals);
     // The program's decimal mark.
     static QChar mark();
+    // Says how to correct a text refused: by hand, or Escape for the text
+    // shown before.
+    static QString correctionHint(const QString& shown);
 
 private:
     double m_minimum;

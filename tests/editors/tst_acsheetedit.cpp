@@ -17,13 +17,13 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
+#include "frame/jorvdecimalbox.h"
 #include "rulesbed.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -424,7 +424,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QVERIFY(!normal->manualScoring());
     QVERIFY(normal.figures());
     QVERIFY(normal.child<QLabel>("checkSum"));
-    QVERIFY(!normal.child<QDoubleSpinBox>("given"));
+    QVERIFY(!normal.child<JorvDecimalBox>("given"));
     QCOMPARE(buttonTexts(normal.editor),
              baseTexts({ 77, 82, 72, 66, 64, 79 }));
 
@@ -435,7 +435,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QVERIFY(!manual.child<QWidget>("rules"));
     QVERIFY(!manual.child<QPushButton>("help"));
     QCOMPARE(buttonTexts(manual.editor), baseTexts({ 82, 72, 66, 64 }));
-    QVERIFY(manual.child<QDoubleSpinBox>("given"));
+    QVERIFY(manual.child<JorvDecimalBox>("given"));
 }
 
 void TestACSheetEdit::withoutRulesNoChooserButTheLabel()
@@ -748,7 +748,7 @@ void TestACSheetEdit::manualScoringPoints()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     Editor editor(bed.edit(0, true));
-    auto* given = editor.child<QDoubleSpinBox>("given");
+    auto* given = editor.child<JorvDecimalBox>("given");
     QCOMPARE(given->value(), 0.1); // declared points 0 show as the floor
     QCOMPARE(editor->editedRecord().aufgestellt, 0);
     given->setValue(12.34);

@@ -6,6 +6,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionen.h"
 #include "office/duvuvoptionenfactors.h"
 #include "office/duvuvoptionenquali.h"
@@ -16,7 +17,6 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,9 +49,9 @@ QWidget* cell(QDialog& dialog, int diszi, int ak, int gender)
     return page ? widgetAt(page->template findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)) : nullptr;
 }
 
-QDoubleSpinBox* factorCell(QDialog& dialog, int diszi, int ak, int gender)
+JorvDecimalBox* factorCell(QDialog& dialog, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(cell<DuvuvOptionenFactors>(dialog, diszi, ak, gender));
+    return qobject_cast<JorvDecimalBox*>(cell<DuvuvOptionenFactors>(dialog, diszi, ak, gender));
 }
 
 void click(QDialog& dialog, const char* button)
@@ -237,7 +237,7 @@ void TestDuvuvOptionen::qualiFollowsOfferedClasses()
 
     tabsOf(dialog)->setCurrentIndex(5);
     QVERIFY(points->isVisible());
-    QCOMPARE(qobject_cast<QDoubleSpinBox*>(points)->value(), 30.0);
+    QCOMPARE(qobject_cast<JorvDecimalBox*>(points)->value(), 30.0);
     QVERIFY(!cell<DuvuvOptionenQuali>(dialog, 4, 6, 1)->isVisible());
 }
 

@@ -3,13 +3,13 @@
 // coefficients filled into every cell (hidden ones too) and stored only
 // where a value changes, and only offered classes visible.
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenfactors.h"
 #include "optionsfixture.h"
 #include "records/etcfactor.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,9 +20,9 @@ namespace tst_duvuvoptionenfactors {
 
 namespace {
 
-QDoubleSpinBox* factorCell(DuvuvOptionenFactors& page, int diszi, int ak, int gender)
+JorvDecimalBox* factorCell(DuvuvOptionenFactors& page, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)));
 }
 

@@ -3,12 +3,12 @@
 // showing store nothing, and only the cells of offered classes are visible,
 // decided anew on each show.
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenquali.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QtTest>
@@ -18,9 +18,9 @@ namespace tst_duvuvoptionenquali {
 
 namespace {
 
-QDoubleSpinBox* pointsCell(DuvuvOptionenQuali& page, int diszi, int ak, int gender)
+JorvDecimalBox* pointsCell(DuvuvOptionenQuali& page, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)));
 }
 
@@ -63,7 +63,7 @@ void TestDuvuvOptionenQuali::cellsForEveryClass()
         for (int ak = 1; ak <= 7; ++ak) {
             const bool exists = ak >= 5 || diszi <= 2;
             for (int gender = 1; gender <= 2; ++gender) {
-                QDoubleSpinBox* cell = pointsCell(page, diszi, ak, gender);
+                JorvDecimalBox* cell = pointsCell(page, diszi, ak, gender);
                 QCOMPARE(bool(cell), exists);
                 if (cell)
                     QCOMPARE(cell->property("combinedID").toInt(), makeCombinedID(diszi, gender, ak));

@@ -3,12 +3,12 @@
 // only when the user edits it and never empty, and the pupils' classes have
 // no cell of their own.
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenstartgeld.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,9 +21,9 @@ using Settings = QMap<QString, QString>;
 
 namespace {
 
-QDoubleSpinBox* feeCell(DuvuvOptionenStartgeld& page, int diszi, int ak)
+JorvDecimalBox* feeCell(DuvuvOptionenStartgeld& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + 1, akColumn(ak)));
+    return qobject_cast<JorvDecimalBox*>(widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + 1, akColumn(ak)));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void TestDuvuvOptionenStartgeld::buildShowsAndStoresNothing()
     QCOMPARE(store->writtenKeys(), QStringList());
     QCOMPARE(feeCell(page, 4, 6)->value(), 12.75);
     QCOMPARE(feeCell(page, 4, 7)->value(), 3.0);
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("porto")->value(), 1.45);
+    QCOMPARE(page.findChild<JorvDecimalBox*>("porto")->value(), 1.45);
     QCOMPARE(page.findChild<QLineEdit*>("valuta")->text(), QStringLiteral("CHF"));
 }
 
@@ -98,7 +98,7 @@ void TestDuvuvOptionenStartgeld::amountStored()
     QFETCH(QString, value);
 
     DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
-    QDoubleSpinBox* box = diszi ? feeCell(page, diszi, ak) : page.findChild<QDoubleSpinBox*>("porto");
+    JorvDecimalBox* box = diszi ? feeCell(page, diszi, ak) : page.findChild<JorvDecimalBox*>("porto");
     QVERIFY(box);
     store->trace();
     box->setValue(amount);
@@ -181,7 +181,7 @@ void TestDuvuvOptionenStartgeld::noPupilsCells()
         for (int ak = 1; ak <= 4; ++ak)
             QVERIFY2(!widgetAt(grid, blockRow(diszi) + 1, akColumn(ak)), qPrintable(QString::number(diszi)));
         for (int ak = 5; ak <= 7; ++ak) {
-            QDoubleSpinBox* cell = feeCell(page, diszi, ak);
+            JorvDecimalBox* cell = feeCell(page, diszi, ak);
             QVERIFY(cell);
             QCOMPARE(cell->property("combinedID").toInt(), makeCombinedID(diszi, 1, ak));
             QVERIFY(!widgetAt(grid, blockRow(diszi) + 2, akColumn(ak)));

@@ -4,13 +4,13 @@
 // switch, clamped stored times, and the cells of both grids.
 #include "core/helpers.h"
 #include "core/reglementdb.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenzeiten.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -36,14 +36,14 @@ QLayout* gridOf(DuvuvOptionenZeiten& page, const char* name)
     return page.findChild<QWidget*>(name)->layout();
 }
 
-QDoubleSpinBox* ridingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
+JorvDecimalBox* ridingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(widgetAt(gridOf(page, "ridingWidget"), blockRow(diszi) + 1, akColumn(ak)));
+    return qobject_cast<JorvDecimalBox*>(widgetAt(gridOf(page, "ridingWidget"), blockRow(diszi) + 1, akColumn(ak)));
 }
 
-QDoubleSpinBox* trainingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
+JorvDecimalBox* trainingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(gridOf(page, "trainingWidget"), blockRow(diszi) + 1, akColumn(ak)));
 }
 
@@ -127,11 +127,11 @@ void TestDuvuvOptionenZeiten::buildWrites()
     after.insert("DuvuvHasTrainingArea", stored.value("DuvuvHasTrainingArea", "0"));
     QCOMPARE(store->stored(), after);
     // The stored values are shown.
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("doubleTime")->value(), getDoubleTime());
+    QCOMPARE(page.findChild<JorvDecimalBox*>("doubleTime")->value(), getDoubleTime());
     QCOMPARE(page.findChild<QTimeEdit*>("beginTime")->time(), getBeginTime());
     QCOMPARE(page.findChild<QTimeEdit*>("beginTime")->displayFormat(), QStringLiteral("hh:mm"));
     QCOMPARE(page.findChild<QSpinBox*>("beforeStart")->value(), int(getTrainingBeforeTime()));
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("commonTime")->value(), getRidingTime(0));
+    QCOMPARE(page.findChild<JorvDecimalBox*>("commonTime")->value(), getRidingTime(0));
     QCOMPARE(ridingCell(page, 1, 5)->value(), getRidingTime(makeCombinedID(1, 1, 5)));
     QCOMPARE(trainingCell(page, 4, 7)->value(), getTrainingTime(makeCombinedID(4, 1, 7)));
     QCOMPARE(page.findChild<QCheckBox*>("trainingArea")->isChecked(), hasTrainingArea());
@@ -149,9 +149,9 @@ void TestDuvuvOptionenZeiten::inputStores_data()
          "DuvuvRidingTime_25m", "75"},
         {"riding time 6er Einrad Elite", [](DuvuvOptionenZeiten& p) { ridingCell(p, 7, 7)->setValue(4.5); },
          "DuvuvRidingTime_77m", "45"},
-        {"common riding time", [](DuvuvOptionenZeiten& p) { p.findChild<QDoubleSpinBox*>("commonTime")->setValue(7.5); },
+        {"common riding time", [](DuvuvOptionenZeiten& p) { p.findChild<JorvDecimalBox*>("commonTime")->setValue(7.5); },
          "DuvuvRidingTime_COMMON", "75"},
-        {"double-start gap", [](DuvuvOptionenZeiten& p) { p.findChild<QDoubleSpinBox*>("doubleTime")->setValue(35); },
+        {"double-start gap", [](DuvuvOptionenZeiten& p) { p.findChild<JorvDecimalBox*>("doubleTime")->setValue(35); },
          "DuvuvDoubleTime", "350"},
         {"begin", [](DuvuvOptionenZeiten& p) { p.findChild<QTimeEdit*>("beginTime")->setTime(QTime(7, 5)); },
          "DuvuvBeginTime", "07:05"},
@@ -200,7 +200,7 @@ void TestDuvuvOptionenZeiten::commonTimeIsShownNotStored()
     store->store({{"DuvuvRidingTime_15m", "70"}, {"DuvuvRidingTime_47m", "55"}, {"DuvuvRidingTime_COMMON", "50"}});
     DuvuvOptionenZeiten page(nullptr, &store->office.db, nullptr);
     QWidget* riding = page.findChild<QWidget*>("ridingWidget");
-    QDoubleSpinBox* common = page.findChild<QDoubleSpinBox*>("commonTime");
+    JorvDecimalBox* common = page.findChild<JorvDecimalBox*>("commonTime");
     QCheckBox* useCommon = page.findChild<QCheckBox*>("useCommon");
     const QList<QPair<int, int>> classes{{1, 5}, {4, 7}, {7, 6}};
 

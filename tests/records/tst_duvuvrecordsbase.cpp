@@ -4,11 +4,11 @@
 // built offscreen (cells, editing, labels, buttons), the homepage and the
 // opening of documents.
 #include "core/jorvprops.h"
+#include "frame/jorvdecimalbox.h"
 #include "records/duvuvrecordsbase.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -396,8 +396,8 @@ void TestDuvuvRecordsBase::tabCells()
     set.buildTab();
 
     QSet<int> ids;
-    const QList<QDoubleSpinBox*> boxes = set.findChildren<QDoubleSpinBox*>();
-    for (QDoubleSpinBox* box : boxes) {
+    const QList<JorvDecimalBox*> boxes = set.findChildren<JorvDecimalBox*>();
+    for (JorvDecimalBox* box : boxes) {
         int diszi = 0;
         int gender = 0;
         int ak = 0;
@@ -431,8 +431,8 @@ void TestDuvuvRecordsBase::editingStoresValueAndDate()
     const QDate old(2020, 1, 1);
     set.setDate(true, &old);
     set.buildTab();
-    QDoubleSpinBox* women2er = nullptr;
-    for (QDoubleSpinBox* box : set.findChildren<QDoubleSpinBox*>()) {
+    JorvDecimalBox* women2er = nullptr;
+    for (JorvDecimalBox* box : set.findChildren<JorvDecimalBox*>()) {
         if (box->property("combinedID").toInt() == makeCombinedID(2, 2, 7))
             women2er = box;
     }
