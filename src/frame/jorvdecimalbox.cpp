@@ -554,6 +554,19 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
     QAbstractSpinBox::keyPressEvent(event);
 }
 
+void JorvDecimalBox::focusInEvent(QFocusEvent* event)
+{
+    // A dialog shown again tells its focus widget of the focus as if by
+    // Tab before its window has it, which would select the typed text for
+    // the next key to replace; only a real Tab into the box selects.
+    if (!hasFocus() && event->reason() != Qt::OtherFocusReason) {
+        QFocusEvent shown(event->type(), Qt::OtherFocusReason);
+        QAbstractSpinBox::focusInEvent(&shown);
+        return;
+    }
+    QAbstractSpinBox::focusInEvent(event);
+}
+
 void JorvDecimalBox::focusOutEvent(QFocusEvent* event)
 {
     // Leaving the box takes a number typed and keeps any other text,

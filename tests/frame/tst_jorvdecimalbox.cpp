@@ -109,6 +109,7 @@ private slots:
     void shownWithTheProgramsMark();
     void typedTextSurvives_data();
     void typedTextSurvives();
+    void dialogShownAgain();
     void tabSwitchedAway_data();
     void tabSwitchedAway();
     void rangeReadsTypedTextAgain();
@@ -377,6 +378,40 @@ void TestJorvDecimalBox::typedTextSurvives()
         QCOMPARE(w.box->value(), 18.4);
     else
         QVERIFY(!w.box->typedText().isEmpty());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// A dialog shown again tells its focus widget of the focus as if by Tab:
+// the typed text is not selected for the next key to replace.
+void TestJorvDecimalBox::dialogShownAgain()
+{
+    PromptRecorder prompts;
+    QDialog dialog;
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit(&dialog));
+    auto* box = new JorvDecimalBox(&dialog);
+    box->setRange(10, 300);
+    layout->addWidget(box);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, QStringLiteral("18"));
+
+    dialog.hide();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral(",4"));
+    QCOMPARE(box->text(), QStringLiteral("18,4"));
+    QCOMPARE(box->value(), 18.4);
+
+    // Tab into the box selects, as in every field.
+    QTest::keyClick(box, Qt::Key_Backtab);
+    QVERIFY(!box->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("20"));
+    QCOMPARE(box->value(), 20.0);
     QVERIFY(prompts.prompts.isEmpty());
 }
 
