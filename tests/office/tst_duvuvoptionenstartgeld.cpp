@@ -1,8 +1,10 @@
 // The page "Nenngeld": building stores nothing, each fee cell and the postage
-// store the amount in hundredths under their keys, the currency is stored
+// store the amount in hundredths under their keys (typed with a comma or a
+// point under any system language), the currency is stored
 // only when the user edits it and never empty, and the pupils' classes have
 // no cell of their own.
 #include "core/helpers.h"
+#include "decimaltyping.h"
 #include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenstartgeld.h"
 #include "optionsfixture.h"
@@ -39,6 +41,8 @@ private slots:
     void buildShowsAndStoresNothing();
     void amountStored_data();
     void amountStored();
+    void typedAmount_data();
+    void typedAmount();
     void currencyOnlyByTheUser();
     void currencyTheStoreRefuses_data();
     void currencyTheStoreRefuses();
@@ -106,6 +110,39 @@ void TestDuvuvOptionenStartgeld::amountStored()
     QCOMPARE(store->writtenKeys(), QStringList{key});
     QCOMPARE(store->stored().value(key), value);
     QCOMPARE(getStartgeld(diszi ? makeCombinedID(diszi, 1, ak) : -1), amount);
+}
+
+void TestDuvuvOptionenStartgeld::typedAmount_data()
+{
+    addDecimalTypingColumns();
+    // 0 to 10000 with two decimals.
+    for (const char* box : {"fee", "postage"}) {
+        addDecimalTypingRows(QLatin1String(box), everyBoxTyping(2.5, 45.3));
+        addDecimalTypingRows(QLatin1String(box), {{QStringLiteral("8.75"), 8.75}, {QStringLiteral("8,75"), 8.75}});
+    }
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenStartgeld::typedAmount()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    page.show();
+    JorvDecimalBox* cell = box == QLatin1String("fee") ? feeCell(page, 2, 6) : page.findChild<JorvDecimalBox*>("porto");
+    const QString key = box == QLatin1String("fee") ? QStringLiteral("DuvuvStargeld_26m") : QStringLiteral("DuvuvStargeld_Porto");
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
 }
 
 void TestDuvuvOptionenStartgeld::currencyOnlyByTheUser()

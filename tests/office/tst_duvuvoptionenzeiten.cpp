@@ -1,8 +1,10 @@
 // The page "Zeiten": what building writes, the value each input stores
-// under its key (with and without a parent), the common riding time shown
+// under its key (with and without a parent), times typed with a comma or a
+// point under any system language, the common riding time shown
 // in every cell without being stored, the training grid following its
 // switch, clamped stored times, and the cells of both grids.
 #include "core/helpers.h"
+#include "decimaltyping.h"
 #include "core/reglementdb.h"
 #include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenzeiten.h"
@@ -70,6 +72,8 @@ private slots:
     void buildWrites();
     void inputStores_data();
     void inputStores();
+    void typedTime_data();
+    void typedTime();
     void commonTimeIsShownNotStored();
     void trainingGridFollowsItsSwitch();
     void storedTimesShowClamped();
@@ -193,6 +197,53 @@ void TestDuvuvOptionenZeiten::inputStores()
     Settings expected = before;
     expected.insert(key, value);
     QCOMPARE(store->stored(), expected);
+}
+
+void TestDuvuvOptionenZeiten::typedTime_data()
+{
+    addDecimalTypingColumns();
+    // Riding times 4 to 8, training times 1 to 10, double starts 10 to 120
+    // minutes, with one decimal.
+    addDecimalTypingRows(QStringLiteral("riding"), everyBoxTyping(-1, -1));
+    addDecimalTypingRows(QStringLiteral("riding"), {{QStringLiteral("7.5"), 7.5}, {QStringLiteral("6,5"), 6.5}});
+    addDecimalTypingRows(QStringLiteral("common"), {{QStringLiteral("7.5"), 7.5}, {QStringLiteral("7,5"), 7.5}});
+    addDecimalTypingRows(QStringLiteral("training"), everyBoxTyping(2.5, -1));
+    addDecimalTypingRows(QStringLiteral("double starts"), everyBoxTyping(-1, 45.3));
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenZeiten::typedTime()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    DuvuvOptionenZeiten page(nullptr, &store->office.db, nullptr);
+    page.show();
+    if (box == QLatin1String("common"))
+        page.findChild<QCheckBox*>("useCommon")->click();
+    if (box == QLatin1String("training"))
+        page.findChild<QCheckBox*>("trainingOnFloor")->click();
+    const QMap<QString, QPair<JorvDecimalBox*, QString>> boxes{
+        {QStringLiteral("riding"), {ridingCell(page, 2, 5), QStringLiteral("DuvuvRidingTime_25m")}},
+        {QStringLiteral("common"),
+         {page.findChild<JorvDecimalBox*>("commonTime"), QStringLiteral("DuvuvRidingTime_COMMON")}},
+        {QStringLiteral("training"), {trainingCell(page, 6, 6), QStringLiteral("DuvuvTrainingTime_66m")}},
+        {QStringLiteral("double starts"),
+         {page.findChild<JorvDecimalBox*>("doubleTime"), QStringLiteral("DuvuvDoubleTime")}},
+    };
+    JorvDecimalBox* cell = boxes.value(box).first;
+    const QString key = boxes.value(box).second;
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 10)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 10)) : kept);
 }
 
 void TestDuvuvOptionenZeiten::commonTimeIsShownNotStored()

@@ -62,7 +62,8 @@ inline void addDecimalTypingRows(const QString& box, const QList<DecimalTyped>& 
 }
 
 // Tabs into the box as from the field before (its text selected), types the
-// text and leaves it with Tab.
+// text and leaves it with Tab (or, where the box is the only field, as a
+// click elsewhere does).
 inline void typeIntoDecimalBox(JorvDecimalBox* box, const QString& text)
 {
     QApplication::setActiveWindow(box->window());
@@ -70,6 +71,8 @@ inline void typeIntoDecimalBox(JorvDecimalBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Tab);
+    if (box->hasFocus())
+        box->clearFocus();
 }
 
 // The ways a window is redrawn without the user leaving the box: hidden and
