@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "frame/printerdialog.h"
 #include "previewprinter.h"
 
@@ -14,7 +15,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +29,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,7 +54,117 @@ QAction* toolAction(QToolBar* bar, const char* name, int icon, const QString& te
     return action;
 }
 
+const double minimumZoom = 1;
+const double maximumZoom = 1000;
+const int zoomDecimals = 1;
+
+DecimalRule zoomRule()
+{
+    return DecimalRule(minimumZoom, maximumZoom, zoomDecimals);
+}
+
+// The number of a zoom text, without its "%".
+QString zoomNumber(const QString& text)
+{
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    return number;
+}
+
 } // namespace
+
+// The zoom box's line edit: a text that is no percentage is drawn with the
+// red frame of a refused input, Return says why.
+class ZoomFactorEdit : public QLineEdit
+{
+public:
+    explicit ZoomFactorEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textEdited, this, [this] {
+            m_typed = true;
+            m_told = false;
+            update();
+        });
+    }
+
+    // Shows the zoom; typed text stays unless forced.
+    void showZoom(const QString& text, bool force)
+    {
+        m_shown = text;
+        if (m_typed && !force)
+            return;
+        m_typed = false;
+        m_told = false;
+        setText(text);
+    }
+
+    bool refused() const { return m_typed && !hasAcceptableInput(); }
+
+    bool showsRefusal() const
+    {
+        if (!refused())
+            return false;
+        return m_told || !hasFocus() || zoomRule().read(zoomNumber(text())) == DecimalRule::Refused;
+    }
+
+    QString refusal() const { return zoomRule().refusal(zoomNumber(text())); }
+
+    // The zoom typed was taken.
+    void taken() { m_typed = false; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && refused()) {
+            m_told = true;
+            update();
+            UserPrompt prompt;
+            prompt.title = window()->windowTitle();
+            prompt.text = refusal() + QStringLiteral("<br>") + DecimalRule::correctionHint(m_shown);
+            prompt.icon = QMessageBox::Warning;
+            prompt.parent = this;
+            askUser(prompt);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && refused()) {
+            showZoom(m_shown, true);
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        update();
+        if (showsRefusal() && isVisible())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal(), this);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && showsRefusal()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (showsRefusal())
+            paintRefusalFrame(this);
+    }
+
+private:
+    QString m_shown;
+    bool m_typed = false;
+    bool m_told = false;
+};
 
 bool pdfWritten(const QPrinter& printer)
 {
@@ -65,21 +179,20 @@ ZoomFactorValidator::ZoomFactorValidator(double bottom, double top, int decimals
 {
 }
 
-QValidator::State ZoomFactorValidator::validate(QString& input, int& pos) const
+QValidator::State ZoomFactorValidator::validate(QString& input, int&) const
 {
-    const bool percent = input.endsWith(QLatin1Char('%'));
-    if (percent)
-        input.chop(1);
-    State state = QDoubleValidator::validate(input, pos);
-    if (percent)
-        input += QLatin1Char('%');
+    const QString number = zoomNumber(input);
+    // More than four digits before the mark never make a zoom.
     const int maxDigits = 4;
-    if (state == Intermediate) {
-        const int point = input.indexOf(locale().decimalPoint());
-        if ((point == -1 && input.size() > maxDigits) || (point != -1 && point > maxDigits))
+    int digits = 0;
+    for (const QChar c : number) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+            break;
+        if (c.isDigit() && ++digits > maxDigits)
             return Invalid;
     }
-    return state;
+    const DecimalRule rule(bottom(), top(), decimals());
+    return rule.read(number) == DecimalRule::Number ? Acceptable : Intermediate;
 }
 
 // ---- the dialog ------------------------------------------------------------
@@ -158,7 +271,9 @@ void PrintPreview::build()
     m_zoomBox->setEditable(true);
     m_zoomBox->setMinimumContentsLength(7);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomBox->lineEdit()->setValidator(new ZoomFactorValidator(1, 1000, 1, m_zoomBox->lineEdit()));
+    m_zoomEdit = new ZoomFactorEdit(m_zoomBox);
+    m_zoomBox->setLineEdit(m_zoomEdit);
+    m_zoomEdit->setValidator(new ZoomFactorValidator(minimumZoom, maximumZoom, zoomDecimals, m_zoomEdit));
     for (int percent : {50, 75, 90, 100, 110, 125, 150})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent));
     connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, &PrintPreview::zoomFactorChanged);
@@ -203,9 +318,9 @@ void PrintPreview::updateNavigation()
     m_pageNumEdit->setText(QString::number(current));
 }
 
-void PrintPreview::updateZoomText()
+void PrintPreview::updateZoomText(bool force)
 {
-    m_zoomBox->lineEdit()->setText(QString::asprintf("%.1f%%", m_preview->zoomFactor() * 100));
+    m_zoomEdit->showZoom(zoomRule().shortText(m_preview->zoomFactor() * 100) + QLatin1Char('%'), force);
 }
 
 void PrintPreview::setFitting(bool on)
@@ -227,7 +342,7 @@ void PrintPreview::previewChanged()
     m_pageNumEdit->setFixedWidth(m_pageNumEdit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8')))
                                  + m_pageNumEdit->minimumSizeHint().width());
     m_pageValidator->setRange(1, pages);
-    updateZoomText();
+    updateZoomText(false);
 }
 
 void PrintPreview::pageNumEdited()
@@ -263,30 +378,25 @@ void PrintPreview::zoomIn()
 {
     setFitting(false);
     m_preview->zoomIn(1.1);
-    updateZoomText();
+    updateZoomText(true);
 }
 
 void PrintPreview::zoomOut()
 {
     setFitting(false);
     m_preview->zoomOut(1.1);
-    updateZoomText();
+    updateZoomText(true);
 }
 
 void PrintPreview::zoomFactorChanged()
 {
-    QString text = m_zoomBox->lineEdit()->text();
-    text.remove(QLatin1Char('%'));
-    bool ok = false;
-    const QValidator* validator = m_zoomBox->lineEdit()->validator();
-    double factor = (validator ? validator->locale() : QLocale()).toDouble(text, &ok);
-    if (!ok)
-        factor = text.toDouble(&ok);
-    if (!ok)
+    double factor = 0;
+    if (zoomRule().read(zoomNumber(m_zoomEdit->text()), &factor) != DecimalRule::Number)
         return;
-    factor = qBound(1.0, factor, 1000.0);
-    m_preview->setZoomFactor(factor / 100);
+    m_zoomEdit->taken();
+    m_preview->setZoomFactor(qBound(minimumZoom, factor, maximumZoom) / 100);
     setFitting(false);
+    updateZoomText(true);
 }
 
 void PrintPreview::selectPrinter()

@@ -4,6 +4,12 @@
 // pages are needed it emits paintRequested(QPrinter*) and whoever opened it
 // paints the whole document on that printer.
 //
+// The zoom box shows the zoom with the program's decimal mark ("100%",
+// "125,5%") and takes a percentage typed with a comma or a point on Return
+// or on leaving it; a text that is no percentage stays, drawn as refused,
+// and Return says why (Escape shows the zoom again). While such text is
+// typed, a new layout of the pages leaves it alone.
+//
 // The printer dialog, the file dialogs and every message go through the
 // prompt layer (PrinterDialog, askUser(), runDialog()); exported files are
 // not opened. A picture export puts as many whole pages into one image as
@@ -26,8 +32,10 @@ class QPrintPreviewWidget;
 class QPrinter;
 
 // A zoom percentage from 1 to 1000 with one decimal, with or without a
-// trailing "%". While typing, more than four digits before the locale's
-// decimal point are refused.
+// trailing "%"; a comma and a point both are the decimal mark, whatever the
+// language. While typing, more than four digits before the mark are
+// refused; any other text that is no such percentage goes in and is
+// Intermediate (the zoom box draws it as refused).
 class ZoomFactorValidator : public QDoubleValidator
 {
 public:
@@ -35,6 +43,8 @@ public:
 
     State validate(QString& input, int& pos) const override;
 };
+
+class ZoomFactorEdit;
 
 // Whether a PDF printer has written its output file. The printer reports
 // nothing itself: a file it could not open leaves it in its error state, and
@@ -79,7 +89,8 @@ public slots:
 private:
     void build();
     void updateNavigation();
-    void updateZoomText();
+    // The zoom in the zoom box; typed text stays there unless forced.
+    void updateZoomText(bool force);
     void setFitting(bool on);
 
     bool m_ownsPrinter = false;
@@ -90,6 +101,7 @@ private:
     QIntValidator* m_pageValidator = nullptr;
     QLabel* m_pageCountLabel = nullptr;
     QComboBox* m_zoomBox = nullptr;
+    ZoomFactorEdit* m_zoomEdit = nullptr;
     QActionGroup* m_navigationGroup = nullptr;
     QAction* m_nextPage = nullptr;
     QAction* m_previousPage = nullptr;

@@ -14,6 +14,7 @@
 #include "editors/reglementviewer.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdateedit.h"
+#include "frame/jorvdecimalbox.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/meldelistedb.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -131,8 +131,10 @@ int ACSheetEdit::id()
 
 bool ACSheetEdit::modified()
 {
-    // A best date typed and not taken yet is input too.
-    return m_loaded.ID == 0 || m_edited != m_loaded || !m_bestDate->typedText().isEmpty();
+    // A best date typed and not taken yet is input too, and so are declared
+    // points typed that are no number.
+    return m_loaded.ID == 0 || m_edited != m_loaded || !m_bestDate->typedText().isEmpty()
+           || (m_given && !m_given->typedText().isEmpty());
 }
 
 void ACSheetEdit::loadSheet()
@@ -391,12 +393,12 @@ QLayout* ACSheetEdit::buildManualRow(QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(baseText(43), parent));
-    m_given = new QDoubleSpinBox(parent);
+    m_given = new JorvDecimalBox(parent);
     m_given->setObjectName(QStringLiteral("given"));
     m_given->setDecimals(2);
     m_given->setRange(0.1, 250);
     m_given->setSingleStep(0.1);
-    connect(m_given, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &ACSheetEdit::slotGiven);
+    connect(m_given, &JorvDecimalBox::valueChanged, this, &ACSheetEdit::slotGiven);
     row->addWidget(m_given);
     row->addStretch(10);
     return row;

@@ -18,7 +18,10 @@
 // user chooses.
 //
 // In manual-scoring mode (only for a sheet without exercises) the declared
-// points are typed in; there is no exercise table and no rules search.
+// points are typed in (a comma and a point both the decimal mark; a text
+// that is no number counts as a change and is refused on saving, naming the
+// field, like a best date that is no date); there is no exercise table and
+// no rules search.
 //
 // It opens as large as its whole content where the screen has room for it
 // (fitted once more when first shown, when its tables have laid out their
@@ -49,10 +52,10 @@ class ACTeamSelector;
 class DisziplinArtSelector;
 class JorvDBSelector;
 class JorvDateEdit;
+class JorvDecimalBox;
 class JorvTouchArea;
 class MeldeListeDB;
 class QCheckBox;
-class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -174,7 +177,7 @@ private:
     DisziplinArtSelector* m_diszi = nullptr;
     JorvDBSelector* m_ageClasses = nullptr;
     ACTeamSelector* m_team = nullptr;
-    QDoubleSpinBox* m_given = nullptr;
+    JorvDecimalBox* m_given = nullptr;
     QLabel* m_checkSum = nullptr;
     QLabel* m_points = nullptr;
 };

@@ -16,7 +16,7 @@
 #include "model/meldelistedb.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
+#include "frame/jorvdecimalbox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,7 +41,10 @@ void ACSheetEdit::updateAll()
     slotDisziChanged(DISZIPLINART(m_edited.getDisci()));
 
     if (m_given) {
-        m_given->setValue(m_edited.aufgestellt / 100.0);
+        // Declared points typed stay while the record keeps its points, as
+        // the best date does.
+        if (m_given->value() != m_edited.aufgestellt / 100.0 || m_given->typedText().isEmpty())
+            m_given->setValue(m_edited.aufgestellt / 100.0);
     } else if (m_figures) {
         m_figures->readFromDB();
         m_figures->updateAll();

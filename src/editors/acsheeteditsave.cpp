@@ -5,6 +5,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "frame/jorvdecimalbox.h"
 #include "model/meldelistedb.h"
 
 #include <QLineEdit>
@@ -76,6 +77,8 @@ void ACSheetEdit::test()
 bool ACSheetEdit::save()
 {
     if (!m_bestDate->finishTyping(bestDateField()))
+        return false;
+    if (m_given && !m_given->finishTyping(baseText(43)))
         return false;
     loadSheet();
     if (!m_sheet.testAll(m_handwertung)) {
@@ -162,6 +165,8 @@ void ACSheetEdit::undoAll()
 {
     m_edited = m_loaded;
     m_bestDate->dropTyped();
+    if (m_given)
+        m_given->dropTyped();
     updateAll();
 }
 

@@ -9,6 +9,7 @@
 #include "duvuvoptionenstartgeld.h"
 #include "duvuvoptionenzeiten.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "running/duvuvsettings.h"
 #include "startgemeinschaftedit.h"
 
@@ -53,6 +54,13 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
 }
 
 DuvuvOptionen::~DuvuvOptionen() = default;
+
+void DuvuvOptionen::done(int result)
+{
+    if (!JorvDecimalBox::finishTypingIn(this))
+        return;
+    QDialog::done(result);
+}
 
 QDialog* DuvuvOptionen::create(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
                                std::function<void()> factorsChanged)

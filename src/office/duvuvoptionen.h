@@ -5,7 +5,10 @@
 // dialog is built), "Faktoren" and "Print".
 //
 // Each page reads its settings when it is built and stores every change at
-// once, so the dialog has only a close button and stores nothing itself.
+// once, so the dialog has only a close button and stores nothing itself. It
+// does not close while a decimal box holds a text that is no number: that
+// box's page comes to the front and a warning says why (Escape in the box
+// gives up the text).
 // The dialog is never narrower than all its tabs side by side.
 // factorsChanged() repeats the factor page's signal: it fires once when the
 // factor page is hidden (tab switch or closing the dialog) after factors
@@ -32,6 +35,9 @@ public:
     // called on every factorsChanged() of the dialog.
     static QDialog* create(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
                            std::function<void()> factorsChanged);
+
+    // Refused while a decimal box holds a text that is no number.
+    void done(int result) override;
 
 signals:
     void factorsChanged();

@@ -1,12 +1,12 @@
 #include "duvuvoptionenfactors.h"
 
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "optionencells.h"
 #include "records/etcfactor.h"
 #include "running/duvuvsettings.h"
 
 #include <QDebug>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,10 +59,10 @@ void DuvuvOptionenFactors::hideEvent(QHideEvent* event)
 QWidget* DuvuvOptionenFactors::createCell(int diszi, int ak, int gender)
 {
     const int id = makeCombinedID(diszi, gender, ak);
-    QDoubleSpinBox* box = cellSpinBox(0.01, 0.4, 4, 2);
+    JorvDecimalBox* box = cellSpinBox(0.01, 0.4, 4, 2);
     box->setProperty("combinedID", id);
     box->setValue(getFactor(id));
-    connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenFactors::input);
+    connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenFactors::input);
     return box;
 }
 
@@ -80,7 +80,7 @@ void DuvuvOptionenFactors::setEtcDefaults()
     for (int row = 0; row < grid->rowCount(); ++row) {
         for (int column = 0; column < grid->columnCount(); ++column) {
             QLayoutItem* item = grid->itemAtPosition(row, column);
-            QDoubleSpinBox* box = item ? qobject_cast<QDoubleSpinBox*>(item->widget()) : nullptr;
+            JorvDecimalBox* box = item ? qobject_cast<JorvDecimalBox*>(item->widget()) : nullptr;
             if (box && box->property("combinedID").isValid())
                 box->setValue(etcFactor(box->property("combinedID").toInt()));
         }

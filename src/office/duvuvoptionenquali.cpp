@@ -1,10 +1,10 @@
 #include "duvuvoptionenquali.h"
 
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -37,10 +37,10 @@ void DuvuvOptionenQuali::showEvent(QShowEvent* event)
 QWidget* DuvuvOptionenQuali::createCell(int diszi, int ak, int gender)
 {
     const int id = makeCombinedID(diszi, gender, ak);
-    QDoubleSpinBox* box = cellSpinBox(0.5, 0, 200, 1);
+    JorvDecimalBox* box = cellSpinBox(0.5, 0, 200, 1);
     box->setValue(getQualiPoints(id));
     box->setProperty("combinedID", id);
-    connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenQuali::input);
+    connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenQuali::input);
     return box;
 }
 

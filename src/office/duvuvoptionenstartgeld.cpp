@@ -1,11 +1,11 @@
 #include "duvuvoptionenstartgeld.h"
 
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "frame/settingwarning.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,12 +37,12 @@ DuvuvOptionenStartgeld::DuvuvOptionenStartgeld(QWidget* parent, RorezarivIvezeDB
     grid->setRowMinimumHeight(r + 1, 20);
 
     grid->addWidget(new QLabel(tr("Porto: "), this), r + 2, 0, 1, 2, Qt::AlignRight);
-    QDoubleSpinBox* porto = cellSpinBox(0.01, 0, 10000, 2);
+    JorvDecimalBox* porto = cellSpinBox(0.01, 0, 10000, 2);
     porto->setParent(this);
     porto->setObjectName(QStringLiteral("porto"));
     porto->setValue(getStartgeld(postageId));
     porto->setProperty("combinedID", postageId);
-    connect(porto, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenStartgeld::input);
+    connect(porto, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenStartgeld::input);
     grid->addWidget(porto, r + 2, 2, 1, 8, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("(pro Zusendung)"), this), r + 2, 10, 1, qMax(1, c - 10), Qt::AlignLeft);
 
@@ -56,10 +56,10 @@ QWidget* DuvuvOptionenStartgeld::createCell(int diszi, int ak, int gender)
     if (ak < 5 || ak > 7)
         return nullptr;
     const int id = makeCombinedID(diszi, gender, ak);
-    QDoubleSpinBox* box = cellSpinBox(0.1, 0, 10000, 2);
+    JorvDecimalBox* box = cellSpinBox(0.1, 0, 10000, 2);
     box->setValue(getStartgeld(id));
     box->setProperty("combinedID", id);
-    connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenStartgeld::input);
+    connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenStartgeld::input);
     return box;
 }
 

@@ -1,12 +1,12 @@
 #include "duvuvoptionenzeiten.h"
 
 #include "core/helpers.h"
+#include "frame/jorvdecimalbox.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,9 +30,9 @@ QHBoxLayout* centredRow(const QList<QWidget*>& widgets, QLayout* layout = nullpt
     return row;
 }
 
-QDoubleSpinBox* minutesBox(double minimum, double maximum)
+JorvDecimalBox* minutesBox(double minimum, double maximum)
 {
-    QDoubleSpinBox* box = new QDoubleSpinBox;
+    JorvDecimalBox* box = new JorvDecimalBox;
     box->setSingleStep(0.5);
     box->setDecimals(1);
     box->setRange(minimum, maximum);
@@ -70,7 +70,7 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
     commonTime->setParent(this);
     commonTime->setObjectName(QStringLiteral("commonTime"));
     commonTime->setValue(getRidingTime(0));
-    connect(commonTime, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+    connect(commonTime, &JorvDecimalBox::valueChanged, this,
             &DuvuvOptionenZeiten::inputCommonTime);
     outer->addLayout(centredRow({useCommon, new QLabel(bold(tr("alle Disziplinen:")), this), commonTime}), 3, 0);
     // Connected first: a stored on-state shows the common time at once.
@@ -80,10 +80,10 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
 
     outer->setRowMinimumHeight(4, 10);
     QFormLayout* form = new QFormLayout;
-    QDoubleSpinBox* doubleTime = minutesBox(10, 120);
+    JorvDecimalBox* doubleTime = minutesBox(10, 120);
     doubleTime->setObjectName(QStringLiteral("doubleTime"));
     doubleTime->setValue(getDoubleTime());
-    connect(doubleTime, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenZeiten::doppelStart);
+    connect(doubleTime, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::doppelStart);
     form->addRow(bold(tr("Doppelstarts:")), doubleTime);
     QTimeEdit* begin = new QTimeEdit;
     begin->setObjectName(QStringLiteral("beginTime"));
@@ -145,15 +145,15 @@ QWidget* DuvuvOptionenZeiten::createCell(int diszi, int ak, int gender)
     if (ak < 5 || ak > 7)
         return nullptr;
     const int id = makeCombinedID(diszi, gender, ak);
-    QDoubleSpinBox* box = trainingMode ? minutesBox(1, 10) : minutesBox(4, 8);
+    JorvDecimalBox* box = trainingMode ? minutesBox(1, 10) : minutesBox(4, 8);
     box->setAlignment(Qt::AlignRight);
     box->setProperty("combinedID", id);
     if (trainingMode) {
         box->setValue(getTrainingTime(id));
-        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenZeiten::inputTraining);
+        connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::inputTraining);
     } else {
         box->setValue(getRidingTime(id));
-        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &DuvuvOptionenZeiten::input);
+        connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::input);
     }
     return box;
 }
@@ -178,7 +178,7 @@ void DuvuvOptionenZeiten::inputUseCommon(bool common)
     for (int column = 0; column < ridingGrid->columnCount(); ++column) {
         for (int row = 0; row < ridingGrid->rowCount(); ++row) {
             QLayoutItem* item = ridingGrid->itemAtPosition(row, column);
-            QDoubleSpinBox* box = item ? qobject_cast<QDoubleSpinBox*>(item->widget()) : nullptr;
+            JorvDecimalBox* box = item ? qobject_cast<JorvDecimalBox*>(item->widget()) : nullptr;
             if (!box || !box->property("combinedID").isValid())
                 continue;
             const QSignalBlocker blocker(box);

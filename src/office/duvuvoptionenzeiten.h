@@ -20,7 +20,7 @@
 
 #include <QTime>
 
-class QDoubleSpinBox;
+class JorvDecimalBox;
 class QGridLayout;
 class QLabel;
 class QSpinBox;
@@ -55,7 +55,7 @@ private:
     QGridLayout* ridingGrid = nullptr;
     QWidget* trainingWidget = nullptr;
     QGridLayout* trainingGrid = nullptr;
-    QDoubleSpinBox* commonTime = nullptr;
+    JorvDecimalBox* commonTime = nullptr;
     QSpinBox* beforeStartBox = nullptr;
     QLabel* beforeStartLabel = nullptr;
     // Which grid createCell() is building: false riding, true training.

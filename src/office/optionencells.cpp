@@ -1,8 +1,8 @@
 #include "optionencells.h"
 
+#include "frame/jorvdecimalbox.h"
 #include "running/duvuvsettings.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QVariant>
 
@@ -13,9 +13,9 @@ bool senderCombinedId(const QObject* sender, int& id)
     return value.isValid();
 }
 
-QDoubleSpinBox* cellSpinBox(double step, double minimum, double maximum, int decimals)
+JorvDecimalBox* cellSpinBox(double step, double minimum, double maximum, int decimals)
 {
-    QDoubleSpinBox* box = new QDoubleSpinBox;
+    JorvDecimalBox* box = new JorvDecimalBox;
     box->setDecimals(decimals);
     box->setRange(minimum, maximum);
     box->setSingleStep(step);

@@ -1,9 +1,9 @@
 // Small helpers shared by the per-class option pages: the class a sending
-// cell stands for, the spin boxes of the cells, and showing only the cells
+// cell stands for, the decimal boxes of the cells, and showing only the cells
 // of the classes the competition offers.
 #pragma once
 
-class QDoubleSpinBox;
+class JorvDecimalBox;
 class QGridLayout;
 class QObject;
 
@@ -11,8 +11,8 @@ class QObject;
 // without the property "combinedID".
 bool senderCombinedId(const QObject* sender, int& id);
 
-// A right-aligned spin box with these steps, range and decimals.
-QDoubleSpinBox* cellSpinBox(double step, double minimum, double maximum, int decimals);
+// A right-aligned decimal box with these steps, range and decimals.
+JorvDecimalBox* cellSpinBox(double step, double minimum, double maximum, int decimals);
 
 // Every widget of the grid that carries a "combinedID" is shown when its
 // class is offered (isDisziIncluded) and hidden otherwise.

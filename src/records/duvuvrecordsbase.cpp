@@ -5,9 +5,9 @@
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 
 #include <QDebug>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -319,14 +319,14 @@ QWidget* DuvuvRecordsBase::createCell(int diszi, int ak, int gender)
     const double value = getValue(diszi, ak, gender);
     if (value <= 1.0)
         return nullptr;
-    QDoubleSpinBox* box = new QDoubleSpinBox;
+    JorvDecimalBox* box = new JorvDecimalBox;
     box->setProperty("combinedID", makeCombinedID(diszi, gender, ak));
     box->setDecimals(2);
     box->setAlignment(Qt::AlignRight);
     box->setRange(minimumValue(diszi, ak, gender), highestValue);
     box->setSingleStep(0.01);
     box->setValue(value);
-    connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &DuvuvRecordsBase::input);
+    connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvRecordsBase::input);
     return box;
 }
 
@@ -514,7 +514,7 @@ void DuvuvRecordsBase::setCellValue(int diszi, int ak, int gender, double value)
             continue;
         if (QLabel* label = qobject_cast<QLabel*>(cell)) {
             label->setText(QString::fromLatin1(formatPoints(int(100.0 * value + 0.03))));
-        } else if (QDoubleSpinBox* box = qobject_cast<QDoubleSpinBox*>(cell)) {
+        } else if (JorvDecimalBox* box = qobject_cast<JorvDecimalBox*>(cell)) {
             const QSignalBlocker quiet(box);
             box->setValue(value);
         }

@@ -2,10 +2,12 @@
 
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "model/rorezarivivezedb.h"
 #include "records/duvuvbuiltinrecords.h"
 #include "records/duvuvcustomerrecords.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -148,4 +150,13 @@ void DuvuvRekorde::configure(const QString& setName)
     prompt.defaultButton = QMessageBox::Ok;
     prompt.parent = this;
     askUser(prompt);
+}
+
+void DuvuvRekorde::closeEvent(QCloseEvent* event)
+{
+    if (!JorvDecimalBox::finishTypingIn(this)) {
+        event->ignore();
+        return;
+    }
+    JorvDialog::closeEvent(event);
 }

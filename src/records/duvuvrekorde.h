@@ -5,8 +5,11 @@
 //
 // The dialog reads the store only while it is built (and writes the
 // built-in sets' fixed data then); configured and new sets appear when it is
-// opened again. Boxes go through askUser(), the configuration dialog runs
-// modally through runDialog().
+// opened again. A value cell stores what is typed as soon as it is a number
+// of the cell; the dialog does not close while a cell holds a text that is
+// no number (its set comes to the front, a warning says why). Boxes go
+// through askUser(), the configuration dialog runs modally through
+// runDialog().
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -31,6 +34,9 @@ public slots:
     void closeTab();
     void configureTab();
     void addTab();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Runs the configuration dialog of the set (empty: a new set).

@@ -252,6 +252,10 @@ bool DuvuvHandwertung::save()
              QMessageBox::Warning);
         return false;
     }
+    for (int n = 1; n <= juryCount; ++n) {
+        if (!editors.at(n - 1)->finishTyping(tr("Jury %1").arg(n)))
+            return false;
+    }
     if (!modified()
         && !askYesNo(windowTitle(),
                      tr("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert "

@@ -14,9 +14,10 @@
 // (State 4) per jury in use, all in one transaction, each stamped so that it
 // counts as the latest of its jury. Only after all rows are stored does
 // wertungPresent announce the sheet's ID; the database's own change signals
-// come first. A save is refused while no sheet is loaded, while an editor
-// holds more than 30 difficulty entries, and when the database refuses a
-// row (nothing of that save is stored then).
+// come first. A save is refused while no sheet is loaded, while a box holds
+// a text that is no number (the box named in a warning and given the
+// focus), while an editor holds more than 30 difficulty entries, and when
+// the database refuses a row (nothing of that save is stored then).
 //
 // The header and the jury editors scroll inside the window where it has too
 // little room for them (a sub-window no larger than the window's area);

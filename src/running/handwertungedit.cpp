@@ -55,7 +55,7 @@ QLabel* ruleLabel(QWidget* parent)
 // ---------------------------------------------------------------------------
 // MyDoubleSpinBox
 
-MyDoubleSpinBox::MyDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+MyDoubleSpinBox::MyDoubleSpinBox(QWidget* parent) : JorvDecimalBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -63,7 +63,7 @@ MyDoubleSpinBox::MyDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 void MyDoubleSpinBox::wheelEvent(QWheelEvent* event)
 {
     if (hasFocus())
-        QDoubleSpinBox::wheelEvent(event);
+        JorvDecimalBox::wheelEvent(event);
     else
         event->ignore();
 }
@@ -103,7 +103,7 @@ SchwierigkeitEdit::SchwierigkeitEdit(QWidget* parent, int percent, int count)
         box->setSingleStep(0.1);
         box->setRange(0, 25);
         box->setAlignment(Qt::AlignRight);
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &SchwierigkeitEdit::input);
+        connect(box, &JorvDecimalBox::valueChanged, this, &SchwierigkeitEdit::input);
         gridLayout->addWidget(box, i / 4, i % 4);
         valueBoxes.append(box);
     }
@@ -346,8 +346,29 @@ bool HandwertungEdit::judgement(ACJudgementData& out) const
 
 bool HandwertungEdit::isModified() const
 {
+    for (const SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical}) {
+        for (const MyDoubleSpinBox* box : group->boxes()) {
+            if (!box->typedText().isEmpty())
+                return true;
+        }
+    }
     ACJudgementData built;
     return !judgement(built) || built.isDifferent(loaded);
+}
+
+bool HandwertungEdit::finishTyping(const QString& juryName)
+{
+    for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical}) {
+        const QList<MyDoubleSpinBox*> boxes = group->boxes();
+        for (int i = 0; i < boxes.size(); ++i) {
+            const QString name = group == tactical
+                                     ? tr("%1, Taktisch, Feld %2").arg(juryName).arg(i + 1)
+                                     : tr("%1, %2 %, Feld %3").arg(juryName).arg(group->percent()).arg(i + 1);
+            if (!boxes.at(i)->finishTyping(name))
+                return false;
+        }
+    }
+    return true;
 }
 
 void HandwertungEdit::inputSchwierigkeit()

@@ -17,24 +17,26 @@
 // the user nothing.
 //
 // Box values of 0.05 or less count as empty; values go in rounded to a
-// tenth of a point (half to even).
+// tenth of a point (half to even). A comma and a point both are the decimal
+// mark of a box; a text that is no number of its box is kept and refused
+// (JorvDecimalBox).
 #pragma once
 
+#include "frame/jorvdecimalbox.h"
 #include "model/acjudgementdata.h"
 
-#include <QDoubleSpinBox>
 #include <QList>
+#include <QSpinBox>
 #include <QWidget>
 
 class QLabel;
-class QSpinBox;
 class QVBoxLayout;
 class QWheelEvent;
 
 // A decimal box that the mouse wheel changes only while it has the focus;
 // otherwise the wheel scrolls whatever encloses it. Takes the focus by tab
 // and click, never by the wheel.
-class MyDoubleSpinBox : public QDoubleSpinBox
+class MyDoubleSpinBox : public JorvDecimalBox
 {
 public:
     explicit MyDoubleSpinBox(QWidget* parent = nullptr);
@@ -101,8 +103,12 @@ public:
     // difficulty entries (the first 30 are written).
     bool judgement(ACJudgementData& out) const;
     // True when the inputs give another judgement than the loaded one, or
-    // none.
+    // none, and while a box holds typed text that is no number.
     bool isModified() const;
+    // Before the judgement is saved: finishTyping() of every box in turn,
+    // each named by the jury, its group and its place ("Jury 1, 10 %,
+    // Feld 3"); false at the first box whose text is no number.
+    bool finishTyping(const QString& juryName);
 
     SchwierigkeitEdit* difficultyGroup(int index) const { return groups.at(index); }
     SchwierigkeitEdit* tacticalGroup() const { return tactical; }

@@ -68,6 +68,38 @@ QComboBox* zoomBox(PrintPreview& preview)
     return preview.findChild<QComboBox*>(QStringLiteral("zoomFactor"));
 }
 
+// A zoom as the zoom box shows it: one decimal at most, in the program's
+// mark (a comma while no database says otherwise), then "%".
+QString zoomText(qreal factor)
+{
+    QString text = QString::number(factor * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (text.endsWith(QLatin1String(",0")))
+        text.chop(2);
+    return text + QLatin1Char('%');
+}
+
+// The clearly red pixels of the widget as drawn.
+int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
+                ++red;
+        }
+    }
+    return red;
+}
+
+// Restores the default locale when it goes.
+struct LocaleScope
+{
+    explicit LocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
 bool fitting(PrintPreview& preview)
 {
     return action(preview, "fitWidth")->isChecked() || action(preview, "fitPage")->isChecked();
@@ -124,6 +156,7 @@ private slots:
     void zoomValidator();
     void typedZoom_data();
     void typedZoom();
+    void typedZoomSurvivesNewLayout();
     void zoomItem();
     void navigation_data();
     void navigation();
@@ -179,8 +212,7 @@ void TestPrintPreview::opensFittedToWidth()
     action(*preview, "zoomIn")->trigger();
     QVERIFY(!fitting(*preview));
     QVERIFY(qAbs(preview->previewWidget()->zoomFactor() - before * 1.1) < 1e-6);
-    QCOMPARE(zoomBox(*preview)->lineEdit()->text(),
-             QString::asprintf("%.1f%%", preview->previewWidget()->zoomFactor() * 100));
+    QCOMPARE(zoomBox(*preview)->lineEdit()->text(), zoomText(preview->previewWidget()->zoomFactor()));
 
     action(*preview, "fitPage")->trigger();
     QVERIFY(action(*preview, "fitPage")->isChecked());
@@ -202,12 +234,20 @@ void TestPrintPreview::zoomValidator_data()
     QTest::newRow("percent") << "C" << "250%" << int(QValidator::Acceptable);
     QTest::newRow("decimal point") << "C" << "12.5%" << int(QValidator::Acceptable);
     QTest::newRow("decimal comma") << "de_DE" << "12,5" << int(QValidator::Acceptable);
+    // A comma and a point both are the decimal mark under any language.
+    QTest::newRow("decimal comma, C") << "C" << "12,5%" << int(QValidator::Acceptable);
+    QTest::newRow("decimal point, German") << "de_DE" << "125.0" << int(QValidator::Acceptable);
+    QTest::newRow("decimal comma, English") << "en_US" << "75,5" << int(QValidator::Acceptable);
+    QTest::newRow("two decimals") << "C" << "12,55" << int(QValidator::Intermediate);
+    QTest::newRow("two marks") << "de_DE" << "1.2,5" << int(QValidator::Intermediate);
     QTest::newRow("four digits, too large") << "C" << "1234" << int(QValidator::Intermediate);
     QTest::newRow("five digits") << "C" << "12345" << int(QValidator::Invalid);
     QTest::newRow("five digits and percent") << "C" << "12345%" << int(QValidator::Invalid);
     QTest::newRow("four digits before the comma") << "de_DE" << "1234,5" << int(QValidator::Intermediate);
     QTest::newRow("five digits before the comma") << "de_DE" << "12345,5" << int(QValidator::Invalid);
-    QTest::newRow("letters") << "C" << "x" << int(QValidator::Invalid);
+    // Letters go in, to be drawn as refused, never dropped behind the
+    // user's back.
+    QTest::newRow("letters") << "C" << "x" << int(QValidator::Intermediate);
 }
 
 void TestPrintPreview::zoomValidator()
@@ -225,25 +265,60 @@ void TestPrintPreview::zoomValidator()
 
 void TestPrintPreview::typedZoom_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("shown");    // after typing
+    QTest::addColumn<double>("factor");    // 0: not taken, the preview stays fitted
+    QTest::addColumn<QString>("after");    // after Return
+    QTest::addColumn<QString>("refusal");  // said in a warning on Return
 
-    QTest::newRow("250") << "250" << "250" << 2.5;
-    QTest::newRow("250%") << "250%" << "250%" << 2.5;
-    // Above 1000 the text is not taken; the preview stays fitted.
-    QTest::newRow("fifth digit refused") << "12345" << "1234" << 0.0;
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        double factor;
+        const char* after;
+        const char* refusal;
+    } rows[] = {
+        { "250", "250", 2.5, "250%", "" },
+        { "250%", "250%", 2.5, "250%", "" },
+        { "125.0", "125.0", 1.25, "125%", "" },
+        { "75,5", "75,5", 0.755, "75,5%", "" },
+        { "2,5", "2,5", 0.025, "2,5%", "" },
+        { "2.5", "2.5", 0.025, "2,5%", "" },
+        { "45,30", "45,30", 0.453, "45,3%", "" },
+        { "45.30", "45.30", 0.453, "45,3%", "" },
+        { "1,234", "1,234", 0, "1,234", "<b>1,234</b> hat zu viele Nachkommastellen; hier sind höchstens 1 möglich." },
+        { "x", "x", 0, "x",
+          "<b>x</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
+          "Dezimalzeichen." },
+        // The fifth digit is refused as it is typed; above 1000 the text
+        // is not taken.
+        { "12345", "1234", 0, "1234", "<b>1234</b> ist größer als 1000,0 und hier nicht möglich." },
+    };
+    for (const char* locale : { "C", "en_US", "de_DE" }) {
+        for (const auto& row : rows) {
+            QTest::addRow("%s, %s", row.typed, locale)
+                << QString::fromLatin1(locale) << QString::fromLatin1(row.typed) << QString::fromLatin1(row.shown)
+                << row.factor << QString::fromLatin1(row.after) << QString::fromUtf8(row.refusal);
+        }
+    }
 }
 
 void TestPrintPreview::typedZoom()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, factor);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    const LocaleScope language(locale);
+    PromptRecorder recorder;
     PagePainter pages(1);
     auto preview = previewOf(pages);
     QLineEdit* edit = zoomBox(*preview)->lineEdit();
-    const_cast<QValidator*>(edit->validator())->setLocale(QLocale::c());
+    const QString fittedText = edit->text();
     edit->clear();
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), shown);
@@ -251,6 +326,44 @@ void TestPrintPreview::typedZoom()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(preview->previewWidget()->zoomFactor(), factor > 0 ? factor : fitted);
     QCOMPARE(fitting(*preview), factor == 0);
+    QCOMPARE(edit->text(), after);
+    if (refusal.isEmpty()) {
+        QVERIFY(recorder.prompts.isEmpty());
+        QCOMPARE(redPixels(edit), 0);
+        return;
+    }
+    QVERIFY(redPixels(edit) > 0);
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Warning));
+    QCOMPARE(recorder.prompts.first().text,
+             refusal + QStringLiteral("<br>Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(fittedText));
+    // Escape shows the zoom again.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(edit->text(), zoomText(preview->previewWidget()->zoomFactor()));
+    QCOMPARE(redPixels(edit), 0);
+}
+
+// Text typed into the zoom box stays while the pages are laid out anew.
+void TestPrintPreview::typedZoomSurvivesNewLayout()
+{
+    PromptRecorder recorder;
+    PagePainter pages(2);
+    auto preview = previewOf(pages);
+    QLineEdit* edit = zoomBox(*preview)->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("80,"));
+    preview->resize(preview->width() + 50, preview->height());
+    preview->previewWidget()->updatePreview();
+    preview->previewWidget()->setCurrentPage(2);
+    QCOMPARE(edit->text(), QStringLiteral("80,"));
+    QTest::keyClicks(edit, QStringLiteral("5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(preview->previewWidget()->zoomFactor(), 0.805);
+    QCOMPARE(edit->text(), QStringLiteral("80,5%"));
+    // Zooming replaces what the box shows.
+    action(*preview, "zoomIn")->trigger();
+    QCOMPARE(edit->text(), zoomText(preview->previewWidget()->zoomFactor()));
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 void TestPrintPreview::zoomItem()

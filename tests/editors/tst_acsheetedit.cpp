@@ -3,7 +3,9 @@
 // manual-scoring mode; the input updates (athletes, start community, team,
 // gender, discipline, age classes at the competition date); the test report;
 // saving with its questions and refusals; changes made elsewhere; the best
-// points' bound; choosing the form and printing.
+// points' bound; declared points typed with a comma or a point under any
+// system language and kept through the window hidden or minimized; choosing
+// the form and printing.
 #include "core/basetext.h"
 #include "editors/acfigureselectiontable.h"
 #include "editors/acsheetedit.h"
@@ -17,13 +19,14 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
+#include "frame/jorvdecimalbox.h"
+#include "decimaltyping.h"
 #include "pagerecorder.h"
 #include "rulesbed.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -224,6 +227,10 @@ private slots:
     void ageClassesAtTheCompetitionDate_data();
     void ageClassesAtTheCompetitionDate();
     void manualScoringPoints();
+    void declaredPointsTyped_data();
+    void declaredPointsTyped();
+    void declaredPointsThroughTheWindow_data();
+    void declaredPointsThroughTheWindow();
     void fieldsFollowTypedOrAllText();
 
     void testReportSections();
@@ -426,7 +433,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QVERIFY(!normal->manualScoring());
     QVERIFY(normal.figures());
     QVERIFY(normal.child<QLabel>("checkSum"));
-    QVERIFY(!normal.child<QDoubleSpinBox>("given"));
+    QVERIFY(!normal.child<JorvDecimalBox>("given"));
     QCOMPARE(buttonTexts(normal.editor),
              baseTexts({ 77, 82, 72, 66, 64, 79 }));
 
@@ -437,7 +444,7 @@ void TestACSheetEdit::manualScoringOnlyWithoutExercises()
     QVERIFY(!manual.child<QWidget>("rules"));
     QVERIFY(!manual.child<QPushButton>("help"));
     QCOMPARE(buttonTexts(manual.editor), baseTexts({ 82, 72, 66, 64 }));
-    QVERIFY(manual.child<QDoubleSpinBox>("given"));
+    QVERIFY(manual.child<JorvDecimalBox>("given"));
 }
 
 void TestACSheetEdit::withoutRulesNoChooserButTheLabel()
@@ -750,13 +757,110 @@ void TestACSheetEdit::manualScoringPoints()
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     Editor editor(bed.edit(0, true));
-    auto* given = editor.child<QDoubleSpinBox>("given");
+    auto* given = editor.child<JorvDecimalBox>("given");
     QCOMPARE(given->value(), 0.1); // declared points 0 show as the floor
     QCOMPARE(editor->editedRecord().aufgestellt, 0);
     given->setValue(12.34);
     QCOMPARE(editor->editedRecord().aufgestellt, 1234);
     given->setValue(0.0);
     QCOMPARE(editor->editedRecord().aufgestellt, 10);
+}
+
+void TestACSheetEdit::declaredPointsTyped_data()
+{
+    addDecimalTypingColumns();
+    // 0,1 to 250 points with two decimals.
+    addDecimalTypingRows(QStringLiteral("aufgestellt"), everyBoxTyping(2.5, 45.3));
+    addDecimalTypingRows(QStringLiteral("aufgestellt"), {{QStringLiteral("204.40"), 204.4}, {QStringLiteral("0"), -1}});
+}
+
+void TestACSheetEdit::declaredPointsTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), {});
+    Editor editor(bed.edit(id, true));
+    editor->show();
+    auto* given = editor.child<JorvDecimalBox>("given");
+    QCOMPARE(given->text(), QStringLiteral("0,10"));
+    given->setValue(12.5);
+
+    typeIntoDecimalBox(given, typed);
+    QVERIFY_DECIMAL_ENDED(given, typed, meant, 12.5);
+    QCOMPARE(editor->editedRecord().aufgestellt, meant >= 0 ? qRound(meant * 100) : 1250);
+    QVERIFY(editor->modified());
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
+void TestACSheetEdit::declaredPointsThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");    // before the window is redrawn
+    QTest::addColumn<QString>("more");     // typed after it
+    QTest::addColumn<int>("stored");       // hundredths saved; -1: the save is refused
+
+    for (const QString& way : windowRedraws()) {
+        QTest::addRow("%s, typed on", qPrintable(way)) << way << "18" << ",4" << 1840;
+        QTest::addRow("%s, too many decimals", qPrintable(way)) << way << "18,41" << "5" << -1;
+        QTest::addRow("%s, two marks", qPrintable(way)) << way << "18," << ",4" << -1;
+    }
+}
+
+// Declared points typed stay through the window hidden, minimized or
+// behind another one; the save takes them, or refuses naming the field.
+void TestACSheetEdit::declaredPointsThroughTheWindow()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(int, stored);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), {});
+    Editor editor(bed.edit(id, true));
+    editor->show();
+    QApplication::setActiveWindow(editor.editor);
+    auto* given = editor.child<JorvDecimalBox>("given");
+    given->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(given, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(given, typed);
+
+    redrawWindow(editor.editor, way);
+    QCOMPARE(given->text(), typed);
+    QVERIFY(given->hasFocus());
+    QTest::keyClicks(given, more);
+    QVERIFY(editor->modified());
+
+    if (stored >= 0) {
+        QVERIFY(editor->save());
+        QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
+        QCOMPARE(bed.stored(id).aufgestellt, stored);
+        QCOMPARE(given->text(), QStringLiteral("18,40"));
+        QVERIFY(!editor->modified());
+        return;
+    }
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>aufgestellt</b> steht keine Zahl, die gespeichert werden kann:")),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(given->hasFocus());
+    QVERIFY(given->showsRefusal());
+    QCOMPARE(given->text(), typed + more);
+    QCOMPARE(bed.stored(id).aufgestellt, 0);
+    QVERIFY(editor->modified());
+    // Undo drops the text with every other input.
+    editor->undoAll();
+    QCOMPARE(given->text(), QStringLiteral("0,10"));
+    QVERIFY(!editor->modified());
 }
 
 void TestACSheetEdit::fieldsFollowTypedOrAllText()

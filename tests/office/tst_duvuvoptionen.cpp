@@ -2,10 +2,12 @@
 // only in a qualification competition), factorsChanged() relayed once per
 // visible period of the factor page (tab switch or closing the dialog), the
 // quali page following the classes offered on "Disziplinen", closing that
-// stores nothing, and the entry of the table of office dialogs.
+// stores nothing, closing refused while a box holds a text that is no
+// number, and the entry of the table of office dialogs.
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionen.h"
 #include "office/duvuvoptionenfactors.h"
 #include "office/duvuvoptionenquali.h"
@@ -15,8 +17,8 @@
 #include "running/officeservices.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,9 +51,9 @@ QWidget* cell(QDialog& dialog, int diszi, int ak, int gender)
     return page ? widgetAt(page->template findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)) : nullptr;
 }
 
-QDoubleSpinBox* factorCell(QDialog& dialog, int diszi, int ak, int gender)
+JorvDecimalBox* factorCell(QDialog& dialog, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(cell<DuvuvOptionenFactors>(dialog, diszi, ak, gender));
+    return qobject_cast<JorvDecimalBox*>(cell<DuvuvOptionenFactors>(dialog, diszi, ak, gender));
 }
 
 void click(QDialog& dialog, const char* button)
@@ -77,6 +79,8 @@ private slots:
     void factorsRelayed();
     void qualiFollowsOfferedClasses();
     void closingStoresNothing();
+    void closingRefusedWhileABoxIsNoNumber_data();
+    void closingRefusedWhileABoxIsNoNumber();
     void officeServicesEntry();
 
 private:
@@ -237,7 +241,7 @@ void TestDuvuvOptionen::qualiFollowsOfferedClasses()
 
     tabsOf(dialog)->setCurrentIndex(5);
     QVERIFY(points->isVisible());
-    QCOMPARE(qobject_cast<QDoubleSpinBox*>(points)->value(), 30.0);
+    QCOMPARE(qobject_cast<JorvDecimalBox*>(points)->value(), 30.0);
     QVERIFY(!cell<DuvuvOptionenQuali>(dialog, 4, 6, 1)->isVisible());
 }
 
@@ -254,6 +258,59 @@ void TestDuvuvOptionen::closingStoresNothing()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(store->writtenKeys(), QStringList());
+}
+
+void TestDuvuvOptionen::closingRefusedWhileABoxIsNoNumber_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("window closed") << "window";
+}
+
+// The pages store at once; a box holding a text that is no number keeps
+// the dialog open with its page in front until it is corrected or dropped.
+void TestDuvuvOptionen::closingRefusedWhileABoxIsNoNumber()
+{
+    QFETCH(QString, how);
+    PromptRecorder prompts;
+    store->store({{"DuvuvDisziIncluded_26w", "1"}});
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    tabsOf(dialog)->setCurrentIndex(5);
+    JorvDecimalBox* factor = factorCell(dialog, 2, 6, 2);
+    QVERIFY(factor && factor->isVisible());
+    factor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(factor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(factor, QStringLiteral("0,955"));
+    tabsOf(dialog)->setCurrentIndex(0);
+    const auto closeIt = [&] {
+        if (how == QLatin1String("close"))
+            click(dialog, "close");
+        else if (how == QLatin1String("Escape"))
+            dialog.reject();
+        else
+            dialog.close();
+    };
+
+    closeIt();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(tabsOf(dialog)->currentIndex(), 5);
+    QVERIFY(factor->hasFocus());
+    QVERIFY(factor->showsRefusal());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Optionen"));
+    QVERIFY2(prompts.prompts.first().text.startsWith(QStringLiteral(
+                 "Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:<br><b>0,955</b> hat zu viele")),
+             qPrintable(prompts.prompts.first().text));
+
+    // Corrected, the factor is stored and the dialog closes.
+    QTest::keyClick(factor, Qt::Key_Backspace);
+    QCOMPARE(store->stored().value("DuvuvFactor_26w"), QStringLiteral("95"));
+    closeIt();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(prompts.prompts.size(), 1);
 }
 
 void TestDuvuvOptionen::officeServicesEntry()

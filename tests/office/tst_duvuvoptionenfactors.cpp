@@ -1,15 +1,17 @@
 // The page "Faktoren": factors stored in hundredths with their small
-// addition, one factorsChanged() per visible period with changes, the ETC
+// addition (typed with a comma or a point under any system language), one
+// factorsChanged() per visible period with changes, the ETC
 // coefficients filled into every cell (hidden ones too) and stored only
 // where a value changes, and only offered classes visible.
 #include "core/helpers.h"
+#include "decimaltyping.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenfactors.h"
 #include "optionsfixture.h"
 #include "records/etcfactor.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,9 +22,9 @@ namespace tst_duvuvoptionenfactors {
 
 namespace {
 
-QDoubleSpinBox* factorCell(DuvuvOptionenFactors& page, int diszi, int ak, int gender)
+JorvDecimalBox* factorCell(DuvuvOptionenFactors& page, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)));
 }
 
@@ -56,6 +58,8 @@ private slots:
 
     void factorStored_data();
     void factorStored();
+    void typedFactor_data();
+    void typedFactor();
     void onePerVisiblePeriod_data();
     void onePerVisiblePeriod();
     void etcWhenAlreadySet();
@@ -101,6 +105,38 @@ void TestDuvuvOptionenFactors::factorStored()
     QCOMPARE(store->writtenKeys(), QStringList{"DuvuvFactor_23w"});
     QCOMPARE(store->stored().value("DuvuvFactor_23w"), value);
     QCOMPARE(getFactor(makeCombinedID(2, 2, 3)), factor);
+}
+
+void TestDuvuvOptionenFactors::typedFactor_data()
+{
+    addDecimalTypingColumns();
+    // 0,4 to 4 with two decimals.
+    addDecimalTypingRows(QStringLiteral("2er Kunst women"), everyBoxTyping(2.5, -1));
+    addDecimalTypingRows(QStringLiteral("2er Kunst women"), {{QStringLiteral("0.95"), 0.95}, {QStringLiteral("0,95"), 0.95}});
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenFactors::typedFactor()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    store->store({{"DuvuvDisziIncluded_23w", "1"}});
+    DuvuvOptionenFactors page(nullptr, &store->office.db, nullptr);
+    page.show();
+    JorvDecimalBox* cell = factorCell(page, 2, 3, 2);
+    const QString key = QStringLiteral("DuvuvFactor_23w");
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
 }
 
 void TestDuvuvOptionenFactors::onePerVisiblePeriod_data()

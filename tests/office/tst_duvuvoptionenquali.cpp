@@ -1,14 +1,16 @@
 // The page "Quali": every class and gender has a cell (the single pupils'
-// classes included), a cell stores its points in hundredths, building and
+// classes included), a cell stores its points in hundredths (typed with a
+// comma or a point under any system language), building and
 // showing store nothing, and only the cells of offered classes are visible,
 // decided anew on each show.
 #include "core/helpers.h"
+#include "decimaltyping.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenquali.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QtTest>
@@ -18,9 +20,9 @@ namespace tst_duvuvoptionenquali {
 
 namespace {
 
-QDoubleSpinBox* pointsCell(DuvuvOptionenQuali& page, int diszi, int ak, int gender)
+JorvDecimalBox* pointsCell(DuvuvOptionenQuali& page, int diszi, int ak, int gender)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak)));
 }
 
@@ -38,6 +40,8 @@ private slots:
     void buildAndShowStoreNothing();
     void pointsStored_data();
     void pointsStored();
+    void typedPoints_data();
+    void typedPoints();
     void onlyOfferedClassesVisible();
 
 private:
@@ -63,7 +67,7 @@ void TestDuvuvOptionenQuali::cellsForEveryClass()
         for (int ak = 1; ak <= 7; ++ak) {
             const bool exists = ak >= 5 || diszi <= 2;
             for (int gender = 1; gender <= 2; ++gender) {
-                QDoubleSpinBox* cell = pointsCell(page, diszi, ak, gender);
+                JorvDecimalBox* cell = pointsCell(page, diszi, ak, gender);
                 QCOMPARE(bool(cell), exists);
                 if (cell)
                     QCOMPARE(cell->property("combinedID").toInt(), makeCombinedID(diszi, gender, ak));
@@ -121,6 +125,37 @@ void TestDuvuvOptionenQuali::pointsStored()
     QCOMPARE(store->writtenKeys(), QStringList{key});
     QCOMPARE(store->stored().value(key), value);
     QCOMPARE(getQualiPoints(makeCombinedID(diszi, gender, ak)), points);
+}
+
+void TestDuvuvOptionenQuali::typedPoints_data()
+{
+    addDecimalTypingColumns();
+    // 0 to 200 with one decimal.
+    addDecimalTypingRows(QStringLiteral("1er Kunst elite women"), everyBoxTyping(2.5, 45.3));
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenQuali::typedPoints()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    store->store({{"DuvuvDisziIncluded_17w", "1"}});
+    DuvuvOptionenQuali page(nullptr, &store->office.db, nullptr);
+    page.show();
+    JorvDecimalBox* cell = pointsCell(page, 1, 7, 2);
+    const QString key = QStringLiteral("DuvuvQualiPoints_17w");
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
 }
 
 void TestDuvuvOptionenQuali::onlyOfferedClassesVisible()

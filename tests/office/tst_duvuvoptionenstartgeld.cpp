@@ -1,14 +1,16 @@
 // The page "Nenngeld": building stores nothing, each fee cell and the postage
-// store the amount in hundredths under their keys, the currency is stored
+// store the amount in hundredths under their keys (typed with a comma or a
+// point under any system language), the currency is stored
 // only when the user edits it and never empty, and the pupils' classes have
 // no cell of their own.
 #include "core/helpers.h"
+#include "decimaltyping.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenstartgeld.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,9 +23,9 @@ using Settings = QMap<QString, QString>;
 
 namespace {
 
-QDoubleSpinBox* feeCell(DuvuvOptionenStartgeld& page, int diszi, int ak)
+JorvDecimalBox* feeCell(DuvuvOptionenStartgeld& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + 1, akColumn(ak)));
+    return qobject_cast<JorvDecimalBox*>(widgetAt(page.findChild<QGridLayout*>(), blockRow(diszi) + 1, akColumn(ak)));
 }
 
 } // namespace
@@ -39,6 +41,8 @@ private slots:
     void buildShowsAndStoresNothing();
     void amountStored_data();
     void amountStored();
+    void typedAmount_data();
+    void typedAmount();
     void currencyOnlyByTheUser();
     void currencyTheStoreRefuses_data();
     void currencyTheStoreRefuses();
@@ -69,7 +73,7 @@ void TestDuvuvOptionenStartgeld::buildShowsAndStoresNothing()
     QCOMPARE(store->writtenKeys(), QStringList());
     QCOMPARE(feeCell(page, 4, 6)->value(), 12.75);
     QCOMPARE(feeCell(page, 4, 7)->value(), 3.0);
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("porto")->value(), 1.45);
+    QCOMPARE(page.findChild<JorvDecimalBox*>("porto")->value(), 1.45);
     QCOMPARE(page.findChild<QLineEdit*>("valuta")->text(), QStringLiteral("CHF"));
 }
 
@@ -98,7 +102,7 @@ void TestDuvuvOptionenStartgeld::amountStored()
     QFETCH(QString, value);
 
     DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
-    QDoubleSpinBox* box = diszi ? feeCell(page, diszi, ak) : page.findChild<QDoubleSpinBox*>("porto");
+    JorvDecimalBox* box = diszi ? feeCell(page, diszi, ak) : page.findChild<JorvDecimalBox*>("porto");
     QVERIFY(box);
     store->trace();
     box->setValue(amount);
@@ -106,6 +110,39 @@ void TestDuvuvOptionenStartgeld::amountStored()
     QCOMPARE(store->writtenKeys(), QStringList{key});
     QCOMPARE(store->stored().value(key), value);
     QCOMPARE(getStartgeld(diszi ? makeCombinedID(diszi, 1, ak) : -1), amount);
+}
+
+void TestDuvuvOptionenStartgeld::typedAmount_data()
+{
+    addDecimalTypingColumns();
+    // 0 to 10000 with two decimals.
+    for (const char* box : {"fee", "postage"}) {
+        addDecimalTypingRows(QLatin1String(box), everyBoxTyping(2.5, 45.3));
+        addDecimalTypingRows(QLatin1String(box), {{QStringLiteral("8.75"), 8.75}, {QStringLiteral("8,75"), 8.75}});
+    }
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenStartgeld::typedAmount()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    DuvuvOptionenStartgeld page(nullptr, &store->office.db, nullptr);
+    page.show();
+    JorvDecimalBox* cell = box == QLatin1String("fee") ? feeCell(page, 2, 6) : page.findChild<JorvDecimalBox*>("porto");
+    const QString key = box == QLatin1String("fee") ? QStringLiteral("DuvuvStargeld_26m") : QStringLiteral("DuvuvStargeld_Porto");
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
 }
 
 void TestDuvuvOptionenStartgeld::currencyOnlyByTheUser()
@@ -181,7 +218,7 @@ void TestDuvuvOptionenStartgeld::noPupilsCells()
         for (int ak = 1; ak <= 4; ++ak)
             QVERIFY2(!widgetAt(grid, blockRow(diszi) + 1, akColumn(ak)), qPrintable(QString::number(diszi)));
         for (int ak = 5; ak <= 7; ++ak) {
-            QDoubleSpinBox* cell = feeCell(page, diszi, ak);
+            JorvDecimalBox* cell = feeCell(page, diszi, ak);
             QVERIFY(cell);
             QCOMPARE(cell->property("combinedID").toInt(), makeCombinedID(diszi, 1, ak));
             QVERIFY(!widgetAt(grid, blockRow(diszi) + 2, akColumn(ak)));

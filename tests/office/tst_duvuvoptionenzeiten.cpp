@@ -1,16 +1,18 @@
 // The page "Zeiten": what building writes, the value each input stores
-// under its key (with and without a parent), the common riding time shown
+// under its key (with and without a parent), times typed with a comma or a
+// point under any system language, the common riding time shown
 // in every cell without being stored, the training grid following its
 // switch, clamped stored times, and the cells of both grids.
 #include "core/helpers.h"
+#include "decimaltyping.h"
 #include "core/reglementdb.h"
+#include "frame/jorvdecimalbox.h"
 #include "office/duvuvoptionenzeiten.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -36,14 +38,14 @@ QLayout* gridOf(DuvuvOptionenZeiten& page, const char* name)
     return page.findChild<QWidget*>(name)->layout();
 }
 
-QDoubleSpinBox* ridingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
+JorvDecimalBox* ridingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(widgetAt(gridOf(page, "ridingWidget"), blockRow(diszi) + 1, akColumn(ak)));
+    return qobject_cast<JorvDecimalBox*>(widgetAt(gridOf(page, "ridingWidget"), blockRow(diszi) + 1, akColumn(ak)));
 }
 
-QDoubleSpinBox* trainingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
+JorvDecimalBox* trainingCell(DuvuvOptionenZeiten& page, int diszi, int ak)
 {
-    return qobject_cast<QDoubleSpinBox*>(
+    return qobject_cast<JorvDecimalBox*>(
         widgetAt(gridOf(page, "trainingWidget"), blockRow(diszi) + 1, akColumn(ak)));
 }
 
@@ -70,6 +72,8 @@ private slots:
     void buildWrites();
     void inputStores_data();
     void inputStores();
+    void typedTime_data();
+    void typedTime();
     void commonTimeIsShownNotStored();
     void trainingGridFollowsItsSwitch();
     void storedTimesShowClamped();
@@ -127,11 +131,11 @@ void TestDuvuvOptionenZeiten::buildWrites()
     after.insert("DuvuvHasTrainingArea", stored.value("DuvuvHasTrainingArea", "0"));
     QCOMPARE(store->stored(), after);
     // The stored values are shown.
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("doubleTime")->value(), getDoubleTime());
+    QCOMPARE(page.findChild<JorvDecimalBox*>("doubleTime")->value(), getDoubleTime());
     QCOMPARE(page.findChild<QTimeEdit*>("beginTime")->time(), getBeginTime());
     QCOMPARE(page.findChild<QTimeEdit*>("beginTime")->displayFormat(), QStringLiteral("hh:mm"));
     QCOMPARE(page.findChild<QSpinBox*>("beforeStart")->value(), int(getTrainingBeforeTime()));
-    QCOMPARE(page.findChild<QDoubleSpinBox*>("commonTime")->value(), getRidingTime(0));
+    QCOMPARE(page.findChild<JorvDecimalBox*>("commonTime")->value(), getRidingTime(0));
     QCOMPARE(ridingCell(page, 1, 5)->value(), getRidingTime(makeCombinedID(1, 1, 5)));
     QCOMPARE(trainingCell(page, 4, 7)->value(), getTrainingTime(makeCombinedID(4, 1, 7)));
     QCOMPARE(page.findChild<QCheckBox*>("trainingArea")->isChecked(), hasTrainingArea());
@@ -149,9 +153,9 @@ void TestDuvuvOptionenZeiten::inputStores_data()
          "DuvuvRidingTime_25m", "75"},
         {"riding time 6er Einrad Elite", [](DuvuvOptionenZeiten& p) { ridingCell(p, 7, 7)->setValue(4.5); },
          "DuvuvRidingTime_77m", "45"},
-        {"common riding time", [](DuvuvOptionenZeiten& p) { p.findChild<QDoubleSpinBox*>("commonTime")->setValue(7.5); },
+        {"common riding time", [](DuvuvOptionenZeiten& p) { p.findChild<JorvDecimalBox*>("commonTime")->setValue(7.5); },
          "DuvuvRidingTime_COMMON", "75"},
-        {"double-start gap", [](DuvuvOptionenZeiten& p) { p.findChild<QDoubleSpinBox*>("doubleTime")->setValue(35); },
+        {"double-start gap", [](DuvuvOptionenZeiten& p) { p.findChild<JorvDecimalBox*>("doubleTime")->setValue(35); },
          "DuvuvDoubleTime", "350"},
         {"begin", [](DuvuvOptionenZeiten& p) { p.findChild<QTimeEdit*>("beginTime")->setTime(QTime(7, 5)); },
          "DuvuvBeginTime", "07:05"},
@@ -195,12 +199,59 @@ void TestDuvuvOptionenZeiten::inputStores()
     QCOMPARE(store->stored(), expected);
 }
 
+void TestDuvuvOptionenZeiten::typedTime_data()
+{
+    addDecimalTypingColumns();
+    // Riding times 4 to 8, training times 1 to 10, double starts 10 to 120
+    // minutes, with one decimal.
+    addDecimalTypingRows(QStringLiteral("riding"), everyBoxTyping(-1, -1));
+    addDecimalTypingRows(QStringLiteral("riding"), {{QStringLiteral("7.5"), 7.5}, {QStringLiteral("6,5"), 6.5}});
+    addDecimalTypingRows(QStringLiteral("common"), {{QStringLiteral("7.5"), 7.5}, {QStringLiteral("7,5"), 7.5}});
+    addDecimalTypingRows(QStringLiteral("training"), everyBoxTyping(2.5, -1));
+    addDecimalTypingRows(QStringLiteral("double starts"), everyBoxTyping(-1, 45.3));
+}
+
+// A value typed with a comma or a point under any system language is
+// stored as meant; a text that is no value of its box stores nothing and
+// stays, refused.
+void TestDuvuvOptionenZeiten::typedTime()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    DuvuvOptionenZeiten page(nullptr, &store->office.db, nullptr);
+    page.show();
+    if (box == QLatin1String("common"))
+        page.findChild<QCheckBox*>("useCommon")->click();
+    if (box == QLatin1String("training"))
+        page.findChild<QCheckBox*>("trainingOnFloor")->click();
+    const QMap<QString, QPair<JorvDecimalBox*, QString>> boxes{
+        {QStringLiteral("riding"), {ridingCell(page, 2, 5), QStringLiteral("DuvuvRidingTime_25m")}},
+        {QStringLiteral("common"),
+         {page.findChild<JorvDecimalBox*>("commonTime"), QStringLiteral("DuvuvRidingTime_COMMON")}},
+        {QStringLiteral("training"), {trainingCell(page, 6, 6), QStringLiteral("DuvuvTrainingTime_66m")}},
+        {QStringLiteral("double starts"),
+         {page.findChild<JorvDecimalBox*>("doubleTime"), QStringLiteral("DuvuvDoubleTime")}},
+    };
+    JorvDecimalBox* cell = boxes.value(box).first;
+    const QString key = boxes.value(box).second;
+    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
+    const double before = cell->value();
+    const QString kept = store->stored().value(key, QString::number(qRound(before * 10)));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
+    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 10)) : kept);
+}
+
 void TestDuvuvOptionenZeiten::commonTimeIsShownNotStored()
 {
     store->store({{"DuvuvRidingTime_15m", "70"}, {"DuvuvRidingTime_47m", "55"}, {"DuvuvRidingTime_COMMON", "50"}});
     DuvuvOptionenZeiten page(nullptr, &store->office.db, nullptr);
     QWidget* riding = page.findChild<QWidget*>("ridingWidget");
-    QDoubleSpinBox* common = page.findChild<QDoubleSpinBox*>("commonTime");
+    JorvDecimalBox* common = page.findChild<JorvDecimalBox*>("commonTime");
     QCheckBox* useCommon = page.findChild<QCheckBox*>("useCommon");
     const QList<QPair<int, int>> classes{{1, 5}, {4, 7}, {7, 6}};
 

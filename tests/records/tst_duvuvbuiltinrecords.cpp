@@ -4,11 +4,11 @@
 // keeps them.
 #include "core/jorvprops.h"
 #include "core/siteaddresses.h"
+#include "frame/jorvdecimalbox.h"
 #include "records/duvuvbuiltinrecords.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QtTest>
@@ -31,9 +31,9 @@ int hundredths(DuvuvRecordsBase& set, int diszi, int ak, int gender)
     return int(set.getValue(diszi, ak, gender) * 100.0);
 }
 
-QDoubleSpinBox* spinBox(QWidget& tab, int diszi, int ak, int gender)
+JorvDecimalBox* spinBox(QWidget& tab, int diszi, int ak, int gender)
 {
-    for (QDoubleSpinBox* box : tab.findChildren<QDoubleSpinBox*>()) {
+    for (JorvDecimalBox* box : tab.findChildren<JorvDecimalBox*>()) {
         if (box->property("combinedID").toInt() == makeCombinedID(diszi, gender, ak))
             return box;
     }
@@ -102,7 +102,7 @@ void TestDuvuvBuiltinRecords::worldRecordsOnFreshStore()
         }
     }
     QCOMPARE(records, 10);
-    QCOMPARE(uci.findChildren<QDoubleSpinBox*>().size(), 10);
+    QCOMPARE(uci.findChildren<JorvDecimalBox*>().size(), 10);
     QCOMPARE(uci.getDate(true), QDate(2024, 4, 23));
     QCOMPARE(uci.getType(), 0);
     QCOMPARE(uci.getTitle(), QStringLiteral("Weltrekord"));
@@ -145,7 +145,7 @@ void TestDuvuvBuiltinRecords::worldRecordsOnlyRaised()
 void TestDuvuvBuiltinRecords::worldRecordIsLowerBound()
 {
     DuvuvUciRecords uci(nullptr, &bed->office.db, nullptr);
-    QDoubleSpinBox* elite = spinBox(uci, 1, 7, 1);
+    JorvDecimalBox* elite = spinBox(uci, 1, 7, 1);
     QVERIFY(elite);
     QCOMPARE(elite->minimum(), 216.40);
     elite->setValue(200.0);
@@ -199,7 +199,7 @@ void TestDuvuvBuiltinRecords::bestListTabs()
     store.setValue(1, 7, 2, 190.5);
     store.setValue(2, 6, 1, 0);
     DuvuvWBRecords wb(nullptr, &bed->office.db, nullptr);
-    QVERIFY(wb.findChildren<QDoubleSpinBox*>().isEmpty());
+    QVERIFY(wb.findChildren<JorvDecimalBox*>().isEmpty());
     QLabel* women = nullptr;
     int cells = 0;
     for (QLabel* label : wb.findChildren<QLabel*>()) {

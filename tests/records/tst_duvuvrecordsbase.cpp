@@ -1,14 +1,16 @@
 // One record set in the property store and as a tab: the key names, the
 // rounding of values and the category rules, a set without keys, the list
 // of set names, the outdated rule, the names of web reply lines, the tab
-// built offscreen (cells, editing, labels, buttons), the homepage and the
-// opening of documents.
+// built offscreen (cells, editing, values typed with a comma or a point
+// under any system language and kept through the window hidden or
+// minimized, labels, buttons), the homepage and the opening of documents.
 #include "core/jorvprops.h"
+#include "decimaltyping.h"
+#include "frame/jorvdecimalbox.h"
 #include "records/duvuvrecordsbase.h"
 #include "recordsbed.h"
 #include "testsupport.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,6 +84,10 @@ private slots:
 
     void tabCells();
     void editingStoresValueAndDate();
+    void typedValue_data();
+    void typedValue();
+    void typedValueThroughTheWindow_data();
+    void typedValueThroughTheWindow();
     void tabButtons();
     void homepage();
     void openDocument_data();
@@ -396,8 +402,8 @@ void TestDuvuvRecordsBase::tabCells()
     set.buildTab();
 
     QSet<int> ids;
-    const QList<QDoubleSpinBox*> boxes = set.findChildren<QDoubleSpinBox*>();
-    for (QDoubleSpinBox* box : boxes) {
+    const QList<JorvDecimalBox*> boxes = set.findChildren<JorvDecimalBox*>();
+    for (JorvDecimalBox* box : boxes) {
         int diszi = 0;
         int gender = 0;
         int ak = 0;
@@ -431,8 +437,8 @@ void TestDuvuvRecordsBase::editingStoresValueAndDate()
     const QDate old(2020, 1, 1);
     set.setDate(true, &old);
     set.buildTab();
-    QDoubleSpinBox* women2er = nullptr;
-    for (QDoubleSpinBox* box : set.findChildren<QDoubleSpinBox*>()) {
+    JorvDecimalBox* women2er = nullptr;
+    for (JorvDecimalBox* box : set.findChildren<JorvDecimalBox*>()) {
         if (box->property("combinedID").toInt() == makeCombinedID(2, 2, 7))
             women2er = box;
     }
@@ -444,6 +450,94 @@ void TestDuvuvRecordsBase::editingStoresValueAndDate()
     QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_272")), QStringLiteral("12345"));
     QCOMPARE(set.getDate(true), QDate::currentDate());
     QVERIFY(updated->text().contains(QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat)));
+}
+
+namespace {
+
+// The value cell of the women's 2er elite record of the set.
+JorvDecimalBox* women2erCell(DuvuvRecordsBase& set)
+{
+    for (JorvDecimalBox* box : set.findChildren<JorvDecimalBox*>()) {
+        if (box->property("combinedID").toInt() == makeCombinedID(2, 2, 7))
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestDuvuvRecordsBase::typedValue_data()
+{
+    addDecimalTypingColumns();
+    // 10 to 300 points with two decimals.
+    addDecimalTypingRows(QStringLiteral("women 2er"), everyBoxTyping(-1, 45.3));
+    addDecimalTypingRows(QStringLiteral("women 2er"),
+                         {{QStringLiteral("160.25"), 160.25}, {QStringLiteral("160,25"), 160.25},
+                          {QStringLiteral("160,255"), -1}, {QStringLiteral("300,01"), -1}});
+}
+
+// A record value typed with either mark is stored as meant; a text that is
+// no value of the cell stores nothing and stays, refused.
+void TestDuvuvRecordsBase::typedValue()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    DuvuvRecordsBase set(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(set.setValue(2, 7, 2, 150));
+    set.buildTab();
+    set.show();
+    JorvDecimalBox* cell = women2erCell(set);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("150,00"));
+
+    typeIntoDecimalBox(cell, typed);
+    QVERIFY_DECIMAL_ENDED(cell, typed, meant, 150.0);
+    QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_272")),
+             QString::number(meant >= 0 ? qRound(meant * 100) : 15000));
+}
+
+void TestDuvuvRecordsBase::typedValueThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");    // before the window is redrawn
+    QTest::addColumn<QString>("more");     // typed after it
+    QTest::addColumn<QString>("stored");   // hundredths
+
+    for (const QString& way : windowRedraws()) {
+        QTest::addRow("%s, typed on", qPrintable(way)) << way << "18" << ",4" << "1840";
+        // Refused: the value from before the typing stays stored.
+        QTest::addRow("%s, refused", qPrintable(way)) << way << "18,4" << "05" << "15000";
+    }
+}
+
+// A record value typed "18", the window minimized and restored, then ",4"
+// typed stores 18,40.
+void TestDuvuvRecordsBase::typedValueThroughTheWindow()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(QString, stored);
+    DuvuvRecordsBase set(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(set.setValue(2, 7, 2, 150));
+    set.buildTab();
+    set.show();
+    QApplication::setActiveWindow(&set);
+    JorvDecimalBox* cell = women2erCell(set);
+    QVERIFY(cell);
+    cell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, typed);
+
+    redrawWindow(&set, way);
+    QCOMPARE(cell->text(), typed);
+    QVERIFY(cell->hasFocus());
+    QTest::keyClicks(cell, more);
+    QCOMPARE(cell->text(), typed + more);
+    QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_272")), stored);
+    QCOMPARE(cell->showsRefusal(), stored == QLatin1String("15000"));
 }
 
 void TestDuvuvRecordsBase::tabButtons()

@@ -1,8 +1,10 @@
 // The records dialog: its tabs in order, the set list with duplicates, the
 // refusal to delete or configure a built-in set, deleting a set for good,
-// the configuration dialog with its closing information, and the dialog
-// in the office table.
+// the configuration dialog with its closing information, closing refused
+// while a value cell holds a text that is no value, and the dialog in the
+// office table.
 #include "core/jorvprops.h"
+#include "frame/jorvdecimalbox.h"
 #include "records/duvuvcustomerrecords.h"
 #include "records/duvuvrekorde.h"
 #include "records/recordservices.h"
@@ -11,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -48,6 +51,7 @@ private slots:
     void deleteSet();
     void cancelledConfiguration();
     void newSet();
+    void closeRefusedWhileAValueIsNoNumber();
     void installedInTheTable();
 
 private:
@@ -191,6 +195,41 @@ void TestDuvuvRekorde::newSet()
     QCOMPARE(edited, QString());
     QVERIFY(modified);
     QCOMPARE(prompts->prompts.last().text, reopenText);
+}
+
+// The cells store what is typed at once; a text that is no value keeps the
+// dialog open with its set in front until it is corrected or dropped.
+void TestDuvuvRekorde::closeRefusedWhileAValueIsNoNumber()
+{
+    QPointer<DuvuvRekorde> dialog(open());
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    dialog->tabWidget()->setCurrentIndex(0);
+    JorvDecimalBox* cell = dialog->tabWidget()->widget(0)->findChild<JorvDecimalBox*>();
+    QVERIFY(cell);
+    const double before = cell->value();
+    cell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, QStringLiteral("1,234"));
+    dialog->tabWidget()->setCurrentIndex(3);
+
+    QVERIFY(!dialog->close());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->tabWidget()->currentIndex(), 0);
+    QVERIFY(cell->hasFocus());
+    QVERIFY(cell->showsRefusal());
+    QCOMPARE(cell->value(), before);
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Rekorde"));
+    QVERIFY2(prompts->prompts.first().text.startsWith(
+                 QStringLiteral("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:<br><b>1,234</b>")),
+             qPrintable(prompts->prompts.first().text));
+
+    // Escape gives up the text; then the dialog closes.
+    QTest::keyClick(cell, Qt::Key_Escape);
+    QVERIFY(dialog->close());
+    QCOMPARE(prompts->prompts.size(), 1);
+    delete dialog.data();
 }
 
 void TestDuvuvRekorde::installedInTheTable()

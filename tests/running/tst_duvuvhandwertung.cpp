@@ -2,11 +2,13 @@
 // stored per jury count, the questions before a judged or absent sheet is
 // loaded (with the conversion of judgements from jury stations), the refused
 // saves that store nothing (errors in an editor, no sheet, a row refused by
-// the database), a correction saved twice in one second, the refused change
-// of sheet with unsaved input, the selector following the database and the
-// sheet's texts shown as they are.
+// the database, a box holding a text that is no number), a correction saved
+// twice in one second, points typed through the window hidden or minimized,
+// the refused change of sheet with unsaved input, the selector following the
+// database and the sheet's texts shown as they are.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "decimaltyping.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "officefixture.h"
@@ -90,6 +92,8 @@ private slots:
     void refusedSaveStoresNothing_data();
     void refusedSaveStoresNothing();
     void changeRefusedWhileModified();
+    void typedPointsSurviveTheWindow_data();
+    void typedPointsSurviveTheWindow();
     void selectorFollowsDatabase();
     void headerShowsTextsAsTheyAre();
     void headerAgeClassAtCompetitionDate_data();
@@ -501,6 +505,67 @@ void TestDuvuvHandwertung::changeRefusedWhileModified()
     QCOMPARE(dialog.sheetSelector()->currentId(), anna);
     QCOMPARE(labelText(&dialog, "nameLabel"), QStringLiteral("Anna"));
     QCOMPARE(dialog.editor(2)->tacticalGroup()->boxes().at(0)->value(), 0.5);
+}
+
+void TestDuvuvHandwertung::typedPointsSurviveTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");    // before the window is redrawn
+    QTest::addColumn<QString>("more");     // typed after it
+    QTest::addColumn<int>("deduction");    // of jury 1, hundredths; -1: the save is refused
+
+    for (const QString& way : windowRedraws()) {
+        QTest::addRow("%s, a deduction typed on", qPrintable(way)) << way << "2" << ",5" << 25;
+        QTest::addRow("%s, too many decimals", qPrintable(way)) << way << "2,5" << "5" << -1;
+        QTest::addRow("%s, a mark alone", qPrintable(way)) << way << "," << "" << -1;
+    }
+}
+
+// Points typed stay through the window hidden, minimized or behind another
+// one, typing goes on where it stopped, and the save takes them or refuses
+// them, naming the box.
+void TestDuvuvHandwertung::typedPointsSurviveTheWindow()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(int, deduction);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, anna);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(0)->boxes().at(0);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+
+    redrawWindow(&dialog, way);
+    QCOMPARE(box->text(), typed);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, more);
+    QVERIFY(dialog.modified());
+
+    if (deduction >= 0) {
+        QVERIFY(dialog.save());
+        QVERIFY2(prompts->prompts.isEmpty(), qPrintable(prompts->prompts.value(0).text));
+        ACJudgementList latest;
+        int state = 0;
+        QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
+        QCOMPARE(latest.first().Gericht, 1);
+        QCOMPARE(latest.first().AbzugSchw, deduction);
+        return;
+    }
+    QVERIFY(!dialog.save());
+    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.first().title, QStringLiteral("Handwertung"));
+    QVERIFY2(prompts->prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>Jury 1, 10 %, Feld 1</b> steht keine Zahl, die gespeichert werden kann:")),
+             qPrintable(prompts->prompts.first().text));
+    QCOMPARE(storedRows(anna), 0);
+    QCOMPARE(box->text(), typed + more);
+    QVERIFY(box->hasFocus());
+    QVERIFY(box->showsRefusal());
+    QVERIFY(dialog.modified());
 }
 
 void TestDuvuvHandwertung::selectorFollowsDatabase()

@@ -1,9 +1,11 @@
 // The jury score editor: the arithmetic of groups, deductions and result as
 // the user types (with the stored decimal separator), the limit of 30
 // difficulty entries, the round trip of a stored judgement through the
-// boxes, and the wheel over a box without the focus.
+// boxes, deductions and tactical points typed with a comma or a point under
+// any system language, and the wheel over a box without the focus.
 #include "model/addressdb.h"
 #include "core/jorvprops.h"
+#include "decimaltyping.h"
 #include "running/handwertungedit.h"
 #include "testsupport.h"
 
@@ -85,6 +87,8 @@ private slots:
     void tooManyEntries();
     void roundTrip();
     void clearingTacticalEntry();
+    void typedPoints_data();
+    void typedPoints();
     void wheelOnlyWithFocus();
 
 private:
@@ -287,6 +291,43 @@ void TestHandwertungEdit::clearingTacticalEntry()
     QCOMPARE(tacticalMarks(built), (QList<int>{0, 50, 30}));
     QCOMPARE(built.tacticalSum(), 80);
     QCOMPARE(labelText(&edit, "tacticalLabel"), QStringLiteral("0,80"));
+}
+
+void TestHandwertungEdit::typedPoints_data()
+{
+    addDecimalTypingColumns();
+    // A box takes 0 to 25 points with one decimal.
+    addDecimalTypingRows(QStringLiteral("10 %"), everyBoxTyping(2.5, -1));
+    addDecimalTypingRows(QStringLiteral("tactical"), everyBoxTyping(2.5, -1));
+    addDecimalTypingRows(QStringLiteral("10 %"), {{QStringLiteral("12,50"), 12.5}, {QStringLiteral("2,5,"), -1}});
+}
+
+// A deduction typed the German way into a box of the 10 % group deducts a
+// tenth of it; a text that is no number deducts nothing and stays, refused.
+void TestHandwertungEdit::typedPoints()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    HandwertungEdit edit(nullptr);
+    edit.show();
+    SchwierigkeitEdit* group = box == QLatin1String("tactical") ? edit.tacticalGroup() : edit.difficultyGroup(0);
+    MyDoubleSpinBox* value = group->boxes().at(1);
+    QCOMPARE(value->text(), QStringLiteral("0,0"));
+
+    typeIntoDecimalBox(value, typed);
+    QVERIFY_DECIMAL_ENDED(value, typed, meant, 0.0);
+    const int hundredths = meant > 0 ? qRound(meant * 100) : 0;
+    QCOMPARE(group->value(), group == edit.tacticalGroup() ? hundredths : hundredths / 10);
+    QCOMPARE(edit.isModified(), true);
+    ACJudgementData built;
+    QVERIFY(edit.judgement(built));
+    if (group == edit.tacticalGroup())
+        QCOMPARE(built.tacticalSum(), hundredths);
+    else
+        QCOMPARE(labelText(&edit, "difficultyLabel"), QString::fromLatin1(formatPoints(hundredths / 10, ',')));
 }
 
 // The box leaves the wheel to what encloses it (the group's scroll area)

@@ -1,0 +1,607 @@
+#include "jorvdecimalbox.h"
+
+#include "core/jorvprops.h"
+#include "core/usermessages.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabWidget>
+#include <QToolTip>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isDecimalDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isDecimalMark(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// The value with a point and this many decimals; never "-0".
+QString plainText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-'))) {
+        bool zero = true;
+        for (int i = 1; i < text.size(); ++i)
+            zero = zero && (text.at(i) == QLatin1Char('0') || text.at(i) == QLatin1Char('.'));
+        if (zero)
+            text.remove(0, 1);
+    }
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// DecimalRule
+
+DecimalRule::DecimalRule(double minimum, double maximum, int decimals)
+    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals)
+{
+}
+
+QChar DecimalRule::mark()
+{
+    return QLatin1Char(JorvProps::getDezimalSeparation());
+}
+
+QString DecimalRule::correctionHint(const QString& shown)
+{
+    return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(shown);
+}
+
+bool DecimalRule::parse(const QString& text, bool signAllowed, double* value, int* decimals)
+{
+    const QString trimmed = text.trimmed();
+    int at = 0;
+    const bool negative = signAllowed && trimmed.startsWith(QLatin1Char('-'));
+    if (negative)
+        ++at;
+    QString plain = negative ? QStringLiteral("-") : QString();
+    int digits = 0;
+    int fraction = -1; // digits after the mark; -1 without a mark
+    int lastNonZero = 0;
+    for (; at < trimmed.size(); ++at) {
+        const QChar c = trimmed.at(at);
+        if (isDecimalDigit(c)) {
+            ++digits;
+            plain += c;
+            if (fraction >= 0) {
+                ++fraction;
+                if (c != QLatin1Char('0'))
+                    lastNonZero = fraction;
+            }
+        } else if (isDecimalMark(c) && fraction < 0) {
+            fraction = 0;
+            plain += QLatin1Char('.');
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    if (plain.startsWith(QLatin1Char('.')) || plain.startsWith(QLatin1String("-.")))
+        plain.insert(negative ? 1 : 0, QLatin1Char('0'));
+    bool ok = false;
+    double number = plain.toDouble(&ok);
+    // Digits too many to hold are a number above any range.
+    if (!ok || !std::isfinite(number))
+        number = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    if (value)
+        *value = number;
+    if (decimals)
+        *decimals = lastNonZero;
+    return true;
+}
+
+double DecimalRule::rounded(double value) const
+{
+    return plainText(value, m_decimals).toDouble();
+}
+
+DecimalRule::Verdict DecimalRule::read(const QString& text, double* value) const
+{
+    const bool signAllowed = m_minimum < 0;
+    double number = 0.0;
+    int decimals = 0;
+    if (!parse(text, signAllowed, &number, &decimals)) {
+        // Nothing yet, a lone mark or sign: typing goes on.
+        QString rest = text.trimmed();
+        if (signAllowed && rest.startsWith(QLatin1Char('-')))
+            rest.remove(0, 1);
+        if (rest.isEmpty() || (rest.size() == 1 && isDecimalMark(rest.at(0))))
+            return Unfinished;
+        return Refused;
+    }
+    if (decimals > m_decimals || number > rounded(m_maximum))
+        return Refused;
+    if (number < rounded(m_minimum))
+        return Unfinished;
+    if (value)
+        *value = number;
+    return Number;
+}
+
+QString DecimalRule::refusal(const QString& typed) const
+{
+    if (read(typed) == Number)
+        return QString();
+    const QString shown = typed.toHtmlEscaped();
+    if (typed.trimmed().isEmpty())
+        return tr("Hier steht keine Zahl.");
+    double number = 0.0;
+    int decimals = 0;
+    if (!parse(typed, m_minimum < 0, &number, &decimals)) {
+        const QString rest = typed.trimmed();
+        bool onlyMarks = true;
+        for (const QChar c : rest)
+            onlyMarks = onlyMarks && (isDecimalDigit(c) || isDecimalMark(c));
+        if (onlyMarks && rest.count(QLatin1Char(',')) + rest.count(QLatin1Char('.')) > 1)
+            return tr("<b>%1</b> hat mehr als ein Dezimalzeichen; Komma und Punkt stehen beide für das "
+                      "Dezimalzeichen.")
+                .arg(shown);
+        return tr("<b>%1</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt "
+                  "als Dezimalzeichen.")
+            .arg(shown);
+    }
+    if (decimals > m_decimals) {
+        if (m_decimals == 0)
+            return tr("<b>%1</b> hat Nachkommastellen; hier sind nur ganze Zahlen möglich.").arg(shown);
+        return tr("<b>%1</b> hat zu viele Nachkommastellen; hier sind höchstens %2 möglich.")
+            .arg(shown)
+            .arg(m_decimals);
+    }
+    if (number > rounded(m_maximum))
+        return tr("<b>%1</b> ist größer als %2 und hier nicht möglich.").arg(shown, text(m_maximum));
+    if (number < rounded(m_minimum))
+        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.").arg(shown, text(m_minimum));
+    return QString();
+}
+
+QString DecimalRule::text(double value) const
+{
+    QString shown = plainText(value, m_decimals);
+    shown.replace(QLatin1Char('.'), mark());
+    return shown;
+}
+
+QString DecimalRule::shortText(double value) const
+{
+    QString shown = plainText(value, m_decimals);
+    if (shown.contains(QLatin1Char('.'))) {
+        while (shown.endsWith(QLatin1Char('0')))
+            shown.chop(1);
+        if (shown.endsWith(QLatin1Char('.')))
+            shown.chop(1);
+    }
+    shown.replace(QLatin1Char('.'), mark());
+    return shown;
+}
+
+void paintRefusalFrame(QWidget* widget)
+{
+    QPainter painter(widget);
+    painter.setPen(QPen(QColor(Qt::red), 2));
+    painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+}
+
+// ---------------------------------------------------------------------------
+// JorvDecimalBox
+
+JorvDecimalBox::JorvDecimalBox(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &JorvDecimalBox::textTyped);
+    showValue();
+}
+
+JorvDecimalBox::~JorvDecimalBox() = default;
+
+DecimalRule JorvDecimalBox::rule() const
+{
+    return DecimalRule(m_minimum, m_maximum, m_decimals);
+}
+
+double JorvDecimalBox::minimum() const
+{
+    return rule().rounded(m_minimum);
+}
+
+double JorvDecimalBox::maximum() const
+{
+    return rule().rounded(m_maximum);
+}
+
+void JorvDecimalBox::setMinimum(double minimum)
+{
+    setRange(minimum, qMax(minimum, m_maximum));
+}
+
+void JorvDecimalBox::setMaximum(double maximum)
+{
+    setRange(qMin(m_minimum, maximum), maximum);
+}
+
+void JorvDecimalBox::setRange(double minimum, double maximum)
+{
+    m_minimum = minimum;
+    m_maximum = qMax(minimum, maximum);
+    updateGeometry();
+    readTypedAgain();
+}
+
+void JorvDecimalBox::setDecimals(int decimals)
+{
+    m_decimals = qBound(0, decimals, 10);
+    updateGeometry();
+    readTypedAgain();
+}
+
+void JorvDecimalBox::setSingleStep(double step)
+{
+    if (step >= 0)
+        m_singleStep = step;
+}
+
+QString JorvDecimalBox::textFromValue(double value) const
+{
+    return rule().text(value);
+}
+
+double JorvDecimalBox::bounded(double value) const
+{
+    return qBound(minimum(), rule().rounded(value), maximum());
+}
+
+void JorvDecimalBox::readTypedAgain()
+{
+    m_committed = bounded(m_committed);
+    double typed = 0.0;
+    if (m_typed && rule().read(lineEdit()->text(), &typed) == DecimalRule::Number) {
+        takeValue(typed);
+    } else {
+        takeValue(m_committed);
+        refreshShown();
+    }
+    update();
+}
+
+void JorvDecimalBox::setValue(double value)
+{
+    m_told = false;
+    m_committed = bounded(value);
+    takeValue(m_committed);
+    showValue();
+    update();
+}
+
+void JorvDecimalBox::takeValue(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged(m_value);
+}
+
+void JorvDecimalBox::showValue()
+{
+    m_typed = false;
+    const QString shown = textFromValue(m_value);
+    QLineEdit* line = lineEdit();
+    if (line->text() == shown)
+        return;
+    const QSignalBlocker quiet(line);
+    line->setText(shown);
+}
+
+void JorvDecimalBox::refreshShown()
+{
+    if (!m_typed)
+        showValue();
+}
+
+QString JorvDecimalBox::typedText() const
+{
+    if (!m_typed)
+        return QString();
+    const QString text = lineEdit()->text();
+    return rule().read(text) == DecimalRule::Number ? QString() : text;
+}
+
+QString JorvDecimalBox::refusal() const
+{
+    return m_typed ? rule().refusal(lineEdit()->text()) : QString();
+}
+
+bool JorvDecimalBox::showsRefusal() const
+{
+    if (!m_typed)
+        return false;
+    const DecimalRule::Verdict verdict = rule().read(lineEdit()->text());
+    if (verdict == DecimalRule::Number)
+        return false;
+    // While the user is still typing, only a text that cannot become a
+    // number is refused at once.
+    return verdict == DecimalRule::Refused || m_told || window()->focusWidget() != this;
+}
+
+QString JorvDecimalBox::correctionHint() const
+{
+    return DecimalRule::correctionHint(textFromValue(m_value));
+}
+
+void JorvDecimalBox::warn(const QString& text)
+{
+    UserPrompt prompt;
+    prompt.title = window()->windowTitle().isEmpty() ? tr("Zahl") : window()->windowTitle();
+    prompt.text = text;
+    prompt.icon = QMessageBox::Warning;
+    prompt.parent = this;
+    askUser(prompt);
+}
+
+void JorvDecimalBox::dropTyped()
+{
+    m_told = false;
+    takeValue(m_committed);
+    showValue();
+    if (m_tipShown) {
+        QToolTip::hideText();
+        m_tipShown = false;
+    }
+    update();
+}
+
+bool JorvDecimalBox::takeTyped()
+{
+    if (!m_typed)
+        return true;
+    double typed = 0.0;
+    if (rule().read(lineEdit()->text(), &typed) != DecimalRule::Number) {
+        update();
+        return false;
+    }
+    m_committed = typed;
+    takeValue(typed);
+    showValue();
+    update();
+    return true;
+}
+
+bool JorvDecimalBox::finishTyping(const QString& fieldName)
+{
+    if (takeTyped())
+        return true;
+    m_told = true;
+    QString name = fieldName.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    const QString intro = name.isEmpty()
+                              ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
+                              : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
+                                    .arg(name.toHtmlEscaped());
+    warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool JorvDecimalBox::finishTypingIn(QWidget* within)
+{
+    if (!within)
+        return true;
+    const QList<JorvDecimalBox*> boxes = within->findChildren<JorvDecimalBox*>();
+    for (JorvDecimalBox* box : boxes) {
+        if (box->typedText().isEmpty()) {
+            box->takeTyped();
+            continue;
+        }
+        // The page that holds the box comes to the front.
+        for (QWidget* page = box; page && page != within; page = page->parentWidget()) {
+            QWidget* parent = page->parentWidget();
+            auto* stack = qobject_cast<QStackedWidget*>(parent);
+            if (!stack)
+                continue;
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+        for (QWidget* area = box->parentWidget(); area && area != within; area = area->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(area))
+                scroll->ensureWidgetVisible(box);
+        }
+        return box->finishTyping(box->accessibleName());
+    }
+    return true;
+}
+
+void JorvDecimalBox::tellRefusal()
+{
+    // Said at once beside the box, in a tip that takes neither keys nor
+    // clicks.
+    if (showsRefusal() && isVisible()) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal(), this);
+        m_tipShown = true;
+    } else if (m_tipShown) {
+        QToolTip::hideText();
+        m_tipShown = false;
+    }
+}
+
+void JorvDecimalBox::textTyped(const QString& text)
+{
+    if (!m_typed)
+        m_committed = m_value;
+    m_typed = true;
+    m_told = false;
+    // A number is the value at once; any other text leaves the value as it
+    // was before the typing, never a number cut from the text.
+    double typed = 0.0;
+    takeValue(rule().read(text, &typed) == DecimalRule::Number ? typed : m_committed);
+    update();
+    if (showsRefusal() || m_tipShown)
+        tellRefusal();
+}
+
+void JorvDecimalBox::stepBy(int steps)
+{
+    setValue(m_value + steps * m_singleStep);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled JorvDecimalBox::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    StepEnabled enabled = StepNone;
+    if (m_value < maximum())
+        enabled |= StepUpEnabled;
+    if (m_value > minimum())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QValidator::State JorvDecimalBox::validate(QString& input, int&) const
+{
+    return rule().read(input) == DecimalRule::Number ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void JorvDecimalBox::fixup(QString&) const
+{
+}
+
+QSize JorvDecimalBox::hintFor(int editHeight) const
+{
+    ensurePolished();
+    const QFontMetrics metrics(fontMetrics());
+    int width = 0;
+    // The widths of the range's ends; the mark is measured as a point, which
+    // the style's digits make as wide as a comma.
+    for (const double end : {minimum(), maximum()}) {
+        QString text = plainText(end, m_decimals);
+        text.truncate(18);
+        width = qMax(width, metrics.horizontalAdvance(text + QLatin1Char(' ')));
+    }
+    width += 2; // the cursor
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()
+        ->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, editHeight), this)
+        .expandedTo(QApplication::globalStrut());
+}
+
+QSize JorvDecimalBox::sizeHint() const
+{
+    return hintFor(lineEdit()->sizeHint().height());
+}
+
+QSize JorvDecimalBox::minimumSizeHint() const
+{
+    return hintFor(lineEdit()->minimumSizeHint().height());
+}
+
+bool JorvDecimalBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && showsRefusal()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
+        return true;
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (typedText().isEmpty())
+            break;
+        dropTyped();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A number taken lets Return go on as in every field; other text
+        // keeps the focus here.
+        if (takeTyped())
+            break;
+        m_told = true;
+        update();
+        warn(refusal() + QStringLiteral("<br>") + correctionHint());
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void JorvDecimalBox::focusInEvent(QFocusEvent* event)
+{
+    // A dialog shown again tells its focus widget of the focus as if by
+    // Tab before its window has it, which would select the typed text for
+    // the next key to replace; only a real Tab into the box selects.
+    if (!hasFocus() && event->reason() != Qt::OtherFocusReason) {
+        QFocusEvent shown(event->type(), Qt::OtherFocusReason);
+        QAbstractSpinBox::focusInEvent(&shown);
+        return;
+    }
+    QAbstractSpinBox::focusInEvent(event);
+}
+
+void JorvDecimalBox::focusOutEvent(QFocusEvent* event)
+{
+    // Leaving the box takes a number typed and keeps any other text,
+    // refused. A menu opening or another window coming to the front
+    // (minimizing too) leaves the text as it is, and so does the box being
+    // hidden (its page switched away), which moves the focus on without the
+    // user leaving: the text is there as typed when the box shows again,
+    // any other text than a number drawn as refused.
+    const bool away = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    const bool leaving = away && isVisible();
+    if (leaving)
+        takeTyped();
+    QAbstractSpinBox::focusOutEvent(event);
+    if (leaving)
+        tellRefusal();
+}
+
+void JorvDecimalBox::showEvent(QShowEvent* event)
+{
+    QAbstractSpinBox::showEvent(event);
+    refreshShown();
+}
+
+void JorvDecimalBox::changeEvent(QEvent* event)
+{
+    QAbstractSpinBox::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
+        refreshShown();
+        update();
+    }
+}
+
+void JorvDecimalBox::paintEvent(QPaintEvent* event)
+{
+    QAbstractSpinBox::paintEvent(event);
+    if (showsRefusal())
+        paintRefusalFrame(this);
+}

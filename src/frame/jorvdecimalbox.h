@@ -1,0 +1,210 @@
+// The decimal box of the office's windows, and the rule it reads numbers by.
+//
+// Reading: whatever the system's language, a comma and a point both are the
+// decimal mark and never a thousands separator: "2,5" and "2.5" are 2.5,
+// "45,30" and "45.30" are 45.3, "1,234" is 1.234. A number has digits and at
+// most one mark (",5" and "5," are numbers), trailing zeros of its decimals
+// do not count, a sign only where the range goes below zero. The value is
+// shown with the program's decimal mark (JorvProps::getDezimalSeparation), as
+// every points text of the program is.
+//
+// JorvDecimalBox: the line edit's text is the one home of what was typed.
+// The box writes it only when the program sets a value (setValue(), a step),
+// when Escape drops typed text and when a number typed is taken on leaving
+// the box or on Return (then in the box's own form, "45,3" becoming
+// "45,30"). Hiding and showing the box or its window, minimizing and
+// restoring, a tab switched, a change of the range, of the decimals, of the
+// language or of the program's decimal mark leave typed text as it stands.
+// While typing, a text that is a number of the box is its value at once
+// (valueChanged() as it is typed, as the spin boxes always did); any other
+// text puts the value back to what it was before the typing (never a
+// number cut from the text) and is kept to correct.
+//
+// Refusal, as in the date field: a text that is no number of the box
+// (letters, two marks, more decimals than the box has, outside the range,
+// nothing) is drawn with a red frame and a tip beside the box says why
+// (again as its tool tip), as soon as it cannot become a number by typing on
+// (more decimals, above the range, not a number) or once the box was left or
+// Return pressed with it. Return says why in a warning through askUser() and
+// keeps the focus; leaving is never held up by a box. Escape drops such text
+// and shows the value again; the arrow keys, the wheel and the spin buttons
+// step from the value. Editors count such text as unsaved input (typedText())
+// and ask finishTyping() before they save; dialogs that store at once ask
+// finishTypingIn() before they close.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QString>
+
+class QPainter;
+
+// Numbers of a range with a number of decimals, as typed and as shown.
+class DecimalRule
+{
+    Q_DECLARE_TR_FUNCTIONS(JorvDecimalBox)
+
+public:
+    enum Verdict {
+        Number,     // a number of the rule
+        Unfinished, // may still become one by typing on: empty, a lone mark, below the range
+        Refused,    // never becomes one by typing on
+    };
+
+    DecimalRule(double minimum, double maximum, int decimals);
+
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
+    int decimals() const { return m_decimals; }
+
+    // What the text is; value receives the number of a Number.
+    Verdict read(const QString& text, double* value = nullptr) const;
+    // Why the text is no number of the rule (rich text, the text escaped);
+    // empty for a number.
+    QString refusal(const QString& text) const;
+    // The value rounded to the rule's decimals.
+    double rounded(double value) const;
+    // The value with the rule's decimals and the program's decimal mark.
+    QString text(double value) const;
+    // The value with the program's decimal mark and no trailing zeros of
+    // its decimals ("100", "125,5").
+    QString shortText(double value) const;
+
+    // Digits with at most one decimal mark, a comma or a point, and a minus
+    // sign before them when allowed; blanks around them are left out. value
+    // receives the number, decimals the count of decimals without trailing
+    // zeros. False for any other text and for a number too large to hold.
+    static bool parse(const QString& text, bool signAllowed, double* value, int* decimals);
+    // The program's decimal mark.
+    static QChar mark();
+    // Says how to correct a text refused: by hand, or Escape for the text
+    // shown before.
+    static QString correctionHint(const QString& shown);
+
+private:
+    double m_minimum;
+    double m_maximum;
+    int m_decimals;
+};
+
+// Draws the red frame of a refused input over the widget; from its paint
+// event, after the widget has drawn itself.
+void paintRefusalFrame(QWidget* widget);
+
+class JorvDecimalBox : public QAbstractSpinBox
+{
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
+
+public:
+    explicit JorvDecimalBox(QWidget* parent = nullptr);
+    ~JorvDecimalBox() override;
+
+    double value() const { return m_value; }
+    double minimum() const;
+    double maximum() const;
+    void setMinimum(double minimum);
+    void setMaximum(double maximum);
+    // The value is kept within the range (valueChanged() when it moves);
+    // typed text stays and is read again against the new range.
+    void setRange(double minimum, double maximum);
+    int decimals() const { return m_decimals; }
+    // As setRange: the value is rounded, typed text stays.
+    void setDecimals(int decimals);
+    double singleStep() const { return m_singleStep; }
+    void setSingleStep(double step);
+
+    // The value as the box shows it.
+    QString textFromValue(double value) const;
+
+    // The text typed that is no number of the box (unfinished or refused);
+    // empty while the box shows a number.
+    QString typedText() const;
+    // Why the typed text is no number of the box (rich text); empty without
+    // such text.
+    QString refusal() const;
+    // Whether the box draws its typed text as refused (red frame, the
+    // refusal as tool tip).
+    bool showsRefusal() const;
+    // The box shows its value again; typed text is dropped (Escape).
+    void dropTyped();
+    // Before a record is saved: takes a number typed and answers true, as
+    // without typed text. Otherwise warns through askUser() that the field
+    // holds no number to save, and why, naming the field as its label does
+    // (fieldName, a colon at its end left out); puts the focus on the box
+    // and answers false.
+    bool finishTyping(const QString& fieldName);
+    // finishTyping() of the first box within the widget that holds a text
+    // that is no number, after its tab page was made the current one; true
+    // when there is none.
+    static bool finishTypingIn(QWidget* within);
+
+    void stepBy(int steps) override;
+    // Never Invalid: whatever is typed stays, a text that is no number of
+    // the box is Intermediate.
+    QValidator::State validate(QString& input, int& pos) const override;
+    // Typed text is never corrected behind the user's back.
+    void fixup(QString& input) const override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    // Rounded to the decimals and kept within the range; replaces typed
+    // text. valueChanged() when the value moves.
+    void setValue(double value);
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    StepEnabled stepEnabled() const override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DecimalRule rule() const;
+    // The user changed the text (keys, paste, the menu, undo).
+    void textTyped(const QString& text);
+    // Sets the value and announces it when it moved.
+    void takeValue(double value);
+    // Writes the value's text into the line edit, unheard.
+    void showValue();
+    // Shows the value's text again where nothing is typed (the mark or the
+    // decimals may have changed).
+    void refreshShown();
+    // Reads typed text again after the range or the decimals changed.
+    void readTypedAgain();
+    // Takes a number typed and shows it in the box's form; false, with the
+    // text kept, for a text that is no number.
+    bool takeTyped();
+    // Shows why the text is refused in a tip beside the box.
+    void tellRefusal();
+    void warn(const QString& text);
+    QString correctionHint() const;
+    QSize hintFor(int editHeight) const;
+    // Rounded to the decimals, within the range.
+    double bounded(double value) const;
+
+    // The value shown, typed or stepped to; typed text that is no number
+    // leaves it there.
+    double m_committed = 0.0;
+    double m_value = 0.0;
+    double m_minimum = 0.0;
+    double m_maximum = 99.99;
+    double m_singleStep = 1.0;
+    int m_decimals = 2;
+    // The text of the line edit was typed, not written by the box.
+    bool m_typed = false;
+    // The refusal of the typed text was told (Return, finishTyping()), so
+    // it is drawn even while the box has the focus and the text could still
+    // become a number.
+    bool m_told = false;
+    // A tip of this box is showing.
+    bool m_tipShown = false;
+};

@@ -1,0 +1,654 @@
+// The decimal box: a comma and a point both read as the decimal mark under
+// every system language, the value shown with the program's mark, a text
+// that is no number of the box kept whole and drawn as refused; typed text
+// through every way the window is redrawn (hidden, minimized, deactivated, a
+// tab switched, range and decimals changed, another language); Return,
+// Escape, the arrow keys and the wheel; the check before a save.
+#include "frame/jorvdecimalbox.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <QtTest>
+#include "testmain.h"
+
+namespace tst_jorvdecimalbox {
+
+namespace {
+
+// A window with a line edit, the box (0 to 100, two decimals, showing 7)
+// and a check box, in this order of the focus.
+struct Window
+{
+    explicit Window(double minimum = 0, double maximum = 100, int decimals = 2)
+    {
+        window.setWindowTitle(QStringLiteral("Nenngeld"));
+        auto* layout = new QHBoxLayout(&window);
+        before = new QLineEdit(&window);
+        box = new JorvDecimalBox(&window);
+        box->setDecimals(decimals);
+        box->setRange(minimum, maximum);
+        box->setValue(7);
+        after = new QCheckBox(QStringLiteral("weiter"), &window);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QLineEdit* text() const { return box->findChild<QLineEdit*>(); }
+
+    // Tabbed into from the field before, its text selected, then typed.
+    void type(const QString& typed) const
+    {
+        before->setFocus(Qt::OtherFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, typed);
+    }
+
+    QWidget window;
+    QLineEdit* before = nullptr;
+    JorvDecimalBox* box = nullptr;
+    QCheckBox* after = nullptr;
+};
+
+// The clearly red pixels of the widget as drawn.
+int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
+                ++red;
+        }
+    }
+    return red;
+}
+
+QString hint(const QString& value)
+{
+    return QStringLiteral("<br>Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(value);
+}
+
+const char* const locales[] = { "C", "en_US", "de_DE" };
+
+// Restores the default locale when it goes.
+struct LocaleScope
+{
+    explicit LocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+class TestJorvDecimalBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedNumber_data();
+    void typedNumber();
+    void pastedTextKeptWhole();
+    void refusedOnLeaving_data();
+    void refusedOnLeaving();
+    void shownWithTheProgramsMark();
+    void typedTextSurvives_data();
+    void typedTextSurvives();
+    void dialogShownAgain();
+    void tabSwitchedAway_data();
+    void tabSwitchedAway();
+    void rangeReadsTypedTextAgain();
+    void returnGoesOnOrWarns();
+    void escapeArrowsAndWheel();
+    void finishTyping_data();
+    void finishTyping();
+    void finishTypingInShowsThePage();
+};
+
+void TestJorvDecimalBox::typedNumber_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");     // < 0: refused, the box keeps 7
+    QTest::addColumn<QString>("shown");    // after Tab
+    QTest::addColumn<QString>("refusal");
+
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        double value;
+        const char* shown;
+        const char* refusal;
+    } rows[] = {
+        { "decimal comma", "2,5", 2.5, "2,50", "" },
+        { "decimal point", "2.5", 2.5, "2,50", "" },
+        { "comma, trailing zero", "45,30", 45.3, "45,30", "" },
+        { "point, trailing zero", "45.30", 45.3, "45,30", "" },
+        { "mark first", ",5", 0.5, "0,50", "" },
+        { "whole number", "18", 18, "18,00", "" },
+        { "three decimals", "1,234", -1, "1,234",
+          "<b>1,234</b> hat zu viele Nachkommastellen; hier sind höchstens 2 möglich." },
+        { "three decimals with a point", "1.234", -1, "1.234",
+          "<b>1.234</b> hat zu viele Nachkommastellen; hier sind höchstens 2 möglich." },
+        { "a letter", "x", -1, "x",
+          "<b>x</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
+          "Dezimalzeichen." },
+        { "a letter after digits", "2,5a", -1, "2,5a",
+          "<b>2,5a</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
+          "Dezimalzeichen." },
+        { "two marks", "1.2,5", -1, "1.2,5",
+          "<b>1.2,5</b> hat mehr als ein Dezimalzeichen; Komma und Punkt stehen beide für das Dezimalzeichen." },
+        { "above the range", "100,01", -1, "100,01", "<b>100,01</b> ist größer als 100,00 und hier nicht möglich." },
+        { "markup", "<i>", -1, "<i>",
+          "<b>&lt;i&gt;</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
+          "Dezimalzeichen." },
+    };
+    for (const char* locale : locales) {
+        for (const auto& row : rows) {
+            QTest::addRow("%s, %s", row.name, locale) << QString::fromLatin1(locale) << QString::fromUtf8(row.typed)
+                                                      << row.value << QString::fromUtf8(row.shown)
+                                                      << QString::fromUtf8(row.refusal);
+        }
+    }
+}
+
+void TestJorvDecimalBox::typedNumber()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    const LocaleScope language(locale);
+    PromptRecorder prompts;
+    Window w;
+    QCOMPARE(w.text()->text(), QStringLiteral("7,00"));
+    QSignalSpy changed(w.box, &JorvDecimalBox::valueChanged);
+    w.type(typed);
+
+    // As typed, taken at once when it is a number; refused at once when
+    // typing on cannot make it one, the value back where it was.
+    QCOMPARE(w.text()->text(), typed);
+    QCOMPARE(w.box->value(), value < 0 ? 7.0 : value);
+    if (value >= 0 || !changed.isEmpty())
+        QCOMPARE(changed.last().first().toDouble(), w.box->value());
+    QCOMPARE(w.box->showsRefusal(), value < 0);
+    QCOMPARE(w.box->refusal(), refusal);
+    QCOMPARE(w.box->typedText(), value < 0 ? typed : QString());
+
+    // Leaving shows a number in the box's form and keeps any other text.
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.after));
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.box->value(), value < 0 ? 7.0 : value);
+    QCOMPARE(w.box->showsRefusal(), value < 0);
+    QCOMPARE(redPixels(w.box) > 0, value < 0);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// Pasted text is kept whole, never cut to its digits.
+void TestJorvDecimalBox::pastedTextKeptWhole()
+{
+    PromptRecorder prompts;
+    Window w;
+    QApplication::clipboard()->setText(QStringLiteral("12 Euro"));
+    w.box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.text()->text(), QStringLiteral("12 Euro"));
+    QCOMPARE(w.box->value(), 7.0);
+    QVERIFY(w.box->showsRefusal());
+
+    QApplication::clipboard()->setText(QStringLiteral(" 12.5 "));
+    w.before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(w.box->showsRefusal());
+    w.box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.box->value(), 12.5);
+    QVERIFY(!w.box->showsRefusal());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDecimalBox::refusedOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+
+    // Texts that typing on may still make a number of the box (10 to 300).
+    QTest::newRow("below the range") << "5" << "<b>5</b> ist kleiner als 10,00 und hier nicht möglich.";
+    QTest::newRow("a lone mark") << ","
+                                 << "<b>,</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder "
+                                    "einen Punkt als Dezimalzeichen.";
+    QTest::newRow("nothing") << "" << "Hier steht keine Zahl.";
+}
+
+void TestJorvDecimalBox::refusedOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    PromptRecorder prompts;
+    Window w(10, 300);
+    QSignalSpy changed(w.box, &JorvDecimalBox::valueChanged);
+    w.type(typed);
+    if (typed.isEmpty())
+        QTest::keyClick(w.box, Qt::Key_Backspace);
+    QCOMPARE(w.text()->text(), typed);
+    QVERIFY(!w.box->showsRefusal());
+    QCOMPARE(redPixels(w.box), 0);
+
+    // Return says why and keeps the focus; the frame is drawn from then on.
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().icon, int(QMessageBox::Warning));
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Nenngeld"));
+    QCOMPARE(prompts.prompts.first().text, refusal + hint(QStringLiteral("10,00")));
+    QVERIFY(w.box->hasFocus());
+    QVERIFY(w.box->showsRefusal());
+
+    // Leaving by a click keeps the text, drawn as refused.
+    QTest::mouseClick(w.before, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.before));
+    QCOMPARE(w.text()->text(), typed);
+    QCOMPARE(w.box->refusal(), refusal);
+    QVERIFY(w.box->showsRefusal());
+    QVERIFY(redPixels(w.box) > 0);
+    QCOMPARE(w.box->value(), 10.0);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestJorvDecimalBox::shownWithTheProgramsMark()
+{
+    PromptRecorder prompts;
+    JorvDB db;
+    QVERIFY(db.open(tempFilePath(QStringLiteral("props.ldb")), false));
+    JorvProps::setDB(&db);
+    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
+    QVERIFY(JorvProps::setDezimalSeparation('.'));
+    {
+        const LocaleScope language(QStringLiteral("de_DE"));
+        Window w;
+        QCOMPARE(w.text()->text(), QStringLiteral("7.00"));
+        w.type(QStringLiteral("3,75"));
+        QTest::keyClick(w.box, Qt::Key_Tab);
+        QCOMPARE(w.box->value(), 3.75);
+        QCOMPARE(w.text()->text(), QStringLiteral("3.75"));
+
+        // The mark set otherwise shows when the box is shown again; typed
+        // text stays as typed.
+        QVERIFY(JorvProps::setDezimalSeparation(','));
+        w.window.hide();
+        w.window.show();
+        QApplication::setActiveWindow(&w.window);
+        QCOMPARE(w.text()->text(), QStringLiteral("3,75"));
+        w.type(QStringLiteral("4.5"));
+        w.window.hide();
+        w.window.show();
+        QCOMPARE(w.text()->text(), QStringLiteral("4.5"));
+    }
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDecimalBox::typedTextSurvives_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");     // drawn as refused before and after
+
+    const char* const ways[] = { "box hidden and shown", "window hidden and shown", "window minimized and restored",
+                                 "window deactivated", "range changed", "decimals changed", "language changed" };
+    for (const char* way : ways) {
+        QTest::addRow("%s, a number", way) << way << "18" << false;
+        QTest::addRow("%s, refused", way) << way << "18,4,1" << true;
+        QTest::addRow("%s, below the range", way) << way << "5" << false;
+    }
+}
+
+// The box of a record value (10 to 300): typed "18", the window minimized
+// and restored, then ",4" typed gives 18,4.
+void TestJorvDecimalBox::typedTextSurvives()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    PromptRecorder prompts;
+    Window w(10, 300);
+    w.type(typed);
+    const double value = w.box->value();
+    const QString typedText = w.box->typedText();
+    QCOMPARE(w.box->showsRefusal(), refused);
+
+    if (way == QLatin1String("box hidden and shown")) {
+        w.box->hide();
+        w.box->show();
+        w.box->setFocus(Qt::OtherFocusReason);
+    } else if (way == QLatin1String("window hidden and shown")) {
+        w.window.hide();
+        w.window.show();
+        QApplication::setActiveWindow(&w.window);
+    } else if (way == QLatin1String("window minimized and restored")) {
+        w.window.setWindowState(Qt::WindowMinimized);
+        QApplication::setActiveWindow(nullptr);
+        w.window.setWindowState(Qt::WindowNoState);
+        w.window.show();
+        QApplication::setActiveWindow(&w.window);
+    } else if (way == QLatin1String("window deactivated")) {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCOMPARE(w.box->text(), typed);
+        QApplication::setActiveWindow(&w.window);
+    } else if (way == QLatin1String("range changed")) {
+        w.box->setRange(10, 400);
+    } else if (way == QLatin1String("decimals changed")) {
+        w.box->setDecimals(1);
+        w.box->setDecimals(2);
+    } else if (way == QLatin1String("language changed")) {
+        const LocaleScope language(QStringLiteral("en_US"));
+        QEvent localeChange(QEvent::LocaleChange);
+        QApplication::sendEvent(w.box, &localeChange);
+        QEvent languageChange(QEvent::LanguageChange);
+        QApplication::sendEvent(w.box, &languageChange);
+    }
+
+    QCOMPARE(w.text()->text(), typed);
+    QCOMPARE(w.box->value(), value);
+    QCOMPARE(w.box->typedText(), typedText);
+    QCOMPARE(w.box->showsRefusal(), refused);
+    QVERIFY(w.box->hasFocus());
+    // Typing goes on where it stopped.
+    QTest::keyClicks(w.box, QStringLiteral(",4"));
+    QCOMPARE(w.text()->text(), typed + QStringLiteral(",4"));
+    if (typed == QLatin1String("18"))
+        QCOMPARE(w.box->value(), 18.4);
+    else
+        QVERIFY(!w.box->typedText().isEmpty());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// A dialog shown again tells its focus widget of the focus as if by Tab:
+// the typed text is not selected for the next key to replace.
+void TestJorvDecimalBox::dialogShownAgain()
+{
+    PromptRecorder prompts;
+    QDialog dialog;
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit(&dialog));
+    auto* box = new JorvDecimalBox(&dialog);
+    box->setRange(10, 300);
+    layout->addWidget(box);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, QStringLiteral("18"));
+
+    dialog.hide();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral(",4"));
+    QCOMPARE(box->text(), QStringLiteral("18,4"));
+    QCOMPARE(box->value(), 18.4);
+
+    // Tab into the box selects, as in every field.
+    QTest::keyClick(box, Qt::Key_Backtab);
+    QVERIFY(!box->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("20"));
+    QCOMPARE(box->value(), 20.0);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDecimalBox::tabSwitchedAway_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("refused");     // when the page is back
+
+    QTest::newRow("a number") << "18,5" << 18.5 << false;
+    QTest::newRow("refused") << "18,555" << 10.0 << true;
+    // Back on its page the box has the focus again: typing may go on.
+    QTest::newRow("below the range") << "5" << 10.0 << false;
+}
+
+void TestJorvDecimalBox::tabSwitchedAway()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(bool, refused);
+    PromptRecorder prompts;
+    QTabWidget tabs;
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    auto* box = new JorvDecimalBox(page);
+    box->setRange(10, 300);
+    layout->addWidget(box);
+    tabs.addTab(page, QStringLiteral("Rekorde"));
+    tabs.addTab(new QCheckBox(QStringLiteral("andere")), QStringLiteral("Andere"));
+    tabs.show();
+    QApplication::setActiveWindow(&tabs);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, typed);
+
+    tabs.setCurrentIndex(1);
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), typed);
+    tabs.setCurrentIndex(0);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), typed);
+    QCOMPARE(box->value(), value);
+    QCOMPARE(box->showsRefusal(), refused);
+    QCOMPARE(box->typedText(), value == 10.0 ? typed : QString());
+    QCOMPARE(redPixels(box) > 0, refused);
+
+    // Typing goes on after the text.
+    QTest::keyClicks(box, QStringLiteral("1"));
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), typed + QStringLiteral("1"));
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// A change of the range or of the decimals reads typed text again.
+void TestJorvDecimalBox::rangeReadsTypedTextAgain()
+{
+    PromptRecorder prompts;
+    Window w(0, 25, 1);
+    QSignalSpy changed(w.box, &JorvDecimalBox::valueChanged);
+    w.type(QStringLiteral("30"));
+    QVERIFY(w.box->showsRefusal());
+    QCOMPARE(w.box->value(), 7.0);
+    w.box->setRange(0, 50);
+    QCOMPARE(w.box->value(), 30.0);
+    QCOMPARE(changed.last().first().toDouble(), 30.0);
+    QVERIFY(!w.box->showsRefusal());
+    QCOMPARE(w.text()->text(), QStringLiteral("30"));
+
+    w.type(QStringLiteral("2,55"));
+    QCOMPARE(w.box->value(), 30.0);
+    QVERIFY(w.box->showsRefusal());
+    w.box->setDecimals(2);
+    QCOMPARE(w.box->value(), 2.55);
+    QCOMPARE(changed.last().first().toDouble(), 2.55);
+    // Refused against a narrower range: the value from before the typing
+    // again, kept within the range; the text stays.
+    w.box->setRange(5, 20);
+    QCOMPARE(w.box->value(), 20.0);
+    QCOMPARE(changed.last().first().toDouble(), 20.0);
+    QCOMPARE(w.text()->text(), QStringLiteral("2,55"));
+    QCOMPARE(w.box->typedText(), QStringLiteral("2,55"));
+    // Below the range is refused once the box is left.
+    QVERIFY(!w.box->showsRefusal());
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    QVERIFY(w.box->showsRefusal());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// Return takes a number and goes on to the dialog's default button; any
+// other text is kept and said why.
+void TestJorvDecimalBox::returnGoesOnOrWarns()
+{
+    PromptRecorder prompts;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Faktoren"));
+    auto* layout = new QHBoxLayout(&dialog);
+    auto* box = new JorvDecimalBox(&dialog);
+    box->setRange(0.4, 4);
+    box->setValue(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    layout->addWidget(box);
+    layout->addWidget(ok);
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+
+    QTest::keyClicks(box, QStringLiteral("0.955"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicked.size(), 0);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Faktoren"));
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("<b>0.955</b> hat zu viele Nachkommastellen; hier sind höchstens 2 möglich.")
+                 + hint(QStringLiteral("1,00")));
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->value(), 1.0);
+
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(box->value(), 0.95);
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), QStringLiteral("0,95"));
+    QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestJorvDecimalBox::escapeArrowsAndWheel()
+{
+    PromptRecorder prompts;
+    Window w(0, 25, 1);
+    w.type(QStringLiteral("2,55"));
+    QCOMPARE(w.box->value(), 7.0);
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,0"));
+    QVERIFY(w.box->typedText().isEmpty());
+    QVERIFY(!w.box->showsRefusal());
+
+    // The arrow keys step from the value, also over refused text.
+    QTest::keyClick(w.box, Qt::Key_Up);
+    QCOMPARE(w.box->value(), 8.0);
+    w.type(QStringLiteral("abc"));
+    QTest::keyClick(w.box, Qt::Key_Down);
+    QCOMPARE(w.box->value(), 7.0);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,0"));
+    w.box->setSingleStep(0.1);
+    const QPoint inside = w.box->rect().center();
+    QWheelEvent wheel(inside, w.box->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.box, &wheel);
+    QCOMPARE(w.box->value(), 7.1);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,1"));
+
+    // At the end of the range the box does not step on.
+    w.box->setValue(25);
+    QTest::keyClick(w.box, Qt::Key_Up);
+    QCOMPARE(w.box->value(), 25.0);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDecimalBox::finishTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("nothing typed") << "" << true << "7,00" << 7.0;
+    QTest::newRow("a number") << "8.75" << true << "8,75" << 8.75;
+    QTest::newRow("refused") << "8,755" << false << "8,755" << 7.0;
+    QTest::newRow("below the range") << "0,5" << false << "0,5" << 7.0;
+}
+
+void TestJorvDecimalBox::finishTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, finished);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    PromptRecorder prompts;
+    Window w(1, 100);
+    if (!typed.isEmpty())
+        w.type(typed);
+    w.before->setFocus(Qt::OtherFocusReason);
+    const QString refusal = w.box->refusal();
+
+    QCOMPARE(w.box->finishTyping(QStringLiteral("Startgeld:")), finished);
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.box->value(), value);
+    if (finished) {
+        QVERIFY(prompts.prompts.isEmpty());
+        return;
+    }
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>Startgeld</b> steht keine Zahl, die gespeichert werden kann:<br>") + refusal
+                 + hint(QStringLiteral("7,00")));
+    QVERIFY(w.box->hasFocus());
+    QVERIFY(w.box->showsRefusal());
+}
+
+// A dialog that stores at once asks its boxes before it closes: the page
+// of a box holding refused text comes to the front.
+void TestJorvDecimalBox::finishTypingInShowsThePage()
+{
+    PromptRecorder prompts;
+    QTabWidget tabs;
+    tabs.setWindowTitle(QStringLiteral("Optionen"));
+    auto* first = new JorvDecimalBox;
+    auto* second = new JorvDecimalBox;
+    tabs.addTab(first, QStringLiteral("Zeiten"));
+    tabs.addTab(second, QStringLiteral("Faktoren"));
+    tabs.show();
+    QApplication::setActiveWindow(&tabs);
+    tabs.setCurrentIndex(1);
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(second, QStringLiteral("1a"));
+    tabs.setCurrentIndex(0);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(first, QStringLiteral("2.5"));
+
+    QVERIFY(!JorvDecimalBox::finishTypingIn(&tabs));
+    QCOMPARE(tabs.currentIndex(), 1);
+    QVERIFY(second->hasFocus());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:<br>") + second->refusal()
+                 + hint(QStringLiteral("0,00")));
+    QCOMPARE(first->value(), 2.5);
+    QCOMPARE(first->findChild<QLineEdit*>()->text(), QStringLiteral("2,50"));
+
+    QTest::keyClick(second, Qt::Key_Escape);
+    QVERIFY(JorvDecimalBox::finishTypingIn(&tabs));
+    QCOMPARE(prompts.prompts.size(), 1);
+}
+
+JORV_TEST_MAIN(TestJorvDecimalBox)
+
+} // namespace tst_jorvdecimalbox
+#include "tst_jorvdecimalbox.moc"
