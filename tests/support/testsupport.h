@@ -10,6 +10,7 @@
 #include "core/usermessages.h"
 
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QStringList>
 #include <QString>
@@ -123,6 +124,27 @@ public:
     TodayScope(const TodayScope&) = delete;
     TodayScope& operator=(const TodayScope&) = delete;
 };
+
+// While it lives, QLocale's default is the locale of that name ("C",
+// "en_US", "de_DE"); then the default before.
+class DefaultLocaleScope
+{
+public:
+    explicit DefaultLocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocaleScope() { QLocale::setDefault(previous); }
+    DefaultLocaleScope(const DefaultLocaleScope&) = delete;
+    DefaultLocaleScope& operator=(const DefaultLocaleScope&) = delete;
+
+private:
+    QLocale previous;
+};
+
+// The languages a user's system may have, for the tests of texts that must
+// read the same under every one: C, English and German.
+inline QStringList userLocales()
+{
+    return {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")};
+}
 
 // While it lives, the process's local time is that of the zone (an IANA
 // name such as "Europe/Berlin", as TZ takes it); then the zone before.
