@@ -5,6 +5,7 @@
 #include "usermessages.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTextCodec>
 
@@ -544,6 +545,23 @@ qint32 plainDateSeconds(qint64 seconds)
 {
     const bool fits = seconds >= std::numeric_limits<qint32>::min() && seconds <= std::numeric_limits<qint32>::max();
     return fits ? qint32(seconds) : 0;
+}
+
+QString dateText(const QDate& date)
+{
+    // The C locale: the system's digits would otherwise stand in for 0-9.
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString dateTimeText(const QDateTime& time)
+{
+    return time.isValid() ? QLocale::c().toString(time, QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+}
+
+QString longDateText(const QDate& date)
+{
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    return date.isValid() ? german.toString(date, QStringLiteral("dddd, d. MMMM yyyy")) : QString();
 }
 
 qint64 tmToSeconds(JorvTm& tm)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -107,6 +108,15 @@ QDate storedDate(const QString& column, bool bareYear = false);
 // the days 1901-12-14 to 2038-01-18: unchanged when they fit, and 0 (no
 // date) rather than a wrong day otherwise.
 qint32 plainDateSeconds(qint64 seconds);
+
+// Every date the office shows or prints, in one form whatever the system's
+// language and QLocale's default: "05.03.2024"; with the time of day, always
+// in 24 hours, "05.03.2024 14:30"; a long date with German day and month
+// names, "Dienstag, 5. März 2024". An invalid date or time gives an empty
+// text. Dates stored, exported or sent keep their own forms.
+QString dateText(const QDate& date);
+QString dateTimeText(const QDateTime& time);
+QString longDateText(const QDate& date);
 
 // Broken-down time in the form of the C library's struct tm.
 struct JorvTm

@@ -367,7 +367,7 @@ void DocCreator::setHeader(const Competition& competition)
     const QString nameLine = QStringLiteral("<big>") + competition.Name.toHtmlEscaped() + QStringLiteral("</big>\n");
     const QString placeLine = QStringLiteral("<big>") + competition.Ort.toHtmlEscaped()
                               + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")
-                              + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("</big>\n");
+                              + dateText(competition.date) + QStringLiteral("</big>\n");
 
     QString html;
     if (!JorvProps::getHeaderLayout()) {

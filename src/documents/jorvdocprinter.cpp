@@ -1,5 +1,6 @@
 #include "jorvdocprinter.h"
 
+#include "core/helpers.h"
 #include "pagedtable.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -766,7 +767,7 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
     else
         middle.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     const QString footer = QStringLiteral("<table width=\"100%\" boder=\"0\"><tr><td width=\"9%\" valign=\"bottom\">")
-                           + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+                           + dateText(currentDay())
                            + QStringLiteral("</td><td align=\"center\" valign=\"bottom\">") + middle
                            + QStringLiteral("</td><td width=\"7%\"></td></tr></table>");
     footerDocument = std::make_unique<QTextDocument>();

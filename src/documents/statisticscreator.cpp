@@ -170,7 +170,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         return false;
     }
     const QString heading = competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
-                            + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ')
+                            + dateText(competition.date) + QLatin1Char(' ')
                             + baseText(9) + QLatin1Char(' ') + competition.Ort;
     qDebug() << "StatisticsCreator::paint" << heading << list.entries.size() << "Wertungen";
 

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -327,7 +326,7 @@ void ApplicationWindow::checkReglement(const QString& folder)
     } else if (rulesYear - now.year() > 1) {
         showMessage(tr("Das Datum ihres Rechner ist wesentlich älter als das Reglement!<br><br>Ist <b>heute</b> "
                        "wirklich der <b><font color=#FF0000>%1</font></b>?")
-                        .arg(QLocale::system().toString(now, QLocale::ShortFormat)),
+                        .arg(dateText(now)),
                     QMessageBox::Critical);
     }
 }

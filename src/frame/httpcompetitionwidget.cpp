@@ -1,5 +1,6 @@
 #include "httpcompetitionwidget.h"
 
+#include "core/helpers.h"
 #include "core/programfolder.h"
 
 #include <QCalendarWidget>
@@ -60,7 +61,7 @@ QString competitionText(const HttpCompetition& competition)
     if (isWebLink(competition.url))
         name = QStringLiteral("<a href=\"%1\">%2</a>").arg(competition.url.toHtmlEscaped(), name);
     return QStringLiteral("<b>%1</b><br>%2<br>%3")
-        .arg(name, competition.place.toHtmlEscaped(), competition.date.toString());
+        .arg(name, competition.place.toHtmlEscaped(), dateText(competition.date));
 }
 
 } // namespace
@@ -147,7 +148,7 @@ void HttpCompetitionWidget::search(const QDate& from, const QDate& until)
     repaint();
     for (HttpCompetitionReader* reader : qAsConst(m_readers))
         reader->query(from, until);
-    m_heading->setText(QStringLiteral("<h2>%1 - %2</h2>").arg(from.toString(), until.toString()));
+    m_heading->setText(QStringLiteral("<h2>%1 - %2</h2>").arg(dateText(from), dateText(until)));
     m_dateEdit->setDate(from.addDays((from.daysTo(until) + 1) / 2));
 }
 

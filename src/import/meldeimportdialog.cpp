@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -120,8 +119,7 @@ QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
     const bool named = reader->ImportWettbewerb(competition);
     if (named)
         text += tr(" für:<b> %1</b><br>am <b>%2</b>")
-                    .arg(competition.Name.toHtmlEscaped(),
-                         QLocale::system().toString(competition.date, QStringLiteral("dd MMMM yyyy")).toHtmlEscaped());
+                    .arg(competition.Name.toHtmlEscaped(), dateText(competition.date).toHtmlEscaped());
     text += QStringLiteral(".<br><br>");
     text += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
     text += QStringLiteral("<br><br>");

@@ -37,7 +37,7 @@ QString points(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
-QString dateText(const QDate& date)
+QString exportedDate(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
@@ -140,7 +140,7 @@ void XmlExporter::writeHeader(ACCompetitorSheet& sheet)
     addText(document, wettkampf, QStringLiteral("Name"), sqlSafe(competition.Name));
     addText(document, wettkampf, QStringLiteral("Ort"), sqlSafe(competition.Ort));
     addText(document, wettkampf, QStringLiteral("Ausrichter"), sqlSafe(competition.Veranstalter));
-    addText(document, wettkampf, QStringLiteral("Datum"), dateText(competition.date));
+    addText(document, wettkampf, QStringLiteral("Datum"), exportedDate(competition.date));
 
     if (vereinId != 0) {
         Club club;

@@ -41,11 +41,6 @@ const char* const selectStarterText =
     "Teams.s1, Teams.s2, Teams.s3, Teams.s4, Teams.s5, Teams.r1, Teams.r2 FROM starter LEFT JOIN "
     "Teams ON starter.teamID =  Teams.ID ";
 
-QString dateText(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 } // namespace
 
 ACCompetitorData::ACCompetitorData()

@@ -5,8 +5,6 @@
 #include "core/recordtable.h"
 #include "core/jorvprops.h"
 
-#include <QLocale>
-
 namespace {
 
 // The SQL-safe name without blanks, dots and hyphens.
@@ -38,11 +36,6 @@ QString reportLine(const QString& label, const QString& own, const QString& othe
 QString genderText(int gender)
 {
     return baseText(gender == 1 ? 58 : 59);
-}
-
-QString dateText(const QDate& date)
-{
-    return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
 } // namespace
@@ -330,7 +323,7 @@ QString Person::birthDateText(bool full) const
 {
     if (!birthDate.isValid())
         return QString();
-    return birthDate.toString(full ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy"));
+    return full ? dateText(birthDate) : QString::number(birthDate.year());
 }
 
 int Person::age(QDate at) const

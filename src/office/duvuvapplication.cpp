@@ -189,7 +189,7 @@ void DuvuvApplication::displayWettkampf()
     Competition competition;
     if (id > 0 && m_db.getWettkampf(competition, id)) {
         text += competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
-                + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + baseText(9)
+                + dateText(competition.date) + QLatin1Char(' ') + baseText(9)
                 + QLatin1Char(' ') + competition.Ort + QLatin1Char(' ') + baseText(14) + QLatin1Char(' ')
                 + competition.Veranstalter;
         Wertungsbogen::setWettkampf(&competition);

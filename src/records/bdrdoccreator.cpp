@@ -171,7 +171,7 @@ void BdrDocCreator::createChampionshipTable()
 
     ACCompetitorSheet sheet(db, reglement, competition);
     const QString competitionName = competition.Name;
-    const QString date = competition.date.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString date = dateText(competition.date);
     QStringList noted;
     for (int ageClass = 5; ageClass <= 7; ++ageClass) {
         for (int discipline : {1, 2, 4, 5, 6, 7}) {

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -413,8 +412,7 @@ void DuvuvRecordsBase::refreshDateLabel(bool updated)
     if (!label)
         return;
     const QDate date = getDate(updated);
-    QString text = (updated ? tr("aktualisiert") : tr("geprüft")) + QStringLiteral(": ")
-                   + QLocale::system().toString(date, QLocale::LongFormat);
+    QString text = (updated ? tr("aktualisiert") : tr("geprüft")) + QStringLiteral(": ") + longDateText(date);
     // The update date turns red only in a tab without a check date.
     const bool marks = !updated || !checkedLabel;
     if (marks && date.daysTo(QDate::currentDate()) > 14)

@@ -1,6 +1,7 @@
 #include "startgeldcreator.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
@@ -167,7 +168,7 @@ void StartgeldCreator::computeFees()
     QString text;
     if (db && db->getWettkampf(competition, competitionId))
         text = competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
-               + competition.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + baseText(9)
+               + dateText(competition.date) + QLatin1Char(' ') + baseText(9)
                + QLatin1Char(' ') + competition.Ort;
     else
         text = tr("Wettkampfdaten nicht gefunden!") + QStringLiteral("  ID=%1").arg(competitionId);

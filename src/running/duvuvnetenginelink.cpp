@@ -194,14 +194,13 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
     // Asked from the event loop: a box opened inside the transport's
     // delivery would hold up every datagram behind it.
     QTimer::singleShot(0, this, [this, index, area, wettkampf, own, settle] {
-        const QString format = QStringLiteral("dd.MM.yyyy");
         const bool same = askYesNo(
             windowTitle(),
             tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
                "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
                 .arg(area)
-                .arg(wettkampf.Name.toHtmlEscaped(), wettkampf.date.toString(format), own.Name.toHtmlEscaped(),
-                     own.date.toString(format)),
+                .arg(wettkampf.Name.toHtmlEscaped(), dateText(wettkampf.date), own.Name.toHtmlEscaped(),
+                     dateText(own.date)),
             QMessageBox::Question, false, this);
         if (!stillChecking(index, LinkCheckWettkampf, "competition"))
             return;

@@ -1,5 +1,6 @@
 #include "accompetitorsheet.h"
 
+#include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/languageregistry.h"
 #include "core/localtime.h"
@@ -285,7 +286,7 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     out.bestPlace = record.BestOrt;
     out.bestDate = (!record.BestDatum.isValid() || record.BestDatum == QDate(1970, 1, 1))
                        ? QString()
-                       : record.BestDatum.toString(QStringLiteral("dd.MM.yyyy"));
+                       : dateText(record.BestDatum);
     QString discipline;
     team.disciplineName(discipline);
     out.disciplineTitle = discipline + QLatin1Char(' ') + team.ageClassText(checkDate(), 0);

@@ -3,9 +3,8 @@
 #include "accompetitorsheet.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "sheetpainting.h"
-
-#include <QLocale>
 
 using namespace sheetpaint;
 
@@ -123,8 +122,7 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
         case 4: {
             QString dateAndPlace;
             if (competition.date.isValid())
-                dateAndPlace = blankBefore(QLocale::system().toString(competition.date, QLocale::ShortFormat))
-                               + QStringLiteral(" / ") + competition.Ort;
+                dateAndPlace = blankBefore(dateText(competition.date)) + QStringLiteral(" / ") + competition.Ort;
             table.cell(dateAndPlace, alignLeft, 9, 1, toRightEdge);
             break;
         }

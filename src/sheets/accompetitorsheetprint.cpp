@@ -4,13 +4,13 @@
 
 #include "accompetitorsheet.h"
 
+#include "core/helpers.h"
 #include "core/reglementdb.h"
 #include "jorvprint.h"
 #include "model/club.h"
 #include "model/meldelistedb.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
@@ -114,8 +114,7 @@ void ACCompetitorSheet::paint(QPainter* painter, const QRectF& pageRect, int for
     const QString rules = reglement ? reglement->version() : tr("KEIN Reglement");
     painter->drawText(pageRect, Qt::AlignLeft | Qt::AlignBottom, rules);
     QRectF dateRect;
-    painter->drawText(pageRect, Qt::AlignRight | Qt::AlignBottom,
-                      QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), &dateRect);
+    painter->drawText(pageRect, Qt::AlignRight | Qt::AlignBottom, dateText(currentDay()), &dateRect);
     const QRectF content(pageRect.x(), pageRect.y(), pageRect.width(), pageRect.height() - dateRect.height());
 
     lineWidth = lineWidthFor(pageRect);

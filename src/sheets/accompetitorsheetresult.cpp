@@ -5,9 +5,8 @@
 #include "accompetitorsheet.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "sheetpainting.h"
-
-#include <QLocale>
 
 using namespace sheetpaint;
 
@@ -85,9 +84,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     const Competition& competition = header.competition;
     title.cell(QString(), 0);
     title.cell(competition.Name, alignLeftTop);
-    title.cell(QLocale::system().toString(competition.date, QLocale::ShortFormat) + QStringLiteral(" / ")
-                   + competition.Ort,
-               alignLeftTop);
+    title.cell(dateText(competition.date) + QStringLiteral(" / ") + competition.Ort, alignLeftTop);
     title.cell(competition.Veranstalter, alignLeftTop);
 
     // Marks.

@@ -4,9 +4,8 @@
 #include "accompetitorsheet.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "sheetpainting.h"
-
-#include <QLocale>
 
 #include <functional>
 
@@ -90,8 +89,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     grid.newRow(0.75 * v);
     for (int k = 0; k < runsPerPage; ++k) {
         if (const ACJudgementData* run = runOf(k)) {
-            grid.cell(QLocale::system().toString(run->timeStamp, QLocale::ShortFormat), alignCentreTop, 6, 1,
-                      groupStart);
+            grid.cell(dateTimeText(run->timeStamp), alignCentreTop, 6, 1, groupStart);
         } else {
             grid.cell(baseText(22), alignCentreTop, 2, 1, groupStart);
             grid.cell(baseText(23), alignCentre, 4, 2);

@@ -129,9 +129,7 @@ bool Wertungsbogen::getHeader(WertungsbogenHeader& header, const Wertung_t* judg
         header.bestleistung = QString::fromLatin1(formatPoints(int(starter->Bestleistung)));
         header.pbOrt = fromText(starter->PbOrt, int(sizeof(starter->PbOrt)));
         if (starter->PbDatum != 0)
-            header.pbDatum = QDateTime::fromSecsSinceEpoch(starter->PbDatum, Qt::UTC)
-                                 .date()
-                                 .toString(QStringLiteral("dd.MM.yyyy"));
+            header.pbDatum = dateText(QDateTime::fromSecsSinceEpoch(starter->PbDatum, Qt::UTC).date());
     }
 
     header.pruefsumme = QString::asprintf("%08X", checkSum());

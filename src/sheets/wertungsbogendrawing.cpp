@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
@@ -217,7 +216,7 @@ void LegacyPage::footer(const QRect& area)
     text(area, top | Qt::AlignLeft, sheet.reglement ? sheet.reglement->version() : QStringLiteral("KEIN Reglement !!!"),
          small);
     text(area, top | Qt::AlignHCenter, QStringLiteral("Kavo2008 V4.4.7.2"), small);
-    text(area, top | Qt::AlignRight, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), small);
+    text(area, top | Qt::AlignRight, dateText(currentDay()), small);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,10 +322,7 @@ void LegacyPage::headerBox(const QRect& area, const Wertung_t* first)
     text(valueRect(name), alignLeft, header.wettkampf.Name, normal);
     const Competition& competition = header.wettkampf;
     if (competition.date.isValid() || !competition.Ort.isEmpty())
-        text(valueRect(date), alignLeft,
-             QLocale::system().toString(competition.date, QLocale::ShortFormat) + QLatin1String(" / ")
-                 + competition.Ort,
-             normal);
+        text(valueRect(date), alignLeft, dateText(competition.date) + QLatin1String(" / ") + competition.Ort, normal);
     text(valueRect(organiser), alignLeft, competition.Veranstalter, normal);
 
     // The start-number box over the first three rows.

@@ -34,6 +34,8 @@ private slots:
     void dateSeconds();
     void storedDate_data();
     void storedDate();
+    void dateTexts_data();
+    void dateTexts();
     void tmRoundTrip();
     void ensureSuffix_data();
     void ensureSuffix();
@@ -293,6 +295,43 @@ void TestHelpers::storedDate()
     QFETCH(QDate, date);
     QCOMPARE(::storedDate(column, bareYear), date);
     QCOMPARE(::storedDate(column, bareYear).isNull(), date.isNull());
+}
+
+void TestHelpers::dateTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("longDate");
+    // The same texts whatever the language; days and months below ten with
+    // their nought, hours in 24.
+    for (const QString& locale : userLocales()) {
+        const QByteArray latin1 = locale.toLatin1();
+        const char* name = latin1.constData();
+        QTest::addRow("%s: afternoon", name) << locale << QDateTime(QDate(2024, 3, 5), QTime(14, 30)) << "05.03.2024"
+                                             << "05.03.2024 14:30" << "Dienstag, 5. März 2024";
+        QTest::addRow("%s: morning", name) << locale << QDateTime(QDate(2027, 1, 16), QTime(9, 5, 59)) << "16.01.2027"
+                                           << "16.01.2027 09:05" << "Samstag, 16. Januar 2027";
+        QTest::addRow("%s: midnight", name) << locale << QDateTime(QDate(2024, 12, 31), QTime(0, 0)) << "31.12.2024"
+                                            << "31.12.2024 00:00" << "Dienstag, 31. Dezember 2024";
+        QTest::addRow("%s: before midnight", name) << locale << QDateTime(QDate(2024, 5, 1), QTime(23, 59))
+                                                   << "01.05.2024" << "01.05.2024 23:59" << "Mittwoch, 1. Mai 2024";
+        QTest::addRow("%s: no date", name) << locale << QDateTime() << "" << "" << "";
+    }
+}
+
+void TestHelpers::dateTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, time);
+    QFETCH(QString, date);
+    QFETCH(QString, dateTime);
+    QFETCH(QString, longDate);
+    const DefaultLocaleScope language(locale);
+    QCOMPARE(dateText(time.date()), date);
+    QCOMPARE(dateTimeText(time), dateTime);
+    QCOMPARE(longDateText(time.date()), longDate);
 }
 
 void TestHelpers::tmRoundTrip()

@@ -83,17 +83,31 @@ for path in sys.argv[1:]:
 print(json.dumps(rows))
 )";
 
+// The environment of every oracle: the system's, with the language fixed to
+// C in UTF-8. What an oracle writes must not follow the system's language:
+// under a German one LibreOffice writes "123,45" and "WAHR" into its CSV
+// files where the tests read "123.45" and "TRUE".
+QProcessEnvironment oracleEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 bool pythonHas(const char* module)
 {
     if (!QFileInfo::exists(python))
         return false;
     QProcess p;
+    p.setProcessEnvironment(oracleEnvironment());
     p.start(python, {QStringLiteral("-c"), QStringLiteral("import %1").arg(QLatin1String(module))});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QByteArray run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment =
-                                                                          QProcessEnvironment::systemEnvironment())
+QByteArray run(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = oracleEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(environment);
@@ -150,7 +164,7 @@ QStringList Oracle::libreOfficeConvert(const QStringList& paths, const QString& 
     static int conversions = 0;
     const QString outDir = QDir::currentPath() + QStringLiteral("/converted-%1").arg(++conversions);
     QDir().mkpath(outDir);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = oracleEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--convert-to"), target,
                              QStringLiteral("--outdir"), outDir};

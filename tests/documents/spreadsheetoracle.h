@@ -1,6 +1,8 @@
 // Outside programs that read back the workbooks and CSV files the writers
 // produce: openpyxl and xlrd (through /usr/bin/python3 only), LibreOffice
-// headless, and xmllint. A test that needs one that is missing skips.
+// headless, and xmllint. A test that needs one that is missing skips. They
+// run under the C language whatever the system's, so that what they write
+// reads the same on every machine.
 #pragma once
 
 #include <QJsonObject>

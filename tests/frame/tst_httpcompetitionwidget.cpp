@@ -92,6 +92,8 @@ private slots:
     void twoColumns();
     void competitionText_data();
     void competitionText();
+    void datesReadAsTheOffice_data();
+    void datesReadAsTheOffice();
     void linkOpensInTheBrowser_data();
     void linkOpensInTheBrowser();
     void choosingACompetition();
@@ -156,7 +158,7 @@ void TestHttpCompetitionWidget::groupsBecomeTabs()
     QCOMPARE(widget.windowTitle(), QStringLiteral("Wettbewerbe"));
     QVERIFY(widget.isVisible());
     QCOMPARE(widget.findChild<QLabel*>(QStringLiteral("heading"))->text(),
-             QStringLiteral("<h2>%1 - %2</h2>").arg(day.addDays(-2).toString(), day.addDays(2).toString()));
+             QStringLiteral("<h2>08.05.2026 - 12.05.2026</h2>"));
     QCOMPARE(widget.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->date(), day);
 }
 
@@ -203,7 +205,7 @@ void TestHttpCompetitionWidget::competitionText_data()
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("text");
 
-    const QString date = day.toString();
+    const QString date = QStringLiteral("10.05.2026");
     QTest::newRow("without url") << "Pokal" << "" << "Halle" << "<b>Pokal</b><br>Halle<br>" + date;
     QTest::newRow("with url") << "Pokal" << "https://example.org/pokal?id=3&day=1" << "Halle"
                               << "<b><a href=\"https://example.org/pokal?id=3&amp;day=1\">Pokal</a></b><br>Halle<br>" + date;
@@ -230,6 +232,27 @@ void TestHttpCompetitionWidget::competitionText()
         buttonsOf(widget.findChild<QTabWidget*>(QStringLiteral("tabs"))->widget(0));
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(labelOf(buttons.at(0))->text(), text);
+}
+
+void TestHttpCompetitionWidget::datesReadAsTheOffice_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const QString& locale : userLocales())
+        QTest::newRow(locale.toLatin1().constData()) << locale;
+}
+
+void TestHttpCompetitionWidget::datesReadAsTheOffice()
+{
+    QFETCH(QString, locale);
+    const DefaultLocaleScope language(locale);
+    HttpCompetitionWidget widget;
+    QVERIFY(searchFor(widget, json({ record("GER", "Pokal") }), 1));
+    QCOMPARE(widget.findChild<QLabel*>(QStringLiteral("heading"))->text(),
+             QStringLiteral("<h2>08.05.2026 - 12.05.2026</h2>"));
+    const QList<CompetitionButton*> buttons =
+        buttonsOf(widget.findChild<QTabWidget*>(QStringLiteral("tabs"))->widget(0));
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(labelOf(buttons.at(0))->text(), QStringLiteral("<b>Pokal</b><br>Halle<br>10.05.2026"));
 }
 
 void TestHttpCompetitionWidget::linkOpensInTheBrowser_data()

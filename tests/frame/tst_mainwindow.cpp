@@ -192,6 +192,8 @@ private slots:
     void windowSize();
     void rulesDate_data();
     void rulesDate();
+    void askedDateReadsAsTheOffice_data();
+    void askedDateReadsAsTheOffice();
     void rulesFromProgramFolder();
     void closeWaitsForModifiedEditors();
     void tellCloseFailedWithoutEditorsCloses();
@@ -715,7 +717,7 @@ void TestMainWindow::rulesDate_data()
     QTest::newRow("2022 rules from 2025") << "2022-05-01" << QDate(2025, 1, 1) << notValid;
     QTest::newRow("rules of next year") << "01.01.2026" << june2025 << QString();
     QTest::newRow("rules two years ahead") << "01.01.2027" << june2025
-                                           << askDate.arg(QLocale::system().toString(june2025, QLocale::ShortFormat));
+                                           << askDate.arg(QStringLiteral("01.06.2025"));
     // No file is opened at all: the one box names the language folder.
     QTest::newRow("no rules file") << "" << june2025
                                    << cannotOpen
@@ -748,6 +750,39 @@ void TestMainWindow::rulesDate()
     // The window goes on, with the rules open whenever they opened.
     QCOMPARE(window.reglement.isOpen(), !version.isEmpty());
     QCOMPARE(ids(window.menuBar()), QList<int>({ 0, 100, 900 }));
+}
+
+void TestMainWindow::askedDateReadsAsTheOffice_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("shown");
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: first of June", name.constData()) << locale << "01.01.2027" << QDate(2025, 6, 1)
+                                                              << "01.06.2025";
+        QTest::addRow("%s: sixteenth of January", name.constData())
+            << locale << "2029-03-01" << QDate(2027, 1, 16) << "16.01.2027";
+    }
+}
+
+void TestMainWindow::askedDateReadsAsTheOffice()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, version);
+    QFETCH(QDate, today);
+    QFETCH(QString, shown);
+    const DefaultLocaleScope language(locale);
+    writeRules(version);
+    ApplicationWindow::setToday(today);
+    PromptRecorder recorder;
+    MainWindow window;
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(lastPrompt(recorder).text,
+             QStringLiteral("Das Datum ihres Rechner ist wesentlich älter als das Reglement!<br><br>"
+                            "Ist <b>heute</b> wirklich der <b><font color=#FF0000>%1</font></b>?")
+                 .arg(shown));
 }
 
 void TestMainWindow::rulesFromProgramFolder()

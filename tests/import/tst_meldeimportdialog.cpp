@@ -16,7 +16,6 @@
 #include "xmlfixture.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -117,6 +116,7 @@ private slots:
     void workbookEndToEnd();
     void entriesXmlEndToEnd();
     void federationXmlEndToEnd();
+    void summary_data();
     void summary();
     void summaryWhenTheReaderFails();
     void summaryEscapesAndMailLink();
@@ -214,8 +214,17 @@ void TestMeldeImportDialog::federationXmlEndToEnd()
     QCOMPARE(count(*files, "sportler"), 1);
 }
 
+void TestMeldeImportDialog::summary_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const QString& locale : userLocales())
+        QTest::newRow(locale.toLatin1().constData()) << locale;
+}
+
 void TestMeldeImportDialog::summary()
 {
+    QFETCH(QString, locale);
+    const DefaultLocaleScope language(locale);
     const QString path = writeWorkbook("summary.xlsx");
     PromptRecorder recorder;
     recorder.queueDialog(choose(path));
@@ -228,9 +237,9 @@ void TestMeldeImportDialog::summary()
     QCOMPARE(prompt.icon, int(QMessageBox::Information));
     QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(prompt.defaultButton, int(QMessageBox::Yes));
-    const QString date = QLocale::system().toString(QDate(2024, 5, 1), QStringLiteral("dd MMMM yyyy"));
-    QCOMPARE(prompt.text, QString("<html><b>RV Adler<br> </b> meldet für:<b> Pokal &lt;&amp;&gt;</b><br>am <b>" + date
-                                  + "</b>.<br><br>1 Sportler<br>1 Starter<br><br>Wollen Sie die Meldung importieren?"));
+    // The competition's date as every date of the office reads.
+    QCOMPARE(prompt.text, QString("<html><b>RV Adler<br> </b> meldet für:<b> Pokal &lt;&amp;&gt;</b><br>am <b>01.05.2024"
+                                  "</b>.<br><br>1 Sportler<br>1 Starter<br><br>Wollen Sie die Meldung importieren?"));
     QCOMPARE(count(*files, "vereine"), 0);
 }
 

@@ -5,7 +5,6 @@
 #include "model/person.h"
 #include "testsupport.h"
 
-#include <QLocale>
 #include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
@@ -355,35 +354,45 @@ void TestPerson::mergeTexts()
 
 void TestPerson::mergeBirthDate_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("own");
     QTest::addColumn<QDate>("other");
     QTest::addColumn<bool>("takeAll");
     QTest::addColumn<QDate>("result");
-    QTest::addColumn<bool>("reported");
-    QTest::newRow("year refined") << QDate(1990, 1, 1) << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << false;
-    QTest::newRow("own missing") << QDate() << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << false;
-    QTest::newRow("other day") << QDate(1990, 1, 2) << QDate(1990, 3, 15) << false << QDate(1990, 1, 2) << true;
-    QTest::newRow("other day, take all") << QDate(1990, 1, 2) << QDate(1990, 3, 15) << true << QDate(1990, 3, 15) << false;
-    QTest::newRow("other missing") << QDate(1990, 1, 2) << QDate() << true << QDate(1990, 1, 2) << false;
+    QTest::addColumn<QString>("report");
+    // The dates of the report read as every date of the office does, whatever
+    // the language.
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: year refined", name.constData())
+            << locale << QDate(1990, 1, 1) << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << "";
+        QTest::addRow("%s: own missing", name.constData())
+            << locale << QDate() << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << "";
+        QTest::addRow("%s: other day", name.constData())
+            << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << false << QDate(1990, 1, 2)
+            << "<b>geboren:</b>  02.01.1990 --> 15.03.1990<br>\n";
+        QTest::addRow("%s: other day, take all", name.constData())
+            << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << true << QDate(1990, 3, 15) << "";
+        QTest::addRow("%s: other missing", name.constData())
+            << locale << QDate(1990, 1, 2) << QDate() << true << QDate(1990, 1, 2) << "";
+    }
 }
 
 void TestPerson::mergeBirthDate()
 {
+    QFETCH(QString, locale);
     QFETCH(QDate, own);
     QFETCH(QDate, other);
     QFETCH(bool, takeAll);
     QFETCH(QDate, result);
-    QFETCH(bool, reported);
+    QFETCH(QString, report);
+    const DefaultLocaleScope language(locale);
     Person a = makePerson(QStringLiteral("Anna"), QStringLiteral("Schmidt"), own);
     const Person b = makePerson(QStringLiteral("Anna"), QStringLiteral("Schmidt"), other);
-    QString report;
-    QCOMPARE(a.merge(b, takeAll, &report), result != own);
+    QString text;
+    QCOMPARE(a.merge(b, takeAll, &text), result != own);
     QCOMPARE(a.birthDate, result);
-    const QLocale locale = QLocale::system();
-    QCOMPARE(report, reported ? QStringLiteral("<b>geboren:</b>  %1 --> %2<br>\n")
-                                    .arg(locale.toString(own, QLocale::ShortFormat),
-                                         locale.toString(other, QLocale::ShortFormat))
-                              : QString());
+    QCOMPARE(text, report);
 }
 
 void TestPerson::mergeGender_data()
@@ -443,7 +452,6 @@ void TestPerson::mergeReportsInOrder()
     other.setPOC("Udo");
     other.setEmergencyPhone("g");
     other.gender = 1;
-    const QLocale locale = QLocale::system();
     const QString expected =
         QStringLiteral("<b>Vorname:</b>  Anna --> Annabell<br>\n"
                        "<b>Nachname:</b>  Schmidt --> Schmidtke<br>\n"
@@ -454,13 +462,11 @@ void TestPerson::mergeReportsInOrder()
                        "<b>Fax.:</b>  5 --> e<br>\n"
                        "<b>Email:</b>  6 --> f<br>\n"
                        "<b>Nation</b>  GER --> AUT<br>\n"
-                       "<b>geboren:</b>  %1 --> %2<br>\n"
+                       "<b>geboren:</b>  05.05.1990 --> 06.06.1990<br>\n"
                        "<b>Geschlecht</b>  w --> m<br>\n"
                        "<b>Sprache:</b>  de --> fr<br>\n"
                        "<b>Notfall:</b>  Eva --> Udo<br>\n"
-                       "<b>Notfall Tel,:</b>  7 --> g<br>\n")
-            .arg(locale.toString(QDate(1990, 5, 5), QLocale::ShortFormat),
-                 locale.toString(QDate(1990, 6, 6), QLocale::ShortFormat));
+                       "<b>Notfall Tel,:</b>  7 --> g<br>\n");
     const Person before = own;
     QString report;
     QVERIFY(!own.merge(other, false, &report));

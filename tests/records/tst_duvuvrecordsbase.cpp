@@ -4,6 +4,7 @@
 // built offscreen (cells, editing, values typed with a comma or a point
 // under any system language and kept through the window hidden or
 // minimized, labels, buttons), the homepage and the opening of documents.
+#include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "decimaltyping.h"
 #include "frame/jorvdecimalbox.h"
@@ -83,6 +84,8 @@ private slots:
     void replyNames();
 
     void tabCells();
+    void dateLabels_data();
+    void dateLabels();
     void editingStoresValueAndDate();
     void typedValue_data();
     void typedValue();
@@ -431,6 +434,46 @@ void TestDuvuvRecordsBase::tabCells()
     QVERIFY(labelStarting(set, QStringLiteral("Bedingungen: keine")));
 }
 
+void TestDuvuvRecordsBase::dateLabels_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("checked");
+    QTest::addColumn<QDate>("updated");
+    QTest::addColumn<QString>("checkedText");
+    QTest::addColumn<QString>("updatedText");
+    // A long date in German whatever the language; a check date more than
+    // two weeks old in red.
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: checked long ago", name.constData())
+            << locale << QDate(2024, 3, 5) << QDate(2023, 12, 31)
+            << QStringLiteral("<font color=\"red\"><b>geprüft: Dienstag, 5. März 2024")
+            << "aktualisiert: Sonntag, 31. Dezember 2023";
+        QTest::addRow("%s: checked ahead", name.constData())
+            << locale << QDate(2099, 6, 1) << QDate(2027, 1, 16) << QStringLiteral("geprüft: Montag, 1. Juni 2099")
+            << "aktualisiert: Samstag, 16. Januar 2027";
+    }
+}
+
+void TestDuvuvRecordsBase::dateLabels()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, checked);
+    QFETCH(QDate, updated);
+    QFETCH(QString, checkedText);
+    QFETCH(QString, updatedText);
+    const DefaultLocaleScope language(locale);
+    DuvuvRecordsBase set(QStringLiteral("Datum"), nullptr, &bed->office.db, nullptr);
+    set.setDate(false, &checked);
+    set.setDate(true, &updated);
+    set.buildTab();
+    QLabel* checkedLabel = labelStarting(set, QStringLiteral("geprüft: "));
+    QLabel* updatedLabel = labelStarting(set, QStringLiteral("aktualisiert: "));
+    QVERIFY(checkedLabel && updatedLabel);
+    QCOMPARE(checkedLabel->text(), checkedText);
+    QCOMPARE(updatedLabel->text(), updatedText);
+}
+
 void TestDuvuvRecordsBase::editingStoresValueAndDate()
 {
     DuvuvRecordsBase set(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
@@ -444,12 +487,12 @@ void TestDuvuvRecordsBase::editingStoresValueAndDate()
     }
     QVERIFY(women2er);
     QLabel* updated = labelStarting(set, QStringLiteral("aktualisiert: "));
-    QVERIFY(updated && !updated->text().contains(QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat)));
+    QVERIFY(updated && !updated->text().contains(longDateText(QDate::currentDate())));
 
     women2er->setValue(123.45);
     QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_272")), QStringLiteral("12345"));
     QCOMPARE(set.getDate(true), QDate::currentDate());
-    QVERIFY(updated->text().contains(QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat)));
+    QCOMPARE(updated->text(), QStringLiteral("aktualisiert: ") + longDateText(QDate::currentDate()));
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #include "sheetpages.h"
 
+#include "core/helpers.h"
+
 #include <QDate>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ int titleHeight(const QPainter& painter)
 
 QString footerDate()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return dateText(currentDay());
 }
 
 double footerHeight(QPainter& painter)

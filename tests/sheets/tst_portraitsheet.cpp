@@ -7,7 +7,6 @@
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
@@ -125,16 +124,23 @@ void TestPortraitSheet::drawPortrait(ACCompetitorSheet& sheet, const QPen& pen)
 
 void TestPortraitSheet::header_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("startNumber");
     QTest::addColumn<bool>("dated");
-    QTest::newRow("start number, dated") << 101 << true;
-    QTest::newRow("no start number, no date") << 0 << false;
+    // The dates read as every date of the office, whatever the language.
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: start number, dated", name.constData()) << locale << 101 << true;
+        QTest::addRow("%s: no start number, no date", name.constData()) << locale << 0 << false;
+    }
 }
 
 void TestPortraitSheet::header()
 {
+    QFETCH(QString, locale);
     QFETCH(int, startNumber);
     QFETCH(bool, dated);
+    const DefaultLocaleScope language(locale);
     const int anna = athlete("Anna", "Berger", "10012345678", 2001, bed.fixture->clubA);
     const int berta = athlete("Berta", "Meier", "10087654321", 2003, bed.fixture->clubB);
     ACCompetitorData entry = sheetEntry(2, { anna, berta }, { "2001a" }, 7, 2);
@@ -191,8 +197,7 @@ void TestPortraitSheet::header()
             dateValue << t.text.trimmed();
     }
     if (dated)
-        QCOMPARE(dateValue, QStringList{ QLocale::system().toString(competitionDay, QLocale::ShortFormat)
-                                         + " / Musterstadt" });
+        QCOMPARE(dateValue, QStringList{ "01.06.2025 / Musterstadt" });
     else
         QCOMPARE(dateValue, QStringList());
 }

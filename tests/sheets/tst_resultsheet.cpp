@@ -4,7 +4,6 @@
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QtTest>
 #include "testmain.h"
@@ -157,14 +156,20 @@ QString TestResultSheet::portraitResult(const ACCompetitorData& entry, const ACJ
 
 void TestResultSheet::title_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("startNumber");
-    QTest::newRow("start number") << 42;
-    QTest::newRow("start number 0") << 0;
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: start number", name.constData()) << locale << 42;
+        QTest::addRow("%s: start number 0", name.constData()) << locale << 0;
+    }
 }
 
 void TestResultSheet::title()
 {
+    QFETCH(QString, locale);
     QFETCH(int, startNumber);
+    const DefaultLocaleScope language(locale);
     ACCompetitorData entry = sheetEntry(1, { bed.fixture->athlete("Anna", "Berger", 25, 2, bed.fixture->clubA) }, {});
     entry.StartNr = startNumber;
     Competition competition = competitionOn(competitionDay);
@@ -179,9 +184,8 @@ void TestResultSheet::title()
     const QRectF titleRow2(page.content.x(), page.content.y() + page.th / 2.0, page.content.width(), page.th / 2.0);
     QCOMPARE(readingOrder(withSize(device->textsIn(titleRow1), 10), titleRow1.y(), titleRow1.height()),
              QStringList({ header.disciplineTitle, "Bogen", "RV Adler" }));
-    const QString date = QLocale::system().toString(competitionDay, QLocale::ShortFormat);
     QCOMPARE(readingOrder(withSize(device->textsIn(titleRow2), 10), titleRow2.y(), titleRow2.height()),
-             QStringList({ "Pokal", date + " / Musterstadt", "RV Veranstalter" }));
+             QStringList({ "Pokal", "01.06.2025 / Musterstadt", "RV Veranstalter" }));
     // Title and start number span both rows.
     const QList<RecordedText> large = withSize(device->texts, 18);
     QCOMPARE(large.size(), 2);

@@ -222,16 +222,30 @@ void TestSheetPrinting::pagesOnlyOnPrinters()
 
 void TestSheetPrinting::footer_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("withRules");
     QTest::addColumn<QString>("version");
-    QTest::newRow("rules") << true << QStringLiteral("15.03.2022");
-    QTest::newRow("no rules") << false << QStringLiteral("KEIN Reglement");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("date");
+    // Today's date as the office writes every date, whatever the language.
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: rules", name.constData())
+            << locale << true << QStringLiteral("15.03.2022") << QDate(2024, 3, 5) << "05.03.2024";
+        QTest::addRow("%s: no rules", name.constData())
+            << locale << false << QStringLiteral("KEIN Reglement") << QDate(2027, 1, 16) << "16.01.2027";
+    }
 }
 
 void TestSheetPrinting::footer()
 {
+    QFETCH(QString, locale);
     QFETCH(bool, withRules);
     QFETCH(QString, version);
+    QFETCH(QDate, today);
+    QFETCH(QString, date);
+    const DefaultLocaleScope language(locale);
+    const TodayScope day(today);
     ACCompetitorSheet& sheet = *sheetWith({}, withRules);
     RecordingDevice device;
     const QRectF page(90, 90, 1920, 2780);
@@ -245,14 +259,14 @@ void TestSheetPrinting::footer()
     QVERIFY(left);
     QCOMPARE(left->pointSize, 8.0);
     QCOMPARE(left->position.x(), page.x());
-    const RecordedText* date = device.findText(footerDate());
-    QVERIFY(date);
-    QCOMPARE(date->pointSize, 8.0);
-    QVERIFY(date->position.x() > page.center().x());
-    QCOMPARE(date->position.y(), left->position.y());
+    const RecordedText* dated = device.findText(date);
+    QVERIFY(dated);
+    QCOMPARE(dated->pointSize, 8.0);
+    QVERIFY(dated->position.x() > page.center().x());
+    QCOMPARE(dated->position.y(), left->position.y());
     // Both on the footer line, below the content.
     const double contentBottom = page.bottom() - lineHeight;
-    QVERIFY(date->position.y() > contentBottom && date->position.y() <= page.bottom());
+    QVERIFY(dated->position.y() > contentBottom && dated->position.y() <= page.bottom());
     for (const RecordedLine& l : qAsConst(device.lines))
         QVERIFY(l.line.y1() <= contentBottom + 1 && l.line.y2() <= contentBottom + 1);
 }
@@ -340,8 +354,7 @@ void TestSheetPrinting::pageKind()
     QCOMPARE(device.textsEqual(QStringLiteral("Zeichen")).size(), emptyGroups);
     // The judgements shown carry their time stamps.
     for (int i = 0; i < 4 - emptyGroups; ++i) {
-        const QString stamp =
-            QLocale::system().toString(QDateTime(competitionDay, QTime(10, i)), QLocale::ShortFormat);
+        const QString stamp = QStringLiteral("01.06.2025 10:0%1").arg(i);
         QVERIFY2(device.findText(stamp), qPrintable(stamp));
     }
 }

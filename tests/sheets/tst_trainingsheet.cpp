@@ -5,7 +5,6 @@
 #include "testsupport.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QtTest>
 #include "testmain.h"
@@ -58,9 +57,10 @@ ACJudgementData run(int minute, int tactical, int difficulty, int execution)
     return j;
 }
 
+// The stamp of a run made by run(): its minute past nine on the competition day.
 QString stampOf(const ACJudgementData& j)
 {
-    return QLocale::system().toString(j.timeStamp, QLocale::ShortFormat);
+    return QStringLiteral("01.06.2025 09:%1").arg(j.timeStamp.time().minute(), 2, 10, QLatin1Char('0'));
 }
 
 QStringList texts(const RecordingDevice& device, const QRectF& rect)
@@ -79,6 +79,8 @@ private slots:
     void cleanup();
 
     void workedExample();
+    void stamps_data();
+    void stamps();
     void times_data();
     void times();
     void timedCellsGrey();
@@ -156,6 +158,41 @@ void TestTrainingSheet::workedExample()
     // One run: three empty groups.
     QCOMPARE(device->textsEqual(QStringLiteral("Schwierigkeit")).size(), 3);
     QVERIFY(device->findText(stampOf(j)));
+}
+
+void TestTrainingSheet::stamps_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("stamp");
+    QTest::addColumn<QString>("shown");
+    // Day and time as the office writes them, the time in 24 hours, whatever
+    // the language.
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: afternoon", name.constData())
+            << locale << QDateTime(QDate(2024, 3, 5), QTime(14, 30)) << "05.03.2024 14:30";
+        QTest::addRow("%s: morning", name.constData())
+            << locale << QDateTime(QDate(2027, 1, 16), QTime(9, 5, 40)) << "16.01.2027 09:05";
+        QTest::addRow("%s: midnight", name.constData())
+            << locale << QDateTime(QDate(2024, 12, 31), QTime(0, 0)) << "31.12.2024 00:00";
+    }
+}
+
+void TestTrainingSheet::stamps()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, stamp);
+    QFETCH(QString, shown);
+    const DefaultLocaleScope language(locale);
+    ACJudgementData j = run(0, 0, 0, 100);
+    j.timeStamp = stamp;
+    ACCompetitorSheet& sheet = *bed.sheet(sheetEntry(1, {}, { "1001a" }), { j });
+    const TrainingPage page = draw(sheet);
+    const double left = 0.45 * page.content.width();
+    const QRectF captions(page.content.x() + left, page.content.y() + page.th, page.content.width() - left,
+                          0.75 * page.v);
+    // First over the run's group; the empty groups beside it follow.
+    QCOMPARE(texts(*device, page.inGroup(captions, 0)).value(0), shown);
 }
 
 void TestTrainingSheet::times_data()

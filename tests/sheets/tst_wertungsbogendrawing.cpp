@@ -72,6 +72,8 @@ private slots:
     void ownPrinters();
     void footer_data();
     void footer();
+    void headerDates_data();
+    void headerDates();
     void rulesGenerations_data();
     void rulesGenerations();
     void juryTotals_data();
@@ -161,16 +163,29 @@ void TestWertungsbogenDrawing::ownPrinters()
 
 void TestWertungsbogenDrawing::footer_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("withRules");
     QTest::addColumn<QString>("left");
-    QTest::newRow("rules database") << true << "15.03.2022";
-    QTest::newRow("no rules database") << false << "KEIN Reglement !!!";
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("date");
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: rules database", name.constData())
+            << locale << true << "15.03.2022" << QDate(2024, 3, 5) << "05.03.2024";
+        QTest::addRow("%s: no rules database", name.constData())
+            << locale << false << "KEIN Reglement !!!" << QDate(2027, 1, 16) << "16.01.2027";
+    }
 }
 
 void TestWertungsbogenDrawing::footer()
 {
+    QFETCH(QString, locale);
     QFETCH(bool, withRules);
     QFETCH(QString, left);
+    QFETCH(QDate, today);
+    QFETCH(QString, date);
+    const DefaultLocaleScope language(locale);
+    const TodayScope day(today);
     ReglementDB rules;
     QVERIFY(rules.open(createRulesFile(tempFilePath(QStringLiteral("rules.ldb"))), true));
     Starter_t entry = entryWithCodes();
@@ -180,8 +195,7 @@ void TestWertungsbogenDrawing::footer()
 
     // The footer is the band of 3.2 mm (32 pixels) at the viewport's bottom.
     const QRectF band(viewport.left(), viewport.bottom() + 1 - 32, viewport.width(), 32);
-    const QStringList expected = { left, QStringLiteral("Kavo2008 V4.4.7.2"),
-                                   QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) };
+    const QStringList expected = { left, QStringLiteral("Kavo2008 V4.4.7.2"), date };
     QList<RecordedText> inBand = device.textsIn(band);
     QStringList texts;
     for (const RecordedText& t : inBand) {
@@ -191,6 +205,43 @@ void TestWertungsbogenDrawing::footer()
     QCOMPARE(texts, expected);
     QVERIFY(inBand.at(0).position.x() < inBand.at(1).position.x());
     QVERIFY(inBand.at(1).position.x() < inBand.at(2).position.x());
+}
+
+// The competition's date beside "Datum/Ort:" and the best result's date as
+// every date of the office reads, whatever the language.
+void TestWertungsbogenDrawing::headerDates_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("competitionDate");
+    QTest::addColumn<QDate>("bestDate");
+    QTest::addColumn<QString>("dateAndPlace");
+    QTest::addColumn<QString>("best");
+    for (const QString& locale : userLocales()) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: March", name.constData()) << locale << QDate(2024, 3, 5) << QDate(2023, 12, 31)
+                                                     << "05.03.2024 / Musterstadt" << "31.12.2023";
+        QTest::addRow("%s: January", name.constData()) << locale << QDate(2027, 1, 16) << QDate(2026, 7, 4)
+                                                       << "16.01.2027 / Musterstadt" << "04.07.2026";
+    }
+}
+
+void TestWertungsbogenDrawing::headerDates()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, competitionDate);
+    QFETCH(QDate, bestDate);
+    QFETCH(QString, dateAndPlace);
+    QFETCH(QString, best);
+    const DefaultLocaleScope language(locale);
+    Starter_t entry = entryWithCodes();
+    entry.Bestleistung = 8750;
+    entry.PbDatum = qint32(QDateTime(bestDate, QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+    const Competition competition = competitionOn(competitionDate);
+    Wertungsbogen sheet(nullptr, &entry, nullptr, &competition);
+    RecordingDevice device;
+    paintOn(sheet, device);
+    QVERIFY2(device.findText(dateAndPlace), qPrintable(dateAndPlace));
+    QVERIFY2(device.findText(best), qPrintable(best));
 }
 
 // Rules up to 2007: 28 numbered rows and the base points; newer rules: the

@@ -140,6 +140,13 @@ private:
     QLocale previous;
 };
 
+// The languages a user's system may have, for the tests of texts that must
+// read the same under every one: C, English and German.
+inline QStringList userLocales()
+{
+    return {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")};
+}
+
 // While it lives, the process's local time is that of the zone (an IANA
 // name such as "Europe/Berlin", as TZ takes it); then the zone before.
 class TimeZoneScope
