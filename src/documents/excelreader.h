@@ -47,6 +47,10 @@ public:
     // formats allow and office programs write. A workbook with a longer one
     // is refused, whether xls or xlsx.
     static constexpr int maxFormatCode = 1000;
+    // The cell formats of an xls workbook (XF records), and its number
+    // formats (FORMAT records): as many as a cell and a cell format can
+    // name, by numbers of 16 bits. A workbook of more is refused.
+    static constexpr int maxCellFormats = 65536;
 
     // Why the last open or selectSheet refused the file: it nests deeper, or
     // holds more, than the bounds of a workbook allow (ReadBounds); the
