@@ -426,6 +426,38 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber);
     QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber);
     QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::CustomDateFormat);
+    // Elapsed hours, minutes and seconds are no dates, whatever follows.
+    QTest::newRow("elapsed hours") << 164 << "[h]:mm" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed hours with seconds") << 164 << "[HH]:MM:SS" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed minutes") << 164 << "[mm]:ss" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed minutes alone") << 164 << "[m]" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed seconds") << 164 << "[s]" << int(ExcelReader::PlainNumber);
+    QTest::newRow("minutes before seconds") << 164 << "mm:ss.0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("time with AM/PM") << 164 << "h:mm AM/PM" << int(ExcelReader::PlainNumber);
+    QTest::newRow("time with A/P") << 164 << "hh:mm a/p" << int(ExcelReader::PlainNumber);
+    QTest::newRow("a colour is no elapsed time") << 164 << "[Magenta]0.00" << int(ExcelReader::PlainNumber);
+    QTest::newRow("fill and spacing characters") << 164 << "_-* #,##0_d;*d0" << int(ExcelReader::PlainNumber);
+    // A single day or year letter is a date; an "m" beside neither hours
+    // nor seconds a month.
+    QTest::newRow("single letters") << 164 << "d/m/y" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("day and month") << 164 << "d.m." << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month and day") << 164 << "m/d" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month alone") << 164 << "M" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("year alone") << 164 << "Y" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month before hours") << 164 << "m h" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month in a section of its own") << 164 << "h;m" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("date and time") << 164 << "d.m.yy h:mm" << int(ExcelReader::CustomDateFormat);
+    // The built-in dates of East Asian languages; one whose code the
+    // workbook states is read as the code says.
+    QTest::newRow("built-in date 27") << 27 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 31") << 31 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 36") << 36 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 50") << 50 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 58") << 58 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in 37, a number") << 37 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 49, text") << 49 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 59, a number") << 59 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 32 stated as a time") << 32 << "h\"時\"mm\"分\"" << int(ExcelReader::PlainNumber);
 }
 
 void TestExcelReader::formatKinds()
@@ -497,6 +529,15 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::newRow("date code of the most characters")
         << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
         << 40000.0 << july2009 << 0;
+    // Durations and dates as spreadsheet programs read their codes.
+    QTest::newRow("elapsed hours") << 164 << "[h]:mm" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("elapsed minutes") << 164 << "[mm]:ss" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("elapsed seconds") << 164 << "[s]" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("single letters") << 164 << "d/m/y" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("day and month") << 164 << "d.m." << false << 40000.0 << july2009 << 0;
+    QTest::newRow("month and day") << 164 << "m/d" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("built-in date 30") << 30 << "" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("built-in date 57") << 57 << "" << false << 40000.0 << july2009 << 0;
     const int pastTheCells = int(ReadBounds::maxCells / 256 + 50);
     QTest::newRow("formatted blank range past the bound of cells")
         << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << pastTheCells;
