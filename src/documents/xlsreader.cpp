@@ -20,6 +20,13 @@ constexpr quint16 filePass = 0x002F;
 constexpr quint16 biff8Version = 0x0600;
 constexpr quint16 globalsType = 0x0005;
 constexpr qint64 maxWorkbookFile = 256 * 1024 * 1024;
+// What the reader holds of a workbook, its stream with the texts (two bytes
+// a character) and the cells made of it, is no more than the largest file
+// it reads: a workbook near that bound holds little besides its stream, and
+// every workbook is read within a few hundred megabytes.
+constexpr qint64 maxHeldBytes = maxWorkbookFile;
+// A cell, or a run of blank cells, with its place in its sheet's table.
+constexpr qint64 cellBytes = 32;
 // Text indexes of a cell without text and of the empty text of a formula.
 constexpr int noText = -1;
 constexpr int emptyText = -2;
@@ -359,7 +366,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
             offsets.push_back(record.u32(0));
             names << name;
             ownCharacters += name.size();
-            if (names.size() > maxSheets || heldCharacters() > ReadBounds::maxCharacters)
+            if (names.size() > maxSheets || pastBounds(0))
                 return TooLarge;
             break;
         }
@@ -377,7 +384,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 // read once, not for every cell of its format.
                 formats.add(record.u16(0), code);
                 ownCharacters += code.size();
-                if (heldCharacters() > ReadBounds::maxCharacters)
+                if (pastBounds(0))
                     return TooLarge;
             }
             break;
@@ -413,7 +420,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 if (!record.string(pos, length, &text))
                     return Damaged;
                 texts.append(text);
-                if (heldCharacters() > ReadBounds::maxCharacters)
+                if (pastBounds(0))
                     return TooLarge;
             }
             sstCount = texts.count();
@@ -493,8 +500,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     // A run of blank cells is kept as a cell is, and counts as one.
     const auto kept = [&] { return cellsRead + sheet.cells.size() + qint64(sheet.blanks.size()); };
     auto put = [&](int row, int column, const Cell& c) {
-        if (kept() >= ReadBounds::maxCells
-            || heldCharacters() > ReadBounds::maxCharacters) {
+        if (kept() >= ReadBounds::maxCells || pastBounds(kept())) {
             tooLarge = true;
             return;
         }
@@ -522,7 +528,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
                 return;
             }
         }
-        if (kept() >= ReadBounds::maxCells) {
+        if (kept() >= ReadBounds::maxCells || pastBounds(kept())) {
             tooLarge = true;
             return;
         }
@@ -680,6 +686,13 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
     shownCharacters = shown;
     return Read;
+}
+
+bool XlsReader::pastBounds(qint64 cells) const
+{
+    static_assert(sizeof(std::pair<quint64, Cell>) <= cellBytes, "a cell held takes more");
+    return heldCharacters() > ReadBounds::maxCharacters
+           || stream.size() + 2 * heldCharacters() + cellBytes * cells > maxHeldBytes;
 }
 
 int XlsReader::sheetCount() const

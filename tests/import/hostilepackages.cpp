@@ -614,32 +614,40 @@ QByteArray floodedWorkbook(const QString& c, qint64 n)
 // The control of a flood: the same size of stream, of filler records; for
 // the split shared strings, the same strings whole in an SST and its
 // CONTINUE records of 8,224 bytes, and filler for the rest.
+// A shared string table of n characters in strings of 200 of their own, as
+// a spreadsheet program writes it: whole strings to a record.
+QByteArray wholeSst(qint64 n)
+{
+    QByteArray letters;
+    while (letters.size() < 26 + splitStringCharacters)
+        letters += "abcdefghijklmnopqrstuvwxyz";
+    QByteArray strings;
+    strings.reserve(int(n + n / splitStringCharacters * 3 + 3));
+    for (qint64 i = 0; i < n; i += splitStringCharacters) {
+        const int length = int(std::min<qint64>(splitStringCharacters, n - i));
+        strings += u16(quint16(length)) + QByteArray(1, '\0');
+        strings.append(letters.constData() + i % 26, length);
+    }
+    const qint64 count = (n + splitStringCharacters - 1) / splitStringCharacters;
+    const int stringBytes = 3 + splitStringCharacters;
+    const int perRecord = (8224 - 8) / stringBytes * stringBytes;
+    Fixture::Biff sst;
+    for (int at = 0; at < strings.size() || at == 0; at += perRecord) {
+        const QByteArray body = strings.mid(at, perRecord);
+        if (at == 0)
+            sst.record(0x00FC, u32(quint32(count)) + u32(quint32(count)) + body);
+        else
+            sst.record(0x003C, body);
+    }
+    return sst.stream;
+}
+
 QByteArray floodControl(const QString& c, qint64 n)
 {
     const qint64 bytes = recordFlood(c, n).size();
     QByteArray records;
-    if (c == QLatin1String("biff-sst-split")) {
-        QByteArray strings;
-        for (qint64 i = 0; i < n; i += splitStringCharacters) {
-            const int length = int(std::min<qint64>(splitStringCharacters, n - i));
-            strings += u16(quint16(length)) + QByteArray(1, '\0');
-            for (int k = 0; k < length; ++k)
-                strings += char('a' + (i + k) % 26);
-        }
-        const qint64 count = (n + splitStringCharacters - 1) / splitStringCharacters;
-        const int stringBytes = 3 + splitStringCharacters;
-        // Whole strings to a record, as a spreadsheet program writes them.
-        const int perRecord = (8224 - 8) / stringBytes * stringBytes;
-        Fixture::Biff sst;
-        for (int at = 0; at < strings.size() || at == 0; at += perRecord) {
-            const QByteArray body = strings.mid(at, perRecord);
-            if (at == 0)
-                sst.record(0x00FC, u32(quint32(count)) + u32(quint32(count)) + body);
-            else
-                sst.record(0x003C, body);
-        }
-        records = sst.stream;
-    }
+    if (c == QLatin1String("biff-sst-split"))
+        records = wholeSst(n);
     records += fillerRecords(bytes - records.size(), true);
     const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
     return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
@@ -689,6 +697,13 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     }
     if (c == QLatin1String("cfb-mini-cutoff"))
         return miniCutoffConstruct(n);
+    if (c == QLatin1String("biff-held")) {
+        // The most characters a workbook holds (its sheet's name is one),
+        // then filler records up to the n MiB of the file.
+        QByteArray records = wholeSst(ReadBounds::maxCharacters - 1);
+        records += fillerRecords(n * mebibyte / 129 * 128 - 65536 - records.size());
+        return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
+    }
     if (c == QLatin1String("biff-xf-formats") || c == QLatin1String("biff-empty-formats")
         || c == QLatin1String("biff-sst-split") || c == QLatin1String("biff-empty-continues"))
         return floodedWorkbook(c, n);
@@ -1185,6 +1200,9 @@ const Sizes sizes[] = {
     // The sheet's name is a character too.
     {"biff-sst-split", ReadBounds::maxCharacters - 1, ReadBounds::maxCharacters},
     {"biff-empty-continues", 66000000, -1},
+    // The stream and the texts together at most the bytes of the largest
+    // file.
+    {"biff-held", 193, 194},
 };
 
 const Sizes* sizesOf(const QString& construct)

@@ -112,6 +112,8 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   a CONTINUE record at every character
 // "biff-empty-continues" a FORMAT record followed by n empty CONTINUE
 //                   records
+// "biff-held"       a file of n MiB: shared strings of the most characters a
+//                   workbook holds, then filler records
 QStringList constructs();
 // "xlsx" or "xls".
 QString suffix(const QString& construct);

@@ -62,6 +62,8 @@ private slots:
     void aimedAtLookups();
     void recordsCostWhatTheyHold_data();
     void recordsCostWhatTheyHold();
+    void streamAndTextsHeldTogether_data();
+    void streamAndTextsHeldTogether();
 };
 
 // Workbooks made of one construct of the zip or compound-file format each,
@@ -315,6 +317,45 @@ void TestHostilePackages::recordsCostWhatTheyHold()
     }
     QVERIFY2(cost[false] <= 3 * cost[true] + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the control").arg(cost[false]).arg(cost[true])));
+}
+
+// An xls workbook near the bound of its file that holds the most characters
+// a workbook may: what the reader holds, its stream and the texts
+// together, stays within the bytes of the largest file, so that the
+// largest workbook read takes a few hundred megabytes; one more MiB is
+// refused. The largest files of the tests, some 200 MiB.
+void TestHostilePackages::streamAndTextsHeldTogether_data()
+{
+    QTest::addColumn<qint64>("mebibytes");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("largest accepted") << HostilePackage::largestAccepted("biff-held") << true;
+    QTest::newRow("least refused") << HostilePackage::leastRefused("biff-held") << false;
+}
+
+void TestHostilePackages::streamAndTextsHeldTogether()
+{
+    QFETCH(qint64, mebibytes);
+    QFETCH(bool, read);
+    const QString path = tempFilePath(QStringLiteral("held.xls"));
+    QVERIFY(writeTestFile(path, HostilePackage::make(QStringLiteral("biff-held"), mebibytes)));
+    PromptRecorder recorder;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        // Of address space: the table of texts grows by doubling.
+        const MemoryLimit limit(450);
+        const Reading reading = readAsImporter(path);
+        if (read) {
+            QVERIFY(reading.refusal.isEmpty());
+            QVERIFY(reading.allSheets);
+            QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
+        } else {
+            QCOMPARE(reading.refusal, refusedFileText(path, QStringLiteral("zu groß")));
+        }
+    }
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(recorder.prompts.isEmpty());
+    QFile::remove(path);
 }
 
 JORV_TEST_MAIN(TestHostilePackages)
