@@ -65,7 +65,8 @@ namespace {
 // texts, escaped characters (after "\\", and the one after "_" or "*")
 // and bracketed parts ("[Red]", "[$-407]"), where a bracket holding only
 // "h", "m" or "s" is an elapsed time ("[h]", "[mm]", "[ss]"); "AM/PM" and
-// "A/P" are no letters. A "d" or "y" shows a day or year. An "m" shows
+// "A/P" are no letters, nor is the general format's keyword. A "d" or "y"
+// shows a day or year. An "m" shows
 // minutes after hours or before seconds (other letters and separators
 // between them), a month otherwise; a section (after ";") starts anew.
 bool showsDate(const QString& code)
@@ -108,7 +109,8 @@ bool showsDate(const QString& code)
             const int close = code.indexOf(QLatin1Char(']'), i + 1);
             const int end = close < 0 ? code.size() : close;
             const QChar first = at(i + 1);
-            bool elapsed = end > i + 1 && (first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s'));
+            bool elapsed = end > i + 1
+                           && (first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s'));
             for (int k = i + 1; elapsed && k < end; ++k)
                 elapsed = at(k) == first;
             if (elapsed) {
@@ -118,6 +120,11 @@ bool showsDate(const QString& code)
                     minute = true;
             }
             i = end;
+        } else if (startsWith(i, QLatin1String("general"))) {
+            i += 6;
+        } else if (startsWith(i, QLatin1String("standard"))) {
+            // The general format as programs in German name it.
+            i += 7;
         } else if (startsWith(i, QLatin1String("am/pm"))) {
             i += 4;
         } else if (startsWith(i, QLatin1String("a/p"))) {

@@ -437,6 +437,8 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("time with A/P") << 164 << "hh:mm a/p" << int(ExcelReader::PlainNumber);
     QTest::newRow("a colour is no elapsed time") << 164 << "[Magenta]0.00" << int(ExcelReader::PlainNumber);
     QTest::newRow("fill and spacing characters") << 164 << "_-* #,##0_d;*d0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("general format") << 164 << "General" << int(ExcelReader::PlainNumber);
+    QTest::newRow("general format in German") << 164 << "Standard" << int(ExcelReader::PlainNumber);
     // A single day or year letter is a date; an "m" beside neither hours
     // nor seconds a month.
     QTest::newRow("single letters") << 164 << "d/m/y" << int(ExcelReader::CustomDateFormat);
