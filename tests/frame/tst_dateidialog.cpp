@@ -239,8 +239,9 @@ void TestDateiDialog::wholeFormatNames()
     combo->showPopup();
     QAbstractItemView* list = combo->view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-    QVERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(),
-             qPrintable(QStringLiteral("%1 of %2 pixels").arg(list->sizeHintForColumn(0)).arg(list->viewport()->width())));
+    const int needed = list->sizeHintForColumn(0);
+    QVERIFY2(needed <= list->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(needed).arg(list->viewport()->width())));
     combo->hidePopup();
     QVERIFY(recorder.prompts.isEmpty());
 }

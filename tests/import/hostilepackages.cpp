@@ -678,8 +678,10 @@ QByteArray miniCutoffConstruct(qint64 n)
     int at = 0;
     QByteArray file = compoundWith(QByteArray(512, '\0'), mini + miniFat, &at);
     const qint64 directory = (qint64(get32(file, 48)) + 1) * 512;
-    file.replace(int(directory), 128, directoryEntry(QStringLiteral("Root Entry"), 5, quint32(at), quint32(mini.size())));
-    file.replace(int(directory + 128), 128, directoryEntry(QStringLiteral("Workbook"), 2, place[0], quint32(stream.size())));
+    file.replace(int(directory), 128,
+                 directoryEntry(QStringLiteral("Root Entry"), 5, quint32(at), quint32(mini.size())));
+    file.replace(int(directory + 128), 128,
+                 directoryEntry(QStringLiteral("Workbook"), 2, place[0], quint32(stream.size())));
     put32(file, 56, 0xFFFFFFFFu);
     put32(file, 60, quint32(at + mini.size() / 512));
     put32(file, 64, quint32(miniFat.size() / 512));
