@@ -315,7 +315,10 @@ void TestHostilePackages::recordsCostWhatTheyHold()
         QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(recorder.prompts.isEmpty());
     }
-    QVERIFY2(cost[false] <= 3 * cost[true] + 100,
+    // The sanitizers slow the work of each record more than the copying of
+    // the bytes that the control costs.
+    const qint64 factor = sanitizedBuild ? 6 : 3;
+    QVERIFY2(cost[false] <= factor * cost[true] + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the control").arg(cost[false]).arg(cost[true])));
 }
 
