@@ -1199,8 +1199,10 @@ const Sizes sizes[] = {
     {"cfb-mini-cutoff", -1, 251},
     {"biff-xf-formats", ExcelReader::maxCellFormats - 1, ExcelReader::maxCellFormats},
     {"biff-empty-formats", ExcelReader::maxCellFormats, ExcelReader::maxCellFormats + 1},
-    // The sheet's name is a character too.
-    {"biff-sst-split", ReadBounds::maxCharacters - 1, ReadBounds::maxCharacters},
+    // The stream and the texts held together up to the bytes of the largest
+    // file: six bytes of the stream and two of the texts a character, the
+    // sheet's name one more.
+    {"biff-sst-split", 33512528, 33512529},
     {"biff-empty-continues", 66000000, -1},
     // The stream and the texts together at most the bytes of the largest
     // file.
