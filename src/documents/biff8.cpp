@@ -553,9 +553,13 @@ public:
         const quint16 miniShift = get16(header, 32);
         if ((shift != 9 && shift != 12) || miniShift != 6)
             return false;
+        // The format fixes the cutoff of the mini stream: a stream of fewer
+        // bytes is a small one. Any other would make every stream small, or
+        // none.
+        if (get32(header, 56) != miniCutoff)
+            return false;
         sectorBytes = 1 << shift;
         miniSectorBytes = 1 << miniShift;
-        miniCutoff = get32(header, 56);
         miniFatStart = get32(header, 60);
         miniFatCount = get32(header, 64);
         if (fileSize <= sectorBytes)
@@ -594,7 +598,7 @@ public:
 
         // The directory, up to the bound of its entries.
         QByteArray directory;
-        switch (chain(get32(header, 48), -1, &directory, false, maxDirectoryEntries * 128)) {
+        switch (chain(get32(header, 48), -1, &directory, maxDirectoryEntries * 128)) {
         case Chained:
             break;
         case PastLimit:
@@ -627,8 +631,8 @@ public:
             if (entry.type != 2 || entry.name.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             if (entry.size < miniCutoff)
-                return loadMiniStream() && chain(entry.start, entry.size, out, true) == Chained;
-            return chain(entry.start, entry.size, out, false) == Chained;
+                return loadMiniStream() && miniChain(entry.start, entry.size, out);
+            return chain(entry.start, entry.size, out) == Chained;
         }
         return false;
     }
@@ -681,7 +685,7 @@ private:
         QByteArray miniFatBytes;
         const qint64 needed = miniStreamSize / miniSectorBytes * 4;
         if (miniFatCount > 0 && miniFatStart < sectorCount
-            && chain(miniFatStart, -1, &miniFatBytes, false, (needed + sectorBytes - 1) / sectorBytes * sectorBytes)
+            && chain(miniFatStart, -1, &miniFatBytes, (needed + sectorBytes - 1) / sectorBytes * sectorBytes)
                    != Broken) {
             for (int at = 0; at + 4 <= miniFatBytes.size(); at += 4)
                 miniFat.push_back(get32(miniFatBytes, at));
@@ -690,20 +694,18 @@ private:
     }
 
     enum ChainResult { Chained, Broken, PastLimit };
-    // Follows a chain of sectors, or of mini sectors of the mini stream;
-    // size -1 reads to its end, up to limit bytes when one is given. Every
-    // sector is visited at most once, so a loop ends the reading.
-    ChainResult chain(quint32 start, qint64 size, QByteArray* out, bool mini, qint64 limit = -1) const
+    // Follows a chain of sectors; size -1 reads to its end, up to limit
+    // bytes when one is given. Every sector is visited at most once, so a
+    // loop ends the reading.
+    ChainResult chain(quint32 start, qint64 size, QByteArray* out, qint64 limit = -1) const
     {
         out->clear();
-        const std::vector<quint32>& table = mini ? miniFat : fat;
-        const int unit = mini ? miniSectorBytes : sectorBytes;
-        const qint64 units = mini ? miniStreamSize / unit : qint64(sectorCount);
-        if (size > units * unit)
+        const qint64 units = qint64(sectorCount);
+        if (size > units * sectorBytes)
             return Broken;
         if (size >= 0)
             out->resize(int(size));
-        std::vector<bool> seen(size_t(std::min<qint64>(units, qint64(table.size()))), false);
+        std::vector<bool> seen(size_t(std::min<qint64>(units, qint64(fat.size()))), false);
         qint64 filled = 0;
         // Sectors that follow one another in the file are read at once.
         qint64 runAt = 0;
@@ -730,14 +732,10 @@ private:
             if (qint64(sector) >= qint64(seen.size()) || seen[sector])
                 return Broken;
             seen[sector] = true;
-            qint64 take = unit;
+            qint64 take = sectorBytes;
             if (size >= 0)
                 take = std::min<qint64>(take, size - filled);
-            qint64 at = offset(sector);
-            if (mini) {
-                const qint64 byte = qint64(sector) * unit;
-                at = offset(miniSectors[size_t(byte / sectorBytes)]) + byte % sectorBytes;
-            }
+            const qint64 at = offset(sector);
             if (at + take > fileSize)
                 return Broken;
             if (at != runAt + runLength) {
@@ -750,9 +748,59 @@ private:
                 out->resize(int(filled + take));  // the directory and the mini FAT, within their bounds
             filled += take;
             runLength += take;
-            sector = table[sector];
+            sector = fat[sector];
         }
         return readRun() ? Chained : Broken;
+    }
+
+    // A small stream (fewer bytes than the cutoff, so no more than 64 mini
+    // sectors) from the mini stream: its chain followed first, then the
+    // file read where the mini sectors lie, in the order of the file, each
+    // place once and neighbours at once, whatever order the chain takes.
+    bool miniChain(quint32 start, qint64 size, QByteArray* out) const
+    {
+        struct Place
+        {
+            qint64 at;  // in the file
+            int to;     // in the stream
+            int count;
+        };
+        out->clear();
+        const qint64 units = std::min<qint64>(miniStreamSize / miniSectorBytes, qint64(miniFat.size()));
+        if (size < 0 || size >= miniCutoff || size > units * miniSectorBytes)
+            return false;
+        std::vector<Place> places;
+        quint32 sector = start;
+        for (qint64 filled = 0; filled < size; filled += miniSectorBytes) {
+            if (qint64(sector) >= units)
+                return false;
+            const qint64 byte = qint64(sector) * miniSectorBytes;
+            const int take = int(std::min<qint64>(miniSectorBytes, size - filled));
+            const qint64 at = offset(miniSectors[size_t(byte / sectorBytes)]) + byte % sectorBytes;
+            if (at + take > fileSize)
+                return false;
+            places.push_back({at, int(filled), take});
+            sector = miniFat[sector];
+        }
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.at < b.at; });
+        out->resize(int(size));
+        QByteArray run;
+        for (size_t i = 0; i < places.size();) {
+            // A mini sector met twice: the chain loops.
+            size_t last = i;
+            while (last + 1 < places.size() && places[last + 1].at == places[last].at + miniSectorBytes)
+                ++last;
+            if (last + 1 < places.size() && places[last + 1].at < places[last].at + miniSectorBytes)
+                return false;
+            const qint64 length = places[last].at - places[i].at + places[last].count;
+            if (!readAt(places[i].at, length, &run))
+                return false;
+            for (size_t k = i; k <= last; ++k)
+                std::memcpy(out->data() + places[k].to, run.constData() + (places[k].at - places[i].at),
+                            size_t(places[k].count));
+            i = last + 1;
+        }
+        return true;
     }
 
     QIODevice* device = nullptr;
@@ -762,9 +810,9 @@ private:
     std::vector<quint32> miniSectors;  // of the file, holding the mini stream in order
     qint64 miniStreamSize = 0;
     bool miniLoaded = false;
+    static constexpr quint32 miniCutoff = 4096;
     int sectorBytes = 512;
     int miniSectorBytes = 64;
-    quint32 miniCutoff = 4096;
     quint32 miniFatStart = endOfChain;
     quint32 miniFatCount = 0;
     quint32 sectorCount = 0;

@@ -184,9 +184,10 @@ namespace CompoundFile {
 QByteArray build(const QString& streamName, QByteArray stream);
 
 // The stream of that name (compared in any letter case) from a compound file
-// of version 3 or 4, small streams from the mini stream. False when the data
-// is no compound file, the stream is missing, or a sector number, chain or
-// size does not fit the data.
+// of version 3 or 4, small streams (of fewer than the 4096 bytes the format
+// fixes as the cutoff) from the mini stream. False when the data is no
+// compound file (a header giving another cutoff is none), the stream is
+// missing, or a sector number, chain or size does not fit the data.
 bool readStream(const QByteArray& file, const QString& streamName, QByteArray* stream);
 // The same from a file's device, read as needed: StreamTooLarge when the
 // file is past the bounds of what is read of it (its directory).

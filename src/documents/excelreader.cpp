@@ -58,6 +58,93 @@ QVariant ExcelReader::numberToDate(double value, bool date1904)
     return QDateTime(first.addDays(n), QTime(0, 0), Qt::LocalTime);
 }
 
+namespace {
+
+// Whether a number format code shows a day, month or year, as spreadsheet
+// programs read a code: its letters of dates and times outside quoted
+// texts, escaped characters (after "\\", and the one after "_" or "*")
+// and bracketed parts ("[Red]", "[$-407]"), where a bracket holding only
+// "h", "m" or "s" is an elapsed time ("[h]", "[mm]", "[ss]"); "AM/PM" and
+// "A/P" are no letters, nor is the general format's keyword. A "d" or "y"
+// shows a day or year. An "m" shows
+// minutes after hours or before seconds (other letters and separators
+// between them), a month otherwise; a section (after ";") starts anew.
+bool showsDate(const QString& code)
+{
+    const auto at = [&code](int i) { return i < code.size() ? code.at(i).toLower() : QChar(); };
+    const auto startsWith = [&code](int i, QLatin1String text) {
+        return code.midRef(i, text.size()).compare(text, Qt::CaseInsensitive) == 0;
+    };
+    // The letters of one section, a run of one letter counted once.
+    QString letters;
+    bool minute = false;  // the last "m" of the letters is a minute
+    bool month = false;
+    const auto finishSection = [&] {
+        if (letters.endsWith(QLatin1Char('m')) && !minute)
+            month = true;
+        letters.clear();
+        minute = false;
+    };
+    const auto letter = [&](QChar c) {
+        if (letters.endsWith(c))
+            return;
+        if (letters.endsWith(QLatin1Char('m')) && !minute) {
+            if (c == QLatin1Char('s'))
+                minute = true;
+            else
+                month = true;
+        }
+        if (c == QLatin1Char('m'))
+            minute = letters.endsWith(QLatin1Char('h'));
+        letters += c;
+    };
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            const int close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == QLatin1Char('[')) {
+            const int close = code.indexOf(QLatin1Char(']'), i + 1);
+            const int end = close < 0 ? code.size() : close;
+            const QChar first = at(i + 1);
+            bool elapsed = end > i + 1
+                           && (first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s'));
+            for (int k = i + 1; elapsed && k < end; ++k)
+                elapsed = at(k) == first;
+            if (elapsed) {
+                letter(first);
+                // An elapsed count of minutes is minutes, whatever follows.
+                if (first == QLatin1Char('m'))
+                    minute = true;
+            }
+            i = end;
+        } else if (startsWith(i, QLatin1String("general"))) {
+            i += 6;
+        } else if (startsWith(i, QLatin1String("standard"))) {
+            // The general format as programs in German name it.
+            i += 7;
+        } else if (startsWith(i, QLatin1String("am/pm"))) {
+            i += 4;
+        } else if (startsWith(i, QLatin1String("a/p"))) {
+            i += 2;
+        } else if (c == QLatin1Char(';')) {
+            finishSection();
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+            return true;
+        } else if (c == QLatin1Char('m') || c == QLatin1Char('h') || c == QLatin1Char('s')) {
+            letter(c);
+        }
+        if (month)
+            return true;
+    }
+    finishSection();
+    return month;
+}
+
+} // namespace
+
 ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code)
 {
     if (id <= 46) {
@@ -68,32 +155,11 @@ ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code)
         if (id >= 14 && id <= 17)
             return DateFormat;
     }
-    // Letters in any case, without quoted texts, escaped characters and
-    // bracketed parts; "mm" beside hours or seconds are minutes.
-    QString letters;
-    bool quoted = false;
-    int bracket = 0;
-    for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (!quoted && c == QLatin1Char('['))
-            ++bracket;
-        else if (!quoted && c == QLatin1Char(']') && bracket > 0)
-            --bracket;
-        else if (!quoted && bracket == 0)
-            letters += c.toLower();
-    }
-    if (letters.contains(QLatin1String("yy")) || letters.contains(QLatin1String("dd")))
-        return CustomDateFormat;
-    if (letters.contains(QLatin1String("mm")) && !letters.contains(QLatin1Char('h'))
-        && !letters.contains(QLatin1Char('s')))
-        return CustomDateFormat;
-    return PlainNumber;
+    // The date formats built into the programs of East Asian languages,
+    // which a workbook need not state; one it states is read as it says.
+    if (code.isEmpty() && ((id >= 27 && id <= 36) || (id >= 50 && id <= 58)))
+        return DateFormat;
+    return showsDate(code) ? CustomDateFormat : PlainNumber;
 }
 
 QVariant ExcelReader::numberByFormat(double value, FormatKind kind, bool date1904)

@@ -47,6 +47,10 @@ public:
     // formats allow and office programs write. A workbook with a longer one
     // is refused, whether xls or xlsx.
     static constexpr int maxFormatCode = 1000;
+    // The cell formats of an xls workbook (XF records), and its number
+    // formats (FORMAT records): as many as a cell and a cell format can
+    // name, by numbers of 16 bits. A workbook of more is refused.
+    static constexpr int maxCellFormats = 65536;
 
     // Why the last open or selectSheet refused the file: it nests deeper, or
     // holds more, than the bounds of a workbook allow (ReadBounds); the
@@ -66,9 +70,11 @@ public:
     // as a QDate).
     static QVariant numberToDate(double value, bool date1904 = false);
     // What a number format makes of a number: the built-in date and time
-    // ids, or a custom code that shows a day, month or year ("yy", "dd", or
-    // "mm" that is no minute; in either case, outside quoted texts and
-    // brackets). Both readers classify every code so.
+    // ids (the dates of East Asian languages too, unless the workbook states
+    // their code), or a custom code that shows a day, month or year ("d",
+    // "y", or "m" that is no minute, in any case, outside quoted texts and
+    // brackets). Elapsed hours, minutes and seconds ("[h]:mm", "[mm]:ss",
+    // "[s]") are no dates. Both readers classify every code so.
     enum FormatKind { PlainNumber, TimeFormat, DateTimeFormat, DateFormat, CustomDateFormat };
     static FormatKind formatKind(int id, const QString& code);
     // A number as its format shows it: null time, null date-time, a date, or

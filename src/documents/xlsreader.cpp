@@ -20,6 +20,13 @@ constexpr quint16 filePass = 0x002F;
 constexpr quint16 biff8Version = 0x0600;
 constexpr quint16 globalsType = 0x0005;
 constexpr qint64 maxWorkbookFile = 256 * 1024 * 1024;
+// What the reader holds of a workbook, its stream with the texts (two bytes
+// a character) and the cells made of it, is no more than the largest file
+// it reads: a workbook near that bound holds little besides its stream, and
+// every workbook is read within a few hundred megabytes.
+constexpr qint64 maxHeldBytes = maxWorkbookFile;
+// A cell, or a run of blank cells, with its place in its sheet's table.
+constexpr qint64 cellBytes = 32;
 // Text indexes of a cell without text and of the empty text of a formula.
 constexpr int noText = -1;
 constexpr int emptyText = -2;
@@ -27,25 +34,38 @@ constexpr int emptyText = -2;
 // The data of one record and of the CONTINUE records after it, read as one
 // run; a string's characters that cross into a CONTINUE record start there
 // with a new flag byte. The data stays where it lies in the stream: a record
-// continued across the whole stream is not copied.
+// continued across the whole stream is not copied, and its pieces are not
+// listed. The fixed fields at its start are copied once; the rest is
+// walked piece by piece, in order, from the piece read last, empty pieces
+// passed by: each piece is found once, whatever number of characters a
+// string has in it.
 class RecordData
 {
 public:
-    void reset(const char* stream)
+    // A record whose data starts at that position of the stream, of that
+    // size.
+    void begin(const char* stream, int at, int size)
     {
         base = stream;
-        pieces.clear();
+        first = {0, at, size};
+        cursor = first;
         total = 0;
+        headSize = 0;
+        add(at, size);
     }
-    // A piece at that position of the stream, of that size.
+    // The data of a CONTINUE record after the record's pieces.
     void add(int at, int size)
     {
-        pieces.push_back({total, at});
+        const int copied = std::min(size, headBytes - headSize);
+        if (copied > 0) {
+            std::memcpy(head + headSize, base + at, size_t(copied));
+            headSize += copied;
+        }
         total += size;
     }
     int size() const { return total; }
     bool has(int at, int count) const { return at >= 0 && count >= 0 && at + qint64(count) <= total; }
-    quint8 u8(int at) const { return quint8(*pointer(at)); }
+    quint8 u8(int at) const { return quint8(byteAt(at)); }
     quint16 u16(int at) const { return qFromLittleEndian<quint16>(bytes(at, 2).data()); }
     quint32 u32(int at) const { return qFromLittleEndian<quint32>(bytes(at, 4).data()); }
     double f64(int at) const
@@ -112,44 +132,55 @@ public:
 private:
     struct Piece
     {
-        int start;  // in the record's data
-        int at;     // in the stream
+        int start;   // in the record's data
+        int at;      // of its data in the stream
+        int length;
     };
+    // The fixed fields of every record lie in its first bytes.
+    static constexpr int headBytes = 32;
 
-    // The piece that holds pos.
-    std::vector<Piece>::const_iterator pieceOf(int pos) const
+    // Makes the cursor the piece that holds pos (pos below the record's
+    // size), or the last piece when pos is its end: on from the cursor,
+    // or from the first piece when pos lies before it.
+    void seek(int pos) const
     {
-        return std::upper_bound(pieces.begin(), pieces.end(), pos,
-                                [](int p, const Piece& piece) { return p < piece.start; })
-               - 1;
+        if (pos < cursor.start)
+            cursor = first;
+        while (pos >= cursor.start + cursor.length && cursor.start + cursor.length < total) {
+            // The CONTINUE record right after the piece.
+            const int header = cursor.at + cursor.length;
+            cursor.start += cursor.length;
+            cursor.at = header + 4;
+            cursor.length = qFromLittleEndian<quint16>(base + header + 2);
+        }
     }
     const char* pointer(int pos) const
     {
-        const auto piece = pieceOf(pos);
-        return base + piece->at + (pos - piece->start);
+        seek(pos);
+        return base + cursor.at + (pos - cursor.start);
     }
+    char byteAt(int pos) const { return pos < headSize ? head[pos] : *pointer(pos); }
     // count bytes from pos on, which may cross from one piece to the next.
     std::array<char, 8> bytes(int pos, int count) const
     {
         std::array<char, 8> out{};
-        auto piece = pieceOf(pos);
-        for (int i = 0; i < count; ++i, ++pos) {
-            while (std::next(piece) != pieces.end() && std::next(piece)->start <= pos)
-                ++piece;
-            out[size_t(i)] = base[piece->at + (pos - piece->start)];
-        }
+        for (int i = 0; i < count; ++i)
+            out[size_t(i)] = byteAt(pos + i);
         return out;
     }
     // The end of the record (or CONTINUE) that holds pos.
     int segmentEnd(int pos) const
     {
-        const auto next = std::next(pieceOf(pos));
-        return next == pieces.end() ? total : next->start;
+        seek(pos);
+        return cursor.start + cursor.length;
     }
 
     const char* base = nullptr;
-    std::vector<Piece> pieces;
+    Piece first{0, 0, 0};
+    mutable Piece cursor{0, 0, 0};
     int total = 0;
+    char head[headBytes] = {};
+    int headSize = 0;
 };
 
 // The stream as records: id and the data with its CONTINUE records; from
@@ -164,14 +195,13 @@ public:
 
     bool next(quint16* id, RecordData* record)
     {
-        record->reset(data.constData());
         if (pos < 0 || pos + 4 > end)
             return false;
         *id = qFromLittleEndian<quint16>(data.constData() + pos);
         int length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
         if (pos + 4 + length > end)
             return false;
-        record->add(pos + 4, length);
+        record->begin(data.constData(), pos + 4, length);
         pos += 4 + length;
         while (pos + 4 <= end && qFromLittleEndian<quint16>(data.constData() + pos) == Biff8::Continue) {
             length = qFromLittleEndian<quint16>(data.constData() + pos + 2);
@@ -321,6 +351,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
     std::vector<quint32> offsets;
     QVector<quint16> xfFormats;  // the number format of each XF record
     NumberFormats formats;
+    int formatRecords = 0;
     while (globals.next(&id, &record) && id != Biff8::Eof) {
         switch (id) {
         case filePass:
@@ -335,14 +366,16 @@ XlsReader::ReadResult XlsReader::readGlobals()
             offsets.push_back(record.u32(0));
             names << name;
             ownCharacters += name.size();
-            if (names.size() > maxSheets || heldCharacters() > ReadBounds::maxCharacters)
+            if (names.size() > maxSheets || pastBounds(0))
                 return TooLarge;
             break;
         }
         case Biff8::Format: {
             if (!record.has(0, 4))
                 break;
-            if (record.u16(2) > maxFormatCode)
+            // As many as there are ids; of a second one of an id the last
+            // counts, as in an xlsx workbook.
+            if (record.u16(2) > maxFormatCode || ++formatRecords > maxCellFormats)
                 return TooLarge;
             int pos = 4;
             QString code;
@@ -351,14 +384,17 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 // read once, not for every cell of its format.
                 formats.add(record.u16(0), code);
                 ownCharacters += code.size();
-                if (heldCharacters() > ReadBounds::maxCharacters)
+                if (pastBounds(0))
                     return TooLarge;
             }
             break;
         }
         case Biff8::Xf:
-            if (record.has(0, 4))
+            if (record.has(0, 4)) {
+                if (xfFormats.size() >= maxCellFormats)
+                    return TooLarge;
                 xfFormats << record.u16(2);
+            }
             break;
         case Biff8::DateMode:
             if (record.has(0, 2))
@@ -384,7 +420,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
                 if (!record.string(pos, length, &text))
                     return Damaged;
                 texts.append(text);
-                if (heldCharacters() > ReadBounds::maxCharacters)
+                if (pastBounds(0))
                     return TooLarge;
             }
             sstCount = texts.count();
@@ -397,6 +433,7 @@ XlsReader::ReadResult XlsReader::readGlobals()
     if (id != Biff8::Eof)
         return Damaged;
     const int globalsEnd = globals.position();
+    xfKinds.reserve(xfFormats.size());
     for (const quint16 format : qAsConst(xfFormats))
         xfKinds << formats.kind(format);
 
@@ -463,8 +500,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     // A run of blank cells is kept as a cell is, and counts as one.
     const auto kept = [&] { return cellsRead + sheet.cells.size() + qint64(sheet.blanks.size()); };
     auto put = [&](int row, int column, const Cell& c) {
-        if (kept() >= ReadBounds::maxCells
-            || heldCharacters() > ReadBounds::maxCharacters) {
+        if (kept() >= ReadBounds::maxCells || pastBounds(kept())) {
             tooLarge = true;
             return;
         }
@@ -492,7 +528,7 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
                 return;
             }
         }
-        if (kept() >= ReadBounds::maxCells) {
+        if (kept() >= ReadBounds::maxCells || pastBounds(kept())) {
             tooLarge = true;
             return;
         }
@@ -650,6 +686,13 @@ XlsReader::ReadResult XlsReader::readSheet(Sheet& sheet)
     sheet.lastColumn = std::max(dimensionColumn, usedColumn);
     shownCharacters = shown;
     return Read;
+}
+
+bool XlsReader::pastBounds(qint64 cells) const
+{
+    static_assert(sizeof(std::pair<quint64, Cell>) <= cellBytes, "a cell held takes more");
+    return heldCharacters() > ReadBounds::maxCharacters
+           || stream.size() + 2 * heldCharacters() + cellBytes * cells > maxHeldBytes;
 }
 
 int XlsReader::sheetCount() const

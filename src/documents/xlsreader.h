@@ -81,6 +81,10 @@ private:
     // texts, what the reader holds or walks of a workbook's characters.
     qint64 ownCharacters = 0;
     qint64 heldCharacters() const { return texts.characters() + ownCharacters; }
+    // Whether what the reader holds with that many cells (and runs of
+    // blank cells) is past the bounds of a workbook: its characters, or its
+    // stream, texts and cells together.
+    bool pastBounds(qint64 cells) const;
     int sstCount = 0;
     qint64 cellsRead = 0;
     qint64 shownCharacters = 0;  // of the texts of the cells read (ReadBounds::maxCellCharacters)

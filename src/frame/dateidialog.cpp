@@ -5,9 +5,12 @@
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
 #include "frame/importformat.h"
+#include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +63,41 @@ QString filterEntry(int format)
     default: return QString();
     }
 }
+
+// Keeps the whole name of every format in view, whatever the style, the
+// font, the touch area's zoom and the icons take: the box follows its
+// names, and its list is at least as wide as the widest of them takes
+// there (a list narrower than its names cuts them in the middle).
+class WholeNames : public QObject
+{
+public:
+    explicit WholeNames(QComboBox* combo) : QObject(combo), combo(combo)
+    {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->installEventFilter(this);
+        fitList();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Once the box has handed the new font or style on to its list.
+        if (watched == combo && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            QMetaObject::invokeMethod(this, [this] { fitList(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fitList()
+    {
+        QAbstractItemView* list = combo->view();
+        int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+        if (combo->count() > combo->maxVisibleItems())
+            width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(width);
+    }
+
+    QComboBox* combo;
+};
 
 bool isBareName(const QString& name)
 {
@@ -142,6 +180,7 @@ DateiDialog::DateiDialog(QWidget* parent, bool import, const DateiFormat* format
     m_selector->setCurrentId(currentFormat);
     for (int i = 0; i < m_formats.size(); ++i)
         m_selector->setItemIcon(i, IconProvider::formatIcon(m_formats.at(i)->id));
+    new WholeNames(m_selector->comboBox());
 
     m_selector->adjustSize();
     m_nameEdit->setMinimumWidth(m_selector->width());

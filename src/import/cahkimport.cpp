@@ -338,9 +338,11 @@ bool CahkImport::readVereine()
         askUser(prompt);
     };
     int unusable = 0;
+    int entrySheets = 0;
     for (int i = 0; i < reader->sheetCount(); ++i) {
         if (!selectEntrySheet(i))
             continue;
+        ++entrySheets;
         Club club;
         if (readSheetVerein(club) && addVerein(club))
             continue;
@@ -351,6 +353,9 @@ bool CahkImport::readVereine()
     if (sheetWarnings && unusable > maxSheetWarnings)
         warn(tr("%1 more invalid/empty sheets ignored!").arg(unusable - maxSheetWarnings));
     sheetWarnings = false;
+    // The form without a sheet of an entry: what was looked for.
+    if (entrySheets == 0)
+        errorText = tr("Keine Meldung gefunden - die Datei hat neben dem Blatt 'figure' kein Blatt einer Meldung.");
     return !vereine.isEmpty();
 }
 

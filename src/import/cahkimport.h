@@ -29,6 +29,9 @@ public:
     bool isNewerLayout() const { return newerLayout; }
 
 public slots:
+    // False when no sheet of an entry names its club; the error text says
+    // what was missed (a workbook with no sheet of an entry beside
+    // "figure" says so).
     bool readVereine() override;
     bool readSportler() override;
     // From the sheet selected at the time of the call.

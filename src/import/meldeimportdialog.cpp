@@ -179,6 +179,15 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
     const std::unique_ptr<MeldeImporter> reader(createReader(format, fileName));
     if (reader && interactive) {
         const bool ok = reader->import();
+        if (!ok) {
+            // What the reader could not read is refused at once, with its
+            // reason: the import would read the file the same way and fail.
+            showMessage(QStringLiteral("<html>")
+                            + (reader->errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : reader->errorText)
+                            + QStringLiteral("</html>"),
+                        QMessageBox::Critical);
+            return false;
+        }
         UserPrompt prompt;
         prompt.title = QStringLiteral("MeldungsImport");
         prompt.text = summaryText(reader.get(), ok);

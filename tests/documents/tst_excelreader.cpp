@@ -23,6 +23,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -169,9 +170,14 @@ private slots:
     void sameWorkbookInBothFormats_data();
     void sameWorkbookInBothFormats();
     void nextCellMeetsTheCells();
+    void recordsSplitAtEveryCharacter_data();
+    void recordsSplitAtEveryCharacter();
+    void repeatedNumberFormat_data();
+    void repeatedNumberFormat();
     void stringTableAgainstList();
     void closedReader_data();
     void closedReader();
+    void smallStreamInMiniStream_data();
     void smallStreamInMiniStream();
     void damagedFiles_data();
     void damagedFiles();
@@ -420,6 +426,40 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("minutes") << 165 << "hh:mm" << int(ExcelReader::PlainNumber);
     QTest::newRow("quoted letters") << 166 << "0\"dd\"" << int(ExcelReader::PlainNumber);
     QTest::newRow("month name") << 167 << "[$-407]mmmm" << int(ExcelReader::CustomDateFormat);
+    // Elapsed hours, minutes and seconds are no dates, whatever follows.
+    QTest::newRow("elapsed hours") << 164 << "[h]:mm" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed hours with seconds") << 164 << "[HH]:MM:SS" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed minutes") << 164 << "[mm]:ss" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed minutes alone") << 164 << "[m]" << int(ExcelReader::PlainNumber);
+    QTest::newRow("elapsed seconds") << 164 << "[s]" << int(ExcelReader::PlainNumber);
+    QTest::newRow("minutes before seconds") << 164 << "mm:ss.0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("time with AM/PM") << 164 << "h:mm AM/PM" << int(ExcelReader::PlainNumber);
+    QTest::newRow("time with A/P") << 164 << "hh:mm a/p" << int(ExcelReader::PlainNumber);
+    QTest::newRow("a colour is no elapsed time") << 164 << "[Magenta]0.00" << int(ExcelReader::PlainNumber);
+    QTest::newRow("fill and spacing characters") << 164 << "_-* #,##0_d;*d0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("general format") << 164 << "General" << int(ExcelReader::PlainNumber);
+    QTest::newRow("general format in German") << 164 << "Standard" << int(ExcelReader::PlainNumber);
+    // A single day or year letter is a date; an "m" beside neither hours
+    // nor seconds a month.
+    QTest::newRow("single letters") << 164 << "d/m/y" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("day and month") << 164 << "d.m." << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month and day") << 164 << "m/d" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month alone") << 164 << "M" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("year alone") << 164 << "Y" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month before hours") << 164 << "m h" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("month in a section of its own") << 164 << "h;m" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("date and time") << 164 << "d.m.yy h:mm" << int(ExcelReader::CustomDateFormat);
+    // The built-in dates of East Asian languages; one whose code the
+    // workbook states is read as the code says.
+    QTest::newRow("built-in date 27") << 27 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 31") << 31 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 36") << 36 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 50") << 50 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in date 58") << 58 << "" << int(ExcelReader::DateFormat);
+    QTest::newRow("built-in 37, a number") << 37 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 49, text") << 49 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 59, a number") << 59 << "" << int(ExcelReader::PlainNumber);
+    QTest::newRow("built-in 32 stated as a time") << 32 << "h\"時\"mm\"分\"" << int(ExcelReader::PlainNumber);
 }
 
 void TestExcelReader::formatKinds()
@@ -491,6 +531,15 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::newRow("date code of the most characters")
         << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
         << 40000.0 << july2009 << 0;
+    // Durations and dates as spreadsheet programs read their codes.
+    QTest::newRow("elapsed hours") << 164 << "[h]:mm" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("elapsed minutes") << 164 << "[mm]:ss" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("elapsed seconds") << 164 << "[s]" << false << 1.5 << QVariant(1.5) << 0;
+    QTest::newRow("single letters") << 164 << "d/m/y" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("day and month") << 164 << "d.m." << false << 40000.0 << july2009 << 0;
+    QTest::newRow("month and day") << 164 << "m/d" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("built-in date 30") << 30 << "" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("built-in date 57") << 57 << "" << false << 40000.0 << july2009 << 0;
     const int pastTheCells = int(ReadBounds::maxCells / 256 + 50);
     QTest::newRow("formatted blank range past the bound of cells")
         << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << pastTheCells;
@@ -724,6 +773,139 @@ void TestExcelReader::nextCellMeetsTheCells()
     }
 }
 
+namespace {
+
+// A record of data in pieces: the first in the record itself, each other in
+// a CONTINUE record of its own, and that many empty CONTINUE records after
+// every piece.
+QByteArray pieced(quint16 id, const QVector<QByteArray>& pieces, int empties)
+{
+    Biff b;
+    for (int i = 0; i < pieces.size(); ++i) {
+        b.record(i == 0 ? id : 0x003C, pieces[i]);
+        for (int e = 0; e < empties; ++e)
+            b.record(0x003C, QByteArray());
+    }
+    return b.stream;
+}
+
+// A string after the bytes before it, a piece for every character: its
+// length and flags go with the first one, every other one gets a flag byte
+// of its own. Characters of 16 bits when one needs them.
+QVector<QByteArray> stringPieces(const QByteArray& before, const QString& text)
+{
+    const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    const QByteArray flag(1, wide ? '\1' : '\0');
+    const auto unit = [wide](QChar c) { return wide ? u16(c.unicode()) : QByteArray(1, char(c.unicode())); };
+    QVector<QByteArray> pieces{before + u16(quint16(text.size())) + flag};
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == 0)
+            pieces[0] += unit(text[0]);
+        else
+            pieces << flag + unit(text[i]);
+    }
+    return pieces;
+}
+
+} // namespace
+
+// Records continued at every character, or at every byte where they hold
+// no text, with empty CONTINUE records between the pieces or not, read as
+// the same records whole: a number format, shared strings of 8 and 16 bits,
+// a label and a row of numbers.
+void TestExcelReader::recordsSplitAtEveryCharacter_data()
+{
+    QTest::addColumn<int>("empties");
+    QTest::newRow("a CONTINUE record for each") << 0;
+    QTest::newRow("an empty CONTINUE record after each") << 1;
+    QTest::newRow("three empty CONTINUE records after each") << 3;
+}
+
+void TestExcelReader::recordsSplitAtEveryCharacter()
+{
+    QFETCH(int, empties);
+    const QStringList strings = {QStringLiteral("Anna"), QStringLiteral("Müllerić"), QString(),
+                                 QString(300, QLatin1Char('x')) + QStringLiteral("y"), QStringLiteral("ß")};
+    QVector<QByteArray> sst;
+    for (int i = 0; i < strings.size(); ++i)
+        sst += stringPieces(i == 0 ? u32(quint32(strings.size())) + u32(quint32(strings.size())) : QByteArray(),
+                            strings[i]);
+    QByteArray globals = pieced(0x041E, stringPieces(u16(164), QStringLiteral("DD.MM.YYYY")), empties);
+    globals += pieced(0x00FC, sst, empties);
+
+    Biff cells;
+    for (int i = 0; i < strings.size(); ++i)
+        cells.record(0x00FD, cellHeader(i, 0, 0) + u32(quint32(i)));
+    QByteArray records = cells.stream;
+    records += pieced(0x0204, stringPieces(cellHeader(5, 0, 0), QStringLiteral("Label")), empties);
+    records += pieced(0x0203, {cellHeader(6, 0, 1) + f64(40000)}, empties);
+    QByteArray numbers = u16(7) + u16(0);
+    for (int column = 0; column < 10; ++column)
+        numbers += u16(0) + u32(quint32(column) << 2 | 2);
+    numbers += u16(9);
+    QVector<QByteArray> bytes;
+    for (const char b : numbers)
+        bytes << QByteArray(1, b);
+    records += pieced(0x00BD, bytes, empties);
+
+    const QString path = tempFilePath("split.xls");
+    QVERIFY(writeTestFile(path, CompoundFile::build(QStringLiteral("Workbook"),
+                                                    workbookStream({}, {0, 164}, globals,
+                                                                   {{QStringLiteral("S"), records}}))));
+    XlsReader reader;
+    QVERIFY(reader.open(path));
+    QVERIFY(reader.selectSheet(0));
+    for (int i = 0; i < strings.size(); ++i)
+        QCOMPARE(reader.cell(i, 0), QVariant(strings[i]));
+    QCOMPARE(reader.cell(5, 0), QVariant(QStringLiteral("Label")));
+    QCOMPARE(reader.cell(6, 0), localDay(2009, 7, 6));
+    for (int column = 0; column < 10; ++column)
+        QCOMPARE(reader.cell(7, column), QVariant(double(column)));
+}
+
+// Of two FORMAT records of one id the last counts, as of two number formats
+// of one id in an xlsx workbook.
+void TestExcelReader::repeatedNumberFormat_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a number, then a date") << "0.00" << "dd.mm.yyyy" << localDay(2009, 7, 6);
+    QTest::newRow("a date, then a number") << "dd.mm.yyyy" << "0.00" << QVariant(40000.0);
+}
+
+void TestExcelReader::repeatedNumberFormat()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    Biff formats;
+    formats.record(0x041E, u16(164) + longString(first));
+    formats.record(0x041E, u16(164) + longString(last));
+    Biff cells;
+    cells.record(0x0203, cellHeader(0, 0, 1) + f64(40000));
+    const QString xls = tempFilePath("repeated.xls");
+    QVERIFY(writeTestFile(xls, CompoundFile::build(QStringLiteral("Workbook"),
+                                                   workbookStream({}, {0, 164}, formats.stream,
+                                                                  {{QStringLiteral("S"), cells.stream}}))));
+    const QString styles =
+        QStringLiteral("<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                       "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"%1\"/>"
+                       "<numFmt numFmtId=\"164\" formatCode=\"%2\"/></numFmts>"
+                       "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>")
+            .arg(first, last);
+    const QString xlsx = tempFilePath("repeated.xlsx");
+    const XlsxSheet sheet{QStringLiteral("S"), QString(),
+                          QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>40000</v></c></row>"), QByteArray()};
+    QVERIFY(writeXlsx(xlsx, {sheet}, {}, {0}, {}, 0, {{QStringLiteral("xl/styles.xml"), styles.toUtf8()}}));
+    QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
+    for (const QString& path : {xlsx, xls}) {
+        const std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
+        QVERIFY(reader);
+        QVERIFY(reader->selectSheet(0));
+        QTEST(reader->cell(0, 0), "value");
+    }
+}
+
 // The table of texts answers as a list of the same texts: short ones kept
 // one after another, long ones apart and handed out shared.
 void TestExcelReader::stringTableAgainstList()
@@ -800,15 +982,16 @@ void TestExcelReader::closedReader()
     checkClosed();
 }
 
-// A compound file whose small "Workbook" stream lives in the mini stream.
-void TestExcelReader::smallStreamInMiniStream()
+namespace {
+
+// A compound file whose small "Workbook" stream lives in the mini stream,
+// its mini sectors placed there in the order given (sector i of the stream
+// at mini sector place[i]), the chain after the last place going on to
+// next; the header's cutoff as given.
+QByteArray miniStreamFile(const QByteArray& stream, const std::vector<quint32>& place, quint32 next, quint32 cutoff)
 {
-    Biff sheet;
-    sheet.record(0x0204, cellHeader(0, 0, 0) + longString(QStringLiteral("klein")));
-    const QByteArray stream = workbookStream({}, {0}, QByteArray(), {{QStringLiteral("S"), sheet.stream}});
-    QVERIFY(stream.size() < 4096);
     // Sectors: 0 FAT, 1 directory, 2 mini FAT, 3.. mini stream.
-    const int miniSectors = (stream.size() + 63) / 64;
+    const int miniSectors = int(place.size());
     const int miniStreamSectors = (miniSectors * 64 + 511) / 512;
     QByteArray file(512 * (4 + miniStreamSectors), '\0');
     auto put32 = [&file](int at, quint32 v) { file.replace(at, 4, u32(v)); };
@@ -821,7 +1004,7 @@ void TestExcelReader::smallStreamInMiniStream()
     put16(32, 6);
     put32(44, 1);
     put32(48, 1);
-    put32(56, 4096);
+    put32(56, cutoff);
     put32(60, 2);
     put32(64, 1);
     put32(68, 0xFFFFFFFE);
@@ -848,18 +1031,76 @@ void TestExcelReader::smallStreamInMiniStream()
         put32(at + 120, size);
     };
     entry(dir, QStringLiteral("Root Entry"), 5, 3, quint32(miniSectors * 64));
-    entry(dir + 128, QStringLiteral("Workbook"), 2, 0, quint32(stream.size()));
+    entry(dir + 128, QStringLiteral("Workbook"), 2, place.front(), quint32(stream.size()));
     const int miniFat = 1536;
     for (int i = 0; i < 128; ++i)
-        put32(miniFat + 4 * i, i < miniSectors ? (i + 1 < miniSectors ? quint32(i + 1) : 0xFFFFFFFE) : 0xFFFFFFFF);
-    file.replace(2048, stream.size(), stream);
+        put32(miniFat + 4 * i, 0xFFFFFFFF);
+    for (int i = 0; i < miniSectors; ++i) {
+        put32(miniFat + 4 * int(place[size_t(i)]), i + 1 < miniSectors ? place[size_t(i) + 1] : next);
+        const QByteArray piece = stream.mid(i * 64, 64);
+        file.replace(2048 + int(place[size_t(i)]) * 64, piece.size(), piece);
+    }
+    return file;
+}
+
+} // namespace
+
+// A compound file whose small "Workbook" stream lives in the mini stream is
+// read whatever order its chain takes through the mini stream; the chain
+// must end where the stream does, without a loop, and the header must give
+// the cutoff the format fixes.
+void TestExcelReader::smallStreamInMiniStream_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<quint32>("next");    // after the last sector of the stream
+    QTest::addColumn<quint32>("cutoff");
+    QTest::addColumn<bool>("read");
+    const quint32 end = 0xFFFFFFFE;
+    QTest::newRow("in order") << "in order" << end << 4096u << true;
+    QTest::newRow("shuffled chain") << "shuffled" << end << 4096u << true;
+    QTest::newRow("backwards") << "backwards" << end << 4096u << true;
+    QTest::newRow("chain going on after the stream's end") << "shuffled" << 0u << 4096u << true;
+    QTest::newRow("chain looping before the stream's end") << "looping" << end << 4096u << false;
+    QTest::newRow("cutoff of every stream") << "shuffled" << end << 0xFFFFFFFFu << false;
+    QTest::newRow("cutoff of 64 KiB") << "in order" << end << 65536u << false;
+    QTest::newRow("cutoff of no stream") << "in order" << end << 0u << false;
+    QTest::newRow("cutoff one less") << "in order" << end << 4095u << false;
+}
+
+void TestExcelReader::smallStreamInMiniStream()
+{
+    QFETCH(QString, order);
+    QFETCH(quint32, next);
+    QFETCH(quint32, cutoff);
+    Biff sheet;
+    sheet.record(0x0204, cellHeader(0, 0, 0) + longString(QStringLiteral("klein")));
+    // A label long enough that the stream takes many mini sectors.
+    sheet.record(0x0204, cellHeader(1, 0, 0) + longString(QString(1500, QLatin1Char('k'))));
+    const QByteArray stream = workbookStream({}, {0}, QByteArray(), {{QStringLiteral("S"), sheet.stream}});
+    QVERIFY(stream.size() < 4096);
+    std::vector<quint32> place(size_t((stream.size() + 63) / 64));
+    for (size_t i = 0; i < place.size(); ++i)
+        place[i] = quint32(i);
+    if (order == QLatin1String("shuffled"))
+        std::shuffle(place.begin(), place.end(), std::mt19937(7));
+    else if (order == QLatin1String("backwards"))
+        std::reverse(place.begin(), place.end());
+    else if (order == QLatin1String("looping"))
+        for (size_t i = 3; i < place.size(); ++i)
+            place[i] = quint32(1 + (i - 1) % 2);  // 0, 1, 2, 1, 2, ...
 
     const QString path = tempFilePath("small.xls");
-    QVERIFY(writeTestFile(path, file));
+    QVERIFY(writeTestFile(path, miniStreamFile(stream, place, next, cutoff)));
     XlsReader reader;
-    QVERIFY(reader.open(path));
+    QFETCH(bool, read);
+    QCOMPARE(reader.open(path), read);
+    if (!read) {
+        QVERIFY(reader.refusal().isEmpty());
+        return;
+    }
     QVERIFY(reader.selectSheet("S"));
     QCOMPARE(reader.cell(0, 0), QVariant("klein"));
+    QCOMPARE(reader.cell(1, 0), QVariant(QString(1500, QLatin1Char('k'))));
 }
 
 void TestExcelReader::damagedFiles_data()

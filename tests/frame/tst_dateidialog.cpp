@@ -4,6 +4,7 @@
 #include "frame/dateidialog.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
+#include "frame/jorvtoucharea.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,6 +14,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QStyleOptionComboBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QScopeGuard>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QAbstractItemView>
 #include <QTextCodec>
 #include <QtTest>
 #include "testmain.h"
@@ -58,6 +66,8 @@ private slots:
     void cleanup();
     void builtInTables_data();
     void builtInTables();
+    void wholeFormatNames_data();
+    void wholeFormatNames();
     void givenTable();
     void exportBareName();
     void existingExportTarget_data();
@@ -137,6 +147,102 @@ void TestDateiDialog::builtInTables()
     DateiDialog fresh(nullptr, import, nullptr, 4, nullptr);
     QCOMPARE(fresh.getFormat(false), selected);
     QVERIFY(!fresh.findChild<QRadioButton*>());
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
+namespace {
+
+// A style whose lists leave more room beside an item's text than the base
+// style does beside the text of a box, as the styles of some systems do.
+class WideItemStyle : public QProxyStyle
+{
+public:
+    WideItemStyle(const QString& base, int extra) : QProxyStyle(base), extra(extra) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_FocusFrameHMargin ? value + extra : value;
+    }
+
+private:
+    int extra;
+};
+
+} // namespace
+
+// Each format shows its whole name, in the box and in its list, whatever
+// the style, the length of the name and its icon take, also after the touch
+// area's font was made larger (Ctrl and the wheel).
+void TestDateiDialog::wholeFormatNames_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("zoom");     // steps of the wheel with Ctrl
+    QTest::addColumn<int>("margins");  // more pixels beside the text of a list's item
+    for (const QString& style : QStyleFactory::keys()) {
+        for (const int zoom : {0, 1, 4, 8}) {
+            QTest::addRow("import, %s, zoom %d", qPrintable(style), zoom) << true << style << zoom << 0;
+            QTest::addRow("export, %s, zoom %d", qPrintable(style), zoom) << false << style << zoom << 0;
+        }
+        QTest::addRow("import, %s, wide items", qPrintable(style)) << true << style << 0 << 12;
+        QTest::addRow("export, %s, wide items, zoom 4", qPrintable(style)) << false << style << 4 << 12;
+    }
+}
+
+void TestDateiDialog::wholeFormatNames()
+{
+    QFETCH(bool, import);
+    QFETCH(QString, style);
+    QFETCH(int, zoom);
+    QFETCH(int, margins);
+    const QString before = QApplication::style()->objectName();
+    if (margins)
+        QApplication::setStyle(new WideItemStyle(style, margins));
+    else
+        QApplication::setStyle(style);
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+    PromptRecorder recorder;
+    DateiDialog dialog(nullptr, import, nullptr, 4, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* area = dialog.findChild<JorvTouchArea*>();
+    QVERIFY(area);
+    const int pointSize = area->font().pointSize();
+    for (int step = 0; step < zoom; ++step) {
+        const QPoint at = area->viewport()->rect().center();
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+    QApplication::processEvents();
+    QComboBox* combo = selector(dialog)->comboBox();
+    QCOMPARE(combo->font().pointSize(), pointSize + zoom);
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setCurrentIndex(i);
+        // The room the style leaves the name, right of its icon.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = true;
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(i);
+        option.iconSize = combo->iconSize();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int room = field.width() - 2 - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+        const int text = combo->fontMetrics().boundingRect(combo->currentText()).width();
+        QVERIFY2(text <= room,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(combo->currentText()).arg(text).arg(room)));
+    }
+    // An item of the list that takes more room than the list has is shown
+    // with its name cut in the middle.
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const int needed = list->sizeHintForColumn(0);
+    QVERIFY2(needed <= list->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(needed).arg(list->viewport()->width())));
+    combo->hidePopup();
     QVERIFY(recorder.prompts.isEmpty());
 }
 

@@ -530,32 +530,185 @@ QByteArray compoundOfSectors(int shift, QByteArray stream)
     return header + stream + directory + fat;
 }
 
-QByteArray fillerRecords(qint64 bytes)
+// Filler records of 8,224 bytes up to the bytes; exact: the rest in one
+// shorter record, when it holds a record's header.
+QByteArray fillerRecords(qint64 bytes, bool exact = false)
 {
     const QByteArray record = u16(0x1111) + u16(8220) + QByteArray(8220, 'f');
-    return record.repeated(int(bytes / record.size()));
+    QByteArray filler = record.repeated(int(bytes / record.size()));
+    const int rest = int(bytes % record.size());
+    if (exact && rest >= 4)
+        filler += u16(0x1111) + u16(quint16(rest - 4)) + QByteArray(rest - 4, 'f');
+    return filler;
+}
+
+// The stream with the records put between the globals' BOF and the rest; the
+// sheets' offsets moved by them.
+QByteArray withRecordsAfterBof(QByteArray stream, const QByteArray& records)
+{
+    const int afterBof = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
+    stream.insert(afterBof, records);
+    for (int at = 0; at + 4 <= stream.size();) {
+        const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
+        const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (id == 0x0085)
+            put32(stream, at + 4, get32(stream, at + 4) + quint32(records.size()));
+        at += 4 + length;
+    }
+    return stream;
+}
+
+// The records of the constructs that the xls reader walks record by record.
+// The strings of "biff-sst-split" are of this many characters.
+constexpr int splitStringCharacters = 200;
+
+QByteArray recordFlood(const QString& c, qint64 n)
+{
+    QByteArray records;
+    if (c == QLatin1String("biff-xf-formats")) {
+        records.reserve(int(65536 * 13 + n * 8));
+        for (int id = 0; id < 65536; ++id)
+            records += u16(0x041E) + u16(9) + u16(quint16(id)) + u16(4) + QByteArray(1, '\0') + "0.00";
+        for (qint64 i = 0; i < n; ++i)
+            records += u16(0x00E0) + u16(4) + u16(0) + u16(quint16(i));
+    } else if (c == QLatin1String("biff-empty-formats")) {
+        records.reserve(int(n * 9));
+        for (qint64 i = 0; i < n; ++i)
+            records += u16(0x041E) + u16(5) + u16(quint16(i)) + u16(0) + QByteArray(1, '\0');
+    } else if (c == QLatin1String("biff-empty-continues")) {
+        records = u16(0x041E) + u16(6) + u16(164) + u16(1) + QByteArray(1, '\0') + "0";
+        records += (u16(0x003C) + u16(0)).repeated(int(n));
+    } else if (c == QLatin1String("biff-sst-split")) {
+        // Each character in a record of its own: the first of a string in the
+        // SST or in a CONTINUE record with the string's length and flags,
+        // every other in a CONTINUE record with a new flag byte.
+        const qint64 strings = (n + splitStringCharacters - 1) / splitStringCharacters;
+        records.reserve(int(n * 6 + strings * 2 + 16));
+        for (qint64 i = 0; i < n; ++i) {
+            const char character = char('a' + i % 26);
+            const qint64 inString = i % splitStringCharacters;
+            if (inString == 0) {
+                const int length = int(std::min<qint64>(splitStringCharacters, n - i));
+                const QByteArray start = u16(quint16(length)) + QByteArray(1, '\0') + character;
+                if (i == 0)
+                    records += u16(0x00FC) + u16(quint16(8 + start.size())) + u32(quint32(strings))
+                               + u32(quint32(strings)) + start;
+                else
+                    records += u16(0x003C) + u16(quint16(start.size())) + start;
+            } else {
+                records += u16(0x003C) + u16(2) + QByteArray(1, '\0') + character;
+            }
+        }
+    }
+    return records;
+}
+
+// The construct's file: a workbook of the good one's sheet with the records
+// in its globals.
+QByteArray floodedWorkbook(const QString& c, qint64 n)
+{
+    const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
+    return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, recordFlood(c, n)));
+}
+
+// The control of a flood: the same size of stream, of filler records; for
+// the split shared strings, the same strings whole in an SST and its
+// CONTINUE records of 8,224 bytes, and filler for the rest.
+// A shared string table of n characters in strings of 200 of their own, as
+// a spreadsheet program writes it: whole strings to a record.
+QByteArray wholeSst(qint64 n)
+{
+    QByteArray letters;
+    while (letters.size() < 26 + splitStringCharacters)
+        letters += "abcdefghijklmnopqrstuvwxyz";
+    QByteArray strings;
+    strings.reserve(int(n + n / splitStringCharacters * 3 + 3));
+    for (qint64 i = 0; i < n; i += splitStringCharacters) {
+        const int length = int(std::min<qint64>(splitStringCharacters, n - i));
+        strings += u16(quint16(length)) + QByteArray(1, '\0');
+        strings.append(letters.constData() + i % 26, length);
+    }
+    const qint64 count = (n + splitStringCharacters - 1) / splitStringCharacters;
+    const int stringBytes = 3 + splitStringCharacters;
+    const int perRecord = (8224 - 8) / stringBytes * stringBytes;
+    Fixture::Biff sst;
+    for (int at = 0; at < strings.size() || at == 0; at += perRecord) {
+        const QByteArray body = strings.mid(at, perRecord);
+        if (at == 0)
+            sst.record(0x00FC, u32(quint32(count)) + u32(quint32(count)) + body);
+        else
+            sst.record(0x003C, body);
+    }
+    return sst.stream;
+}
+
+QByteArray floodControl(const QString& c, qint64 n)
+{
+    const qint64 bytes = recordFlood(c, n).size();
+    QByteArray records;
+    if (c == QLatin1String("biff-sst-split"))
+        records = wholeSst(n);
+    records += fillerRecords(bytes - records.size(), true);
+    const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
+    return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
+}
+
+// A file of about n MiB whose Workbook stream, of filler records, lies in
+// the mini stream in shuffled order of its mini sectors, the header's
+// cutoff of the mini stream 0xFFFFFFFF: every stream is taken as small.
+QByteArray miniCutoffConstruct(qint64 n)
+{
+    const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
+    // The mini stream and its mini FAT (a 16th of it) take the n MiB.
+    const qint64 streamBytes = std::max<qint64>(n * mebibyte / 17 * 16 / 129 * 128 - 65536, 8192);
+    const QByteArray stream = withRecordsAfterBof(good, fillerRecords(streamBytes - good.size(), true));
+    const int sectors = (stream.size() + 63) / 64;
+    std::vector<quint32> place(static_cast<size_t>(sectors));  // of each sector of the stream in the mini stream
+    for (int i = 0; i < sectors; ++i)
+        place[size_t(i)] = quint32(i);
+    std::shuffle(place.begin(), place.end(), std::mt19937(20240315));
+    QByteArray mini(int((qint64(sectors) * 64 + 511) / 512 * 512), '\0');
+    QByteArray miniFat(int((qint64(sectors) * 4 + 511) / 512 * 512), '\xFF');
+    for (int i = 0; i < sectors; ++i) {
+        const int at = int(place[size_t(i)]);
+        mini.replace(at * 64, std::min(64, stream.size() - i * 64), stream.constData() + i * 64,
+                     std::min(64, stream.size() - i * 64));
+        put32(miniFat, 4 * at, i + 1 < sectors ? place[size_t(i) + 1] : 0xFFFFFFFEu);
+    }
+    int at = 0;
+    QByteArray file = compoundWith(QByteArray(512, '\0'), mini + miniFat, &at);
+    const qint64 directory = (qint64(get32(file, 48)) + 1) * 512;
+    file.replace(int(directory), 128,
+                 directoryEntry(QStringLiteral("Root Entry"), 5, quint32(at), quint32(mini.size())));
+    file.replace(int(directory + 128), 128,
+                 directoryEntry(QStringLiteral("Workbook"), 2, place[0], quint32(stream.size())));
+    put32(file, 56, 0xFFFFFFFFu);
+    put32(file, 60, quint32(at + mini.size() / 512));
+    put32(file, 64, quint32(miniFat.size() / 512));
+    return file;
 }
 
 QByteArray xlsConstruct(const QString& c, qint64 n)
 {
     const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
     if (c == QLatin1String("cfb-stream")) {
-        // Filler records between the globals' BOF and the rest.
-        QByteArray stream = good;
-        const int afterBof = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
-        // The stream and its FAT take the n MiB.
-        const QByteArray filler = fillerRecords(n * mebibyte / 129 * 128 - 65536);
-        stream.insert(afterBof, filler);
-        // The sheet moved by the filler.
-        for (int at = 0; at + 4 <= stream.size();) {
-            const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
-            const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-            if (id == 0x0085)
-                put32(stream, at + 4, get32(stream, at + 4) + quint32(filler.size()));
-            at += 4 + length;
-        }
-        return CompoundFile::build(QStringLiteral("Workbook"), stream);
+        // Filler records between the globals' BOF and the rest. The stream
+        // and its FAT take the n MiB.
+        return CompoundFile::build(QStringLiteral("Workbook"),
+                                   withRecordsAfterBof(good, fillerRecords(n * mebibyte / 129 * 128 - 65536)));
     }
+    if (c == QLatin1String("cfb-mini-cutoff"))
+        return miniCutoffConstruct(n);
+    if (c == QLatin1String("biff-held")) {
+        // The most characters a workbook holds (its sheet's name is one),
+        // then filler records up to the n MiB of the file.
+        QByteArray records = wholeSst(ReadBounds::maxCharacters - 1);
+        records += fillerRecords(n * mebibyte / 129 * 128 - 65536 - records.size());
+        return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
+    }
+    if (c == QLatin1String("biff-xf-formats") || c == QLatin1String("biff-empty-formats")
+        || c == QLatin1String("biff-sst-split") || c == QLatin1String("biff-empty-continues"))
+        return floodedWorkbook(c, n);
     if (c == QLatin1String("cfb-fat")) {
         // Every sector is named a FAT sector: the header's 109, then one
         // DIFAT sector naming the first FAT sector, and itself as the next.
@@ -608,7 +761,7 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
         const qint64 directory = (qint64(directorySector) + 1) * 512;
         file.replace(int(directory), 128, directoryEntry(QStringLiteral("Root Entry"), 5, quint32(at), quint32(mini.size())));
         file.replace(int(directory + 128), 128, directoryEntry(QStringLiteral("Workbook"), 2, 0, quint32(good.size())));
-        put32(file, 56, 4096 * 16);  // every stream of the workbook's size is in the mini stream
+        put32(file, 56, 4096);  // the workbook's stream, of fewer bytes, is a small one
         put32(file, 60, quint32(at + mini.size() / 512));
         put32(file, 64, quint32(miniFat.size() / 512));
         return file;
@@ -1040,6 +1193,20 @@ const Sizes sizes[] = {
      ReadBounds::maxCells - ReadBounds::maxCells / 10001},
     {"biff-shown-text", ReadBounds::maxCellCharacters / biffShownText,
      ReadBounds::maxCellCharacters / biffShownText + 1},
+    // Records: the largest file the bounds accept and the least they refuse;
+    // files of the cutoff are not read, and CONTINUE records take as many as
+    // the file holds.
+    {"cfb-mini-cutoff", -1, 251},
+    {"biff-xf-formats", ExcelReader::maxCellFormats - 1, ExcelReader::maxCellFormats},
+    {"biff-empty-formats", ExcelReader::maxCellFormats, ExcelReader::maxCellFormats + 1},
+    // The stream and the texts held together up to the bytes of the largest
+    // file: six bytes of the stream and two of the texts a character, the
+    // sheet's name one more.
+    {"biff-sst-split", 33512528, 33512529},
+    {"biff-empty-continues", 66000000, -1},
+    // The stream and the texts together at most the bytes of the largest
+    // file.
+    {"biff-held", 193, 194},
 };
 
 const Sizes* sizesOf(const QString& construct)
@@ -1096,6 +1263,13 @@ QByteArray make(const QString& construct, qint64 n)
     if (!structure.isEmpty())
         return structure;
     return construct.startsWith(QLatin1String("zip")) ? zipConstruct(construct, n) : xlsConstruct(construct, n);
+}
+
+QByteArray sameSizeControl(const QString& construct, qint64 n)
+{
+    if (construct == QLatin1String("cfb-mini-cutoff"))
+        return xlsConstruct(QStringLiteral("cfb-stream"), n);
+    return floodControl(construct, n);
 }
 
 qint64 largestAccepted(const QString& construct)

@@ -100,10 +100,29 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw = false
 //                   rows through its DIMENSIONS record
 // "biff-shown-text" one shared string of 60,000 characters (after a short
 //                   one) shown by n cells
+//
+// What the xls reader makes of records, at a cost of each record:
+// "cfb-mini-cutoff" a file of n MiB whose header gives a cutoff of the mini
+//                   stream of 0xFFFFFFFF, its Workbook stream all in mini
+//                   sectors, chained in shuffled order
+// "biff-xf-formats" 65,536 FORMAT records, then n XF records
+// "biff-empty-formats" n FORMAT records of empty codes, of the ids 0, 1, 2 ...
+//                   and again from 0 after 65,535
+// "biff-sst-split"  a shared string table of n characters in strings of 16,
+//                   a CONTINUE record at every character
+// "biff-empty-continues" a FORMAT record followed by n empty CONTINUE
+//                   records
+// "biff-held"       a file of n MiB: shared strings of the most characters a
+//                   workbook holds, then filler records
 QStringList constructs();
 // "xlsx" or "xls".
 QString suffix(const QString& construct);
 QByteArray make(const QString& construct, qint64 n);
+// A workbook of about the size of the xls construct's file at n, that
+// holds the construct's characters in the usual way (the shared strings of
+// "biff-sst-split" whole in records of 8,224 bytes) and otherwise records
+// no reader reads: what reading a file of that size costs.
+QByteArray sameSizeControl(const QString& construct, qint64 n);
 
 // The largest n the bounds accept and the least they refuse, at the sizes
 // of the benchmark; -1 when there is none.

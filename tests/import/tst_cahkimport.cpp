@@ -148,6 +148,8 @@ private slots:
     void refusedWorkbooks();
     void noFileOpenWhileImporterLives_data();
     void noFileOpenWhileImporterLives();
+    void workbookYieldingNothing_data();
+    void workbookYieldingNothing();
 };
 
 void TestCahkImport::versionMarker_data()
@@ -535,6 +537,64 @@ void TestCahkImport::noFileOpenWhileImporterLives()
     QCOMPARE(import.starter.size(), 2);
     QCOMPARE(import.starter.at(1).figure(29), code(30));
     QCOMPARE(import.getReglement(), 2022);
+}
+
+// A workbook that yields nothing says what was looked for and not found:
+// the "figure" sheet of the form in a new, empty workbook or in one of a
+// newcomer's own columns, a sheet of an entry beside it, the club of an
+// entry; a file that is no workbook says so.
+void TestCahkImport::workbookYieldingNothing_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("boxes");
+    const QString noFigure = QStringLiteral("'Figure' sheet nicht gefunden - das ist keine CAHK Datei.");
+    const QString noEntry =
+        QStringLiteral("Keine Meldung gefunden - die Datei hat neben dem Blatt 'figure' kein Blatt einer Meldung.");
+    for (const QString& suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const auto row = [&suffix](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", name, qPrintable(suffix));
+        };
+        row("empty workbook") << suffix << "empty" << noFigure << 0;
+        row("a newcomer's columns") << suffix << "columns" << noFigure << 0;
+        row("the form without entries") << suffix << "figure" << noEntry << 0;
+        row("entries without their club") << suffix << "no club" << "Zuordnung des Vereins fehlgeschlagen." << 2;
+    }
+    QTest::newRow("no workbook") << "xlsx" << "text" << "falsches Dateiformat - das ist keine CAHK Datei." << 0;
+}
+
+void TestCahkImport::workbookYieldingNothing()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, content);
+    const QString path = tempFilePath("nothing." + suffix);
+    if (content == QLatin1String("empty")) {
+        QVERIFY(writeBook(path, {{QStringLiteral("Tabelle1"), {}}}));
+    } else if (content == QLatin1String("columns")) {
+        Cells c;
+        const QStringList columns = {"Vorname", "Nachname", "Geschlecht", "Geburtsdatum", "Verein",
+                                     "Nation", "UCI-ID",   "Disziplin",  "Altersklasse"};
+        const QStringList anna = {"Anna", "Berger", "w", "01.03.1990", "RV Adler", "GER", "10012345678",
+                                  "1er Kunstradsport", "Frauen"};
+        for (int column = 0; column < columns.size(); ++column) {
+            c[{0, column}] = columns[column];
+            c[{1, column}] = anna[column];
+        }
+        QVERIFY(writeBook(path, {{QStringLiteral("Meldung"), c}}));
+    } else if (content == QLatin1String("figure")) {
+        QVERIFY(writeBook(path, {figureTab()}));
+    } else if (content == QLatin1String("no club")) {
+        QVERIFY(writeBook(path, {figureTab(), newerEntry("E1", QString()), newerEntry("E2", QString())}));
+    } else {
+        QVERIFY(writeTestFile(path, "Vorname;Nachname\nAnna;Berger\n"));
+    }
+    PromptRecorder prompts;
+    CahkImport import(path);
+    QVERIFY(!import.import());
+    QTEST(import.errorText, "error");
+    QVERIFY(import.vereine.isEmpty() && import.sportler.isEmpty() && import.starter.isEmpty());
+    QTEST(int(prompts.prompts.size()), "boxes");
 }
 
 JORV_TEST_MAIN(TestCahkImport)

@@ -60,6 +60,10 @@ private slots:
     void packagesRefusedOrRead();
     void aimedAtLookups_data();
     void aimedAtLookups();
+    void recordsCostWhatTheyHold_data();
+    void recordsCostWhatTheyHold();
+    void streamAndTextsHeldTogether_data();
+    void streamAndTextsHeldTogether();
 };
 
 // Workbooks made of one construct of the zip or compound-file format each,
@@ -159,6 +163,20 @@ void TestHostilePackages::packagesRefusedOrRead_data()
         largestAccepted("biff-shown-text"), "read", one);
     row("biff: a long shared text in cells past the characters of cells", "biff-shown-text",
         leastRefused("biff-shown-text"), "refused");
+    // What a record costs: a cutoff of the mini stream other than the
+    // format's is no compound file to read; cell formats and number formats
+    // up to what a cell can name; shared strings split at every character
+    // and empty CONTINUE records read at the cost of their bytes.
+    row("cfb: cutoff of every stream, the workbook in shuffled mini sectors", "cfb-mini-cutoff", 4, "damaged");
+    row("biff: XF records up to the cell formats", "biff-xf-formats", largestAccepted("biff-xf-formats"), "read",
+        one);
+    row("biff: XF records past the cell formats", "biff-xf-formats", leastRefused("biff-xf-formats"), "refused");
+    row("biff: FORMAT records up to the number formats", "biff-empty-formats", largestAccepted("biff-empty-formats"),
+        "read", one);
+    row("biff: FORMAT records past the number formats", "biff-empty-formats", leastRefused("biff-empty-formats"),
+        "refused");
+    row("biff: shared strings split at every character", "biff-sst-split", 1000000, "read", one, 100);
+    row("biff: four million empty CONTINUE records", "biff-empty-continues", 4000000, "read", one, 100);
 }
 
 void TestHostilePackages::packagesRefusedOrRead()
@@ -237,6 +255,110 @@ void TestHostilePackages::aimedAtLookups()
     }
     QVERIFY2(cost[false] <= 3 * cost[true] + 500,
              qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
+}
+
+// Records of an xls workbook by the million, each costing a little: read or
+// refused at about the cost of a file of the same size that holds nothing
+// the reader keeps, in the thread's processor time, and in memory not much
+// beyond the file.
+void TestHostilePackages::recordsCostWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("construct");
+    QTest::addColumn<qint64>("n");
+    QTest::addColumn<QString>("outcome");  // "read", "refused" or "damaged"
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("workbook of 8 MiB in shuffled mini sectors") << "cfb-mini-cutoff" << qint64(8) << "damaged" << 100;
+    QTest::newRow("two million XF records") << "biff-xf-formats" << qint64(2000000) << "refused" << 100;
+    QTest::newRow("two million empty FORMAT records") << "biff-empty-formats" << qint64(2000000) << "refused" << 100;
+    QTest::newRow("four million characters of shared strings, each in a record")
+        << "biff-sst-split" << qint64(4000000) << "read" << 120;
+    QTest::newRow("sixteen million empty CONTINUE records")
+        << "biff-empty-continues" << qint64(16000000) << "read" << 200;
+}
+
+void TestHostilePackages::recordsCostWhatTheyHold()
+{
+    QFETCH(QString, construct);
+    QFETCH(qint64, n);
+    QFETCH(QString, outcome);
+    QFETCH(int, megabytes);
+    qint64 cost[2] = {0, 0};
+    for (const bool control : {true, false}) {
+        const QString path = tempFilePath(QStringLiteral("records.xls"));
+        {
+            const QByteArray bytes =
+                control ? HostilePackage::sameSizeControl(construct, n) : HostilePackage::make(construct, n);
+            QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
+            QVERIFY(writeTestFile(path, bytes));
+        }
+        PromptRecorder recorder;
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 before = threadProcessorMs();
+        {
+            const MemoryLimit limit(megabytes);
+            const Reading reading = readAsImporter(path);
+            const QString expected = control ? QStringLiteral("read") : outcome;
+            if (expected == QLatin1String("refused")) {
+                QCOMPARE(reading.refusal, refusedFileText(path, QStringLiteral("zu groß")));
+            } else if (expected == QLatin1String("read")) {
+                QVERIFY(reading.refusal.isEmpty());
+                QVERIFY(reading.allSheets);
+                QVERIFY(reading.reader->selectSheet(0));
+                QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
+            } else {
+                QVERIFY(reading.refusal.isEmpty());
+                QVERIFY(!reading.reader);
+            }
+        }
+        cost[control] = threadProcessorMs() - before;
+        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(recorder.prompts.isEmpty());
+    }
+    // The sanitizers slow the work of each record more than the copying of
+    // the bytes that the control costs.
+    const qint64 factor = sanitizedBuild ? 6 : 3;
+    QVERIFY2(cost[false] <= factor * cost[true] + 100,
+             qPrintable(QStringLiteral("%1 ms, %2 ms the control").arg(cost[false]).arg(cost[true])));
+}
+
+// An xls workbook near the bound of its file that holds the most characters
+// a workbook may: what the reader holds, its stream and the texts
+// together, stays within the bytes of the largest file, so that the
+// largest workbook read takes a few hundred megabytes; one more MiB is
+// refused. The largest files of the tests, some 200 MiB.
+void TestHostilePackages::streamAndTextsHeldTogether_data()
+{
+    QTest::addColumn<qint64>("mebibytes");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("largest accepted") << HostilePackage::largestAccepted("biff-held") << true;
+    QTest::newRow("least refused") << HostilePackage::leastRefused("biff-held") << false;
+}
+
+void TestHostilePackages::streamAndTextsHeldTogether()
+{
+    QFETCH(qint64, mebibytes);
+    QFETCH(bool, read);
+    const QString path = tempFilePath(QStringLiteral("held.xls"));
+    QVERIFY(writeTestFile(path, HostilePackage::make(QStringLiteral("biff-held"), mebibytes)));
+    PromptRecorder recorder;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        // Of address space: the table of texts grows by doubling.
+        const MemoryLimit limit(450);
+        const Reading reading = readAsImporter(path);
+        if (read) {
+            QVERIFY(reading.refusal.isEmpty());
+            QVERIFY(reading.allSheets);
+            QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
+        } else {
+            QCOMPARE(reading.refusal, refusedFileText(path, QStringLiteral("zu groß")));
+        }
+    }
+    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(recorder.prompts.isEmpty());
+    QFile::remove(path);
 }
 
 JORV_TEST_MAIN(TestHostilePackages)

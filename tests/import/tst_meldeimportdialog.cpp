@@ -118,7 +118,8 @@ private slots:
     void federationXmlEndToEnd();
     void summary_data();
     void summary();
-    void summaryWhenTheReaderFails();
+    void unreadableFileRefusedAtOnce_data();
+    void unreadableFileRefusedAtOnce();
     void summaryEscapesAndMailLink();
     void noEndsTheImport();
     void typeWithoutReader();
@@ -243,21 +244,71 @@ void TestMeldeImportDialog::summary()
     QCOMPARE(count(*files, "vereine"), 0);
 }
 
-void TestMeldeImportDialog::summaryWhenTheReaderFails()
+// A file the reader of its format cannot read is refused at once with the
+// reader's reason, in every format: never offered as an import of "???",
+// and not read a second time by the import.
+void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
 {
-    const QString path = writeWorkbook("noclub.xlsx", QString());
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("boxes");  // before the refusal
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("workbook of an entry without its club")
+        << "no club" << int(ImportWorkbook) << QStringList{"invalid/empty sheet 'E1' ignored!"}
+        << "Zuordnung des Vereins fehlgeschlagen.";
+    QTest::newRow("a newcomer's workbook") << "columns" << int(ImportWorkbook) << QStringList()
+                                           << "'Figure' sheet nicht gefunden - das ist keine CAHK Datei.";
+    QTest::newRow("no workbook") << "text" << int(ImportWorkbook) << QStringList()
+                                 << "falsches Dateiformat - das ist keine CAHK Datei.";
+    QTest::newRow("the federation's file as the suite's")
+        << "kuras" << int(ImportKavo) << QStringList()
+        << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
+           "<b>BDR/Kuras XML</b> Meldung.";
+    QTest::newRow("the suite's file as the federation's")
+        << "kavo" << int(ImportKurasXml) << QStringList()
+        << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
+           "<b>Kavo XML</b> Meldung.";
+}
+
+void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
+{
+    QFETCH(QString, content);
+    QFETCH(int, format);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, reason);
+    QString path;
+    if (content == QLatin1String("no club")) {
+        path = writeWorkbook("noclub.xlsx", QString());
+    } else if (content == QLatin1String("columns")) {
+        path = tempFilePath("neu.xlsx");
+        std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+        writer->addSheet(QStringLiteral("Tabelle1"));
+        const QStringList columns = {"Vorname", "Nachname", "Geschlecht", "Geburtsdatum", "Verein",
+                                     "Nation", "UCI-ID",   "Disziplin",  "Altersklasse"};
+        for (int column = 0; column < columns.size(); ++column)
+            writer->write(0, column, columns[column]);
+        QVERIFY(writer->save(path));
+    } else if (content == QLatin1String("text")) {
+        path = tempFilePath("liste.xls");
+        QVERIFY(writeTestFile(path, "Vorname;Nachname\n"));
+    } else if (content == QLatin1String("kuras")) {
+        path = tempFilePath("kuras.xml");
+        QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
+                                    "</Kunstradmeldung>\n"));
+    } else {
+        path = tempFilePath("kavo.xml");
+        QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Meldung><Version>20030602</Version></Meldung>\n"));
+    }
     PromptRecorder recorder;
-    recorder.queueDialog(choose(path));
     MeldeImportDialog dialog(true);
-    QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
-    const QStringList shown = texts(recorder);
-    // The sheet warning, the summary with "???" and the engine's failure.
-    QCOMPARE(shown.size(), 3);
-    QVERIFY(shown.at(1).startsWith("<html><b>??? </b> meldet für:"));
-    QCOMPARE(recorder.prompts.at(1).title, QString("MeldungsImport"));
-    QCOMPARE(shown.at(2), "<html>" + dialog.errorText + "</html>");
-    QVERIFY(!dialog.errorText.isEmpty());
-    QCOMPARE(recorder.prompts.at(2).icon, int(QMessageBox::Critical));
+    QVERIFY(!dialog.importChosenFile(path, format, files->db, files->rules, false, false, false));
+    QCOMPARE(texts(recorder), boxes << "<html>" + reason + "</html>");
+    QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
+    for (const UserPrompt& prompt : recorder.prompts)
+        QVERIFY(prompt.title != QLatin1String("MeldungsImport"));
+    // The import did not run.
+    QVERIFY(dialog.errorText.isEmpty());
+    QCOMPARE(count(*files, "vereine"), 0);
 }
 
 void TestMeldeImportDialog::summaryEscapesAndMailLink()
