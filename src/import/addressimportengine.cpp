@@ -268,7 +268,10 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     JorvDBList<Athlete> stored;
     db->getPersons(stored, nullptr, 0);
     SameRecords<Athlete> same(stored);
-    const auto findSimilar = [&stored](const Athlete& person) { return stored.findSimilar(person, true); };
+    // The stored persons prepared for the questions of persons not found as
+    // the same.
+    SimilarPersons similar(stored);
+    const auto findSimilar = [&similar](const Athlete& person) { return similar.findSimilar(person, true); };
 
     int added = 0;
     int identical = 0;

@@ -107,9 +107,10 @@ private:
 
 // A list of clubs prepared for the similarity questions of many clubs, as
 // an import asks them: the listed name keys are taken apart into trigrams
-// once, and a club looked up is walked once, not once with each listed club.
-// Built for a list that does not change while it is used (one that changed
-// its size is walked as JorvDBList does).
+// once (TextIndex), and a club looked up is compared only with the listed
+// clubs that share pieces of its key, not with every listed club. Built for
+// a list that does not change while it is used (one that changed its size
+// is walked as JorvDBList does).
 class SimilarClubs
 {
 public:
@@ -127,7 +128,7 @@ private:
 
     const JorvDBList<Club>& list;
     const int prepared;
-    const SimilarTexts keys;
+    const TextIndex keys;
 };
 
 // Duplicate checks of club lists.

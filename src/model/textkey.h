@@ -1,8 +1,13 @@
 // The match key of a name, made when a comparison first needs it and kept
-// together with the text it was made of.
+// together with the text it was made of, and folded for comparisons
+// without regard to case.
 #pragma once
 
+#include "core/similartexts.h"
+
 #include <QString>
+
+#include <string>
 
 // A key is made anew only when the text differs from the one it was made
 // of, however the text was changed (a setter, an assignment to the member,
@@ -20,6 +25,7 @@ public:
         // the comparison is at once over.
         if (!made || text != keyedText) {
             key = make(text);
+            foldedKey = foldedForComparison(key);
             keyedText = text;
             made = true;
         }
@@ -28,16 +34,22 @@ public:
 
     // The key last made; empty when none is kept.
     const QString& kept() const { return key; }
+    // The same folded once as a comparison without regard to case folds it
+    // (foldedForComparison()): keys are compared as they are, not folded
+    // again through the prefix they share at every comparison.
+    const std::u32string& folded() const { return foldedKey; }
 
     void clear()
     {
         keyedText.clear();
         key.clear();
+        foldedKey.clear();
         made = false;
     }
 
 private:
     mutable QString keyedText;
     mutable QString key;
+    mutable std::u32string foldedKey;
     mutable bool made = false;
 };
