@@ -16,6 +16,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -102,8 +103,17 @@ AddressImportEngine::AddressImportEngine() = default;
 
 AddressImportEngine::~AddressImportEngine() = default;
 
+void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
+{
+    readImporter = importer;
+    readResult = result;
+}
+
 bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db, bool quiet)
 {
+    // Only the import that follows the run taken as read takes its lists.
+    AddressImport* const taken = std::exchange(readImporter, nullptr);
+    const bool read = importer && importer == taken;
     if (!importer) {
         errorText = tr("Das Format wird nicht unterstützt!");
         return false;
@@ -114,12 +124,12 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     errorText.clear();
     report = QStringLiteral("<html>");
     if (transaction) {
-        const bool ok = importAddressRecords(importer, db);
+        const bool ok = importAddressRecords(importer, read, db);
         return stillStoring() && ok;
     }
     ImportTransaction own(db);
     transaction = &own;
-    bool ok = importAddressRecords(importer, db);
+    bool ok = importAddressRecords(importer, read, db);
     own.commit();
     ok = stillStoring() && ok;
     transaction = nullptr;
@@ -136,9 +146,9 @@ bool AddressImportEngine::stillStoring()
     return false;
 }
 
-bool AddressImportEngine::importAddressRecords(AddressImport* importer, AddressDB* db)
+bool AddressImportEngine::importAddressRecords(AddressImport* importer, bool read, AddressDB* db)
 {
-    if (!importer->import()) {
+    if (!(read ? readResult : importer->import())) {
         errorText += importer->errorText;
         qDebug().noquote() << errorText;
         return false;
