@@ -329,6 +329,11 @@ QVector<int> findMostSimilarEach(const QStringList& list, const QStringList& tex
 void TextIndex::Postings::build(std::vector<std::pair<quint64, int>>& pairs, bool withCounts)
 {
     std::sort(pairs.begin(), pairs.end());
+    keys.reserve(pairs.size());
+    texts.reserve(pairs.size());
+    start.reserve(pairs.size() + 1);
+    if (withCounts)
+        counts.reserve(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i) {
         if (keys.empty() || keys.back() != pairs[i].first) {
             keys.push_back(pairs[i].first);
@@ -344,8 +349,25 @@ void TextIndex::Postings::build(std::vector<std::pair<quint64, int>>& pairs, boo
             counts.push_back(1);
     }
     start.push_back(int(texts.size()));
+    keys.shrink_to_fit();
+    texts.shrink_to_fit();
+    start.shrink_to_fit();
+    counts.shrink_to_fit();
     pairs.clear();
-    pairs.shrink_to_fit();
+}
+
+const TextIndex::Postings& TextIndex::shortPieces(int length) const
+{
+    Postings& made = pieces[length - 1];
+    if (!made.start.empty())
+        return made;
+    std::vector<std::pair<quint64, int>> pairs;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).size() >= length)
+            forEachPiece(texts.at(i), length, [&](quint64 key) { pairs.emplace_back(key, i); });
+    }
+    made.build(pairs, false);
+    return made;
 }
 
 std::pair<const int*, const int*> TextIndex::Postings::of(quint64 key, int* index) const
@@ -359,32 +381,38 @@ std::pair<const int*, const int*> TextIndex::Postings::of(quint64 key, int* inde
     return {texts.data() + start[k], texts.data() + start[k + 1]};
 }
 
-TextIndex::TextIndex(const QStringList& list)
+// The texts are walked once for each kind of piece, so that only the pairs
+// of one kind are held at a time.
+TextIndex::TextIndex(const QStringList& list) : texts(list)
 {
-    std::vector<std::pair<quint64, int>> trigrams;
-    std::vector<std::pair<quint64, int>> pairs[3];
+    qint64 characters = 0;
     std::vector<std::pair<quint64, int>> wholePairs[2];
     for (int i = 0; i < list.size(); ++i) {
         const QString& text = list.at(i);
         sizes.push_back(text.size());
-        if (text.isEmpty()) {
+        characters += text.size();
+        if (text.isEmpty())
             emptyTexts.push_back(i);
-            paddedSizes.push_back(0);
-            continue;
-        }
-        const QString paddedText = paddedForTrigrams(text);
-        paddedSizes.push_back(paddedText.size());
-        forEachTrigram(paddedText, [&](quint64 key, bool) { trigrams.emplace_back(key, i); });
-        for (int length = 1; length <= 3 && length <= text.size(); ++length)
-            forEachPiece(text, length, [&](quint64 key) { pairs[length - 1].emplace_back(key, i); }, length < 3);
-        if (text.size() <= 2)
+        else if (text.size() <= 2)
             forEachPiece(text, text.size(), [&](quint64 key) { wholePairs[text.size() - 1].emplace_back(key, i); });
     }
-    padded.build(trigrams, true);
-    for (int length = 0; length < 3; ++length)
-        pieces[length].build(pairs[length], false);
     for (int length = 0; length < 2; ++length)
         whole[length].build(wholePairs[length], false);
+
+    std::vector<std::pair<quint64, int>> pairs;
+    pairs.reserve(size_t(characters) + 4 * size_t(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        const QString& text = list.at(i);
+        const QString paddedText = text.isEmpty() ? QString() : paddedForTrigrams(text);
+        paddedSizes.push_back(paddedText.size());
+        forEachTrigram(paddedText, [&](quint64 key, bool) { pairs.emplace_back(key, i); });
+    }
+    padded.build(pairs, true);
+
+    pairs.reserve(size_t(characters));
+    for (int i = 0; i < list.size(); ++i)
+        forEachPiece(list.at(i), 3, [&](quint64 key) { pairs.emplace_back(key, i); }, false);
+    pieces[2].build(pairs, false);
     trigramCounts.assign(sizes.size(), 0);
     for (const int text : pieces[2].texts)
         ++trigramCounts[size_t(text)];
@@ -402,6 +430,8 @@ std::vector<int> TextIndex::similar(const QString& other, double threshold) cons
 {
     if (other.isEmpty())
         return emptyTexts;
+    if (padded.keys.empty() && threshold >= 0)
+        return {};
     const QString paddedOther = paddedForTrigrams(other);
     std::vector<int> held;
     forEachTrigram(paddedOther, [&](quint64 key, bool searchable) {
@@ -443,12 +473,13 @@ std::vector<int> TextIndex::similar(const QString& other, double threshold) cons
 // the others: the cost of the fewest texts that hold one of its pieces.
 std::vector<int> TextIndex::holding(const QString& other) const
 {
-    if (other.isEmpty())
+    if (other.isEmpty() || size() == 0)
         return {};
     const int length = std::min(3, other.size());
+    const Postings& held = length < 3 ? shortPieces(length) : pieces[2];
     std::vector<std::pair<const int*, const int*>> ranges;
     for (const quint64 key : distinctPieces(other, length)) {
-        const auto range = pieces[length - 1].of(key);
+        const auto range = held.of(key);
         if (range.first == range.second)
             return {};
         ranges.push_back(range);
@@ -486,13 +517,15 @@ std::vector<int> TextIndex::heldBy(const QString& other) const
     if (other.isEmpty())
         return found;
     for (int length = 1; length <= 2 && length <= other.size(); ++length) {
+        if (whole[length - 1].keys.empty())
+            continue;
         for (const quint64 key : distinctPieces(other, length)) {
             const auto range = whole[length - 1].of(key);
             if (range.first)
                 found.insert(found.end(), range.first, range.second);
         }
     }
-    if (other.size() >= 3) {
+    if (other.size() >= 3 && size() > 0) {
         std::vector<int> touched;
         for (const quint64 key : distinctPieces(other, 3)) {
             const auto range = pieces[2].of(key);

@@ -133,11 +133,16 @@ private:
         std::pair<const int*, const int*> of(quint64 key, int* index = nullptr) const;
     };
 
+    // The pieces of 1 or 2 characters of the texts, taken apart when a text
+    // that short is first looked for.
+    const Postings& shortPieces(int length) const;
+
+    const QStringList texts;
     std::vector<int> sizes;        // of the texts
     std::vector<int> paddedSizes;  // of the texts as a trigram comparison pads them; 0 for empty ones
     std::vector<int> emptyTexts;
     Postings padded;               // trigrams of the padded texts
-    Postings pieces[3];            // pieces of 1, 2 and 3 characters of the texts
+    mutable Postings pieces[3];    // pieces of 1, 2 and 3 characters of the texts
     Postings whole[2];             // texts of 1 and 2 characters by the one piece they are
     std::vector<int> trigramCounts;  // distinct pieces of 3 characters of each text
     std::vector<int> noTrigrams;     // texts of 3 characters or more without such pieces

@@ -200,7 +200,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     SameRecords<Club> same(stored);
     // The stored clubs prepared for the questions of clubs not found as the
     // same.
-    const SimilarClubs similar(stored);
+    SimilarClubs similar(stored);
     const auto findSimilar = [&similar](const Club& club) { return similar.findSimilar(club, true); };
 
     // A person's club is mapped once: a database ID equal to the temporary

@@ -172,10 +172,11 @@ bool Club::isSimilar(const Club& other) const
     return similarKeys(own, theirs, [&] { return ::isSimilar(own, theirs, similarTrigrams, 3, Qt::CaseInsensitive); });
 }
 
-SimilarClubs::SimilarClubs(const JorvDBList<Club>& list)
-    : list(list), prepared(list.size()), keys(keysOf(list))
+SimilarClubs::SimilarClubs(const JorvDBList<Club>& list) : list(list), prepared(list.size())
 {
 }
+
+SimilarClubs::~SimilarClubs() = default;
 
 QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
 {
@@ -190,16 +191,31 @@ QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
 // club's, is held by it, or shares trigrams with it: the index names every
 // such club (and a few more that hold the pieces of a key but not the key),
 // in list order, and each is asked as the walk of the list asks it.
-const Club* SimilarClubs::findSimilar(const Club& club, bool ask) const
+const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(club, ask);
+    if (prepared == 0)
+        return nullptr;
     const QString& theirs = club.key();
-    std::vector<int> candidates = keys.similar(theirs, similarTrigrams);
-    for (const std::vector<int>& more : {keys.holding(theirs), keys.heldBy(theirs)}) {
-        std::vector<int> merged;
-        std::set_union(candidates.begin(), candidates.end(), more.begin(), more.end(), std::back_inserter(merged));
-        candidates.swap(merged);
+    std::vector<int> candidates;
+    if (theirs.isEmpty()) {
+        // Only the same key is similar to an empty one (a file holds one
+        // such club at most: the others are the same).
+        for (int i = 0; i < prepared; ++i) {
+            if (list.at(i).key().isEmpty())
+                candidates.push_back(i);
+        }
+    } else {
+        if (!keys)
+            keys = std::make_unique<TextIndex>(keysOf(list));
+        candidates = keys->similar(theirs, similarTrigrams);
+        for (const std::vector<int>& more : {keys->holding(theirs), keys->heldBy(theirs)}) {
+            std::vector<int> merged;
+            std::set_union(candidates.begin(), candidates.end(), more.begin(), more.end(),
+                           std::back_inserter(merged));
+            candidates.swap(merged);
+        }
     }
     for (const int i : candidates) {
         const Club& element = list.at(i);

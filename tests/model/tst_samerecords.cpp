@@ -313,7 +313,7 @@ void TestSameRecords::similarClubsAsWalk()
         JorvDBList<Club> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
             list.append(similarClub(random));
-        const SimilarClubs similar(list);
+        SimilarClubs similar(list);
         const auto compare = [&](const Club& club) {
             QCOMPARE(similar.findSimilar(club, false), list.findSimilar(club, false));
             const quint32 answers = random.generate();
