@@ -614,7 +614,7 @@ namespace {
 QByteArray questionEntry(const QByteArray& club, const QByteArray& first, const QByteArray& last)
 {
     return "<Starter><Kopfdaten><Disziplin>1er Kunst Elite</Disziplin><AK>E</AK><Geschlecht>w</Geschlecht>"
-           "<WBName>" + first + " " + last + "</WBName><Verein>" + club + "</Verein>"
+           "<WBName>" + first + "</WBName><Verein>" + club + "</Verein>"
            "<Sportler><Vorname>" + first + "</Vorname><Nachname>" + last + "</Nachname>"
            "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>"
            "<Geschlecht>w</Geschlecht><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/></Sportler></Kopfdaten>"
@@ -641,12 +641,12 @@ private:
     std::mt19937 random;
 };
 
-// n stored clubs of names of 200 random letters.
-QStringList storedClubNames(Words& words, int n)
+// n stored clubs of names of length random letters.
+QStringList storedClubNames(Words& words, int n, int length)
 {
     QStringList clubs;
     for (int i = 0; i < n; ++i)
-        clubs << QString::fromLatin1("RV " + words.make(200));
+        clubs << QString::fromLatin1("RV " + words.make(length));
     return clubs;
 }
 
@@ -657,78 +657,89 @@ QStringList questionShapes()
     return {QStringLiteral("empty-club-key"),   QStringLiteral("empty-athlete-keys"),
             QStringLiteral("long-club-name"),   QStringLiteral("long-athlete-name"),
             QStringLiteral("many-new-clubs"),   QStringLiteral("many-new-athletes"),
-            QStringLiteral("shared-prefix")};
+            QStringLiteral("shared-prefix"),    QStringLiteral("shared-prefix-athletes")};
 }
 
-QuestionCase questionCase(const QString& shape, int n)
+QuestionCase questionCase(const QString& shape, int n, int stored, int length)
 {
     QuestionCase made;
     Words words(20240611);
     QByteArray body;
     int entries = 1;
+    const int storedCount = stored >= 0 ? stored : n;
     if (shape == QLatin1String("empty-club-key")) {
-        made.storedClubs = storedClubNames(words, n);
+        made.storedClubs = storedClubNames(words, storedCount, 200);
         body = questionEntry("1. 2. 0", "Anna", "Berger");
-        made.clubsAfter = n + 1;
+        made.clubsAfter = storedCount + 1;
         made.athletesAfter = 1;
     } else if (shape == QLatin1String("empty-athlete-keys")) {
         made.storedClubs = QStringList{QStringLiteral("RV Adler")};
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < storedCount; ++i)
             made.storedAthletes << QStringList{QString::fromLatin1(words.make(8)), QString::fromLatin1(words.make(8))};
         body = questionEntry("RV Adler", "--", "..");
         made.clubsAfter = 1;
-        made.athletesAfter = n + 1;
-    } else if (shape == QLatin1String("long-club-name")) {
+        made.athletesAfter = storedCount + 1;
+    } else if (shape == QLatin1String("long-club-name") || shape == QLatin1String("long-athlete-name")) {
         made.storedClubs = QStringList{QStringLiteral("RV Adler")};
-        body = questionEntry("RV " + QByteArray(n, 'x'), "Anna", "Berger");
-        made.clubsAfter = -1;
-        made.athletesAfter = -1;
-    } else if (shape == QLatin1String("long-athlete-name")) {
-        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
-        body = questionEntry("RV Adler", "Anna", "B" + QByteArray(n, 'x'));
+        body = shape == QLatin1String("long-club-name") ? questionEntry("RV " + QByteArray(n, 'x'), "Anna", "Berger")
+                                                         : questionEntry("RV Adler", "Anna", "B" + QByteArray(n, 'x'));
         made.clubsAfter = -1;
         made.athletesAfter = -1;
     } else if (shape == QLatin1String("many-new-clubs")) {
-        made.storedClubs = storedClubNames(words, n);
+        const int letters = length > 0 ? length : 200;
+        made.storedClubs = storedClubNames(words, storedCount, letters);
         for (int i = 0; i < n; ++i) {
-            QByteArray club = "SC " + words.make(200);
-            if (i % 100 == 99) {
-                const QString stored = made.storedClubs.at((i * 7) % n);
-                club = stored.toLatin1() + " Nord";
-                made.clubQuestions << QStringList{QString::fromLatin1(club), stored};
+            QByteArray club = "SC " + words.make(letters);
+            if (i % 100 == 99 && storedCount > 0) {
+                const QString similar = made.storedClubs.at(i / 100 % storedCount);
+                club = similar.toLatin1() + " Nord";
+                made.clubQuestions << QStringList{QString::fromLatin1(club), similar};
             }
             body += questionEntry(club, "Anna", "Berger");
         }
         entries = n;
-        made.clubsAfter = 2 * n;
+        made.clubsAfter = storedCount + n;
         made.athletesAfter = n;
     } else if (shape == QLatin1String("many-new-athletes")) {
+        const int letters = length > 0 ? length : 20;
         made.storedClubs = QStringList{QStringLiteral("RV Adler")};
-        for (int i = 0; i < n; ++i)
-            made.storedAthletes << QStringList{QString::fromLatin1(words.make(20)), QString::fromLatin1(words.make(20))};
+        for (int i = 0; i < storedCount; ++i)
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(letters)),
+                                               QString::fromLatin1(words.make(letters))};
         for (int i = 0; i < n; ++i) {
-            QByteArray first = words.make(20);
-            QByteArray last = words.make(20);
-            if (i % 100 == 99) {
-                const QStringList& stored = made.storedAthletes.at((i * 7) % n);
-                first = stored.at(0).toLatin1();
-                last = stored.at(1).toLatin1() + "in";
-                made.athleteQuestions << QStringList{QString::fromLatin1(first), QString::fromLatin1(last)} + stored;
+            QByteArray first = words.make(letters);
+            QByteArray last = words.make(letters);
+            if (i % 100 == 99 && storedCount > 0) {
+                const QStringList& similar = made.storedAthletes.at(i / 100 % storedCount);
+                first = similar.at(0).toLatin1();
+                last = similar.at(1).toLatin1() + "in";
+                made.athleteQuestions << QStringList{QString::fromLatin1(first), QString::fromLatin1(last)} + similar;
             }
             body += questionEntry("RV Adler", first, last);
         }
         entries = n;
         made.clubsAfter = 1;
-        made.athletesAfter = 2 * n;
+        made.athletesAfter = storedCount + n;
     } else if (shape == QLatin1String("shared-prefix")) {
-        made.storedClubs = storedClubNames(words, n);
-        const QVector<QByteArray> clubs = prefixNames(n, prefixLength, 'c', false, true);
-        const QVector<QByteArray> firstNames = prefixNames(n, prefixLength, 'a', false);
+        const int prefix = length > 0 ? length : prefixLength;
+        made.storedClubs = storedClubNames(words, storedCount, 200);
+        const QVector<QByteArray> clubs = prefixNames(n, prefix, 'c', false, true);
         for (int i = 0; i < n; ++i)
-            body += questionEntry("RV " + clubs[i], firstNames[i], "Berger");
+            body += questionEntry("RV " + clubs[i], "A" + QByteArray::number(i), "Berger");
         entries = n;
-        made.clubsAfter = 2 * n;
+        made.clubsAfter = storedCount + n;
         made.athletesAfter = n;
+    } else if (shape == QLatin1String("shared-prefix-athletes")) {
+        const int prefix = length > 0 ? length : prefixLength;
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        for (int i = 0; i < storedCount; ++i)
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(20)), QString::fromLatin1(words.make(20))};
+        const QVector<QByteArray> lastNames = prefixNames(n, prefix, 'b', false);
+        for (int i = 0; i < n; ++i)
+            body += questionEntry("RV Adler", "A" + QByteArray::number(i), lastNames[i]);
+        entries = n;
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + n;
     }
     made.file = entriesOf(body, entries);
     return made;

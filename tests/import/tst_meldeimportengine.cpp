@@ -990,7 +990,8 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold_data()
     QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000;
     QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000;
     QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000;
-    QTest::newRow("2000 names sharing a prefix near the bound") << "shared-prefix" << 2000;
+    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000;
+    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000;
 }
 
 void TestMeldeImportEngine::questionsCostWhatTheyHold()
