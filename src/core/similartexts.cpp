@@ -129,19 +129,25 @@ std::vector<quint64> distinctPieces(const QString& text, int length)
 
 } // namespace
 
-std::u32string foldedForComparison(const QString& text)
+FoldedText foldedForComparison(const QString& text)
 {
-    std::u32string out;
-    out.reserve(size_t(text.size()));
+    FoldedText out(text.size());
     const QChar* c = text.constData();
+    uint* folded = out.data();
     for (int i = 0; i < text.size(); ++i)
-        out.push_back(char32_t(foldedAfter(c, i)));
+        folded[i] = uint(foldedAfter(c, i));
     return out;
 }
 
-int compareFolded(const std::u32string& a, const std::u32string& b)
+int compareFolded(const FoldedText& a, const FoldedText& b)
 {
-    return a.compare(b);
+    const int common = std::min(a.size(), b.size());
+    if (a.constData() != b.constData()) {
+        const auto differ = std::mismatch(a.constBegin(), a.constBegin() + common, b.constBegin());
+        if (differ.first != a.constBegin() + common)
+            return *differ.first < *differ.second ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 QString paddedForTrigrams(const QString& text)

@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <string>
 #include <vector>
 
 // The positions of the first padded text whose trigram the second holds.
@@ -73,10 +72,12 @@ QVector<int> findMostSimilarEach(const QStringList& list, const QStringList& tex
 // case exactly when their folded forms are equal, and the folded forms,
 // compared as they are, order texts as QString::compare() without regard to
 // case does: a text is folded once and then compared at the cost of a plain
-// comparison, however long a prefix texts share.
-std::u32string foldedForComparison(const QString& text);
+// comparison, however long a prefix texts share. Copies share the folded
+// characters, as copies of a QString do.
+using FoldedText = QVector<uint>;
+FoldedText foldedForComparison(const QString& text);
 // Below, at or above 0 as a is before, equal to or after b.
-int compareFolded(const std::u32string& a, const std::u32string& b);
+int compareFolded(const FoldedText& a, const FoldedText& b);
 
 // Texts (the name keys of a list of records) taken apart once into their
 // trigrams and shorter pieces, to find for many other texts, one by one,

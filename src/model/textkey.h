@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <string>
-
 // A key is made anew only when the text differs from the one it was made
 // of, however the text was changed (a setter, an assignment to the member,
 // a merge): a kept key never belongs to an older text. A key that came out
@@ -37,7 +35,7 @@ public:
     // The same folded once as a comparison without regard to case folds it
     // (foldedForComparison()): keys are compared as they are, not folded
     // again through the prefix they share at every comparison.
-    const std::u32string& folded() const { return foldedKey; }
+    const FoldedText& folded() const { return foldedKey; }
 
     void clear()
     {
@@ -50,6 +48,6 @@ public:
 private:
     mutable QString keyedText;
     mutable QString key;
-    mutable std::u32string foldedKey;
+    mutable FoldedText foldedKey;
     mutable bool made = false;
 };
