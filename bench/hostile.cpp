@@ -678,7 +678,7 @@ QString importEntries(const QString& path)
 
 // ---- files imported with the similarity questions ------------------------------------------
 
-// The shapes of files imported with questions at the sizes of the issue that
+// The shapes of files imported with questions at the sizes that once
 // showed their cost, and the longest names the bound admits: by the engine
 // with the questions, by the import dialog, and quietly for comparison.
 QStringList questionKinds()
