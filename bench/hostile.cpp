@@ -30,16 +30,27 @@
 // a construct aimed at a look-up at a size, aimed or its control, as
 // "aimed:club-names:40000" and "aimed:club-names:40000:control", or a valid
 // one imported, as "import:valid-entries:16000" (tests/import/hostilefiles.h,
-// and the workbooks aimed at the xlsx reader in hostilepackages.h);
+// and the workbooks aimed at the xlsx reader in hostilepackages.h); a shape
+// of a file imported with the similarity questions into an entries file
+// that holds clubs and athletes already, at its size, the records stored
+// and the length of its names (0: the shape's), imported with the questions
+// by the engine, by the import dialog (interactive: the summary, then the
+// import; without editors, so that it ends at the first new club or person,
+// or with editors that store each new one at once), or quietly by the
+// engine, as "questions:many-new-clubs:16000:5000:8",
+// "dialog:shared-prefix:16000:0:240", "editors:many-new-clubs:16000:5000:8"
+// and "quiet:many-new-clubs:16000:5000:8" (tests/import/hostilefiles.h);
 // bench_hostile constructs lists the constructs as the default run reads
 // them.
 // Readers: entries, compressed, registration, import (an entries file into
 // a fresh entries file of the test rules), xlsx, xls, cup (the tables of a
 // cup series workbook, against 20 discipline titles, and 200 entries merged
-// into them). --with reads every
+// into them), and the three imports into a filled entries file named by
+// the kinds above (the records stored before the timing). --with reads every
 // file with another build of this program (its "read"), to compare;
 // --seconds ends a reading that takes longer (default 300).
 
+#include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "documents/biff8.h"
 #include "documents/excelreader.h"
@@ -48,7 +59,9 @@
 #include "documents/xmltree.h"
 #include "hostilefiles.h"
 #include "hostilepackages.h"
+#include "frame/importformat.h"
 #include "import/kurasxmlimport.h"
+#include "import/meldeimportdialog.h"
 #include "import/meldeimportengine.h"
 #include "import/xmlimport.h"
 #include "records/cupresults.h"
@@ -663,6 +676,133 @@ QString importEntries(const QString& path)
         .arg(stored.size());
 }
 
+// ---- files imported with the similarity questions ------------------------------------------
+
+// The shapes of files imported with questions at the sizes that once
+// showed their cost, and the longest names the bound admits: by the engine
+// with the questions, by the import dialog, and quietly for comparison.
+QStringList questionKinds()
+{
+    const QStringList sized = {"empty-club-key:1:2000",
+                               "empty-athlete-keys:1:2000",
+                               "long-club-name:4000000:2000",
+                               "long-club-name:30000000:2000",
+                               "many-new-clubs:1000:2000:1980",
+                               "many-new-clubs:1000:2000:240",
+                               "many-new-athletes:2000:200:2000",
+                               "many-new-athletes:2000:200:240",
+                               "many-new-clubs:16000:5000:8",
+                               "many-new-athletes:5000:2000:8",
+                               "shared-prefix:16000:0:1980",
+                               "shared-prefix:16000:0:240",
+                               "shared-prefix-athletes:16000:0:1980",
+                               "shared-prefix-athletes:16000:0:240"};
+    QStringList kinds;
+    for (const QString& kind : sized)
+        kinds << "questions:" + kind << "dialog:" + kind << "editors:" + kind << "quiet:" + kind;
+    return kinds;
+}
+
+bool isQuestionKind(const QString& kind)
+{
+    for (const char* reader : {"questions:", "dialog:", "editors:", "quiet:"}) {
+        if (kind.startsWith(QLatin1String(reader)))
+            return true;
+    }
+    return false;
+}
+
+// The file and the records stored before of a kind; only the records (of
+// the file's shape at size 0) when it names them.
+Hostile::QuestionCase questionCaseOf(const QString& kind, bool withFile = true)
+{
+    const QStringList parts = kind.split(QLatin1Char(':'));
+    const bool stored = parts.size() > 3;
+    return Hostile::questionCase(parts.value(1), withFile || !stored ? parts.value(2).toInt() : 0,
+                                 stored ? parts.value(3).toInt() : -1, parts.value(4).toInt());
+}
+
+// The import dialog as the user runs it, an entry's editor closed at once
+// (the entry is not stored).
+class DialogWithoutEditors : public MeldeImportDialog
+{
+public:
+    DialogWithoutEditors() : MeldeImportDialog(true) {}
+    void editSheet(ACCompetitorSheet*) override {}
+};
+
+// An import with the questions into an entries file that holds the shape's
+// clubs and athletes, made in the file's folder before it is timed.
+class QuestionImport
+{
+public:
+    QuestionImport(const QString& kind, const QString& path) : kind(kind), path(path)
+    {
+        QDir::setCurrent(QFileInfo(path).path());
+        const Hostile::QuestionCase shaped = questionCaseOf(kind, false);
+        ready = target.ok() && storeAddresses(target.db, shaped.storedClubs, shaped.storedAthletes);
+    }
+
+    QString run()
+    {
+        if (!ready)
+            return QStringLiteral("no entries file to import into");
+        int questions = 0;
+        const UserPromptHandler previous = setUserPromptHandler([&questions](const UserPrompt& prompt) {
+            questions += prompt.title == QLatin1String("findSimilar") ? 1 : 0;
+            return defaultAnswer(prompt);
+        });
+        // With editors, a new club or person is stored as its editor stores
+        // it on "Speichern"; without, as in a program without windows, the
+        // import ends at the first new one.
+        const bool editors = kind.startsWith(QLatin1String("editors:"));
+        const ImportedClubEditor clubs = setImportedClubEditor([editors](AddressDB* db, Club* club) -> QDialog* {
+            if (editors)
+                club->ID = db->insertVerein(*club);
+            return nullptr;
+        });
+        const ImportedPersonEditor persons =
+            setImportedPersonEditor([editors](AddressDB* db, Athlete* person) -> QDialog* {
+                if (editors)
+                    person->ID = db->insertSportler(*person);
+                return nullptr;
+            });
+        bool imported = false;
+        QString error;
+        if (kind.startsWith(QLatin1String("dialog:")) || editors) {
+            // The dialog keeps the folder of the file in the entries file's
+            // settings.
+            JorvProps::setDB(target.db);
+            DialogWithoutEditors dialog;
+            imported = dialog.importChosenFile(path, ImportKavo, target.db, target.rules, false, false, false);
+            error = dialog.errorText;
+            JorvProps::setDB(nullptr);
+        } else {
+            XmlImport reader(path);
+            MeldeImportEngine engine;
+            imported = engine.importMeldung(&reader, target.db, target.rules, true, false,
+                                            kind.startsWith(QLatin1String("quiet:")));
+            error = engine.errorText;
+        }
+        setImportedClubEditor(clubs);
+        setImportedPersonEditor(persons);
+        setUserPromptHandler(previous);
+        if (!imported && !error.isEmpty())
+            return error;
+        return QStringLiteral("%1, %2 questions, %3 clubs %4 athletes")
+            .arg(imported ? QStringLiteral("imported") : QStringLiteral("not imported"))
+            .arg(questions)
+            .arg(target.rows("vereine").size())
+            .arg(target.rows("sportler").size());
+    }
+
+private:
+    const QString kind;
+    const QString path;
+    ImportFiles target;
+    bool ready = false;
+};
+
 // ---- every kind ------------------------------------------------------------------------------
 
 QByteArray make(const QString& kind, const QString& path)
@@ -673,6 +813,8 @@ QByteArray make(const QString& kind, const QString& path)
         return makePackage(kind);
     if (isAimedKind(kind))
         return makeAimed(kind);
+    if (isQuestionKind(kind))
+        return questionCaseOf(kind).file;
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number)
@@ -701,6 +843,8 @@ QString readerOf(const QString& kind)
         return HostilePackage::suffix(kind.section(QLatin1Char(':'), 0, 0));
     if (isAimedKind(kind))
         return aimedReader(kind);
+    if (isQuestionKind(kind))
+        return kind;
     bool number = false;
     const int hostile = kind.toInt(&number);
     if (number) {
@@ -743,6 +887,9 @@ qint64 processorMs()
 int read(const QString& reader, const QString& path)
 {
     setUserPromptHandler(defaultAnswer);
+    std::unique_ptr<QuestionImport> questions;
+    if (isQuestionKind(reader))
+        questions = std::make_unique<QuestionImport>(reader, path);
     const long before = peakMegabytes();
     const qint64 processorBefore = processorMs();
     QElapsedTimer timer;
@@ -776,6 +923,8 @@ int read(const QString& reader, const QString& path)
                                      : QStringLiteral("read");
     } else if (reader == QLatin1String("import")) {
         outcome = importEntries(path);
+    } else if (questions) {
+        outcome = questions->run();
     } else {
         XmlImport entries(path);
         const bool imported = entries.import();
@@ -815,7 +964,7 @@ int main(int argc, char** argv)
             std::printf("%s\n", qPrintable(construct.name));
         for (const QString& kind : packageKinds() + cupKinds())
             std::printf("%s\n", qPrintable(kind));
-        for (const QString& kind : aimedKinds())
+        for (const QString& kind : aimedKinds() + questionKinds())
             std::printf("%s\n", qPrintable(kind));
         return 0;
     }
@@ -837,7 +986,7 @@ int main(int argc, char** argv)
         for (const Construct& construct : constructs())
             kinds << construct.name;
         kinds << packageKinds() << cupKinds();
-        kinds << aimedKinds();
+        kinds << aimedKinds() << questionKinds();
     }
     QTemporaryDir folder;
     for (const QString& kind : kinds) {

@@ -65,3 +65,88 @@ private:
 // percents holds one value for each text: in, the percentage to beat; out,
 // the one reached (0 when none was found). The index found for each text.
 QVector<int> findMostSimilarEach(const QStringList& list, const QStringList& texts, QVector<double>& percents);
+
+// A text folded as a comparison without regard to case folds it: each
+// character as QChar::toCaseFolded() folds it, a low surrogate after a high
+// one as the character the two make. Two texts are equal without regard to
+// case exactly when their folded forms are equal, and the folded forms,
+// compared as they are, order texts as QString::compare() without regard to
+// case does: a text is folded once and then compared at the cost of a plain
+// comparison, however long a prefix texts share. Copies share the folded
+// characters, as copies of a QString do.
+using FoldedText = QVector<uint>;
+FoldedText foldedForComparison(const QString& text);
+// Below, at or above 0 as a is before, equal to or after b.
+int compareFolded(const FoldedText& a, const FoldedText& b);
+
+// Texts (the name keys of a list of records) taken apart once into their
+// trigrams and shorter pieces, to find for many other texts, one by one,
+// those of them that may match it the way the duplicate checks of names
+// compare texts without regard to case: similar by their trigrams, holding
+// it, or held by it. The texts that share no trigram or piece with an other
+// text are never looked at: an other text costs the texts that share its
+// pieces, not all of them.
+//
+// A piece is one to three characters from one position, folded as a search
+// without regard to case folds them: the first on its own, each further one
+// after the one before it (a low surrogate after a high one as the
+// character they make). A text that contains another holds each of its
+// pieces of as many characters as it has, up to three (of three, those that
+// do not begin with a low surrogate).
+//
+// The answers are in ascending order of the texts. One index is not for
+// use from several threads at once.
+class TextIndex
+{
+public:
+    explicit TextIndex(const QStringList& texts);
+    TextIndex(const TextIndex&) = delete;
+    TextIndex& operator=(const TextIndex&) = delete;
+
+    int size() const { return int(sizes.size()); }
+    // The texts for which isSimilar(text, other, threshold, 3,
+    // Qt::CaseInsensitive) holds, exactly.
+    std::vector<int> similar(const QString& other, double threshold) const;
+    // The texts that hold every piece of other of min(3, its length)
+    // characters: among them every text that contains other (as
+    // QString::contains() finds it without regard to case). None for an
+    // empty other.
+    std::vector<int> holding(const QString& other) const;
+    // The texts of at least one character whose pieces of min(3, their
+    // length) characters other holds, each of them: among them every such
+    // text that other contains. None for an empty other.
+    std::vector<int> heldBy(const QString& other) const;
+    // The empty texts.
+    const std::vector<int>& empty() const { return emptyTexts; }
+
+private:
+    // Ordered distinct keys, each with the texts that hold it (ascending,
+    // with how often for the trigrams of the padded texts).
+    struct Postings
+    {
+        std::vector<quint64> keys;
+        std::vector<int> start;  // into texts, one more than keys
+        std::vector<int> texts;
+        std::vector<int> counts;  // only for the padded trigrams
+
+        void build(std::vector<std::pair<quint64, int>>& pairs, bool counted);
+        // The range of the texts of key; empty when no text holds it.
+        std::pair<const int*, const int*> of(quint64 key, int* index = nullptr) const;
+    };
+
+    // The pieces of 1 or 2 characters of the texts, taken apart when a text
+    // that short is first looked for.
+    const Postings& shortPieces(int length) const;
+
+    const QStringList texts;
+    std::vector<int> sizes;        // of the texts
+    std::vector<int> paddedSizes;  // of the texts as a trigram comparison pads them; 0 for empty ones
+    std::vector<int> emptyTexts;
+    Postings padded;               // trigrams of the padded texts
+    mutable Postings pieces[3];    // pieces of 1, 2 and 3 characters of the texts
+    Postings whole[2];             // texts of 1 and 2 characters by the one piece they are
+    std::vector<int> trigramCounts;  // distinct pieces of 3 characters of each text
+    std::vector<int> noTrigrams;     // texts of 3 characters or more without such pieces
+    // Sums of one answer, kept zero between answers.
+    mutable std::vector<int> counted;
+};

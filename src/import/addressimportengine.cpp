@@ -16,6 +16,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -102,8 +103,17 @@ AddressImportEngine::AddressImportEngine() = default;
 
 AddressImportEngine::~AddressImportEngine() = default;
 
+void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
+{
+    readImporter = importer;
+    readResult = result;
+}
+
 bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db, bool quiet)
 {
+    // Only the import that follows the run taken as read takes its lists.
+    AddressImport* const taken = std::exchange(readImporter, nullptr);
+    const bool read = importer && importer == taken;
     if (!importer) {
         errorText = tr("Das Format wird nicht unterstützt!");
         return false;
@@ -114,12 +124,12 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     errorText.clear();
     report = QStringLiteral("<html>");
     if (transaction) {
-        const bool ok = importAddressRecords(importer, db);
+        const bool ok = importAddressRecords(importer, read, db);
         return stillStoring() && ok;
     }
     ImportTransaction own(db);
     transaction = &own;
-    bool ok = importAddressRecords(importer, db);
+    bool ok = importAddressRecords(importer, read, db);
     own.commit();
     ok = stillStoring() && ok;
     transaction = nullptr;
@@ -136,9 +146,9 @@ bool AddressImportEngine::stillStoring()
     return false;
 }
 
-bool AddressImportEngine::importAddressRecords(AddressImport* importer, AddressDB* db)
+bool AddressImportEngine::importAddressRecords(AddressImport* importer, bool read, AddressDB* db)
 {
-    if (!importer->import()) {
+    if (!(read ? readResult : importer->import())) {
         errorText += importer->errorText;
         qDebug().noquote() << errorText;
         return false;
@@ -190,7 +200,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     SameRecords<Club> same(stored);
     // The stored clubs prepared for the questions of clubs not found as the
     // same.
-    const SimilarClubs similar(stored);
+    SimilarClubs similar(stored);
     const auto findSimilar = [&similar](const Club& club) { return similar.findSimilar(club, true); };
 
     // A person's club is mapped once: a database ID equal to the temporary
@@ -268,7 +278,10 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     JorvDBList<Athlete> stored;
     db->getPersons(stored, nullptr, 0);
     SameRecords<Athlete> same(stored);
-    const auto findSimilar = [&stored](const Athlete& person) { return stored.findSimilar(person, true); };
+    // The stored persons prepared for the questions of persons not found as
+    // the same.
+    SimilarPersons similar(stored);
+    const auto findSimilar = [&similar](const Athlete& person) { return similar.findSimilar(person, true); };
 
     int added = 0;
     int identical = 0;

@@ -78,11 +78,16 @@ protected:
     // opens one for its whole run, an address import on its own opens its
     // own. Null between imports.
     ImportTransaction* transaction = nullptr;
+    // An importer whose lists were read just before (for the summary of the
+    // import dialog), with the result of that run: the next import takes
+    // the lists as they are instead of running the importer again, and
+    // forgets it.
+    void takeAsRead(AddressImport* importer, bool result);
     // Ends the import with the message of a lost transaction; false then.
     bool stillStoring();
 
 private:
-    bool importAddressRecords(AddressImport* importer, AddressDB* db);
+    bool importAddressRecords(AddressImport* importer, bool read, AddressDB* db);
     void nationsFromSportler();
     void prepareVereine();
     bool importVereine(AddressDB* db);
@@ -92,4 +97,7 @@ private:
     template <class Row>
     void mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& summary,
                     const char* debugLine);
+
+    AddressImport* readImporter = nullptr;
+    bool readResult = false;
 };

@@ -196,6 +196,9 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
         prompt.defaultButton = QMessageBox::Yes;
         if (askUser(prompt).button == QMessageBox::No)
             return false;
+        // The import takes the lists the summary was made of: the file is
+        // read once.
+        takeAsRead(reader.get(), ok);
     }
     const bool result = importMeldung(reader.get(), db, reglement, keepName, askStartNumbers, quiet);
     if (!result)

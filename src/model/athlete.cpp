@@ -8,6 +8,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 namespace {
 const char* const table = "sportler";
 const char roleLetters[] = {'A', 'C', 'R', 'F'};
@@ -313,4 +317,111 @@ bool Athlete::getById(JorvDB* db, Athlete& out, int id)
     return RecordTable::readById(id, out, filter, [db](JorvDBList<Athlete>& list, const Athlete* f) {
         return getAthletes(db, list, f, 0, 0);
     });
+}
+
+// ---------------------------------------------------------- SimilarPersons
+
+namespace {
+
+// The trigram similarity of the names of similar persons, in percent
+// (Person::isSimilar()).
+const double similarNames = 75;
+
+std::vector<int> unite(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<int> out;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+std::vector<int> intersect(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<int> out;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+QStringList textsOf(const std::vector<int>& positions, const std::function<QString(int)>& text)
+{
+    QStringList texts;
+    texts.reserve(int(positions.size()));
+    for (const int position : positions)
+        texts.append(text(position));
+    return texts;
+}
+
+} // namespace
+
+// The persons of one club, in list order, with their first-name keys,
+// last-name keys and names (in the program's name order) taken apart.
+struct SimilarPersons::ClubPersons
+{
+    ClubPersons(const std::vector<int>& positions, const QStringList& firstKeys, const QStringList& lastKeys,
+                const QStringList& names)
+        : positions(positions), first(firstKeys), last(lastKeys), names(names)
+    {
+    }
+    const std::vector<int> positions;
+    const TextIndex first;
+    const TextIndex last;
+    const TextIndex names;
+};
+
+SimilarPersons::SimilarPersons(const JorvDBList<Athlete>& list) : list(list), prepared(list.size())
+{
+    for (int i = 0; i < prepared; ++i)
+        positions[list.at(i).Verein].push_back(i);
+}
+
+SimilarPersons::~SimilarPersons() = default;
+
+const SimilarPersons::ClubPersons& SimilarPersons::personsOf(int club)
+{
+    std::unique_ptr<ClubPersons>& persons = indexed[club];
+    if (!persons) {
+        const std::vector<int>& of = positions[club];
+        persons = std::make_unique<ClubPersons>(
+            of, textsOf(of, [this](int i) { return list.at(i).firstKey(); }),
+            textsOf(of, [this](int i) { return list.at(i).lastKey(); }),
+            textsOf(of, [this](int i) { return list.at(i).displayName(); }));
+    }
+    return *persons;
+}
+
+// A listed person is similar only when it is of the same club and its name
+// keys are the same, hold the person's or are held by them (the names as
+// they are or swapped), or its name shares trigrams with the person's: the
+// club's indexes name every such person (and a few more that hold the
+// pieces of a key but not the key), in list order, and each is asked as
+// the walk of the list asks it.
+const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
+{
+    if (list.size() != prepared)
+        return list.findSimilar(person, ask);
+    if (positions.find(person.Verein) == positions.end())
+        return nullptr;
+    const ClubPersons& persons = personsOf(person.Verein);
+    const QString& first = person.firstKey();
+    const QString& last = person.lastKey();
+    const auto either = [](const TextIndex& keys, const QString& key) {
+        return unite(keys.holding(key), keys.heldBy(key));
+    };
+    // The same names; each name holding the other's or held by it; the
+    // names swapped; the names' trigrams.
+    const std::vector<int> same = intersect(first.isEmpty() ? persons.first.empty() : persons.first.holding(first),
+                                            last.isEmpty() ? persons.last.empty() : persons.last.holding(last));
+    const std::vector<int> contained = intersect(either(persons.first, first), either(persons.last, last));
+    const std::vector<int> swapped =
+        intersect(unite(persons.last.holding(first), persons.first.heldBy(last)),
+                  unite(persons.first.holding(last), persons.last.heldBy(first)));
+    const std::vector<int> candidates =
+        unite(unite(same, contained), unite(swapped, persons.names.similar(person.displayName(), similarNames)));
+    for (const int i : candidates) {
+        const Athlete& element = list.at(persons.positions[size_t(i)]);
+        if (element.ID == person.ID || !element.isSimilar(person))
+            continue;
+        if (!ask || JorvDBList<Athlete>::askIfSame(person, element))
+            return &element;
+    }
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "core/similartexts.h"
 #include "core/sqlstatement.h"
 #include "core/uciid.h"
 #include "model/person.h"
@@ -11,6 +12,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 class JorvDB;
 
@@ -116,4 +121,35 @@ struct JorvDBListTraits<Athlete>
     static bool isSimilar(const Athlete& element, const Athlete& record) { return element.isSimilar(record); }
     static bool isSame(const Athlete& element, const Athlete& record) { return element.isSame(record); }
     static int compareSame(const Athlete& element, const Athlete& record) { return element.compareSame(record); }
+};
+
+// A list of persons prepared for the similarity questions of many persons,
+// as an import asks them. Only persons of the same club are similar: the
+// persons of each club are taken apart once, when a person of the club is
+// first looked up, into the pieces of their name keys and the trigrams of
+// their names (TextIndex), and a person looked up is compared only with the
+// persons of its club whose names share pieces with its own, not with every
+// listed person. Built for a list that does not change while it is used
+// (one that changed its size is walked as JorvDBList does).
+class SimilarPersons
+{
+public:
+    explicit SimilarPersons(const JorvDBList<Athlete>& list);
+    ~SimilarPersons();
+    SimilarPersons(const SimilarPersons&) = delete;
+    SimilarPersons& operator=(const SimilarPersons&) = delete;
+
+    // What list.findSimilar(person, ask) finds, after the same questions in
+    // the same order.
+    const Athlete* findSimilar(const Athlete& person, bool ask);
+
+private:
+    struct ClubPersons;
+    const ClubPersons& personsOf(int club);
+
+    const JorvDBList<Athlete>& list;
+    const int prepared;
+    // The positions of each club's persons, in list order.
+    std::map<int, std::vector<int>> positions;
+    std::map<int, std::unique_ptr<ClubPersons>> indexed;
 };

@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const char* const table = "vereine";
@@ -27,12 +28,15 @@ const double similarTrigrams = 75;
 
 // Name keys of similar clubs: the same apart from case, one holding the
 // other, or (trigramsSimilar()) more than similarTrigrams of their trigrams
-// in common.
+// in common. An empty key (a name of only blanks, digits and punctuation)
+// holds nothing and is held by nothing: it is similar to nothing but the
+// same key.
 template <typename TrigramsSimilar>
 bool similarKeys(const QString& own, const QString& theirs, TrigramsSimilar trigramsSimilar)
 {
-    return own.compare(theirs, Qt::CaseInsensitive) == 0 || own.contains(theirs, Qt::CaseInsensitive)
-           || theirs.contains(own, Qt::CaseInsensitive) || trigramsSimilar();
+    return own.compare(theirs, Qt::CaseInsensitive) == 0
+           || (!theirs.isEmpty() && own.contains(theirs, Qt::CaseInsensitive))
+           || (!own.isEmpty() && theirs.contains(own, Qt::CaseInsensitive)) || trigramsSimilar();
 }
 
 // The columns of a read, with or without the logo.
@@ -156,7 +160,9 @@ bool Club::isSameName(const Club& other) const
 
 int Club::compareName(const Club& other) const
 {
-    return key().compare(other.key(), Qt::CaseInsensitive);
+    key();
+    other.key();
+    return compareFolded(nameKey.folded(), other.nameKey.folded());
 }
 
 bool Club::isSimilar(const Club& other) const
@@ -166,10 +172,11 @@ bool Club::isSimilar(const Club& other) const
     return similarKeys(own, theirs, [&] { return ::isSimilar(own, theirs, similarTrigrams, 3, Qt::CaseInsensitive); });
 }
 
-SimilarClubs::SimilarClubs(const JorvDBList<Club>& list)
-    : list(list), prepared(list.size()), keys(keysOf(list))
+SimilarClubs::SimilarClubs(const JorvDBList<Club>& list) : list(list), prepared(list.size())
 {
 }
+
+SimilarClubs::~SimilarClubs() = default;
 
 QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
 {
@@ -180,17 +187,39 @@ QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
     return keys;
 }
 
-const Club* SimilarClubs::findSimilar(const Club& club, bool ask) const
+// A listed club is similar only when its key is the same, holds the
+// club's, is held by it, or shares trigrams with it: the index names every
+// such club (and a few more that hold the pieces of a key but not the key),
+// in list order, and each is asked as the walk of the list asks it.
+const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(club, ask);
+    if (prepared == 0)
+        return nullptr;
     const QString& theirs = club.key();
-    const SimilarTexts::Held held = keys.held(theirs);
-    for (int i = 0; i < prepared; ++i) {
+    std::vector<int> candidates;
+    if (theirs.isEmpty()) {
+        // Only the same key is similar to an empty one (a file holds one
+        // such club at most: the others are the same).
+        for (int i = 0; i < prepared; ++i) {
+            if (list.at(i).key().isEmpty())
+                candidates.push_back(i);
+        }
+    } else {
+        if (!keys)
+            keys = std::make_unique<TextIndex>(keysOf(list));
+        candidates = keys->similar(theirs, similarTrigrams);
+        for (const std::vector<int>& more : {keys->holding(theirs), keys->heldBy(theirs)}) {
+            std::vector<int> merged;
+            std::set_union(candidates.begin(), candidates.end(), more.begin(), more.end(),
+                           std::back_inserter(merged));
+            candidates.swap(merged);
+        }
+    }
+    for (const int i : candidates) {
         const Club& element = list.at(i);
-        if (element.ID == club.ID)
-            continue;
-        if (!similarKeys(element.key(), theirs, [&] { return keys.isSimilar(i, held, similarTrigrams); }))
+        if (element.ID == club.ID || !element.isSimilar(club))
             continue;
         if (!ask || JorvDBList<Club>::askIfSame(club, element))
             return &element;

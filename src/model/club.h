@@ -14,6 +14,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class JorvDB;
 class QPixmap;
 
@@ -107,19 +109,21 @@ private:
 
 // A list of clubs prepared for the similarity questions of many clubs, as
 // an import asks them: the listed name keys are taken apart into trigrams
-// once, and a club looked up is walked once, not once with each listed club.
-// Built for a list that does not change while it is used (one that changed
-// its size is walked as JorvDBList does).
+// once (TextIndex), when the first club is looked up, and a club looked up
+// is compared only with the listed clubs that share pieces of its key, not
+// with every listed club. Built for a list that does not change while it is
+// used (one that changed its size is walked as JorvDBList does).
 class SimilarClubs
 {
 public:
     explicit SimilarClubs(const JorvDBList<Club>& list);
+    ~SimilarClubs();
     SimilarClubs(const SimilarClubs&) = delete;
     SimilarClubs& operator=(const SimilarClubs&) = delete;
 
     // What list.findSimilar(club, ask) finds, after the same questions in
     // the same order.
-    const Club* findSimilar(const Club& club, bool ask) const;
+    const Club* findSimilar(const Club& club, bool ask);
 
 private:
     // The name keys of the listed clubs, in list order.
@@ -127,7 +131,7 @@ private:
 
     const JorvDBList<Club>& list;
     const int prepared;
-    const SimilarTexts keys;
+    std::unique_ptr<TextIndex> keys;
 };
 
 // Duplicate checks of club lists.

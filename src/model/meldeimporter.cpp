@@ -2,6 +2,7 @@
 
 #include "core/uciid.h"
 
+#include <QDir>
 #include <QtDebug>
 
 namespace {
@@ -13,7 +14,39 @@ int temporaryId(const JorvDBList<T>& list)
     return -list.size();
 }
 
+// The characters of a name shown in the message that refuses it.
+const int shownCharacters = 40;
+
 } // namespace
+
+void AddressImport::refuseName(const QString& what, const QString& name, int length)
+{
+    if (!nameRefusal.isEmpty())
+        return;
+    QString shown = name.left(shownCharacters);
+    if (!shown.isEmpty() && shown.at(shown.size() - 1).isHighSurrogate())
+        shown.chop(1);
+    shown.remove(QChar(0));
+    nameRefusal = tr("%1 <b>%2…</b> hat einen Namen von %3 Zeichen; ein Name hat höchstens %4 Zeichen.")
+                      .arg(what, shown.toHtmlEscaped())
+                      .arg(length)
+                      .arg(maxNameLength);
+    if (!fileName.isEmpty())
+        nameRefusal += tr("<br>Die Datei <b>%1</b> wird nicht importiert.")
+                           .arg(QDir::toNativeSeparators(fileName).toHtmlEscaped());
+    qDebug().noquote() << "AddressImport: name of" << length << "characters refused";
+}
+
+bool AddressImport::refuseNames()
+{
+    errorText = nameRefusal;
+    vereine.clear();
+    sportler.clear();
+    sameVereine.clear();
+    sameSportler.clear();
+    vereinIds.clear();
+    return false;
+}
 
 AddressImport::AddressImport(const QString& fileName)
     : fileName(fileName)
@@ -36,6 +69,10 @@ int AddressImport::findSportler(const Athlete& person) const
 
 bool AddressImport::addVerein(const Club& club)
 {
+    if (club.Name.size() > maxNameLength) {
+        refuseName(tr("Der Verein"), club.Name, club.Name.size());
+        return true;
+    }
     const int found = findVerein(club);
     if (found != 0) {
         Club* listed = vereinIds.find(found);
@@ -58,6 +95,11 @@ bool AddressImport::addVerein(const Club& club)
 
 bool AddressImport::addSportler(const Athlete& person)
 {
+    const int length = qMax(person.Vorname.size(), person.Nachname.size());
+    if (length > maxNameLength) {
+        refuseName(tr("Der Sportler"), person.displayName(false), length);
+        return true;
+    }
     if (findSportler(person) != 0)
         return true;
     sportler.append(person);
@@ -81,12 +123,17 @@ bool AddressImport::import()
     sameVereine.clear();
     sameSportler.clear();
     vereinIds.clear();
-    if (!readVereine()) {
+    nameRefusal.clear();
+    const bool clubs = readVereine();
+    if (nameRefused())
+        return refuseNames();
+    if (!clubs) {
         if (errorText.isEmpty())
             errorText = tr("keinen Verein gefunden") + QStringLiteral("<br><br>");
         return false;
     }
-    return readSportler();
+    const bool persons = readSportler();
+    return nameRefused() ? refuseNames() : persons;
 }
 
 MeldeImporter::MeldeImporter(const QString& fileName)
@@ -100,7 +147,12 @@ bool MeldeImporter::import()
 {
     starter.clear();
     starterIds.clear();
-    if (AddressImport::import() && vereine.size() > 1) {
+    const bool addresses = AddressImport::import();
+    // A file of a name past the bound is refused whole: its entries are not
+    // read.
+    if (nameRefused())
+        return false;
+    if (addresses && vereine.size() > 1) {
         const Athlete firstContact = vereine.first().contact;
         for (int i = 1; i < vereine.size(); ++i) {
             if (vereine.at(i).contact.displayName().isEmpty())

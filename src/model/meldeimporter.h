@@ -31,15 +31,24 @@ public:
     explicit AddressImport(const QString& fileName);
     ~AddressImport() override;
 
+    // The characters of one name of a club or person (its first or last
+    // name) that an importer takes: far above any real name. A name of
+    // thousands of characters is no name; a file that holds one is refused
+    // whole, with a message that names the record.
+    static constexpr int maxNameLength = 256;
+
     // Merges the club into the listed club of the same name key (empty
     // values filled, its contact becomes the club's responsible person), or
     // appends a copy; a club without ID gets the next temporary ID and its
-    // contact the responsible role. Always true.
+    // contact the responsible role. Always true: a club whose name is longer
+    // than maxNameLength is not listed, and the run of import() fails with a
+    // message naming it.
     bool addVerein(const Club& club);
     // Appends a copy unless the same person is listed (same club, birth year
     // and name key). On the copy: an empty nation is taken from an old-style
     // licence ("GER12345678"), ID 0 becomes the next temporary ID and a
-    // person without any role becomes an athlete. Always true.
+    // person without any role becomes an athlete. Always true; a person of a
+    // name longer than maxNameLength is refused as a club is.
     bool addSportler(const Athlete& person);
     // The ID of the first listed record, other than the given one, that is
     // the same record; 0 when there is none. Nothing is asked.
@@ -56,12 +65,28 @@ public:
 public slots:
     // Empties the club and person lists, reads the clubs, then the persons.
     // A club pass that fails without a text of its own leaves "keinen Verein
-    // gefunden" as the error text.
+    // gefunden" as the error text. A name past maxNameLength fails the run:
+    // the lists are emptied and the error text names the first such record.
     virtual bool import();
     virtual bool readVereine() = 0;
     virtual bool readSportler() = 0;
 
+protected:
+    // Whether this run met a name past maxNameLength.
+    bool nameRefused() const { return !nameRefusal.isEmpty(); }
+    // Ends a run that met one: the lists emptied, the message as the error
+    // text; false.
+    bool refuseNames();
+
 private:
+    // Keeps the message for the first record whose name is past the bound:
+    // what, the start of its name and its length.
+    void refuseName(const QString& what, const QString& name, int length);
+
+    // The message for the first name past the bound in this run; empty
+    // while there is none.
+    QString nameRefusal;
+
     // The same records in the lists (club, birth year and names of a
     // person; the name of a club) and the first club of an ID, each found in
     // the comparisons of a search in an ordered table: a large file is read

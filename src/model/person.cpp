@@ -17,10 +17,11 @@ QString matchKey(const QString& name)
     return key;
 }
 
-// Case-insensitive containment in which an empty key is in every key.
+// Case-insensitive containment. An empty key (a name of only blanks, dots
+// and hyphens) is in no key: it makes a person similar to nobody.
 bool keyContains(const QString& key, const QString& part)
 {
-    return part.isEmpty() || key.contains(part, Qt::CaseInsensitive);
+    return !part.isEmpty() && key.contains(part, Qt::CaseInsensitive);
 }
 
 int birthYear(const QDate& date)
@@ -154,9 +155,13 @@ int Person::compareSame(const Person& other) const
     const int otherYear = birthYear(other.birthDate);
     if (year != otherYear)
         return year < otherYear ? -1 : 1;
-    if (const int first = firstKey().compare(other.firstKey(), Qt::CaseInsensitive))
+    firstKey();
+    other.firstKey();
+    if (const int first = compareFolded(firstNameKey.folded(), other.firstNameKey.folded()))
         return first;
-    return lastKey().compare(other.lastKey(), Qt::CaseInsensitive);
+    lastKey();
+    other.lastKey();
+    return compareFolded(lastNameKey.folded(), other.lastNameKey.folded());
 }
 
 bool Person::isSimilar(const Person& other) const

@@ -94,6 +94,8 @@ public:
     TextKey lastNameKey;
 
 private:
+    friend class SimilarPersons;
+
     const QString& firstKey() const;
     const QString& lastKey() const;
 };

@@ -1,6 +1,9 @@
 // The match key of a name, made when a comparison first needs it and kept
-// together with the text it was made of.
+// together with the text it was made of, and folded for comparisons
+// without regard to case.
 #pragma once
+
+#include "core/similartexts.h"
 
 #include <QString>
 
@@ -20,6 +23,7 @@ public:
         // the comparison is at once over.
         if (!made || text != keyedText) {
             key = make(text);
+            foldedKey = foldedForComparison(key);
             keyedText = text;
             made = true;
         }
@@ -28,16 +32,22 @@ public:
 
     // The key last made; empty when none is kept.
     const QString& kept() const { return key; }
+    // The same folded once as a comparison without regard to case folds it
+    // (foldedForComparison()): keys are compared as they are, not folded
+    // again through the prefix they share at every comparison.
+    const FoldedText& folded() const { return foldedKey; }
 
     void clear()
     {
         keyedText.clear();
         key.clear();
+        foldedKey.clear();
         made = false;
     }
 
 private:
     mutable QString keyedText;
     mutable QString key;
+    mutable FoldedText foldedKey;
     mutable bool made = false;
 };

@@ -4,7 +4,11 @@
 // below), on texts of letters of both cases, letters that fold to others,
 // blanks, characters beyond the basic plane (with case and without) and
 // halves of them on their own; texts of millions of characters are compared
-// in a moment.
+// in a moment. The index of texts names the texts similar to another
+// exactly as that search does, and among those it names as holding another
+// or held by it every text that a search without regard to case finds
+// holding it or held by it; texts folded once compare as such a comparison
+// does.
 #include "core/helpers.h"
 #include "core/similartexts.h"
 #include "testsupport.h"
@@ -13,7 +17,9 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace tst_similartexts {
@@ -84,6 +90,7 @@ public:
             made += pieces.at(int(random() % unsigned(pieces.size())));
         return made;
     }
+    unsigned next(unsigned below) { return random() % below; }
     QStringList list(int most, int length)
     {
         QStringList made;
@@ -113,6 +120,8 @@ private slots:
     void eachMatchedAsByTheListSearch();
     void longTexts_data();
     void longTexts();
+    void indexAsByTheListSearch();
+    void foldedAsCompared();
 };
 
 void TestSimilarTexts::similarAsBySearching()
@@ -203,6 +212,120 @@ void TestSimilarTexts::longTexts()
     reached = 75;
     QCOMPARE(SimilarTexts({a}).mostSimilar(b, &reached), percent > 75 ? 0 : -1);
     QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+}
+
+namespace {
+
+// A probe of the index: a text of its own, part of a listed text, or a
+// listed text with more around it, as it is or in the other case.
+QString probeOf(Texts& texts, const QStringList& list)
+{
+    const unsigned kind = texts.next(5);
+    if (kind == 0 || list.isEmpty())
+        return texts.make(kind == 0 ? 8 : 3);
+    QString listed = list.at(int(texts.next(unsigned(list.size()))));
+    if (kind == 1 || kind == 2) {
+        const int from = int(texts.next(unsigned(listed.size() + 1)));
+        listed = listed.mid(from, int(texts.next(unsigned(listed.size() - from + 1))));
+    } else {
+        listed = texts.make(3) + listed + texts.make(3);
+    }
+    return kind % 2 ? listed.toUpper() : listed;
+}
+
+// The indexes of the texts for which holds(i).
+template <typename Holds>
+std::vector<int> textsWhere(const QStringList& list, Holds holds)
+{
+    std::vector<int> found;
+    for (int i = 0; i < list.size(); ++i) {
+        if (holds(i))
+            found.push_back(i);
+    }
+    return found;
+}
+
+bool ascending(const std::vector<int>& found)
+{
+    return std::adjacent_find(found.begin(), found.end(), std::greater_equal<int>()) == found.end();
+}
+
+} // namespace
+
+// Lists of short texts and of texts past 500 characters (which a search
+// walks in another way), probed with texts that are parts of listed ones or
+// hold them, in both cases: the similar texts are those the search finds
+// similar, and the texts held and holding are all among those named, with
+// few others beside them.
+void TestSimilarTexts::indexAsByTheListSearch()
+{
+    Texts texts(98);
+    int holdingFound = 0;
+    int holdingNamed = 0;
+    int heldFound = 0;
+    int heldNamed = 0;
+    int similarFound = 0;
+    for (int round = 0; round < 600; ++round) {
+        QStringList list = texts.list(round % 20 ? 30 : 6, round % 5 ? 6 : 12);
+        if (round % 20 == 0) {
+            for (QString& text : list)
+                text = text.repeated(int(80 + texts.next(40)));
+        }
+        const TextIndex index(list);
+        QCOMPARE(index.size(), list.size());
+        for (int probe = 0; probe < 10; ++probe) {
+            const QString other = probeOf(texts, list);
+            const double threshold = texts.threshold();
+            const std::vector<int> similar = textsWhere(list, [&](int i) {
+                double percent = 0;
+                return similarBySearching(list.at(i), other, threshold, &percent);
+            });
+            const std::vector<int> holding = textsWhere(list, [&](int i) {
+                return !other.isEmpty() && list.at(i).contains(other, Qt::CaseInsensitive);
+            });
+            const std::vector<int> held = textsWhere(list, [&](int i) {
+                return !list.at(i).isEmpty() && other.contains(list.at(i), Qt::CaseInsensitive);
+            });
+            QCOMPARE(index.similar(other, threshold), similar);
+            const std::vector<int> namedHolding = index.holding(other);
+            const std::vector<int> namedHeld = index.heldBy(other);
+            QVERIFY(ascending(namedHolding) && ascending(namedHeld));
+            QVERIFY2(std::includes(namedHolding.begin(), namedHolding.end(), holding.begin(), holding.end()),
+                     qPrintable(QStringLiteral("round %1: holding").arg(round)));
+            QVERIFY2(std::includes(namedHeld.begin(), namedHeld.end(), held.begin(), held.end()),
+                     qPrintable(QStringLiteral("round %1: held").arg(round)));
+            QCOMPARE(index.empty(), textsWhere(list, [&](int i) { return list.at(i).isEmpty(); }));
+            holdingFound += int(holding.size());
+            holdingNamed += int(namedHolding.size());
+            heldFound += int(held.size());
+            heldNamed += int(namedHeld.size());
+            similarFound += int(similar.size());
+        }
+    }
+    // The probes reach every answer often, and the index names few texts
+    // that are not held or holding.
+    QVERIFY2(holdingFound > 3000 && heldFound > 3000 && similarFound > 3000,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(holdingFound).arg(heldFound).arg(similarFound)));
+    QVERIFY2(holdingNamed < holdingFound * 5 / 4 && heldNamed < heldFound * 5 / 4,
+             qPrintable(QStringLiteral("%1 of %2, %3 of %4").arg(holdingNamed).arg(holdingFound).arg(heldNamed).arg(heldFound)));
+}
+
+// Texts folded once are equal exactly when a comparison without regard to
+// case finds them equal, and in the same order.
+void TestSimilarTexts::foldedAsCompared()
+{
+    Texts texts(99);
+    int equal = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const QString a = texts.make(4);
+        const QString b = round % 3 ? texts.make(4) : (round % 2 ? a.toUpper() : a.toLower());
+        const int expected = a.compare(b, Qt::CaseInsensitive);
+        const int compared = compareFolded(foldedForComparison(a), foldedForComparison(b));
+        QVERIFY2((compared > 0) == (expected > 0) && (compared < 0) == (expected < 0),
+                 qPrintable(QStringLiteral("round %1: %2 against %3").arg(round).arg(compared).arg(expected)));
+        equal += expected == 0 ? 1 : 0;
+    }
+    QVERIFY2(equal > 3000, qPrintable(QString::number(equal)));
 }
 
 JORV_TEST_MAIN(TestSimilarTexts)

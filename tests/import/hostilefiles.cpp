@@ -559,11 +559,16 @@ QByteArray fnvNames(int n, bool control)
 
 // n names of one length: the prefix of that many characters and the number
 // of the name, or (the control) the same count of random letters before
-// the number.
-QVector<QByteArray> prefixNames(int n, int prefix, char letter, bool control)
+// the number. The number in digits, or in letters (for club names, whose
+// keys leave digits out).
+// The prefix that names of clubs and persons share: the longest one that
+// leaves room for "RV " and a number within the bound of one name.
+constexpr int prefixLength = 240;
+
+QVector<QByteArray> prefixNames(int n, int prefix, char letter, bool control, bool inLetters = false)
 {
     std::mt19937 random(20240315);
-    const int digits = int(QByteArray::number(std::max(n - 1, 0)).size());
+    const int digits = int(QByteArray::number(std::max(n - 1, 0), inLetters ? 26 : 10).size());
     QVector<QByteArray> names;
     names.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -572,7 +577,12 @@ QVector<QByteArray> prefixNames(int n, int prefix, char letter, bool control)
             for (char& c : name)
                 c = char('a' + random() % 26);
         }
-        names << name + QByteArray::number(i).rightJustified(digits, '0');
+        QByteArray number = QByteArray::number(i, inLetters ? 26 : 10).rightJustified(digits, '0');
+        if (inLetters) {
+            for (char& c : number)
+                c = c <= '9' ? char('A' + (c - '0')) : char('K' + (c - 'a'));
+        }
+        names << name + number;
     }
     return names;
 }
@@ -596,6 +606,143 @@ QString aimedSuffix(const QString& construct)
 bool aimedIsRegistration(const QString& construct)
 {
     return construct == QLatin1String("registration-clubs");
+}
+
+namespace {
+
+// A valid entry of one athlete of the club, who carries a valid UCI-ID.
+QByteArray questionEntry(const QByteArray& club, const QByteArray& first, const QByteArray& last)
+{
+    return "<Starter><Kopfdaten><Disziplin>1er Kunst Elite</Disziplin><AK>E</AK><Geschlecht>w</Geschlecht>"
+           "<WBName>" + first + "</WBName><Verein>" + club + "</Verein>"
+           "<Sportler><Vorname>" + first + "</Vorname><Nachname>" + last + "</Nachname>"
+           "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>"
+           "<Geschlecht>w</Geschlecht><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/></Sportler></Kopfdaten>"
+           "<Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer><Uebungsnummer>1001a</Uebungsnummer></Uebung>"
+           "<Uebung><LaufendeNummer>2</LaufendeNummer><Uebungsnummer>1002b</Uebungsnummer></Uebung>"
+           "<Aufgestellt>7,50</Aufgestellt></Wertungsbogen></Starter>";
+}
+
+// Words of random letters, the first in capitals.
+class Words
+{
+public:
+    explicit Words(unsigned seed) : random(seed) {}
+    QByteArray make(int length)
+    {
+        QByteArray word(length, 'a');
+        for (char& c : word)
+            c = char('a' + random() % 26);
+        word[0] = char(word[0] - 'a' + 'A');
+        return word;
+    }
+
+private:
+    std::mt19937 random;
+};
+
+// n stored clubs of names of length random letters.
+QStringList storedClubNames(Words& words, int n, int length)
+{
+    QStringList clubs;
+    for (int i = 0; i < n; ++i)
+        clubs << QString::fromLatin1("RV " + words.make(length));
+    return clubs;
+}
+
+} // namespace
+
+QStringList questionShapes()
+{
+    return {QStringLiteral("empty-club-key"),   QStringLiteral("empty-athlete-keys"),
+            QStringLiteral("long-club-name"),   QStringLiteral("long-athlete-name"),
+            QStringLiteral("many-new-clubs"),   QStringLiteral("many-new-athletes"),
+            QStringLiteral("shared-prefix"),    QStringLiteral("shared-prefix-athletes")};
+}
+
+QuestionCase questionCase(const QString& shape, int n, int stored, int length)
+{
+    QuestionCase made;
+    Words words(20240611);
+    QByteArray body;
+    int entries = 1;
+    const int storedCount = stored >= 0 ? stored : n;
+    if (shape == QLatin1String("empty-club-key")) {
+        made.storedClubs = storedClubNames(words, storedCount, 200);
+        body = questionEntry("1. 2. 0", "Anna", "Berger");
+        made.clubsAfter = storedCount + 1;
+        made.athletesAfter = 1;
+    } else if (shape == QLatin1String("empty-athlete-keys")) {
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        for (int i = 0; i < storedCount; ++i)
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(8)), QString::fromLatin1(words.make(8))};
+        body = questionEntry("RV Adler", "--", "..");
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + 1;
+    } else if (shape == QLatin1String("long-club-name") || shape == QLatin1String("long-athlete-name")) {
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        body = shape == QLatin1String("long-club-name") ? questionEntry("RV " + QByteArray(n, 'x'), "Anna", "Berger")
+                                                         : questionEntry("RV Adler", "Anna", "B" + QByteArray(n, 'x'));
+        made.clubsAfter = -1;
+        made.athletesAfter = -1;
+    } else if (shape == QLatin1String("many-new-clubs")) {
+        const int letters = length > 0 ? length : 200;
+        made.storedClubs = storedClubNames(words, storedCount, letters);
+        for (int i = 0; i < n; ++i) {
+            QByteArray club = "SC " + words.make(letters);
+            if (i % 100 == 99 && storedCount > 0) {
+                const QString similar = made.storedClubs.at(i / 100 % storedCount);
+                club = similar.toLatin1() + " Nord";
+                made.clubQuestions << QStringList{QString::fromLatin1(club), similar};
+            }
+            body += questionEntry(club, "Anna", "Berger");
+        }
+        entries = n;
+        made.clubsAfter = storedCount + n;
+        made.athletesAfter = n;
+    } else if (shape == QLatin1String("many-new-athletes")) {
+        const int letters = length > 0 ? length : 20;
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        for (int i = 0; i < storedCount; ++i)
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(letters)),
+                                               QString::fromLatin1(words.make(letters))};
+        for (int i = 0; i < n; ++i) {
+            QByteArray first = words.make(letters);
+            QByteArray last = words.make(letters);
+            if (i % 100 == 99 && storedCount > 0) {
+                const QStringList& similar = made.storedAthletes.at(i / 100 % storedCount);
+                first = similar.at(0).toLatin1();
+                last = similar.at(1).toLatin1() + "in";
+                made.athleteQuestions << QStringList{QString::fromLatin1(first), QString::fromLatin1(last)} + similar;
+            }
+            body += questionEntry("RV Adler", first, last);
+        }
+        entries = n;
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + n;
+    } else if (shape == QLatin1String("shared-prefix")) {
+        const int prefix = length > 0 ? length : prefixLength;
+        made.storedClubs = storedClubNames(words, storedCount, 200);
+        const QVector<QByteArray> clubs = prefixNames(n, prefix, 'c', false, true);
+        for (int i = 0; i < n; ++i)
+            body += questionEntry("RV " + clubs[i], "A" + QByteArray::number(i), "Berger");
+        entries = n;
+        made.clubsAfter = storedCount + n;
+        made.athletesAfter = n;
+    } else if (shape == QLatin1String("shared-prefix-athletes")) {
+        const int prefix = length > 0 ? length : prefixLength;
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        for (int i = 0; i < storedCount; ++i)
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(20)), QString::fromLatin1(words.make(20))};
+        const QVector<QByteArray> lastNames = prefixNames(n, prefix, 'b', false);
+        for (int i = 0; i < n; ++i)
+            body += questionEntry("RV Adler", "A" + QByteArray::number(i), lastNames[i]);
+        entries = n;
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + n;
+    }
+    made.file = entriesOf(body, entries);
+    return made;
 }
 
 QByteArray aimed(const QString& construct, int n, bool control)
@@ -649,8 +796,8 @@ QByteArray aimed(const QString& construct, int n, bool control)
         return withDocumentType(entries(1, body), "<!DOCTYPE Meldung>\n");
     }
     if (construct == QLatin1String("prefix-names")) {
-        const QVector<QByteArray> clubs = prefixNames(n, 2000, 'c', control);
-        const QVector<QByteArray> firstNames = prefixNames(n, 2000, 'a', control);
+        const QVector<QByteArray> clubs = prefixNames(n, prefixLength, 'c', control, true);
+        const QVector<QByteArray> firstNames = prefixNames(n, prefixLength, 'a', control);
         QByteArray elements;
         for (const QByteArray& name : prefixNames(n, 240, 'e', control))
             elements += "<" + name + "/>";

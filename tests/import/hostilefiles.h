@@ -189,15 +189,70 @@ QByteArray prefixed(const QByteArray& part);
 //                     one element (the control: sections of one letter)
 // "prefix-names"      entries file of n entries, each of a club of its own
 //                     and of an athlete of its own, the club names and the
-//                     first names sharing a prefix of 2,000 characters, and
-//                     before them n empty elements of names of their own
-//                     sharing a prefix of 240 characters: every comparison
-//                     in the ordered tables of names, clubs and athletes
-//                     walks the prefix
+//                     first names sharing a prefix of 240 characters (near
+//                     the bound of one name), and before them n empty
+//                     elements of names of their own sharing a prefix of
+//                     240 characters: every comparison in the ordered tables
+//                     of names, clubs and athletes walks the prefix
 QStringList aimedConstructs();
 // "xml" or "xqz".
 QString aimedSuffix(const QString& construct);
 bool aimedIsRegistration(const QString& construct);
 QByteArray aimed(const QString& construct, int n, bool control = false);
 
+// ---- files imported with the similarity questions --------------------------------
+
+// An entries file imported with the similarity questions of an interactive
+// import (not quietly) into an entries file that holds clubs, and athletes
+// of its first club, already: the shapes of files that once made the
+// questions cost the product of file and database, each sized by n, stored
+// (the records stored before; -1: as the shape says) and length (of names;
+// 0: as the shape says), with what the import is to ask. The entries are
+// valid for the fixture rules, each of one athlete (born 1990, with a valid
+// UCI-ID). The names of the shapes:
+//
+// "empty-club-key"     n stored clubs; one entry of the club "1. 2. 0", a
+//                      name without letters. No question: the club is new.
+// "empty-athlete-keys" n stored athletes of "RV Adler"; one entry of that
+//                      club's athlete "--" "..". No question: the athlete is
+//                      new.
+// "long-club-name"     the stored club "RV Adler"; one entry of a club of
+//                      a name of n characters.
+// "long-athlete-name"  the same; one entry of an athlete of "RV Adler" of a
+//                      last name of n characters.
+// "many-new-clubs"     n stored clubs of names of length (200) random
+//                      letters; n entries each of a new club of such a
+//                      name, every hundredth a stored club's name with
+//                      " Nord" after it, which is asked about (answered No:
+//                      a new club).
+// "many-new-athletes"  n stored athletes of "RV Adler" of names of length
+//                      (20) random letters; n entries of that club, each of
+//                      a new athlete of such names, every hundredth a stored
+//                      athlete's names with "in" after the last name, which
+//                      is asked about (answered No: a new athlete).
+// "shared-prefix"      n stored clubs as above; n entries each of a club of
+//                      its own and of an athlete of its own, the club names
+//                      sharing a prefix of length (240, near the bound of
+//                      one name) before their numbers. No question.
+// "shared-prefix-athletes" n stored athletes of "RV Adler" as above; n
+//                      entries of that club each of an athlete of its own,
+//                      the last names sharing such a prefix. No question.
+struct QuestionCase
+{
+    QByteArray file;
+    QStringList storedClubs;
+    // First and last name of each athlete of the first stored club.
+    QVector<QStringList> storedAthletes;
+    // The clubs asked about, in order: the imported and the stored name.
+    QVector<QStringList> clubQuestions;
+    // The athletes asked about, in order: the imported first and last name,
+    // then the stored ones.
+    QVector<QStringList> athleteQuestions;
+    // The clubs and athletes stored after the import; -1: the file is
+    // refused, nothing is stored.
+    int clubsAfter = 0;
+    int athletesAfter = 0;
+};
+QStringList questionShapes();
+QuestionCase questionCase(const QString& shape, int n, int stored = -1, int length = 0);
 } // namespace Hostile

@@ -86,6 +86,39 @@ QStringList promptTitles(const PromptRecorder& recorder)
     return out;
 }
 
+QStringList promptTexts(const PromptRecorder& recorder, const QString& title)
+{
+    QStringList out;
+    for (const UserPrompt& prompt : recorder.prompts) {
+        if (prompt.title == title)
+            out << prompt.text;
+    }
+    return out;
+}
+
+bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QStringList>& athletes)
+{
+    if (!db->beginWrite())
+        return false;
+    int firstClub = 0;
+    bool ok = true;
+    for (const QString& name : clubs) {
+        Club club = sourceClub(name);
+        ok = ok && db->insertVerein(club) > 0;
+        if (firstClub == 0)
+            firstClub = club.ID;
+    }
+    for (const QStringList& names : athletes) {
+        Athlete athlete = sourceAthlete(names.value(0), names.value(1), firstClub);
+        ok = ok && db->insertSportler(athlete) > 0;
+    }
+    if (!ok) {
+        db->rollbackWrite();
+        return false;
+    }
+    return db->commitWrite();
+}
+
 QByteArray nestedXml(int levels)
 {
     return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);

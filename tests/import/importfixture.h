@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class MeldeListeDB;
 class PromptRecorder;
@@ -43,6 +45,13 @@ ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id
 
 // The titles of the prompts recorded, in order.
 QStringList promptTitles(const PromptRecorder& recorder);
+// The texts of the prompts of that title, in order.
+QStringList promptTexts(const PromptRecorder& recorder, const QString& title);
+
+// Stores the clubs and, as athletes of the first of them, the persons of
+// these first and last names (born 1990, women of GER with a valid UCI-ID),
+// all in one transaction, as an entries file holds them before an import.
+bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QStringList>& athletes);
 
 // Elements "a" nested this deep.
 QByteArray nestedXml(int levels);

@@ -6,6 +6,7 @@
 #include "documents/excelwriter.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
+#include "hostilefiles.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
 #include "importfixture.h"
@@ -121,6 +122,7 @@ private slots:
     void unreadableFileRefusedAtOnce_data();
     void unreadableFileRefusedAtOnce();
     void summaryEscapesAndMailLink();
+    void fileReadOnce();
     void noEndsTheImport();
     void typeWithoutReader();
     void failureWithoutText();
@@ -309,6 +311,31 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     // The import did not run.
     QVERIFY(dialog.errorText.isEmpty());
     QCOMPARE(count(*files, "vereine"), 0);
+}
+
+// An interactive import reads the file once: the summary is made of the
+// lists of that reading, and the import takes them. Each entry of the file
+// is read once (the reader logs each entry's head as it reads it).
+void TestMeldeImportDialog::fileReadOnce()
+{
+    const QString path = tempFilePath("twice.xml");
+    QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-athletes"), 100).file));
+    QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")}, {}));
+    setImportedPersonEditor([](AddressDB* db, Athlete* person) -> QDialog* {
+        person->ID = db->insertSportler(*person);
+        return nullptr;
+    });
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    const DebugLog log;
+    MeldeImportDialog dialog(true);
+    dialog.importFile(files->db, files->rules, true, false, false);
+    setImportedPersonEditor(nullptr);
+    QCOMPARE(log.lines().filter(QRegularExpression(QStringLiteral("^got HeaderData for: "))).size(), 100);
+    QCOMPARE(recorder.prompts.first().title, QString("MeldungsImport"));
+    QVERIFY(recorder.prompts.first().text.contains(QStringLiteral("100 Sportler<br>100 Starter")));
+    // The import took the lists of that reading.
+    QCOMPARE(count(*files, "sportler"), 100);
 }
 
 void TestMeldeImportDialog::summaryEscapesAndMailLink()

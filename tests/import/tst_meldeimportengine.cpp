@@ -1,20 +1,32 @@
 // The entries import: links to clubs, persons and teams, the rules-year
 // check, entry names and start numbers, the duplicate check, storing through
-// the veto hook and the summary.
+// the veto hook and the summary. With the similarity questions, into an
+// entries file that holds clubs and athletes already, an import asks what
+// the walk of the stored records asked and costs about what the quiet import
+// of the same file costs; a name of thousands of characters is refused
+// whole, naming the record, by every reader.
 #include "core/jorvdb.h"
 #include "core/reglementdb.h"
+#include "documents/excelwriter.h"
 #include "entriesfixture.h"
+#include "hostilefiles.h"
+#include "import/cahkimport.h"
+#include "import/kurasxmlimport.h"
 #include "import/meldeimportengine.h"
+#include "import/xmlimport.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
+
+#include <memory>
 
 namespace tst_meldeimportengine {
 
@@ -98,6 +110,62 @@ void twoSingles(SourceReader& reader)
     reader.rulesYear = 2022;
 }
 
+// The question whether a record is the same as a similar stored one.
+QString similarQuestion(const QString& word, const QString& record, const QString& stored)
+{
+    return QStringLiteral("Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>Handelt es sich um den gleichen %1 ?")
+        .arg(word, record.toHtmlEscaped(), stored.toHtmlEscaped());
+}
+
+QString personName(const QString& first, const QString& last)
+{
+    Athlete person;
+    person.setVorname(first);
+    person.setNachname(last);
+    return person.displayName();
+}
+
+// The start of the message that refuses a name past the bound.
+QString nameRefusal(const QString& what, const QString& name, int length)
+{
+    return QStringLiteral("%1 <b>%2…</b> hat einen Namen von %3 Zeichen; ein Name hat höchstens %4 Zeichen.")
+        .arg(what, name.left(40).toHtmlEscaped())
+        .arg(length)
+        .arg(AddressImport::maxNameLength);
+}
+
+// An entry workbook of one single of the club, the athlete "<last> <first>"
+// in the form the workbook writes names.
+QString entryWorkbook(const QString& club, const QString& first, const QString& last)
+{
+    const QString path = tempFilePath(QStringLiteral("entries.xlsx"));
+    std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+    writer->addSheet(QStringLiteral("figure"));
+    writer->write(0, 0, 2022);
+    writer->addSheet(QStringLiteral("E1"));
+    writer->write(1, 6, QStringLiteral("Women Elite"));
+    writer->write(3, 6, QStringLiteral("GER"));
+    writer->write(4, 6, club);
+    writer->write(2, 0, QStringLiteral("10012345678"));
+    writer->write(2, 2, last.toUpper() + QLatin1Char(' ') + first);
+    writer->write(2, 4, QStringLiteral("01.03.1990"));
+    writer->write(9, 0, QStringLiteral("Seq."));
+    for (int i = 0; i < 30; ++i)
+        writer->write(12 + i, 0, i + 1);
+    writer->write(12, 1, QStringLiteral("1001a"));
+    writer->write(13, 1, QStringLiteral("1002b"));
+    return writer->save(path) ? path : QString();
+}
+
+// A registration of the federation of one entry of the club and athlete.
+QByteArray registration(const QByteArray& club, const QByteArray& first, const QByteArray& last)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kunstradmeldung><Hauptversion>17</Hauptversion>"
+           "<VereinMeldung>RV Adler</VereinMeldung><Starter><Kopf><Disziplin>1er Kunstradsport Frauen</Disziplin>"
+           "<Verein>" + club + "</Verein></Kopf><Sportler><Vorname>" + first + "</Vorname><Nachname>" + last
+           + "</Nachname></Sportler><Aufgestellt>0</Aufgestellt></Starter></Kunstradmeldung>\n";
+}
+
 } // namespace
 
 class TestMeldeImportEngine : public QObject
@@ -132,6 +200,10 @@ private slots:
     void nulCharacter_data();
     void nulCharacter();
     void storedAsTheirLiterals();
+    void questionsCostWhatTheyHold_data();
+    void questionsCostWhatTheyHold();
+    void namePastTheBound_data();
+    void namePastTheBound();
 
 private:
     ImportFiles* files = nullptr;
@@ -900,6 +972,145 @@ void TestMeldeImportEngine::storedAsTheirLiterals()
     const QStringList stored = storedValues(*files->db);
     QCOMPARE(stored.size(), 4 + 2 + 3 + 2 + 3);
     QCOMPARE(stored, storedValues(literal));
+}
+
+// Each file shape imported into a filled entries file twice: quietly, and
+// with the questions, every one answered No. The questions are those the
+// shape makes, in its order; a name without letters is similar to nothing;
+// the import with questions costs a few times the quiet one at most (in
+// the processor time of the thread), whatever the file and the stored
+// records hold.
+void TestMeldeImportEngine::questionsCostWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("n");
+    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000;
+    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000;
+    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000;
+    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000;
+    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000;
+    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000;
+    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000;
+    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000;
+}
+
+void TestMeldeImportEngine::questionsCostWhatTheyHold()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, n);
+    const Hostile::QuestionCase shaped = Hostile::questionCase(shape, n);
+    const QString path = tempFilePath(QStringLiteral("questions.xml"));
+    QVERIFY(writeTestFile(path, shaped.file));
+    QStringList expected;
+    for (const QStringList& asked : shaped.clubQuestions)
+        expected << similarQuestion(QStringLiteral("Verein"), asked.at(0), asked.at(1));
+    for (const QStringList& asked : shaped.athleteQuestions)
+        expected << similarQuestion(QStringLiteral("Sportler"), personName(asked.at(0), asked.at(1)),
+                                    personName(asked.at(2), asked.at(3)));
+
+    qint64 cost[2] = {0, 0};
+    for (const bool quiet : {true, false}) {
+        ImportFiles target;
+        QVERIFY(target.ok());
+        QVERIFY(storeAddresses(target.db, shaped.storedClubs, shaped.storedAthletes));
+        const int storedClubs = target.rows("vereine").size();
+        const int storedAthletes = target.rows("sportler").size();
+        PromptRecorder recorder;
+        const DebugLog log;
+        XmlImport reader(path);
+        MeldeImportEngine engine;
+        const qint64 before = threadProcessorMs();
+        bool imported = false;
+        {
+            const MemoryLimit limit(300);
+            imported = engine.importMeldung(&reader, target.db, target.rules, true, false, quiet);
+        }
+        cost[quiet] = threadProcessorMs() - before;
+        if (shaped.clubsAfter < 0) {
+            QVERIFY(!imported);
+            QVERIFY2(engine.errorText.contains(QStringLiteral("Zeichen; ein Name hat höchstens 256 Zeichen.")),
+                     qPrintable(engine.errorText.left(300)));
+            QCOMPARE(target.rows("vereine").size(), storedClubs);
+            QCOMPARE(target.rows("sportler").size(), storedAthletes);
+            QCOMPARE(target.rows("starter").size(), 0);
+        } else {
+            QVERIFY2(imported, qPrintable(engine.errorText));
+            QCOMPARE(target.rows("vereine").size(), shaped.clubsAfter);
+            QCOMPARE(target.rows("sportler").size(), shaped.athletesAfter);
+            QCOMPARE(engine.importedIds.size(), shaped.file.count("<Starter>"));
+        }
+        const QStringList asked = promptTexts(recorder, QStringLiteral("findSimilar"));
+        if (quiet)
+            QVERIFY(asked.isEmpty());
+        else
+            QCOMPARE(asked, expected);
+    }
+    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+             qPrintable(QStringLiteral("%1 ms with questions, %2 ms quiet").arg(cost[false]).arg(cost[true])));
+}
+
+// A club or athlete name past the bound of one name, through each reader of
+// files from outside: the reader's run fails with the message naming the
+// record and lists nothing; the import stores nothing and asks nothing.
+void TestMeldeImportEngine::namePastTheBound_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("club");  // else the athlete's name
+    QTest::addColumn<int>("length");
+    for (const char* format : {"entries", "compressed", "registration", "workbook"}) {
+        QTest::addRow("%s, club of 257 characters", format) << format << true << 257;
+        QTest::addRow("%s, athlete of 100000 characters", format) << format << false << 100000;
+    }
+    QTest::newRow("entries, club of 256 characters") << "entries" << true << 256;
+    QTest::newRow("entries, athlete of 256 characters") << "entries" << false << 256;
+}
+
+void TestMeldeImportEngine::namePastTheBound()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, club);
+    QFETCH(int, length);
+    const QString name = QStringLiteral("Ü") + QString(length - 1, QLatin1Char('X'));
+    const QString clubName = club ? name : QStringLiteral("RV Adler");
+    const QString last = club ? QStringLiteral("Berger") : name;
+    std::unique_ptr<MeldeImporter> reader;
+    QString path;
+    if (format == QLatin1String("workbook")) {
+        path = entryWorkbook(clubName, QStringLiteral("Anna"), last);
+        reader = std::make_unique<CahkImport>(path);
+    } else if (format == QLatin1String("registration")) {
+        path = tempFilePath(QStringLiteral("registration.xml"));
+        QVERIFY(writeTestFile(path, registration(clubName.toUtf8(), "Anna", last.toUtf8())));
+        reader = std::make_unique<KurasXmlImport>(path);
+    } else {
+        const QByteArray file = Hostile::questionCase(QStringLiteral("empty-club-key"), 0).file;
+        QByteArray xml = file;
+        xml.replace("1. 2. 0", clubName.toUtf8()).replace("<Nachname>Berger", "<Nachname>" + last.toUtf8());
+        const bool compressed = format == QLatin1String("compressed");
+        path = tempFilePath(compressed ? QStringLiteral("entries.xqz") : QStringLiteral("entries.xml"));
+        QVERIFY(writeTestFile(path, compressed ? qCompress(xml) : xml));
+        reader = std::make_unique<XmlImport>(path);
+    }
+    QVERIFY(!path.isEmpty());
+    PromptRecorder recorder;
+    const bool past = length > AddressImport::maxNameLength;
+    const QString refusal =
+        (club ? nameRefusal(QStringLiteral("Der Verein"), name, length)
+              : nameRefusal(QStringLiteral("Der Sportler"), QStringLiteral("Anna ") + name, length))
+        + QStringLiteral("<br>Die Datei <b>%1</b> wird nicht importiert.").arg(QDir::toNativeSeparators(path));
+    QCOMPARE(reader->import(), !past);
+    if (!past) {
+        QCOMPARE(reader->starter.size(), 1);
+        return;
+    }
+    QCOMPARE(reader->errorText, refusal);
+    QVERIFY(reader->vereine.isEmpty() && reader->sportler.isEmpty() && reader->starter.isEmpty());
+
+    MeldeImportEngine engine;
+    QVERIFY(!engine.importMeldung(reader.get(), files->db, files->rules, true, false, false));
+    QCOMPARE(engine.errorText, refusal);
+    QCOMPARE(files->rows("vereine").size() + files->rows("sportler").size() + files->rows("starter").size(), 0);
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(promptTitles(recorder).join(QLatin1Char(' '))));
 }
 
 JORV_TEST_MAIN(TestMeldeImportEngine)

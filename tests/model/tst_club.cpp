@@ -299,6 +299,11 @@ void TestClub::similarity_data()
     QTest::newRow("same name") << "TSV 1860 Musterstadt" << "TSV Musterstadt" << true;
     QTest::newRow("close spelling") << "Radsportverein Musterstadt" << "Radsportverein Musterstatt" << true;
     QTest::newRow("different") << "RV Musterstadt" << "SC Bonn" << false;
+    // A name of only digits, blanks and punctuation has an empty key, which
+    // holds nothing and is held by nothing.
+    QTest::newRow("name without letters") << "1. 2. 0" << "RV Musterstadt" << false;
+    QTest::newRow("name without letters, other way") << "RV Musterstadt" << "1. 2. 0" << false;
+    QTest::newRow("both without letters, the same") << "1. 2. 0" << "1860 (3)" << true;
 }
 
 void TestClub::similarity()

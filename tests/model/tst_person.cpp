@@ -241,6 +241,11 @@ void TestPerson::isSimilar_data()
     QTest::newRow("missing first name") << "" << "Schmidt" << y1990 << "Anna" << "Schmidt" << y1990 << true;
     QTest::newRow("misspelt") << "Katharina" << "Schneider" << y1990 << "Katarina" << "Schneider" << y1990 << true;
     QTest::newRow("other person") << "Anna" << "Schmidt" << y1990 << "Karl" << "Huber" << y1990 << false;
+    // A name of only dots and hyphens has an empty key, which is in no key.
+    QTest::newRow("names without letters") << "-" << "." << y1990 << "Anna" << "Schmidt" << y1990 << false;
+    QTest::newRow("names without letters, other way") << "Anna" << "Schmidt" << y1990 << "-" << "." << y1990 << false;
+    QTest::newRow("first name without letters") << "--" << "Schmidt" << y1990 << "Anna" << "Schmidt" << y1990 << false;
+    QTest::newRow("both without letters, the same") << "-" << "." << y1990 << ". ." << "--" << y1990 << true;
 }
 
 void TestPerson::isSimilar()

@@ -2,10 +2,13 @@
 // same club or athlete other than the record looked up, and the first record
 // of an ID, on hundreds of generated lists of names that are equal but for
 // case, blanks, digits and punctuation, with records of one ID, as the
-// lists grow, and after they were emptied and filled again. The orders of
-// clubs, athletes and persons the indexes keep are orders a multiset can
-// keep, and their same records are those that were the same before; the
-// name keys they compare follow every change of a name.
+// lists grow, and after they were emptied and filled again. The clubs and
+// athletes prepared for the similarity questions find what a walk of the
+// list finds, after the same questions. The orders of clubs, athletes and
+// persons the indexes keep are orders a multiset can keep, and their same
+// records are those that were the same before; the name keys they compare
+// follow every change of a name.
+#include "core/jorvprops.h"
 #include "entriesfixture.h"
 #include "model/samerecords.h"
 #include "testsupport.h"
@@ -103,7 +106,7 @@ void compareWithWalk(Make make)
 // same but for case (also beyond ASCII and the basic plane), blanks,
 // digits and punctuation; one name holding another; names near three
 // quarters of their trigrams in common; names of digits only, whose empty
-// key every other key holds.
+// key is similar to no other key.
 const QStringList similarPieces = {QStringLiteral("Rad"),   QStringLiteral("RAD"),   QStringLiteral("sport"),
                                    QStringLiteral("Mus"),   QStringLiteral("ter"),   QStringLiteral("stadt"),
                                    QStringLiteral("statt"), QStringLiteral("Adler"), QStringLiteral("adlr"),
@@ -120,6 +123,58 @@ Club similarClub(QRandomGenerator& random)
     Club club = newClub(name);
     club.ID = randomId(random);
     return club;
+}
+
+// Pieces of person names that are similar in every way: the same but for
+// case (also beyond the basic plane), blanks, dots and hyphens; one name
+// holding another; names near three quarters of their trigrams in common;
+// names of only dots and hyphens, whose empty keys are similar to nothing.
+const QStringList personPieces = {QStringLiteral("An"),  QStringLiteral("na"),   QStringLiteral("ANNA"),
+                                  QStringLiteral("Ber"), QStringLiteral("ger"),  QStringLiteral("berg"),
+                                  QStringLiteral("Hans"), QStringLiteral("-"),   QStringLiteral("."),
+                                  QStringLiteral(" "),   QStringLiteral("Über"), QStringLiteral("über"),
+                                  QStringLiteral("ß"),   QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+                                  QStringLiteral("K"),   QStringLiteral("\u212A")};
+
+QString personName(QRandomGenerator& random)
+{
+    QString name;
+    for (int i = int(random.bounded(1, 3)); i > 0; --i)
+        name += personPieces.at(int(random.bounded(personPieces.size())));
+    return name;
+}
+
+// A person of one of two clubs, with or without one of two birth years;
+// of the given ID, or now and then of one shared with others.
+Athlete similarPerson(QRandomGenerator& random, int id = 0)
+{
+    Athlete person = newPerson(personName(random), personName(random), int(random.bounded(2)));
+    const int year = int(random.bounded(3));
+    person.birthDate = year == 0 ? QDate() : QDate(1989 + year, 1 + int(random.bounded(12)), 1);
+    person.ID = random.bounded(8) == 0 ? randomId(random) : id;
+    return person;
+}
+
+// A listed person as it is, with its names swapped or cut, or in capitals.
+Athlete personLike(QRandomGenerator& random, const Athlete& listed)
+{
+    Athlete person = listed;
+    switch (random.bounded(4)) {
+    case 0:
+        person.setVorname(listed.Nachname);
+        person.setNachname(listed.Vorname);
+        break;
+    case 1:
+        person.setVorname(listed.Vorname.left(int(random.bounded(listed.Vorname.size() + 1))));
+        person.setNachname(listed.Nachname.mid(int(random.bounded(listed.Nachname.size() + 1))));
+        break;
+    case 2:
+        person.setVorname(listed.Vorname.toUpper() + personName(random));
+        break;
+    default:
+        break;
+    }
+    return person;
 }
 
 // Pieces of the names ordered: besides those of the lists, dots, hyphens,
@@ -236,6 +291,7 @@ private slots:
     void clubsAsWalk() { compareWithWalk<Club>(randomClub); }
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
     void similarClubsAsWalk();
+    void similarPersonsAsWalk();
     void orderOfTheSame_data();
     void orderOfTheSame();
     void keysFollowTheirNames_data();
@@ -257,7 +313,7 @@ void TestSameRecords::similarClubsAsWalk()
         JorvDBList<Club> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
             list.append(similarClub(random));
-        const SimilarClubs similar(list);
+        SimilarClubs similar(list);
         const auto compare = [&](const Club& club) {
             QCOMPARE(similar.findSimilar(club, false), list.findSimilar(club, false));
             const quint32 answers = random.generate();
@@ -291,6 +347,62 @@ void TestSameRecords::similarClubsAsWalk()
     }
     // The generated lists reach every way out: a club found, none found,
     // several questions before the answer.
+    QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
+    QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
+}
+
+// The prepared persons find what a walk of the list finds, and ask the same
+// questions in the same order, the user answering alike; on hundreds of
+// generated lists, in both orders of names, for listed persons, persons
+// like them and others. A list that grew after it was prepared is walked.
+void TestSameRecords::similarPersonsAsWalk()
+{
+    QRandomGenerator random(1849);
+    const bool order = lastNameFirst;
+    int found = 0;
+    int severalAsked = 0;
+    int probes = 0;
+    for (int round = 0; round < 400; ++round) {
+        lastNameFirst = round % 2 != 0;
+        JorvDBList<Athlete> list;
+        for (int size = int(random.bounded(40)); size > 0; --size)
+            list.append(similarPerson(random, list.size() + 1));
+        SimilarPersons similar(list);
+        const auto compare = [&](const Athlete& person) {
+            QCOMPARE(similar.findSimilar(person, false), list.findSimilar(person, false));
+            const quint32 answers = random.generate();
+            const auto ask = [&](const std::function<const Athlete*()>& find, QStringList& questions) {
+                PromptRecorder recorder;
+                for (int i = 0; i < 32; ++i)
+                    recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
+                const Athlete* answered = find();
+                for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+                    questions.append(prompt.text);
+                return answered;
+            };
+            QStringList prepared;
+            QStringList walked;
+            const Athlete* preparedFound = ask([&] { return similar.findSimilar(person, true); }, prepared);
+            const Athlete* walkedFound = ask([&] { return list.findSimilar(person, true); }, walked);
+            QCOMPARE(preparedFound, walkedFound);
+            QCOMPARE(prepared, walked);
+            ++probes;
+            found += walkedFound ? 1 : 0;
+            severalAsked += walked.size() > 1 ? 1 : 0;
+        };
+        for (int probe = 0; probe < 10; ++probe) {
+            compare(similarPerson(random));
+            if (!list.isEmpty()) {
+                const Athlete& listed = list.at(int(random.bounded(list.size())));
+                compare(personLike(random, listed));
+                compare(listed);
+            }
+        }
+        list.append(similarPerson(random, list.size() + 1));
+        compare(similarPerson(random));
+        compare(list.last());
+    }
+    lastNameFirst = order;
     QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
     QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
 }
