@@ -10,6 +10,7 @@
 // and Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,23 +40,9 @@ const QString format = QStringLiteral("dd.MM.yyyy");
 
 // A window with a line edit, the date field (showing 01.01.2000) and a check
 // box, in this order of the focus.
-struct Window
+struct Window : FieldWindow<JorvDateEdit>
 {
-    Window()
-    {
-        window.setWindowTitle(QStringLiteral("Person"));
-        auto* layout = new QHBoxLayout(&window);
-        before = new QLineEdit(&window);
-        edit = new JorvDateEdit(shownFirst, &window);
-        box = new QCheckBox(QStringLiteral("weiter"), &window);
-        layout->addWidget(before);
-        layout->addWidget(edit);
-        layout->addWidget(box);
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
-
-    QLineEdit* text() const { return edit->findChild<QLineEdit*>(); }
+    Window() : FieldWindow(QStringLiteral("Person"), shownFirst), edit(field), box(after) { showActive(); }
 
     // A click into the field's text that puts the cursor before the
     // character at position, as a mouse does; false when there is no such
@@ -126,26 +112,9 @@ struct Window
         return name == QLatin1String("box") ? static_cast<QWidget*>(box) : edit;
     }
 
-    QWidget window;
-    QLineEdit* before = nullptr;
-    JorvDateEdit* edit = nullptr;
-    QCheckBox* box = nullptr;
+    JorvDateEdit* const edit;
+    QCheckBox* const box;
 };
-
-// The clearly red pixels of the widget as drawn.
-int redPixels(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
-                ++red;
-        }
-    }
-    return red;
-}
 
 QString hint(const QString& date)
 {
