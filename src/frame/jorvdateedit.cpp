@@ -686,12 +686,14 @@ void JorvDateEdit::keyPressEvent(QKeyEvent* event)
 void JorvDateEdit::focusInEvent(QFocusEvent* event)
 {
     // By Tab the whole text is selected: what is typed replaces it. The
-    // arrow keys then step the first section, by Backtab the last.
-    if (event->reason() == Qt::TabFocusReason)
+    // arrow keys then step the first section, by Backtab the last. A window
+    // shown again keeps the text and the cursor as they were.
+    TakenFocusIn taken(this, event);
+    if (taken.reason() == Qt::TabFocusReason)
         m_section = 0;
-    else if (event->reason() == Qt::BacktabFocusReason)
+    else if (taken.reason() == Qt::BacktabFocusReason)
         m_section = qMax(0, sectionCount() - 1);
-    QAbstractSpinBox::focusInEvent(event);
+    QAbstractSpinBox::focusInEvent(taken.event());
 }
 
 void JorvDateEdit::focusOutEvent(QFocusEvent* event)

@@ -2,8 +2,9 @@
 // every system language, the value shown with the program's mark, a text
 // that is no number of the box kept whole and drawn as refused; typed text
 // through every way the window is redrawn (hidden, minimized, deactivated, a
-// tab switched, range and decimals changed, another language); Return,
-// Escape, the arrow keys and the wheel; the check before a save.
+// dialog or a sub-window shown again, a tab switched, range and decimals
+// changed, another language); Return, Escape, the arrow keys and the wheel;
+// the check before a save.
 #include "frame/jorvdecimalbox.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -72,6 +72,7 @@ private slots:
     void shownWithTheProgramsMark();
     void typedTextSurvives_data();
     void typedTextSurvives();
+    void dialogShownAgain_data();
     void dialogShownAgain();
     void tabSwitchedAway_data();
     void tabSwitchedAway();
@@ -336,25 +337,40 @@ void TestJorvDecimalBox::typedTextSurvives()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
+void TestJorvDecimalBox::dialogShownAgain_data()
+{
+    QTest::addColumn<QString>("window");   // what holds the box (windowKinds())
+    QTest::addColumn<QString>("way");
+
+    for (const QString& window : windowKinds()) {
+        for (const QString& way : windowRedraws()) {
+            // A sub-window hidden moves the focus out of it, as a tab page
+            // switched away does (tabSwitchedAway).
+            if (windowKeepsFocus(window, way))
+                QTest::addRow("%s, %s", qPrintable(window), qPrintable(way)) << window << way;
+        }
+    }
+}
+
 // A dialog shown again tells its focus widget of the focus as if by Tab:
-// the typed text is not selected for the next key to replace.
+// the typed text is not selected for the next key to replace, in a dialog
+// on its own or in a sub-window as in every other window.
 void TestJorvDecimalBox::dialogShownAgain()
 {
+    QFETCH(QString, window);
+    QFETCH(QString, way);
     PromptRecorder prompts;
-    QDialog dialog;
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->addWidget(new QLineEdit(&dialog));
-    auto* box = new JorvDecimalBox(&dialog);
+    WindowOfKind shown(window, QStringLiteral("Rekorde"));
+    auto* layout = new QHBoxLayout(shown.content);
+    layout->addWidget(new QLineEdit(shown.content));
+    auto* box = new JorvDecimalBox(shown.content);
     box->setRange(10, 300);
     layout->addWidget(box);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
+    shown.show();
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, QStringLiteral("18"));
 
-    dialog.hide();
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
+    QVERIFY(shown.redraw(way));
     QVERIFY(box->hasFocus());
     QTest::keyClicks(box, QStringLiteral(",4"));
     QCOMPARE(box->text(), QStringLiteral("18,4"));

@@ -10,14 +10,19 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 // Sets the default locale, as the system language would, for as long as it
@@ -88,7 +93,8 @@ struct FieldWindow
 };
 
 // The ways a window is redrawn without the user leaving the field: hidden
-// and shown, minimized and restored, another window in front.
+// and shown (a dialog shown again tells its focus widget of the focus as if
+// by Tab), minimized and restored, another window in front.
 inline QStringList windowRedraws()
 {
     return {QStringLiteral("hidden and shown"), QStringLiteral("minimized and restored"),
@@ -125,3 +131,60 @@ inline bool redrawWindow(QWidget* window, const QString& way)
     QApplication::setActiveWindow(window);
     return true;
 }
+
+// The kinds of window a field is tried in: a top-level "window", a
+// "dialog", a widget or a dialog in a sub-window of a main window's
+// workspace ("sub-window", "dialog in a sub-window", as the office runs its
+// dialogs), and a dialog in a sub-window whose "main window" is redrawn.
+inline QStringList windowKinds()
+{
+    return {QStringLiteral("window"), QStringLiteral("dialog"), QStringLiteral("sub-window"),
+            QStringLiteral("dialog in a sub-window"), QStringLiteral("main window")};
+}
+
+// Whether a field of a window of the kind that has the focus keeps it
+// through the way the window is redrawn: a sub-window hidden moves the focus
+// on, out of it, as a tab page switched away does.
+inline bool windowKeepsFocus(const QString& kind, const QString& way)
+{
+    const bool sub = kind == QLatin1String("sub-window") || kind == QLatin1String("dialog in a sub-window");
+    return !(sub && way == QLatin1String("hidden and shown"));
+}
+
+// A window of one of windowKinds(), titled as given, whose content holds
+// the widgets tried; show() shows it and makes it the active window.
+struct WindowOfKind
+{
+    WindowOfKind(const QString& kind, const QString& title)
+    {
+        if (kind == QLatin1String("window") || kind == QLatin1String("dialog")) {
+            top.reset(kind == QLatin1String("dialog") ? new QDialog : new QWidget);
+            content = redrawn = top.get();
+        } else {
+            auto* main = new QMainWindow;
+            top.reset(main);
+            auto* area = new QMdiArea(main);
+            main->setCentralWidget(area);
+            content = kind == QLatin1String("sub-window") ? new QWidget : new QDialog;
+            QMdiSubWindow* sub = area->addSubWindow(content);
+            sub->show();
+            redrawn = kind == QLatin1String("main window") ? static_cast<QWidget*>(main) : sub;
+        }
+        top->setWindowTitle(title);
+    }
+
+    void show()
+    {
+        top->show();
+        QApplication::setActiveWindow(top.get());
+    }
+
+    // Redraws the window of the kind the way named (redrawWindow()).
+    bool redraw(const QString& way) { return redrawWindow(redrawn, way); }
+
+    std::unique_ptr<QWidget> top;
+    // What holds the widgets tried: the window, or the sub-window's widget.
+    QWidget* content = nullptr;
+    // The window the ways of windowRedraws() redraw.
+    QWidget* redrawn = nullptr;
+};
