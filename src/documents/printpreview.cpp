@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
+#include "frame/inputrefusal.h"
 #include "frame/jorvdecimalbox.h"
 #include "frame/printerdialog.h"
 #include "previewprinter.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHelpEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +29,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -119,12 +118,7 @@ protected:
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && refused()) {
             m_told = true;
             update();
-            UserPrompt prompt;
-            prompt.title = window()->windowTitle();
-            prompt.text = refusal() + QStringLiteral("<br>") + DecimalRule::correctionHint(m_shown);
-            prompt.icon = QMessageBox::Warning;
-            prompt.parent = this;
-            askUser(prompt);
+            warnAboutInput(this, refusal() + QStringLiteral("<br>") + DecimalRule::correctionHint(m_shown));
             event->accept();
             return;
         }
@@ -141,15 +135,13 @@ protected:
         QLineEdit::focusOutEvent(event);
         update();
         if (showsRefusal() && isVisible())
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal(), this);
+            showRefusalTip(this, refusal());
     }
 
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::ToolTip && showsRefusal()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
+        if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
             return true;
-        }
         return QLineEdit::event(event);
     }
 

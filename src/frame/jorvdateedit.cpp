@@ -1,25 +1,21 @@
 #include "jorvdateedit.h"
 
-#include "core/usermessages.h"
+#include "inputrefusal.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVector>
 
@@ -334,12 +330,7 @@ QString JorvDateEdit::correctionHint() const
 
 void JorvDateEdit::warn(const QString& text)
 {
-    UserPrompt prompt;
-    prompt.title = window()->windowTitle().isEmpty() ? tr("Datum") : window()->windowTitle();
-    prompt.text = text;
-    prompt.icon = QMessageBox::Warning;
-    prompt.parent = this;
-    askUser(prompt);
+    warnAboutInput(this, text, tr("Datum"));
 }
 
 void JorvDateEdit::setText(const QString& text)
@@ -373,11 +364,9 @@ bool JorvDateEdit::finishTyping(const QString& fieldName)
 {
     if (takeTyped())
         return true;
-    QString name = fieldName.trimmed();
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    warn(tr("Im Feld <b>%1</b> steht kein Datum, das gespeichert werden kann:").arg(name.toHtmlEscaped())
-         + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
+    const QString name = fieldNameOf(fieldName).toHtmlEscaped();
+    warn(tr("Im Feld <b>%1</b> steht kein Datum, das gespeichert werden kann:").arg(name) + QStringLiteral("<br>")
+         + refusal() + QStringLiteral("<br>") + correctionHint());
     setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -420,7 +409,7 @@ void JorvDateEdit::tellRefusal()
     // Said at once beside the field, in a tip that takes neither keys nor
     // clicks.
     if (showsRefusal() && isVisible())
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal(), this);
+        showRefusalTip(this, refusal());
 }
 
 void JorvDateEdit::showTyped(const QString& text)
@@ -612,10 +601,8 @@ QSize JorvDateEdit::minimumSizeHint() const
 
 bool JorvDateEdit::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && showsRefusal()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
+    if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
         return true;
-    }
     const bool handled = QAbstractSpinBox::event(event);
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::ApplicationLayoutDirectionChange)
         placeLineEdit();
@@ -699,12 +686,14 @@ void JorvDateEdit::keyPressEvent(QKeyEvent* event)
 void JorvDateEdit::focusInEvent(QFocusEvent* event)
 {
     // By Tab the whole text is selected: what is typed replaces it. The
-    // arrow keys then step the first section, by Backtab the last.
-    if (event->reason() == Qt::TabFocusReason)
+    // arrow keys then step the first section, by Backtab the last. A window
+    // shown again keeps the text and the cursor as they were.
+    TakenFocusIn taken(this, event);
+    if (taken.reason() == Qt::TabFocusReason)
         m_section = 0;
-    else if (event->reason() == Qt::BacktabFocusReason)
+    else if (taken.reason() == Qt::BacktabFocusReason)
         m_section = qMax(0, sectionCount() - 1);
-    QAbstractSpinBox::focusInEvent(event);
+    QAbstractSpinBox::focusInEvent(taken.event());
 }
 
 void JorvDateEdit::focusOutEvent(QFocusEvent* event)
@@ -754,11 +743,8 @@ void JorvDateEdit::paintEvent(QPaintEvent* event)
     } else {
         QAbstractSpinBox::paintEvent(event);
     }
-    if (!showsRefusal())
-        return;
-    QPainter painter(this);
-    painter.setPen(QPen(QColor(Qt::red), 2));
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    if (showsRefusal())
+        paintRefusalFrame(this);
 }
 
 void JorvDateEdit::resizeEvent(QResizeEvent* event)

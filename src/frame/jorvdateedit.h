@@ -8,7 +8,9 @@
 // Nothing the toolkit does to redraw the field rewrites it: the field or its
 // window hidden and shown, minimized and restored, a tab page switched away
 // and back, a change of range, display format or language keep typed text,
-// its refusal and the editors' count of it as unsaved input.
+// its refusal and the editors' count of it as unsaved input. A window shown
+// again (a dialog, one in a sub-window too) gives the field the focus back
+// with its text and cursor as they were: typing goes on where it stopped.
 //
 // Typing: on the date shown the editing keys work at the cursor as in any
 // line edit: a digit goes in where the cursor stands (or over what is

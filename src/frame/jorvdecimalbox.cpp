@@ -1,15 +1,11 @@
 #include "jorvdecimalbox.h"
 
 #include "core/jorvprops.h"
-#include "core/usermessages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -197,13 +193,6 @@ QString DecimalRule::shortText(double value) const
     return shown;
 }
 
-void paintRefusalFrame(QWidget* widget)
-{
-    QPainter painter(widget);
-    painter.setPen(QPen(QColor(Qt::red), 2));
-    painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
-}
-
 // ---------------------------------------------------------------------------
 // JorvDecimalBox
 
@@ -351,12 +340,7 @@ QString JorvDecimalBox::correctionHint() const
 
 void JorvDecimalBox::warn(const QString& text)
 {
-    UserPrompt prompt;
-    prompt.title = window()->windowTitle().isEmpty() ? tr("Zahl") : window()->windowTitle();
-    prompt.text = text;
-    prompt.icon = QMessageBox::Warning;
-    prompt.parent = this;
-    askUser(prompt);
+    warnAboutInput(this, text, tr("Zahl"));
 }
 
 void JorvDecimalBox::dropTyped()
@@ -392,9 +376,7 @@ bool JorvDecimalBox::finishTyping(const QString& fieldName)
     if (takeTyped())
         return true;
     m_told = true;
-    QString name = fieldName.trimmed();
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
+    const QString name = fieldNameOf(fieldName);
     const QString intro = name.isEmpty()
                               ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
                               : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
@@ -439,7 +421,7 @@ void JorvDecimalBox::tellRefusal()
     // Said at once beside the box, in a tip that takes neither keys nor
     // clicks.
     if (showsRefusal() && isVisible()) {
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal(), this);
+        showRefusalTip(this, refusal());
         m_tipShown = true;
     } else if (m_tipShown) {
         QToolTip::hideText();
@@ -521,10 +503,8 @@ QSize JorvDecimalBox::minimumSizeHint() const
 
 bool JorvDecimalBox::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && showsRefusal()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), refusal(), this);
+    if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
         return true;
-    }
     return QAbstractSpinBox::event(event);
 }
 
@@ -556,15 +536,10 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
 
 void JorvDecimalBox::focusInEvent(QFocusEvent* event)
 {
-    // A dialog shown again tells its focus widget of the focus as if by
-    // Tab before its window has it, which would select the typed text for
-    // the next key to replace; only a real Tab into the box selects.
-    if (!hasFocus() && event->reason() != Qt::OtherFocusReason) {
-        QFocusEvent shown(event->type(), Qt::OtherFocusReason);
-        QAbstractSpinBox::focusInEvent(&shown);
-        return;
-    }
-    QAbstractSpinBox::focusInEvent(event);
+    // Only a real Tab into the box selects its text, never a window shown
+    // again.
+    TakenFocusIn taken(this, event);
+    QAbstractSpinBox::focusInEvent(taken.event());
 }
 
 void JorvDecimalBox::focusOutEvent(QFocusEvent* event)

@@ -33,11 +33,12 @@
 // finishTypingIn() before they close.
 #pragma once
 
+// paintRefusalFrame() and the rest of what a refused input shows.
+#include "inputrefusal.h"
+
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QString>
-
-class QPainter;
 
 // Numbers of a range with a number of decimals, as typed and as shown.
 class DecimalRule
@@ -86,10 +87,6 @@ private:
     double m_maximum;
     int m_decimals;
 };
-
-// Draws the red frame of a refused input over the widget; from its paint
-// event, after the widget has drawn itself.
-void paintRefusalFrame(QWidget* widget);
 
 class JorvDecimalBox : public QAbstractSpinBox
 {

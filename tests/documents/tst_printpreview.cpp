@@ -7,6 +7,7 @@
 #include "frame/documentseam.h"
 #include "frame/jorvdialog.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,28 +78,6 @@ QString zoomText(qreal factor)
         text.chop(2);
     return text + QLatin1Char('%');
 }
-
-// The clearly red pixels of the widget as drawn.
-int redPixels(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
-                ++red;
-        }
-    }
-    return red;
-}
-
-// Restores the default locale when it goes.
-struct LocaleScope
-{
-    explicit LocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
-};
 
 bool fitting(PrintPreview& preview)
 {
@@ -296,10 +275,10 @@ void TestPrintPreview::typedZoom_data()
         // is not taken.
         { "12345", "1234", 0, "1234", "<b>1234</b> ist größer als 1000,0 und hier nicht möglich." },
     };
-    for (const char* locale : { "C", "en_US", "de_DE" }) {
+    for (const QString& locale : systemLanguages()) {
         for (const auto& row : rows) {
-            QTest::addRow("%s, %s", row.typed, locale)
-                << QString::fromLatin1(locale) << QString::fromLatin1(row.typed) << QString::fromLatin1(row.shown)
+            QTest::addRow("%s, %s", row.typed, qPrintable(locale))
+                << locale << QString::fromLatin1(row.typed) << QString::fromLatin1(row.shown)
                 << row.factor << QString::fromLatin1(row.after) << QString::fromUtf8(row.refusal);
         }
     }
@@ -313,7 +292,7 @@ void TestPrintPreview::typedZoom()
     QFETCH(double, factor);
     QFETCH(QString, after);
     QFETCH(QString, refusal);
-    const LocaleScope language(locale);
+    const SystemLanguage language(locale);
     PromptRecorder recorder;
     PagePainter pages(1);
     auto preview = previewOf(pages);

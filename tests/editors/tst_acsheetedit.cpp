@@ -826,16 +826,9 @@ void TestACSheetEdit::declaredPointsThroughTheWindow()
     const int id = bed.single(QStringLiteral("Anna Alt"), {});
     Editor editor(bed.edit(id, true));
     editor->show();
-    QApplication::setActiveWindow(editor.editor);
     auto* given = editor.child<JorvDecimalBox>("given");
-    given->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(given, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(given, typed);
-
-    redrawWindow(editor.editor, way);
-    QCOMPARE(given->text(), typed);
-    QVERIFY(given->hasFocus());
-    QTest::keyClicks(given, more);
+    if (!typeOnThroughRedraw(given, typed, way, more))
+        return;
     QVERIFY(editor->modified());
 
     if (stored >= 0) {

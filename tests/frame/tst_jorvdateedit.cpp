@@ -4,12 +4,14 @@
 // Backtab, day, month and year section by section, the editing keys at each
 // place of the date shown, a click into the typed text or on another field,
 // Return) ending in the typed date or in a refusal drawn on the field that
-// keeps the text to correct; typed text kept through every redraw (hidden
-// and shown, minimized and restored, a tab page switched, a change of range,
-// format or language); the check before a save, the arrow keys, Backspace
-// and Escape.
+// keeps the text to correct; typed text kept through every redraw (a
+// window, a dialog or a sub-window hidden and shown, minimized and restored
+// or behind another window, a tab page switched, a change of range, format
+// or language); the check before a save, the arrow keys, Backspace and
+// Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include <QtTest>
 #include "testmain.h"
 
+
 namespace tst_jorvdateedit {
 
 namespace {
@@ -40,23 +42,9 @@ const QString format = QStringLiteral("dd.MM.yyyy");
 
 // A window with a line edit, the date field (showing 01.01.2000) and a check
 // box, in this order of the focus.
-struct Window
+struct Window : FieldWindow<JorvDateEdit>
 {
-    Window()
-    {
-        window.setWindowTitle(QStringLiteral("Person"));
-        auto* layout = new QHBoxLayout(&window);
-        before = new QLineEdit(&window);
-        edit = new JorvDateEdit(shownFirst, &window);
-        box = new QCheckBox(QStringLiteral("weiter"), &window);
-        layout->addWidget(before);
-        layout->addWidget(edit);
-        layout->addWidget(box);
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
-
-    QLineEdit* text() const { return edit->findChild<QLineEdit*>(); }
+    Window() : FieldWindow(QStringLiteral("Person"), shownFirst), edit(field), box(after) { showActive(); }
 
     // A click into the field's text that puts the cursor before the
     // character at position, as a mouse does; false when there is no such
@@ -126,42 +114,24 @@ struct Window
         return name == QLatin1String("box") ? static_cast<QWidget*>(box) : edit;
     }
 
-    QWidget window;
-    QLineEdit* before = nullptr;
-    JorvDateEdit* edit = nullptr;
-    QCheckBox* box = nullptr;
+    JorvDateEdit* const edit;
+    QCheckBox* const box;
 };
-
-// The clearly red pixels of the widget as drawn.
-int redPixels(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
-                ++red;
-        }
-    }
-    return red;
-}
 
 QString hint(const QString& date)
 {
     return QStringLiteral("<br>Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(date);
 }
 
-// A window whose first tab page holds a line edit, the date field (showing
-// 01.01.2000) and a check box, and whose second page a line edit; the field
-// has the focus.
+// A window of one of windowKinds() whose first tab page holds a line edit,
+// the date field (showing 01.01.2000) and a check box, and whose second page
+// a line edit; the field has the focus.
 struct TabbedWindow
 {
-    TabbedWindow()
+    explicit TabbedWindow(const QString& kind) : kind(kind), window(kind, QStringLiteral("Wettkampf"))
     {
-        window.setWindowTitle(QStringLiteral("Wettkampf"));
-        auto* layout = new QHBoxLayout(&window);
-        tabs = new QTabWidget(&window);
+        auto* layout = new QHBoxLayout(window.content);
+        tabs = new QTabWidget(window.content);
         layout->addWidget(tabs);
         auto* page = new QWidget;
         auto* row = new QHBoxLayout(page);
@@ -173,23 +143,18 @@ struct TabbedWindow
         tabs->addTab(page, QStringLiteral("Tag"));
         tabs->addTab(new QLineEdit, QStringLiteral("Ort"));
         window.show();
-        QApplication::setActiveWindow(&window);
         edit->setFocus(Qt::TabFocusReason);
     }
 
     QLineEdit* text() const { return edit->findChild<QLineEdit*>(); }
 
-    // Redraws the field or its window the way named.
+    // Redraws the field or its window the way named: one of windowRedraws()
+    // or a change of the field itself.
     bool redraw(const QString& way)
     {
-        if (way == QLatin1String("window hidden and shown")) {
-            window.hide();
-            window.show();
-        } else if (way == QLatin1String("minimized and restored")) {
-            window.showMinimized();
-            if (!window.isMinimized())
+        if (windowRedraws().contains(way)) {
+            if (!window.redraw(way))
                 return false;
-            window.showNormal();
         } else if (way == QLatin1String("tab page switched")) {
             tabs->setCurrentIndex(1);
             if (edit->isVisible())
@@ -207,15 +172,22 @@ struct TabbedWindow
             const bool german = QLocale().language() == QLocale::German;
             edit->setLocale(QLocale(german ? QLocale::English : QLocale::German));
             QEvent change(QEvent::LanguageChange);
-            QApplication::sendEvent(&window, &change);
+            QApplication::sendEvent(window.top.get(), &change);
         } else {
             return false;
         }
-        QApplication::setActiveWindow(&window);
+        QApplication::setActiveWindow(window.top.get());
         return edit->isVisible();
     }
 
-    QWidget window;
+    // Whether the field that has the focus keeps it through the way.
+    bool keepsFocus(const QString& way) const
+    {
+        return !windowRedraws().contains(way) || windowKeepsFocus(kind, way);
+    }
+
+    const QString kind;
+    WindowOfKind window;
     QTabWidget* tabs = nullptr;
     JorvDateEdit* edit = nullptr;
     QCheckBox* box = nullptr;
@@ -771,40 +743,54 @@ void TestJorvDateEdit::finishTyping()
 
 void TestJorvDateEdit::typedTextSurvivesRedraws_data()
 {
+    QTest::addColumn<QString>("window");   // what holds the field (windowKinds())
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("left");    // the field left by Tab before
 
-    const char* const ways[] = { "window hidden and shown", "minimized and restored", "range changed",
-                                 "format changed", "language changed", "tab page switched",
-                                 "field hidden and shown" };
-    for (const char* way : ways) {
+    const auto addRows = [](const QString& window, const QString& way, bool typing) {
         for (const char* typed : { "15.6.20", "31.02.2012" })
-            QTest::addRow("%s, %s, left", typed, way) << QString::fromLatin1(way) << QString::fromLatin1(typed)
-                                                      << true;
+            QTest::addRow("%s, %s, %s, left", typed, qPrintable(window), qPrintable(way))
+                << window << way << QString::fromLatin1(typed) << true;
+        if (typing)
+            QTest::addRow("15.6.20, %s, %s, typing", qPrintable(window), qPrintable(way))
+                << window << way << "15.6.20" << false;
+    };
+    // A dialog shown again tells its focus widget of the focus as if by Tab:
+    // typing goes on all the same.
+    for (const QString& window : windowKinds()) {
+        for (const QString& way : windowRedraws())
+            addRows(window, way, true);
     }
-    // Still typing: the last two ways take the focus out of the field.
-    for (int i = 0; i < 5; ++i)
-        QTest::addRow("15.6.20, %s, typing", ways[i]) << QString::fromLatin1(ways[i]) << "15.6.20" << false;
+    for (const char* way : { "range changed", "format changed", "language changed" })
+        addRows(QStringLiteral("window"), QLatin1String(way), true);
+    // These take the focus out of the field.
+    for (const char* way : { "tab page switched", "field hidden and shown" })
+        addRows(QStringLiteral("window"), QLatin1String(way), false);
 }
 
 void TestJorvDateEdit::typedTextSurvivesRedraws()
 {
+    QFETCH(QString, window);
     QFETCH(QString, way);
     QFETCH(QString, typed);
     QFETCH(bool, left);
     PromptRecorder prompts;
-    TabbedWindow w;
+    TabbedWindow w(window);
     QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
     QTest::keyClicks(w.edit, typed);
     if (left)
         QTest::keyClick(w.edit, Qt::Key_Tab);
-    const bool refused = w.edit->showsRefusal();
-    QCOMPARE(refused, left || typed == QLatin1String("31.02.2012"));
+    const bool whole = typed == QLatin1String("31.02.2012");
+    QCOMPARE(w.edit->showsRefusal(), left || whole);
     QVERIFY(w.redraw(way));
 
-    // The text, its refusal and its red frame are as they were; only a new
-    // range changes the date.
+    // The text is as it was, drawn as refused (a red frame) while the field
+    // is left; only a new range changes the date.
+    const bool focused = w.edit->hasFocus();
+    if (!left)
+        QCOMPARE(focused, w.keepsFocus(way));
+    const bool refused = !focused || whole;
     const bool bounded = way == QLatin1String("range changed");
     QCOMPARE(w.text()->text(), typed);
     QCOMPARE(w.edit->typedText(), typed);
@@ -813,7 +799,7 @@ void TestJorvDateEdit::typedTextSurvivesRedraws()
     QCOMPARE(w.edit->date(), bounded ? rangeStart : shownFirst);
     QCOMPARE(changed.size(), bounded ? 1 : 0);
     QVERIFY(prompts.prompts.isEmpty());
-    if (!left) {
+    if (focused && !left) {
         // Typing goes on where it stopped.
         QVERIFY(w.edit->hasFocus());
         QTest::keyClicks(w.edit, QStringLiteral("20"));

@@ -2,19 +2,19 @@
 // every system language, the value shown with the program's mark, a text
 // that is no number of the box kept whole and drawn as refused; typed text
 // through every way the window is redrawn (hidden, minimized, deactivated, a
-// tab switched, range and decimals changed, another language); Return,
-// Escape, the arrow keys and the wheel; the check before a save.
+// dialog or a sub-window shown again, a tab switched, range and decimals
+// changed, another language); Return, Escape, the arrow keys and the wheel;
+// the check before a save.
 #include "frame/jorvdecimalbox.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialog>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,26 +31,16 @@ namespace {
 
 // A window with a line edit, the box (0 to 100, two decimals, showing 7)
 // and a check box, in this order of the focus.
-struct Window
+struct Window : FieldWindow<JorvDecimalBox>
 {
     explicit Window(double minimum = 0, double maximum = 100, int decimals = 2)
+        : FieldWindow(QStringLiteral("Nenngeld")), box(field)
     {
-        window.setWindowTitle(QStringLiteral("Nenngeld"));
-        auto* layout = new QHBoxLayout(&window);
-        before = new QLineEdit(&window);
-        box = new JorvDecimalBox(&window);
         box->setDecimals(decimals);
         box->setRange(minimum, maximum);
         box->setValue(7);
-        after = new QCheckBox(QStringLiteral("weiter"), &window);
-        layout->addWidget(before);
-        layout->addWidget(box);
-        layout->addWidget(after);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        showActive();
     }
-
-    QLineEdit* text() const { return box->findChild<QLineEdit*>(); }
 
     // Tabbed into from the field before, its text selected, then typed.
     void type(const QString& typed) const
@@ -60,40 +50,13 @@ struct Window
         QTest::keyClicks(box, typed);
     }
 
-    QWidget window;
-    QLineEdit* before = nullptr;
-    JorvDecimalBox* box = nullptr;
-    QCheckBox* after = nullptr;
+    JorvDecimalBox* const box;
 };
-
-// The clearly red pixels of the widget as drawn.
-int redPixels(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
-                ++red;
-        }
-    }
-    return red;
-}
 
 QString hint(const QString& value)
 {
     return QStringLiteral("<br>Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(value);
 }
-
-const char* const locales[] = { "C", "en_US", "de_DE" };
-
-// Restores the default locale when it goes.
-struct LocaleScope
-{
-    explicit LocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
-};
 
 } // namespace
 
@@ -109,6 +72,7 @@ private slots:
     void shownWithTheProgramsMark();
     void typedTextSurvives_data();
     void typedTextSurvives();
+    void dialogShownAgain_data();
     void dialogShownAgain();
     void tabSwitchedAway_data();
     void tabSwitchedAway();
@@ -159,11 +123,11 @@ void TestJorvDecimalBox::typedNumber_data()
           "<b>&lt;i&gt;</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
           "Dezimalzeichen." },
     };
-    for (const char* locale : locales) {
+    for (const QString& locale : systemLanguages()) {
         for (const auto& row : rows) {
-            QTest::addRow("%s, %s", row.name, locale) << QString::fromLatin1(locale) << QString::fromUtf8(row.typed)
-                                                      << row.value << QString::fromUtf8(row.shown)
-                                                      << QString::fromUtf8(row.refusal);
+            QTest::addRow("%s, %s", row.name, qPrintable(locale)) << locale << QString::fromUtf8(row.typed)
+                                                                 << row.value << QString::fromUtf8(row.shown)
+                                                                 << QString::fromUtf8(row.refusal);
         }
     }
 }
@@ -175,7 +139,7 @@ void TestJorvDecimalBox::typedNumber()
     QFETCH(double, value);
     QFETCH(QString, shown);
     QFETCH(QString, refusal);
-    const LocaleScope language(locale);
+    const SystemLanguage language(locale);
     PromptRecorder prompts;
     Window w;
     QCOMPARE(w.text()->text(), QStringLiteral("7,00"));
@@ -281,7 +245,7 @@ void TestJorvDecimalBox::shownWithTheProgramsMark()
     const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
     QVERIFY(JorvProps::setDezimalSeparation('.'));
     {
-        const LocaleScope language(QStringLiteral("de_DE"));
+        const SystemLanguage language(QStringLiteral("de_DE"));
         Window w;
         QCOMPARE(w.text()->text(), QStringLiteral("7.00"));
         w.type(QStringLiteral("3,75"));
@@ -310,7 +274,7 @@ void TestJorvDecimalBox::typedTextSurvives_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");     // drawn as refused before and after
 
-    const char* const ways[] = { "box hidden and shown", "window hidden and shown", "window minimized and restored",
+    const char* const ways[] = { "box hidden and shown", "hidden and shown", "minimized and restored",
                                  "window deactivated", "range changed", "decimals changed", "language changed" };
     for (const char* way : ways) {
         QTest::addRow("%s, a number", way) << way << "18" << false;
@@ -337,16 +301,8 @@ void TestJorvDecimalBox::typedTextSurvives()
         w.box->hide();
         w.box->show();
         w.box->setFocus(Qt::OtherFocusReason);
-    } else if (way == QLatin1String("window hidden and shown")) {
-        w.window.hide();
-        w.window.show();
-        QApplication::setActiveWindow(&w.window);
-    } else if (way == QLatin1String("window minimized and restored")) {
-        w.window.setWindowState(Qt::WindowMinimized);
-        QApplication::setActiveWindow(nullptr);
-        w.window.setWindowState(Qt::WindowNoState);
-        w.window.show();
-        QApplication::setActiveWindow(&w.window);
+    } else if (windowRedraws().contains(way)) {
+        QVERIFY(redrawWindow(&w.window, way));
     } else if (way == QLatin1String("window deactivated")) {
         QWidget other;
         other.show();
@@ -359,7 +315,7 @@ void TestJorvDecimalBox::typedTextSurvives()
         w.box->setDecimals(1);
         w.box->setDecimals(2);
     } else if (way == QLatin1String("language changed")) {
-        const LocaleScope language(QStringLiteral("en_US"));
+        const SystemLanguage language(QStringLiteral("en_US"));
         QEvent localeChange(QEvent::LocaleChange);
         QApplication::sendEvent(w.box, &localeChange);
         QEvent languageChange(QEvent::LanguageChange);
@@ -381,25 +337,40 @@ void TestJorvDecimalBox::typedTextSurvives()
     QVERIFY(prompts.prompts.isEmpty());
 }
 
+void TestJorvDecimalBox::dialogShownAgain_data()
+{
+    QTest::addColumn<QString>("window");   // what holds the box (windowKinds())
+    QTest::addColumn<QString>("way");
+
+    for (const QString& window : windowKinds()) {
+        for (const QString& way : windowRedraws()) {
+            // A sub-window hidden moves the focus out of it, as a tab page
+            // switched away does (tabSwitchedAway).
+            if (windowKeepsFocus(window, way))
+                QTest::addRow("%s, %s", qPrintable(window), qPrintable(way)) << window << way;
+        }
+    }
+}
+
 // A dialog shown again tells its focus widget of the focus as if by Tab:
-// the typed text is not selected for the next key to replace.
+// the typed text is not selected for the next key to replace, in a dialog
+// on its own or in a sub-window as in every other window.
 void TestJorvDecimalBox::dialogShownAgain()
 {
+    QFETCH(QString, window);
+    QFETCH(QString, way);
     PromptRecorder prompts;
-    QDialog dialog;
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->addWidget(new QLineEdit(&dialog));
-    auto* box = new JorvDecimalBox(&dialog);
+    WindowOfKind shown(window, QStringLiteral("Rekorde"));
+    auto* layout = new QHBoxLayout(shown.content);
+    layout->addWidget(new QLineEdit(shown.content));
+    auto* box = new JorvDecimalBox(shown.content);
     box->setRange(10, 300);
     layout->addWidget(box);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
+    shown.show();
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, QStringLiteral("18"));
 
-    dialog.hide();
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
+    QVERIFY(shown.redraw(way));
     QVERIFY(box->hasFocus());
     QTest::keyClicks(box, QStringLiteral(",4"));
     QCOMPARE(box->text(), QStringLiteral("18,4"));

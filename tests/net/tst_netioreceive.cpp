@@ -65,6 +65,26 @@ QByteArray datagramOf(const Step& step)
     return TestDatagram::write(header, payloadOf(step));
 }
 
+// The office station "RECEIVER", whose datagrams pass the filter.
+TransportOptions filteredOffice(const std::shared_ptr<DatagramFilter>& filter)
+{
+    TransportOptions options;
+    options.hostName = QStringLiteral("RECEIVER");
+    options.type = AppDuvuv;
+    options.filter = filter;
+    return options;
+}
+
+// An acknowledgement as "type.area.sub#id" of the packet acknowledged.
+QString ackText(const TestHeader& header)
+{
+    return QStringLiteral("%1.%2.%3#%4")
+        .arg(header.destType)
+        .arg(header.destArea)
+        .arg(header.destSub)
+        .arg(header.packetId);
+}
+
 // The acknowledgements a transport wrote so far, as "type.area.sub#id".
 QStringList acksWritten(const ScriptedFilter& filter)
 {
@@ -72,24 +92,14 @@ QStringList acksWritten(const ScriptedFilter& filter)
     for (const DatagramFilter::Datagram& datagram : filter.seen()) {
         if (datagram.direction != DatagramFilter::Outgoing || ScriptedFilter::kind(datagram) != PacketAck)
             continue;
-        const TestHeader header = TestDatagram::readHeader(datagram.bytes);
-        acks.append(QStringLiteral("%1.%2.%3#%4")
-                        .arg(header.destType)
-                        .arg(header.destArea)
-                        .arg(header.destSub)
-                        .arg(header.packetId));
+        acks.append(ackText(TestDatagram::readHeader(datagram.bytes)));
     }
     return acks;
 }
 
 QString ackText(const Heard& ack)
 {
-    const TestHeader header = ack.header();
-    return QStringLiteral("%1.%2.%3#%4")
-        .arg(header.destType)
-        .arg(header.destArea)
-        .arg(header.destSub)
-        .arg(header.packetId);
+    return ackText(ack.header());
 }
 
 } // namespace
@@ -262,11 +272,7 @@ void TestNetIoReceive::newStationIsAnnouncedAndAcknowledgedBeforeDelivery()
 {
     DebugLog log;
     auto filter = std::make_shared<ScriptedFilter>();
-    TransportOptions options;
-    options.hostName = QStringLiteral("RECEIVER");
-    options.type = AppDuvuv;
-    options.filter = filter;
-    auto io = makeTransport(options);
+    auto io = makeTransport(filteredOffice(filter));
     TransportEvents events(*io);
     RawStation raw;
     QVERIFY(settle(*io, raw));
@@ -334,11 +340,7 @@ void TestNetIoReceive::heldAcknowledgement()
 
     DebugLog log;
     auto filter = std::make_shared<ScriptedFilter>();
-    TransportOptions options;
-    options.hostName = QStringLiteral("RECEIVER");
-    options.type = AppDuvuv;
-    options.filter = filter;
-    auto io = makeTransport(options);
+    auto io = makeTransport(filteredOffice(filter));
     QByteArrayList asked;
     io->setAckHold([&](const NetHeader& header, const uchar* payload) {
         asked.append(QByteArray(reinterpret_cast<const char*>(payload), header.length));
@@ -411,11 +413,7 @@ void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
 {
     DebugLog log;
     auto filter = std::make_shared<ScriptedFilter>();
-    TransportOptions options;
-    options.hostName = QStringLiteral("RECEIVER");
-    options.type = AppDuvuv;
-    options.filter = filter;
-    auto io = makeTransport(options);
+    auto io = makeTransport(filteredOffice(filter));
     io->setAckHold([](const NetHeader&, const uchar*) { return true; });
     TransportEvents events(*io);
     RawStation raw;

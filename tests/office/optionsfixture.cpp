@@ -1,6 +1,7 @@
 #include "optionsfixture.h"
 
 #include "core/jorvprops.h"
+#include "decimaltyping.h"
 #include "rulesfixture.h"
 #include "testsupport.h"
 
@@ -55,6 +56,18 @@ QStringList OptionsStore::writtenKeys() const
             keys.append(match.captured(1));
     }
     return keys;
+}
+
+void typeIntoOptionBox(OptionsStore& store, JorvDecimalBox* box, const QString& key, int scale, const QString& typed,
+                       double meant)
+{
+    QVERIFY(box && box->isVisible() && box->isEnabled());
+    const double before = box->value();
+    const QString kept = store.stored().value(key, QString::number(qRound(before * scale)));
+
+    typeIntoDecimalBox(box, typed);
+    QVERIFY_DECIMAL_ENDED(box, typed, meant, before);
+    QCOMPARE(store.stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * scale)) : kept);
 }
 
 QString rulesWithAgeClasses(const QStringList& rows, const QStringList& extraStatements)

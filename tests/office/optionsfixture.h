@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class JorvDecimalBox;
 class QGridLayout;
 class QLayout;
 class QWidget;
@@ -40,6 +41,13 @@ struct OptionsStore
 private:
     std::unique_ptr<SqlTrace> tracer;
 };
+
+// Types the text into the shown box of the key, as a user does, and checks
+// that it ends as meant (decimaltyping.h): a value (meant, 0 or more) stored
+// under the key in units of 1/scale, or the text kept and drawn as refused,
+// the value and the stored text as before.
+void typeIntoOptionBox(OptionsStore& store, JorvDecimalBox* box, const QString& key, int scale, const QString& typed,
+                       double meant);
 
 // A rules database whose age-class table holds exactly these rows, each
 // "age class|name for men|discipline" ("0" for every discipline); the

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -78,16 +77,6 @@ bool landscapePdf(const QString& path)
         return false;
     const QList<QByteArray> numbers = all.mid(at + key.size(), end - at - key.size()).simplified().split(' ');
     return numbers.size() == 4 && numbers.at(2).toDouble() > numbers.at(3).toDouble();
-}
-
-// The text of a PDF file as pdftotext reads it; empty when it cannot.
-QString pdfText(const QString& path)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 } // namespace
@@ -486,7 +475,7 @@ void TestDuvuvEmail::mailedSheetsCarryTheCompetition()
     dialog.send();
     QCOMPARE(desktop.urls.size(), 1);
     const QString pdf = attachments(desktop.urls.first()).last();
-    const QString text = pdfText(pdf).simplified();
+    const QString text = pdfLayoutText(pdf).simplified();
     QVERIFY2(!text.isEmpty(), qPrintable(pdf));
     // What the office's own print of the sheet shows of the competition.
     for (const QString& expected : { competition.Name, competition.Ort, competition.Veranstalter })

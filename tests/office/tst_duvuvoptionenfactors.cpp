@@ -130,13 +130,7 @@ void TestDuvuvOptionenFactors::typedFactor()
     page.show();
     JorvDecimalBox* cell = factorCell(page, 2, 3, 2);
     const QString key = QStringLiteral("DuvuvFactor_23w");
-    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
-    const double before = cell->value();
-    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
-
-    typeIntoDecimalBox(cell, typed);
-    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
-    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
+    typeIntoOptionBox(*store, cell, key, 100, typed, meant);
 }
 
 void TestDuvuvOptionenFactors::onePerVisiblePeriod_data()

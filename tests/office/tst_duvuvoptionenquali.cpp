@@ -149,13 +149,7 @@ void TestDuvuvOptionenQuali::typedPoints()
     page.show();
     JorvDecimalBox* cell = pointsCell(page, 1, 7, 2);
     const QString key = QStringLiteral("DuvuvQualiPoints_17w");
-    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
-    const double before = cell->value();
-    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
-
-    typeIntoDecimalBox(cell, typed);
-    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
-    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
+    typeIntoOptionBox(*store, cell, key, 100, typed, meant);
 }
 
 void TestDuvuvOptionenQuali::onlyOfferedClassesVisible()

@@ -136,13 +136,7 @@ void TestDuvuvOptionenStartgeld::typedAmount()
     page.show();
     JorvDecimalBox* cell = box == QLatin1String("fee") ? feeCell(page, 2, 6) : page.findChild<JorvDecimalBox*>("porto");
     const QString key = box == QLatin1String("fee") ? QStringLiteral("DuvuvStargeld_26m") : QStringLiteral("DuvuvStargeld_Porto");
-    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
-    const double before = cell->value();
-    const QString kept = store->stored().value(key, QString::number(qRound(before * 100)));
-
-    typeIntoDecimalBox(cell, typed);
-    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
-    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 100)) : kept);
+    typeIntoOptionBox(*store, cell, key, 100, typed, meant);
 }
 
 void TestDuvuvOptionenStartgeld::currencyOnlyByTheUser()

@@ -237,13 +237,7 @@ void TestDuvuvOptionenZeiten::typedTime()
     };
     JorvDecimalBox* cell = boxes.value(box).first;
     const QString key = boxes.value(box).second;
-    QVERIFY(cell && cell->isVisible() && cell->isEnabled());
-    const double before = cell->value();
-    const QString kept = store->stored().value(key, QString::number(qRound(before * 10)));
-
-    typeIntoDecimalBox(cell, typed);
-    QVERIFY_DECIMAL_ENDED(cell, typed, meant, before);
-    QCOMPARE(store->stored().value(key, kept), meant >= 0 ? QString::number(qRound(meant * 10)) : kept);
+    typeIntoOptionBox(*store, cell, key, 10, typed, meant);
 }
 
 void TestDuvuvOptionenZeiten::commonTimeIsShownNotStored()

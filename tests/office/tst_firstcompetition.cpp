@@ -60,7 +60,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -119,15 +118,6 @@ QPushButton* buttonWithText(const QWidget* parent, const QString& text)
             return button;
     }
     return nullptr;
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 bool isWarning(const UserPrompt& prompt)
@@ -643,7 +633,7 @@ void TestFirstCompetition::printDocument(int creator, QString* text)
     });
     window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("printButton"))->click();
     QCOMPARE(printer->files.size(), before + 1);
-    *text = pdfText(printer->files.last());
+    *text = pdfLayoutText(printer->files.last());
     QVERIFY2(!text->isEmpty(), "pdftotext (poppler-utils) read nothing");
 }
 

@@ -567,17 +567,10 @@ void TestDuvuvRecordsBase::typedValueThroughTheWindow()
     QVERIFY(set.setValue(2, 7, 2, 150));
     set.buildTab();
     set.show();
-    QApplication::setActiveWindow(&set);
     JorvDecimalBox* cell = women2erCell(set);
     QVERIFY(cell);
-    cell->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(cell, typed);
-
-    redrawWindow(&set, way);
-    QCOMPARE(cell->text(), typed);
-    QVERIFY(cell->hasFocus());
-    QTest::keyClicks(cell, more);
+    if (!typeOnThroughRedraw(cell, typed, way, more))
+        return;
     QCOMPARE(cell->text(), typed + more);
     QCOMPARE(bed->stored().value(QStringLiteral("RecordNeu_272")), stored);
     QCOMPARE(cell->showsRefusal(), stored == QLatin1String("15000"));

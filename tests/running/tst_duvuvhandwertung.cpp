@@ -533,16 +533,9 @@ void TestDuvuvHandwertung::typedPointsSurviveTheWindow()
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     choose(dialog, anna);
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
     MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(0)->boxes().at(0);
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, typed);
-
-    redrawWindow(&dialog, way);
-    QCOMPARE(box->text(), typed);
-    QVERIFY(box->hasFocus());
-    QTest::keyClicks(box, more);
+    if (!typeOnThroughRedraw(box, typed, way, more))
+        return;
     QVERIFY(dialog.modified());
 
     if (deduction >= 0) {

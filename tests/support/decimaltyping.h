@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/jorvdecimalbox.h"
+#include "typedinput.h"
 
 #include <QApplication>
 #include <QList>
@@ -14,16 +15,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
-
-// Sets the default locale, as the system language would, for as long as it
-// lives.
-struct SystemLanguage
-{
-    explicit SystemLanguage(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~SystemLanguage() { QLocale::setDefault(QLocale::c()); }
-    SystemLanguage(const SystemLanguage&) = delete;
-    SystemLanguage& operator=(const SystemLanguage&) = delete;
-};
 
 // A text typed and the value it must end in; a value below 0: refused.
 using DecimalTyped = QPair<QString, double>;
@@ -53,10 +44,10 @@ inline void addDecimalTypingColumns()
 // box, the text and the language.
 inline void addDecimalTypingRows(const QString& box, const QList<DecimalTyped>& texts)
 {
-    for (const char* locale : {"C", "en_US", "de_DE"}) {
+    for (const QString& locale : systemLanguages()) {
         for (const DecimalTyped& text : texts) {
-            QTest::addRow("%s, %s, %s", qPrintable(box), qPrintable(text.first), locale)
-                << box << QString::fromLatin1(locale) << text.first << text.second;
+            QTest::addRow("%s, %s, %s", qPrintable(box), qPrintable(text.first), qPrintable(locale))
+                << box << locale << text.first << text.second;
         }
     }
 }
@@ -75,36 +66,23 @@ inline void typeIntoDecimalBox(JorvDecimalBox* box, const QString& text)
         box->clearFocus();
 }
 
-// The ways a window is redrawn without the user leaving the box: hidden and
-// shown, minimized and restored, another window in front.
-inline QStringList windowRedraws()
+// Types the text into the box of a shown window over its whole text, as
+// after Tab, redraws the box's window the way named (redrawWindow()), then
+// types more: what was typed stands as typed and the box has the focus
+// again, so typing goes on where it stopped. False, the failure recorded,
+// where it does not.
+inline bool typeOnThroughRedraw(JorvDecimalBox* box, const QString& typed, const QString& way, const QString& more)
 {
-    return {QStringLiteral("hidden and shown"), QStringLiteral("minimized and restored"),
-            QStringLiteral("another window in front")};
-}
-
-// Redraws the shown window one of these ways, the window active again
-// after it, as a window manager leaves it.
-inline void redrawWindow(QWidget* window, const QString& way)
-{
-    if (way == QLatin1String("hidden and shown")) {
-        window->hide();
-        window->show();
-    } else if (way == QLatin1String("minimized and restored")) {
-        window->setWindowState(Qt::WindowMinimized);
-        QApplication::setActiveWindow(nullptr);
-        QCoreApplication::processEvents();
-        window->setWindowState(Qt::WindowNoState);
-        window->show();
-    } else {
-        QWidget other;
-        other.show();
-        QApplication::setActiveWindow(&other);
-        QCoreApplication::processEvents();
-        other.hide();
-    }
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(window);
+    QApplication::setActiveWindow(box->window());
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    if (!QTest::qVerify(redrawWindow(box->window(), way), "redrawWindow()", "", __FILE__, __LINE__)
+        || !QTest::qCompare(box->text(), typed, "box->text()", "typed", __FILE__, __LINE__)
+        || !QTest::qVerify(box->hasFocus(), "box->hasFocus()", "", __FILE__, __LINE__))
+        return false;
+    QTest::keyClicks(box, more);
+    return true;
 }
 
 // What the box ended in, for a failure message.

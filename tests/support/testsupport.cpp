@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QUrl>
 #include <QStandardPaths>
@@ -180,6 +181,15 @@ int pdfPageCount(const QString& path)
             ++count;
     }
     return count;
+}
+
+QString pdfLayoutText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 PromptRecorder::PromptRecorder()

@@ -50,6 +50,10 @@ QString testDataPath(const QString& relative);
 // "/Pages"); -1 when the file is missing or no complete PDF.
 int pdfPageCount(const QString& path);
 
+// The text of a PDF file as pdftotext reads it, its layout kept; empty when
+// it cannot.
+QString pdfLayoutText(const QString& path);
+
 class QMessageBox;
 
 // A modal dialog that ran through runDialog() while a PromptRecorder lived.

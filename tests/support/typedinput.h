@@ -1,0 +1,190 @@
+// Typing into the office's input fields as a user does: under the system
+// languages every number and date is tried with, in a window of a line
+// edit, the field and a check box, through the ways a window is redrawn
+// without the user leaving the field, and seeing the red frame a field
+// draws around a text it refuses. Header only: it needs the widgets, which
+// only the tests of the windows link.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+// Sets the default locale, as the system language would, for as long as it
+// lives; then the C locale.
+struct SystemLanguage
+{
+    explicit SystemLanguage(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~SystemLanguage() { QLocale::setDefault(QLocale::c()); }
+    SystemLanguage(const SystemLanguage&) = delete;
+    SystemLanguage& operator=(const SystemLanguage&) = delete;
+};
+
+// The system languages every typed number is tried under: C, English and
+// German.
+inline QStringList systemLanguages()
+{
+    return {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")};
+}
+
+// The clearly red pixels of the widget as drawn.
+inline int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 100 && colour.blue() < 100)
+                ++red;
+        }
+    }
+    return red;
+}
+
+// A window, titled as given, holding a line edit, the field (made with the
+// arguments given and the window as parent) and a check box, in this order
+// of the focus; showActive() shows it.
+template <class Field>
+struct FieldWindow
+{
+    template <class... Args>
+    explicit FieldWindow(const QString& title, Args&&... args)
+    {
+        window.setWindowTitle(title);
+        auto* layout = new QHBoxLayout(&window);
+        before = new QLineEdit(&window);
+        field = new Field(std::forward<Args>(args)..., &window);
+        after = new QCheckBox(QStringLiteral("weiter"), &window);
+        layout->addWidget(before);
+        layout->addWidget(field);
+        layout->addWidget(after);
+    }
+
+    // Shown and the active window, as a window the user works in.
+    void showActive()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // The field's line edit.
+    QLineEdit* text() const { return field->template findChild<QLineEdit*>(); }
+
+    QWidget window;
+    QLineEdit* before = nullptr;
+    Field* field = nullptr;
+    QCheckBox* after = nullptr;
+};
+
+// The ways a window is redrawn without the user leaving the field: hidden
+// and shown (a dialog shown again tells its focus widget of the focus as if
+// by Tab), minimized and restored, another window in front.
+inline QStringList windowRedraws()
+{
+    return {QStringLiteral("hidden and shown"), QStringLiteral("minimized and restored"),
+            QStringLiteral("another window in front")};
+}
+
+// Redraws the shown window (or sub-window) one of these ways, its window
+// active again after it, as a window manager leaves it; false for a way it
+// does not know or a window that did not minimize.
+inline bool redrawWindow(QWidget* window, const QString& way)
+{
+    if (way == QLatin1String("hidden and shown")) {
+        window->hide();
+        window->show();
+    } else if (way == QLatin1String("minimized and restored")) {
+        window->setWindowState(Qt::WindowMinimized);
+        const bool minimized = window->isMinimized();
+        QApplication::setActiveWindow(nullptr);
+        QCoreApplication::processEvents();
+        window->setWindowState(Qt::WindowNoState);
+        window->show();
+        if (!minimized)
+            return false;
+    } else if (way == QLatin1String("another window in front")) {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCoreApplication::processEvents();
+        other.hide();
+    } else {
+        return false;
+    }
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    return true;
+}
+
+// The kinds of window a field is tried in: a top-level "window", a
+// "dialog", a widget or a dialog in a sub-window of a main window's
+// workspace ("sub-window", "dialog in a sub-window", as the office runs its
+// dialogs), and a dialog in a sub-window whose "main window" is redrawn.
+inline QStringList windowKinds()
+{
+    return {QStringLiteral("window"), QStringLiteral("dialog"), QStringLiteral("sub-window"),
+            QStringLiteral("dialog in a sub-window"), QStringLiteral("main window")};
+}
+
+// Whether a field of a window of the kind that has the focus keeps it
+// through the way the window is redrawn: a sub-window hidden moves the focus
+// on, out of it, as a tab page switched away does.
+inline bool windowKeepsFocus(const QString& kind, const QString& way)
+{
+    const bool sub = kind == QLatin1String("sub-window") || kind == QLatin1String("dialog in a sub-window");
+    return !(sub && way == QLatin1String("hidden and shown"));
+}
+
+// A window of one of windowKinds(), titled as given, whose content holds
+// the widgets tried; show() shows it and makes it the active window.
+struct WindowOfKind
+{
+    WindowOfKind(const QString& kind, const QString& title)
+    {
+        if (kind == QLatin1String("window") || kind == QLatin1String("dialog")) {
+            top.reset(kind == QLatin1String("dialog") ? new QDialog : new QWidget);
+            content = redrawn = top.get();
+        } else {
+            auto* main = new QMainWindow;
+            top.reset(main);
+            auto* area = new QMdiArea(main);
+            main->setCentralWidget(area);
+            content = kind == QLatin1String("sub-window") ? new QWidget : new QDialog;
+            QMdiSubWindow* sub = area->addSubWindow(content);
+            sub->show();
+            redrawn = kind == QLatin1String("main window") ? static_cast<QWidget*>(main) : sub;
+        }
+        top->setWindowTitle(title);
+    }
+
+    void show()
+    {
+        top->show();
+        QApplication::setActiveWindow(top.get());
+    }
+
+    // Redraws the window of the kind the way named (redrawWindow()).
+    bool redraw(const QString& way) { return redrawWindow(redrawn, way); }
+
+    std::unique_ptr<QWidget> top;
+    // What holds the widgets tried: the window, or the sub-window's widget.
+    QWidget* content = nullptr;
+    // The window the ways of windowRedraws() redraw.
+    QWidget* redrawn = nullptr;
+};
