@@ -2,6 +2,8 @@
 
 #include "pagedtable.h"
 
+#include "core/localtime.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QDebug>
@@ -765,8 +767,9 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
         middle = bodyCopy->metaInformation(QTextDocument::DocumentTitle).toHtmlEscaped();
     else
         middle.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    const QString footer = QStringLiteral("<table width=\"100%\" boder=\"0\"><tr><td width=\"9%\" valign=\"bottom\">")
-                           + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+    const QString footer = QStringLiteral("<table width=\"100%\" boder=\"0\"><tr><td width=\"9%\" valign=\"bottom\" "
+                                          "style=\"white-space:nowrap\">")
+                           + currentDay().toString(QStringLiteral("dd.MM.yyyy"))
                            + QStringLiteral("</td><td align=\"center\" valign=\"bottom\">") + middle
                            + QStringLiteral("</td><td width=\"7%\"></td></tr></table>");
     footerDocument = std::make_unique<QTextDocument>();

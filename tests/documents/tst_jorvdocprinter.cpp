@@ -960,6 +960,8 @@ private slots:
     void closingEmptyParagraph_data();
     void closingEmptyParagraph();
     void breaksPlacedOneAtATimeWhereTheModelFails();
+    void footerDateOnOneLine_data();
+    void footerDateOnOneLine();
 };
 
 void TestJorvDocPrinter::onePage()
@@ -2025,6 +2027,36 @@ void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
                  && said.first().contains(QStringLiteral("1 of 7 tables"))
                  && said.first().contains(QStringLiteral("1 laid out otherwise than modelled")),
              qPrintable(said.first()));
+}
+
+void TestJorvDocPrinter::footerDateOnOneLine_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+    QTest::newRow("A6 portrait") << int(QPageSize::A6) << int(QPageLayout::Portrait);
+    QTest::newRow("A4 portrait") << int(QPageSize::A4) << int(QPageLayout::Portrait);
+    QTest::newRow("Letter landscape") << int(QPageSize::Letter) << int(QPageLayout::Landscape);
+}
+
+// The footer's date, at 8 points in its narrow cell, stands on one line
+// whatever the paper and orientation, beside a long footer text.
+void TestJorvDocPrinter::footerDateOnOneLine()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    TodayScope today(QDate(2026, 12, 14));
+    QTextDocument body;
+    body.setPlainText(QStringLiteral("Body"));
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    recorder.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&recorder, &body, nullptr,
+                           QStringLiteral("Ergebnisliste der Deutschen Meisterschaft im Kunstradsport und Einradsport"));
+    QCOMPARE(recorder.pages.size(), 1);
+    QVERIFY2(recorder.texts(0).contains(QStringLiteral("14.12.2026")), qPrintable(recorder.texts(0).join('|')));
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)
