@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -96,19 +97,80 @@ int lastPageOf(const QRectF& place, qreal pageHeight)
     return int((place.top() + place.height() - 0.01) / pageHeight);
 }
 
+// What a table above a block shows on the page of that block: body text,
+// nothing and it ends on an earlier page, or nothing but it reaches the
+// page (only paragraphs that show nothing lie on it).
+enum class TableOnPage { Text, EndsBefore, Blank };
+
+// The table's rows are read from the last up to the first that ends on an
+// earlier page: a row's cells need not end in the order the document holds
+// them (a short last cell beside a cell taller than a page), so every cell
+// of the row is read, a cell spanning rows in each row it covers.
+TableOnPage tableOnPage(QTextTable* table, int page, qreal pageHeight)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (int row = table->rows() - 1; row >= 0; --row) {
+        int rowEnd = -1;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.column() != column)
+                continue;
+            for (QTextBlock block = document->findBlock(cell.firstPosition());
+                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                if (!block.isVisible())
+                    continue;
+                const int last = lastPageOf(linesPlace(layout, block), pageHeight);
+                if (last >= page && !blank(block))
+                    return TableOnPage::Text;
+                rowEnd = std::max(rowEnd, last);
+            }
+        }
+        if (rowEnd < page)
+            return TableOnPage::EndsBefore;
+    }
+    return TableOnPage::Blank;
+}
+
+// The table of the root frame that holds the block, null for a block of
+// the root frame itself or of another frame.
+QTextTable* rootTableOf(const QTextBlock& block)
+{
+    const QTextDocument* document = block.document();
+    QTextFrame* frame = document->frameAt(block.position());
+    while (frame && frame->parentFrame() && frame->parentFrame() != document->rootFrame())
+        frame = frame->parentFrame();
+    return frame && frame->parentFrame() ? qobject_cast<QTextTable*>(frame) : nullptr;
+}
+
 // Whether the body shows anything above the block on the page where top
 // lies: what starts a page already stays there, moving it on would leave the
-// page without body text. Only the paragraphs of that page are read.
+// page without body text. Judged by where things lie on the page: a table
+// above shows text there when any of its last rows' cells does, whichever of
+// them the document holds last. Only what reaches that page is read.
 bool textAbove(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
 {
     const int page = int(top / pageHeight);
-    for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
-        if (!above.isVisible())
-            continue;
-        if (lastPageOf(linesPlace(layout, above), pageHeight) < page)
-            return false;
-        if (!blank(above))
-            return true;
+    QTextBlock above = block.previous();
+    while (above.isValid()) {
+        if (QTextTable* table = rootTableOf(above)) {
+            switch (tableOnPage(table, page, pageHeight)) {
+            case TableOnPage::Text:
+                return true;
+            case TableOnPage::EndsBefore:
+                return false;
+            case TableOnPage::Blank:
+                above = table->document()->findBlock(table->firstPosition()).previous();
+                continue;
+            }
+        }
+        if (above.isVisible()) {
+            if (lastPageOf(linesPlace(layout, above), pageHeight) < page)
+                return false;
+            if (!blank(above))
+                return true;
+        }
+        above = above.previous();
     }
     return false;
 }
@@ -604,8 +666,10 @@ QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pag
 // end starts a page of its own, as later rows do. A heading goes with its
 // table, and goes to it where it ends a page while the table starts the
 // next. What starts its page already is not moved, and a break that would
-// leave its row running over a page end all the same is taken back: a row
-// taller than a page is split once, where its page ends.
+// leave its row running over a page end all the same is taken back, unless
+// the row, taller than a page, then ends on the page it ended on before: it
+// then starts a page and is cut as few times as its height needs. Otherwise
+// a row taller than a page is split where the page it starts on ends.
 QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
                                      TablePages& pages)
 {
@@ -669,6 +733,11 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
             continue;
         const bool rowMoved = rowTop > page && rowTop == lastPageOf(place, pageHeight);
         const bool moveTable = row <= 2 && !settled;
+        // Where the row ends as it stands: a row taller than a page that
+        // starts on the next page instead, ending on the same page, is cut
+        // once less.
+        const int rowEndPage = lastPageOf(place, pageHeight);
+        const auto endsNoLater = [&] { return lastPageOf(pages.rowPlace(first, end), pageHeight) <= rowEndPage; };
         page = rowTop;
         if (!rowMoved || moveTable) {
             // The child where the boundary falls: the first that runs over it
@@ -686,7 +755,10 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 settled = true;
                 moveWhole(false);
                 kept = whole(first, end);
-                if (!kept) {
+                if (!kept && endsNoLater()) {
+                    lines.append("row taller than a page: the table moves with it");
+                    kept = true;
+                } else if (!kept) {
                     lines.append("table stays: its row runs over the page end all the same");
                     pages.takeBack();
                 }
@@ -699,8 +771,12 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 lines.append("add pagebreak to block");
                 pages.breakAfter(rowEnd(table, row - 1, pages, pageHeight));
                 if (!whole(first, end)) {
-                    lines.append("row taller than a page: no break");
-                    pages.takeBack();
+                    if (endsNoLater()) {
+                        lines.append("row taller than a page: starts a page");
+                    } else {
+                        lines.append("row taller than a page: no break");
+                        pages.takeBack();
+                    }
                 }
             }
             place = pages.rowPlace(first, end);
@@ -708,6 +784,12 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
         page = std::max(page, lastPageOf(place, pageHeight));
     }
     return lines;
+}
+
+// A length of a format as the layout takes it: in 64ths, cut toward zero.
+qreal fixedLength(qreal value)
+{
+    return qreal(qint64(value * 64)) / 64;
 }
 
 } // namespace
@@ -822,11 +904,6 @@ void JorvDocPrinter::scaleDocument(QTextDocument* doc)
 
 void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int lastPage)
 {
-    QPainter painter;
-    if (!painter.begin(device)) {
-        qWarning("JorvDocPrinter: the device cannot be painted on");
-        return;
-    }
     const int contentWidth = contentRight - contentLeft + 1;
     const int contentHeight = contentBottom - contentTop + 1;
     int bodyHeight = contentHeight;
@@ -856,7 +933,6 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     bodyHeight -= qRound(footerSize.height());
     if (bodyHeight < 1) {
         qWarning("JorvDocPrinter: the footer leaves no room for the body; nothing printed");
-        painter.end();
         return;
     }
 
@@ -871,6 +947,11 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     const int pageCount = pagesShowingBody(bodyCopy.get(), bodyHeight);
     const QRectF bodyArea(0, 0, bodySize.width(), std::min(bodySize.height(), qreal(pageCount) * bodyHeight));
 
+    QPainter painter;
+    if (!painter.begin(device)) {
+        qWarning("JorvDocPrinter: the device cannot be painted on");
+        return;
+    }
     QRectF window(0, 0, contentWidth, bodyHeight);
     for (int n = 1; window.intersects(bodyArea); ++n) {
         const bool printed = (firstPage == 0 || n >= firstPage) && (lastPage == 0 || n <= lastPage);
@@ -888,9 +969,12 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
                              QStringLiteral("%1 / %2").arg(n).arg(pageCount));
         }
         painter.translate(0, -bodyHeight);
-        painter.translate(0, -window.top());
-        if (printed)
+        if (printed) {
+            painter.save();
+            painter.translate(0, -window.top());
             bodyCopy->drawContents(&painter, window);
+            painter.restore();
+        }
         window.translate(0, bodyHeight);
         if (printed && (lastPage == 0 || n < lastPage) && window.intersects(bodyArea))
             device->newPage();
@@ -902,8 +986,10 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
 
 bool JorvDocPrinter::begin()
 {
-    if (!scalingPass)
+    if (!scalingPass) {
+        forcedFrom = 0;
         return true;
+    }
     QFont font = document->defaultFont();
     if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * scale);
@@ -938,12 +1024,32 @@ void JorvDocPrinter::frameBegin(QTextFrame* frame)
     frame->setFrameFormat(format);
 }
 
+bool JorvDocPrinter::end()
+{
+    if (!scalingPass && document->pageSize().height() > 0)
+        forcedBreaksUntil(document->characterCount());
+    return true;
+}
+
+// The tables of the body's own flow are placed from the top down, each with
+// the forced breaks above it.
 void JorvDocPrinter::tableBegin(QTextTable* table)
 {
     if (!scalingPass) {
-        if (cellsAligned && document->pageSize().height() > 0 && table->rows() > 0)
+        if (document->pageSize().height() <= 0)
+            return;
+        const bool ownFlow = table->parentFrame() == document->rootFrame();
+        if (ownFlow) {
+            forcedBreaksUntil(table->firstPosition());
+            if (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                noEmptyPageBefore(QTextBlock(), table);
+            forcedFrom = table->lastPosition() + 1;
+        }
+        if (cellsAligned && table->rows() > 0)
             alignCellsInPlace(table);
         placePageBreaks(table);
+        if (ownFlow)
+            paragraphAfterTableOnNextPage(table);
         return;
     }
     QTextTableFormat format = table->format();
@@ -1061,6 +1167,124 @@ void JorvDocPrinter::placePageBreaks(QTextTable* table)
     LaidOutPages pages(table);
     for (const QByteArray& line : placeTableBreaks(table, children, pageHeight, pages))
         qDebug("%s", line.constData());
+}
+
+void JorvDocPrinter::forcedBreaksUntil(int until)
+{
+    QTextFrame* root = document->rootFrame();
+    for (QTextBlock block = document->findBlock(forcedFrom); block.isValid() && block.position() < until;
+         block = block.next()) {
+        if ((block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            && document->frameAt(block.position()) == root)
+            noEmptyPageBefore(block, nullptr);
+    }
+    forcedFrom = std::max(forcedFrom, until);
+}
+
+// A paragraph or table the body makes start a page (the start list between
+// two areas: "</table><br>" and a paragraph with a page break before it; the
+// cup standings between two sheets: "</table><br><br>" and the break; the
+// medal document), placed right after a page end or after blank paragraphs
+// that fall onto the next page, would leave a page that holds nothing of the
+// body. Those blank paragraphs, lying past the last page that shows
+// something, are left out of the print; where the break still skips a page
+// (the table before it reaches onto that page with its bottom border only),
+// the break is left out too: what it moves starts that page as it is.
+void JorvDocPrinter::noEmptyPageBefore(const QTextBlock& forced, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    const auto startPage = [&] {
+        if (!table)
+            return int(linesPlace(layout, forced).top() / pageHeight);
+        qreal top = std::numeric_limits<qreal>::max();
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.row() == 0 && cell.column() == column)
+                top = std::min(top, linesPlace(layout, document->findBlock(cell.firstPosition())).top());
+        }
+        return int(top / pageHeight);
+    };
+    // The last page that shows something before the break, and the blank
+    // paragraphs after it, the lowest first.
+    int shown = -1;
+    QVector<QTextBlock> blanks;
+    for (QTextBlock above = table ? blockBefore(table) : forced.previous(); above.isValid(); above = above.previous()) {
+        if (QTextTable* before = rootTableOf(above)) {
+            shown = lastPageOfTable(before, pageHeight);
+            break;
+        }
+        if (!above.isVisible())
+            continue;
+        if (!blank(above) || document->frameAt(above.position()) != document->rootFrame()) {
+            shown = lastPageOf(linesPlace(layout, above), pageHeight);
+            break;
+        }
+        blanks.append(above);
+    }
+    if (startPage() <= shown + 1)
+        return;
+    QVector<QTextBlock> past;
+    for (const QTextBlock& blankBlock : qAsConst(blanks)) {
+        if (lastPageOf(linesPlace(layout, blankBlock), pageHeight) > shown)
+            past.append(blankBlock);
+    }
+    if (!past.isEmpty()) {
+        qDebug("blank paragraphs before a forced break left out");
+        BreakEdit edit(document, past.constLast().position());
+        for (QTextBlock block : qAsConst(past))
+            block.setVisible(false);
+    }
+    if (startPage() <= shown + 1)
+        return;
+    qDebug("forced break left out: the page starts there already");
+    if (table) {
+        BreakEdit edit(document, table->firstPosition() - 1);
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+    } else {
+        BreakEdit edit(document, forced.position());
+        QTextBlockFormat format = forced.blockFormat();
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(forced).setBlockFormat(format);
+    }
+}
+
+// The layout takes a place in the last 128th of a page for the next page
+// (it divides rounding to the nearest 64th). After a table that ends there,
+// it lays the next paragraph out as if on the next page, where the table
+// ends: its first line across the page end, cut by it (a heading half at
+// the foot of one page, half at the top of the next), which the layout
+// never does otherwise. That paragraph gets the top margin that starts it on
+// the next page below the root frame's margin, where the page end would have
+// moved it. The paragraph the layout hides at the table's end is passed
+// over; one that starts with a line break after the table the layout moves
+// up beside the table's end, and it is left as it is. Only the places up to
+// that paragraph are read: the layout goes no further.
+void JorvDocPrinter::paragraphAfterTableOnNextPage(QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    QTextBlock next = document->findBlock(table->lastPosition() + 1);
+    while (next.isValid() && (!next.isVisible() || (next.length() == 1 && next.position() == table->lastPosition() + 1)))
+        next = next.next();
+    if (!next.isValid() || document->frameAt(next.position()) != document->rootFrame()
+        || (next.position() == table->lastPosition() + 1 && next.text().startsWith(QChar(QChar::LineSeparator))))
+        return;
+    const QRectF place = linesPlace(layout, next);
+    if (next.layout()->lineCount() == 0)
+        return;
+    const int page = int(place.top() / pageHeight);
+    if (lastPageOf(QRectF(place.topLeft(), QSizeF(0, next.layout()->lineAt(0).height())), pageHeight) == page)
+        return;
+    const QTextFrameFormat root = document->rootFrame()->frameFormat();
+    const qreal rootTop = fixedLength(root.topMargin()) + fixedLength(root.border()) + fixedLength(root.padding());
+    QTextBlockFormat format = next.blockFormat();
+    qDebug("paragraph after a table ending at the foot of a page moved to the next page");
+    format.setTopMargin(format.topMargin() + (page + 1) * pageHeight + rootTop - place.top());
+    BreakEdit edit(document, next.position());
+    QTextCursor(next).setBlockFormat(format);
 }
 
 bool JorvDocPrinter::modelledBreaksStand(QTextTable*, bool laidOutAsModelled)

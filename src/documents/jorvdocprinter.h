@@ -2,7 +2,8 @@
 // date, footer text and page number at the bottom, at least 10 mm from every
 // paper edge, scaled from screen units to the device's resolution, with page
 // breaks that keep tables together and a table's heading with its table. The
-// pages end with the last one that shows something of the body. A print
+// pages end with the last one that shows something of the body, and a page
+// break the document forces makes no page that shows nothing of it. A print
 // whose tables' breaks had to be placed one at a time (the slow way) says so
 // in the log, naming the document.
 #pragma once
@@ -33,6 +34,7 @@ public:
 
 protected:
     bool begin() override;
+    bool end() override;
     void tableBegin(QTextTable* table) override;
     void frameBegin(QTextFrame* frame) override;
     void image(const QTextImageFormat& format) override;
@@ -77,8 +79,17 @@ private:
     void scaleDocument(QTextDocument* doc);
     void paintPages(QPagedPaintDevice* device, int firstPage, int lastPage);
     void logPlacedOneAtATime() const;
+    // The page breaks the body forces before its paragraphs, from forcedFrom
+    // up to the position until, and before a table: none makes a page of
+    // blank paragraphs only.
+    void forcedBreaksUntil(int until);
+    void noEmptyPageBefore(const QTextBlock& forced, QTextTable* table);
+    // The paragraph after a table that ends in the last 128th of a page
+    // starts the next page.
+    void paragraphAfterTableOnNextPage(QTextTable* table);
 
     int imageSearchFrom = 0;
     QVector<ImageChange> imageChanges;
     bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
+    int forcedFrom = 0;         // the body's position up to which forced breaks were looked at
 };
