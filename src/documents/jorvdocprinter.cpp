@@ -3,14 +3,19 @@
 #include "pagedtable.h"
 
 #include "core/localtime.h"
+#include "core/usermessages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPalette>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -25,6 +30,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <functional>
 
@@ -33,6 +39,14 @@ namespace {
 const qreal minimumMargin = 28.346456692913385;  // 10 mm in points
 // The most lines a heading takes: a title, or a name between two line breaks.
 const int headingLines = 3;
+// The toolkit lays a document out in 26.6 fixed-point numbers of 32 bits:
+// nothing of it can lie at 2^25 units (device pixels) or lower.
+const qreal layoutReach = 33554431;
+// Its text layout draws no line of a paragraph that it is asked to draw at
+// 8,388,607 units (INT_MAX / 256) or lower, and the document's layout asks
+// for each paragraph at its place in the document: a body's text past that
+// place is not drawn, its borders and backgrounds are.
+const qreal textReach = 8388607;
 
 QTextBlock blockBefore(QTextTable* table)
 {
@@ -786,11 +800,280 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
     return lines;
 }
 
+// Counts what a painter draws on it.
+class DrawnCount : public QPaintDevice
+{
+public:
+    DrawnCount() : engine(this) {}
+
+    int drawn = 0;
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 24;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 1200;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(DrawnCount* owner) : QPaintEngine(QPaintEngine::AllFeatures), owner(owner) {}
+
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++owner->drawn; }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++owner->drawn; }
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { ++owner->drawn; }
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++owner->drawn; }
+        void drawPath(const QPainterPath&) override { ++owner->drawn; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++owner->drawn; }
+        void drawRects(const QRectF*, int) override { ++owner->drawn; }
+        void drawLines(const QLineF*, int) override { ++owner->drawn; }
+        void drawEllipse(const QRectF&) override { ++owner->drawn; }
+        void drawPoints(const QPointF*, int) override { ++owner->drawn; }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        DrawnCount* owner;
+    };
+
+    mutable Engine engine;
+};
+
 // A length of a format as the layout takes it: in 64ths, cut toward zero.
 qreal fixedLength(qreal value)
 {
     return qreal(qint64(value * 64)) / 64;
 }
+
+// The page of a position as the layout divides: rounded to the nearest 64th.
+int fixedPage(qreal y, qreal pageHeight)
+{
+    const qint64 fixedY = qint64(y * 64);
+    const qint64 fixedHeight = qint64(pageHeight * 64);
+    return int(((fixedY * 64 + fixedHeight / 2) / fixedHeight) >> 6);
+}
+
+// Draws, on the pages of a long body, the paragraphs the document's own
+// drawing leaves out because they lie too far down for the text layout
+// (textReach): each from near the top of its page, where the document's
+// drawing would have put it. A paragraph within a unit of that place is
+// asked of the toolkit itself: drawn as the document's drawing draws it, on
+// a device that counts what it gets. The header rows a table repeats at the
+// top of each page it reaches are drawn as the document's drawing places
+// them. The windows are asked for from the top of the body down; the
+// paragraphs and rows above the window are passed over once.
+class FarText
+{
+public:
+    FarText(QTextDocument* body, qreal pageHeight)
+        : body(body), layout(body->documentLayout()), pageHeight(pageHeight), first(body->rootFrame()->begin())
+    {
+        const QTextFrameFormat root = body->rootFrame()->frameFormat();
+        rootClip = layout->frameBoundingRect(body->rootFrame())
+                       .adjusted(fixedLength(root.leftMargin()), 0, -fixedLength(root.rightMargin()), 0);
+        rootTop = fixedLength(root.topMargin()) + fixedLength(root.border()) + fixedLength(root.padding());
+        pen = QPen(QPalette().color(QPalette::Text));
+        counter.begin(&counted);
+        counter.setPen(pen);
+    }
+
+    // The painter's origin is the top of the window on the page.
+    void draw(QPainter* painter, const QRectF& window)
+    {
+        target = painter;
+        this->window = window;
+        clip = window & rootClip;
+        painter->save();
+        painter->setClipRect(QRectF(0, 0, window.width(), window.height()));
+        painter->setPen(pen);
+        while (!first.atEnd() && bottomOf(first) < window.top()) {
+            ++first;
+            firstRow = 0;
+        }
+        for (QTextFrame::iterator it = first; !it.atEnd(); ++it) {
+            if (QTextFrame* frame = it.currentFrame()) {
+                if (layout->frameBoundingRect(frame).top() > window.bottom())
+                    break;
+                int row = 0;
+                if (auto* table = qobject_cast<QTextTable*>(frame))
+                    drawTable(table, it == first ? firstRow : row);
+                else
+                    drawBlocks(frame->firstPosition(), frame->lastPosition(), 0);
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            if (block.isVisible() && layout->blockBoundingRect(block).top() > window.bottom())
+                break;
+            drawBlock(block, 0);
+        }
+        painter->restore();
+    }
+
+private:
+    qreal bottomOf(const QTextFrame::iterator& it) const
+    {
+        if (QTextFrame* frame = it.currentFrame())
+            return layout->frameBoundingRect(frame).bottom();
+        return layout->blockBoundingRect(it.currentBlock()).bottom();
+    }
+
+    // The paragraph drawn where the toolkit did not draw it, shift below
+    // the place the document's drawing gives it.
+    void drawBlock(const QTextBlock& block, qreal shift)
+    {
+        if (!block.isVisible())
+            return;
+        const QRectF box = layout->blockBoundingRect(block);
+        const qreal origin = box.top() + shift;
+        if (origin < textReach - 1 || box.bottom() + shift < window.top() || origin > window.bottom())
+            return;
+        QTextLayout* lines = block.layout();
+        const QPointF offset = box.topLeft() - lines->position() + QPointF(0, shift);
+        if (origin <= textReach + 1) {
+            counted.drawn = 0;
+            lines->draw(&counter, offset, {}, clip);
+            if (counted.drawn > 0)
+                return;
+        }
+        lines->draw(target, offset - QPointF(0, window.top()), {}, clip.translated(0, -window.top()));
+    }
+
+    void drawBlocks(int from, int to, qreal shift)
+    {
+        for (QTextBlock block = body->findBlock(from); block.isValid() && block.position() <= to; block = block.next())
+            drawBlock(block, shift);
+    }
+
+    // The rows from row on down to the window's end; the rows that end
+    // above the window are passed over for good where row is the walk's.
+    void drawTable(QTextTable* table, int& row)
+    {
+        bool allAbove = true;  // every row so far ends above the window
+        for (int r = row; r < table->rows(); ++r) {
+            qreal top = std::numeric_limits<qreal>::max();
+            qreal bottom = std::numeric_limits<qreal>::lowest();
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() != r || cell.column() != column)
+                    continue;
+                for (QTextBlock block = body->findBlock(cell.firstPosition());
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                    if (!block.isVisible())
+                        continue;
+                    const QRectF box = layout->blockBoundingRect(block);
+                    top = std::min(top, box.top());
+                    bottom = std::max(bottom, box.bottom());
+                }
+            }
+            if (top > window.bottom())
+                break;
+            if (bottom < window.top()) {
+                if (allAbove)
+                    row = r + 1;
+                continue;
+            }
+            allAbove = false;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() == r && cell.column() == column)
+                    drawBlocks(cell.firstPosition(), cell.lastPosition(), 0);
+            }
+        }
+        drawHeaderRows(table);
+    }
+
+    // The header rows, where the document's drawing repeats them at the top
+    // of the window's page: on every page after the one the table starts on
+    // up to the one it ends on, the first row at the page's top below the
+    // margins of the root frame and the table, its spacing and border.
+    void drawHeaderRows(QTextTable* table)
+    {
+        const int headerRows = std::min(table->format().headerRowCount(), table->rows() - 1);
+        if (headerRows <= 0)
+            return;
+        const QRectF box = layout->frameBoundingRect(table);
+        const int page = int(window.top() / pageHeight);
+        if (page <= fixedPage(box.top(), pageHeight) || page > fixedPage(box.top() + box.height(), pageHeight))
+            return;
+        const QTextTableFormat format = table->format();
+        const qreal border = fixedLength(format.border());
+        const qreal pageTop = page * pageHeight + rootTop + fixedLength(format.topMargin()) + border
+                              + fixedLength(format.padding()) + fixedLength(format.cellSpacing()) + border;
+        const qreal shift = pageTop - firstRowTop(table);
+        for (int r = 0; r < headerRows; ++r) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() == r && cell.column() == column)
+                    drawBlocks(cell.firstPosition(), cell.lastPosition(), shift);
+            }
+        }
+    }
+
+    // Where the document's drawing puts the table's first row: the highest
+    // of its cells without their padding and their place in their row (a
+    // cell aligned at the top, or the tallest, stands at the row's top).
+    qreal firstRowTop(QTextTable* table)
+    {
+        if (table == rowTopOf)
+            return rowTop;
+        const qreal tablePadding = fixedLength(table->format().cellPadding());
+        rowTop = std::numeric_limits<qreal>::max();
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.row() != 0 || cell.column() != column)
+                continue;
+            const QTextBlock block = body->findBlock(cell.firstPosition());
+            const QTextCharFormat format = cell.format();
+            const qreal padding = format.hasProperty(QTextFormat::TableCellTopPadding)
+                                      ? fixedLength(format.doubleProperty(QTextFormat::TableCellTopPadding))
+                                      : tablePadding;
+            rowTop = std::min(rowTop, layout->blockBoundingRect(block).top() - block.layout()->position().y() - padding);
+        }
+        rowTopOf = table;
+        return rowTop;
+    }
+
+    QTextDocument* body;
+    QAbstractTextDocumentLayout* layout;
+    qreal pageHeight;
+    QRectF rootClip;   // as the document's drawing clips a paragraph
+    qreal rootTop = 0; // the root frame's margin, border and padding
+    QPen pen;
+    DrawnCount counted;
+    QPainter counter;
+    QTextFrame::iterator first;  // the first child of the root frame that reaches the window
+    int firstRow = 0;            // of the table first is, the first row that reaches the window
+    QTextTable* rowTopOf = nullptr;
+    qreal rowTop = 0;
+    // The window drawn now.
+    QPainter* target = nullptr;
+    QRectF window;
+    QRectF clip;
+};
 
 } // namespace
 
@@ -902,6 +1185,8 @@ void JorvDocPrinter::scaleDocument(QTextDocument* doc)
     edit.endEditBlock();
 }
 
+// The documents are laid out first, so that a body too long to print is
+// refused before any page is made.
 void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int lastPage)
 {
     const int contentWidth = contentRight - contentLeft + 1;
@@ -942,6 +1227,10 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     cellsAligned = hasAlignedCells(bodyCopy.get());
     JorvDocWriter::write(QString(), bodyCopy.get());
     logPlacedOneAtATime();
+    if (!withinReach(bodyHeight)) {
+        refuseTooLong(device, bodyHeight);
+        return;
+    }
     // The pages end with the last that shows something of the body.
     const QSizeF bodySize = bodyCopy->size();
     const int pageCount = pagesShowingBody(bodyCopy.get(), bodyHeight);
@@ -952,6 +1241,7 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         qWarning("JorvDocPrinter: the device cannot be painted on");
         return;
     }
+    std::unique_ptr<FarText> farText;
     QRectF window(0, 0, contentWidth, bodyHeight);
     for (int n = 1; window.intersects(bodyArea); ++n) {
         const bool printed = (firstPage == 0 || n >= firstPage) && (lastPage == 0 || n <= lastPage);
@@ -974,12 +1264,72 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
             painter.translate(0, -window.top());
             bodyCopy->drawContents(&painter, window);
             painter.restore();
+            if (window.bottom() >= textReach - 1) {
+                if (!farText)
+                    farText = std::make_unique<FarText>(bodyCopy.get(), bodyHeight);
+                farText->draw(&painter, window);
+            }
         }
         window.translate(0, bodyHeight);
         if (printed && (lastPage == 0 || n < lastPage) && window.intersects(bodyArea))
             device->newPage();
     }
+    farText.reset();
     painter.end();
+}
+
+// Whether the body lies within what the layout can place: no table of it
+// found past that, and its end a page above it. Past it, the layout's
+// numbers run over and what it says of places is no more to be trusted.
+bool JorvDocPrinter::withinReach(qreal bodyHeight)
+{
+    const qreal reach = layoutReach - bodyHeight;
+    if (beyondReach)
+        return false;
+    // Numbers that ran over lie far above what goes before them: the tops
+    // of the body's own flow go down as far as it reaches, but for a
+    // paragraph the layout hides beside the end of a table above it. The
+    // body is laid out only as far as it is read: no further than its first
+    // part past reach.
+    QAbstractTextDocumentLayout* layout = bodyCopy->documentLayout();
+    qreal top = 0;
+    for (QTextFrame::iterator it = bodyCopy->rootFrame()->begin(); !it.atEnd(); ++it) {
+        // A frame's from its first paragraph to its last: its own rectangle
+        // would have the whole body laid out first.
+        QTextFrame* frame = it.currentFrame();
+        const QRectF box = frame ? layout->blockBoundingRect(bodyCopy->findBlock(frame->firstPosition()))
+                                       .united(layout->blockBoundingRect(bodyCopy->findBlock(frame->lastPosition())))
+                                 : layout->blockBoundingRect(it.currentBlock());
+        if (box.isNull())
+            continue;
+        if (box.top() < top - bodyHeight || box.bottom() > reach)
+            return false;
+        top = std::max(top, box.top());
+    }
+    const qreal height = bodyCopy->size().height();
+    return height >= reached && height >= top && height <= reach;
+}
+
+// The user is told why nothing was printed.
+void JorvDocPrinter::refuseTooLong(QPagedPaintDevice* device, int bodyHeight) const
+{
+    const QString name = documentName(bodyCopy.get());
+    const int pages = int((layoutReach - bodyHeight) / bodyHeight);
+    qWarning("JorvDocPrinter: \"%s\" is longer than %d pages of %d pixels, more than the layout can place; "
+             "nothing printed", qPrintable(name), pages, bodyHeight);
+    UserPrompt prompt;
+    prompt.title = QCoreApplication::translate("JorvDocPrinter", "Drucken");
+    prompt.text = QCoreApplication::translate("JorvDocPrinter",
+                                              "Das Dokument <b>%1</b> ist zu lang, um es mit %2 dpi zu drucken: Es "
+                                              "füllte mehr als %3 Seiten dieser Größe, und so lange "
+                                              "Dokumente kann der Druck nicht setzen.<br><br>Es wurde nichts "
+                                              "gedruckt. Drucken Sie das Dokument in Teilen oder mit geringerer "
+                                              "Auflösung.")
+                      .arg(name.toHtmlEscaped())
+                      .arg(device->logicalDpiY())
+                      .arg(pages);
+    prompt.icon = QMessageBox::Warning;
+    askUser(prompt);
 }
 
 // ---- hooks -----------------------------------------------------------------
@@ -988,6 +1338,8 @@ bool JorvDocPrinter::begin()
 {
     if (!scalingPass) {
         forcedFrom = 0;
+        reached = 0;
+        beyondReach = false;
         return true;
     }
     QFont font = document->defaultFont();
@@ -1026,17 +1378,18 @@ void JorvDocPrinter::frameBegin(QTextFrame* frame)
 
 bool JorvDocPrinter::end()
 {
-    if (!scalingPass && document->pageSize().height() > 0)
+    if (!scalingPass && !beyondReach && document->pageSize().height() > 0)
         forcedBreaksUntil(document->characterCount());
     return true;
 }
 
 // The tables of the body's own flow are placed from the top down, each with
-// the forced breaks above it.
+// the forced breaks above it; once one lies past what the layout can place,
+// nothing more is, the print is refused.
 void JorvDocPrinter::tableBegin(QTextTable* table)
 {
     if (!scalingPass) {
-        if (document->pageSize().height() <= 0)
+        if (beyondReach || document->pageSize().height() <= 0)
             return;
         const bool ownFlow = table->parentFrame() == document->rootFrame();
         if (ownFlow) {
@@ -1044,6 +1397,11 @@ void JorvDocPrinter::tableBegin(QTextTable* table)
             if (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 noEmptyPageBefore(QTextBlock(), table);
             forcedFrom = table->lastPosition() + 1;
+            const qreal top = document->documentLayout()->blockBoundingRect(document->findBlock(table->firstPosition())).top();
+            beyondReach = !(top >= reached && top <= layoutReach);
+            if (beyondReach)
+                return;
+            reached = top;
         }
         if (cellsAligned && table->rows() > 0)
             alignCellsInPlace(table);

@@ -1,6 +1,6 @@
 // Paged printing: header, footer, page numbers, page ranges, margins, the
 // scaling of the copies, the page breaks before and inside tables and those
-// the documents force.
+// the documents force, and bodies longer than the toolkit draws or places.
 #include "documents/jorvdocprinter.h"
 #include "documentbuilder.h"
 #include "listfixture.h"
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -987,7 +988,7 @@ void nestedTables(QTextDocument& doc)
     doc.setHtml(html);
 }
 
-// ---- forced page breaks ---------------------------------------------------------
+// ---- forced page breaks and long bodies -----------------------------------------
 
 // A start list as the office writes it: its first area of the given number
 // of starters (101 on), then a second area of five (201 on), each area a
@@ -1045,6 +1046,47 @@ ForcedBreak forcedBreak(const QString& shape, int rows)
     return {html, rowText("A", rows - 1), QStringLiteral("Medaillen")};
 }
 
+// A body of rows of large print (the body's default font), long enough in
+// rows to pass what the toolkit's text layout draws: a paragraph, then
+// tables of 200 rows with a header row, each after its title T, every 40th
+// row of three lines, a paragraph at the end; each word printed once, W, V,
+// Y and Z in the tables, P in the paragraphs.
+QString longBody(int rows)
+{
+    QString html = QStringLiteral("<p>P0000 P0001</p>");
+    for (int r = 0; r < rows; ++r) {
+        if (r % 200 == 0) {
+            html += (r > 0 ? QStringLiteral("</table>") : QString())
+                    + QStringLiteral("<p>T%1</p><table width=\"100%\" border=\"1\" cellpadding=\"2\"><thead><tr>"
+                                     "<th>Kopf</th><th>Spalte</th></tr></thead>")
+                          .arg(r / 200, 4, 10, QLatin1Char('0'));
+        }
+        const QString first = QStringLiteral("W%1").arg(r, 4, 10, QLatin1Char('0'));
+        html += QStringLiteral("<tr><td>%1</td><td>V%2</td></tr>")
+                    .arg(r % 40 == 7 ? first + QStringLiteral("<br>Y%1<br>Z%1").arg(r, 4, 10, QLatin1Char('0')) : first)
+                    .arg(r, 4, 10, QLatin1Char('0'));
+    }
+    return html + QStringLiteral("</table><p>P0002</p>");
+}
+
+// The body's words that were printed otherwise than once: the words of the
+// body (the table's head "Kopf" and "Spalte" repeated on its pages aside)
+// and how often each was printed.
+QStringList notPrintedOnce(const QString& body, const PageRecorder& recorder)
+{
+    QHash<QString, int> printed;
+    for (int page = 0; page < recorder.pages.size(); ++page) {
+        for (const QString& word : wordsOf(printedBody(recorder, page)))
+            ++printed[word];
+    }
+    QStringList faults;
+    for (const QString& word : wordsOf(body)) {
+        if (word != QLatin1String("Kopf") && word != QLatin1String("Spalte") && printed.value(word) != 1)
+            faults << QStringLiteral("%1 %2 times").arg(word).arg(printed.value(word));
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestJorvDocPrinter : public QObject
@@ -1098,6 +1140,9 @@ private slots:
     void footerDateOnOneLine();
     void tallRowStartingLow_data();
     void tallRowStartingLow();
+    void bodyPastTheTextReach();
+    void bodyPastTheLayoutReach_data();
+    void bodyPastTheLayoutReach();
 };
 
 void TestJorvDocPrinter::onePage()
@@ -2411,6 +2456,127 @@ void TestJorvDocPrinter::tallRowStartingLow()
     QCOMPARE(start, moves ? 1 : 0);
     QCOMPARE(recorder.pageOf(rowText("L", lines - 1)) - start + 1, needed);
     QVERIFY(recorder.pageOf(QStringLiteral("R04")) >= recorder.pageOf(rowText("L", lines - 1)));
+}
+
+// A body longer than the toolkit's text layout draws: every page holds its
+// body text, every word is printed once, the table's head is repeated on
+// every page the table reaches, and the PDF holds on the pages near and
+// past that length the words printed there.
+void TestJorvDocPrinter::bodyPastTheTextReach()
+{
+    QTextDocument body;
+    QFont font = body.defaultFont();
+    font.setPointSize(40);
+    body.setDefaultFont(font);
+    body.setHtml(longBody(8600));
+    // The printer as it prints, the height of the body on a page seen.
+    class Printer : public JorvDocPrinter
+    {
+    public:
+        qreal bodyPageHeight = 0;
+
+    protected:
+        bool begin() override
+        {
+            if (!scalingPass)
+                bodyPageHeight = document->pageSize().height();
+            return JorvDocPrinter::begin();
+        }
+    };
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::A5));
+    Printer printer;
+    {
+        DebugLog quiet;
+        printer.print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    const qreal reach = 8388607;  // of the toolkit's text layout, in device units
+    const int pages = recorder.pages.size();
+    const int reachPage = int(reach / printer.bodyPageHeight);
+    QVERIFY2(reachPage + 20 < pages, qPrintable(QStringLiteral("%1 pages, the reach on page %2").arg(pages).arg(reachPage)));
+    QCOMPARE(pagesWithoutBody(recorder), QList<int>());
+    const QStringList notOnce = notPrintedOnce(body.toPlainText(), recorder);
+    QVERIFY2(notOnce.isEmpty(), qPrintable(QStringLiteral("%1 words: ").arg(notOnce.size()) + notOnce.mid(0, 10).join(", ")));
+    // A page without the head shows a table's title, or the paragraph that
+    // ends the body.
+    for (int page = 0; page < pages; ++page) {
+        QVERIFY2(recorder.shows(page, QStringLiteral("Kopf")) || recorder.shows(page, QStringLiteral("P000")),
+                 qPrintable(QStringLiteral("page %1").arg(page + 1)));
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (the test command installs it)");
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPageSize(QPageSize(QPageSize::A5));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
+    }
+    // The pages from the one before the reach to the last.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(reachPage), QStringLiteral("-raw"),
+                                             pdf->outputFileName(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(120000));
+    const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QVERIFY(printed.size() >= pages - reachPage + 1);
+    for (int page = reachPage - 1; page < pages; ++page) {
+        const QStringList words = wordsOf(printedBody(recorder, page));
+        QVERIFY2(!words.isEmpty(), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        QVERIFY2(absentWords(words, printed.at(page - reachPage + 1)).isEmpty(),
+                 qPrintable(QStringLiteral("page %1: ").arg(page + 1) + absentWords(words, printed.at(page - reachPage + 1)).join(' ')));
+    }
+}
+
+void TestJorvDocPrinter::bodyPastTheLayoutReach_data()
+{
+    QTest::addColumn<QString>("html");
+    // Paragraphs some 20,000 device units apart: the layout's reach (2^25)
+    // lies after some 1,680 of them.
+    QString paragraphs;
+    for (int i = 0; i < 1800; ++i)
+        paragraphs += QStringLiteral("<p style=\"margin-top:20000px\">Zeile %1</p>").arg(i);
+    QTest::newRow("paragraphs") << paragraphs;
+    QTest::newRow("a table past the reach")
+        << paragraphs + QStringLiteral("<table border=\"1\"><tr><td>Zelle</td></tr><tr><td>Zelle</td></tr></table>");
+}
+
+// A body longer than the toolkit's layout can place: the print is refused
+// before any page is made, and the user is told why, the document named.
+void TestJorvDocPrinter::bodyPastTheLayoutReach()
+{
+    QFETCH(QString, html);
+    QTextDocument body;
+    body.setHtml(html);
+    body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Cup <Ost>"));
+    PromptRecorder prompts;
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::A5));
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPageSize(QPageSize(QPageSize::A5));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+        JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
+    }
+    QVERIFY(recorder.pages.isEmpty());
+    QVERIFY(!QFile::exists(pdf->outputFileName()));
+    QCOMPARE(prompts.prompts.size(), 2);
+    for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
+        QCOMPARE(prompt.icon, int(QMessageBox::Warning));
+        QVERIFY2(prompt.text.contains(QStringLiteral("<b>Cup &lt;Ost&gt;</b> ist zu lang"))
+                     && prompt.text.contains(QStringLiteral("Es wurde nichts gedruckt")),
+                 qPrintable(prompt.text));
+    }
+
+    // Less of the same body is printed whole.
+    body.setHtml(html.left(html.indexOf(QStringLiteral("Zeile 1500"))) + QStringLiteral("Ende</p>"));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    QCOMPARE(prompts.prompts.size(), 2);
+    QVERIFY(recorder.pages.size() > 3000);
+    QCOMPARE(recorder.pageOf(QStringLiteral("Ende")), recorder.pages.size() - 1);
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)
