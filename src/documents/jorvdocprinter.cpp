@@ -1618,8 +1618,9 @@ void JorvDocPrinter::noEmptyPageBefore(const QTextBlock& forced, QTextTable* tab
 // the next page below the root frame's margin, where the page end would have
 // moved it. The paragraph the layout hides at the table's end is passed
 // over; one that starts with a line break after the table the layout moves
-// up beside the table's end, and it is left as it is. Only the places up to
-// that paragraph are read: the layout goes no further.
+// up beside the table's end, and it is left as it is, as is a line taller
+// than a page, which runs over a page end wherever it stands. Only the
+// places up to that paragraph are read: the layout goes no further.
 void JorvDocPrinter::paragraphAfterTableOnNextPage(QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -1634,7 +1635,8 @@ void JorvDocPrinter::paragraphAfterTableOnNextPage(QTextTable* table)
     if (next.layout()->lineCount() == 0)
         return;
     const int page = int(place.top() / pageHeight);
-    if (lastPageOf(QRectF(place.topLeft(), QSizeF(0, next.layout()->lineAt(0).height())), pageHeight) == page)
+    const qreal lineHeight = next.layout()->lineAt(0).height();
+    if (lineHeight >= pageHeight || lastPageOf(QRectF(place.topLeft(), QSizeF(0, lineHeight)), pageHeight) == page)
         return;
     const QTextFrameFormat root = document->rootFrame()->frameFormat();
     const qreal rootTop = fixedLength(root.topMargin()) + fixedLength(root.border()) + fixedLength(root.padding());
