@@ -1748,7 +1748,10 @@ void TestJorvDocPrinter::generatedLists()
         tallRowsMoved += tallRowMoved ? 1 : 0;
         forcedMended += printer.leftOut + printer.forcedDropped > 0 ? 1 : 0;
         tablesStaying +=
-            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same")) ? 1 : 0;
+            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same"))
+                    || printer.lines.contains(QStringLiteral("row taller than a page: the table moves with it"))
+                ? 1
+                : 0;
         refused += printer.refused > 0 ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
@@ -1756,8 +1759,8 @@ void TestJorvDocPrinter::generatedLists()
     quiet.reset();
     if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
-              "table, %d have a row taller than a page (%d of them start it on a page), %d keep a table whose first "
-              "rows are taller than a page, %d keep a forced page break from making a page without body text, "
+              "table, %d have a row taller than a page (%d of them start it on a page), %d keep or move a table whose "
+              "first rows are taller than a page, %d keep a forced page break from making a page without body text, "
               "%d placed on the laid-out document; %d with faults",
               count, pages, words, runOver, breaking, headings, tallRows, tallRowsMoved, tablesStaying, forcedMended,
               refused, int(failures.size()));
@@ -1769,8 +1772,8 @@ void TestJorvDocPrinter::generatedLists()
     // A heading moves with its table in about one document in twenty.
     QVERIFY2(headings >= count / 40, qPrintable(QString::number(headings)));
     // About one list-like document in seven has a row taller than a page,
-    // split where its page ends or started on a page, one in twenty keeps a
-    // table whose first rows are.
+    // split where its page ends or started on a page, one in twenty a table
+    // whose first rows are, kept where it starts or moved with such a row.
     if (!resultsLists) {
         QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
         QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
