@@ -1,15 +1,22 @@
 #include "jorvdocprinter.h"
 
-#include "core/helpers.h"
 #include "pagedtable.h"
 
+#include "core/helpers.h"
+#include "core/localtime.h"
+#include "core/usermessages.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPalette>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -19,10 +26,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <functional>
 
@@ -31,6 +40,14 @@ namespace {
 const qreal minimumMargin = 28.346456692913385;  // 10 mm in points
 // The most lines a heading takes: a title, or a name between two line breaks.
 const int headingLines = 3;
+// The toolkit lays a document out in 26.6 fixed-point numbers of 32 bits:
+// nothing of it can lie at 2^25 units (device pixels) or lower.
+const qreal layoutReach = 33554431;
+// Its text layout draws no line of a paragraph that it is asked to draw at
+// 8,388,607 units (INT_MAX / 256) or lower, and the document's layout asks
+// for each paragraph at its place in the document: a body's text past that
+// place is not drawn, its borders and backgrounds are.
+const qreal textReach = 8388607;
 
 QTextBlock blockBefore(QTextTable* table)
 {
@@ -95,19 +112,80 @@ int lastPageOf(const QRectF& place, qreal pageHeight)
     return int((place.top() + place.height() - 0.01) / pageHeight);
 }
 
+// What a table above a block shows on the page of that block: body text,
+// nothing and it ends on an earlier page, or nothing but it reaches the
+// page (only paragraphs that show nothing lie on it).
+enum class TableOnPage { Text, EndsBefore, Blank };
+
+// The table's rows are read from the last up to the first that ends on an
+// earlier page: a row's cells need not end in the order the document holds
+// them (a short last cell beside a cell taller than a page), so every cell
+// of the row is read, a cell spanning rows in each row it covers.
+TableOnPage tableOnPage(QTextTable* table, int page, qreal pageHeight)
+{
+    QTextDocument* document = table->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (int row = table->rows() - 1; row >= 0; --row) {
+        int rowEnd = -1;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.column() != column)
+                continue;
+            for (QTextBlock block = document->findBlock(cell.firstPosition());
+                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                if (!block.isVisible())
+                    continue;
+                const int last = lastPageOf(linesPlace(layout, block), pageHeight);
+                if (last >= page && !blank(block))
+                    return TableOnPage::Text;
+                rowEnd = std::max(rowEnd, last);
+            }
+        }
+        if (rowEnd < page)
+            return TableOnPage::EndsBefore;
+    }
+    return TableOnPage::Blank;
+}
+
+// The table of the root frame that holds the block, null for a block of
+// the root frame itself or of another frame.
+QTextTable* rootTableOf(const QTextBlock& block)
+{
+    const QTextDocument* document = block.document();
+    QTextFrame* frame = document->frameAt(block.position());
+    while (frame && frame->parentFrame() && frame->parentFrame() != document->rootFrame())
+        frame = frame->parentFrame();
+    return frame && frame->parentFrame() ? qobject_cast<QTextTable*>(frame) : nullptr;
+}
+
 // Whether the body shows anything above the block on the page where top
 // lies: what starts a page already stays there, moving it on would leave the
-// page without body text. Only the paragraphs of that page are read.
+// page without body text. Judged by where things lie on the page: a table
+// above shows text there when any of its last rows' cells does, whichever of
+// them the document holds last. Only what reaches that page is read.
 bool textAbove(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
 {
     const int page = int(top / pageHeight);
-    for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
-        if (!above.isVisible())
-            continue;
-        if (lastPageOf(linesPlace(layout, above), pageHeight) < page)
-            return false;
-        if (!blank(above))
-            return true;
+    QTextBlock above = block.previous();
+    while (above.isValid()) {
+        if (QTextTable* table = rootTableOf(above)) {
+            switch (tableOnPage(table, page, pageHeight)) {
+            case TableOnPage::Text:
+                return true;
+            case TableOnPage::EndsBefore:
+                return false;
+            case TableOnPage::Blank:
+                above = table->document()->findBlock(table->firstPosition()).previous();
+                continue;
+            }
+        }
+        if (above.isVisible()) {
+            if (lastPageOf(linesPlace(layout, above), pageHeight) < page)
+                return false;
+            if (!blank(above))
+                return true;
+        }
+        above = above.previous();
     }
     return false;
 }
@@ -603,8 +681,10 @@ QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pag
 // end starts a page of its own, as later rows do. A heading goes with its
 // table, and goes to it where it ends a page while the table starts the
 // next. What starts its page already is not moved, and a break that would
-// leave its row running over a page end all the same is taken back: a row
-// taller than a page is split once, where its page ends.
+// leave its row running over a page end all the same is taken back, unless
+// the row, taller than a page, then ends on the page it ended on before: it
+// then starts a page and is cut as few times as its height needs. Otherwise
+// a row taller than a page is split where the page it starts on ends.
 QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
                                      TablePages& pages)
 {
@@ -668,6 +748,11 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
             continue;
         const bool rowMoved = rowTop > page && rowTop == lastPageOf(place, pageHeight);
         const bool moveTable = row <= 2 && !settled;
+        // Where the row ends as it stands: a row taller than a page that
+        // starts on the next page instead, ending on the same page, is cut
+        // once less.
+        const int rowEndPage = lastPageOf(place, pageHeight);
+        const auto endsNoLater = [&] { return lastPageOf(pages.rowPlace(first, end), pageHeight) <= rowEndPage; };
         page = rowTop;
         if (!rowMoved || moveTable) {
             // The child where the boundary falls: the first that runs over it
@@ -685,7 +770,10 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 settled = true;
                 moveWhole(false);
                 kept = whole(first, end);
-                if (!kept) {
+                if (!kept && endsNoLater()) {
+                    lines.append("row taller than a page: the table moves with it");
+                    kept = true;
+                } else if (!kept) {
                     lines.append("table stays: its row runs over the page end all the same");
                     pages.takeBack();
                 }
@@ -698,8 +786,12 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 lines.append("add pagebreak to block");
                 pages.breakAfter(rowEnd(table, row - 1, pages, pageHeight));
                 if (!whole(first, end)) {
-                    lines.append("row taller than a page: no break");
-                    pages.takeBack();
+                    if (endsNoLater()) {
+                        lines.append("row taller than a page: starts a page");
+                    } else {
+                        lines.append("row taller than a page: no break");
+                        pages.takeBack();
+                    }
                 }
             }
             place = pages.rowPlace(first, end);
@@ -708,6 +800,281 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
     }
     return lines;
 }
+
+// Counts what a painter draws on it.
+class DrawnCount : public QPaintDevice
+{
+public:
+    DrawnCount() : engine(this) {}
+
+    int drawn = 0;
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 24;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 1200;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(DrawnCount* owner) : QPaintEngine(QPaintEngine::AllFeatures), owner(owner) {}
+
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++owner->drawn; }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++owner->drawn; }
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { ++owner->drawn; }
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++owner->drawn; }
+        void drawPath(const QPainterPath&) override { ++owner->drawn; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++owner->drawn; }
+        void drawRects(const QRectF*, int) override { ++owner->drawn; }
+        void drawLines(const QLineF*, int) override { ++owner->drawn; }
+        void drawEllipse(const QRectF&) override { ++owner->drawn; }
+        void drawPoints(const QPointF*, int) override { ++owner->drawn; }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        DrawnCount* owner;
+    };
+
+    mutable Engine engine;
+};
+
+// A length of a format as the layout takes it: in 64ths, cut toward zero.
+qreal fixedLength(qreal value)
+{
+    return qreal(qint64(value * 64)) / 64;
+}
+
+// The page of a position as the layout divides: rounded to the nearest 64th.
+int fixedPage(qreal y, qreal pageHeight)
+{
+    const qint64 fixedY = qint64(y * 64);
+    const qint64 fixedHeight = qint64(pageHeight * 64);
+    return int(((fixedY * 64 + fixedHeight / 2) / fixedHeight) >> 6);
+}
+
+// Draws, on the pages of a long body, the paragraphs the document's own
+// drawing leaves out because they lie too far down for the text layout
+// (textReach): each from near the top of its page, where the document's
+// drawing would have put it. A paragraph within a unit of that place is
+// asked of the toolkit itself: drawn as the document's drawing draws it, on
+// a device that counts what it gets. The header rows a table repeats at the
+// top of each page it reaches are drawn as the document's drawing places
+// them. The windows are asked for from the top of the body down; the
+// paragraphs and rows above the window are passed over once.
+class FarText
+{
+public:
+    FarText(QTextDocument* body, qreal pageHeight)
+        : body(body), layout(body->documentLayout()), pageHeight(pageHeight), first(body->rootFrame()->begin())
+    {
+        const QTextFrameFormat root = body->rootFrame()->frameFormat();
+        rootClip = layout->frameBoundingRect(body->rootFrame())
+                       .adjusted(fixedLength(root.leftMargin()), 0, -fixedLength(root.rightMargin()), 0);
+        rootTop = fixedLength(root.topMargin()) + fixedLength(root.border()) + fixedLength(root.padding());
+        pen = QPen(QPalette().color(QPalette::Text));
+        counter.begin(&counted);
+        counter.setPen(pen);
+    }
+
+    // The painter's origin is the top of the window on the page.
+    void draw(QPainter* painter, const QRectF& window)
+    {
+        target = painter;
+        this->window = window;
+        clip = window & rootClip;
+        painter->save();
+        painter->setClipRect(QRectF(0, 0, window.width(), window.height()));
+        painter->setPen(pen);
+        while (!first.atEnd() && bottomOf(first) < window.top()) {
+            ++first;
+            firstRow = 0;
+        }
+        for (QTextFrame::iterator it = first; !it.atEnd(); ++it) {
+            if (QTextFrame* frame = it.currentFrame()) {
+                if (layout->frameBoundingRect(frame).top() > window.bottom())
+                    break;
+                int row = 0;
+                if (auto* table = qobject_cast<QTextTable*>(frame))
+                    drawTable(table, it == first ? firstRow : row);
+                else
+                    drawBlocks(frame->firstPosition(), frame->lastPosition(), 0);
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            if (block.isVisible() && layout->blockBoundingRect(block).top() > window.bottom())
+                break;
+            drawBlock(block, 0);
+        }
+        painter->restore();
+    }
+
+private:
+    qreal bottomOf(const QTextFrame::iterator& it) const
+    {
+        if (QTextFrame* frame = it.currentFrame())
+            return layout->frameBoundingRect(frame).bottom();
+        return layout->blockBoundingRect(it.currentBlock()).bottom();
+    }
+
+    // The paragraph drawn where the toolkit did not draw it, shift below
+    // the place the document's drawing gives it.
+    void drawBlock(const QTextBlock& block, qreal shift)
+    {
+        if (!block.isVisible())
+            return;
+        const QRectF box = layout->blockBoundingRect(block);
+        const qreal origin = box.top() + shift;
+        if (origin < textReach - 1 || box.bottom() + shift < window.top() || origin > window.bottom())
+            return;
+        QTextLayout* lines = block.layout();
+        const QPointF offset = box.topLeft() - lines->position() + QPointF(0, shift);
+        if (origin <= textReach + 1) {
+            counted.drawn = 0;
+            lines->draw(&counter, offset, {}, clip);
+            if (counted.drawn > 0)
+                return;
+        }
+        lines->draw(target, offset - QPointF(0, window.top()), {}, clip.translated(0, -window.top()));
+    }
+
+    void drawBlocks(int from, int to, qreal shift)
+    {
+        for (QTextBlock block = body->findBlock(from); block.isValid() && block.position() <= to; block = block.next())
+            drawBlock(block, shift);
+    }
+
+    // The rows from row on down to the window's end; the rows that end
+    // above the window are passed over for good where row is the walk's.
+    void drawTable(QTextTable* table, int& row)
+    {
+        bool allAbove = true;  // every row so far ends above the window
+        for (int r = row; r < table->rows(); ++r) {
+            qreal top = std::numeric_limits<qreal>::max();
+            qreal bottom = std::numeric_limits<qreal>::lowest();
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() != r || cell.column() != column)
+                    continue;
+                for (QTextBlock block = body->findBlock(cell.firstPosition());
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                    if (!block.isVisible())
+                        continue;
+                    const QRectF box = layout->blockBoundingRect(block);
+                    top = std::min(top, box.top());
+                    bottom = std::max(bottom, box.bottom());
+                }
+            }
+            if (top > window.bottom())
+                break;
+            if (bottom < window.top()) {
+                if (allAbove)
+                    row = r + 1;
+                continue;
+            }
+            allAbove = false;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() == r && cell.column() == column)
+                    drawBlocks(cell.firstPosition(), cell.lastPosition(), 0);
+            }
+        }
+        drawHeaderRows(table);
+    }
+
+    // The header rows, where the document's drawing repeats them at the top
+    // of the window's page: on every page after the one the table starts on
+    // up to the one it ends on, the first row at the page's top below the
+    // margins of the root frame and the table, its spacing and border.
+    void drawHeaderRows(QTextTable* table)
+    {
+        const int headerRows = std::min(table->format().headerRowCount(), table->rows() - 1);
+        if (headerRows <= 0)
+            return;
+        const QRectF box = layout->frameBoundingRect(table);
+        const int page = int(window.top() / pageHeight);
+        if (page <= fixedPage(box.top(), pageHeight) || page > fixedPage(box.top() + box.height(), pageHeight))
+            return;
+        const QTextTableFormat format = table->format();
+        const qreal border = fixedLength(format.border());
+        const qreal pageTop = page * pageHeight + rootTop + fixedLength(format.topMargin()) + border
+                              + fixedLength(format.padding()) + fixedLength(format.cellSpacing()) + border;
+        const qreal shift = pageTop - firstRowTop(table);
+        for (int r = 0; r < headerRows; ++r) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(r, column);
+                if (cell.row() == r && cell.column() == column)
+                    drawBlocks(cell.firstPosition(), cell.lastPosition(), shift);
+            }
+        }
+    }
+
+    // Where the document's drawing puts the table's first row: the highest
+    // of its cells without their padding and their place in their row (a
+    // cell aligned at the top, or the tallest, stands at the row's top).
+    qreal firstRowTop(QTextTable* table)
+    {
+        if (table == rowTopOf)
+            return rowTop;
+        const qreal tablePadding = fixedLength(table->format().cellPadding());
+        rowTop = std::numeric_limits<qreal>::max();
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.row() != 0 || cell.column() != column)
+                continue;
+            const QTextBlock block = body->findBlock(cell.firstPosition());
+            const QTextCharFormat format = cell.format();
+            const qreal padding = format.hasProperty(QTextFormat::TableCellTopPadding)
+                                      ? fixedLength(format.doubleProperty(QTextFormat::TableCellTopPadding))
+                                      : tablePadding;
+            rowTop = std::min(rowTop, layout->blockBoundingRect(block).top() - block.layout()->position().y() - padding);
+        }
+        rowTopOf = table;
+        return rowTop;
+    }
+
+    QTextDocument* body;
+    QAbstractTextDocumentLayout* layout;
+    qreal pageHeight;
+    QRectF rootClip;   // as the document's drawing clips a paragraph
+    qreal rootTop = 0; // the root frame's margin, border and padding
+    QPen pen;
+    DrawnCount counted;
+    QPainter counter;
+    QTextFrame::iterator first;  // the first child of the root frame that reaches the window
+    int firstRow = 0;            // of the table first is, the first row that reaches the window
+    QTextTable* rowTopOf = nullptr;
+    qreal rowTop = 0;
+    // The window drawn now.
+    QPainter* target = nullptr;
+    QRectF window;
+    QRectF clip;
+};
 
 } // namespace
 
@@ -766,7 +1133,8 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
         middle = bodyCopy->metaInformation(QTextDocument::DocumentTitle).toHtmlEscaped();
     else
         middle.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    const QString footer = QStringLiteral("<table width=\"100%\" boder=\"0\"><tr><td width=\"9%\" valign=\"bottom\">")
+    const QString footer = QStringLiteral("<table width=\"100%\" boder=\"0\"><tr><td width=\"9%\" valign=\"bottom\" "
+                                          "style=\"white-space:nowrap\">")
                            + dateText(currentDay())
                            + QStringLiteral("</td><td align=\"center\" valign=\"bottom\">") + middle
                            + QStringLiteral("</td><td width=\"7%\"></td></tr></table>");
@@ -818,13 +1186,10 @@ void JorvDocPrinter::scaleDocument(QTextDocument* doc)
     edit.endEditBlock();
 }
 
+// The documents are laid out first, so that a body too long to print is
+// refused before any page is made.
 void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int lastPage)
 {
-    QPainter painter;
-    if (!painter.begin(device)) {
-        qWarning("JorvDocPrinter: the device cannot be painted on");
-        return;
-    }
     const int contentWidth = contentRight - contentLeft + 1;
     const int contentHeight = contentBottom - contentTop + 1;
     int bodyHeight = contentHeight;
@@ -854,7 +1219,6 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     bodyHeight -= qRound(footerSize.height());
     if (bodyHeight < 1) {
         qWarning("JorvDocPrinter: the footer leaves no room for the body; nothing printed");
-        painter.end();
         return;
     }
 
@@ -864,11 +1228,21 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     cellsAligned = hasAlignedCells(bodyCopy.get());
     JorvDocWriter::write(QString(), bodyCopy.get());
     logPlacedOneAtATime();
+    if (!withinReach(bodyHeight)) {
+        refuseTooLong(device, bodyHeight);
+        return;
+    }
     // The pages end with the last that shows something of the body.
     const QSizeF bodySize = bodyCopy->size();
     const int pageCount = pagesShowingBody(bodyCopy.get(), bodyHeight);
     const QRectF bodyArea(0, 0, bodySize.width(), std::min(bodySize.height(), qreal(pageCount) * bodyHeight));
 
+    QPainter painter;
+    if (!painter.begin(device)) {
+        qWarning("JorvDocPrinter: the device cannot be painted on");
+        return;
+    }
+    std::unique_ptr<FarText> farText;
     QRectF window(0, 0, contentWidth, bodyHeight);
     for (int n = 1; window.intersects(bodyArea); ++n) {
         const bool printed = (firstPage == 0 || n >= firstPage) && (lastPage == 0 || n <= lastPage);
@@ -886,22 +1260,89 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
                              QStringLiteral("%1 / %2").arg(n).arg(pageCount));
         }
         painter.translate(0, -bodyHeight);
-        painter.translate(0, -window.top());
-        if (printed)
+        if (printed) {
+            painter.save();
+            painter.translate(0, -window.top());
             bodyCopy->drawContents(&painter, window);
+            painter.restore();
+            if (window.bottom() >= textReach - 1) {
+                if (!farText)
+                    farText = std::make_unique<FarText>(bodyCopy.get(), bodyHeight);
+                farText->draw(&painter, window);
+            }
+        }
         window.translate(0, bodyHeight);
         if (printed && (lastPage == 0 || n < lastPage) && window.intersects(bodyArea))
             device->newPage();
     }
+    farText.reset();
     painter.end();
+}
+
+// Whether the body lies within what the layout can place: no table of it
+// found past that, and its end a page above it. Past it, the layout's
+// numbers run over and what it says of places is no more to be trusted.
+bool JorvDocPrinter::withinReach(qreal bodyHeight)
+{
+    const qreal reach = layoutReach - bodyHeight;
+    if (beyondReach)
+        return false;
+    // Numbers that ran over lie far above what goes before them: the tops
+    // of the body's own flow go down as far as it reaches, but for a
+    // paragraph the layout hides beside the end of a table above it. The
+    // body is laid out only as far as it is read: no further than its first
+    // part past reach.
+    QAbstractTextDocumentLayout* layout = bodyCopy->documentLayout();
+    qreal top = 0;
+    for (QTextFrame::iterator it = bodyCopy->rootFrame()->begin(); !it.atEnd(); ++it) {
+        // A frame's from its first paragraph to its last: its own rectangle
+        // would have the whole body laid out first.
+        QTextFrame* frame = it.currentFrame();
+        const QRectF box = frame ? layout->blockBoundingRect(bodyCopy->findBlock(frame->firstPosition()))
+                                       .united(layout->blockBoundingRect(bodyCopy->findBlock(frame->lastPosition())))
+                                 : layout->blockBoundingRect(it.currentBlock());
+        if (box.isNull())
+            continue;
+        if (box.top() < top - bodyHeight || box.bottom() > reach)
+            return false;
+        top = std::max(top, box.top());
+    }
+    const qreal height = bodyCopy->size().height();
+    return height >= reached && height >= top && height <= reach;
+}
+
+// The user is told why nothing was printed.
+void JorvDocPrinter::refuseTooLong(QPagedPaintDevice* device, int bodyHeight) const
+{
+    const QString name = documentName(bodyCopy.get());
+    const int pages = int((layoutReach - bodyHeight) / bodyHeight);
+    qWarning("JorvDocPrinter: \"%s\" is longer than %d pages of %d pixels, more than the layout can place; "
+             "nothing printed", qPrintable(name), pages, bodyHeight);
+    UserPrompt prompt;
+    prompt.title = QCoreApplication::translate("JorvDocPrinter", "Drucken");
+    prompt.text = QCoreApplication::translate("JorvDocPrinter",
+                                              "Das Dokument <b>%1</b> ist zu lang, um es mit %2 dpi zu drucken: Es "
+                                              "füllte mehr als %3 Seiten dieser Größe, und so lange "
+                                              "Dokumente kann der Druck nicht setzen.<br><br>Es wurde nichts "
+                                              "gedruckt. Drucken Sie das Dokument in Teilen oder mit geringerer "
+                                              "Auflösung.")
+                      .arg(name.toHtmlEscaped())
+                      .arg(device->logicalDpiY())
+                      .arg(pages);
+    prompt.icon = QMessageBox::Warning;
+    askUser(prompt);
 }
 
 // ---- hooks -----------------------------------------------------------------
 
 bool JorvDocPrinter::begin()
 {
-    if (!scalingPass)
+    if (!scalingPass) {
+        forcedFrom = 0;
+        reached = 0;
+        beyondReach = false;
         return true;
+    }
     QFont font = document->defaultFont();
     if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * scale);
@@ -936,12 +1377,38 @@ void JorvDocPrinter::frameBegin(QTextFrame* frame)
     frame->setFrameFormat(format);
 }
 
+bool JorvDocPrinter::end()
+{
+    if (!scalingPass && !beyondReach && document->pageSize().height() > 0)
+        forcedBreaksUntil(document->characterCount());
+    return true;
+}
+
+// The tables of the body's own flow are placed from the top down, each with
+// the forced breaks above it; once one lies past what the layout can place,
+// nothing more is, the print is refused.
 void JorvDocPrinter::tableBegin(QTextTable* table)
 {
     if (!scalingPass) {
-        if (cellsAligned && document->pageSize().height() > 0 && table->rows() > 0)
+        if (beyondReach || document->pageSize().height() <= 0)
+            return;
+        const bool ownFlow = table->parentFrame() == document->rootFrame();
+        if (ownFlow) {
+            forcedBreaksUntil(table->firstPosition());
+            if (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                noEmptyPageBefore(QTextBlock(), table);
+            forcedFrom = table->lastPosition() + 1;
+            const qreal top = document->documentLayout()->blockBoundingRect(document->findBlock(table->firstPosition())).top();
+            beyondReach = !(top >= reached && top <= layoutReach);
+            if (beyondReach)
+                return;
+            reached = top;
+        }
+        if (cellsAligned && table->rows() > 0)
             alignCellsInPlace(table);
         placePageBreaks(table);
+        if (ownFlow)
+            paragraphAfterTableOnNextPage(table);
         return;
     }
     QTextTableFormat format = table->format();
@@ -1059,6 +1526,126 @@ void JorvDocPrinter::placePageBreaks(QTextTable* table)
     LaidOutPages pages(table);
     for (const QByteArray& line : placeTableBreaks(table, children, pageHeight, pages))
         qDebug("%s", line.constData());
+}
+
+void JorvDocPrinter::forcedBreaksUntil(int until)
+{
+    QTextFrame* root = document->rootFrame();
+    for (QTextBlock block = document->findBlock(forcedFrom); block.isValid() && block.position() < until;
+         block = block.next()) {
+        if ((block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            && document->frameAt(block.position()) == root)
+            noEmptyPageBefore(block, nullptr);
+    }
+    forcedFrom = std::max(forcedFrom, until);
+}
+
+// A paragraph or table the body makes start a page (the start list between
+// two areas: "</table><br>" and a paragraph with a page break before it; the
+// cup standings between two sheets: "</table><br><br>" and the break; the
+// medal document), placed right after a page end or after blank paragraphs
+// that fall onto the next page, would leave a page that holds nothing of the
+// body. Those blank paragraphs, lying past the last page that shows
+// something, are left out of the print; where the break still skips a page
+// (the table before it reaches onto that page with its bottom border only),
+// the break is left out too: what it moves starts that page as it is.
+void JorvDocPrinter::noEmptyPageBefore(const QTextBlock& forced, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    const auto startPage = [&] {
+        if (!table)
+            return int(linesPlace(layout, forced).top() / pageHeight);
+        qreal top = std::numeric_limits<qreal>::max();
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            if (cell.row() == 0 && cell.column() == column)
+                top = std::min(top, linesPlace(layout, document->findBlock(cell.firstPosition())).top());
+        }
+        return int(top / pageHeight);
+    };
+    // The last page that shows something before the break, and the blank
+    // paragraphs after it, the lowest first.
+    int shown = -1;
+    QVector<QTextBlock> blanks;
+    for (QTextBlock above = table ? blockBefore(table) : forced.previous(); above.isValid(); above = above.previous()) {
+        if (QTextTable* before = rootTableOf(above)) {
+            shown = lastPageOfTable(before, pageHeight);
+            break;
+        }
+        if (!above.isVisible())
+            continue;
+        if (!blank(above) || document->frameAt(above.position()) != document->rootFrame()) {
+            shown = lastPageOf(linesPlace(layout, above), pageHeight);
+            break;
+        }
+        blanks.append(above);
+    }
+    if (startPage() <= shown + 1)
+        return;
+    QVector<QTextBlock> past;
+    for (const QTextBlock& blankBlock : qAsConst(blanks)) {
+        if (lastPageOf(linesPlace(layout, blankBlock), pageHeight) > shown)
+            past.append(blankBlock);
+    }
+    if (!past.isEmpty()) {
+        qDebug("blank paragraphs before a forced break left out");
+        BreakEdit edit(document, past.constLast().position());
+        for (QTextBlock block : qAsConst(past))
+            block.setVisible(false);
+    }
+    if (startPage() <= shown + 1)
+        return;
+    qDebug("forced break left out: the page starts there already");
+    if (table) {
+        BreakEdit edit(document, table->firstPosition() - 1);
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+    } else {
+        BreakEdit edit(document, forced.position());
+        QTextBlockFormat format = forced.blockFormat();
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(forced).setBlockFormat(format);
+    }
+}
+
+// The layout takes a place in the last 128th of a page for the next page
+// (it divides rounding to the nearest 64th). After a table that ends there,
+// it lays the next paragraph out as if on the next page, where the table
+// ends: its first line across the page end, cut by it (a heading half at
+// the foot of one page, half at the top of the next), which the layout
+// never does otherwise. That paragraph gets the top margin that starts it on
+// the next page below the root frame's margin, where the page end would have
+// moved it. The paragraph the layout hides at the table's end is passed
+// over; one that starts with a line break after the table the layout moves
+// up beside the table's end, and it is left as it is, as is a line taller
+// than a page, which runs over a page end wherever it stands. Only the
+// places up to that paragraph are read: the layout goes no further.
+void JorvDocPrinter::paragraphAfterTableOnNextPage(QTextTable* table)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    QTextBlock next = document->findBlock(table->lastPosition() + 1);
+    while (next.isValid() && (!next.isVisible() || (next.length() == 1 && next.position() == table->lastPosition() + 1)))
+        next = next.next();
+    if (!next.isValid() || document->frameAt(next.position()) != document->rootFrame()
+        || (next.position() == table->lastPosition() + 1 && next.text().startsWith(QChar(QChar::LineSeparator))))
+        return;
+    const QRectF place = linesPlace(layout, next);
+    if (next.layout()->lineCount() == 0)
+        return;
+    const int page = int(place.top() / pageHeight);
+    const qreal lineHeight = next.layout()->lineAt(0).height();
+    if (lineHeight >= pageHeight || lastPageOf(QRectF(place.topLeft(), QSizeF(0, lineHeight)), pageHeight) == page)
+        return;
+    const QTextFrameFormat root = document->rootFrame()->frameFormat();
+    const qreal rootTop = fixedLength(root.topMargin()) + fixedLength(root.border()) + fixedLength(root.padding());
+    QTextBlockFormat format = next.blockFormat();
+    qDebug("paragraph after a table ending at the foot of a page moved to the next page");
+    format.setTopMargin(format.topMargin() + (page + 1) * pageHeight + rootTop - place.top());
+    BreakEdit edit(document, next.position());
+    QTextCursor(next).setBlockFormat(format);
 }
 
 bool JorvDocPrinter::modelledBreaksStand(QTextTable*, bool laidOutAsModelled)

@@ -2,9 +2,12 @@
 // date, footer text and page number at the bottom, at least 10 mm from every
 // paper edge, scaled from screen units to the device's resolution, with page
 // breaks that keep tables together and a table's heading with its table. The
-// pages end with the last one that shows something of the body. A print
+// pages end with the last one that shows something of the body, and a page
+// break the document forces makes no page that shows nothing of it. A print
 // whose tables' breaks had to be placed one at a time (the slow way) says so
-// in the log, naming the document.
+// in the log, naming the document. A body longer than the toolkit's layout
+// can place (some 3,900 A5 pages at 1200 dpi) is refused before any page is
+// made, and the user is told why.
 #pragma once
 
 #include "jorvdocwriter.h"
@@ -33,6 +36,7 @@ public:
 
 protected:
     bool begin() override;
+    bool end() override;
     void tableBegin(QTextTable* table) override;
     void frameBegin(QTextFrame* frame) override;
     void image(const QTextImageFormat& format) override;
@@ -77,8 +81,22 @@ private:
     void scaleDocument(QTextDocument* doc);
     void paintPages(QPagedPaintDevice* device, int firstPage, int lastPage);
     void logPlacedOneAtATime() const;
+    // The page breaks the body forces before its paragraphs, from forcedFrom
+    // up to the position until, and before a table: none makes a page of
+    // blank paragraphs only.
+    void forcedBreaksUntil(int until);
+    void noEmptyPageBefore(const QTextBlock& forced, QTextTable* table);
+    // The paragraph after a table that ends in the last 128th of a page
+    // starts the next page.
+    void paragraphAfterTableOnNextPage(QTextTable* table);
+    // Whether the body, laid out, lies within what the layout can place.
+    bool withinReach(qreal bodyHeight);
+    void refuseTooLong(QPagedPaintDevice* device, int bodyHeight) const;
 
     int imageSearchFrom = 0;
     QVector<ImageChange> imageChanges;
     bool cellsAligned = false;  // the body copy has cells aligned in the middle or at the bottom
+    int forcedFrom = 0;         // the body's position up to which forced breaks were looked at
+    qreal reached = 0;          // the top of the last table placed
+    bool beyondReach = false;   // a table lies past what the layout can place
 };

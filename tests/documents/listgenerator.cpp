@@ -214,10 +214,19 @@ GeneratedList generatedListLike(quint32 seed)
     QString& html = generated.html;
     const int tables = between(rng, 1, 3);
     int rowsInAll = 0;
+    int forcedBreaks = 0;
+    // What the office's documents write between two tables that a page
+    // break of their own separates: the start list between two areas, the
+    // cup standings between two workbook sheets, the medal document before
+    // its second part.
+    static const char* const forcedBreak[] = {"<br>\n<p style='page-break-before:always'>\n",
+                                              "<br><br>\n<p style='page-break-before:always'>\n",
+                                              "\n\n<p style='page-break-before:always'>\n<br><h3>%1</h3>\n"};
+    bool forced = false;  // the table follows such a break
     for (int t = 0; t < tables; ++t) {
-        // Text before the table: a heading, paragraphs, empty paragraphs,
-        // line breaks.
-        switch (between(rng, 0, 5)) {
+        // Text before the table, unless a forced break is: a heading,
+        // paragraphs, empty paragraphs, line breaks.
+        switch (forced ? 5 : between(rng, 0, 5)) {
         case 0: html += QStringLiteral("<h3>") + phrase(rng, 2) + QStringLiteral("</h3>"); break;
         case 1: html += QStringLiteral("<p>") + phrase(rng, between(rng, 3, 30)) + QStringLiteral("</p>"); break;
         case 2: html += QStringLiteral("<p></p><p></p><b>") + phrase(rng, 1) + QStringLiteral("</b>\n"); break;
@@ -241,10 +250,14 @@ GeneratedList generatedListLike(quint32 seed)
         // Now and then a row of tens of lines, often taller than a page, in
         // one of its cells, each line named by its table, row and number;
         // often among the first three rows, where a page end moves a table.
+        // Now and then the table's last row, the next table right below it.
         int longRow = -1;
         int longColumn = 0;
         if (chance(rng, 15)) {
-            longRow = chance(rng, 40) ? between(rng, 0, std::min(2, rows - 1)) : between(rng, 0, rows - 1);
+            const int where = between(rng, 1, 100);
+            longRow = where <= 40 ? between(rng, 0, std::min(2, rows - 1))
+                      : where <= 60 ? rows - 1
+                                    : between(rng, 0, rows - 1);
             longColumn = between(rng, 0, columns - 1);
         }
         for (int r = 0; r < rows; ++r) {
@@ -272,6 +285,14 @@ GeneratedList generatedListLike(quint32 seed)
             html += QStringLiteral("</tr>\n");
         }
         html += QStringLiteral("</table>");
+        // Between two tables, now and then a page break as the office's
+        // documents force it.
+        forced = t + 1 < tables && chance(rng, 30);
+        if (forced) {
+            html += QString::fromLatin1(forcedBreak[between(rng, 0, 2)]).arg(phrase(rng, 2));
+            ++forcedBreaks;
+            continue;
+        }
         // Text or an empty paragraph after the table, also after the last.
         switch (between(rng, 0, 3)) {
         case 0: html += QStringLiteral("<br>\n"); break;
@@ -281,6 +302,9 @@ GeneratedList generatedListLike(quint32 seed)
         }
     }
     generated.name = describe("list-like document", seed, generated,
-                              QStringLiteral("%1 tables, %2 rows").arg(tables).arg(rowsInAll));
+                              QStringLiteral("%1 tables, %2 rows, %3 forced page breaks")
+                                  .arg(tables)
+                                  .arg(rowsInAll)
+                                  .arg(forcedBreaks));
     return generated;
 }

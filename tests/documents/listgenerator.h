@@ -2,8 +2,10 @@
 // writes them (disciplines of singles, pairs and teams, starters out of
 // competition, the jury at the end) and list-like documents (tables of one
 // to ninety rows with lines and paragraphs in their cells aligned at the top,
-// in the middle or at the bottom, now and then a row of tens of lines,
-// headings, text and empty paragraphs before and after the tables), each
+// in the middle or at the bottom, now and then a row of tens of lines, the
+// last row too, headings, text and empty paragraphs before and after the
+// tables, now and then a page break between two tables as the start list,
+// the cup standings and the medal document force it), each
 // with the paper, orientation, font size and page header it is printed with.
 // The same seed always gives the same document.
 #pragma once

@@ -1,5 +1,6 @@
 // Paged printing: header, footer, page numbers, page ranges, margins, the
-// scaling of the copies and the page breaks before and inside tables.
+// scaling of the copies, the page breaks before and inside tables and those
+// the documents force, and bodies longer than the toolkit draws or places.
 #include "documents/jorvdocprinter.h"
 #include "documentbuilder.h"
 #include "listfixture.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -257,11 +259,43 @@ QTextBlock headingOf(QTextDocument* document, QTextTable* table)
     return before;
 }
 
-// Whether a paragraph above the block shows something on the page of top.
+// The table of the body's own flow that holds the block, null for a block
+// of that flow itself.
+QTextTable* ownTableOf(const QTextBlock& block)
+{
+    const QTextDocument* document = block.document();
+    QTextFrame* frame = document->frameAt(block.position());
+    while (frame->parentFrame() && frame->parentFrame() != document->rootFrame())
+        frame = frame->parentFrame();
+    return frame->parentFrame() ? qobject_cast<QTextTable*>(frame) : nullptr;
+}
+
+// Whether something of the body shows above the block on the page of top,
+// by where it lies: a table above shows something there when a paragraph
+// of any of its cells does, whichever the document holds last.
 bool textAboveOnPage(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
 {
+    const int page = int(top / pageHeight);
     for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
-        if (lastPage(linesPlace(layout, above), pageHeight) < int(top / pageHeight))
+        if (QTextTable* table = ownTableOf(above)) {
+            // Every paragraph of the table that reaches the page.
+            bool reaches = false;
+            for (QTextBlock inTable = layout->document()->findBlock(table->firstPosition());
+                 inTable.isValid() && inTable.position() <= table->lastPosition(); inTable = inTable.next()) {
+                if (!inTable.isVisible() || lastPage(linesPlace(layout, inTable), pageHeight) < page)
+                    continue;
+                if (!showsNothing(inTable))
+                    return true;
+                reaches = true;
+            }
+            if (!reaches)
+                return false;
+            above = layout->document()->findBlock(table->firstPosition());
+            continue;
+        }
+        if (!above.isVisible())
+            continue;
+        if (lastPage(linesPlace(layout, above), pageHeight) < page)
             return false;
         if (!showsNothing(above))
             return true;
@@ -337,7 +371,8 @@ void logBreakInside(QAbstractTextDocumentLayout* layout, const QTextFrame::itera
 // page, as does one of the first three once the table starts a page. The
 // heading goes with its table, and to it when it ends a page that its table
 // does not start on. Nothing moves that starts its page already, and a break
-// after which the row still runs over a page end is taken back.
+// after which the row still runs over a page end is taken back, unless the
+// row, taller than a page, then ends no later than where it stood.
 void placeOneAtATime(QTextDocument* document, QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -391,6 +426,9 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
             continue;
         const bool rowMoved = rowTop > page && rowTop == lastPage(place, pageHeight);
         const bool tableMoves = row <= 2 && !stays;
+        // A row taller than a page moved to start a page ends no later than
+        // where it stands: it is cut once less.
+        const int rowEndPage = lastPage(place, pageHeight);
         page = rowTop;
         if (!rowMoved || tableMoves) {
             QTextFrame::iterator at = children.last();
@@ -407,7 +445,10 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
                 stays = true;
                 moveTable(false);
                 whole = onOnePage(rowPlace(layout, children), pageHeight);
-                if (!whole) {
+                if (!whole && lastPage(rowPlace(layout, children), pageHeight) <= rowEndPage) {
+                    qDebug("row taller than a page: the table moves with it");
+                    whole = true;
+                } else if (!whole) {
                     qDebug("table stays: its row runs over the page end all the same");
                     breaks.takeBack();
                 }
@@ -435,7 +476,10 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
                     }
                 }
                 breaks.breakBlock(end.lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
-                if (!onOnePage(rowPlace(layout, children), pageHeight)) {
+                const QRectF moved = rowPlace(layout, children);
+                if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage) {
+                    qDebug("row taller than a page: starts a page");
+                } else if (!onOnePage(moved, pageHeight)) {
                     qDebug("row taller than a page: no break");
                     breaks.takeBack();
                 }
@@ -565,12 +609,19 @@ public:
     QStringList alone;         // headings on an earlier page than their table
     int withoutLines = 0;      // visible blocks the layout gave no line
     int notAsModelled = 0;     // tables whose breaks the layout did not put where the model did
+    int leftOut = 0;           // paragraphs the print left out
+    int forcedDropped = 0;     // page breaks the body forced that the print left out
+    int headingBreaks = 0;     // paragraphs the print starts a page with, the body not
 
 protected:
     bool begin() override
     {
         if (!scalingPass) {
             log = std::make_unique<DebugLog>();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                    forced << block;
+            }
             QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, [this] { ++layouts; });
         }
         return JorvDocPrinter::begin();
@@ -584,6 +635,8 @@ protected:
     }
     bool end() override
     {
+        // What the printer does at the end of the pass is done first.
+        const bool ended = JorvDocPrinter::end();
         if (!scalingPass) {
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
                 if (const int policy = block.blockFormat().pageBreakPolicy())
@@ -606,13 +659,27 @@ protected:
             alone = headingsAlone(document);
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                leftOut += block.isVisible() ? 0 : 1;
+            for (const QTextBlock& block : qAsConst(forced))
+                forcedDropped += block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? 0 : 1;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                headingBreaks += (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                                         && !forced.contains(block)
+                                     ? 1
+                                     : 0;
+            }
             if (layOutAnew) {
                 std::unique_ptr<QTextDocument> fresh(document->clone());
                 fresh->setPageSize(document->pageSize());
+                // The paragraphs the print leaves out, left out of the copy.
+                for (QTextBlock block = document->begin(), copy = fresh->begin(); block.isValid() && copy.isValid();
+                     block = block.next(), copy = copy.next())
+                    copy.setVisible(block.isVisible());
                 freshPlaces = linePlaces(fresh.get());
             }
         }
-        return JorvDocPrinter::end();
+        return ended;
     }
     bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled) override
     {
@@ -627,6 +694,7 @@ protected:
 private:
     bool oneAtATime;
     std::unique_ptr<DebugLog> log;
+    QVector<QTextBlock> forced;  // the paragraphs the body makes start a page
 };
 
 // The words of a text, non-breaking spaces as spaces.
@@ -710,8 +778,10 @@ void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeI
 // finds the breaks of its tables on their model, and once more one at a
 // time; what went otherwise: a table not modelled or not laid out as
 // modelled, other breaks, lines or pages than those one at a time, a page
-// without body text. Empty when nothing did.
-QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder)
+// without body text. Empty when nothing did. mended counts the paragraphs
+// and forced page breaks the print left out.
+QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder,
+                      int* mended = nullptr)
 {
     body.setHtml(html);
     recorder.setPageSize(QPageSize(paper));
@@ -740,6 +810,8 @@ QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageS
         faults << QStringLiteral("other pages than one at a time");
     if (!pagesWithoutBody(recorder).isEmpty())
         faults << QStringLiteral("pages without body text");
+    if (mended)
+        *mended = printer.leftOut + printer.forcedDropped;
     return faults.join(QStringLiteral("; "));
 }
 
@@ -916,6 +988,105 @@ void nestedTables(QTextDocument& doc)
     doc.setHtml(html);
 }
 
+// ---- forced page breaks and long bodies -----------------------------------------
+
+// A start list as the office writes it: its first area of the given number
+// of starters (101 on), then a second area of five (201 on), each area a
+// table of its own that starts a page.
+QString startListOfTwoAreas(int firstArea)
+{
+    ACStartResultlist list;
+    for (int i = 0; i < firstArea + 5; ++i) {
+        ACStartResult entry;
+        entry.combinedId = makeCombinedID(1, 1, 1);
+        entry.disciplineTitle = QStringLiteral("1er Kunstradfahren");
+        entry.startNumber = i < firstArea ? 101 + i : 201 + i - firstArea;
+        entry.sheetId = 1 + i;
+        entry.names << QStringLiteral("Name%1|Vorname").arg(entry.startNumber);
+        entry.clubs << QStringLiteral("Verein");
+        list.entries << entry;
+    }
+    QString html;
+    using L = ACStartResultlist;
+    list.toHtml(html, L::StartList, L::GroupHead | L::ColumnHead | L::ClubColumn | L::AthleteNames);
+    return html;
+}
+
+// Two parts of an office document that a page break the document forces
+// separates, the first a table of the given number of rows ending in
+// lastBefore, the second beginning with firstAfter: the start list between
+// two areas, the cup standings between two workbook sheets, the medal
+// document between its two parts.
+struct ForcedBreak
+{
+    QString html;
+    QString lastBefore;
+    QString firstAfter;
+};
+
+ForcedBreak forcedBreak(const QString& shape, int rows)
+{
+    if (shape == QLatin1String("start list"))
+        return {startListOfTwoAreas(rows), QStringLiteral("Name%1").arg(100 + rows), QStringLiteral("Name201")};
+    const QString pageBreak = QStringLiteral("\n<p style='page-break-before:always'>\n");
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr>"
+                                  "<th valign=\"middle\" colspan=\"2\">Sheet one</th></tr></thead>");
+    for (int r = 0; r < rows; ++r)
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\"><small>%2</small></td></tr>").arg(rowText("A", r)).arg(r);
+    if (shape == QLatin1String("cup standings")) {
+        html += QStringLiteral("</table><br><br>") + pageBreak
+                + QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr>"
+                                 "<th valign=\"middle\" colspan=\"2\">Sheet two</th></tr></thead>"
+                                 "<tr><td>B00</td><td>1</td></tr><tr><td>B01</td><td>2</td></tr></table><br><br>");
+        return {html, rowText("A", rows - 1), QStringLiteral("Sheet two")};
+    }
+    html += QStringLiteral("</table>\n") + pageBreak
+            + QStringLiteral("<br><h3>Medaillen</h3>\n<table width=\"100%\" border=\"1\"><tr><th>Gold</th></tr>"
+                             "<tr><td>M00</td></tr></table>\n");
+    return {html, rowText("A", rows - 1), QStringLiteral("Medaillen")};
+}
+
+// A body of rows of large print (the body's default font), long enough in
+// rows to pass what the toolkit's text layout draws: a paragraph, then
+// tables of 200 rows with a header row, each after its title T, every 40th
+// row of three lines, a paragraph at the end; each word printed once, W, V,
+// Y and Z in the tables, P in the paragraphs.
+QString longBody(int rows)
+{
+    QString html = QStringLiteral("<p>P0000 P0001</p>");
+    for (int r = 0; r < rows; ++r) {
+        if (r % 200 == 0) {
+            html += (r > 0 ? QStringLiteral("</table>") : QString())
+                    + QStringLiteral("<p>T%1</p><table width=\"100%\" border=\"1\" cellpadding=\"2\"><thead><tr>"
+                                     "<th>Kopf</th><th>Spalte</th></tr></thead>")
+                          .arg(r / 200, 4, 10, QLatin1Char('0'));
+        }
+        const QString first = QStringLiteral("W%1").arg(r, 4, 10, QLatin1Char('0'));
+        html += QStringLiteral("<tr><td>%1</td><td>V%2</td></tr>")
+                    .arg(r % 40 == 7 ? first + QStringLiteral("<br>Y%1<br>Z%1").arg(r, 4, 10, QLatin1Char('0')) : first)
+                    .arg(r, 4, 10, QLatin1Char('0'));
+    }
+    return html + QStringLiteral("</table><p>P0002</p>");
+}
+
+// The body's words that were printed otherwise than once: the words of the
+// body (the table's head "Kopf" and "Spalte" repeated on its pages aside)
+// and how often each was printed.
+QStringList notPrintedOnce(const QString& body, const PageRecorder& recorder)
+{
+    QHash<QString, int> printed;
+    for (int page = 0; page < recorder.pages.size(); ++page) {
+        for (const QString& word : wordsOf(printedBody(recorder, page)))
+            ++printed[word];
+    }
+    QStringList faults;
+    for (const QString& word : wordsOf(body)) {
+        if (word != QLatin1String("Kopf") && word != QLatin1String("Spalte") && printed.value(word) != 1)
+            faults << QStringLiteral("%1 %2 times").arg(word).arg(printed.value(word));
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestJorvDocPrinter : public QObject
@@ -960,6 +1131,18 @@ private slots:
     void closingEmptyParagraph_data();
     void closingEmptyParagraph();
     void breaksPlacedOneAtATimeWhereTheModelFails();
+    void forcedBreakAfterAPageFoot_data();
+    void forcedBreakAfterAPageFoot();
+    void headingAfterATableAtThePageFoot();
+    void tableAfterASplitTallRow_data();
+    void tableAfterASplitTallRow();
+    void footerDateOnOneLine_data();
+    void footerDateOnOneLine();
+    void tallRowStartingLow_data();
+    void tallRowStartingLow();
+    void bodyPastTheTextReach();
+    void bodyPastTheLayoutReach_data();
+    void bodyPastTheLayoutReach();
 };
 
 void TestJorvDocPrinter::onePage()
@@ -1481,9 +1664,12 @@ void TestJorvDocPrinter::generatedLists()
     int breaking = 0;  // documents with breaks inside their tables
     int headings = 0;  // documents with a heading moved to the next page with its table
     // Documents with a row taller than a page whose break was taken back,
-    // in the row or before the table.
+    // in the row or before the table, or kept where the row then ends on
+    // the same page.
     int tallRows = 0;
+    int tallRowsMoved = 0;
     int tablesStaying = 0;
+    int forcedMended = 0;  // documents with a forced page break kept from making a page without body text
     int refused = 0;  // documents whose modelled breaks were refused
     int pages = 0;
     int words = 0;
@@ -1555,11 +1741,17 @@ void TestJorvDocPrinter::generatedLists()
             failures << list.name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
         runOver += printer.pages > 2 ? 1 : 0;
         breaking += printer.lines.contains(QStringLiteral("add pagebreak to block")) ? 1 : 0;
-        // A break before a paragraph is one before a heading.
-        headings += printer.breaks.filter(QRegularExpression(QStringLiteral("^block \\d+ 1$"))).isEmpty() ? 0 : 1;
-        tallRows += printer.lines.contains(QStringLiteral("row taller than a page: no break")) ? 1 : 0;
+        headings += printer.headingBreaks > 0 ? 1 : 0;
+        const bool tallRowMoved = printer.lines.contains(QStringLiteral("row taller than a page: starts a page"))
+                                  || printer.lines.contains(QStringLiteral("row taller than a page: the table moves with it"));
+        tallRows += tallRowMoved || printer.lines.contains(QStringLiteral("row taller than a page: no break")) ? 1 : 0;
+        tallRowsMoved += tallRowMoved ? 1 : 0;
+        forcedMended += printer.leftOut + printer.forcedDropped > 0 ? 1 : 0;
         tablesStaying +=
-            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same")) ? 1 : 0;
+            printer.lines.contains(QStringLiteral("table stays: its row runs over the page end all the same"))
+                    || printer.lines.contains(QStringLiteral("row taller than a page: the table moves with it"))
+                ? 1
+                : 0;
         refused += printer.refused > 0 ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
@@ -1567,9 +1759,11 @@ void TestJorvDocPrinter::generatedLists()
     quiet.reset();
     if (!qEnvironmentVariableIsEmpty("JORV_PRINTER_SEEDS"))
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
-              "table, %d split a row taller than a page, %d keep a table whose first rows are taller than a page, "
+              "table, %d have a row taller than a page (%d of them start it on a page), %d keep or move a table whose "
+              "first rows are taller than a page, %d keep a forced page break from making a page without body text, "
               "%d placed on the laid-out document; %d with faults",
-              count, pages, words, runOver, breaking, headings, tallRows, tablesStaying, refused, int(failures.size()));
+              count, pages, words, runOver, breaking, headings, tallRows, tallRowsMoved, tablesStaying, forcedMended,
+              refused, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1577,8 +1771,9 @@ void TestJorvDocPrinter::generatedLists()
     QVERIFY2(breaking > count / 3, qPrintable(QString::number(breaking)));
     // A heading moves with its table in about one document in twenty.
     QVERIFY2(headings >= count / 40, qPrintable(QString::number(headings)));
-    // About one list-like document in seven splits a row taller than a page
-    // where its page ends, one in twenty keeps a table whose first rows are.
+    // About one list-like document in seven has a row taller than a page,
+    // split where its page ends or started on a page, one in twenty a table
+    // whose first rows are, kept where it starts or moved with such a row.
     if (!resultsLists) {
         QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
         QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
@@ -1596,7 +1791,7 @@ void TestJorvDocPrinter::generatedListsInPdf_data()
     for (int seed = 1; seed <= 4; ++seed)
         QTest::newRow(qPrintable(QStringLiteral("results list %1").arg(seed))) << true << seed;
     // Two of those that run over more than a page.
-    for (int seed : {1, 2})
+    for (int seed : {1, 6})
         QTest::newRow(qPrintable(QStringLiteral("list-like document %1").arg(seed))) << false << seed;
 }
 
@@ -2025,6 +2220,366 @@ void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
                  && said.first().contains(QStringLiteral("1 of 7 tables"))
                  && said.first().contains(QStringLiteral("1 laid out otherwise than modelled")),
              qPrintable(said.first()));
+}
+
+void TestJorvDocPrinter::forcedBreakAfterAPageFoot_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("start list between two areas, A6") << "start list" << int(QPageSize::A6);
+    QTest::newRow("start list between two areas, A5") << "start list" << int(QPageSize::A5);
+    QTest::newRow("cup standings between two sheets, A6") << "cup standings" << int(QPageSize::A6);
+    QTest::newRow("cup standings between two sheets, A5") << "cup standings" << int(QPageSize::A5);
+    // Where the table's last 128th of a page counts as the next page.
+    QTest::newRow("medal document, A5") << "medal document" << int(QPageSize::A5);
+}
+
+// A page break the document forces after a table, the table ending at every
+// place of a page's foot: what follows the break starts the next page, no
+// page is left without body text, the pages are numbered of the pages
+// printed, in both placements alike. At some of the places the print left
+// the blank paragraphs after the table, or the break itself, out.
+void TestJorvDocPrinter::forcedBreakAfterAPageFoot()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, paper);
+    const ForcedBreak parts = forcedBreak(shape, 6);
+    const auto html = [&](int spacer) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p>").arg(spacer) + parts.html;
+    };
+    const auto body = [](QTextDocument& document) {
+        QFont font = document.defaultFont();
+        font.setPointSize(10);
+        document.setDefaultFont(font);
+    };
+    // Where the first table ends without a spacer.
+    ProbingPrinter probe;
+    {
+        QTextDocument document;
+        body(document);
+        document.setHtml(html(0));
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        DebugLog quiet;
+        probe.print(&recorder, &document, nullptr, QStringLiteral("f"));
+    }
+    const qreal end = probe.tableRows.at(0).last().bottom;
+    QVERIFY(end < probe.bodyPageHeight - 700);
+    int mendedPrints = 0;
+    for (int spacer = int(probe.bodyPageHeight - end) - 600; spacer < int(probe.bodyPageHeight - end) + 100; spacer += 10) {
+        QTextDocument document;
+        body(document);
+        PageRecorder recorder;
+        int mended = 0;
+        const QString name = QStringLiteral("%1 above").arg(spacer);
+        const QString fault = printModelled(document, html(spacer), QPageSize::PageSizeId(paper), recorder, &mended);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        const int before = recorder.pageOf(parts.lastBefore);
+        const int after = recorder.pageOf(parts.firstAfter);
+        QVERIFY2(before >= 0 && after == before + 1, qPrintable(name + QStringLiteral(": %1 on page %2").arg(parts.firstAfter).arg(after)));
+        QVERIFY2(missingWords(document.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        mendedPrints += mended > 0 ? 1 : 0;
+    }
+    QVERIFY(mendedPrints > 0);
+}
+
+// A heading after a table that ends at every place of a page's foot, on A5
+// (where the layout takes the last 128th of a page, more than the root
+// frame's margin, for the next page): the heading stands on one page, with
+// its table.
+void TestJorvDocPrinter::headingAfterATableAtThePageFoot()
+{
+    QString table = QStringLiteral("<table border=\"1\">");
+    for (int r = 0; r < 6; ++r)
+        table += QStringLiteral("<tr><td>%1</td><td>x</td></tr>").arg(rowText("A", r));
+    const auto html = [&](int spacer) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p>").arg(spacer) + table
+               + QStringLiteral("</table><p></p><h3>Heading</h3><table border=\"1\"><tr><td>B00</td></tr>"
+                                "<tr><td>B01</td></tr></table>");
+    };
+    ProbingPrinter probe;
+    {
+        QTextDocument document;
+        document.setHtml(html(0));
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::A5));
+        DebugLog quiet;
+        probe.print(&recorder, &document, nullptr, QStringLiteral("f"));
+    }
+    const qreal end = probe.tableRows.at(0).last().bottom;
+    for (int spacer = int(probe.bodyPageHeight - end) - 400; spacer < int(probe.bodyPageHeight - end); spacer += 4) {
+        QTextDocument document;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 above").arg(spacer);
+        const QString fault = printModelled(document, html(spacer), QPageSize::A5, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        int pages = 0;
+        for (int page = 0; page < recorder.pages.size(); ++page)
+            pages += recorder.shows(page, QStringLiteral("Heading")) ? 1 : 0;
+        QVERIFY2(pages == 1 && recorder.pageOf(QStringLiteral("Heading")) == recorder.pageOf(QStringLiteral("B00")),
+                 qPrintable(name));
+    }
+}
+
+void TestJorvDocPrinter::tableAfterASplitTallRow_data()
+{
+    QTest::addColumn<int>("tallColumn");  // of the two in the first table's last row
+    QTest::newRow("short last cell") << 0;
+    QTest::newRow("tall last cell") << 1;
+}
+
+// A table right below a table whose last row, taller than a page, is split,
+// that row's other cell short: the text above the second table is the tall
+// cell's, on the page where the second table starts, whichever cell the
+// document holds last. The second table's first rows stay together and no
+// row of it is cut.
+void TestJorvDocPrinter::tableAfterASplitTallRow()
+{
+    QFETCH(int, tallColumn);
+    int moved = 0;
+    for (int lines = 30; lines < 80; ++lines) {
+        QStringList cells{QStringLiteral("Short"), QStringLiteral("Short")};
+        cells[tallColumn] = cellLines(QStringLiteral("Tall"), lines);
+        QString html = QStringLiteral("<p>start</p><table border=\"1\"><tr><td>R00</td><td>X00</td></tr>"
+                                      "<tr><td>%1</td><td>%2</td></tr></table><table border=\"1\"><thead><tr>"
+                                      "<th>Head</th><th>Head 2</th></tr></thead>")
+                           .arg(cells.at(0), cells.at(1));
+        for (int r = 0; r < 5; ++r)
+            html += QStringLiteral("<tr><td>%1<br>%1a<br>%1b<br>%1c</td><td>%2</td></tr>").arg(rowText("S", r), rowText("Y", r));
+        html += QStringLiteral("</table>");
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 lines").arg(lines);
+        const QString fault = printModelled(body, html, QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        for (int r = 0; r < 5; ++r) {
+            const int page = recorder.pageOf(rowText("S", r));
+            QVERIFY2(recorder.pageOf(rowText("S", r) + QStringLiteral("c")) == page
+                         && recorder.pageOf(rowText("Y", r)) == page,
+                     qPrintable(name + QStringLiteral(": row %1 cut").arg(r)));
+        }
+        moved += recorder.pageOf(QStringLiteral("S00")) > recorder.pageOf(rowText("L", lines - 1)) ? 1 : 0;
+    }
+    // The second table started a page of its own at some of the heights.
+    QVERIFY(moved > 0);
+}
+
+void TestJorvDocPrinter::footerDateOnOneLine_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+    QTest::newRow("A6 portrait") << int(QPageSize::A6) << int(QPageLayout::Portrait);
+    QTest::newRow("A4 portrait") << int(QPageSize::A4) << int(QPageLayout::Portrait);
+    QTest::newRow("Letter landscape") << int(QPageSize::Letter) << int(QPageLayout::Landscape);
+}
+
+// The footer's date, at 8 points in its narrow cell, stands on one line
+// whatever the paper and orientation, beside a long footer text.
+void TestJorvDocPrinter::footerDateOnOneLine()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    TodayScope today(QDate(2026, 12, 14));
+    QTextDocument body;
+    body.setPlainText(QStringLiteral("Body"));
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    recorder.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&recorder, &body, nullptr,
+                           QStringLiteral("Ergebnisliste der Deutschen Meisterschaft im Kunstradsport und Einradsport"));
+    QCOMPARE(recorder.pages.size(), 1);
+    QVERIFY2(recorder.texts(0).contains(QStringLiteral("14.12.2026")), qPrintable(recorder.texts(0).join('|')));
+}
+
+void TestJorvDocPrinter::tallRowStartingLow_data()
+{
+    QTest::addColumn<int>("lines");   // of the tall row's first cell
+    QTest::addColumn<qreal>("where"); // the share of the page above the row
+    QTest::addColumn<bool>("moves");  // to the next page: there it ends on the page it ends on where it starts
+    for (int lines : {45, 70}) {
+        for (qreal where : {0.91, 0.95, 0.98})
+            QTest::newRow(qPrintable(QStringLiteral("%1 lines at %2").arg(lines).arg(where))) << lines << where << true;
+    }
+    // Where it starts, it takes no more pages than on pages of its own: moved,
+    // it would end a page later.
+    QTest::newRow("100 lines at 0.91") << 100 << 0.91 << false;
+    QTest::newRow("100 lines at 0.95") << 100 << 0.95 << false;
+}
+
+// A row taller than a page that starts in the last tenth of a page starts
+// the next page where it then ends on the page it would have ended on: it
+// is cut only as often as its height needs, on as many pages as it takes on
+// pages of its own. Where it would end a page later, it stays.
+void TestJorvDocPrinter::tallRowStartingLow()
+{
+    QFETCH(int, lines);
+    QFETCH(qreal, where);
+    QFETCH(bool, moves);
+    const QString tallRow = QStringLiteral("<tr><td>%1</td><td>X03</td></tr>").arg(cellLines(QStringLiteral("Tall"), lines));
+    // The pages the row takes, starting a page.
+    PageRecorder alone;
+    {
+        QTextDocument body;
+        printQuietly(body, QStringLiteral("<table border=\"1\">") + tallRow + QStringLiteral("</table>"), QPageSize::A6,
+                     alone);
+    }
+    const int needed = alone.pageOf(rowText("L", lines - 1)) - alone.pageOf(QStringLiteral("Tall")) + 1;
+    QVERIFY(needed >= 2);
+    const auto html = [&](int spacer) {
+        QString rows;
+        for (int r = 0; r < 3; ++r)
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(rowText("R", r), rowText("X", r));
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p><table border=\"1\">").arg(spacer) + rows
+               + tallRow
+               + QStringLiteral("<tr><td>R04</td><td>X04</td></tr></table>");
+    };
+    // Where the row starts without a spacer; the spacer puts it low.
+    ProbingPrinter probe;
+    {
+        QTextDocument body;
+        body.setHtml(html(0));
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::A6));
+        DebugLog quiet;
+        probe.print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    const qreal pageHeight = probe.bodyPageHeight;
+    const qreal rowTop = probe.tableRows.at(0).at(3).top;
+    QVERIFY(rowTop < where * pageHeight);
+
+    QTextDocument body;
+    PageRecorder recorder;
+    const QString fault = printModelled(body, html(int(where * pageHeight - rowTop)), QPageSize::A6, recorder);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const int start = recorder.pageOf(QStringLiteral("Tall"));
+    QCOMPARE(recorder.pageOf(QStringLiteral("R02")), 0);
+    QCOMPARE(start, moves ? 1 : 0);
+    QCOMPARE(recorder.pageOf(rowText("L", lines - 1)) - start + 1, needed);
+    QVERIFY(recorder.pageOf(QStringLiteral("R04")) >= recorder.pageOf(rowText("L", lines - 1)));
+}
+
+// A body longer than the toolkit's text layout draws: every page holds its
+// body text, every word is printed once, the table's head is repeated on
+// every page the table reaches, and the PDF holds on the pages near and
+// past that length the words printed there.
+void TestJorvDocPrinter::bodyPastTheTextReach()
+{
+    QTextDocument body;
+    QFont font = body.defaultFont();
+    font.setPointSize(40);
+    body.setDefaultFont(font);
+    body.setHtml(longBody(8600));
+    // The printer as it prints, the height of the body on a page seen.
+    class Printer : public JorvDocPrinter
+    {
+    public:
+        qreal bodyPageHeight = 0;
+
+    protected:
+        bool begin() override
+        {
+            if (!scalingPass)
+                bodyPageHeight = document->pageSize().height();
+            return JorvDocPrinter::begin();
+        }
+    };
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::A5));
+    Printer printer;
+    {
+        DebugLog quiet;
+        printer.print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    const qreal reach = 8388607;  // of the toolkit's text layout, in device units
+    const int pages = recorder.pages.size();
+    const int reachPage = int(reach / printer.bodyPageHeight);
+    QVERIFY2(reachPage + 20 < pages, qPrintable(QStringLiteral("%1 pages, the reach on page %2").arg(pages).arg(reachPage)));
+    QCOMPARE(pagesWithoutBody(recorder), QList<int>());
+    const QStringList notOnce = notPrintedOnce(body.toPlainText(), recorder);
+    QVERIFY2(notOnce.isEmpty(), qPrintable(QStringLiteral("%1 words: ").arg(notOnce.size()) + notOnce.mid(0, 10).join(", ")));
+    // A page without the head shows a table's title, or the paragraph that
+    // ends the body.
+    for (int page = 0; page < pages; ++page) {
+        QVERIFY2(recorder.shows(page, QStringLiteral("Kopf")) || recorder.shows(page, QStringLiteral("P000")),
+                 qPrintable(QStringLiteral("page %1").arg(page + 1)));
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (the test command installs it)");
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPageSize(QPageSize(QPageSize::A5));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
+    }
+    // The pages from the one before the reach to the last.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(reachPage), QStringLiteral("-raw"),
+                                             pdf->outputFileName(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(120000));
+    const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QVERIFY(printed.size() >= pages - reachPage + 1);
+    for (int page = reachPage - 1; page < pages; ++page) {
+        const QStringList words = wordsOf(printedBody(recorder, page));
+        QVERIFY2(!words.isEmpty(), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        QVERIFY2(absentWords(words, printed.at(page - reachPage + 1)).isEmpty(),
+                 qPrintable(QStringLiteral("page %1: ").arg(page + 1) + absentWords(words, printed.at(page - reachPage + 1)).join(' ')));
+    }
+}
+
+void TestJorvDocPrinter::bodyPastTheLayoutReach_data()
+{
+    QTest::addColumn<QString>("html");
+    // Paragraphs some 20,000 device units apart: the layout's reach (2^25)
+    // lies after some 1,680 of them.
+    QString paragraphs;
+    for (int i = 0; i < 1800; ++i)
+        paragraphs += QStringLiteral("<p style=\"margin-top:20000px\">Zeile %1</p>").arg(i);
+    QTest::newRow("paragraphs") << paragraphs;
+    QTest::newRow("a table past the reach")
+        << paragraphs + QStringLiteral("<table border=\"1\"><tr><td>Zelle</td></tr><tr><td>Zelle</td></tr></table>");
+}
+
+// A body longer than the toolkit's layout can place: the print is refused
+// before any page is made, and the user is told why, the document named.
+void TestJorvDocPrinter::bodyPastTheLayoutReach()
+{
+    QFETCH(QString, html);
+    QTextDocument body;
+    body.setHtml(html);
+    body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Cup <Ost>"));
+    PromptRecorder prompts;
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::A5));
+    const std::unique_ptr<QPrinter> pdf = pdfPrinter();
+    pdf->setPageSize(QPageSize(QPageSize::A5));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+        JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
+    }
+    QVERIFY(recorder.pages.isEmpty());
+    QVERIFY(!QFile::exists(pdf->outputFileName()));
+    QCOMPARE(prompts.prompts.size(), 2);
+    for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
+        QCOMPARE(prompt.icon, int(QMessageBox::Warning));
+        QVERIFY2(prompt.text.contains(QStringLiteral("<b>Cup &lt;Ost&gt;</b> ist zu lang"))
+                     && prompt.text.contains(QStringLiteral("Es wurde nichts gedruckt")),
+                 qPrintable(prompt.text));
+    }
+
+    // Less of the same body is printed whole.
+    body.setHtml(html.left(html.indexOf(QStringLiteral("Zeile 1500"))) + QStringLiteral("Ende</p>"));
+    {
+        DebugLog quiet;
+        JorvDocPrinter().print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    QCOMPARE(prompts.prompts.size(), 2);
+    QVERIFY(recorder.pages.size() > 3000);
+    QCOMPARE(recorder.pageOf(QStringLiteral("Ende")), recorder.pages.size() - 1);
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)
