@@ -259,6 +259,10 @@ void WettkampfEdit::slotUpdate()
 
 void WettkampfEdit::searchHttp()
 {
+    // The search is for the day the field shows: a day typed is taken
+    // first, a text that is no date stops it.
+    if (!m_dateEdit->finishTyping(tr("Tag:")))
+        return;
     if (!m_httpWidget) {
         m_httpWidget = new HttpCompetitionWidget(this);
         connect(m_httpWidget, &HttpCompetitionWidget::WettkampfSelected, this, &WettkampfEdit::WettkampfSelected);

@@ -19,7 +19,9 @@
 // stored competition is shown it also accepts that competition's own date,
 // so a competition of the past is shown and kept as it is stored. A day
 // typed there that is no date of the field stops saveEntry() before the
-// selector stores anything, with a warning that names the field "Tag".
+// selector stores anything, with a warning that names the field "Tag"; the
+// search of the web calendar likewise takes a day typed first, or is
+// stopped the same way.
 //
 // mysave is a row of a save and a remove button; WettkampfDialog a modal
 // dialog around the group box. The office uses neither.

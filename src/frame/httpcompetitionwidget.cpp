@@ -2,9 +2,9 @@
 
 #include "core/helpers.h"
 #include "core/programfolder.h"
+#include "frame/jorvdateedit.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -99,7 +99,7 @@ HttpCompetitionWidget::HttpCompetitionWidget(QWidget* parent) : QDialog(parent)
     m_heading->setObjectName(QStringLiteral("heading"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_dateEdit = new QDateEdit(this);
+    m_dateEdit = new JorvDateEdit(this);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
     auto* goButton = new QToolButton(this);
     goButton->setObjectName(QStringLiteral("go"));
@@ -154,6 +154,8 @@ void HttpCompetitionWidget::search(const QDate& from, const QDate& until)
 
 void HttpCompetitionWidget::go()
 {
+    if (!m_dateEdit->finishTyping(tr("Datum")))
+        return;
     const QDate centre = m_dateEdit->date();
     search(centre.addDays(-2), centre.addDays(2));
 }

@@ -6,7 +6,9 @@
 // its web page), place and date. Choosing a competition emits
 // WettkampfSelected with a new Competition holding its date, place (Ort) and
 // name (Name), and hides the window, which keeps its tabs until the next
-// search.
+// search. "go" searches the days around the date of the date field: a date
+// typed there is taken first, and a text that is no date is refused with a
+// warning (through askUser()) and nothing is searched.
 //
 // The calendar's texts come from the network: they are shown escaped, and
 // only an http or https address becomes a link (opened in the desktop's
@@ -21,7 +23,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-class QDateEdit;
+class JorvDateEdit;
 class QLabel;
 class QTabWidget;
 
@@ -68,5 +70,5 @@ private:
     QList<HttpCompetitionReader*> m_readers;
     QLabel* m_heading = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QDateEdit* m_dateEdit = nullptr;
+    JorvDateEdit* m_dateEdit = nullptr;
 };

@@ -396,6 +396,10 @@ bool JorvDecimalBox::finishTypingIn(QWidget* within)
             box->takeTyped();
             continue;
         }
+        // A box switched off (its option not in use) cannot take the focus
+        // to be corrected; its text is no input and holds nothing up.
+        if (!box->isEnabled())
+            continue;
         // The page that holds the box comes to the front.
         for (QWidget* page = box; page && page != within; page = page->parentWidget()) {
             QWidget* parent = page->parentWidget();

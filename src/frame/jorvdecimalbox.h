@@ -131,9 +131,10 @@ public:
     // (fieldName, a colon at its end left out); puts the focus on the box
     // and answers false.
     bool finishTyping(const QString& fieldName);
-    // finishTyping() of the first box within the widget that holds a text
-    // that is no number, after its tab page was made the current one; true
-    // when there is none.
+    // finishTyping() of the first enabled box within the widget that holds
+    // a text that is no number, after its tab page was made the current one;
+    // true when there is none. A box switched off is passed over: the focus
+    // cannot reach it to correct the text.
     static bool finishTypingIn(QWidget* within);
 
     void stepBy(int steps) override;

@@ -3,6 +3,7 @@
 #include "core/usermessages.h"
 #include "frame/documentseam.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -318,8 +319,9 @@ void MRichTextEdit::textItalic()
 
 void MRichTextEdit::textSize(const QString& p)
 {
-    const qreal size = p.toDouble();
-    if (size > 0) {
+    // A comma and a point both are the decimal mark, as in every number box.
+    double size = 0;
+    if (DecimalRule::parse(p, false, &size, nullptr) && size > 0) {
         QTextCharFormat format;
         format.setFontPointSize(size);
         applyCharFormat(format);

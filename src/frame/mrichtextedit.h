@@ -53,7 +53,8 @@ public slots:
     void textUnderline();
     void textStrikeout();
     void textItalic();
-    // Texts that are not a positive number are ignored.
+    // The point size typed, a comma or a point its decimal mark; texts that
+    // are not a positive number are ignored.
     void textSize(const QString& p);
     // 0 standard, 1..4 headings, 5 monospace.
     void textStyle(int index);

@@ -1,5 +1,6 @@
 // The competition editor's search of the web calendar: the days around the
-// chosen date, asked of a local calendar server.
+// chosen date, asked of a local calendar server; a day typed and not yet
+// taken is taken first, a text that is no date stops the search.
 #include "core/siteaddresses.h"
 #include "editors/wettkampfedit.h"
 #include "frame/httpcompetitionreader.h"
@@ -8,6 +9,8 @@
 #include "httptestserver.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 #include "testmain.h"
@@ -20,6 +23,8 @@ class TestWettkampfEditSearch : public QObject
 
 private slots:
     void searchCoversTwoDaysEachSide();
+    void searchTakesTheTypedDay_data();
+    void searchTakesTheTypedDay();
 };
 
 void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
@@ -44,6 +49,70 @@ void TestWettkampfEditSearch::searchCoversTwoDaysEachSide()
         edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
         QTRY_COMPARE(server.requests.size(), 2);
         QCOMPARE(edit.findChildren<QDialog*>().size(), 1);
+    }
+    HttpEngine::instance()->quit();
+    setSiteAddress(Site::CalendarQuery, QString());
+    QTest::qWait(0);
+}
+
+void TestWettkampfEditSearch::searchTakesTheTypedDay_data()
+{
+    QTest::addColumn<QString>("keys");     // typed over the whole day shown
+    QTest::addColumn<QDate>("searched");   // invalid: refused, nothing searched
+
+    const int year = QDate::currentDate().year() + 2;
+    // A whole date that an editing key left, not taken yet.
+    QTest::newRow("a date left by Delete") << QStringLiteral("14.5.%1 Home Delete").arg(year) << QDate(year, 5, 4);
+    QTest::newRow("year unfinished") << QStringLiteral("14.5.20") << QDate();
+    QTest::newRow("31 February") << QStringLiteral("31.2.%1").arg(year) << QDate();
+}
+
+void TestWettkampfEditSearch::searchTakesTheTypedDay()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, searched);
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.defaultAnswer.body = "[]";
+    setSiteAddress(Site::CalendarQuery, server.url(QStringLiteral("/kalender")).toString());
+    PromptRecorder prompts;
+    {
+        WettkampfEdit edit(nullptr, nullptr, false, false);
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        auto* date = edit.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"));
+        const QDate before = date->date();
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        for (const QString& key : keys.split(QLatin1Char(' '))) {
+            if (key == QLatin1String("Home"))
+                QTest::keyClick(date, Qt::Key_Home);
+            else if (key == QLatin1String("Delete"))
+                QTest::keyClick(date, Qt::Key_Delete);
+            else
+                QTest::keyClicks(date, key);
+        }
+        const QString typed = date->typedText();
+        QVERIFY(!typed.isEmpty());
+        edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
+
+        if (searched.isValid()) {
+            QTRY_COMPARE(server.requests.size(), 1);
+            const QByteArray range = "?FROM=" + searched.addDays(-2).toString(Qt::ISODate).toLatin1()
+                                     + "&UNTIL=" + searched.addDays(2).toString(Qt::ISODate).toLatin1();
+            QVERIFY2(server.requests.at(0).target.endsWith(range), server.requests.at(0).target.constData());
+            QCOMPARE(date->date(), searched);
+            QVERIFY(prompts.prompts.isEmpty());
+        } else {
+            QCOMPARE(prompts.prompts.size(), 1);
+            QVERIFY2(prompts.prompts.first().text.startsWith(QStringLiteral("Im Feld <b>Tag</b> steht kein Datum")),
+                     qPrintable(prompts.prompts.first().text));
+            QCOMPARE(date->typedText(), typed);
+            QCOMPARE(date->date(), before);
+            QVERIFY(edit.findChildren<QDialog*>().isEmpty());
+            QTest::qWait(50);
+            QVERIFY(server.requests.isEmpty());
+        }
     }
     HttpEngine::instance()->quit();
     setSiteAddress(Site::CalendarQuery, QString());

@@ -1,10 +1,11 @@
 #include "core/siteaddresses.h"
 #include "frame/httpcompetitionwidget.h"
 #include "frame/httpengine.h"
+#include "frame/jorvdateedit.h"
 #include "httptestserver.h"
 #include "testsupport.h"
 
-#include <QDateEdit>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -98,6 +100,8 @@ private slots:
     void linkOpensInTheBrowser();
     void choosingACompetition();
     void goSearchesAroundTheDate();
+    void goTakesTheTypedDate_data();
+    void goTakesTheTypedDate();
     void flags_data();
     void flags();
 
@@ -159,7 +163,7 @@ void TestHttpCompetitionWidget::groupsBecomeTabs()
     QVERIFY(widget.isVisible());
     QCOMPARE(widget.findChild<QLabel*>(QStringLiteral("heading"))->text(),
              QStringLiteral("<h2>08.05.2026 - 12.05.2026</h2>"));
-    QCOMPARE(widget.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->date(), day);
+    QCOMPARE(widget.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"))->date(), day);
 }
 
 void TestHttpCompetitionWidget::emptyAnswerShowsTheReader()
@@ -330,7 +334,7 @@ void TestHttpCompetitionWidget::goSearchesAroundTheDate()
 {
     HttpCompetitionWidget widget;
     server->defaultAnswer.body = "[]";
-    auto* dateEdit = widget.findChild<QDateEdit*>(QStringLiteral("dateEdit"));
+    auto* dateEdit = widget.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"));
     QCOMPARE(dateEdit->date(), QDate::currentDate());
     dateEdit->setDate(QDate(2026, 3, 1));
     QTest::mouseClick(widget.findChild<QToolButton*>(QStringLiteral("go")), Qt::LeftButton);
@@ -339,6 +343,61 @@ void TestHttpCompetitionWidget::goSearchesAroundTheDate()
     QVERIFY(server->requests.at(0).target.endsWith("?FROM=2026-02-27&UNTIL=2026-03-03"));
     QCOMPARE(dateEdit->date(), QDate(2026, 3, 1));
     QTRY_COMPARE(widget.findChild<QTabWidget*>(QStringLiteral("tabs"))->count(), 1);
+}
+
+void TestHttpCompetitionWidget::goTakesTheTypedDate_data()
+{
+    QTest::addColumn<QString>("typed");    // over the whole date shown
+    QTest::addColumn<QString>("more");     // typed after the window was minimized and restored
+    QTest::addColumn<QByteArray>("range"); // searched; empty: refused, nothing searched
+
+    QTest::newRow("finished after the window came back") << "1.3.20" << "26" << QByteArray("FROM=2026-02-27&UNTIL=2026-03-03");
+    QTest::newRow("with commas") << "1,3,2" << "026" << QByteArray("FROM=2026-02-27&UNTIL=2026-03-03");
+    QTest::newRow("year unfinished") << "1.3.20" << "2" << QByteArray();
+    QTest::newRow("31 February") << "31.02.20" << "26" << QByteArray();
+}
+
+// The date field keeps what is typed while the window is minimized; "go"
+// searches around the date typed, or says why the text is no date and
+// searches nothing.
+void TestHttpCompetitionWidget::goTakesTheTypedDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(QByteArray, range);
+    PromptRecorder prompts;
+    HttpCompetitionWidget widget;
+    server->defaultAnswer.body = "[]";
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    auto* dateEdit = widget.findChild<JorvDateEdit*>(QStringLiteral("dateEdit"));
+    QVERIFY(dateEdit);
+    dateEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dateEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dateEdit, typed);
+    widget.showMinimized();
+    QVERIFY(widget.isMinimized());
+    QApplication::setActiveWindow(nullptr);
+    widget.showNormal();
+    QApplication::setActiveWindow(&widget);
+    QTest::keyClicks(dateEdit, more);
+    const QString text = dateEdit->findChild<QLineEdit*>()->text();
+    QTest::mouseClick(widget.findChild<QToolButton*>(QStringLiteral("go")), Qt::LeftButton);
+
+    if (range.isEmpty()) {
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().title, QStringLiteral("Wettbewerbe"));
+        QVERIFY2(prompts.prompts.first().text.startsWith(QStringLiteral("Im Feld <b>Datum</b> steht kein Datum")),
+                 qPrintable(prompts.prompts.first().text));
+        QCOMPARE(dateEdit->typedText(), text);
+        QTest::qWait(50);
+        QVERIFY(server->requests.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(server->requests.size(), 1);
+    QVERIFY2(server->requests.at(0).target.endsWith("?" + range), server->requests.at(0).target.constData());
+    QCOMPARE(dateEdit->date(), QDate(2026, 3, 1));
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 void TestHttpCompetitionWidget::flags_data()

@@ -337,6 +337,8 @@ void TestMRichTextEdit::textSize_data()
 
     QTest::newRow("whole number") << "14" << 14.0;
     QTest::newRow("fraction") << "10.5" << 10.5;
+    QTest::newRow("fraction with a comma") << "10,5" << 10.5;
+    QTest::newRow("two marks") << "10,5.5" << 10.0;
     QTest::newRow("zero") << "0" << 10.0;
     QTest::newRow("negative") << "-3" << 10.0;
     QTest::newRow("no number") << "gross" << 10.0;

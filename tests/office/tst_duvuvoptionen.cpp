@@ -3,7 +3,8 @@
 // visible period of the factor page (tab switch or closing the dialog), the
 // quali page following the classes offered on "Disziplinen", closing that
 // stores nothing, closing refused while a box holds a text that is no
-// number, and the entry of the table of office dialogs.
+// number (but not for a box switched off, which the user cannot correct),
+// and the entry of the table of office dialogs.
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "frame/iconprovider.h"
@@ -81,6 +82,8 @@ private slots:
     void closingStoresNothing();
     void closingRefusedWhileABoxIsNoNumber_data();
     void closingRefusedWhileABoxIsNoNumber();
+    void switchedOffBoxDoesNotHoldTheDialog_data();
+    void switchedOffBoxDoesNotHoldTheDialog();
     void officeServicesEntry();
 
 private:
@@ -311,6 +314,54 @@ void TestDuvuvOptionen::closingRefusedWhileABoxIsNoNumber()
     closeIt();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestDuvuvOptionen::switchedOffBoxDoesNotHoldTheDialog_data()
+{
+    QTest::addColumn<QString>("check");    // switches the box on and off
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("training");    // a training time, else the common riding time
+
+    QTest::newRow("training time, above the range") << "trainingOnFloor" << "11" << true;
+    QTest::newRow("common riding time, two decimals") << "useCommon" << "7,55" << false;
+}
+
+// A box switched off while it holds a text that is no number cannot take the
+// focus to be corrected: the dialog closes, and what the box stored before
+// the typing stays.
+void TestDuvuvOptionen::switchedOffBoxDoesNotHoldTheDialog()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, typed);
+    QFETCH(bool, training);
+    PromptRecorder prompts;
+    store->store({{"DuvuvDisziIncluded_26w", "1"}});
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    tabsOf(dialog)->setCurrentIndex(3);
+    auto* onOff = dialog.findChild<QCheckBox*>(check);
+    QVERIFY(onOff && !onOff->isChecked());
+    onOff->click();
+    JorvDecimalBox* box = training
+                              ? dialog.findChild<QWidget*>("trainingWidget")->findChild<JorvDecimalBox*>()
+                              : dialog.findChild<JorvDecimalBox*>("commonTime");
+    QVERIFY(box && box->isEnabled() && box->isVisible());
+    const int id = training ? box->property("combinedID").toInt() : 0;
+    const double before = training ? getTrainingTime(id) : getRidingTime(0);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(box->showsRefusal());
+
+    onOff->click();
+    QVERIFY(!box->isEnabled());
+    QCOMPARE(box->typedText(), typed);
+    click(dialog, "close");
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(training ? getTrainingTime(id) : getRidingTime(0), before);
 }
 
 void TestDuvuvOptionen::officeServicesEntry()
