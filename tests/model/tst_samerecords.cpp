@@ -177,6 +177,52 @@ Athlete personLike(QRandomGenerator& random, const Athlete& listed)
     return person;
 }
 
+// Counts the ways out that the comparisons of a prepared search with the
+// walk of its list reached.
+struct WalkTally
+{
+    int found = 0;
+    int severalAsked = 0;
+    int probes = 0;
+};
+
+// The prepared search finds what the walk of the list finds for one record,
+// and asks the same questions in the same order, the user answering alike.
+template <typename Record, typename Prepared>
+void askAsTheWalk(QRandomGenerator& random, Prepared& similar, const JorvDBList<Record>& list,
+                     const Record& record, WalkTally& tally)
+{
+    QCOMPARE(similar.findSimilar(record, false), list.findSimilar(record, false));
+    const quint32 answers = random.generate();
+    const auto ask = [&](const std::function<const Record*()>& find, QStringList& questions) {
+        PromptRecorder recorder;
+        for (int i = 0; i < 32; ++i)
+            recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
+        const Record* answered = find();
+        for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+            questions.append(prompt.text);
+        return answered;
+    };
+    QStringList prepared;
+    QStringList walked;
+    const Record* preparedFound = ask([&] { return similar.findSimilar(record, true); }, prepared);
+    const Record* walkedFound = ask([&] { return list.findSimilar(record, true); }, walked);
+    QCOMPARE(preparedFound, walkedFound);
+    QCOMPARE(prepared, walked);
+    ++tally.probes;
+    tally.found += walkedFound ? 1 : 0;
+    tally.severalAsked += walked.size() > 1 ? 1 : 0;
+}
+
+// The generated lists reach every way out: a record found, none found,
+// several questions before the answer.
+void checkWaysOut(const WalkTally& tally)
+{
+    QVERIFY2(tally.found > tally.probes / 5 && tally.found < tally.probes * 4 / 5,
+             qPrintable(QString::number(tally.found)));
+    QVERIFY2(tally.severalAsked > tally.probes / 20, qPrintable(QString::number(tally.severalAsked)));
+}
+
 // Pieces of the names ordered: besides those of the lists, dots, hyphens,
 // apostrophes and punctuation that only one of the keys drops, umlauts
 // written out, a sharp s in both cases and as "ss", a Kelvin sign beside
@@ -306,36 +352,13 @@ private slots:
 void TestSameRecords::similarClubsAsWalk()
 {
     QRandomGenerator random(1848);
-    int found = 0;
-    int severalAsked = 0;
-    int probes = 0;
+    WalkTally tally;
     for (int round = 0; round < 300; ++round) {
         JorvDBList<Club> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
             list.append(similarClub(random));
         SimilarClubs similar(list);
-        const auto compare = [&](const Club& club) {
-            QCOMPARE(similar.findSimilar(club, false), list.findSimilar(club, false));
-            const quint32 answers = random.generate();
-            const auto ask = [&](const std::function<const Club*()>& find, QStringList& questions) {
-                PromptRecorder recorder;
-                for (int i = 0; i < 32; ++i)
-                    recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
-                const Club* answered = find();
-                for (const UserPrompt& prompt : qAsConst(recorder.prompts))
-                    questions.append(prompt.text);
-                return answered;
-            };
-            QStringList prepared;
-            QStringList walked;
-            const Club* preparedFound = ask([&] { return similar.findSimilar(club, true); }, prepared);
-            const Club* walkedFound = ask([&] { return list.findSimilar(club, true); }, walked);
-            QCOMPARE(preparedFound, walkedFound);
-            QCOMPARE(prepared, walked);
-            ++probes;
-            found += walkedFound ? 1 : 0;
-            severalAsked += walked.size() > 1 ? 1 : 0;
-        };
+        const auto compare = [&](const Club& club) { askAsTheWalk(random, similar, list, club, tally); };
         for (int probe = 0; probe < 10; ++probe) {
             compare(similarClub(random));
             if (!list.isEmpty())
@@ -345,10 +368,7 @@ void TestSameRecords::similarClubsAsWalk()
         compare(similarClub(random));
         compare(list.last());
     }
-    // The generated lists reach every way out: a club found, none found,
-    // several questions before the answer.
-    QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
-    QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
+    checkWaysOut(tally);
 }
 
 // The prepared persons find what a walk of the list finds, and ask the same
@@ -359,37 +379,14 @@ void TestSameRecords::similarPersonsAsWalk()
 {
     QRandomGenerator random(1849);
     const bool order = lastNameFirst;
-    int found = 0;
-    int severalAsked = 0;
-    int probes = 0;
+    WalkTally tally;
     for (int round = 0; round < 400; ++round) {
         lastNameFirst = round % 2 != 0;
         JorvDBList<Athlete> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
             list.append(similarPerson(random, list.size() + 1));
         SimilarPersons similar(list);
-        const auto compare = [&](const Athlete& person) {
-            QCOMPARE(similar.findSimilar(person, false), list.findSimilar(person, false));
-            const quint32 answers = random.generate();
-            const auto ask = [&](const std::function<const Athlete*()>& find, QStringList& questions) {
-                PromptRecorder recorder;
-                for (int i = 0; i < 32; ++i)
-                    recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
-                const Athlete* answered = find();
-                for (const UserPrompt& prompt : qAsConst(recorder.prompts))
-                    questions.append(prompt.text);
-                return answered;
-            };
-            QStringList prepared;
-            QStringList walked;
-            const Athlete* preparedFound = ask([&] { return similar.findSimilar(person, true); }, prepared);
-            const Athlete* walkedFound = ask([&] { return list.findSimilar(person, true); }, walked);
-            QCOMPARE(preparedFound, walkedFound);
-            QCOMPARE(prepared, walked);
-            ++probes;
-            found += walkedFound ? 1 : 0;
-            severalAsked += walked.size() > 1 ? 1 : 0;
-        };
+        const auto compare = [&](const Athlete& person) { askAsTheWalk(random, similar, list, person, tally); };
         for (int probe = 0; probe < 10; ++probe) {
             compare(similarPerson(random));
             if (!list.isEmpty()) {
@@ -403,8 +400,7 @@ void TestSameRecords::similarPersonsAsWalk()
         compare(list.last());
     }
     lastNameFirst = order;
-    QVERIFY2(found > probes / 5 && found < probes * 4 / 5, qPrintable(QString::number(found)));
-    QVERIFY2(severalAsked > probes / 20, qPrintable(QString::number(severalAsked)));
+    checkWaysOut(tally);
 }
 
 void TestSameRecords::orderOfTheSame_data()
