@@ -24,6 +24,7 @@
 #include "pagerecorder.h"
 #include "rulesbed.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1474,14 +1475,7 @@ void TestACSheetEdit::printTakesTypedBestDate()
     const QDate before = editor->editedRecord().team.BestDatum;
     auto* date = editor.child<JorvDateEdit>("bestDate");
     date->setFocus(Qt::TabFocusReason);
-    for (const QString& key : keys.split(QLatin1Char(' '))) {
-        if (key == QLatin1String("Home"))
-            QTest::keyClick(date, Qt::Key_Home);
-        else if (key == QLatin1String("Delete"))
-            QTest::keyClick(date, Qt::Key_Delete);
-        else
-            QTest::keyClicks(date, key);
-    }
+    pressKeys(date, keys);
     const QString typed = date->typedText();
     QVERIFY(!typed.isEmpty());
 

@@ -8,6 +8,7 @@
 #include "frame/jorvdateedit.h"
 #include "httptestserver.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,14 +85,7 @@ void TestWettkampfEditSearch::searchTakesTheTypedDay()
         const QDate before = date->date();
         date->setFocus(Qt::TabFocusReason);
         QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-        for (const QString& key : keys.split(QLatin1Char(' '))) {
-            if (key == QLatin1String("Home"))
-                QTest::keyClick(date, Qt::Key_Home);
-            else if (key == QLatin1String("Delete"))
-                QTest::keyClick(date, Qt::Key_Delete);
-            else
-                QTest::keyClicks(date, key);
-        }
+        pressKeys(date, keys);
         const QString typed = date->typedText();
         QVERIFY(!typed.isEmpty());
         edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();

@@ -82,26 +82,14 @@ struct Window : FieldWindow<JorvDateEdit>
     // (Ctrl+A), Click (into the day) and DoubleClick; anything else is typed.
     bool press(const QString& keys) const
     {
-        const QHash<QString, Qt::Key> named{
-            { QStringLiteral("Home"), Qt::Key_Home },           { QStringLiteral("End"), Qt::Key_End },
-            { QStringLiteral("Right"), Qt::Key_Right },         { QStringLiteral("Up"), Qt::Key_Up },
-            { QStringLiteral("Backspace"), Qt::Key_Backspace },
-            { QStringLiteral("Delete"), Qt::Key_Delete },       { QStringLiteral("Escape"), Qt::Key_Escape },
-            { QStringLiteral("Return"), Qt::Key_Return },       { QStringLiteral("Tab"), Qt::Key_Tab },
-            { QStringLiteral("Backtab"), Qt::Key_Backtab },
-        };
         for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (key == QLatin1String("Click")) {
                 if (!clickAt(1))
                     return false;
             } else if (key == QLatin1String("DoubleClick")) {
                 doubleClick();
-            } else if (key == QLatin1String("SelectAll")) {
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            } else if (named.contains(key)) {
-                QTest::keyClick(edit, named.value(key));
             } else {
-                QTest::keyClicks(edit, key);
+                pressKeys(edit, key);
             }
         }
         return true;

@@ -20,8 +20,11 @@
 #include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -34,6 +37,31 @@ struct SystemLanguage
     SystemLanguage(const SystemLanguage&) = delete;
     SystemLanguage& operator=(const SystemLanguage&) = delete;
 };
+
+// Presses the keys named, separated by blanks, on the field: Home, End,
+// Right, Up, Backspace, Delete, Escape, Return, Tab, Backtab and SelectAll
+// (Ctrl+A); any other word is typed as it stands.
+inline void pressKeys(QWidget* field, const QString& keys)
+{
+    static const std::pair<const char*, Qt::Key> named[] = {
+        {"Home", Qt::Key_Home},       {"End", Qt::Key_End},           {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
+        {"Escape", Qt::Key_Escape},   {"Return", Qt::Key_Return},     {"Tab", Qt::Key_Tab},
+        {"Backtab", Qt::Key_Backtab},
+    };
+    for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (key == QLatin1String("SelectAll")) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            continue;
+        }
+        const auto* found = std::find_if(std::begin(named), std::end(named),
+                                         [&key](const auto& pair) { return key == QLatin1String(pair.first); });
+        if (found != std::end(named))
+            QTest::keyClick(field, found->second);
+        else
+            QTest::keyClicks(field, key);
+    }
+}
 
 // The system languages every typed number is tried under: C, English and
 // German.
