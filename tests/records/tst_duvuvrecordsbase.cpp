@@ -19,6 +19,7 @@
 #include "testmain.h"
 
 #include <functional>
+#include <memory>
 
 namespace tst_duvuvrecordsbase {
 
@@ -97,6 +98,8 @@ private slots:
     void openDocument();
 
 private:
+    std::unique_ptr<DuvuvRecordsBase> shownWithRecordAt150();
+
     RecordsBed* bed = nullptr;
 };
 
@@ -509,6 +512,17 @@ JorvDecimalBox* women2erCell(DuvuvRecordsBase& set)
 
 } // namespace
 
+// The set "Neu" shown, the women's 2er elite record at 150,00.
+std::unique_ptr<DuvuvRecordsBase> TestDuvuvRecordsBase::shownWithRecordAt150()
+{
+    auto set = std::make_unique<DuvuvRecordsBase>(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
+    if (!set->setValue(2, 7, 2, 150))
+        return nullptr;
+    set->buildTab();
+    set->show();
+    return set;
+}
+
 void TestDuvuvRecordsBase::typedValue_data()
 {
     addDecimalTypingColumns();
@@ -527,11 +541,9 @@ void TestDuvuvRecordsBase::typedValue()
     QFETCH(QString, typed);
     QFETCH(double, meant);
     const SystemLanguage language(locale);
-    DuvuvRecordsBase set(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
-    QVERIFY(set.setValue(2, 7, 2, 150));
-    set.buildTab();
-    set.show();
-    JorvDecimalBox* cell = women2erCell(set);
+    const std::unique_ptr<DuvuvRecordsBase> set = shownWithRecordAt150();
+    QVERIFY(set);
+    JorvDecimalBox* cell = women2erCell(*set);
     QVERIFY(cell);
     QCOMPARE(cell->text(), QStringLiteral("150,00"));
 
@@ -563,11 +575,9 @@ void TestDuvuvRecordsBase::typedValueThroughTheWindow()
     QFETCH(QString, typed);
     QFETCH(QString, more);
     QFETCH(QString, stored);
-    DuvuvRecordsBase set(QStringLiteral("Neu"), nullptr, &bed->office.db, nullptr);
-    QVERIFY(set.setValue(2, 7, 2, 150));
-    set.buildTab();
-    set.show();
-    JorvDecimalBox* cell = women2erCell(set);
+    const std::unique_ptr<DuvuvRecordsBase> set = shownWithRecordAt150();
+    QVERIFY(set);
+    JorvDecimalBox* cell = women2erCell(*set);
     QVERIFY(cell);
     if (!typeOnThroughRedraw(cell, typed, way, more))
         return;
