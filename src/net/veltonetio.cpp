@@ -194,7 +194,7 @@ VeltoNetIo::VeltoNetIo(int type, int area, int sub, Seams seams)
 
 VeltoNetIo::~VeltoNetIo()
 {
-    // Queued packets go unsent.
+    // Queued packets and kept acknowledgements go unsent.
     resendTimer.stop();
     sendShutdown();
     {
@@ -677,6 +677,7 @@ void VeltoNetIo::receiveShutdown(const NetHeader& header)
     if (index < 0)
         return;
     const AppLocation gone = stations.takeAt(index);
+    dropKeptAcknowledgements(gone);
     emit appLost(gone);
 }
 
@@ -856,6 +857,9 @@ void VeltoNetIo::noticeRestart(const AppLocation& candidate, bool ping)
            qPrintable(stored.hostNameText()), int(counter), int(before));
     stored.packetId = 0;
     stored.counter = candidate.counter;
+    // The new instance counts its packet ids from the start again: an
+    // acknowledgement kept for the old one could answer one of its packets.
+    dropKeptAcknowledgements(stored);
 }
 
 void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate)
@@ -927,7 +931,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     delivering = &delivery;
     emit dataReceived(payload, int(header.length), from);
     delivering = delivery.outer;
-    if (!delivery.acknowledged) {
+    if (!delivery.acknowledged && !delivery.kept) {
         delivery.acknowledged = true;
         sendAck(header);
     }
@@ -963,7 +967,7 @@ void VeltoNetIo::setAckHold(AckHold hold)
 
 quint64 VeltoNetIo::heldAcknowledgement() const
 {
-    return delivering && !delivering->acknowledged ? delivering->token : 0;
+    return delivering && !delivering->acknowledged && !delivering->kept ? delivering->token : 0;
 }
 
 void VeltoNetIo::acknowledgeDelivery(quint64 token)
@@ -973,18 +977,87 @@ void VeltoNetIo::acknowledgeDelivery(quint64 token)
     for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
         if (delivery->token != token)
             continue;
+        if (delivery->kept)
+            break;
         if (!delivery->acknowledged) {
             delivery->acknowledged = true;
             sendAck(delivery->header);
         }
         return;
     }
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->token != token)
+            continue;
+        if (it->forgotten)
+            return;
+        const NetHeader header = it->header;
+        kept.erase(it);
+        qDebug("kept ACK for data #%d released", int(header.packetId));
+        sendAck(header);
+        return;
+    }
+}
+
+bool VeltoNetIo::keepAcknowledgement(quint64 token)
+{
+    if (token == 0)
+        return false;
+    for (const KeptAck& entry : kept) {
+        if (entry.token == token)
+            return !entry.forgotten;
+    }
+    for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
+        if (delivery->token != token)
+            continue;
+        if (delivery->acknowledged || delivery->kept)
+            return false;
+        if (kept.size() >= size_t(maxKeptAcknowledgements)) {
+            // Its sender gave that packet up long ago: it is never
+            // acknowledged now.
+            qDebug("kept ACK for data #%d dropped, too many kept", int(kept.front().header.packetId));
+            kept.pop_front();
+        }
+        delivery->kept = true;
+        KeptAck entry;
+        entry.token = token;
+        entry.header = delivery->header;
+        entry.sender = delivery->sender;
+        kept.push_back(entry);
+        qDebug("ACK for data #%d kept beyond its delivery", int(delivery->header.packetId));
+        return true;
+    }
+    return false;
+}
+
+void VeltoNetIo::forgetAcknowledgement(quint64 token)
+{
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->token == token) {
+            it->forgotten = true;
+            return;
+        }
+    }
+}
+
+void VeltoNetIo::dropKeptAcknowledgements(const AppLocation& station)
+{
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (it->sender.isSameStation(station))
+            it = kept.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool VeltoNetIo::acknowledgementHeld(const AppLocation& sender, quint32 packetId) const
 {
     for (const Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (!delivery->acknowledged && delivery->header.packetId == packetId && delivery->sender.isSameStation(sender))
+        if (!delivery->acknowledged && !delivery->kept && delivery->header.packetId == packetId
+            && delivery->sender.isSameStation(sender))
+            return true;
+    }
+    for (const KeptAck& entry : kept) {
+        if (entry.header.packetId == packetId && entry.sender.isSameStation(sender))
             return true;
     }
     return false;
@@ -1065,6 +1138,7 @@ void VeltoNetIo::sweepStations()
     for (auto it = stations.begin(); it != stations.end();) {
         if (now - it->updateTime > silenceSeconds && now - it->heardTime > silenceSeconds) {
             lost.append(*it);
+            dropKeptAcknowledgements(*it);
             it = stations.erase(it);
         } else {
             ++it;

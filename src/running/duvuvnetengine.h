@@ -16,7 +16,9 @@
 //
 // A score sheet from a Chief is acknowledged when its store step has ended,
 // committed or refused, before the status line, the results list to the
-// displays and wertungPresent; every other packet on its arrival.
+// displays and wertungPresent; one held for the question about a judgement
+// corrected by hand once the answer has been dealt with (stored, refused, or
+// the correction kept); every other packet on its arrival.
 //
 // Warnings are shown through queued connections, so a box raised inside a
 // slot opens only after that slot returned to the event loop. Boxes are
@@ -191,7 +193,8 @@ private:
         QList<Wertung_t> wertungen;
         VeltoAddress from;
         // The transport's held acknowledgement of the packet it came in
-        // (0: none, or no longer in its delivery).
+        // (0: none, or no longer in its delivery); kept by the transport
+        // while the sheet is held for the question.
         quint64 ackToken = 0;
     };
     // Checks a received sheet and stores its judgements when they differ
@@ -218,6 +221,10 @@ private:
     // Asks whether the held sheet of the start number replaces the office's
     // correction, and stores it on Yes.
     void askAboutCorrection(int startNr);
+    // Holds the sheet for the question, in place of an earlier copy: the
+    // transport keeps its acknowledgement until the answer has been dealt
+    // with, and never sends the earlier copy's.
+    void holdSheet(const ReceivedSheet& sheet);
     // The juries whose latest stored judgement is a correction made by hand
     // that a received judgement would change.
     static QList<int> correctedJuries(const QList<Wertung_t>& received, const WertungList& stored);
@@ -303,7 +310,8 @@ private:
     int replyDivisor = 1;
     QMap<int, ControlPacket> controlPackets;
     // Sheets held for the question about a correction, by start number; a
-    // later arrival while the question is open replaces the held copy.
+    // later arrival while the question is open replaces the held copy. One
+    // kept acknowledgement each.
     QMap<int, ReceivedSheet> heldSheets;
     // Refused stores of received sheets in a row, by start number.
     QMap<int, int> refusedStores;

@@ -11,9 +11,11 @@
 // step has ended, committed or refused: the Chief stops sending a sheet only
 // once it is in the file, or once its store was refused. It leaves before
 // the status line, the results list to the displays and wertungPresent, so
-// that no slow receiver of those keeps the Chief resending. A sheet whose
-// store is refused (the file busy with another program, say) is asked for
-// again from its Chief instead of being lost.
+// that no slow receiver of those keeps the Chief resending. A sheet held for
+// the question about a judgement corrected by hand is acknowledged once the
+// answer has been dealt with: after its store, or when the correction is
+// kept. A sheet whose store is refused (the file busy with another program,
+// say) is asked for again from its Chief instead of being lost.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -174,8 +176,10 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
     // The Chief keeps sending the sheet until it is acknowledged: it is
     // acknowledged now that its store step has ended, so that an
     // acknowledged sheet is in the file, and before any receiver of what
-    // follows can keep the Chief waiting.
-    transport->acknowledgeDelivery(sheet.ackToken);
+    // follows can keep the Chief waiting. A sheet held for the question is
+    // acknowledged once the answer has been dealt with.
+    if (step.outcome != SheetStep::Held)
+        transport->acknowledgeDelivery(sheet.ackToken);
 
     const int startNr = sheet.starter.StartNr;
     const int area = sheet.from.area;
@@ -230,8 +234,7 @@ DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet,
     }
     if (!confirmed && heldSheets.contains(startNr)) {
         // Its question is open: the answer takes the latest copy.
-        heldSheets[startNr] = sheet;
-        heldSheets[startNr].ackToken = 0;
+        holdSheet(sheet);
         step.outcome = SheetStep::Held;
         return step;
     }
@@ -285,11 +288,10 @@ DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet,
     }
     if (!confirmed && !correctedJuries(sheet.wertungen, storedJudgements).isEmpty()) {
         // Asked from the event loop, outside the codec's emission. The
-        // Chief has the sheet acknowledged meanwhile: a question may stay
-        // open longer than the Chief resends, and an office started again
-        // asks its Chiefs for all their sheets.
-        heldSheets.insert(startNr, sheet);
-        heldSheets[startNr].ackToken = 0;
+        // sheet is acknowledged once the answer has been dealt with: a
+        // question may stay open longer than the Chief resends, and then
+        // the Chief knows the sheet is not in the file.
+        holdSheet(sheet);
         QTimer::singleShot(0, this, [this, startNr] { askAboutCorrection(startNr); });
         step.outcome = SheetStep::Held;
         return step;
@@ -323,6 +325,19 @@ DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet,
     step.wbId = wbId;
     step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
     return step;
+}
+
+void DuvuvNetEngine::holdSheet(const ReceivedSheet& sheet)
+{
+    ReceivedSheet& held = heldSheets[sheet.starter.StartNr];
+    const quint64 older = held.ackToken;
+    held = sheet;
+    if (!transport->keepAcknowledgement(sheet.ackToken))
+        held.ackToken = 0;
+    // The copy it replaces is never stored: its Chief gave it up before
+    // sending this one, and it is never acknowledged.
+    if (older != 0 && older != held.ackToken)
+        transport->forgetAcknowledgement(older);
 }
 
 void DuvuvNetEngine::sheetRefused(int area, int startNr)
@@ -438,6 +453,9 @@ void DuvuvNetEngine::askAboutCorrection(int startNr)
         receiveSheet(sheet, true);
         return;
     }
+    // The office has decided about the sheet: keeping the correction ends
+    // its store step as a refusal does, and the Chief stops sending it.
+    transport->acknowledgeDelivery(sheet.ackToken);
     showMessage(tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im Redozazazeruv bleibt")
                     .arg(startNr),
                 statusMs);

@@ -123,6 +123,9 @@ private slots:
     void heldAcknowledgement_data();
     void heldAcknowledgement();
     void nestedDeliveriesKeepTheirOwnAcknowledgement();
+    void keptAcknowledgement_data();
+    void keptAcknowledgement();
+    void keptAcknowledgementsAreBounded();
 };
 
 void TestNetIoReceive::initTestCase()
@@ -462,6 +465,149 @@ void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
     io->acknowledgeDelivery(inner);
     QCOMPARE(acksWritten(*filter), QStringList({"1.2.0#9", "1.1.0#5"}));
     QCOMPARE(events.received.size(), 2);
+}
+
+void TestNetIoReceive::keptAcknowledgement_data()
+{
+    QTest::addColumn<bool>("keep");        // the receiver keeps the acknowledgement during the delivery
+    QTest::addColumn<QString>("then");     // what happens after a resend: release, forget, restart, shutdown, destroy
+    QTest::addColumn<int>("atEnd");        // acknowledgements out when the delivery returned
+    QTest::addColumn<int>("afterResend");  // ... after a resend that came meanwhile
+    QTest::addColumn<int>("afterThen");
+    QTest::addColumn<int>("afterResendAgain");   // -1: no resend then
+    QTest::addColumn<int>("duplicates");
+
+    QTest::newRow("kept, released later") << true << "release" << 0 << 0 << 1 << 2 << 2;
+    QTest::newRow("kept, forgotten") << true << "forget" << 0 << 0 << 0 << 0 << 2;
+    QTest::newRow("kept, sender started again") << true << "restart" << 0 << 0 << 0 << -1 << 1;
+    QTest::newRow("kept, sender shut down") << true << "shutdown" << 0 << 0 << 0 << -1 << 1;
+    QTest::newRow("kept, transport gone") << true << "destroy" << 0 << 0 << 0 << -1 << 1;
+    QTest::newRow("not kept: on return, keeping later refused")
+        << false << "release" << 1 << 2 << 2 << 3 << 2;
+}
+
+// A receiver that deals with a packet after its delivery keeps the held
+// acknowledgement: it leaves when released, never otherwise; meanwhile a
+// resend is a repeat that is neither delivered nor acknowledged.
+void TestNetIoReceive::keptAcknowledgement()
+{
+    QFETCH(bool, keep);
+    QFETCH(QString, then);
+    QFETCH(int, atEnd);
+    QFETCH(int, afterResend);
+    QFETCH(int, afterThen);
+    QFETCH(int, afterResendAgain);
+    QFETCH(int, duplicates);
+
+    DebugLog log;
+    auto filter = std::make_shared<ScriptedFilter>();
+    auto io = makeTransport(filteredOffice(filter));
+    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    TransportEvents events(*io);
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    quint64 token = 0;
+    bool keptInDelivery = false;
+    bool heldAfterKeep = true;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&] {
+        token = io->heldAcknowledgement();
+        if (keep) {
+            keptInDelivery = io->keepAcknowledgement(token);
+            heldAfterKeep = io->heldAcknowledgement() != 0;
+        }
+    });
+    QVERIFY(raw.send(datagramOf(data(5, 40))));
+    QVERIFY(settle(*io, raw));
+    QVERIFY(token != 0);
+    QCOMPARE(keptInDelivery, keep);
+    QVERIFY(!keep || !heldAfterKeep);
+    QCOMPARE(acksWritten(*filter).size(), atEnd);
+    QCOMPARE(io->keptAcknowledgements(), keep ? 1 : 0);
+    if (!keep)
+        QVERIFY(!io->keepAcknowledgement(token));
+
+    QVERIFY(raw.send(datagramOf(data(5, 41))));
+    QVERIFY(settle(*io, raw));
+    QCOMPARE(acksWritten(*filter).size(), afterResend);
+
+    if (then == QLatin1String("release")) {
+        io->acknowledgeDelivery(token);
+        io->acknowledgeDelivery(token);   // once only
+    } else if (then == QLatin1String("forget")) {
+        io->forgetAcknowledgement(token);
+        io->acknowledgeDelivery(token);
+    } else if (then == QLatin1String("restart")) {
+        QVERIFY(raw.send(TestDatagram::write(stationHeader(PacketPing, AppChief, 1, 0, "SENDER", 3),
+                                             TestDatagram::pingPayload(1700000000, 0, "SENDER"))));
+        QVERIFY(settle(*io, raw));
+        io->acknowledgeDelivery(token);
+    } else if (then == QLatin1String("shutdown")) {
+        QVERIFY(raw.send(TestDatagram::write(stationHeader(PacketShutdown, AppChief, 1, 0, "SENDER", 42))));
+        QVERIFY(settle(*io, raw));
+        QVERIFY(!stationOf(*io, "SENDER"));
+        io->acknowledgeDelivery(token);
+    } else {
+        io.reset();
+        QTest::qWait(100);
+    }
+    if (io)
+        QVERIFY(settle(*io, raw));
+    QCOMPARE(acksWritten(*filter).size(), afterThen);
+    if (io && then != QLatin1String("forget"))
+        QCOMPARE(io->keptAcknowledgements(), 0);
+
+    if (afterResendAgain >= 0) {
+        QVERIFY(raw.send(datagramOf(data(5, 42))));
+        QVERIFY(settle(*io, raw));
+        QCOMPARE(acksWritten(*filter).size(), afterResendAgain);
+    }
+    // Delivered once; what the sender heard is the ordinary acknowledgement.
+    QCOMPARE(events.received.size(), 1);
+    const QList<Heard> acks = raw.heardFrom("RECEIVER", PacketAck);
+    QCOMPARE(acks.size(), acksWritten(*filter).size());
+    for (const Heard& ack : acks)
+        QCOMPARE(ackText(ack), QStringLiteral("1.1.0#5"));
+    if (io) {
+        const NetStatisticEntry counted = reportedCounts(*io, VeltoAddress(AppChief, 1, 0));
+        QCOMPARE(int(counted.received), 1);
+        QCOMPARE(int(counted.duplicates), duplicates);
+    }
+}
+
+// However many packets a receiver keeps, the transport keeps a bounded
+// number: the oldest is dropped unsent, its release sends nothing.
+void TestNetIoReceive::keptAcknowledgementsAreBounded()
+{
+    DebugLog log;
+    auto filter = std::make_shared<ScriptedFilter>();
+    auto io = makeTransport(filteredOffice(filter));
+    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    RawStation raw;
+    QVERIFY(settle(*io, raw));
+
+    QList<quint64> tokens;
+    connect(io.get(), &VeltoNetIo::dataReceived, this, [&] {
+        const quint64 token = io->heldAcknowledgement();
+        if (io->keepAcknowledgement(token))
+            tokens.append(token);
+    });
+    const int packets = VeltoNetIo::maxKeptAcknowledgements + 3;
+    for (int i = 1; i <= packets; ++i) {
+        QVERIFY(raw.send(datagramOf(data(quint32(i), quint16(100 + i)))));
+        QVERIFY(settle(*io, raw));
+    }
+    QCOMPARE(tokens.size(), packets);
+    QCOMPARE(io->keptAcknowledgements(), VeltoNetIo::maxKeptAcknowledgements);
+    QCOMPARE(acksWritten(*filter), QStringList());
+
+    for (int i = 0; i < 3; ++i)
+        io->acknowledgeDelivery(tokens.at(i));
+    QCOMPARE(acksWritten(*filter), QStringList());
+    io->acknowledgeDelivery(tokens.at(3));
+    io->acknowledgeDelivery(tokens.last());
+    QCOMPARE(acksWritten(*filter), QStringList({"1.1.0#4", QStringLiteral("1.1.0#%1").arg(packets)}));
+    QCOMPARE(io->keptAcknowledgements(), VeltoNetIo::maxKeptAcknowledgements - 2);
 }
 
 JORV_TEST_MAIN(TestNetIoReceive)

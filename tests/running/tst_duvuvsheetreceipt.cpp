@@ -197,6 +197,8 @@ private slots:
     void handCorrection();
     void correctionSentBackIsNoChange();
     void laterArrivalReplacesHeldCopy();
+    void acknowledgedAfterTheAnswer_data();
+    void acknowledgedAfterTheAnswer();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
     void acknowledgedWhenStoreStepEnded_data();
@@ -850,36 +852,178 @@ void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
     QVERIFY(latest.at(1).isPercentForm());
 }
 
+// While the question is open the Chief gives the sheet up (it is not
+// acknowledged) and sends it once more, with another change; the answer takes
+// that copy, and only its acknowledgement leaves, after the store. A sheet of
+// another area is stored meanwhile.
 void TestDuvuvSheetReceipt::laterArrivalReplacesHeldCopy()
 {
     FakeChief chief(1);
+    FakeChief other(2, "CHIEF-2");
     QVERIFY(fx->meet(chief));
+    QVERIFY(fx->meet(other));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    const SecondConnection reader(fx->office.db.fileName);
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
 
-    // While the question is open, the Chief sends its sheet once more, with
-    // another change; and a sheet of another start number is stored.
     int questions = 0;
+    int first = -1;
+    int copy = -1;
+    bool copyArrived = false;
+    bool otherStored = false;
+    int acksDuringQuestion = -1;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        if (prompt.kind != UserPrompt::Question)
+            return defaultAnswer(prompt);
         ++questions;
-        if (!fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {333, 280}))))
-            return UserAnswer();
-        if (!fx->delivered(chief, chief.sendSheet(sheetOf(102, "Berta Kunz", {300}))))
-            return UserAnswer();
+        copy = chief.sendSheet(sheetOf(101, "Anna Berg", {333, 280}));
+        // The copy leaves once the Chief gave the first one up.
+        copyArrived = QTest::qWaitFor(
+            [&] {
+                for (const AppLocation& station : fx->engine->netIo()->stationTable()) {
+                    if (station.addr == chief.address() && int(station.packetId) == copy)
+                        return true;
+                }
+                return false;
+            },
+            10000);
+        otherStored = fx->delivered(other, other.sendSheet(sheetOf(201, "Clara Dorn", {300})));
+        acksDuringQuestion = acksOf(first).size() + acksOf(copy).size();
         UserAnswer yes = defaultAnswer(prompt);
         yes.button = QMessageBox::Yes;
         return yes;
     });
-    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {320, 280})) > 0);
-    QTRY_COMPARE(present.count(), 2);
+    first = chief.sendSheet(sheetOf(101, "Anna Berg", {320, 280}));
+    QTRY_COMPARE_WITH_TIMEOUT(present.count(), 2, 10000);
+    QVERIFY(fx->delivered(chief, copy));
     setUserPromptHandler(previous);
+    ackWatch->onAck = nullptr;
 
     QCOMPARE(questions, 1);
-    QCOMPARE(present.at(0).at(0).toInt(), berta);
+    QVERIFY(copyArrived);
+    QVERIFY(otherStored);
+    QCOMPARE(acksDuringQuestion, 0);
+    QList<bool> firstOutcomes;
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes)) {
+        if (outcome.packetId == first)
+            firstOutcomes << outcome.success;
+    }
+    QCOMPARE(firstOutcomes, QList<bool>{false});
+    QCOMPARE(acksOf(first).size(), 0);
+    QVERIFY(!acksOf(copy).isEmpty());
+    QCOMPARE(acksOf(copy).first().rows, 2);
+    QCOMPARE(present.at(0).at(0).toInt(), clara);
     QCOMPARE(present.at(1).at(0).toInt(), anna);
     QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
     QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 333")), 1);
+    QCOMPARE(fx->engine->netIo()->keptAcknowledgements(), 1);   // the first copy's, never sent
+}
+
+void TestDuvuvSheetReceipt::acknowledgedAfterTheAnswer_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("writeLocked");    // another program holds the file's write lock
+    QTest::addColumn<int>("openMs");          // how long the question stays open
+    QTest::addColumn<int>("rowsAtAck");       // the sheet's judgements seen by a second connection
+    QTest::addColumn<bool>("refusedAtAck");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("chiefSuccess");   // the Chief still waited for the acknowledgement
+
+    const int yes = int(QMessageBox::Yes);
+    const int no = int(QMessageBox::No);
+    QTest::newRow("Yes: after the store") << yes << false << 500 << 2 << false << true << true;
+    QTest::newRow("No: after the answer, the correction kept") << no << false << 500 << 3 << false << false << true;
+    QTest::newRow("Yes, file locked: after the refusal") << yes << true << 500 << 3 << true << false << true;
+    QTest::newRow("Chief gave up while the question was open") << yes << false << 2600 << 2 << false << true << false;
+}
+
+// A sheet that would replace a judgement corrected by hand is acknowledged
+// only once the answer has been dealt with: stored, refused or kept out.
+// Resends while the question is open are neither delivered again nor
+// acknowledged; other stations' messages are acknowledged as they come.
+void TestDuvuvSheetReceipt::acknowledgedAfterTheAnswer()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, writeLocked);
+    QFETCH(int, openMs);
+    QFETCH(int, rowsAtAck);
+    QFETCH(bool, refusedAtAck);
+    QFETCH(bool, stored);
+    QFETCH(bool, chiefSuccess);
+
+    FakeChief chief(1);
+    FakeChief other(2, "CHIEF-2");
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->meet(other));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 2, 150) > 0);
+    const SecondConnection reader(fx->office.db.fileName);
+    QCOMPARE(reader.judgements(anna), 3);
+    const QString judgementsBefore = tableDump(fx->office.db, "wertung");
+    fx->office.db.lastError.clear();
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+
+    int packet = -1;
+    int questions = 0;
+    int acksDuringQuestion = -1;
+    int transmissionsDuringQuestion = 0;
+    bool otherAcknowledged = false;
+    qint64 answeredAt = 0;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        if (prompt.kind != UserPrompt::Question)
+            return defaultAnswer(prompt);
+        ++questions;
+        const int jury = other.sendJury("Ober", {{"Ansa", "Schreib"}});
+        otherAcknowledged = fx->delivered(other, jury);
+        QTest::qWait(openMs);
+        acksDuringQuestion = acksOf(packet).size();
+        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData))
+            transmissionsDuringQuestion += int(written.header().packetId) == packet ? 1 : 0;
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = answer;
+        answeredAt = monotonicMs();
+        return given;
+    });
+    {
+        std::unique_ptr<LockHolder> writer;
+        if (writeLocked) {
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved);
+            QVERIFY(writer->took());
+        }
+        packet = chief.sendSheet(sheetOf(101, "Anna Berg", {300, 285}));
+        QTRY_VERIFY_WITH_TIMEOUT(!acksOf(packet).isEmpty(), 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!chief.outcomes.isEmpty() && chief.outcomes.last().packetId == packet, 10000);
+    setUserPromptHandler(previous);
+    ackWatch->onAck = nullptr;
+
+    QCOMPARE(questions, 1);
+    QVERIFY(otherAcknowledged);
+    QCOMPARE(acksDuringQuestion, 0);
+    QVERIFY(transmissionsDuringQuestion >= 2);
+    const QList<AtAck> acks = acksOf(packet);
+    QCOMPARE(acks.size(), 1);
+    QVERIFY(acks.first().atMs >= answeredAt);
+    QCOMPARE(acks.first().rows, rowsAtAck);
+    QVERIFY(!acks.first().inTransaction);
+    QCOMPARE(acks.first().announced, 0);
+    QCOMPARE(acks.first().error == QLatin1String("database is locked"), refusedAtAck);
+    QCOMPARE(chief.outcomes.last().success, chiefSuccess);
+    QVERIFY(reportedCounts(*fx->engine->netIo(), chief.address()).duplicates >= 1);
+    QCOMPARE(fx->engine->netIo()->keptAcknowledgements(), 0);
+    if (stored) {
+        QTRY_COMPARE(present.count(), 1);
+        QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 2 AND AbzugAusf = 285")), 1);
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(present.count(), 0);
+        QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
+    }
+    // The Chief goes on as before: its next message is taken at once.
+    QVERIFY(fx->delivered(chief, chief.sendJury("Ober", {{"Ansa", "Schreib"}})));
 }
 
 void TestDuvuvSheetReceipt::requestsForSheets()
