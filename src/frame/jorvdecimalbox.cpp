@@ -48,8 +48,8 @@ QString plainText(double value, int decimals)
 // ---------------------------------------------------------------------------
 // DecimalRule
 
-DecimalRule::DecimalRule(double minimum, double maximum, int decimals)
-    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals)
+DecimalRule::DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum)
+    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals), m_blankMinimum(blankMinimum)
 {
 }
 
@@ -60,6 +60,8 @@ QChar DecimalRule::mark()
 
 QString DecimalRule::correctionHint(const QString& shown)
 {
+    if (shown.isEmpty())
+        return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt das Feld leer.");
     return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(shown);
 }
 
@@ -117,6 +119,11 @@ double DecimalRule::rounded(double value) const
 DecimalRule::Verdict DecimalRule::read(const QString& text, double* value) const
 {
     const bool signAllowed = m_minimum < 0;
+    if (m_blankMinimum && text.trimmed().isEmpty()) {
+        if (value)
+            *value = rounded(m_minimum);
+        return Number;
+    }
     double number = 0.0;
     int decimals = 0;
     if (!parse(text, signAllowed, &number, &decimals)) {
@@ -169,12 +176,15 @@ QString DecimalRule::refusal(const QString& typed) const
     if (number > rounded(m_maximum))
         return tr("<b>%1</b> ist größer als %2 und hier nicht möglich.").arg(shown, text(m_maximum));
     if (number < rounded(m_minimum))
-        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.").arg(shown, text(m_minimum));
+        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.")
+            .arg(shown, DecimalRule(m_minimum, m_maximum, m_decimals).text(m_minimum));
     return QString();
 }
 
 QString DecimalRule::text(double value) const
 {
+    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
+        return QString();
     QString shown = plainText(value, m_decimals);
     shown.replace(QLatin1Char('.'), mark());
     return shown;
@@ -182,6 +192,8 @@ QString DecimalRule::text(double value) const
 
 QString DecimalRule::shortText(double value) const
 {
+    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
+        return QString();
     QString shown = plainText(value, m_decimals);
     if (shown.contains(QLatin1Char('.'))) {
         while (shown.endsWith(QLatin1Char('0')))
@@ -207,7 +219,7 @@ JorvDecimalBox::~JorvDecimalBox() = default;
 
 DecimalRule JorvDecimalBox::rule() const
 {
-    return DecimalRule(m_minimum, m_maximum, m_decimals);
+    return DecimalRule(m_minimum, m_maximum, m_decimals, m_blankMinimum);
 }
 
 double JorvDecimalBox::minimum() const
@@ -242,6 +254,12 @@ void JorvDecimalBox::setDecimals(int decimals)
 {
     m_decimals = qBound(0, decimals, 10);
     updateGeometry();
+    readTypedAgain();
+}
+
+void JorvDecimalBox::setBlankMinimum(bool blank)
+{
+    m_blankMinimum = blank;
     readTypedAgain();
 }
 
@@ -314,6 +332,11 @@ QString JorvDecimalBox::typedText() const
         return QString();
     const QString text = lineEdit()->text();
     return rule().read(text) == DecimalRule::Number ? QString() : text;
+}
+
+bool JorvDecimalBox::holdsTyped() const
+{
+    return m_typed && rule().read(lineEdit()->text()) != DecimalRule::Number;
 }
 
 QString JorvDecimalBox::refusal() const
@@ -392,7 +415,7 @@ bool JorvDecimalBox::finishTypingIn(QWidget* within)
         return true;
     const QList<JorvDecimalBox*> boxes = within->findChildren<JorvDecimalBox*>();
     for (JorvDecimalBox* box : boxes) {
-        if (box->typedText().isEmpty()) {
+        if (!box->holdsTyped()) {
             box->takeTyped();
             continue;
         }
@@ -516,7 +539,7 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (typedText().isEmpty())
+        if (!holdsTyped())
             break;
         dropTyped();
         event->accept();
