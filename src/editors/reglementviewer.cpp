@@ -166,7 +166,7 @@ void ReglementViewer::suchen()
 {
     // A bound typed is taken; a text that is no number stops the search.
     for (JorvDecimalBox* box : { m_minimum, m_maximum }) {
-        if (box && !box->finishTyping(box->accessibleName()))
+        if (box && !box->finishTypingForSearch(box->accessibleName()))
             return;
     }
     UebungFilter filter;

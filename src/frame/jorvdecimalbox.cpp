@@ -396,14 +396,27 @@ bool JorvDecimalBox::takeTyped()
 
 bool JorvDecimalBox::finishTyping(const QString& fieldName)
 {
+    const QString name = fieldNameOf(fieldName);
+    return finishTypingOrWarn(name.isEmpty()
+                                  ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
+                                  : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
+                                        .arg(name.toHtmlEscaped()));
+}
+
+bool JorvDecimalBox::finishTypingForSearch(const QString& fieldName)
+{
+    const QString name = fieldNameOf(fieldName);
+    return finishTypingOrWarn(name.isEmpty()
+                                  ? tr("Ein Zahlenfeld enthält keine Zahl, nach der gesucht werden kann:")
+                                  : tr("Im Feld <b>%1</b> steht keine Zahl, nach der gesucht werden kann:")
+                                        .arg(name.toHtmlEscaped()));
+}
+
+bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
+{
     if (takeTyped())
         return true;
     m_told = true;
-    const QString name = fieldNameOf(fieldName);
-    const QString intro = name.isEmpty()
-                              ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
-                              : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
-                                    .arg(name.toHtmlEscaped());
     warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
     setFocus(Qt::OtherFocusReason);
     return false;

@@ -145,6 +145,9 @@ public:
     // (fieldName, a colon at its end left out); puts the focus on the box
     // and answers false.
     bool finishTyping(const QString& fieldName);
+    // As finishTyping(), before a search reads the box: the warning says
+    // that the field holds no number to search by.
+    bool finishTypingForSearch(const QString& fieldName);
     // finishTyping() of the first enabled box within the widget that holds
     // a text that is no number, after its tab page was made the current one;
     // true when there is none. A box switched off is passed over: the focus
@@ -198,6 +201,8 @@ private:
     // Shows why the text is refused in a tip beside the box.
     void tellRefusal();
     void warn(const QString& text);
+    // finishTyping() with the warning's first line given.
+    bool finishTypingOrWarn(const QString& intro);
     QString correctionHint() const;
     QSize hintFor(int editHeight) const;
     // Rounded to the decimals, within the range.

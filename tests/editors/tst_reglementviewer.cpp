@@ -389,7 +389,7 @@ void TestReglementViewer::pointsTyped()
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
     QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(box)),
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, nach der gesucht werden kann:").arg(box)),
              qPrintable(recorder.prompts.first().text));
     QVERIFY(field->hasFocus());
     QCOMPARE(field->text(), typed);
@@ -433,6 +433,9 @@ void TestReglementViewer::pointsThroughTheWindow()
         return;
     }
     QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY(recorder.prompts.first().text.startsWith(
+        QStringLiteral("Im Feld <b>Mindestpunkte</b> steht keine Zahl, nach der gesucht werden kann:")));
+    QVERIFY(field->hasFocus());
     QVERIFY(field->showsRefusal());
     QCOMPARE(field->text(), typed + more);
 }
