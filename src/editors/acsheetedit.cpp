@@ -29,8 +29,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -38,27 +36,8 @@
 
 namespace {
 
-// The largest value of the record's 16-bit best-points field, hundredths.
-const int maxBestPoints = 65535;
-
-// The edit's pattern; a text worth more than the record can hold is refused
-// as it is typed, so the stored value never wraps.
-class BestPointsValidator : public QRegularExpressionValidator
-{
-public:
-    BestPointsValidator()
-        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}[,|.][0-9]{0,2}")), nullptr)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        const State state = QRegularExpressionValidator::validate(input, pos);
-        if (state != Invalid && pointsFromText(input) > maxBestPoints)
-            return Invalid;
-        return state;
-    }
-};
+// The most the record's 16-bit best-points field holds, in points.
+const double maxBestPoints = 655.35;
 
 QLineEdit* plainEdit(QWidget* parent, const char* name)
 {
@@ -118,12 +97,6 @@ ACSheetEdit::~ACSheetEdit()
         m_imported->setCompetitor(m_loaded);
 }
 
-QValidator* ACSheetEdit::bestPointsValidator()
-{
-    static BestPointsValidator validator;
-    return &validator;
-}
-
 int ACSheetEdit::id()
 {
     return m_loaded.ID;
@@ -131,10 +104,10 @@ int ACSheetEdit::id()
 
 bool ACSheetEdit::modified()
 {
-    // A best date typed and not taken yet is input too, and so are declared
-    // points typed that are no number.
+    // A best date typed and not taken yet is input too, and so are best or
+    // declared points typed that are no number.
     return m_loaded.ID == 0 || m_edited != m_loaded || !m_bestDate->typedText().isEmpty()
-           || (m_given && !m_given->typedText().isEmpty());
+           || m_bestPoints->holdsTyped() || (m_given && m_given->holdsTyped());
 }
 
 void ACSheetEdit::loadSheet()
@@ -255,11 +228,15 @@ QWidget* ACSheetEdit::buildHeader(QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
 
     grid->addWidget(rightLabel(baseText(6), panel), 0, 1);
-    m_bestPoints = plainEdit(panel, "bestPoints");
-    m_bestPoints->setMaxLength(6);
-    m_bestPoints->setValidator(bestPointsValidator());
-    m_bestPoints->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-    connect(m_bestPoints, &QLineEdit::textEdited, this, &ACSheetEdit::slotPbBest);
+    // No best points (0) show as an empty box, as on the printed sheet.
+    m_bestPoints = new JorvDecimalBox(panel);
+    m_bestPoints->setObjectName(QStringLiteral("bestPoints"));
+    m_bestPoints->setAccessibleName(baseText(6));
+    m_bestPoints->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_bestPoints->setDecimals(2);
+    m_bestPoints->setRange(0, maxBestPoints);
+    m_bestPoints->setBlankMinimum(true);
+    connect(m_bestPoints, &JorvDecimalBox::valueChanged, this, &ACSheetEdit::slotPbBest);
     grid->addWidget(m_bestPoints, 0, 2, left);
     grid->addWidget(new QLabel(baseText(8) + QLatin1Char(' '), panel), 0, 3, left);
     m_bestDate = new JorvDateEdit(panel);
@@ -407,13 +384,10 @@ QLayout* ACSheetEdit::buildManualRow(QWidget* parent)
 // ---------------------------------------------------------------------------
 // The fields that write the edited record only
 
-void ACSheetEdit::slotPbBest(QString text)
+void ACSheetEdit::slotPbBest(double value)
 {
-    const int points = pointsFromText(text);
-    // Never more than the 16-bit field holds; the validator refuses such
-    // input before it gets here.
-    if (points >= 0 && points <= maxBestPoints)
-        m_edited.team.Best = quint16(points);
+    // The box holds nothing beyond the 16-bit field.
+    m_edited.team.Best = quint16(qBound(0, qRound(value * 100), 65535));
 }
 
 void ACSheetEdit::slotPbDate(QDate date)

@@ -5,14 +5,17 @@
 // The editor keeps the sheet twice: the record as loaded or last saved and
 // the edited record, into which every input writes at once (the best date
 // once its field takes what was typed; text typed there counts as a change
-// and stays while the record keeps its day). Nothing is stored before
-// save(), which first takes the typed best date or refuses, naming the
-// field, while it is no date, then checks the sheet against the rules, asks
-// the questions of a start-listed or renamed sheet and writes through the
-// entries database's insert or update (and so through its veto hook).
-// Printing and the print preview take or refuse the typed best date the
-// same way before they ask for the form, so that the sheet prints the date
-// the field shows. Changes of the sheet, of its team, its athletes or their
+// and stays while the record keeps its day). The best points are typed
+// into a decimal box (a comma and a point both the decimal mark, at most
+// 655,35, the most the record holds; an empty box is no best points, as
+// the record's 0). Nothing is stored before save(), which first takes the
+// typed best points and best date or refuses, naming the field, while one
+// of them holds no number or no date, then checks the sheet against the
+// rules, asks the questions of a start-listed or renamed sheet and writes
+// through the entries database's insert or update (and so through its veto
+// hook). Printing and the print preview take or refuse the typed fields the
+// same way before they ask for the form, so that the sheet prints what the
+// fields show. Changes of the sheet, of its team, its athletes or their
 // clubs made elsewhere are followed: a changed sheet replaces the edited
 // record after a warning, a removed one is stored anew or dropped as the
 // user chooses.
@@ -61,7 +64,6 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QShowEvent;
-class QValidator;
 class QWidget;
 class ReglementDB;
 struct JorvDBString;
@@ -80,11 +82,6 @@ public:
     // record and hands the record as last saved back when it is destroyed.
     explicit ACSheetEdit(ACCompetitorSheet* imported);
     ~ACSheetEdit() override;
-
-    // The check of the best-points edit: the edit's pattern, and no value
-    // above what the record's 16-bit field holds (655.35 points). One object
-    // for the whole run.
-    static QValidator* bestPointsValidator();
 
     const ACCompetitorData& loadedRecord() const { return m_loaded; }
     const ACCompetitorData& editedRecord() const { return m_edited; }
@@ -119,7 +116,7 @@ public slots:
 
     void slotPbPlace(QString text);
     void slotPbDate(QDate date);
-    void slotPbBest(QString text);
+    void slotPbBest(double value);
     void slotName(QString text);
     void slotAhleteSelected();
     void slotAgeSelected(const JorvDBString* age);
@@ -148,6 +145,10 @@ private:
     int ask(int icon, const QString& text, int buttons, int defaultButton, const QString& title);
     // Stores the edited record; false with the database's error shown.
     bool store();
+    // Takes what was typed into the best points, the best date and the
+    // declared points, or refuses the first field that holds no number or
+    // no date, naming it (the focus goes there); false then.
+    bool finishTyping();
 
     void buildWindow();
     QWidget* buildHeader(QWidget* parent);
@@ -168,7 +169,7 @@ private:
     int m_fullHeight = 0;
     ACAthleteSelectionTable* m_athletes = nullptr;
     ACFigureSelectionTable* m_figures = nullptr;
-    QLineEdit* m_bestPoints = nullptr;
+    JorvDecimalBox* m_bestPoints = nullptr;
     JorvDateEdit* m_bestDate = nullptr;
     QLineEdit* m_bestPlace = nullptr;
     QLineEdit* m_name = nullptr;

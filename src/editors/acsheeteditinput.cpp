@@ -26,7 +26,10 @@ void ACSheetEdit::updateAll()
     loadSheet();
     ACSheetHeader header;
     m_sheet.getHeader(header);
-    m_bestPoints->setText(header.bestPoints);
+    // Best points typed that are no number stay while the record keeps its
+    // points, as a best date typed does.
+    if (m_bestPoints->value() != m_edited.team.Best / 100.0 || !m_bestPoints->holdsTyped())
+        m_bestPoints->setValue(m_edited.team.Best / 100.0);
     m_bestPlace->setText(header.bestPlace);
     // A best date typed towards another day stays while the record keeps its
     // day (a discipline chosen, an athlete changed elsewhere).
@@ -43,7 +46,7 @@ void ACSheetEdit::updateAll()
     if (m_given) {
         // Declared points typed stay while the record keeps its points, as
         // the best date does.
-        if (m_given->value() != m_edited.aufgestellt / 100.0 || m_given->typedText().isEmpty())
+        if (m_given->value() != m_edited.aufgestellt / 100.0 || !m_given->holdsTyped())
             m_given->setValue(m_edited.aufgestellt / 100.0);
     } else if (m_figures) {
         m_figures->readFromDB();

@@ -74,11 +74,15 @@ void ACSheetEdit::test()
     ask(QMessageBox::NoIcon, testReport(), QMessageBox::Ok, QMessageBox::Ok, tr("Testergebnis"));
 }
 
+bool ACSheetEdit::finishTyping()
+{
+    return m_bestPoints->finishTyping(baseText(6)) && m_bestDate->finishTyping(bestDateField())
+           && (!m_given || m_given->finishTyping(baseText(43)));
+}
+
 bool ACSheetEdit::save()
 {
-    if (!m_bestDate->finishTyping(bestDateField()))
-        return false;
-    if (m_given && !m_given->finishTyping(baseText(43)))
+    if (!finishTyping())
         return false;
     loadSheet();
     if (!m_sheet.testAll(m_handwertung)) {
@@ -165,6 +169,7 @@ void ACSheetEdit::undoAll()
 {
     m_edited = m_loaded;
     m_bestDate->dropTyped();
+    m_bestPoints->dropTyped();
     if (m_given)
         m_given->dropTyped();
     updateAll();
@@ -261,9 +266,10 @@ void ACSheetEdit::chooseForm()
 
 void ACSheetEdit::print()
 {
-    // The sheet prints what the record holds: a best date typed is taken
-    // first, as by saving, and a text that is no date stops the print.
-    if (!m_bestDate->finishTyping(bestDateField()))
+    // The sheet prints what the record holds: the best points and date
+    // typed are taken first, as by saving, and a text that is no number or
+    // no date stops the print.
+    if (!finishTyping())
         return;
     chooseForm();
     JorvDialog::print();
@@ -271,7 +277,7 @@ void ACSheetEdit::print()
 
 void ACSheetEdit::preview()
 {
-    if (!m_bestDate->finishTyping(bestDateField()))
+    if (!finishTyping())
         return;
     chooseForm();
     JorvDialog::preview();

@@ -1,12 +1,12 @@
 #include "reglementviewer.h"
 
 #include "core/basetext.h"
-#include "core/helpers.h"
 #include "core/reglementdb.h"
 #include "editors/disziplinartselector.h"
 #include "editors/reglementbrowser.h"
 #include "editors/uebungviewer.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdecimalbox.h"
 #include "frame/jorvtoucharea.h"
 #include "sheets/accompetitorsheet.h"
 
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegExpValidator>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -36,13 +35,6 @@ QPushButton* searchButton(QWidget* parent)
 }
 
 } // namespace
-
-QValidator* ReglementViewer::pointsValidator()
-{
-    // QRegExp reads "{,2}" as "at most two", as the pattern means it.
-    static QRegExpValidator validator(QRegExp(QStringLiteral("[0-9]{,2}[,|.][0-9]{,2}"), Qt::CaseSensitive));
-    return &validator;
-}
 
 ReglementViewer::ReglementViewer(QWidget* parent, ReglementDB* reglement)
     : QFrame(parent, Qt::Window), m_reglement(reglement)
@@ -138,15 +130,17 @@ QLineEdit* ReglementViewer::textEdit()
     return edit;
 }
 
-QLineEdit* ReglementViewer::pointsEdit(const char* objectName)
+JorvDecimalBox* ReglementViewer::pointsEdit(const char* objectName, const QString& fieldName)
 {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setMaxLength(5);
-    edit->setValidator(pointsValidator());
-    edit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("88,009 ")));
-    edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-    return edit;
+    // Up to 99,99 points; empty, no bound.
+    auto* box = new JorvDecimalBox;
+    box->setObjectName(QLatin1String(objectName));
+    box->setAccessibleName(fieldName);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setDecimals(2);
+    box->setRange(0, 99.99);
+    box->setBlankMinimum(true);
+    return box;
 }
 
 QWidget* ReglementViewer::pointsRangeWidget()
@@ -154,10 +148,10 @@ QWidget* ReglementViewer::pointsRangeWidget()
     auto* range = new QWidget(this);
     auto* layout = new QHBoxLayout(range);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_minimum = pointsEdit("minimumEdit");
+    m_minimum = pointsEdit("minimumEdit", tr("Mindestpunkte"));
     layout->addWidget(m_minimum);
     layout->addWidget(new QLabel(tr("< Punkte <")));
-    m_maximum = pointsEdit("maximumEdit");
+    m_maximum = pointsEdit("maximumEdit", tr("Höchstpunkte"));
     layout->addWidget(m_maximum);
     layout->addStretch();
     return range;
@@ -170,6 +164,11 @@ ReglementDB* ReglementViewer::rules() const
 
 void ReglementViewer::suchen()
 {
+    // A bound typed is taken; a text that is no number stops the search.
+    for (JorvDecimalBox* box : { m_minimum, m_maximum }) {
+        if (box && !box->finishTypingForSearch(box->accessibleName()))
+            return;
+    }
     UebungFilter filter;
     if (m_number)
         filter.numberPrefix = m_number->text();
@@ -177,9 +176,9 @@ void ReglementViewer::suchen()
         filter.discipline = m_selector->currentDiszi();
     filter.textPart = m_text->text();
     if (m_minimum)
-        filter.minPoints = pointsFromText(m_minimum->text()) / 100.0;
+        filter.minPoints = m_minimum->value();
     if (m_maximum)
-        filter.maxPoints = pointsFromText(m_maximum->text()) / 100.0;
+        filter.maxPoints = m_maximum->value();
     qDebug("ReglementViewer::suchen: %s %d %s %.2f %.2f", qPrintable(filter.numberPrefix), filter.discipline,
            qPrintable(filter.textPart), filter.minPoints, filter.maxPoints);
 

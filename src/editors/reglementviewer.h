@@ -10,9 +10,14 @@
 //   discipline comes from the editor's own chooser. Exercises are dragged
 //   from the list into the sheet's exercise table.
 //
+// The points range is typed into two decimal boxes (a comma and a point
+// both the decimal mark, up to 99,99; an empty box is no bound). A search
+// with a box holding text that is no number is refused: a warning through
+// askUser() names the field, the focus goes there and the list stays.
+//
 // The viewer only reads: the rules database and the sheet stay unchanged,
-// nothing is asked and no signal is emitted. A failed query is logged and
-// leaves the list as it was.
+// nothing else is asked and no signal is emitted. A failed query is logged
+// and leaves the list as it was.
 #pragma once
 
 #include <QFrame>
@@ -20,9 +25,9 @@
 
 class ACCompetitorSheet;
 class DisziplinArtSelector;
+class JorvDecimalBox;
 class QCheckBox;
 class QLineEdit;
-class QValidator;
 class ReglementBrowser;
 class ReglementDB;
 class UebungViewer;
@@ -37,10 +42,6 @@ public:
     // editor's discipline chooser (null: none, no discipline).
     ReglementViewer(QWidget* parent, ACCompetitorSheet* sheet, QObject* disziSelector);
 
-    // The check of every points field: up to two digits, a comma or point,
-    // up to two decimals. One object for the whole run.
-    static QValidator* pointsValidator();
-
     UebungViewer* uebungViewer() const { return m_tree; }
     // Null in the form inside the score-sheet editor.
     ReglementBrowser* browser() const { return m_browser; }
@@ -53,7 +54,7 @@ public slots:
 private:
     // The minimum field, "< Punkte <", the maximum field.
     QWidget* pointsRangeWidget();
-    QLineEdit* pointsEdit(const char* objectName);
+    JorvDecimalBox* pointsEdit(const char* objectName, const QString& fieldName);
     QLineEdit* textEdit();
     // The sheet's rules database in the score-sheet editor's form.
     ReglementDB* rules() const;
@@ -63,8 +64,8 @@ private:
     QPointer<DisziplinArtSelector> m_selector;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_text = nullptr;
-    QLineEdit* m_minimum = nullptr;
-    QLineEdit* m_maximum = nullptr;
+    JorvDecimalBox* m_minimum = nullptr;
+    JorvDecimalBox* m_maximum = nullptr;
     QCheckBox* m_notOnSheet = nullptr;
     QCheckBox* m_groupNotOnSheet = nullptr;
     UebungViewer* m_tree = nullptr;

@@ -48,8 +48,8 @@ QString plainText(double value, int decimals)
 // ---------------------------------------------------------------------------
 // DecimalRule
 
-DecimalRule::DecimalRule(double minimum, double maximum, int decimals)
-    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals)
+DecimalRule::DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum)
+    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals), m_blankMinimum(blankMinimum)
 {
 }
 
@@ -60,6 +60,8 @@ QChar DecimalRule::mark()
 
 QString DecimalRule::correctionHint(const QString& shown)
 {
+    if (shown.isEmpty())
+        return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt das Feld leer.");
     return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(shown);
 }
 
@@ -117,6 +119,11 @@ double DecimalRule::rounded(double value) const
 DecimalRule::Verdict DecimalRule::read(const QString& text, double* value) const
 {
     const bool signAllowed = m_minimum < 0;
+    if (m_blankMinimum && text.trimmed().isEmpty()) {
+        if (value)
+            *value = rounded(m_minimum);
+        return Number;
+    }
     double number = 0.0;
     int decimals = 0;
     if (!parse(text, signAllowed, &number, &decimals)) {
@@ -169,12 +176,15 @@ QString DecimalRule::refusal(const QString& typed) const
     if (number > rounded(m_maximum))
         return tr("<b>%1</b> ist größer als %2 und hier nicht möglich.").arg(shown, text(m_maximum));
     if (number < rounded(m_minimum))
-        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.").arg(shown, text(m_minimum));
+        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.")
+            .arg(shown, DecimalRule(m_minimum, m_maximum, m_decimals).text(m_minimum));
     return QString();
 }
 
 QString DecimalRule::text(double value) const
 {
+    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
+        return QString();
     QString shown = plainText(value, m_decimals);
     shown.replace(QLatin1Char('.'), mark());
     return shown;
@@ -182,6 +192,8 @@ QString DecimalRule::text(double value) const
 
 QString DecimalRule::shortText(double value) const
 {
+    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
+        return QString();
     QString shown = plainText(value, m_decimals);
     if (shown.contains(QLatin1Char('.'))) {
         while (shown.endsWith(QLatin1Char('0')))
@@ -207,7 +219,7 @@ JorvDecimalBox::~JorvDecimalBox() = default;
 
 DecimalRule JorvDecimalBox::rule() const
 {
-    return DecimalRule(m_minimum, m_maximum, m_decimals);
+    return DecimalRule(m_minimum, m_maximum, m_decimals, m_blankMinimum);
 }
 
 double JorvDecimalBox::minimum() const
@@ -242,6 +254,12 @@ void JorvDecimalBox::setDecimals(int decimals)
 {
     m_decimals = qBound(0, decimals, 10);
     updateGeometry();
+    readTypedAgain();
+}
+
+void JorvDecimalBox::setBlankMinimum(bool blank)
+{
+    m_blankMinimum = blank;
     readTypedAgain();
 }
 
@@ -316,6 +334,11 @@ QString JorvDecimalBox::typedText() const
     return rule().read(text) == DecimalRule::Number ? QString() : text;
 }
 
+bool JorvDecimalBox::holdsTyped() const
+{
+    return m_typed && rule().read(lineEdit()->text()) != DecimalRule::Number;
+}
+
 QString JorvDecimalBox::refusal() const
 {
     return m_typed ? rule().refusal(lineEdit()->text()) : QString();
@@ -373,14 +396,27 @@ bool JorvDecimalBox::takeTyped()
 
 bool JorvDecimalBox::finishTyping(const QString& fieldName)
 {
+    const QString name = fieldNameOf(fieldName);
+    return finishTypingOrWarn(name.isEmpty()
+                                  ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
+                                  : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
+                                        .arg(name.toHtmlEscaped()));
+}
+
+bool JorvDecimalBox::finishTypingForSearch(const QString& fieldName)
+{
+    const QString name = fieldNameOf(fieldName);
+    return finishTypingOrWarn(name.isEmpty()
+                                  ? tr("Ein Zahlenfeld enthält keine Zahl, nach der gesucht werden kann:")
+                                  : tr("Im Feld <b>%1</b> steht keine Zahl, nach der gesucht werden kann:")
+                                        .arg(name.toHtmlEscaped()));
+}
+
+bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
+{
     if (takeTyped())
         return true;
     m_told = true;
-    const QString name = fieldNameOf(fieldName);
-    const QString intro = name.isEmpty()
-                              ? tr("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:")
-                              : tr("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:")
-                                    .arg(name.toHtmlEscaped());
     warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
     setFocus(Qt::OtherFocusReason);
     return false;
@@ -392,7 +428,7 @@ bool JorvDecimalBox::finishTypingIn(QWidget* within)
         return true;
     const QList<JorvDecimalBox*> boxes = within->findChildren<JorvDecimalBox*>();
     for (JorvDecimalBox* box : boxes) {
-        if (box->typedText().isEmpty()) {
+        if (!box->holdsTyped()) {
             box->takeTyped();
             continue;
         }
@@ -516,7 +552,7 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (typedText().isEmpty())
+        if (!holdsTyped())
             break;
         dropTyped();
         event->accept();

@@ -6,7 +6,9 @@
 // most one mark (",5" and "5," are numbers), trailing zeros of its decimals
 // do not count, a sign only where the range goes below zero. The value is
 // shown with the program's decimal mark (JorvProps::getDezimalSeparation), as
-// every points text of the program is.
+// every points text of the program is. Where the minimum stands for none (no
+// best points, no bound of a search), a box may show it as an empty field,
+// and an empty field is then the minimum (setBlankMinimum()).
 //
 // JorvDecimalBox: the line edit's text is the one home of what was typed.
 // The box writes it only when the program sets a value (setValue(), a step),
@@ -52,11 +54,14 @@ public:
         Refused,    // never becomes one by typing on
     };
 
-    DecimalRule(double minimum, double maximum, int decimals);
+    // blankMinimum: the minimum is written as nothing, and nothing is read
+    // as the minimum.
+    DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum = false);
 
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }
     int decimals() const { return m_decimals; }
+    bool blankMinimum() const { return m_blankMinimum; }
 
     // What the text is; value receives the number of a Number.
     Verdict read(const QString& text, double* value = nullptr) const;
@@ -79,13 +84,14 @@ public:
     // The program's decimal mark.
     static QChar mark();
     // Says how to correct a text refused: by hand, or Escape for the text
-    // shown before.
+    // shown before (an empty field where nothing was shown).
     static QString correctionHint(const QString& shown);
 
 private:
     double m_minimum;
     double m_maximum;
     int m_decimals;
+    bool m_blankMinimum;
 };
 
 class JorvDecimalBox : public QAbstractSpinBox
@@ -110,6 +116,11 @@ public:
     void setDecimals(int decimals);
     double singleStep() const { return m_singleStep; }
     void setSingleStep(double step);
+    // For a minimum that stands for none: the box shows the minimum as an
+    // empty field, and an empty field is the minimum, taken as any number
+    // typed. Off by default (an empty field is no number).
+    bool blankMinimum() const { return m_blankMinimum; }
+    void setBlankMinimum(bool blank);
 
     // The value as the box shows it.
     QString textFromValue(double value) const;
@@ -117,6 +128,9 @@ public:
     // The text typed that is no number of the box (unfinished or refused);
     // empty while the box shows a number.
     QString typedText() const;
+    // Whether the box holds text typed that is no number of the box, an
+    // emptied box too (whose typedText() is empty).
+    bool holdsTyped() const;
     // Why the typed text is no number of the box (rich text); empty without
     // such text.
     QString refusal() const;
@@ -131,6 +145,9 @@ public:
     // (fieldName, a colon at its end left out); puts the focus on the box
     // and answers false.
     bool finishTyping(const QString& fieldName);
+    // As finishTyping(), before a search reads the box: the warning says
+    // that the field holds no number to search by.
+    bool finishTypingForSearch(const QString& fieldName);
     // finishTyping() of the first enabled box within the widget that holds
     // a text that is no number, after its tab page was made the current one;
     // true when there is none. A box switched off is passed over: the focus
@@ -184,6 +201,8 @@ private:
     // Shows why the text is refused in a tip beside the box.
     void tellRefusal();
     void warn(const QString& text);
+    // finishTyping() with the warning's first line given.
+    bool finishTypingOrWarn(const QString& intro);
     QString correctionHint() const;
     QSize hintFor(int editHeight) const;
     // Rounded to the decimals, within the range.
@@ -197,6 +216,7 @@ private:
     double m_maximum = 99.99;
     double m_singleStep = 1.0;
     int m_decimals = 2;
+    bool m_blankMinimum = false;
     // The text of the line edit was typed, not written by the box.
     bool m_typed = false;
     // The refusal of the typed text was told (Return, finishTyping()), so

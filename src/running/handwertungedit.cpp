@@ -348,7 +348,7 @@ bool HandwertungEdit::isModified() const
 {
     for (const SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical}) {
         for (const MyDoubleSpinBox* box : group->boxes()) {
-            if (!box->typedText().isEmpty())
+            if (box->holdsTyped())
                 return true;
         }
     }

@@ -253,9 +253,11 @@ private slots:
     void unrelatedChangesLeaveTheEditor();
     void teamChangeTakesBestPerformanceOnly();
 
-    void bestPointsBound_data();
-    void bestPointsBound();
+    void bestPointsTyped_data();
     void bestPointsTyped();
+    void bestPointsThroughTheWindow_data();
+    void bestPointsThroughTheWindow();
+    void bestPointsEmptyAreNone();
     void bestDateTyped();
     void typedBestDateStaysThroughUpdates();
 
@@ -264,6 +266,8 @@ private slots:
     void previewFollowsTheChosenForm();
     void printTakesTypedBestDate_data();
     void printTakesTypedBestDate();
+    void printTakesTypedBestPoints_data();
+    void printTakesTypedBestPoints();
 
 private:
     QPointer<ACSheetEdit> lastOpened;
@@ -1259,51 +1263,159 @@ void TestACSheetEdit::teamChangeTakesBestPerformanceOnly()
     QCOMPARE(mine.BestOrt, QStringLiteral("Erfurt"));
     QCOMPARE(mine.BestDatum, QDate(2024, 5, 4));
     QCOMPARE(mine.Name, QStringLiteral("Team Alpha"));
-    QCOMPARE(editor.child<QLineEdit>("bestPoints")->text(), QStringLiteral("123,45"));
+    QCOMPARE(editor.child<JorvDecimalBox>("bestPoints")->text(), QStringLiteral("123,45"));
 }
 
 // ---------------------------------------------------------------------------
 // Best points
 
-void TestACSheetEdit::bestPointsBound_data()
+void TestACSheetEdit::bestPointsTyped_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("state");
-
-    QTest::newRow("655,35") << "655,35" << int(QValidator::Acceptable);
-    QTest::newRow("655.35") << "655.35" << int(QValidator::Acceptable);
-    QTest::newRow("12,5") << "12,5" << int(QValidator::Acceptable);
-    QTest::newRow("655,36") << "655,36" << int(QValidator::Invalid);
-    QTest::newRow("700") << "700" << int(QValidator::Invalid);
-    QTest::newRow("700,00") << "700,00" << int(QValidator::Invalid);
-    QTest::newRow("1000") << "1000" << int(QValidator::Invalid);
-    QTest::newRow("65") << "65" << int(QValidator::Intermediate);
-    QTest::newRow("letters") << "1a" << int(QValidator::Invalid);
+    addDecimalTypingColumns();
+    // 0 to 655,35 points (the most the record holds) with two decimals.
+    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), everyBoxTyping(2.5, 45.3));
+    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), { { QStringLiteral("12|5"), -1 },
+                                                          { QStringLiteral("655,35"), 655.35 },
+                                                          { QStringLiteral("655.36"), -1 },
+                                                          { QStringLiteral("700,00"), -1 } });
 }
 
-void TestACSheetEdit::bestPointsBound()
-{
-    QFETCH(QString, text);
-    int pos = text.size();
-    QTEST(int(ACSheetEdit::bestPointsValidator()->validate(text, pos)), "state");
-}
-
+// Best points typed with either mark are the points meant; any other text
+// stays, refused, and the save refuses it naming the field.
 void TestACSheetEdit::bestPointsTyped()
 {
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
     const int id = bed.single(QStringLiteral("Anna Alt"), { A });
     Editor editor(bed.edit(id));
-    auto* best = editor.child<QLineEdit>("bestPoints");
-    QTest::keyClicks(best, QStringLiteral("700,00"));
-    QCOMPARE(best->text(), QStringLiteral("70,00"));
-    QCOMPARE(editor->editedRecord().team.Best, quint16(7000));
-    best->clear();
-    QTest::keyClicks(best, QStringLiteral("655,35"));
-    QCOMPARE(editor->editedRecord().team.Best, quint16(65535));
+    editor->show();
+    auto* best = editor.child<JorvDecimalBox>("bestPoints");
+    QVERIFY(best);
+    QCOMPARE(best->text(), QString());
+    best->setValue(12.5);
+    QCOMPARE(best->text(), QStringLiteral("12,50"));
+
+    typeIntoDecimalBox(best, typed);
+    QVERIFY_DECIMAL_ENDED(best, typed, meant, 12.5);
+    const int hundredths = meant >= 0 ? qRound(meant * 100) : 1250;
+    QCOMPARE(int(editor->editedRecord().team.Best), hundredths);
+    QVERIFY(editor->modified());
+    QVERIFY(recorder.prompts.isEmpty());
+
+    if (meant >= 0) {
+        QVERIFY(editor->save());
+        QCOMPARE(int(bed.stored(id).team.Best), hundredths);
+        QVERIFY(!editor->modified());
+        return;
+    }
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(box)),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(best->hasFocus());
+    QCOMPARE(best->text(), typed);
+    QCOMPARE(int(bed.stored(id).team.Best), 0);
+}
+
+void TestACSheetEdit::bestPointsThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");    // before the window is redrawn
+    QTest::addColumn<QString>("more");     // typed after it
+    QTest::addColumn<int>("stored");       // hundredths saved; -1: the save is refused
+
+    for (const QString& way : windowRedraws()) {
+        QTest::addRow("%s, typed on", qPrintable(way)) << way << "18" << ",4" << 1840;
+        QTest::addRow("%s, a separator", qPrintable(way)) << way << "12|" << "5" << -1;
+        QTest::addRow("%s, two marks", qPrintable(way)) << way << "18," << ",4" << -1;
+    }
+}
+
+// Best points typed stay through the window hidden, minimized or behind
+// another one; the save takes them, or refuses naming the field.
+void TestACSheetEdit::bestPointsThroughTheWindow()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(int, stored);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    auto* best = editor.child<JorvDecimalBox>("bestPoints");
+    if (!typeOnThroughRedraw(best, typed, way, more))
+        return;
+    QVERIFY(editor->modified());
+
+    if (stored >= 0) {
+        QVERIFY(editor->save());
+        QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
+        QCOMPARE(int(bed.stored(id).team.Best), stored);
+        QCOMPARE(best->text(), QStringLiteral("18,40"));
+        QVERIFY(!editor->modified());
+        return;
+    }
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>Pers. Bestl</b> steht keine Zahl, die gespeichert werden kann:")),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(best->hasFocus());
+    QVERIFY(best->showsRefusal());
+    QCOMPARE(best->text(), typed + more);
+    QCOMPARE(int(bed.stored(id).team.Best), 0);
+    QVERIFY(editor->modified());
+    // Undo drops the text with every other input: no best points again.
+    editor->undoAll();
+    QCOMPARE(best->text(), QString());
+    QVERIFY(!editor->modified());
+}
+
+// An empty box is no best points, as the record's 0: the box opens empty
+// for them, and emptying it stores 0.
+void TestACSheetEdit::bestPointsEmptyAreNone()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    {
+        Editor editor(bed.edit(id));
+        editor.child<JorvDecimalBox>("bestPoints")->setValue(655.35);
+        QVERIFY(editor->save());
+    }
+    QCOMPARE(int(bed.stored(id).team.Best), 65535);
+
+    Editor editor(bed.edit(id));
+    editor->show();
+    QVERIFY(!editor->modified());
+    auto* best = editor.child<JorvDecimalBox>("bestPoints");
+    QCOMPARE(best->text(), QStringLiteral("655,35"));
+    QApplication::setActiveWindow(editor.editor);
+    best->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(best, Qt::Key_Backspace);
+    QTest::keyClick(best, Qt::Key_Tab);
+    QCOMPARE(best->text(), QString());
+    QVERIFY(!best->showsRefusal());
+    QCOMPARE(int(editor->editedRecord().team.Best), 0);
     QVERIFY(editor->save());
-    QCOMPARE(bed.stored(id).team.Best, quint16(65535));
+    QVERIFY(recorder.prompts.isEmpty());
+    QCOMPARE(int(bed.stored(id).team.Best), 0);
+
+    Editor again(bed.edit(id));
+    QCOMPARE(again.child<JorvDecimalBox>("bestPoints")->text(), QString());
+    QVERIFY(!again->modified());
 }
 
 void TestACSheetEdit::bestDateTyped()
@@ -1525,6 +1637,68 @@ void TestACSheetEdit::printTakesTypedBestDate()
     } else {
         QVERIFY(pdfPageCount(pdf) >= 1);
     }
+}
+
+void TestACSheetEdit::printTakesTypedBestPoints_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("typed");    // over the whole best points
+    QTest::addColumn<QString>("printed");  // empty: refused, nothing printed
+    for (const bool preview : { false, true }) {
+        const char* way = preview ? "preview" : "print";
+        QTest::addRow("%s, a separator", way) << preview << "12|5" << QString();
+        QTest::addRow("%s, a letter", way) << preview << "12,5x" << QString();
+    }
+    QTest::addRow("preview, a point") << true << "12.5" << "12,50";
+}
+
+// The sheet prints the best points the box shows; a text that is no number
+// stops the print and the preview as it stops a save.
+void TestACSheetEdit::printTakesTypedBestPoints()
+{
+    QFETCH(bool, preview);
+    QFETCH(QString, typed);
+    QFETCH(QString, printed);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    Editor editor(bed.edit(id));
+    editor->show();
+    auto* best = editor.child<JorvDecimalBox>("bestPoints");
+    QApplication::setActiveWindow(editor.editor);
+    best->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(best, typed);
+
+    PageRecorder pages;
+    recorder.queueAction(0);
+    recorder.queueDialog([&pages](QDialog& dialog) {
+        QMetaObject::invokeMethod(&dialog, "paintRequested", Qt::DirectConnection, Q_ARG(QPrinter*, &pages));
+        return int(QDialog::Accepted);
+    });
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : editor->findChildren<QPushButton*>())
+        button = candidate->text() == baseText(preview ? 79 : 77) ? candidate : button;
+    QVERIFY(button);
+    button->click();
+
+    if (printed.isEmpty()) {
+        QCOMPARE(recorder.prompts.size(), 1);
+        QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+        QVERIFY2(recorder.prompts.first().text.startsWith(
+                     QStringLiteral("Im Feld <b>Pers. Bestl</b> steht keine Zahl")),
+                 qPrintable(recorder.prompts.first().text));
+        QVERIFY(recorder.dialogs.isEmpty());
+        QVERIFY(pages.pages.isEmpty());
+        QCOMPARE(best->text(), typed);
+        QVERIFY(best->hasFocus());
+        QCOMPARE(int(editor->editedRecord().team.Best), 0);
+        return;
+    }
+    QCOMPARE(recorder.prompts.first().text, QStringLiteral("Welches Formular ?"));
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(best->text(), printed);
+    QVERIFY(pages.pageOf(printed) >= 0);
 }
 
 JORV_TEST_MAIN(TestACSheetEdit)

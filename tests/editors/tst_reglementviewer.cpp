@@ -1,13 +1,16 @@
 // The rules search over a small rules file: the stand-alone window with its
 // discipline chooser, number and text fields and the explanation of a
 // pressed exercise; the form of the score-sheet editor with its points range
-// and the two filters against the sheet; the shared points check; a failing
-// query.
+// and the two filters against the sheet; the points range typed with a
+// comma or a point under any system language, kept through the window
+// redrawn, a text that is no number stopping the search; a failing query.
 #include "editors/reglementviewer.h"
 #include "core/programfolder.h"
 #include "editors/disziplinartselector.h"
 #include "editors/reglementbrowser.h"
 #include "editors/uebungviewer.h"
+#include "frame/jorvdecimalbox.h"
+#include "decimaltyping.h"
 #include "rulesbed.h"
 #include "rulesfixture.h"
 #include "sheets/accompetitorsheet.h"
@@ -21,7 +24,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QValidator>
 #include <QtTest>
 #include "testmain.h"
 
@@ -43,6 +45,17 @@ QStringList listed(const ReglementViewer& viewer)
 QLineEdit* edit(const ReglementViewer& viewer, const char* name)
 {
     return viewer.findChild<QLineEdit*>(QLatin1String(name));
+}
+
+JorvDecimalBox* points(const ReglementViewer& viewer, const char* name)
+{
+    return viewer.findChild<JorvDecimalBox*>(QLatin1String(name));
+}
+
+// Types into the points box as into a fresh field.
+void typePoints(const ReglementViewer& viewer, const char* name, const QString& text)
+{
+    QTest::keyClicks(points(viewer, name), text);
 }
 
 void typeAndSearch(ReglementViewer& viewer, const char* field, const QString& text)
@@ -77,8 +90,10 @@ private slots:
     void thinning();
     void withoutRules();
     void failingQueryKeepsList();
-    void pointsValidator_data();
-    void pointsValidator();
+    void pointsTyped_data();
+    void pointsTyped();
+    void pointsThroughTheWindow_data();
+    void pointsThroughTheWindow();
 
 private:
     QString rulesPath;
@@ -124,7 +139,7 @@ void TestReglementViewer::standAloneWindow()
     QCOMPARE(edit(viewer, "numberEdit")->maxLength(), 6);
     QCOMPARE(edit(viewer, "textEdit")->maxLength(), 32);
     QVERIFY(!viewer.findChild<QCheckBox*>());
-    QVERIFY(!edit(viewer, "minimumEdit"));
+    QVERIFY(!points(viewer, "minimumEdit"));
 
     // The discipline chooser as radio buttons, on discipline 1: the window
     // opens with the singles' exercises (the row without valid code first).
@@ -205,8 +220,14 @@ void TestReglementViewer::embeddedForm()
     QCOMPARE(viewer.lineWidth(), 2);
     QVERIFY(!viewer.browser());
     QVERIFY(!edit(viewer, "numberEdit"));
-    QCOMPARE(edit(viewer, "minimumEdit")->maxLength(), 5);
-    QCOMPARE(edit(viewer, "maximumEdit")->validator(), ReglementViewer::pointsValidator());
+    // Up to 99,99 points with two decimals; empty, no bound.
+    for (const char* name : { "minimumEdit", "maximumEdit" }) {
+        JorvDecimalBox* box = points(viewer, name);
+        QVERIFY(box);
+        QCOMPARE(box->maximum(), 99.99);
+        QCOMPARE(box->decimals(), 2);
+        QCOMPARE(box->text(), QString());
+    }
     QCOMPARE(viewer.findChild<QCheckBox*>(QStringLiteral("notOnSheet"))->text(),
              QStringLiteral("Übung nicht im Wertungsbogen"));
     QCOMPARE(viewer.findChild<QCheckBox*>(QStringLiteral("groupNotOnSheet"))->text(),
@@ -247,9 +268,9 @@ void TestReglementViewer::pointsRange()
     ACCompetitorSheet sheet(&bed->entries.db, &bed->rules, Competition());
     DisziplinArtSelector chooser(nullptr, bed->rules.getDisziplinen(), 1, true);
     ReglementViewer viewer(nullptr, &sheet, &chooser);
-    QTest::keyClicks(edit(viewer, "minimumEdit"), minimum);
-    QTest::keyClicks(edit(viewer, "maximumEdit"), maximum);
-    QCOMPARE(edit(viewer, "minimumEdit")->text(), minimum);
+    typePoints(viewer, "minimumEdit", minimum);
+    typePoints(viewer, "maximumEdit", maximum);
+    QCOMPARE(points(viewer, "minimumEdit")->text(), minimum);
     typeAndSearch(viewer, "textEdit", QString());
     QCOMPARE(listed(viewer), codes);
 }
@@ -282,8 +303,8 @@ void TestReglementViewer::thinning()
     ReglementViewer viewer(nullptr, &sheet, &chooser);
     viewer.findChild<QCheckBox*>(QStringLiteral("notOnSheet"))->setChecked(exercise);
     viewer.findChild<QCheckBox*>(QStringLiteral("groupNotOnSheet"))->setChecked(group);
-    QTest::keyClicks(edit(viewer, "maximumEdit"), QStringLiteral("4,0"));
-    QTest::keyClicks(edit(viewer, "minimumEdit"), QStringLiteral("1,1"));
+    typePoints(viewer, "maximumEdit", QStringLiteral("4,0"));
+    typePoints(viewer, "minimumEdit", QStringLiteral("1,1"));
     typeAndSearch(viewer, "textEdit", QStringLiteral("Übung"));
     QCOMPARE(listed(viewer), codes);
     // The sheet stays as it was.
@@ -321,29 +342,102 @@ void TestReglementViewer::failingQueryKeepsList()
     QVERIFY(log.has(QStringLiteral("ERROR selecting Übungen: ") + broken.lastError));
 }
 
-void TestReglementViewer::pointsValidator_data()
+void TestReglementViewer::pointsTyped_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("state");
-
-    QTest::newRow("comma") << "12,50" << int(QValidator::Acceptable);
-    QTest::newRow("point") << "3.5" << int(QValidator::Acceptable);
-    QTest::newRow("separator only") << "," << int(QValidator::Acceptable);
-    QTest::newRow("whole number still typed") << "12" << int(QValidator::Intermediate);
-    QTest::newRow("empty") << "" << int(QValidator::Intermediate);
-    QTest::newRow("three digits") << "123" << int(QValidator::Invalid);
-    QTest::newRow("three decimals") << "1,234" << int(QValidator::Invalid);
-    QTest::newRow("letter") << "a" << int(QValidator::Invalid);
+    addDecimalTypingColumns();
+    const QList<DecimalTyped> texts = everyBoxTyping(2.5, 45.3)
+                                      + QList<DecimalTyped>{ { QStringLiteral("12|5"), -1 },
+                                                             { QStringLiteral("99,99"), 99.99 },
+                                                             { QStringLiteral("100"), -1 } };
+    addDecimalTypingRows(QStringLiteral("Mindestpunkte"), texts);
+    addDecimalTypingRows(QStringLiteral("Höchstpunkte"), texts);
 }
 
-void TestReglementViewer::pointsValidator()
+// A bound typed with either mark is the points meant; any other text stays,
+// refused, and the search stops naming the field.
+void TestReglementViewer::pointsTyped()
 {
-    QFETCH(QString, text);
-    QFETCH(int, state);
+    QFETCH(QString, box);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, meant);
+    const SystemLanguage language(locale);
+    PromptRecorder recorder;
+    ACCompetitorSheet sheet(&bed->entries.db, &bed->rules, Competition());
+    DisziplinArtSelector chooser(nullptr, bed->rules.getDisziplinen(), 1, true);
+    ReglementViewer viewer(nullptr, &sheet, &chooser);
+    viewer.setWindowTitle(QStringLiteral("Wertungsbogen"));
+    viewer.show();
+    const bool minimum = box == QLatin1String("Mindestpunkte");
+    JorvDecimalBox* field = points(viewer, minimum ? "minimumEdit" : "maximumEdit");
+    typeIntoDecimalBox(field, typed);
+    QVERIFY_DECIMAL_ENDED(field, typed, meant, 0.0);
+    QVERIFY(recorder.prompts.isEmpty());
 
-    int position = text.size();
-    QCOMPARE(int(ReglementViewer::pointsValidator()->validate(text, position)), state);
-    QCOMPARE(ReglementViewer::pointsValidator(), ReglementViewer::pointsValidator());
+    DebugLog log;
+    viewer.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    if (meant >= 0) {
+        const QString bounds = minimum ? QStringLiteral("%1 0.00").arg(meant, 0, 'f', 2)
+                                       : QStringLiteral("0.00 %1").arg(meant, 0, 'f', 2);
+        QVERIFY2(log.has(QStringLiteral("ReglementViewer::suchen:  1  ") + bounds), qPrintable(log.lines().join('\n')));
+        QVERIFY(recorder.prompts.isEmpty());
+        return;
+    }
+    // Refused: nothing searched, the list stays empty, the text to correct.
+    QVERIFY(log.lines().filter(QStringLiteral("ReglementViewer::suchen")).isEmpty());
+    QVERIFY(listed(viewer).isEmpty());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, nach der gesucht werden kann:").arg(box)),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->text(), typed);
+}
+
+void TestReglementViewer::pointsThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");    // before the window is redrawn
+    QTest::addColumn<QString>("more");     // typed after it
+    QTest::addColumn<QString>("bounds");   // logged by the search; empty: refused
+
+    for (const QString& way : windowRedraws()) {
+        QTest::addRow("%s, typed on", qPrintable(way)) << way << "1" << ",1" << "1.10 0.00";
+        QTest::addRow("%s, a separator", qPrintable(way)) << way << "1|" << "1" << "";
+    }
+}
+
+// A bound typed stays through the window hidden, minimized or behind
+// another one; the search takes it, or refuses it.
+void TestReglementViewer::pointsThroughTheWindow()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, more);
+    QFETCH(QString, bounds);
+    PromptRecorder recorder;
+    ACCompetitorSheet sheet(&bed->entries.db, &bed->rules, Competition());
+    DisziplinArtSelector chooser(nullptr, bed->rules.getDisziplinen(), 1, true);
+    ReglementViewer viewer(nullptr, &sheet, &chooser);
+    viewer.show();
+    JorvDecimalBox* field = points(viewer, "minimumEdit");
+    if (!typeOnThroughRedraw(field, typed, way, more))
+        return;
+    DebugLog log;
+    viewer.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    if (!bounds.isEmpty()) {
+        QVERIFY(log.has(QStringLiteral("ReglementViewer::suchen:  1  ") + bounds));
+        QCOMPARE(field->text(), QStringLiteral("1,10"));
+        QVERIFY(recorder.prompts.isEmpty());
+        return;
+    }
+    QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY(recorder.prompts.first().text.startsWith(
+        QStringLiteral("Im Feld <b>Mindestpunkte</b> steht keine Zahl, nach der gesucht werden kann:")));
+    QVERIFY(field->hasFocus());
+    QVERIFY(field->showsRefusal());
+    QCOMPARE(field->text(), typed + more);
 }
 
 JORV_TEST_MAIN(TestReglementViewer)

@@ -82,6 +82,9 @@ private slots:
     void finishTyping_data();
     void finishTyping();
     void finishTypingInShowsThePage();
+    void blankMinimum_data();
+    void blankMinimum();
+    void blankMinimumShownEmpty();
 };
 
 void TestJorvDecimalBox::typedNumber_data()
@@ -617,6 +620,87 @@ void TestJorvDecimalBox::finishTypingInShowsThePage()
     QTest::keyClick(second, Qt::Key_Escape);
     QVERIFY(JorvDecimalBox::finishTypingIn(&tabs));
     QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestJorvDecimalBox::blankMinimum_data()
+{
+    QTest::addColumn<bool>("blank");       // setBlankMinimum()
+    QTest::addColumn<QString>("typed");    // over the whole text
+    QTest::addColumn<double>("value");     // < 0: refused, the box keeps 7
+    QTest::addColumn<QString>("shown");    // after Tab
+
+    QTest::newRow("emptied") << true << "" << 0.0 << "";
+    QTest::newRow("blanks") << true << "  " << 0.0 << "";
+    QTest::newRow("zero") << true << "0" << 0.0 << "";
+    QTest::newRow("zero with decimals") << true << "0,00" << 0.0 << "";
+    QTest::newRow("a number") << true << "2.5" << 2.5 << "2,50";
+    QTest::newRow("a lone mark") << true << "," << -1.0 << ",";
+    QTest::newRow("a letter") << true << "x" << -1.0 << "x";
+    QTest::newRow("with a separator") << true << "12|5" << -1.0 << "12|5";
+    QTest::newRow("emptied, no blank minimum") << false << "" << -1.0 << "";
+    QTest::newRow("zero, no blank minimum") << false << "0" << 0.0 << "0,00";
+}
+
+// A box whose minimum stands for none shows it as an empty field and takes
+// an empty field as the minimum; every other text reads as in any box.
+void TestJorvDecimalBox::blankMinimum()
+{
+    QFETCH(bool, blank);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    PromptRecorder prompts;
+    Window w;
+    w.box->setBlankMinimum(blank);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,00"));
+    w.before->setFocus(Qt::OtherFocusReason);
+    w.box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QTest::keyClicks(w.box, typed);
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    QVERIFY(w.after->hasFocus());
+
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.box->value(), value < 0 ? 7.0 : value);
+    QCOMPARE(w.box->showsRefusal(), value < 0);
+    QCOMPARE(w.box->typedText(), value < 0 ? typed : QString());
+    QCOMPARE(w.box->finishTyping(QStringLiteral("Bestleistung:")), value >= 0);
+    QCOMPARE(prompts.prompts.size(), value < 0 ? 1 : 0);
+    QCOMPARE(w.text()->text(), shown);
+    if (value < 0) {
+        // Escape brings back what the box showed.
+        QTest::keyClick(w.box, Qt::Key_Escape);
+        QCOMPARE(w.text()->text(), QStringLiteral("7,00"));
+        QCOMPARE(w.box->value(), 7.0);
+    }
+}
+
+// The minimum set shows as an empty field; the way back from a refused text
+// then leaves the field empty, and the warning says so.
+void TestJorvDecimalBox::blankMinimumShownEmpty()
+{
+    PromptRecorder prompts;
+    Window w(0, 655.35);
+    w.box->setBlankMinimum(true);
+    QSignalSpy changed(w.box, &JorvDecimalBox::valueChanged);
+    w.box->setValue(0);
+    QCOMPARE(w.text()->text(), QString());
+    QCOMPARE(changed.size(), 1);
+    w.type(QStringLiteral("12|5"));
+    QCOMPARE(w.box->value(), 0.0);
+    QVERIFY(w.box->showsRefusal());
+    QVERIFY(!w.box->finishTyping(QStringLiteral("Pers. Bestl:")));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>Pers. Bestl</b> steht keine Zahl, die gespeichert werden kann:<br>")
+                 + w.box->refusal()
+                 + QStringLiteral("<br>Bitte korrigieren Sie die Zahl; mit Esc bleibt das Feld leer."));
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    QCOMPARE(w.text()->text(), QString());
+    QVERIFY(!w.box->showsRefusal());
+    // Switched off, the minimum shows again as a number.
+    w.box->setBlankMinimum(false);
+    QCOMPARE(w.text()->text(), QStringLiteral("0,00"));
 }
 
 JORV_TEST_MAIN(TestJorvDecimalBox)

@@ -87,6 +87,7 @@ private slots:
     void tooManyEntries();
     void roundTrip();
     void clearingTacticalEntry();
+    void emptiedBoxIsInput();
     void typedPoints_data();
     void typedPoints();
     void wheelOnlyWithFocus();
@@ -274,6 +275,34 @@ void TestHandwertungEdit::roundTrip()
     QVERIFY(edit.isModified()); // the marks moved into group order
 
     edit.setJudgement(built, 4260);
+    QVERIFY(!edit.isModified());
+}
+
+// A box emptied holds no number: it counts as input, and the check before a
+// save refuses it, naming the box; the value stays as it was.
+void TestHandwertungEdit::emptiedBoxIsInput()
+{
+    PromptRecorder recorder;
+    HandwertungEdit edit(nullptr);
+    edit.setJudgement(percentJudgement({}, {50, 30, 20}, {}), 1000);
+    edit.show();
+    QVERIFY(!edit.isModified());
+    MyDoubleSpinBox* box = edit.tacticalGroup()->boxes().at(2);
+    QApplication::setActiveWindow(&edit);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(box->value(), 0.2);
+    QVERIFY(edit.isModified());
+    QVERIFY(!edit.finishTyping(QStringLiteral("Jury 1")));
+    QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>Jury 1, Taktisch, Feld 3</b> steht keine Zahl")),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(box->hasFocus());
+    // Escape shows the value again: nothing typed is left.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(box->text(), QStringLiteral("0,2"));
     QVERIFY(!edit.isModified());
 }
 
