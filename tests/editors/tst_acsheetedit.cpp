@@ -230,8 +230,8 @@ private slots:
     void manualScoringPoints();
     void declaredPointsTyped_data();
     void declaredPointsTyped();
-    void declaredPointsThroughTheWindow_data();
-    void declaredPointsThroughTheWindow();
+    void decimalFieldsThroughTheWindow_data();
+    void decimalFieldsThroughTheWindow();
     void fieldsFollowTypedOrAllText();
 
     void testReportSections();
@@ -255,8 +255,6 @@ private slots:
 
     void bestPointsTyped_data();
     void bestPointsTyped();
-    void bestPointsThroughTheWindow_data();
-    void bestPointsThroughTheWindow();
     void bestPointsEmptyAreNone();
     void bestDateTyped();
     void typedBestDateStaysThroughUpdates();
@@ -803,44 +801,53 @@ void TestACSheetEdit::declaredPointsTyped()
     QVERIFY(recorder.prompts.isEmpty());
 }
 
-void TestACSheetEdit::declaredPointsThroughTheWindow_data()
+void TestACSheetEdit::decimalFieldsThroughTheWindow_data()
 {
+    QTest::addColumn<QString>("field");    // as a refusal names it
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("typed");    // before the window is redrawn
     QTest::addColumn<QString>("more");     // typed after it
     QTest::addColumn<int>("stored");       // hundredths saved; -1: the save is refused
 
     for (const QString& way : windowRedraws()) {
-        QTest::addRow("%s, typed on", qPrintable(way)) << way << "18" << ",4" << 1840;
-        QTest::addRow("%s, too many decimals", qPrintable(way)) << way << "18,41" << "5" << -1;
-        QTest::addRow("%s, two marks", qPrintable(way)) << way << "18," << ",4" << -1;
+        for (const char* field : {"aufgestellt", "Pers. Bestl"}) {
+            QTest::addRow("%s, %s, typed on", field, qPrintable(way)) << field << way << "18" << ",4" << 1840;
+            QTest::addRow("%s, %s, two marks", field, qPrintable(way)) << field << way << "18," << ",4" << -1;
+        }
+        QTest::addRow("aufgestellt, %s, too many decimals", qPrintable(way))
+            << "aufgestellt" << way << "18,41" << "5" << -1;
+        QTest::addRow("Pers. Bestl, %s, a separator", qPrintable(way)) << "Pers. Bestl" << way << "12|" << "5" << -1;
     }
 }
 
-// Declared points typed stay through the window hidden, minimized or
-// behind another one; the save takes them, or refuses naming the field.
-void TestACSheetEdit::declaredPointsThroughTheWindow()
+// Declared points (of a hand-scored sheet) and best points typed stay
+// through the window hidden, minimized or behind another one; the save
+// takes them, or refuses naming the field.
+void TestACSheetEdit::decimalFieldsThroughTheWindow()
 {
+    QFETCH(QString, field);
     QFETCH(QString, way);
     QFETCH(QString, typed);
     QFETCH(QString, more);
     QFETCH(int, stored);
+    const bool declared = field == QLatin1String("aufgestellt");
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), {});
-    Editor editor(bed.edit(id, true));
+    const int id = bed.single(QStringLiteral("Anna Alt"), declared ? QStringList() : QStringList{ A });
+    Editor editor(bed.edit(id, declared));
     editor->show();
-    auto* given = editor.child<JorvDecimalBox>("given");
-    if (!typeOnThroughRedraw(given, typed, way, more))
+    auto* box = editor.child<JorvDecimalBox>(declared ? "given" : "bestPoints");
+    const auto storedPoints = [&] { return declared ? bed.stored(id).aufgestellt : int(bed.stored(id).team.Best); };
+    if (!typeOnThroughRedraw(box, typed, way, more))
         return;
     QVERIFY(editor->modified());
 
     if (stored >= 0) {
         QVERIFY(editor->save());
         QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
-        QCOMPARE(bed.stored(id).aufgestellt, stored);
-        QCOMPARE(given->text(), QStringLiteral("18,40"));
+        QCOMPARE(storedPoints(), stored);
+        QCOMPARE(box->text(), QStringLiteral("18,40"));
         QVERIFY(!editor->modified());
         return;
     }
@@ -848,16 +855,17 @@ void TestACSheetEdit::declaredPointsThroughTheWindow()
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
     QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>aufgestellt</b> steht keine Zahl, die gespeichert werden kann:")),
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(field)),
              qPrintable(recorder.prompts.first().text));
-    QVERIFY(given->hasFocus());
-    QVERIFY(given->showsRefusal());
-    QCOMPARE(given->text(), typed + more);
-    QCOMPARE(bed.stored(id).aufgestellt, 0);
+    QVERIFY(box->hasFocus());
+    QVERIFY(box->showsRefusal());
+    QCOMPARE(box->text(), typed + more);
+    QCOMPARE(storedPoints(), 0);
     QVERIFY(editor->modified());
-    // Undo drops the text with every other input.
+    // Undo drops the text with every other input: the floor of declared
+    // points, no best points.
     editor->undoAll();
-    QCOMPARE(given->text(), QStringLiteral("0,10"));
+    QCOMPARE(box->text(), declared ? QStringLiteral("0,10") : QString());
     QVERIFY(!editor->modified());
 }
 
@@ -1323,63 +1331,6 @@ void TestACSheetEdit::bestPointsTyped()
     QVERIFY(best->hasFocus());
     QCOMPARE(best->text(), typed);
     QCOMPARE(int(bed.stored(id).team.Best), 0);
-}
-
-void TestACSheetEdit::bestPointsThroughTheWindow_data()
-{
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("typed");    // before the window is redrawn
-    QTest::addColumn<QString>("more");     // typed after it
-    QTest::addColumn<int>("stored");       // hundredths saved; -1: the save is refused
-
-    for (const QString& way : windowRedraws()) {
-        QTest::addRow("%s, typed on", qPrintable(way)) << way << "18" << ",4" << 1840;
-        QTest::addRow("%s, a separator", qPrintable(way)) << way << "12|" << "5" << -1;
-        QTest::addRow("%s, two marks", qPrintable(way)) << way << "18," << ",4" << -1;
-    }
-}
-
-// Best points typed stay through the window hidden, minimized or behind
-// another one; the save takes them, or refuses naming the field.
-void TestACSheetEdit::bestPointsThroughTheWindow()
-{
-    QFETCH(QString, way);
-    QFETCH(QString, typed);
-    QFETCH(QString, more);
-    QFETCH(int, stored);
-    Bed bed;
-    QVERIFY(bed.ok);
-    PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(bed.edit(id));
-    editor->show();
-    auto* best = editor.child<JorvDecimalBox>("bestPoints");
-    if (!typeOnThroughRedraw(best, typed, way, more))
-        return;
-    QVERIFY(editor->modified());
-
-    if (stored >= 0) {
-        QVERIFY(editor->save());
-        QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
-        QCOMPARE(int(bed.stored(id).team.Best), stored);
-        QCOMPARE(best->text(), QStringLiteral("18,40"));
-        QVERIFY(!editor->modified());
-        return;
-    }
-    QVERIFY(!editor->save());
-    QCOMPARE(recorder.prompts.size(), 1);
-    QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>Pers. Bestl</b> steht keine Zahl, die gespeichert werden kann:")),
-             qPrintable(recorder.prompts.first().text));
-    QVERIFY(best->hasFocus());
-    QVERIFY(best->showsRefusal());
-    QCOMPARE(best->text(), typed + more);
-    QCOMPARE(int(bed.stored(id).team.Best), 0);
-    QVERIFY(editor->modified());
-    // Undo drops the text with every other input: no best points again.
-    editor->undoAll();
-    QCOMPARE(best->text(), QString());
-    QVERIFY(!editor->modified());
 }
 
 // An empty box is no best points, as the record's 0: the box opens empty
