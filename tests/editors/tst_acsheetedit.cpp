@@ -228,8 +228,8 @@ private slots:
     void ageClassesAtTheCompetitionDate_data();
     void ageClassesAtTheCompetitionDate();
     void manualScoringPoints();
-    void declaredPointsTyped_data();
-    void declaredPointsTyped();
+    void decimalFieldsTyped_data();
+    void decimalFieldsTyped();
     void decimalFieldsThroughTheWindow_data();
     void decimalFieldsThroughTheWindow();
     void fieldsFollowTypedOrAllText();
@@ -253,8 +253,6 @@ private slots:
     void unrelatedChangesLeaveTheEditor();
     void teamChangeTakesBestPerformanceOnly();
 
-    void bestPointsTyped_data();
-    void bestPointsTyped();
     void bestPointsEmptyAreNone();
     void bestDateTyped();
     void typedBestDateStaysThroughUpdates();
@@ -769,36 +767,67 @@ void TestACSheetEdit::manualScoringPoints()
     QCOMPARE(editor->editedRecord().aufgestellt, 10);
 }
 
-void TestACSheetEdit::declaredPointsTyped_data()
+void TestACSheetEdit::decimalFieldsTyped_data()
 {
     addDecimalTypingColumns();
-    // 0,1 to 250 points with two decimals.
+    // Declared points: 0,1 to 250 points with two decimals.
     addDecimalTypingRows(QStringLiteral("aufgestellt"), everyBoxTyping(2.5, 45.3));
     addDecimalTypingRows(QStringLiteral("aufgestellt"), {{QStringLiteral("204.40"), 204.4}, {QStringLiteral("0"), -1}});
+    // Best points: 0 to 655,35 (the most the record holds) with two decimals.
+    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), everyBoxTyping(2.5, 45.3));
+    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), { { QStringLiteral("12|5"), -1 },
+                                                          { QStringLiteral("655,35"), 655.35 },
+                                                          { QStringLiteral("655.36"), -1 },
+                                                          { QStringLiteral("700,00"), -1 } });
 }
 
-void TestACSheetEdit::declaredPointsTyped()
+// Declared points (of a hand-scored sheet) and best points typed with
+// either mark are the points meant and saved; any other text stays,
+// refused, and the save refuses it naming the field.
+void TestACSheetEdit::decimalFieldsTyped()
 {
     QFETCH(QString, box);
     QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(double, meant);
     const SystemLanguage language(locale);
+    const bool declared = box == QLatin1String("aufgestellt");
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), {});
-    Editor editor(bed.edit(id, true));
+    const int id = bed.single(QStringLiteral("Anna Alt"), declared ? QStringList() : QStringList{ A });
+    Editor editor(bed.edit(id, declared));
     editor->show();
-    auto* given = editor.child<JorvDecimalBox>("given");
-    QCOMPARE(given->text(), QStringLiteral("0,10"));
-    given->setValue(12.5);
+    auto* field = editor.child<JorvDecimalBox>(declared ? "given" : "bestPoints");
+    QVERIFY(field);
+    QCOMPARE(field->text(), declared ? QStringLiteral("0,10") : QString());
+    field->setValue(12.5);
+    QCOMPARE(field->text(), QStringLiteral("12,50"));
+    const auto edited = [&] { return declared ? editor->editedRecord().aufgestellt : int(editor->editedRecord().team.Best); };
+    const auto stored = [&] { return declared ? bed.stored(id).aufgestellt : int(bed.stored(id).team.Best); };
 
-    typeIntoDecimalBox(given, typed);
-    QVERIFY_DECIMAL_ENDED(given, typed, meant, 12.5);
-    QCOMPARE(editor->editedRecord().aufgestellt, meant >= 0 ? qRound(meant * 100) : 1250);
+    typeIntoDecimalBox(field, typed);
+    QVERIFY_DECIMAL_ENDED(field, typed, meant, 12.5);
+    const int hundredths = meant >= 0 ? qRound(meant * 100) : 1250;
+    QCOMPARE(edited(), hundredths);
     QVERIFY(editor->modified());
     QVERIFY(recorder.prompts.isEmpty());
+
+    if (meant >= 0) {
+        QVERIFY(editor->save());
+        QCOMPARE(stored(), hundredths);
+        QVERIFY(!editor->modified());
+        return;
+    }
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(box)),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(stored(), 0);
 }
 
 void TestACSheetEdit::decimalFieldsThroughTheWindow_data()
@@ -1276,62 +1305,6 @@ void TestACSheetEdit::teamChangeTakesBestPerformanceOnly()
 
 // ---------------------------------------------------------------------------
 // Best points
-
-void TestACSheetEdit::bestPointsTyped_data()
-{
-    addDecimalTypingColumns();
-    // 0 to 655,35 points (the most the record holds) with two decimals.
-    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), everyBoxTyping(2.5, 45.3));
-    addDecimalTypingRows(QStringLiteral("Pers. Bestl"), { { QStringLiteral("12|5"), -1 },
-                                                          { QStringLiteral("655,35"), 655.35 },
-                                                          { QStringLiteral("655.36"), -1 },
-                                                          { QStringLiteral("700,00"), -1 } });
-}
-
-// Best points typed with either mark are the points meant; any other text
-// stays, refused, and the save refuses it naming the field.
-void TestACSheetEdit::bestPointsTyped()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, locale);
-    QFETCH(QString, typed);
-    QFETCH(double, meant);
-    const SystemLanguage language(locale);
-    Bed bed;
-    QVERIFY(bed.ok);
-    PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
-    Editor editor(bed.edit(id));
-    editor->show();
-    auto* best = editor.child<JorvDecimalBox>("bestPoints");
-    QVERIFY(best);
-    QCOMPARE(best->text(), QString());
-    best->setValue(12.5);
-    QCOMPARE(best->text(), QStringLiteral("12,50"));
-
-    typeIntoDecimalBox(best, typed);
-    QVERIFY_DECIMAL_ENDED(best, typed, meant, 12.5);
-    const int hundredths = meant >= 0 ? qRound(meant * 100) : 1250;
-    QCOMPARE(int(editor->editedRecord().team.Best), hundredths);
-    QVERIFY(editor->modified());
-    QVERIFY(recorder.prompts.isEmpty());
-
-    if (meant >= 0) {
-        QVERIFY(editor->save());
-        QCOMPARE(int(bed.stored(id).team.Best), hundredths);
-        QVERIFY(!editor->modified());
-        return;
-    }
-    QVERIFY(!editor->save());
-    QCOMPARE(recorder.prompts.size(), 1);
-    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
-    QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(box)),
-             qPrintable(recorder.prompts.first().text));
-    QVERIFY(best->hasFocus());
-    QCOMPARE(best->text(), typed);
-    QCOMPARE(int(bed.stored(id).team.Best), 0);
-}
 
 // An empty box is no best points, as the record's 0: the box opens empty
 // for them, and emptying it stores 0.
