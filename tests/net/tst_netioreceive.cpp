@@ -102,6 +102,24 @@ QString ackText(const Heard& ack)
     return ackText(ack.header());
 }
 
+// What the sender heard are ordinary acknowledgements of its packet #5, as
+// many as were written; the transport (unless gone) counts the packet
+// received once and every resend of it as a duplicate.
+void checkOrdinaryAcknowledgements(RawStation& raw, int written, VeltoNetIo* io, int duplicates)
+{
+    const QList<Heard> acks = raw.heardFrom("RECEIVER", PacketAck);
+    QCOMPARE(acks.size(), written);
+    for (const Heard& ack : acks) {
+        QCOMPARE(ackText(ack), QStringLiteral("1.1.0#5"));
+        QCOMPARE(ack.bytes.size(), 80);
+    }
+    if (!io)
+        return;
+    const NetStatisticEntry counted = reportedCounts(*io, VeltoAddress(AppChief, 1, 0));
+    QCOMPARE(int(counted.received), 1);
+    QCOMPARE(int(counted.duplicates), duplicates);
+}
+
 } // namespace
 
 } // namespace tst_netioreceive
@@ -398,15 +416,7 @@ void TestNetIoReceive::heldAcknowledgement()
     QCOMPARE(events.received.size(), 1);
     QCOMPARE(io->heldAcknowledgement(), quint64(0));
     // What the sender sees is an ordinary acknowledgement.
-    const QList<Heard> acks = raw.heardFrom("RECEIVER", PacketAck);
-    QCOMPARE(acks.size(), total);
-    for (const Heard& ack : acks) {
-        QCOMPARE(ackText(ack), QStringLiteral("1.1.0#5"));
-        QCOMPARE(ack.bytes.size(), 80);
-    }
-    const NetStatisticEntry counted = reportedCounts(*io, VeltoAddress(AppChief, 1, 0));
-    QCOMPARE(int(counted.received), 1);
-    QCOMPARE(int(counted.duplicates), duplicates);
+    checkOrdinaryAcknowledgements(raw, total, io.get(), duplicates);
 }
 
 // A packet delivered while another one's acknowledgement is held has its
@@ -564,15 +574,7 @@ void TestNetIoReceive::keptAcknowledgement()
     }
     // Delivered once; what the sender heard is the ordinary acknowledgement.
     QCOMPARE(events.received.size(), 1);
-    const QList<Heard> acks = raw.heardFrom("RECEIVER", PacketAck);
-    QCOMPARE(acks.size(), acksWritten(*filter).size());
-    for (const Heard& ack : acks)
-        QCOMPARE(ackText(ack), QStringLiteral("1.1.0#5"));
-    if (io) {
-        const NetStatisticEntry counted = reportedCounts(*io, VeltoAddress(AppChief, 1, 0));
-        QCOMPARE(int(counted.received), 1);
-        QCOMPARE(int(counted.duplicates), duplicates);
-    }
+    checkOrdinaryAcknowledgements(raw, acksWritten(*filter).size(), io.get(), duplicates);
 }
 
 // However many packets a receiver keeps, the transport keeps a bounded
