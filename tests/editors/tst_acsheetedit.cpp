@@ -193,6 +193,20 @@ QSizeF pdfPageSize(const QString& path)
     return numbers.size() == 4 ? QSizeF(numbers.at(2).toDouble(), numbers.at(3).toDouble()) : QSizeF();
 }
 
+// The editor's save refuses a decimal box holding no number, naming its
+// field, and gives it the focus to correct the text.
+void checkSaveRefused(const Editor& editor, const PromptRecorder& recorder, JorvDecimalBox* box,
+                      const QString& field)
+{
+    QVERIFY(!editor->save());
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
+    QVERIFY2(recorder.prompts.first().text.startsWith(
+                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(field)),
+             qPrintable(recorder.prompts.first().text));
+    QVERIFY(box->hasFocus());
+}
+
 } // namespace
 
 class TestACSheetEdit : public QObject
@@ -819,13 +833,9 @@ void TestACSheetEdit::decimalFieldsTyped()
         QVERIFY(!editor->modified());
         return;
     }
-    QVERIFY(!editor->save());
-    QCOMPARE(recorder.prompts.size(), 1);
-    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
-    QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(box)),
-             qPrintable(recorder.prompts.first().text));
-    QVERIFY(field->hasFocus());
+    checkSaveRefused(editor, recorder, field, box);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(field->text(), typed);
     QCOMPARE(stored(), 0);
 }
@@ -880,13 +890,9 @@ void TestACSheetEdit::decimalFieldsThroughTheWindow()
         QVERIFY(!editor->modified());
         return;
     }
-    QVERIFY(!editor->save());
-    QCOMPARE(recorder.prompts.size(), 1);
-    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Wertungsbogen"));
-    QVERIFY2(recorder.prompts.first().text.startsWith(
-                 QStringLiteral("Im Feld <b>%1</b> steht keine Zahl, die gespeichert werden kann:").arg(field)),
-             qPrintable(recorder.prompts.first().text));
-    QVERIFY(box->hasFocus());
+    checkSaveRefused(editor, recorder, box, field);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(box->showsRefusal());
     QCOMPARE(box->text(), typed + more);
     QCOMPARE(storedPoints(), 0);
