@@ -72,7 +72,9 @@ public:
     // The reader of an import format; null for a format without one.
     static MeldeImporter* createReader(int format, const QString& fileName);
     // The rich text of the summary for a reader that has run (ok: its
-    // result).
+    // result): the first clubs and how many more, each text of the file
+    // no longer than a name may be (a longer one cut), so that its box
+    // opens at once whatever the file holds.
     static QString summaryText(MeldeImporter* reader, bool ok);
 
 public slots:

@@ -19,6 +19,16 @@ const int shownCharacters = 40;
 
 } // namespace
 
+QString AddressImport::shownText(const QString& text)
+{
+    if (text.size() <= maxNameLength)
+        return text;
+    QString shown = text.left(maxNameLength);
+    if (shown.at(shown.size() - 1).isHighSurrogate())
+        shown.chop(1);
+    return shown + QChar(0x2026);
+}
+
 void AddressImport::refuseName(const QString& what, const QString& name, int length)
 {
     if (!nameRefusal.isEmpty())
