@@ -435,7 +435,8 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 
 bool XmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry)
 {
-    const QString prefix = entry.WbName + QStringLiteral("<br>");
+    // The entry's name in a reason shown as rich text.
+    const QString prefix = shownText(entry.WbName).toHtmlEscaped() + QStringLiteral("<br>");
     const EntryXmlNode bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
     for (EntryXmlNode uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
          uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {

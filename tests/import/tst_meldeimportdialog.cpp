@@ -268,6 +268,14 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
         << "kuras" << int(ImportKavo) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
            "<b>BDR/Kuras XML</b> Meldung.";
+    // The entry's name in the reason escaped, and cut as a name past the
+    // bound of one name is.
+    QTest::newRow("exercise out of place in an entry named with markup")
+        << "entry named" << int(ImportKavo) << QStringList()
+        << "&lt;i&gt;Anna &amp; Co&lt;/i&gt;<br>ungültige Übungsanzahl";
+    QTest::newRow("exercise out of place in an entry of a long name")
+        << "entry of a long name" << int(ImportKavo) << QStringList()
+        << QString(AddressImport::maxNameLength, QLatin1Char('A')) + QChar(0x2026) + "<br>ungültige Übungsanzahl";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -295,6 +303,15 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     } else if (content == QLatin1String("text")) {
         path = tempFilePath("liste.xls");
         QVERIFY(writeTestFile(path, "Vorname;Nachname\n"));
+    } else if (content.startsWith(QLatin1String("entry "))) {
+        const QByteArray name = content == QLatin1String("entry named") ? "&lt;i&gt;Anna &amp; Co&lt;/i&gt;"
+                                                                        : QByteArray(100000, 'A');
+        QByteArray xml = Hostile::questionCase(QStringLiteral("empty-club-key"), 0).file;
+        xml.replace("1. 2. 0", "RV Adler")
+            .replace("<WBName>Anna</WBName>", "<WBName>" + name + "</WBName>")
+            .replace("<LaufendeNummer>2</LaufendeNummer>", "<LaufendeNummer>31</LaufendeNummer>");
+        path = tempFilePath("entry.xml");
+        QVERIFY(writeTestFile(path, xml));
     } else if (content == QLatin1String("kuras")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
