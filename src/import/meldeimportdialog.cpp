@@ -192,13 +192,15 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
     const std::unique_ptr<MeldeImporter> reader(createReader(format, fileName));
     if (reader && interactive) {
         const bool ok = reader->import();
-        if (!ok) {
+        if (!ok || reader->starter.isEmpty()) {
             // What the reader could not read is refused at once, with its
             // reason: the import would read the file the same way and fail.
-            showMessage(QStringLiteral("<html>")
-                            + (reader->errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : reader->errorText)
-                            + QStringLiteral("</html>"),
-                        QMessageBox::Critical);
+            // So is a file that names no entry, as the import would refuse
+            // it (after storing its clubs and persons).
+            QString reason = reader->errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : reader->errorText;
+            if (ok)
+                reason = noEntriesText(reader.get());
+            showMessage(QStringLiteral("<html>") + reason + QStringLiteral("</html>"), QMessageBox::Critical);
             return false;
         }
         UserPrompt prompt;

@@ -118,6 +118,11 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     return ok && stored;
 }
 
+QString MeldeImportEngine::noEntriesText(const MeldeImporter* importer)
+{
+    return tr("keinen 'Starter' gefunden.") + QStringLiteral("<br><br>") + importer->errorText;
+}
+
 bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,
                                   bool keepName, bool askStartNumbers, bool quiet)
 {
@@ -125,7 +130,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         return false;
     importTeams(importer, db);
     if (starter.isEmpty()) {
-        errorText = tr("keinen 'Starter' gefunden.") + QStringLiteral("<br><br>") + importer->errorText;
+        errorText = noEntriesText(importer);
         qDebug().noquote() << errorText;
         return false;
     }

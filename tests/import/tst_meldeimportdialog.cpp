@@ -276,6 +276,15 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::newRow("exercise out of place in an entry of a long name")
         << "entry of a long name" << int(ImportKavo) << QStringList()
         << QString(AddressImport::maxNameLength, QLatin1Char('A')) + QChar(0x2026) + "<br>ungültige Übungsanzahl";
+    // A file that names no entry, or an entry without what makes one.
+    QTest::newRow("a registration without entries")
+        << "kuras" << int(ImportKurasXml) << QStringList() << "keinen 'Starter' gefunden.<br><br>";
+    QTest::newRow("a registration's entry without discipline")
+        << "kuras entry without discipline" << int(ImportKurasXml) << QStringList() << "keine Disziplin";
+    QTest::newRow("an entry without discipline")
+        << "entry without discipline" << int(ImportKavo) << QStringList() << "keine Disziplin";
+    QTest::newRow("an entry of an unknown age class")
+        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "ungültige Altersklasse";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -304,14 +313,27 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
         path = tempFilePath("liste.xls");
         QVERIFY(writeTestFile(path, "Vorname;Nachname\n"));
     } else if (content.startsWith(QLatin1String("entry "))) {
-        const QByteArray name = content == QLatin1String("entry named") ? "&lt;i&gt;Anna &amp; Co&lt;/i&gt;"
-                                                                        : QByteArray(100000, 'A');
+        // The suite's entries file of one entry, changed as the row says.
         QByteArray xml = Hostile::questionCase(QStringLiteral("empty-club-key"), 0).file;
-        xml.replace("1. 2. 0", "RV Adler")
-            .replace("<WBName>Anna</WBName>", "<WBName>" + name + "</WBName>")
-            .replace("<LaufendeNummer>2</LaufendeNummer>", "<LaufendeNummer>31</LaufendeNummer>");
+        xml.replace("1. 2. 0", "RV Adler");
+        if (content == QLatin1String("entry without discipline")) {
+            xml.replace("<Disziplin>1er Kunst Elite</Disziplin><AK>E</AK>", "");
+        } else if (content == QLatin1String("entry of an unknown age class")) {
+            xml.replace("<AK>E</AK>", "<AK>X</AK>");
+        } else {
+            const QByteArray name = content == QLatin1String("entry named") ? "&lt;i&gt;Anna &amp; Co&lt;/i&gt;"
+                                                                            : QByteArray(100000, 'A');
+            xml.replace("<WBName>Anna</WBName>", "<WBName>" + name + "</WBName>")
+                .replace("<LaufendeNummer>2</LaufendeNummer>", "<LaufendeNummer>31</LaufendeNummer>");
+        }
         path = tempFilePath("entry.xml");
         QVERIFY(writeTestFile(path, xml));
+    } else if (content == QLatin1String("kuras entry without discipline")) {
+        path = tempFilePath("kuras.xml");
+        QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
+                                    "<Starter><Kopf><Verein>RV Adler</Verein></Kopf><Sportler><Vorname>Anna</Vorname>"
+                                    "<Nachname>Berger</Nachname></Sportler><Aufgestellt>0</Aufgestellt></Starter>"
+                                    "</Kunstradmeldung>\n"));
     } else if (content == QLatin1String("kuras")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
