@@ -258,7 +258,7 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::addColumn<QStringList>("boxes");  // before the refusal
     QTest::addColumn<QString>("reason");
     QTest::newRow("workbook of an entry without its club")
-        << "no club" << int(ImportWorkbook) << QStringList{"invalid/empty sheet 'E1' ignored!"}
+        << "no club" << int(ImportWorkbook) << QStringList{"<html>invalid/empty sheet 'E1' ignored!</html>"}
         << "Zuordnung des Vereins fehlgeschlagen.";
     QTest::newRow("a newcomer's workbook") << "columns" << int(ImportWorkbook) << QStringList()
                                            << "'Figure' sheet nicht gefunden - das ist keine CAHK Datei.";
