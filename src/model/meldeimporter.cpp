@@ -1,5 +1,6 @@
 #include "meldeimporter.h"
 
+#include "core/helpers.h"
 #include "core/uciid.h"
 
 #include <QDir>
@@ -21,12 +22,8 @@ const int shownCharacters = 40;
 
 QString AddressImport::shownText(const QString& text)
 {
-    if (text.size() <= maxNameLength)
-        return text;
-    QString shown = text.left(maxNameLength);
-    if (shown.at(shown.size() - 1).isHighSurrogate())
-        shown.chop(1);
-    return shown + QChar(0x2026);
+    static_assert(maxNameLength == shownNameLength, "a name is shown whole up to its bound");
+    return shownName(text);
 }
 
 void AddressImport::refuseName(const QString& what, const QString& name, int length)
