@@ -547,6 +547,16 @@ qint32 plainDateSeconds(qint64 seconds)
     return fits ? qint32(seconds) : 0;
 }
 
+QString shownName(const QString& text)
+{
+    if (text.size() <= shownNameLength)
+        return text;
+    QString shown = text.left(shownNameLength);
+    if (shown.at(shown.size() - 1).isHighSurrogate())
+        shown.chop(1);
+    return shown + QChar(0x2026);
+}
+
 QString dateText(const QDate& date)
 {
     // The C locale: the system's digits would otherwise stand in for 0-9.

@@ -75,6 +75,11 @@ QString sqlSafeLiteral(const QString& text);
 // surrogate) as the encoder wrote it.
 QString storedText(const QString& text);
 void ensureSuffix(QString& name, const QString& suffix);
+// A name or text as a message box shows it: longer than shownNameLength
+// characters, cut there (a pair of surrogates kept whole) with "…". Laying
+// out a box costs far more than the length of its text.
+constexpr int shownNameLength = 256;
+QString shownName(const QString& text);
 QString compressToBase64(const QByteArray& data);
 QByteArray uncompressFromBase64(const QString& text);
 // qUncompress of data, refusing data that is no qCompress output (empty result).

@@ -2,6 +2,7 @@
 // program.
 #pragma once
 
+#include "core/helpers.h"
 #include "core/usermessages.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ public:
     // element whether it is the same; No goes on with the next one.
     const T* findSimilar(const T& record, bool ask) const;
     // The question of findSimilar(): is the similar element the same as
-    // record? True for Yes.
+    // record? True for Yes. Each name shown as shownName() shows it.
     static bool askIfSame(const T& record, const T& element);
     // The first element that is the same as record, skipping the record
     // itself; with warn, the user is told that it exists already.
@@ -67,8 +68,8 @@ bool JorvDBList<T>::askIfSame(const T& record, const T& element)
     const QString text = QCoreApplication::translate("JorvDBList",
                                                      "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
                                                      "Handelt es sich um den gleichen %1 ?")
-                             .arg(word.toHtmlEscaped(), Traits::name(record).toHtmlEscaped(),
-                                  Traits::name(element).toHtmlEscaped());
+                             .arg(word.toHtmlEscaped(), shownName(Traits::name(record)).toHtmlEscaped(),
+                                  shownName(Traits::name(element)).toHtmlEscaped());
     return askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
 }
 

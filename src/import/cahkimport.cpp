@@ -328,10 +328,12 @@ bool CahkImport::readVereine()
 {
     if (!reader)
         return false;
+    // The box shows its text as rich text: a sheet's name escaped, and cut
+    // after as many characters as a name may have.
     const auto warn = [](const QString& text) {
         UserPrompt prompt;
         prompt.title = tr("CAHK import");
-        prompt.text = text;
+        prompt.text = QStringLiteral("<html>") + text + QStringLiteral("</html>");
         prompt.icon = QMessageBox::Information;
         prompt.buttons = QMessageBox::Ok;
         prompt.defaultButton = QMessageBox::Ok;
@@ -348,10 +350,12 @@ bool CahkImport::readVereine()
             continue;
         errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
         if (sheetWarnings && ++unusable <= maxSheetWarnings)
-            warn(tr("invalid/empty sheet '%1' ignored!").arg(reader->currentSheetName()));
+            warn(tr("invalid/empty sheet '%1' ignored!")
+                     .toHtmlEscaped()
+                     .arg(shownText(reader->currentSheetName()).toHtmlEscaped()));
     }
     if (sheetWarnings && unusable > maxSheetWarnings)
-        warn(tr("%1 more invalid/empty sheets ignored!").arg(unusable - maxSheetWarnings));
+        warn(tr("%1 more invalid/empty sheets ignored!").toHtmlEscaped().arg(unusable - maxSheetWarnings));
     sheetWarnings = false;
     // The form without a sheet of an entry: what was looked for.
     if (entrySheets == 0)

@@ -319,8 +319,10 @@ bool KurasXmlImport::readStarter()
 bool KurasXmlImport::readKopf(const EntryXmlNode& kopf, ACCompetitorData& entry)
 {
     const EntryXmlNode discipline = findElement(QStringLiteral("Disziplin"), kopf);
-    if (discipline.isNull())
+    if (discipline.isNull()) {
+        errorText = tr("keine Disziplin");
         return false;
+    }
     classFromText(entry, discipline.text());
     entry.team.BestDatum = QDate();
     entry.team.Best = 0;

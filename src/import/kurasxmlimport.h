@@ -34,6 +34,7 @@ private:
     // false when it names none.
     bool readVerein(const EntryXmlNode& element, Club& club) const;
     bool readPerson(const EntryXmlNode& element, Athlete& athlete) const;
+    // The entry's head; false (error text set) without a discipline.
     bool readKopf(const EntryXmlNode& kopf, ACCompetitorData& entry);
     bool readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry);
     // The Starter elements of Kunstradmeldung.

@@ -28,6 +28,9 @@ namespace {
 
 const char importPathKey[] = "MELDE_IMPORT_PATH";
 
+// The clubs the summary names; of more it tells how many.
+const int summaryClubs = 20;
+
 ImportedClubEditor& clubEditor()
 {
     static ImportedClubEditor editor;
@@ -107,10 +110,15 @@ MeldeImporter* MeldeImportDialog::createReader(int format, const QString& fileNa
 
 QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
 {
+    // Every text of the file as a message shows it.
+    const auto shown = [](const QString& text) { return AddressImport::shownText(text); };
     QString text = QStringLiteral("<html><b>");
     if (ok) {
-        for (const Club& club : qAsConst(reader->vereine))
-            text += club.Name.toHtmlEscaped() + QStringLiteral("<br>");
+        const int clubs = reader->vereine.size();
+        for (int i = 0; i < clubs && i < summaryClubs; ++i)
+            text += shown(reader->vereine.at(i).Name).toHtmlEscaped() + QStringLiteral("<br>");
+        if (clubs > summaryClubs)
+            text += tr("und %1 weitere Vereine").arg(clubs - summaryClubs) + QStringLiteral("<br>");
     } else {
         text += QStringLiteral("???");
     }
@@ -119,7 +127,7 @@ QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
     const bool named = reader->ImportWettbewerb(competition);
     if (named)
         text += tr(" für:<b> %1</b><br>am <b>%2</b>")
-                    .arg(competition.Name.toHtmlEscaped(), dateText(competition.date).toHtmlEscaped());
+                    .arg(shown(competition.Name).toHtmlEscaped(), dateText(competition.date).toHtmlEscaped());
     text += QStringLiteral(".<br><br>");
     text += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
     text += QStringLiteral("<br><br>");
@@ -130,16 +138,21 @@ QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
         if (hasName || !contact.Email.isEmpty()) {
             // Every part of the mail link percent-encoded: a quote or "<" in
             // a name cannot end the attribute or start markup.
-            const QString link = QStringLiteral("mailto:")
-                                 + QString::fromLatin1(QUrl::toPercentEncoding(
-                                     club.Name + QStringLiteral(" <") + contact.Email + QStringLiteral(">"), "@"))
-                                 + QStringLiteral("?subject=")
-                                 + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Meldung ")
-                                                                               + competition.Name));
-            text += QStringLiteral("Kontakt:<br>") + contact.displayName().toHtmlEscaped() + QStringLiteral("<br>Tel. ")
-                    + contact.Tel.toHtmlEscaped() + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped()
-                    + QStringLiteral("\">") + contact.Email.toHtmlEscaped() + QStringLiteral("</a><br>")
-                    + QStringLiteral("<br>");
+            const QString email = shown(contact.Email);
+            const QString link =
+                QStringLiteral("mailto:")
+                + QString::fromLatin1(
+                    QUrl::toPercentEncoding(shown(club.Name) + QStringLiteral(" <") + email + QStringLiteral(">"), "@"))
+                + QStringLiteral("?subject=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Meldung ") + shown(competition.Name)));
+            // Each of the contact's names as a text of the file is shown.
+            Athlete shownContact = contact;
+            shownContact.setVorname(shown(contact.Vorname));
+            shownContact.setNachname(shown(contact.Nachname));
+            text += QStringLiteral("Kontakt:<br>") + shownContact.displayName().toHtmlEscaped()
+                    + QStringLiteral("<br>Tel. ") + shown(contact.Tel).toHtmlEscaped()
+                    + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped() + QStringLiteral("\">")
+                    + email.toHtmlEscaped() + QStringLiteral("</a><br>") + QStringLiteral("<br>");
         }
     }
     text += tr("Wollen Sie die Meldung importieren?");
@@ -179,13 +192,15 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
     const std::unique_ptr<MeldeImporter> reader(createReader(format, fileName));
     if (reader && interactive) {
         const bool ok = reader->import();
-        if (!ok) {
+        if (!ok || reader->starter.isEmpty()) {
             // What the reader could not read is refused at once, with its
             // reason: the import would read the file the same way and fail.
-            showMessage(QStringLiteral("<html>")
-                            + (reader->errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : reader->errorText)
-                            + QStringLiteral("</html>"),
-                        QMessageBox::Critical);
+            // So is a file that names no entry, as the import would refuse
+            // it (after storing its clubs and persons).
+            QString reason = reader->errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : reader->errorText;
+            if (ok)
+                reason = noEntriesText(reader.get());
+            showMessage(QStringLiteral("<html>") + reason + QStringLiteral("</html>"), QMessageBox::Critical);
             return false;
         }
         UserPrompt prompt;

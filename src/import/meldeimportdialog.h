@@ -48,8 +48,9 @@ public:
     bool importFile(MeldeListeDB* db, ReglementDB* reglement, bool keepName, bool askStartNumbers, bool quiet);
     // Steps after the file dialog: the folder remembered, the reader of the
     // format made, the summary asked when interactive (a file the reader
-    // cannot read refused instead, with the reader's reason), the engine
-    // run and a failure shown; the reader is deleted on every path.
+    // cannot read, or that names no entry, refused instead, with the
+    // reason), the engine run and a failure shown; the reader is deleted
+    // on every path.
     bool importChosenFile(const QString& fileName, int format, MeldeListeDB* db, ReglementDB* reglement,
                           bool keepName, bool askStartNumbers, bool quiet);
     // Imports the existing files named by the items, joining items that a
@@ -72,7 +73,9 @@ public:
     // The reader of an import format; null for a format without one.
     static MeldeImporter* createReader(int format, const QString& fileName);
     // The rich text of the summary for a reader that has run (ok: its
-    // result).
+    // result): the first clubs and how many more, each text of the file
+    // no longer than a name may be (a longer one cut), so that its box
+    // opens at once whatever the file holds.
     static QString summaryText(MeldeImporter* reader, bool ok);
 
 public slots:

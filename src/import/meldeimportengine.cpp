@@ -118,6 +118,11 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     return ok && stored;
 }
 
+QString MeldeImportEngine::noEntriesText(const MeldeImporter* importer)
+{
+    return tr("keinen 'Starter' gefunden.") + QStringLiteral("<br><br>") + importer->errorText;
+}
+
 bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,
                                   bool keepName, bool askStartNumbers, bool quiet)
 {
@@ -125,7 +130,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         return false;
     importTeams(importer, db);
     if (starter.isEmpty()) {
-        errorText = tr("keinen 'Starter' gefunden.") + QStringLiteral("<br><br>") + importer->errorText;
+        errorText = noEntriesText(importer);
         qDebug().noquote() << errorText;
         return false;
     }
@@ -229,7 +234,7 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
         QString name = team.Name;
         name.remove(QChar(0));
         refusal = tr("Das Team <b>%1</b> kann nicht gespeichert werden:<br>%2")
-                      .arg(name.toHtmlEscaped(), db->lastError.toHtmlEscaped());
+                      .arg(shownName(name).toHtmlEscaped(), db->lastError.toHtmlEscaped());
         return false;
     }
     if (plan.storeNew) {
@@ -249,7 +254,7 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     if (!db->passesHook(entry, "insertStarter")) {
         // The user said no to what the store asked before writing.
         qDebug("MeldeImportEngine::storeEntry(): %s", qPrintable(db->lastError));
-        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(entry.WbName.toHtmlEscaped());
+        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(shownName(entry.WbName).toHtmlEscaped());
         return false;
     }
     const bool stored = transaction->store("import_entry", [&] {
@@ -450,7 +455,7 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
             tellUser(tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>"
                         "von: <b>%3</b><br>nach: <b>%4</b>")
                          .arg(header.disciplineTitle.toHtmlEscaped(), header.clubs.toHtmlEscaped(),
-                              oldName.toHtmlEscaped(), entry.WbName.toHtmlEscaped()),
+                              shownName(oldName).toHtmlEscaped(), shownName(entry.WbName).toHtmlEscaped()),
                      QMessageBox::Information);
         }
     }
@@ -468,7 +473,7 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
             input.setIntRange(100, 399);
             input.setIntStep(1);
             input.setLabelText(tr("Bitte geben Sie die Startnummer ein:\n\n%1   %2   %3")
-                                   .arg(entry.WbName, header.disciplineTitle, header.declaredPoints));
+                                   .arg(shownName(entry.WbName), header.disciplineTitle, header.declaredPoints));
             if (runDialog(input) != QDialog::Accepted)
                 return false;
             entry.StartNr = input.intValue();
@@ -498,11 +503,11 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
                     return match.ID;
                 continue;
             }
-            names << match.name.toHtmlEscaped();
+            names << shownName(match.name).toHtmlEscaped();
         }
         const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
-                                 .arg(name.toHtmlEscaped(), names.join(QStringLiteral("</li><li>")));
+                                 .arg(shownName(name).toHtmlEscaped(), names.join(QStringLiteral("</li><li>")));
         return askImporter(text, false) ? 0 : matches.first().ID;
     }
 
@@ -515,7 +520,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     QStringList names;
     int sameName = 0;
     for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
-        names << match.name.toHtmlEscaped();
+        names << shownName(match.name).toHtmlEscaped();
         if (match.name == storedName && match.ID != 0) {
             sameName = match.ID;
             break;
@@ -524,7 +529,8 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
                             "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
                             "Besetzung!</font></b><p>Wollen Sie importieren?")
-                             .arg(name.toHtmlEscaped(), sheet.competitor.team.Name.toHtmlEscaped(),
+                             .arg(shownName(name).toHtmlEscaped(),
+                                  shownName(sheet.competitor.team.Name).toHtmlEscaped(),
                                   names.join(QStringLiteral("</li><li>")));
     if (askImporter(text, true))
         return 0;
@@ -546,7 +552,7 @@ QList<StoredEntryIndex::Match> MeldeImportEngine::storedMatches(MeldeListeDB* db
 void MeldeImportEngine::invalidSheet(ACCompetitorSheet* sheet)
 {
     // A plain text box: the first line holds no markup.
-    showMessage(tr("Import Error\nWbName='%1'\n\n%2").arg(sheet->competitor.WbName, sheet->errorText),
+    showMessage(tr("Import Error\nWbName='%1'\n\n%2").arg(shownName(sheet->competitor.WbName), sheet->errorText),
                 QMessageBox::Critical);
 }
 

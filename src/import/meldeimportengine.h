@@ -55,6 +55,9 @@ public slots:
     virtual void editSheet(ACCompetitorSheet* sheet);
 
 protected:
+    // Why an import of a source that names no entry fails: no entry found,
+    // and what the reader could not read.
+    static QString noEntriesText(const MeldeImporter* importer);
     // Copies the importer's entries, links them to the database IDs of the
     // engine's clubs and persons and to the stored teams, and plans what
     // becomes of each entry's team when the entry is stored.

@@ -380,19 +380,18 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
     if (!gender.isNull() && !ageClass.isNull()) {
         entry.setGender(genderFromXmlText(gender.text()));
         const QString letter = ageClass.text().simplified();
-        if (letter.size() != 1) {
-            qDebug("ungültie Altersklasse");
+        static const char letters[] = "DCBASJE";
+        const char* found =
+            letter.size() == 1 && letter.at(0).unicode() < 128 ? strchr(letters, letter.at(0).toLatin1()) : nullptr;
+        if (!found || !*found) {
+            errorText = tr("ungültige Altersklasse");
             return false;
         }
-        static const char letters[] = "DCBASJE";
-        const char* found = letter.at(0).unicode() < 128 ? strchr(letters, letter.at(0).toLatin1()) : nullptr;
-        if (!found || !*found)
-            return false;
         entry.setAgeClass(int(found - letters) + 1);
     } else {
         const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
         if (discipline.isNull()) {
-            qDebug("getNode( DISZI, failed");
+            errorText = tr("keine Disziplin");
             return false;
         }
         classFromText(entry, discipline.text());
@@ -435,7 +434,8 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 
 bool XmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry)
 {
-    const QString prefix = entry.WbName + QStringLiteral("<br>");
+    // The entry's name in a reason shown as rich text.
+    const QString prefix = shownText(entry.WbName).toHtmlEscaped() + QStringLiteral("<br>");
     const EntryXmlNode bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
     for (EntryXmlNode uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
          uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {

@@ -138,7 +138,8 @@ bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
             uciId = other.uciId;
             taken = true;
         } else if (report) {
-            *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n").arg(uciId.text.toHtmlEscaped(), other.uciId.text.toHtmlEscaped());
+            *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n")
+                           .arg(shownName(uciId.text).toHtmlEscaped(), shownName(other.uciId.text).toHtmlEscaped());
         }
     }
     if (attributes != other.attributes) {

@@ -241,7 +241,8 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
             return true;
         }
         if (report)
-            *report += QLatin1String(label) + own.toHtmlEscaped() + QStringLiteral(" --> ") + theirs.toHtmlEscaped()
+            *report += QLatin1String(label) + shownName(own).toHtmlEscaped() + QStringLiteral(" --> ")
+                       + shownName(theirs).toHtmlEscaped()
                        + QStringLiteral("<br>\n");
         return false;
     };

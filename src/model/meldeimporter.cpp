@@ -1,5 +1,6 @@
 #include "meldeimporter.h"
 
+#include "core/helpers.h"
 #include "core/uciid.h"
 
 #include <QDir>
@@ -18,6 +19,12 @@ int temporaryId(const JorvDBList<T>& list)
 const int shownCharacters = 40;
 
 } // namespace
+
+QString AddressImport::shownText(const QString& text)
+{
+    static_assert(maxNameLength == shownNameLength, "a name is shown whole up to its bound");
+    return shownName(text);
+}
 
 void AddressImport::refuseName(const QString& what, const QString& name, int length)
 {

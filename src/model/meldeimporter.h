@@ -36,6 +36,10 @@ public:
     // thousands of characters is no name; a file that holds one is refused
     // whole, with a message that names the record.
     static constexpr int maxNameLength = 256;
+    // A text of a file as a message shows it: a text longer than
+    // maxNameLength cut there, with "…". Laying out a box costs far more
+    // than the length of its text.
+    static QString shownText(const QString& text);
 
     // Merges the club into the listed club of the same name key (empty
     // values filled, its contact becomes the club's responsible person), or

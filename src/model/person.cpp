@@ -31,7 +31,8 @@ int birthYear(const QDate& date)
 
 QString reportLine(const QString& label, const QString& own, const QString& other)
 {
-    return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n").arg(label, own.toHtmlEscaped(), other.toHtmlEscaped());
+    return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n")
+        .arg(label, shownName(own).toHtmlEscaped(), shownName(other).toHtmlEscaped());
 }
 
 QString genderText(int gender)
@@ -216,7 +217,8 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
             if (labelled)
                 *report += reportLine(lineStart, own, theirs);
             else
-                *report += lineStart + own.toHtmlEscaped() + QStringLiteral(" --> ") + theirs.toHtmlEscaped()
+                *report += lineStart + shownName(own).toHtmlEscaped() + QStringLiteral(" --> ")
+                           + shownName(theirs).toHtmlEscaped()
                            + QStringLiteral("<br>\n");
         }
         return false;

@@ -55,6 +55,8 @@ private slots:
     void storedPersonMerged();
     void changeQuestion_data();
     void changeQuestion();
+    void longTextsInChangeQuestion_data();
+    void longTextsInChangeQuestion();
     void twoClubsOneStored();
     void quietStoresSimilarClubAsNew();
     void clubWithoutNameLeavesNoTemporaryId();
@@ -288,6 +290,74 @@ void TestAddressImportEngine::changeQuestion()
         QCOMPARE(storedClub.Verband, QStringLiteral("SRB <i>"));
     }
     QCOMPARE(engine.sportler.at(0).ID, annaId);
+}
+
+// The texts of a file in the question about the changes of a stored club or
+// person: each cut after as many characters as a name may have, so that the
+// box opens at once; Yes stores them whole.
+void TestAddressImportEngine::longTextsInChangeQuestion_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    for (const char* field : {"Verband", "contact's phone", "Ort", "UCI-ID"}) {
+        QTest::addRow("%s as long as a name", field) << field << AddressImport::maxNameLength;
+        QTest::addRow("%s of 100000 characters", field) << field << 100000;
+    }
+}
+
+void TestAddressImportEngine::longTextsInChangeQuestion()
+{
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    Club club = sourceClub(QStringLiteral("RV Adler"));
+    club.contact.setTel(QStringLiteral("0711 1234"));
+    const int clubId = files->db->insertVerein(club);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    anna.setOrt(QStringLiteral("Adorf"));
+    anna.uciId.text = QStringLiteral("10012345678");
+    const int annaId = files->db->insertSportler(anna);
+    QVERIFY(annaId > 0);
+
+    // The text as the store gives it back: letters alone.
+    const QString text(length, QLatin1Char('X'));
+    SourceReader reader;
+    Club changedClub = sourceClub(QStringLiteral("RV Adler"));
+    changedClub.contact.setTel(QStringLiteral("0711 1234"));
+    Athlete moved = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1);
+    moved.setOrt(QStringLiteral("Adorf"));
+    moved.uciId.text = QStringLiteral("10012345678");
+    if (field == QLatin1String("Verband"))
+        changedClub.Verband = text;
+    else if (field == QLatin1String("contact's phone"))
+        changedClub.contact.setTel(text);
+    else if (field == QLatin1String("Ort"))
+        moved.setOrt(text);
+    else
+        moved.uciId.text = text;
+    reader.clubs = {changedClub};
+    reader.persons = {moved};
+
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::Yes);
+    QVERIFY(engine.importAddresses(&reader, files->db, false));
+
+    QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Import")});
+    const QString question = recorder.prompts.at(0).text;
+    const QString shown = length > AddressImport::maxNameLength
+                              ? QString(AddressImport::maxNameLength, QLatin1Char('X')) + QChar(0x2026)
+                              : text;
+    QVERIFY2(question.contains(QStringLiteral(" --> ") + shown + QStringLiteral("<br>")),
+             qPrintable(question.left(800)));
+    QVERIFY(question.size() < 2000);
+
+    // Taken over whole.
+    Club storedClub;
+    QVERIFY(files->db->getVerein(storedClub, clubId, false));
+    Athlete stored;
+    QVERIFY(files->db->getAthlete(stored, annaId));
+    const QStringList taken{storedClub.Verband, storedClub.contact.Tel, stored.Ort, stored.uciId.text};
+    QVERIFY(taken.contains(text));
 }
 
 void TestAddressImportEngine::twoClubsOneStored()

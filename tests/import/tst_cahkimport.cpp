@@ -6,6 +6,7 @@
 #include "importfixture.h"
 #include "model/competition.h"
 #include "testsupport.h"
+#include "workbookfixtures.h"
 
 #include <QDate>
 #include <QtTest>
@@ -148,6 +149,8 @@ private slots:
     void refusedWorkbooks();
     void noFileOpenWhileImporterLives_data();
     void noFileOpenWhileImporterLives();
+    void sheetNameInItsBox_data();
+    void sheetNameInItsBox();
     void workbookYieldingNothing_data();
     void workbookYieldingNothing();
 };
@@ -417,12 +420,13 @@ void TestCahkImport::sheetWithoutClub_data()
     const auto named = [](int count) {
         QStringList texts;
         for (int i = 1; i <= count; ++i)
-            texts << QStringLiteral("invalid/empty sheet 'Leer%1' ignored!").arg(i);
+            texts << QStringLiteral("<html>invalid/empty sheet 'Leer%1' ignored!</html>").arg(i);
         return texts;
     };
     QTest::newRow("one") << 1 << named(1);
     QTest::newRow("ten") << 10 << named(10);
-    QTest::newRow("thirteen") << 13 << (named(10) << QStringLiteral("3 more invalid/empty sheets ignored!"));
+    QTest::newRow("thirteen") << 13
+                              << (named(10) << QStringLiteral("<html>3 more invalid/empty sheets ignored!</html>"));
 }
 
 void TestCahkImport::sheetWithoutClub()
@@ -450,6 +454,37 @@ void TestCahkImport::sheetWithoutClub()
     QCOMPARE(import.starter.size(), 1);
     QVERIFY(import.import());
     QCOMPARE(prompts.prompts.size(), boxes.size());
+}
+
+// A sheet's name in its box as written, whatever markup it holds, and cut
+// after as many characters as a name may have (an xlsx workbook names its
+// sheets with texts of any length).
+void TestCahkImport::sheetNameInItsBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const int name = AddressImport::maxNameLength;
+    QTest::newRow("markup") << "<b>Leer</b> & Co" << "&lt;b&gt;Leer&lt;/b&gt; &amp; Co";
+    QTest::newRow("as long as a name") << QString(name, QLatin1Char('L')) << QString(name, QLatin1Char('L'));
+    QTest::newRow("of 100000 characters")
+        << QString(100000, QLatin1Char('L')) << QString(name, QLatin1Char('L')) + QChar(0x2026);
+}
+
+void TestCahkImport::sheetNameInItsBox()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString path = tempFilePath("named.xlsx");
+    // The form's sheet and an empty sheet of that name.
+    const QString marker = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>2022</v></c></row>");
+    QVERIFY(Fixture::writeXlsx(path, {{QStringLiteral("figure"), QString(), marker, QByteArray()},
+                                      {name, QString(), QString(), QByteArray()}},
+                               {}, {0}, {}));
+    PromptRecorder prompts;
+    CahkImport import(path);
+    QVERIFY(!import.import());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, "<html>invalid/empty sheet '" + shown + "' ignored!</html>");
 }
 
 void TestCahkImport::competitionSheet()

@@ -122,6 +122,8 @@ private slots:
     void unreadableFileRefusedAtOnce_data();
     void unreadableFileRefusedAtOnce();
     void summaryEscapesAndMailLink();
+    void summaryOfWhateverTheFileHolds_data();
+    void summaryOfWhateverTheFileHolds();
     void fileReadOnce();
     void noEndsTheImport();
     void typeWithoutReader();
@@ -256,7 +258,7 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::addColumn<QStringList>("boxes");  // before the refusal
     QTest::addColumn<QString>("reason");
     QTest::newRow("workbook of an entry without its club")
-        << "no club" << int(ImportWorkbook) << QStringList{"invalid/empty sheet 'E1' ignored!"}
+        << "no club" << int(ImportWorkbook) << QStringList{"<html>invalid/empty sheet 'E1' ignored!</html>"}
         << "Zuordnung des Vereins fehlgeschlagen.";
     QTest::newRow("a newcomer's workbook") << "columns" << int(ImportWorkbook) << QStringList()
                                            << "'Figure' sheet nicht gefunden - das ist keine CAHK Datei.";
@@ -266,6 +268,23 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
         << "kuras" << int(ImportKavo) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
            "<b>BDR/Kuras XML</b> Meldung.";
+    // The entry's name in the reason escaped, and cut as a name past the
+    // bound of one name is.
+    QTest::newRow("exercise out of place in an entry named with markup")
+        << "entry named" << int(ImportKavo) << QStringList()
+        << "&lt;i&gt;Anna &amp; Co&lt;/i&gt;<br>ungültige Übungsanzahl";
+    QTest::newRow("exercise out of place in an entry of a long name")
+        << "entry of a long name" << int(ImportKavo) << QStringList()
+        << QString(AddressImport::maxNameLength, QLatin1Char('A')) + QChar(0x2026) + "<br>ungültige Übungsanzahl";
+    // A file that names no entry, or an entry without what makes one.
+    QTest::newRow("a registration without entries")
+        << "kuras" << int(ImportKurasXml) << QStringList() << "keinen 'Starter' gefunden.<br><br>";
+    QTest::newRow("a registration's entry without discipline")
+        << "kuras entry without discipline" << int(ImportKurasXml) << QStringList() << "keine Disziplin";
+    QTest::newRow("an entry without discipline")
+        << "entry without discipline" << int(ImportKavo) << QStringList() << "keine Disziplin";
+    QTest::newRow("an entry of an unknown age class")
+        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "ungültige Altersklasse";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -293,6 +312,28 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     } else if (content == QLatin1String("text")) {
         path = tempFilePath("liste.xls");
         QVERIFY(writeTestFile(path, "Vorname;Nachname\n"));
+    } else if (content.startsWith(QLatin1String("entry "))) {
+        // The suite's entries file of one entry, changed as the row says.
+        QByteArray xml = Hostile::questionCase(QStringLiteral("empty-club-key"), 0).file;
+        xml.replace("1. 2. 0", "RV Adler");
+        if (content == QLatin1String("entry without discipline")) {
+            xml.replace("<Disziplin>1er Kunst Elite</Disziplin><AK>E</AK>", "");
+        } else if (content == QLatin1String("entry of an unknown age class")) {
+            xml.replace("<AK>E</AK>", "<AK>X</AK>");
+        } else {
+            const QByteArray name = content == QLatin1String("entry named") ? "&lt;i&gt;Anna &amp; Co&lt;/i&gt;"
+                                                                            : QByteArray(100000, 'A');
+            xml.replace("<WBName>Anna</WBName>", "<WBName>" + name + "</WBName>")
+                .replace("<LaufendeNummer>2</LaufendeNummer>", "<LaufendeNummer>31</LaufendeNummer>");
+        }
+        path = tempFilePath("entry.xml");
+        QVERIFY(writeTestFile(path, xml));
+    } else if (content == QLatin1String("kuras entry without discipline")) {
+        path = tempFilePath("kuras.xml");
+        QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
+                                    "<Starter><Kopf><Verein>RV Adler</Verein></Kopf><Sportler><Vorname>Anna</Vorname>"
+                                    "<Nachname>Berger</Nachname></Sportler><Aufgestellt>0</Aufgestellt></Starter>"
+                                    "</Kunstradmeldung>\n"));
     } else if (content == QLatin1String("kuras")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
@@ -363,6 +404,100 @@ void TestMeldeImportDialog::summaryEscapesAndMailLink()
     // Without name and e-mail address no contact block.
     reader.vereine.first().contact = Athlete();
     QVERIFY(!MeldeImportDialog::summaryText(&reader, true).contains("Kontakt:"));
+}
+
+namespace {
+
+// A reader of clubs whose competition has a name.
+class NamedCompetitionReader : public SourceReader
+{
+public:
+    QString competitionName;
+    bool ImportWettbewerb(Competition& competition) override
+    {
+        competition.Name = competitionName;
+        return true;
+    }
+};
+
+// What laying out the box of the summary costs, in the thread's processor
+// time.
+qint64 boxCost(const QString& text)
+{
+    const qint64 before = threadProcessorMs();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("MeldungsImport"), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.sizeHint();
+    return threadProcessorMs() - before;
+}
+
+} // namespace
+
+// The summary of a file of many clubs, or of texts far longer than a name,
+// names the first 20 clubs and how many more there are, each text cut after
+// as many characters as a name may have: its box is laid out at about the
+// cost of the box of one club.
+void TestMeldeImportDialog::summaryOfWhateverTheFileHolds_data()
+{
+    QTest::addColumn<int>("clubs");
+    QTest::addColumn<int>("textLength");  // of the contact's name and e-mail, the competition's name
+    const int name = AddressImport::maxNameLength;
+    QTest::newRow("one club") << 1 << 20;
+    QTest::newRow("20 clubs") << 20 << 20;
+    QTest::newRow("21 clubs") << 21 << 20;
+    QTest::newRow("2000 clubs of the longest names") << 2000 << 20;
+    QTest::newRow("texts as long as a name") << 1 << name;
+    QTest::newRow("texts one longer than a name") << 1 << name + 1;
+    QTest::newRow("texts of a million characters") << 1 << 1000000;
+}
+
+void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
+{
+    QFETCH(int, clubs);
+    QFETCH(int, textLength);
+    const int name = AddressImport::maxNameLength;
+    // Names of the most characters, told apart by their first letters.
+    const auto clubName = [name](int i) {
+        QString letters = QStringLiteral("RV ");
+        for (int k = 0; k < 3; ++k, i /= 26)
+            letters += QChar('a' + i % 26);
+        return (letters + QLatin1Char(' ') + QString(name, QLatin1Char('x'))).left(name);
+    };
+    NamedCompetitionReader reader;
+    for (int i = 0; i < clubs; ++i)
+        reader.clubs << sourceClub(clubName(i));
+    const QString text = QString(textLength - 1, QLatin1Char('t')) + QLatin1Char('<');
+    reader.clubs.first().contact.setNachname(text);
+    reader.clubs.first().contact.setEmail(text);
+    reader.competitionName = text;
+    QVERIFY(reader.import());
+    QCOMPARE(reader.vereine.size(), clubs);
+    const QString summary = MeldeImportDialog::summaryText(&reader, true);
+
+    const int listed = std::min(clubs, 20);
+    for (int i = 0; i < clubs; ++i)
+        QCOMPARE(summary.contains(reader.vereine.at(i).Name.toHtmlEscaped() + "<br>"), i < listed);
+    QCOMPARE(summary.contains("<br>und " + QString::number(clubs - 20) + " weitere Vereine<br> </b>"), clubs > 20);
+    // A text longer than a name shows its first characters and "…".
+    const auto shown = [name](const QString& whole) {
+        return (whole.size() > name ? whole.left(name) + QChar(0x2026) : whole).toHtmlEscaped();
+    };
+    QVERIFY(summary.contains(" für:<b> " + shown(text) + "</b>"));
+    const int contact = summary.indexOf("Kontakt:<br>");
+    const QString contactName = summary.mid(contact, summary.indexOf("<br>Tel. ", contact) - contact);
+    QVERIFY(contactName.contains("Karl") && contactName.contains(shown(text)));
+    QVERIFY(contactName.size() < 2 * name + 20);
+    QVERIFY(summary.contains("\">" + shown(text) + "</a>"));
+    QVERIFY(summary.size() < 12000);
+
+    NamedCompetitionReader control;
+    control.clubs << sourceClub(QStringLiteral("RV Adler"));
+    control.competitionName = QStringLiteral("Pokal");
+    QVERIFY(control.import());
+    const qint64 controlCost = boxCost(MeldeImportDialog::summaryText(&control, true));
+    const qint64 cost = boxCost(summary);
+    QVERIFY2(cost <= 3 * controlCost + 100,
+             qPrintable(QStringLiteral("%1 ms, %2 ms one club").arg(cost).arg(controlCost)));
 }
 
 void TestMeldeImportDialog::noEndsTheImport()

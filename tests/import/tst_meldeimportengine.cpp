@@ -188,6 +188,8 @@ private slots:
     void sameSheetOtherName();
     void sameTeamOtherAthletes_data();
     void sameTeamOtherAthletes();
+    void entryNameInItsQuestions_data();
+    void entryNameInItsQuestions();
     void teamNames();
     void startNumbers_data();
     void startNumbers();
@@ -543,6 +545,66 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
                             "unter folgenden Namen:<ul><li>Alte Kür</li></ul><p><b><font color=\"red\">Aber mit "
                             "unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"));
     QCOMPARE(files->db->countStarters(), stored);
+}
+
+// An entry's name as the file gives it, in the question about the similar
+// stored team and in the one about that team's sheet: escaped, and cut after
+// as many characters as a name may have, so that each box opens at once.
+void TestMeldeImportEngine::entryNameInItsQuestions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const int bound = AddressImport::maxNameLength;
+    QTest::newRow("markup") << "<b>Neue</b> Kür" << "<b>Neue</b> Kür";
+    QTest::newRow("as long as a name") << QString(bound, QLatin1Char('K')) << QString(bound, QLatin1Char('K'));
+    QTest::newRow("of 100000 characters")
+        << QString(100000, QLatin1Char('K')) << QString(bound, QLatin1Char('K')) + QChar(0x2026);
+    // A character outside the first plane is not split at the cut.
+    QTest::newRow("a pair at the cut") << QString(bound - 1, QLatin1Char('K')) + QStringLiteral("\U0001F6B2K")
+                                       << QString(bound - 1, QLatin1Char('K')) + QChar(0x2026);
+}
+
+void TestMeldeImportEngine::entryNameInItsQuestions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    const int annaId = files->db->insertSportler(anna);
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), clubId);
+    const int bertaId = files->db->insertSportler(berta);
+    ACTeamData team;
+    team.discipline = 1;
+    team.regulars = {annaId};
+    team.substitutes = {bertaId};
+    team.setName(QStringLiteral("Team <Anna>"));
+    const int teamId = files->db->insertTeam(team);
+    QVERIFY(teamId > 0);
+    ACCompetitorData old = sourceSingle(QStringLiteral("Alte Kür"), clubId, bertaId);
+    old.team.ID = teamId;
+    QVERIFY(files->db->insertStarter(old) > 0);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    reader.entries = {sourceSingle(name, -1, -1)};
+    reader.rulesYear = 2022;
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::Yes);
+    recorder.queueAnswer(QMessageBox::No);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
+    QCOMPARE(recorder.prompts.at(0).text,
+             similarQuestion(QStringLiteral("Team"), shown, QStringLiteral("Team <Anna>")));
+    QCOMPARE(recorder.prompts.at(1).text,
+             QStringLiteral("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team Team &lt;Anna&gt; </b>bereits "
+                            "unter folgenden Namen:<ul><li>Alte Kür</li></ul><p><b><font color=\"red\">Aber mit "
+                            "unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?")
+                 .arg(shown.toHtmlEscaped()));
+    QCOMPARE(files->db->countStarters(), 1);
 }
 
 void TestMeldeImportEngine::teamNames()
