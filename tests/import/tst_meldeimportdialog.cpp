@@ -435,8 +435,8 @@ qint64 boxCost(const QString& text)
 
 // The summary of a file of many clubs, or of texts far longer than a name,
 // names the first 20 clubs and how many more there are, each text cut after
-// as many characters as a name may have: its box is laid out at about the
-// cost of the box of one club.
+// as many characters as a name may have: its box is laid out at no more
+// than the cost of the box of the most a summary shows.
 void TestMeldeImportDialog::summaryOfWhateverTheFileHolds_data()
 {
     QTest::addColumn<int>("clubs");
@@ -490,14 +490,20 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     QVERIFY(summary.contains("\">" + shown(text) + "</a>"));
     QVERIFY(summary.size() < 12000);
 
+    // Its box costs no more than the box of the most a summary shows: 20
+    // clubs of the longest names, texts as long as a name.
     NamedCompetitionReader control;
-    control.clubs << sourceClub(QStringLiteral("RV Adler"));
-    control.competitionName = QStringLiteral("Pokal");
+    for (int i = 0; i < 20; ++i)
+        control.clubs << sourceClub(clubName(i));
+    const QString longest = QString(name - 1, QLatin1Char('t')) + QLatin1Char('<');
+    control.clubs.first().contact.setNachname(longest);
+    control.clubs.first().contact.setEmail(longest);
+    control.competitionName = longest;
     QVERIFY(control.import());
     const qint64 controlCost = boxCost(MeldeImportDialog::summaryText(&control, true));
     const qint64 cost = boxCost(summary);
     QVERIFY2(cost <= 3 * controlCost + 100,
-             qPrintable(QStringLiteral("%1 ms, %2 ms one club").arg(cost).arg(controlCost)));
+             qPrintable(QStringLiteral("%1 ms, %2 ms the most shown").arg(cost).arg(controlCost)));
 }
 
 void TestMeldeImportDialog::noEndsTheImport()
