@@ -28,12 +28,14 @@
 // ratio of milliseconds per page. Time it on one core (taskset).
 //
 // Usage:
-//   bench_officedocuments [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENT] [--qt-every N] [--no-qt]
+//   bench_officedocuments [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]
 // Default: seeds 1-81. --eec prints only the East European Cup standings of
 // one competition of that many starters on A5 (3000: the long body).
 // The toolkit's print is timed beside ours in every competition whose seed
 // --qt-every divides (default 9), for prints of up to 300 pages.
-// --only prints one document (0 results list ... 6 East European Cup).
+// --only prints the documents listed (0 results list, 1 start list, 2 start
+// list with every option, 3 medal document, 4 licence list, 5 World Cup, 6
+// East European Cup), as "0,1,5".
 // --keep copies the PDF of every print with a fault into the folder.
 // Run in parallel by seed ranges, each on a core of its own:
 //   taskset -c 0 bench_officedocuments --seeds 1-27 & taskset -c 1 ... --seeds 28-54 & ...
@@ -578,12 +580,13 @@ Faults checkPdf(const QString& path, QTextDocument& body)
     }
     // The words in order against the pages: each is looked for a little
     // way ahead of the last one found.
-    const int ahead = 4000;
+    const int ahead = 800;
     int from = 0;
     std::vector<int> firstPage(size_t(rows), -1), lastPage(size_t(rows), -1);
     QStringList lost;
     QStringList extra;
     int lastRow = -1;
+    QString lastRowText;
     // The pages that show a word of the body other than the head rows a
     // page repeats.
     std::vector<bool> shown(size_t(pages.size()), false);
@@ -595,18 +598,27 @@ Faults checkPdf(const QString& path, QTextDocument& body)
         }
         if (found > 0 && w.row >= 0 && w.row != lastRow) {
             // Skipped before a row: only what a page repeats at its top.
-            const QString skipped = stream.mid(from, found);
-            bool repeated = false;
+            // A row's words may have been found in the head repeated above
+            // it: then the row itself was skipped.
+            QString skipped = stream.mid(from, found);
+            if (!lastRowText.isEmpty() && skipped.endsWith(lastRowText))
+                skipped.chop(lastRowText.size());
+            bool repeated = skipped.isEmpty();
             for (const QString& head : repeatable)
                 repeated = repeated || head.contains(skipped);
             if (!repeated)
                 extra << QStringLiteral("\"%1\" on page %2").arg(skipped.left(qEnvironmentVariableIsSet("SWEEP_DEBUG") ? 400 : 40)).arg(pageOf[size_t(from)] + 1);
         }
         const int start = from + found;
+        if (found > 300 && qEnvironmentVariableIsSet("SWEEP_DEBUG"))
+            fprintf(stderr, "skip %d for %s: %s\n", found, qPrintable(w.text), qPrintable(stream.mid(from, 200)));
         from = start + w.text.size();
         if (!w.head)
             shown[size_t(pageOf[size_t(start)])] = true;
         if (w.row >= 0) {
+            if (w.row != lastRow)
+                lastRowText.clear();
+            lastRowText += w.text;
             int& first = firstPage[size_t(w.row)];
             if (first < 0)
                 first = pageOf[size_t(start)];
@@ -748,7 +760,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietMessages);
     int first = 1, last = 81, eecStarters = 0;
     bool timeQt = true;
-    int only = -1;
+    QList<int> only;
     int qtEvery = 9;
     QString keep;
     const QStringList args = app.arguments();
@@ -763,13 +775,14 @@ int main(int argc, char** argv)
             keep = args[++i];
             QDir().mkpath(keep);
         } else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) {
-            only = args[++i].toInt();
+            for (const QString& kind : args[++i].split(QLatin1Char(',')))
+                only << kind.toInt();
         } else if (args[i] == QLatin1String("--qt-every") && i + 1 < args.size()) {
             qtEvery = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--no-qt")) {
             timeQt = false;
         } else {
-            fprintf(stderr, "usage: %s [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENT] [--qt-every N] [--no-qt]\n", argv[0]);
+            fprintf(stderr, "usage: %s [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]\n", argv[0]);
             return 2;
         }
     }
@@ -796,7 +809,7 @@ int main(int argc, char** argv)
         if (!generate(g, folder.path(), quint32(seed), 0))
             return 1;
         for (int kind = 0; kind < DocumentCount; ++kind) {
-            if (only >= 0 && kind != only)
+            if (!only.isEmpty() && !only.contains(kind))
                 continue;
             makeDocument(g, Document(kind), answers, [&](DocCreator& creator, QTextDocument& body) {
                 for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
