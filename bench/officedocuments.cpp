@@ -36,7 +36,8 @@
 // --only prints the documents listed (0 results list, 1 start list, 2 start
 // list with every option, 3 medal document, 4 licence list, 5 World Cup, 6
 // East European Cup), as "0,1,5".
-// --keep copies the PDF of every print with a fault into the folder.
+// --keep copies the PDF of every print with a fault into the folder, and
+// its body as HTML.
 // Run in parallel by seed ranges, each on a core of its own:
 //   taskset -c 0 bench_officedocuments --seeds 1-27 & taskset -c 1 ... --seeds 28-54 & ...
 
@@ -77,6 +78,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -580,55 +582,64 @@ Faults checkPdf(const QString& path, QTextDocument& body)
     }
     // The words in order against the pages: each is looked for a little
     // way ahead of the last one found.
+    // A word is looked for where nothing was found yet, a row's words from
+    // where its row begins: a row split over a page end gives each of its
+    // cells' first part on one page and the rest on the next.
     const int ahead = 800;
-    int from = 0;
+    int reached = 0;  // the end of the last word found
+    int rowFrom = 0;  // where the current row's words are looked for
+    std::vector<bool> used(size_t(stream.size()), false);
     std::vector<int> firstPage(size_t(rows), -1), lastPage(size_t(rows), -1);
     QStringList lost;
     QStringList extra;
     int lastRow = -1;
     QString lastRowText;
-    // The pages that show a word of the body other than the head rows a
-    // page repeats.
-    std::vector<bool> shown(size_t(pages.size()), false);
     for (const Word& w : words) {
-        const int found = QStringView(stream).mid(from, ahead).indexOf(w.text);
-        if (found < 0) {
+        const bool newRow = w.row < 0 || w.row != lastRow;
+        if (newRow)
+            rowFrom = reached;
+        const QStringView reach = QStringView(stream).left(std::min(int(stream.size()), reached + ahead));
+        int start = reach.indexOf(w.text, w.row >= 0 ? rowFrom : reached);
+        while (start >= 0 && std::find(used.begin() + start, used.begin() + start + w.text.size(), true)
+                                 != used.begin() + start + w.text.size())
+            start = reach.indexOf(w.text, start + 1);
+        if (start < 0) {
             lost << w.text;
             continue;
         }
-        if (found > 0 && w.row >= 0 && w.row != lastRow) {
+        std::fill(used.begin() + start, used.begin() + start + w.text.size(), true);
+        if (newRow && w.row >= 0 && start > reached) {
             // Skipped before a row: only what a page repeats at its top.
             // A row's words may have been found in the head repeated above
             // it: then the row itself was skipped.
-            QString skipped = stream.mid(from, found);
+            QString skipped = stream.mid(reached, start - reached);
             if (!lastRowText.isEmpty() && skipped.endsWith(lastRowText))
                 skipped.chop(lastRowText.size());
-            bool repeated = skipped.isEmpty();
+            // Numbers alone are left aside: a narrow column breaks a row's
+            // equal numbers ("4", "4") into digits that match one another.
+            bool repeated = skipped.isEmpty()
+                            || QRegularExpression(QStringLiteral("^[0-9,./-]+$")).match(skipped).hasMatch();
             for (const QString& head : repeatable)
                 repeated = repeated || head.contains(skipped);
             if (!repeated)
-                extra << QStringLiteral("\"%1\" on page %2").arg(skipped.left(qEnvironmentVariableIsSet("SWEEP_DEBUG") ? 400 : 40)).arg(pageOf[size_t(from)] + 1);
+                extra << QStringLiteral("\"%1\" on page %2").arg(skipped.left(40)).arg(pageOf[size_t(reached)] + 1);
         }
-        const int start = from + found;
-        if (found > 300 && qEnvironmentVariableIsSet("SWEEP_DEBUG"))
-            fprintf(stderr, "skip %d for %s: %s\n", found, qPrintable(w.text), qPrintable(stream.mid(from, 200)));
-        from = start + w.text.size();
-        if (!w.head)
-            shown[size_t(pageOf[size_t(start)])] = true;
+        const int end = start + w.text.size();
+        reached = std::max(reached, end);
+        if (newRow)
+            lastRowText.clear();
+        lastRow = w.row;
         if (w.row >= 0) {
-            if (w.row != lastRow)
-                lastRowText.clear();
             lastRowText += w.text;
             int& first = firstPage[size_t(w.row)];
-            if (first < 0)
-                first = pageOf[size_t(start)];
-            lastPage[size_t(w.row)] = pageOf[size_t(from - 1)];
-            lastRow = w.row;
+            first = first < 0 ? pageOf[size_t(start)] : std::min(first, pageOf[size_t(start)]);
+            lastPage[size_t(w.row)] = std::max(lastPage[size_t(w.row)], pageOf[size_t(end - 1)]);
         }
     }
     for (int p = 0; p < pages.size(); ++p) {
-        const bool empty = pageStart[size_t(p)] == (p + 1 < pages.size() ? pageStart[size_t(p + 1)] : stream.size());
-        if (!shown[size_t(p)] && !empty) {
+        const int end = p + 1 < pages.size() ? pageStart[size_t(p + 1)] : stream.size();
+        const QString text = stream.mid(pageStart[size_t(p)], end - pageStart[size_t(p)]);
+        if (!text.isEmpty() && repeatable.count(text)) {
             ++f.emptyPages;
             f.notes << QStringLiteral("page %1 of %2 shows only the head rows it repeats").arg(p + 1).arg(pages.size());
         }
@@ -692,9 +703,15 @@ void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId pa
     if (f.total()) {
         ++tally.faultyPrints;
         printf("FAULT %s: %s\n", qPrintable(what), qPrintable(f.notes.join(QStringLiteral("; "))));
-        if (!keep.isEmpty())
-            QFile::copy(path, keep + QLatin1Char('/') + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
-                                  + QStringLiteral(".pdf"));
+        if (!keep.isEmpty()) {
+            // The PDF and the body as HTML.
+            const QString base =
+                keep + QLatin1Char('/') + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+            QFile::copy(path, base + QStringLiteral(".pdf"));
+            QFile html(base + QStringLiteral(".html"));
+            if (html.open(QIODevice::WriteOnly))
+                html.write(body.toHtml().toUtf8());
+        }
     }
     double qtMs = 0;
     int qtPages = 0;
