@@ -673,6 +673,9 @@ struct Tally
     Faults faults;
     int faultyPrints = 0;
     double ms = 0;
+    // The office's prints that were timed beside the toolkit's.
+    int timedPages = 0;
+    double timedMs = 0;
     int qtPages = 0;
     double qtMs = 0;
 };
@@ -732,6 +735,8 @@ void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId pa
         qtPages = pdfPages(qtPath).size();
         tally.qtMs += qtMs;
         tally.qtPages += qtPages;
+        tally.timedMs += ms;
+        tally.timedPages += f.pages;
     }
     printf("print %s: %d pages %.1f ms, Qt's %d pages %.1f ms\n", qPrintable(what), f.pages, ms, qtPages, qtMs);
     fflush(stdout);
@@ -739,33 +744,39 @@ void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId pa
 
 void report(const std::map<int, Tally>& tallies)
 {
-    printf("\n%-26s %6s %7s %6s %6s %6s %6s %6s %6s %9s %9s %6s\n", "document", "prints", "pages", "faulty", "n/N",
-           "empty", "lost", "cut", "extra", "ms/page", "Qt ms/pg", "ratio");
+    // ms/page of all prints; the ratio of those timed beside the toolkit's.
+    printf("\n%-26s %6s %7s %6s %6s %6s %6s %6s %6s %9s %9s %9s %6s\n", "document", "prints", "pages", "faulty", "n/N",
+           "empty", "lost", "cut", "extra", "ms/page", "timed/pg", "Qt ms/pg", "ratio");
     Tally all;
     for (const auto& t : tallies) {
         const Tally& d = t.second;
         const double per = d.faults.pages ? d.ms / d.faults.pages : 0;
+        const double timedPer = d.timedPages ? d.timedMs / d.timedPages : 0;
         const double qtPer = d.qtPages ? d.qtMs / d.qtPages : 0;
-        printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %6.2f\n", documentNames[t.first], d.prints,
+        printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", documentNames[t.first], d.prints,
                d.faults.pages, d.faultyPrints, d.faults.wrongNumbers, d.faults.emptyPages, d.faults.lostWords,
-               d.faults.cutRows, d.faults.doubledWords, per, qtPer, qtPer > 0 ? per / qtPer : 0);
+               d.faults.cutRows, d.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
         all.prints += d.prints;
         all.faults.add(d.faults);
         all.faultyPrints += d.faultyPrints;
         all.ms += d.ms;
         all.qtMs += d.qtMs;
         all.qtPages += d.qtPages;
+        all.timedMs += d.timedMs;
+        all.timedPages += d.timedPages;
     }
     const double per = all.faults.pages ? all.ms / all.faults.pages : 0;
+    const double timedPer = all.timedPages ? all.timedMs / all.timedPages : 0;
     const double qtPer = all.qtPages ? all.qtMs / all.qtPages : 0;
-    printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %6.2f\n", "all", all.prints, all.faults.pages,
+    printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", "all", all.prints, all.faults.pages,
            all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages, all.faults.lostWords, all.faults.cutRows,
-           all.faults.doubledWords, per, qtPer, qtPer > 0 ? per / qtPer : 0);
+           all.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
     // One line to add up the figures of sweeps run side by side.
-    printf("TOTAL prints=%d pages=%d faulty=%d numbers=%d empty=%d lost=%d cut=%d extra=%d ms=%.1f qtpages=%d "
-           "qtms=%.1f\n",
+    printf("TOTAL prints=%d pages=%d faulty=%d numbers=%d empty=%d lost=%d cut=%d extra=%d ms=%.1f timedpages=%d "
+           "timedms=%.1f qtpages=%d qtms=%.1f\n",
            all.prints, all.faults.pages, all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages,
-           all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.ms, all.qtPages, all.qtMs);
+           all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.ms, all.timedPages, all.timedMs,
+           all.qtPages, all.qtMs);
 }
 
 } // namespace
