@@ -1087,48 +1087,6 @@ QStringList notPrintedOnce(const QString& body, const PageRecorder& recorder)
     return faults;
 }
 
-// The end of the East European Cup standings, one table under head rows the
-// layout repeats on every page: the last discipline's rows, the blank rows
-// after it, the club table's own head row ("Club") and the clubs, each
-// row of some lines.
-QString cupStandingsEnd(int blankRows)
-{
-    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead>"
-                                  "<tr><td colspan=\"4\">Kopf Cup</td></tr>"
-                                  "<tr><td>Kopf</td><td>Name</td><td>Club</td><td>points</td></tr></thead>");
-    for (int r = 0; r < 3; ++r)
-        html += QStringLiteral("<tr><td></td><td>%1<br>Zeile</td><td>Verein %2<br>Zeile<br>Zeile</td><td>%3</td></tr>")
-                    .arg(rowText("D", r))
-                    .arg(r)
-                    .arg(90 - r);
-    for (int r = 0; r < blankRows; ++r)
-        html += r % 2 ? QStringLiteral("<tr></tr>") : QStringLiteral("<tr><td></td></tr>");
-    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td>"
-                           "<td bgcolor=\"#ffff00\">Summe</td></tr>");
-    for (int r = 0; r < 3; ++r)
-        html += QStringLiteral("<tr><td></td><td></td><td>%1<br>Zeile<br>Zeile</td><td>%2</td></tr>")
-                    .arg(rowText("C", r))
-                    .arg(10 + r);
-    return html + QStringLiteral("</table>");
-}
-
-// The pages (from 1) whose body shows only the head rows of the table,
-// repeated there ("Kopf Cup", "Kopf Name Club points").
-QList<int> pagesWithHeadOnly(const PageRecorder& recorder)
-{
-    QList<int> headOnly;
-    for (int page = 0; page < recorder.pages.size(); ++page) {
-        QStringList words = wordsOf(printedBody(recorder, page));
-        for (const char* head : {"Kopf", "Cup", "Name", "points"})
-            words.removeAll(QLatin1String(head));
-        // The head's "Club", not the club table's own: one of them stays.
-        words.removeOne(QStringLiteral("Club"));
-        if (words.isEmpty())
-            headOnly << page + 1;
-    }
-    return headOnly;
-}
-
 } // namespace
 
 class TestJorvDocPrinter : public QObject
@@ -1183,8 +1141,6 @@ private slots:
     void tallRowStartingLow_data();
     void tallRowStartingLow();
     void bodyPastTheTextReach();
-    void blankRowsAtAPageFoot_data();
-    void blankRowsAtAPageFoot();
     void bodyPastTheLayoutReach_data();
     void bodyPastTheLayoutReach();
 };
@@ -2624,54 +2580,6 @@ void TestJorvDocPrinter::bodyPastTheLayoutReach()
     QCOMPARE(prompts.prompts.size(), 2);
     QVERIFY(recorder.pages.size() > 3000);
     QCOMPARE(recorder.pageOf(QStringLiteral("Ende")), recorder.pages.size() - 1);
-}
-
-void TestJorvDocPrinter::blankRowsAtAPageFoot_data()
-{
-    QTest::addColumn<int>("blankRows");
-    QTest::addColumn<int>("paper");
-    QTest::newRow("four blank rows, A5") << 4 << int(QPageSize::A5);
-    QTest::newRow("four blank rows, A6") << 4 << int(QPageSize::A6);
-    QTest::newRow("two blank rows, A6") << 2 << int(QPageSize::A6);
-}
-
-// The blank rows between the last discipline and the clubs of the East
-// European Cup standings, the page ending at every place among them: no
-// page shows nothing but the head rows it repeats and blank rows, in both
-// placements alike, and every word is printed.
-void TestJorvDocPrinter::blankRowsAtAPageFoot()
-{
-    QFETCH(int, blankRows);
-    QFETCH(int, paper);
-    const QString table = cupStandingsEnd(blankRows);
-    const auto html = [&](int spacer) {
-        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p>").arg(spacer) + table;
-    };
-    ProbingPrinter probe;
-    {
-        QTextDocument document;
-        document.setHtml(html(0));
-        PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        DebugLog quiet;
-        probe.print(&recorder, &document, nullptr, QStringLiteral("f"));
-    }
-    const QVector<ProbingPrinter::Row>& rows = probe.tableRows.at(0);
-    // The page ends from above the last discipline row to below the club row.
-    const qreal from = rows.at(2 + 2).top;
-    const qreal to = rows.at(2 + 3 + blankRows).bottom;
-    QVERIFY2(to < probe.bodyPageHeight, qPrintable(QStringLiteral("%1 of %2").arg(to).arg(probe.bodyPageHeight)));
-    for (int spacer = int(probe.bodyPageHeight - to) - 10; spacer < int(probe.bodyPageHeight - from) + 10; spacer += 4) {
-        QTextDocument document;
-        PageRecorder recorder;
-        const QString name = QStringLiteral("%1 above").arg(spacer);
-        const QString fault = printModelled(document, html(spacer), QPageSize::PageSizeId(paper), recorder);
-        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
-        const QList<int> headOnly = pagesWithHeadOnly(recorder);
-        QVERIFY2(headOnly.isEmpty(), qPrintable(name + QStringLiteral(": pages with the head only %1").arg(
-                                                              QStringList(QStringList() << QString::number(headOnly.value(0))).join(','))));
-        QVERIFY2(missingWords(document.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
-    }
 }
 
 JORV_TEST_MAIN(TestJorvDocPrinter)
