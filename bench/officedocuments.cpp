@@ -1,0 +1,860 @@
+// The office's own documents over generated competitions, printed as the
+// office prints them and read back from the PDF.
+//
+// Each competition is made from its seed: 20 to 420 starters in areas of at
+// most 90 (a start list changes area at every hundred of the start numbers),
+// singles, pairs and teams of four and six, clubs with long names, three
+// juries' final judgements for most starters, and for two seeds in three a
+// workbook of the cup series' earlier rounds spread over several sheets.
+// Every document is made by its creator and printed through the creator's
+// print(QPrinter*) into a high-resolution PDF on A4 and on A5:
+//   results list, start list (default options and every option), medal
+//   document, licence control list, World Cup and East European Cup
+//   standings.
+// pdftotext reads every page back; what is checked:
+//   - "n / N" on page n of N pages (after the header and the footer, the
+//     body follows it on the page);
+//   - every page shows something of the body after it, more than the head
+//     rows of a table that a page repeats;
+//   - no lost word: every word of the body, in document order, is found on
+//     the pages, in their order (a word a narrow column breaks over two
+//     lines found as its parts), and no fewer times than the body holds it;
+//   - no cut row: a table row (not a head row repeated on every page) has its
+//     words on one page, and no word of the rows is printed more often than
+//     the body holds it (a line drawn at the foot of one page and the top
+//     of the next).
+// Prints are timed beside the toolkit's own print of the same body
+// (QTextDocument::print, without a page size) into the same printer: the
+// ratio of milliseconds per page. Time it on one core (taskset).
+//
+// Usage:
+//   bench_officedocuments [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]
+// Default: seeds 1-81. --eec prints only the East European Cup standings of
+// one competition of that many starters on A5 (3000: the long body).
+// The toolkit's print is timed beside ours in every competition whose seed
+// --qt-every divides (default 9), for prints of up to 300 pages.
+// --only prints the documents listed (0 results list, 1 start list, 2 start
+// list with every option, 3 medal document, 4 licence list, 5 World Cup, 6
+// East European Cup), as "0,1,5".
+// --keep copies the PDF of every print with a fault into the folder, and
+// its body as HTML.
+// Run in parallel by seed ranges, each on a core of its own:
+//   taskset -c 0 bench_officedocuments --seeds 1-27 & taskset -c 1 ... --seeds 28-54 & ...
+
+#include "benchtiming.h"
+#include "competitiongenerator.h"
+#include "core/jorvprops.h"
+#include "core/reglementdb.h"
+#include "core/usermessages.h"
+#include "documents/excelwriter.h"
+#include "documents/lizenzcontrolcreator.h"
+#include "documents/starterlistcreator.h"
+#include "documents/ergebnislistcreator.h"
+#include "model/accompetitordata.h"
+#include "model/athlete.h"
+#include "model/club.h"
+#include "model/competition.h"
+#include "model/rorezarivivezedb.h"
+#include "records/medaillendoccreator.h"
+#include "records/ucidoccreator.h"
+#include "running/duvuvsettings.h"
+#include "sheets/acstartresultlist.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+// ---- the competition ----------------------------------------------------------
+
+const char* const disciplineNames[] = {"", "1er Kunstradfahren", "2er Kunstradfahren", "", "4er Kunstradfahren",
+                                       "4er Einradfahren", "6er Kunstradfahren", "6er Einradfahren"};
+
+QStringList rulesRows()
+{
+    QStringList rows;
+    const int kinds[] = {0, 1, 2, 0, 4, 3, 6, 5};
+    for (int d : {1, 2, 4, 5, 6, 7})
+        rows << QStringLiteral("INSERT INTO Disziplinen VALUES (%1, '%2', %3);")
+                    .arg(d)
+                    .arg(QLatin1String(disciplineNames[d]))
+                    .arg(kinds[d]);
+    const char* const classes[][4] = {{"1", "0", "10", "Schüler U11|Schülerinnen U11"},
+                                      {"2", "11", "12", "Schüler U13|Schülerinnen U13"},
+                                      {"3", "13", "14", "Schüler U15|Schülerinnen U15"},
+                                      {"4", "15", "16", "Jugend U17 männlich|Jugend U17 weiblich"},
+                                      {"5", "17", "18", "Junioren U19|Juniorinnen U19"},
+                                      {"6", "17", "18", "Junioren|Juniorinnen"},
+                                      {"7", "19", "99", "Elite Männer|Elite Frauen"}};
+    for (const auto& c : classes) {
+        const QStringList names = QString::fromUtf8(c[3]).split(QLatin1Char('|'));
+        rows << QStringLiteral("INSERT INTO Altersklassen VALUES ('%1', %2, %3, '', 0, '%4', '%5', '0');")
+                    .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]), names[0], names[1]);
+    }
+    return rows;
+}
+
+template<typename T>
+const T& pick(std::mt19937& rng, const std::vector<T>& from)
+{
+    return from[rng() % from.size()];
+}
+
+QString clubName(std::mt19937& rng, int c)
+{
+    static const std::vector<QString> kinds = {
+        QStringLiteral("Radsportverein"), QStringLiteral("Rad- und Kraftfahrerverein"),
+        QStringLiteral("Kunstrad- und Einradsportgemeinschaft"), QStringLiteral("RV"), QStringLiteral("RSV"),
+        QStringLiteral("Radfahrerverein Wanderlust"), QStringLiteral("Turn- und Sportverein")};
+    static const std::vector<QString> towns = {
+        QStringLiteral("Oberschleißheim-Lustheim"), QStringLiteral("Sankt Georgen im Schwarzwald"),
+        QStringLiteral("Wolfenbüttel"), QStringLiteral("Groß-Umstadt"), QStringLiteral("Halle"),
+        QStringLiteral("Unterkochen"), QStringLiteral("Kirchheim unter Teck"),
+        QStringLiteral("Bischofswerda-Großdrebnitz"), QStringLiteral("Praha")};
+    QString name = pick(rng, kinds) + QLatin1Char(' ') + pick(rng, towns);
+    if (rng() % 3 == 0)
+        name += QStringLiteral(" %1 e.V.").arg(1880 + int(rng() % 130));
+    return name + QStringLiteral(" %1").arg(c);
+}
+
+struct Generated
+{
+    RorezarivIvezeDB db;
+    ReglementDB reglement;
+    int competition = 0;
+    int starters = 0;
+    QString wcBook;   // earlier rounds of the World Cup, empty for none
+    QString eecBook;  // the same of the East European Cup
+};
+
+QString personName(std::mt19937& rng, int a, bool first)
+{
+    static const std::vector<QString> firsts = {
+        QStringLiteral("Anna-Lena"), QStringLiteral("Jürgen"), QStringLiteral("Marie"), QStringLiteral("Maximilian"),
+        QStringLiteral("Zoë"),       QStringLiteral("Lukáš"),  QStringLiteral("Sophie"), QStringLiteral("Ferenc")};
+    static const std::vector<QString> lasts = {
+        QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Schmidt"), QStringLiteral("Novák"),
+        QStringLiteral("Großkreutz"), QStringLiteral("Oberhuber"), QStringLiteral("Weiß"),
+        QStringLiteral("Kowalczyk"), QStringLiteral("Brandenburger-Hohenstein")};
+    return (first ? pick(rng, firsts) : pick(rng, lasts)) + QString::number(a);
+}
+
+// The earlier rounds of a cup series as the previous office exported them:
+// the tables of the disciplines spread over sheets (the East European Cup on
+// one sheet), each table a title, a row of column heads (World Cup) and its
+// starters, an empty row after it.
+bool writeCupBook(const QString& path, const QList<JorvDBString>& disciplines, bool eec, std::mt19937& rng)
+{
+    std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+    if (!writer)
+        return false;
+    const int sheets = eec ? 1 : 2 + int(rng() % 3);
+    int table = 0;
+    for (int s = 0; s < sheets; ++s) {
+        writer->addSheet(QStringLiteral("Blatt %1").arg(s + 1));
+        int row = 0;
+        for (; table < disciplines.size() && (eec || table * sheets < (s + 1) * disciplines.size()); ++table) {
+            const JorvDBString& d = disciplines.at(table);
+            writer->write(row, eec ? 1 : 0, d.text);
+            ++row;
+            if (!eec) {
+                const char* const heads[] = {"Platz", "Name", "Nation", "Verein", "total", "1", "2", "3", "4",
+                                             "total", "1", "2", "3", "4"};
+                for (int c = 0; c < 14; ++c)
+                    writer->write(row, c, QString::fromLatin1(heads[c]));
+                ++row;
+            }
+            const int rows = 2 + int(rng() % 25);
+            for (int r = 0; r < rows; ++r, ++row) {
+                const QString name = personName(rng, 9000 + r, false).toUpper() + QLatin1Char(' ')
+                                     + personName(rng, 9000 + r, true);
+                const QString club = clubName(rng, 900 + r);
+                const int result = 5000 + int(rng() % 15000);
+                const int points = 10 + int(rng() % 90);
+                if (eec) {
+                    writer->write(row, 1, name);
+                    writer->write(row, 2, club);
+                    writer->write(row, 3, QString::number(result / 100.0, 'f', 2));
+                    writer->write(row, 4, QString::number(r + 1));
+                    writer->write(row, 5, QString::number(points));
+                } else {
+                    writer->write(row, 0, QString::number(r + 1));
+                    writer->write(row, 1, name);
+                    writer->write(row, 2, QStringLiteral("GER"));
+                    writer->write(row, 3, club);
+                    writer->write(row, 5, QString::number(result / 100.0, 'f', 2));
+                    writer->write(row, 10, QString::number(points));
+                }
+            }
+            ++row;
+        }
+    }
+    const bool saved = writer->save(path);
+    writer->discard();
+    return saved;
+}
+
+bool generate(Generated& g, const QString& folder, quint32 seed, int starters)
+{
+    std::mt19937 rng(seed * 7919u + 17u);
+    g.starters = starters > 0 ? starters : 20 + int(rng() % 401);
+    const QString rules = folder + QStringLiteral("/rules%1.ldb").arg(seed);
+    if (!check(writeRulesFile(rules, "15.03.2022", rulesRows()), "rules file") || !g.reglement.open(rules, true))
+        return false;
+    if (!check(g.db.open(folder + QStringLiteral("/office%1.db").arg(seed), false), "open"))
+        return false;
+    JorvProps::setDB(&g.db);
+
+    const int clubs = 3 + g.starters / 8;
+    g.db.exec("BEGIN;");
+    static const std::vector<QString> nations = {QStringLiteral("GER"), QStringLiteral("AUT"), QStringLiteral("SUI"),
+                                                 QStringLiteral("CZE"), QStringLiteral("HUN")};
+    for (int c = 1; c <= clubs; ++c) {
+        Club club;
+        club.setName(clubName(rng, c));
+        club.Verband = QStringLiteral("Landesverband %1").arg(c % 9);
+        club.Nation = pick(rng, nations);
+        if (g.db.insertVerein(club) != c)
+            return check(false, "club");
+    }
+    std::vector<Entry> entries;
+    int athletes = 0;
+    for (int i = 0; i < g.starters; ++i) {
+        const int r = int(rng() % 100);
+        Entry e{};
+        e.discipline = r < 50 ? 1 : r < 80 ? 2 : r < 95 ? (r % 2 ? 4 : 5) : (r % 2 ? 6 : 7);
+        e.gender = 1 + int(rng() % 2);
+        e.ageClass = 1 + int(rng() % 7);
+        e.club = 1 + int(rng() % clubs);
+        for (int a = 0; a < athleteCount(e.discipline); ++a)
+            e.athletes[a] = ++athletes;
+        e.given = 8000 + int(rng() % 15000);
+        entries.push_back(e);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::make_tuple(a.discipline, a.gender, a.ageClass) < std::make_tuple(b.discipline, b.gender, b.ageClass);
+    });
+    // Athletes of the entry's club, now and then of another (a start
+    // community).
+    int next = 1;
+    for (const Entry& e : entries) {
+        for (int a = 0; a < athleteCount(e.discipline); ++a, ++next) {
+            Athlete athlete;
+            athlete.Verein = rng() % 10 ? e.club : 1 + int(rng() % clubs);
+            athlete.setVorname(personName(rng, next, true));
+            athlete.setNachname(personName(rng, next, false));
+            athlete.Nation = pick(rng, nations);
+            athlete.birthDate = QDate(1990 + int(rng() % 20), 1 + int(rng() % 12), 1 + int(rng() % 28));
+            athlete.gender = e.gender;
+            if (rng() % 4)
+                athlete.uciId.text = QStringLiteral("100%1").arg(10000000 + int(rng() % 89999999));
+            if (g.db.insertSportler(athlete) != next)
+                return check(false, "athlete");
+        }
+    }
+    if (!g.db.exec("COMMIT;"))
+        return false;
+
+    Competition competition;
+    competition.date = QDate(2026, 12, 12);
+    competition.Ort = QStringLiteral("Sankt Georgen im Schwarzwald");
+    competition.Name = QStringLiteral("Internationaler Hallenradsport-Pokal %1").arg(seed);
+    g.competition = g.db.insertWettkampf(competition);
+    if (!check(g.competition > 0, "competition") || !storeEntries(g.db, entries))
+        return false;
+    setCurrentWettkampf(g.competition);
+    setUciRanking(5 + int(seed % 3));
+    // Areas of 40 to 90 starters in list order.
+    int area = 1;
+    int inArea = 0;
+    int areaSize = 40 + int(rng() % 51);
+    for (Entry& e : entries) {
+        if (inArea == areaSize) {
+            ++area;
+            inArea = 0;
+            areaSize = 40 + int(rng() % 51);
+        }
+        e.startNr = area * 100 + 1 + inArea++;
+        g.db.setStartNr(StarterIdPair{e.id, e.startNr});
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        switch (rng() % 50) {
+        case 0: g.db.setAbsent(e.id, g.competition, false); break;
+        case 1: g.db.setAbsent(e.id, g.competition, true); break;
+        case 2:
+        case 3: break;
+        default:
+            for (int jury = 1; jury <= 3; ++jury) {
+                if (!storeJudgement(g.db, e, g.competition, jury, makeJuror(rng)))
+                    return false;
+            }
+        }
+    }
+    if (seed % 3 != 0) {
+        QList<JorvDBString> disciplines;
+        ACStartResultlist(&g.db, &g.reglement, g.competition, -1).getDisziplinen(disciplines);
+        g.wcBook = folder + QStringLiteral("/wc%1.xlsx").arg(seed);
+        g.eecBook = folder + QStringLiteral("/eec%1.xlsx").arg(seed);
+        if (!check(writeCupBook(g.wcBook, disciplines, false, rng) && writeCupBook(g.eecBook, disciplines, true, rng),
+                   "cup workbooks"))
+            return false;
+    }
+    return true;
+}
+
+// ---- the documents --------------------------------------------------------------
+
+// A creator with its body in reach.
+template<typename Creator>
+class Open : public Creator
+{
+public:
+    using Creator::Creator;
+    QTextDocument& bodyDocument() { return this->body; }
+    QButtonGroup* group() { return this->optionGroup; }
+};
+
+enum Document { Results, StartDefault, StartEvery, Medals, Licences, WorldCup, EastEuropeanCup, DocumentCount };
+const char* const documentNames[] = {"results list", "start list",  "start list, every option", "medal document",
+                                     "licence list", "World Cup",   "East European Cup"};
+
+// Answers the creators' questions: a cup series has earlier rounds when the
+// competition has a workbook of them.
+struct Answers
+{
+    QString book;
+    UserPromptHandler previous;
+    DialogRunner previousRunner;
+
+    Answers()
+    {
+        previous = setUserPromptHandler([this](const UserPrompt& prompt) {
+            UserAnswer answer = defaultAnswer(prompt);
+            if (prompt.kind == UserPrompt::Question && prompt.title == QLatin1String("Cup Serien"))
+                answer.button = book.isEmpty() ? QMessageBox::No : QMessageBox::Yes;
+            if (prompt.kind == UserPrompt::OpenFile)
+                answer.path = book;
+            return answer;
+        });
+        previousRunner = setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    }
+    ~Answers()
+    {
+        setUserPromptHandler(previous);
+        setDialogRunner(previousRunner);
+    }
+};
+
+void checkEveryOption(QWidget* panel)
+{
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+        if (box->objectName().startsWith(QLatin1String("option")) && !box->isChecked())
+            box->click();
+    }
+}
+
+template<typename Creator>
+void connectValues(Creator& creator)
+{
+    QObject::connect(
+        &creator, &StarterlistCreator::getQualiPoints, &creator, [](int, int& points) { points = 9000; },
+        Qt::DirectConnection);
+    QObject::connect(
+        &creator, &StarterlistCreator::getFactor, &creator, [](int, double& factor) { factor = 1.25; },
+        Qt::DirectConnection);
+}
+
+// Makes the document and hands its creator to print.
+bool makeDocument(Generated& g, Document kind, Answers& answers,
+                  const std::function<void(DocCreator&, QTextDocument&)>& print)
+{
+    QWidget panelParent;
+    switch (kind) {
+    case Results: {
+        Open<ErgebnislistCreator> creator(&g.db, &g.reglement, g.competition);
+        connectValues(creator);
+        creator.optionsWidget(&panelParent);
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    case StartDefault:
+    case StartEvery: {
+        Open<StarterlistCreator> creator(&g.db, &g.reglement, g.competition);
+        connectValues(creator);
+        QWidget* panel = creator.optionsWidget(&panelParent);
+        if (kind == StartEvery)
+            checkEveryOption(panel);
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    case Medals: {
+        Open<MedaillenDocCreator> creator(&g.db, &g.reglement, g.competition);
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    case Licences: {
+        Open<LizenzControlCreator> creator(&g.db, &g.reglement, g.competition);
+        creator.optionsWidget(&panelParent);
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    case WorldCup:
+    case EastEuropeanCup: {
+        Open<UciDocCreator> creator(&g.db, &g.reglement, g.competition);
+        creator.optionsWidget(&panelParent);
+        QAbstractButton* option = creator.group()->button(kind == WorldCup ? 4 : 5);
+        if (!option)
+            return check(false, "cup option");
+        option->setChecked(true);
+        answers.book = kind == WorldCup ? g.wcBook : g.eecBook;
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// ---- reading the PDF back ---------------------------------------------------------
+
+QStringList wordsOf(QString text)
+{
+    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    return text.normalized(QString::NormalizationForm_KC)
+        .split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}\\x{fffc}]+"),
+                                 QRegularExpression::UseUnicodePropertiesOption),
+               Qt::SkipEmptyParts);
+}
+
+QStringList pdfPages(const QString& path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    if (!text.waitForFinished(600000))
+        return {};
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+struct Word
+{
+    QString text;
+    int row = -1;      // index of the table row, -1 outside a table's body rows
+    bool head = false;  // in a head row of a table
+};
+
+// The words of the body in document order, each with its table row.
+std::vector<Word> bodyWords(QTextDocument& body, int& rows)
+{
+    std::vector<Word> words;
+    std::map<std::pair<QTextTable*, int>, int> rowIndex;
+    for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
+        int row = -1;
+        bool head = false;
+        if (QTextTable* table = QTextCursor(block).currentTable()) {
+            const int r = table->cellAt(block.position()).row();
+            head = r < table->format().headerRowCount();
+            if (!head) {
+                auto at = rowIndex.emplace(std::make_pair(table, r), int(rowIndex.size())).first;
+                row = at->second;
+            }
+        }
+        for (const QString& w : wordsOf(block.text()))
+            words.push_back({w, row, head});
+    }
+    rows = int(rowIndex.size());
+    return words;
+}
+
+struct Faults
+{
+    int pages = 0;
+    int wrongNumbers = 0;  // pages without their "n / N"
+    int emptyPages = 0;    // pages without body text
+    int lostWords = 0;
+    int cutRows = 0;       // rows over a page end
+    int doubledWords = 0;  // row words printed more often than the body has them
+    QStringList notes;
+    int total() const { return wrongNumbers + emptyPages + lostWords + cutRows + doubledWords; }
+    void add(const Faults& f)
+    {
+        pages += f.pages;
+        wrongNumbers += f.wrongNumbers;
+        emptyPages += f.emptyPages;
+        lostWords += f.lostWords;
+        cutRows += f.cutRows;
+        doubledWords += f.doubledWords;
+    }
+};
+
+Faults checkPdf(const QString& path, QTextDocument& body)
+{
+    Faults f;
+    const QStringList pages = pdfPages(path);
+    f.pages = pages.size();
+    if (pages.isEmpty()) {
+        f.emptyPages = 1;
+        f.notes << QStringLiteral("no page");
+        return f;
+    }
+    // What the body put on each page (what follows "n / N"), without
+    // spaces: a word a narrow column breaks over lines is found whole, and
+    // two cells drawn without a gap give their words apart. pageOf holds the
+    // page of each character.
+    QString stream;
+    std::vector<int> pageOf;
+    std::vector<int> pageStart;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList words = wordsOf(pages.at(p));
+        const QString n = QString::number(p + 1);
+        const QString of = QString::number(pages.size());
+        int at = -1;
+        for (int i = 0; i + 2 < words.size() && at < 0; ++i) {
+            if (words.at(i) == n && words.at(i + 1) == QLatin1String("/") && words.at(i + 2) == of)
+                at = i + 3;
+        }
+        pageStart.push_back(stream.size());
+        if (at < 0) {
+            ++f.wrongNumbers;
+            f.notes << QStringLiteral("page %1 without \"%1 / %2\"").arg(p + 1).arg(pages.size());
+            continue;
+        }
+        if (at >= words.size()) {
+            ++f.emptyPages;
+            f.notes << QStringLiteral("page %1 of %2 without body text").arg(p + 1).arg(pages.size());
+        }
+        for (int i = at; i < words.size(); ++i) {
+            stream += words.at(i);
+            pageOf.insert(pageOf.end(), size_t(words.at(i).size()), p);
+        }
+    }
+
+    int rows = 0;
+    const std::vector<Word> words = bodyWords(body, rows);
+    // The texts of the head rows of each table, and the headings: a page
+    // may repeat them.
+    std::set<QString> repeatable;
+    {
+        QString head;
+        bool inHead = false;
+        for (const Word& w : words) {
+            if (w.head || w.row < 0) {
+                head += w.text;
+                inHead = true;
+            } else if (inHead) {
+                repeatable.insert(head);
+                head.clear();
+                inHead = false;
+            }
+        }
+    }
+    // The words in order against the pages: each is looked for a little
+    // way ahead of the last one found.
+    // A word is looked for where nothing was found yet, a row's words from
+    // where its row begins: a row split over a page end gives each of its
+    // cells' first part on one page and the rest on the next.
+    const int ahead = 800;
+    int reached = 0;  // the end of the last word found
+    int rowFrom = 0;  // where the current row's words are looked for
+    std::vector<bool> used(size_t(stream.size()), false);
+    std::vector<int> firstPage(size_t(rows), -1), lastPage(size_t(rows), -1);
+    QStringList lost;
+    QStringList extra;
+    int lastRow = -1;
+    QString lastRowText;
+    for (const Word& w : words) {
+        const bool newRow = w.row < 0 || w.row != lastRow;
+        if (newRow)
+            rowFrom = reached;
+        const QStringView reach = QStringView(stream).left(std::min(int(stream.size()), reached + ahead));
+        int start = reach.indexOf(w.text, w.row >= 0 ? rowFrom : reached);
+        while (start >= 0 && std::find(used.begin() + start, used.begin() + start + w.text.size(), true)
+                                 != used.begin() + start + w.text.size())
+            start = reach.indexOf(w.text, start + 1);
+        if (start < 0) {
+            lost << w.text;
+            continue;
+        }
+        std::fill(used.begin() + start, used.begin() + start + w.text.size(), true);
+        if (newRow && w.row >= 0 && start > reached) {
+            // Skipped before a row: only what a page repeats at its top.
+            // A row's words may have been found in the head repeated above
+            // it: then the row itself was skipped.
+            QString skipped = stream.mid(reached, start - reached);
+            if (!lastRowText.isEmpty() && skipped.endsWith(lastRowText))
+                skipped.chop(lastRowText.size());
+            // Numbers alone are left aside: a narrow column breaks a row's
+            // equal numbers ("4", "4") into digits that match one another.
+            bool repeated = skipped.isEmpty()
+                            || QRegularExpression(QStringLiteral("^[0-9,./-]+$")).match(skipped).hasMatch();
+            for (const QString& head : repeatable)
+                repeated = repeated || head.contains(skipped);
+            if (!repeated)
+                extra << QStringLiteral("\"%1\" on page %2").arg(skipped.left(40)).arg(pageOf[size_t(reached)] + 1);
+        }
+        const int end = start + w.text.size();
+        reached = std::max(reached, end);
+        if (newRow)
+            lastRowText.clear();
+        lastRow = w.row;
+        if (w.row >= 0) {
+            lastRowText += w.text;
+            int& first = firstPage[size_t(w.row)];
+            first = first < 0 ? pageOf[size_t(start)] : std::min(first, pageOf[size_t(start)]);
+            lastPage[size_t(w.row)] = std::max(lastPage[size_t(w.row)], pageOf[size_t(end - 1)]);
+        }
+    }
+    for (int p = 0; p < pages.size(); ++p) {
+        const int end = p + 1 < pages.size() ? pageStart[size_t(p + 1)] : stream.size();
+        const QString text = stream.mid(pageStart[size_t(p)], end - pageStart[size_t(p)]);
+        if (!text.isEmpty() && repeatable.count(text)) {
+            ++f.emptyPages;
+            f.notes << QStringLiteral("page %1 of %2 shows only the head rows it repeats").arg(p + 1).arg(pages.size());
+        }
+    }
+    f.lostWords = lost.size();
+    if (!lost.isEmpty())
+        f.notes << QStringLiteral("%1 words lost: %2").arg(lost.size()).arg(QStringList(lost.mid(0, 8)).join(' '));
+    QStringList cut;
+    for (int r = 0; r < rows; ++r) {
+        if (firstPage[size_t(r)] >= 0 && lastPage[size_t(r)] > firstPage[size_t(r)]) {
+            ++f.cutRows;
+            cut << QStringLiteral("row %1 on pages %2-%3").arg(r).arg(firstPage[size_t(r)] + 1).arg(lastPage[size_t(r)] + 1);
+        }
+    }
+    if (!cut.isEmpty())
+        f.notes << QStringLiteral("%1 rows cut: %2").arg(cut.size()).arg(QStringList(cut.mid(0, 4)).join(", "));
+    f.doubledWords = extra.size();
+    if (!extra.isEmpty())
+        f.notes << QStringLiteral("%1 times text printed that the body does not hold there: %2")
+                       .arg(extra.size())
+                       .arg(QStringList(extra.mid(0, 4)).join(", "));
+    return f;
+}
+
+// ---- the sweep ------------------------------------------------------------------------
+
+struct Tally
+{
+    int prints = 0;
+    int competitions = 0;
+    Faults faults;
+    int faultyPrints = 0;
+    double ms = 0;
+    // The office's prints that were timed beside the toolkit's.
+    int timedPages = 0;
+    double timedMs = 0;
+    int qtPages = 0;
+    double qtMs = 0;
+};
+
+double msSince(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId paper, const QString& path,
+              const QString& qtPath, bool timeQt, const QString& what, const QString& keep, Tally& tally)
+{
+    QFile::remove(path);
+    QElapsedTimer timer;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(paper));
+        timer.start();
+        creator.print(&printer);
+    }
+    const double ms = msSince(timer);
+    const Faults f = checkPdf(path, body);
+    ++tally.prints;
+    tally.ms += ms;
+    tally.faults.add(f);
+    if (f.total()) {
+        ++tally.faultyPrints;
+        printf("FAULT %s: %s\n", qPrintable(what), qPrintable(f.notes.join(QStringLiteral("; "))));
+        if (!keep.isEmpty()) {
+            // The PDF and the body as HTML.
+            const QString base =
+                keep + QLatin1Char('/') + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+            QFile::copy(path, base + QStringLiteral(".pdf"));
+            QFile html(base + QStringLiteral(".html"));
+            if (html.open(QIODevice::WriteOnly))
+                html.write(body.toHtml().toUtf8());
+        }
+    }
+    double qtMs = 0;
+    int qtPages = 0;
+    // The toolkit's print of a long body takes minutes: timed up to 300 pages.
+    if (timeQt && f.pages <= 300) {
+        // The toolkit's own print of the same body, in the same orientation.
+        std::unique_ptr<QTextDocument> copy(body.clone());
+        copy->setPageSize(QSizeF());
+        QFile::remove(qtPath);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(qtPath);
+        printer.setPageSize(QPageSize(paper));
+        QFile::remove(qtPath);
+        timer.start();
+        copy->print(&printer);
+        qtMs = msSince(timer);
+        qtPages = pdfPages(qtPath).size();
+        tally.qtMs += qtMs;
+        tally.qtPages += qtPages;
+        tally.timedMs += ms;
+        tally.timedPages += f.pages;
+    }
+    printf("print %s: %d pages %.1f ms, Qt's %d pages %.1f ms\n", qPrintable(what), f.pages, ms, qtPages, qtMs);
+    fflush(stdout);
+}
+
+void report(const std::map<int, Tally>& tallies)
+{
+    // ms/page of all prints; the ratio of those timed beside the toolkit's.
+    printf("\n%-26s %6s %7s %6s %6s %6s %6s %6s %6s %9s %9s %9s %6s\n", "document", "prints", "pages", "faulty", "n/N",
+           "empty", "lost", "cut", "extra", "ms/page", "timed/pg", "Qt ms/pg", "ratio");
+    Tally all;
+    for (const auto& t : tallies) {
+        const Tally& d = t.second;
+        const double per = d.faults.pages ? d.ms / d.faults.pages : 0;
+        const double timedPer = d.timedPages ? d.timedMs / d.timedPages : 0;
+        const double qtPer = d.qtPages ? d.qtMs / d.qtPages : 0;
+        printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", documentNames[t.first], d.prints,
+               d.faults.pages, d.faultyPrints, d.faults.wrongNumbers, d.faults.emptyPages, d.faults.lostWords,
+               d.faults.cutRows, d.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
+        all.prints += d.prints;
+        all.faults.add(d.faults);
+        all.faultyPrints += d.faultyPrints;
+        all.ms += d.ms;
+        all.qtMs += d.qtMs;
+        all.qtPages += d.qtPages;
+        all.timedMs += d.timedMs;
+        all.timedPages += d.timedPages;
+    }
+    const double per = all.faults.pages ? all.ms / all.faults.pages : 0;
+    const double timedPer = all.timedPages ? all.timedMs / all.timedPages : 0;
+    const double qtPer = all.qtPages ? all.qtMs / all.qtPages : 0;
+    printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", "all", all.prints, all.faults.pages,
+           all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages, all.faults.lostWords, all.faults.cutRows,
+           all.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
+    // One line to add up the figures of sweeps run side by side.
+    printf("TOTAL prints=%d pages=%d faulty=%d numbers=%d empty=%d lost=%d cut=%d extra=%d ms=%.1f timedpages=%d "
+           "timedms=%.1f qtpages=%d qtms=%.1f\n",
+           all.prints, all.faults.pages, all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages,
+           all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.ms, all.timedPages, all.timedMs,
+           all.qtPages, all.qtMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::useOffscreenUnlessSet();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quietMessages);
+    int first = 1, last = 81, eecStarters = 0;
+    bool timeQt = true;
+    QList<int> only;
+    int qtEvery = 9;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--seeds") && i + 1 < args.size()) {
+            const QStringList range = args[++i].split(QLatin1Char('-'));
+            first = range.value(0).toInt();
+            last = range.value(1, range.value(0)).toInt();
+        } else if (args[i] == QLatin1String("--eec") && i + 1 < args.size()) {
+            eecStarters = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) {
+            keep = args[++i];
+            QDir().mkpath(keep);
+        } else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) {
+            for (const QString& kind : args[++i].split(QLatin1Char(',')))
+                only << kind.toInt();
+        } else if (args[i] == QLatin1String("--qt-every") && i + 1 < args.size()) {
+            qtEvery = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--no-qt")) {
+            timeQt = false;
+        } else {
+            fprintf(stderr, "usage: %s [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]\n", argv[0]);
+            return 2;
+        }
+    }
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("ours.pdf"));
+    const QString qtPdf = folder.filePath(QStringLiteral("qt.pdf"));
+    std::map<int, Tally> tallies;
+    Answers answers;
+    if (eecStarters > 0) {
+        Generated g;
+        if (!generate(g, folder.path(), 1, eecStarters))
+            return 1;
+        makeDocument(g, EastEuropeanCup, answers, [&](DocCreator& creator, QTextDocument& body) {
+            printOne(creator, body, QPageSize::A5, pdf, qtPdf, timeQt,
+                     QStringLiteral("%1 starters East European Cup A5").arg(eecStarters), keep,
+                     tallies[EastEuropeanCup]);
+        });
+        JorvProps::setDB(nullptr);
+        report(tallies);
+        return 0;
+    }
+    for (int seed = first; seed <= last; ++seed) {
+        Generated g;
+        if (!generate(g, folder.path(), quint32(seed), 0))
+            return 1;
+        for (int kind = 0; kind < DocumentCount; ++kind) {
+            if (!only.isEmpty() && !only.contains(kind))
+                continue;
+            makeDocument(g, Document(kind), answers, [&](DocCreator& creator, QTextDocument& body) {
+                for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+                    const QString what = QStringLiteral("seed %1 (%2 starters) %3 %4")
+                                             .arg(seed)
+                                             .arg(g.starters)
+                                             .arg(QLatin1String(documentNames[kind]))
+                                             .arg(paper == QPageSize::A4 ? "A4" : "A5");
+                    printOne(creator, body, paper, pdf, qtPdf, timeQt && seed % qtEvery == 0, what, keep,
+                             tallies[kind]);
+                }
+            });
+        }
+        JorvProps::setDB(nullptr);
+        printf("seed %d: %d starters done\n", seed, g.starters);
+        fflush(stdout);
+    }
+    report(tallies);
+    return 0;
+}
