@@ -671,6 +671,31 @@ QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pag
     return document->findBlock(end.lastPosition());
 }
 
+// Whether all that the body shows above a row on the page it starts on is
+// blank rows of its table: at least one of them lies there, no row above it
+// there shows text, and, when the table starts on that page, nothing above
+// the table does. Only the rows on that page are read.
+bool onlyBlankRowsAbove(QTextTable* table, const QVector<const TableChild*>& rowStarts, int r, int rowTop,
+                        const TablePages& pages, qreal pageHeight)
+{
+    bool blankRows = false;
+    for (int k = r - 1; k >= 0; --k) {
+        const TableChild* first = rowStarts.at(k);
+        const TableChild* end = rowStarts.at(k + 1);
+        if (lastPageOf(pages.rowPlace(first, end), pageHeight) < rowTop)
+            return blankRows;
+        for (const TableChild* child = first; child != end; ++child) {
+            if (child->frame || !blank(child->block))
+                return false;
+        }
+        blankRows = true;
+    }
+    QTextDocument* document = table->document();
+    return blankRows
+           && !textAbove(document->documentLayout(), document->findBlock(table->firstPosition()),
+                         rowTop * pageHeight, pageHeight);
+}
+
 // The walk over a table's rows from top to bottom; the debug lines of the
 // breaks it placed. The page the table's content has reached: a row that
 // runs over a page end is where the boundary falls, whether one of its
@@ -683,7 +708,9 @@ QTextBlock rowEnd(QTextTable* table, int row, const TablePages& pages, qreal pag
 // next. What starts its page already is not moved, and a break that would
 // leave its row running over a page end all the same is taken back, unless
 // the row, taller than a page, then ends on the page it ended on before: it
-// then starts a page and is cut as few times as its height needs. Otherwise
+// then starts a page and is cut as few times as its height needs, but not
+// where only blank rows of the table lie above it on its page, which would
+// then show nothing of the body. Otherwise
 // a row taller than a page is split where the page it starts on ends.
 QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild>& children, qreal pageHeight,
                                      TablePages& pages)
@@ -783,10 +810,17 @@ QVector<QByteArray> placeTableBreaks(QTextTable* table, const QVector<TableChild
                 // cells would move only the cell holding it. A page does not
                 // end with the header rows, which the layout repeats on every
                 // page: it would move the whole table on instead.
+                // A row taller than a page stays below blank rows that
+                // start its page: moved on, it would leave a page with
+                // nothing of the body.
+                const bool belowBlankRows = onlyBlankRowsAbove(table, rowStarts, r, rowTop, pages, pageHeight);
                 lines.append("add pagebreak to block");
                 pages.breakAfter(rowEnd(table, row - 1, pages, pageHeight));
                 if (!whole(first, end)) {
-                    if (endsNoLater()) {
+                    if (endsNoLater() && belowBlankRows) {
+                        lines.append("row taller than a page: stays below blank rows that start its page");
+                        pages.takeBack();
+                    } else if (endsNoLater()) {
                         lines.append("row taller than a page: starts a page");
                     } else {
                         lines.append("row taller than a page: no break");

@@ -354,6 +354,27 @@ private:
     std::function<void()> takeBackLast;
 };
 
+// Whether all that shows above the row on the page it starts on is blank
+// rows of its table: one at least, and above the table nothing on that page
+// when it starts there.
+bool onlyBlankRowsAbove(QAbstractTextDocumentLayout* layout, QTextTable* table, int row, int rowTop, qreal pageHeight)
+{
+    bool blankRows = false;
+    for (int above = row - 1; above >= 0; --above) {
+        const QVector<QTextFrame::iterator> children = rowChildren(table, above);
+        if (lastPage(rowPlace(layout, children), pageHeight) < rowTop)
+            return blankRows;
+        for (const QTextFrame::iterator& child : children) {
+            if (child.currentFrame() || !showsNothing(child.currentBlock()))
+                return false;
+        }
+        blankRows = true;
+    }
+    return blankRows
+           && !textAboveOnPage(layout, table->cellAt(0, 0).firstCursorPosition().block(), rowTop * pageHeight,
+                               pageHeight);
+}
+
 void logBreakInside(QAbstractTextDocumentLayout* layout, const QTextFrame::iterator& at, qreal pageHeight, int row)
 {
     const QRectF rect = childPlace(layout, at);
@@ -372,7 +393,8 @@ void logBreakInside(QAbstractTextDocumentLayout* layout, const QTextFrame::itera
 // heading goes with its table, and to it when it ends a page that its table
 // does not start on. Nothing moves that starts its page already, and a break
 // after which the row still runs over a page end is taken back, unless the
-// row, taller than a page, then ends no later than where it stood.
+// row, taller than a page, then ends no later than where it stood and does
+// not leave blank rows alone on the page it started on.
 void placeOneAtATime(QTextDocument* document, QTextTable* table)
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -455,6 +477,7 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
             }
             // No page ends with the header rows, which the layout repeats.
             if (!whole && !rowMoved && row > table->format().headerRowCount()) {
+                const bool belowBlankRows = onlyBlankRowsAbove(layout, table, row, rowTop, pageHeight);
                 qDebug("add pagebreak to block");
                 // In the cell that reaches the row's last page with the
                 // least padding above its text: beside a cell taller than a
@@ -477,7 +500,10 @@ void placeOneAtATime(QTextDocument* document, QTextTable* table)
                 }
                 breaks.breakBlock(end.lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
                 const QRectF moved = rowPlace(layout, children);
-                if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage) {
+                if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage && belowBlankRows) {
+                    qDebug("row taller than a page: stays below blank rows that start its page");
+                    breaks.takeBack();
+                } else if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage) {
                     qDebug("row taller than a page: starts a page");
                 } else if (!onOnePage(moved, pageHeight)) {
                     qDebug("row taller than a page: no break");
@@ -1140,6 +1166,8 @@ private slots:
     void footerDateOnOneLine();
     void tallRowStartingLow_data();
     void tallRowStartingLow();
+    void tallRowBelowBlankRows_data();
+    void tallRowBelowBlankRows();
     void bodyPastTheTextReach();
     void bodyPastTheLayoutReach_data();
     void bodyPastTheLayoutReach();
@@ -2459,6 +2487,77 @@ void TestJorvDocPrinter::tallRowStartingLow()
     QCOMPARE(start, moves ? 1 : 0);
     QCOMPARE(recorder.pageOf(rowText("L", lines - 1)) - start + 1, needed);
     QVERIFY(recorder.pageOf(QStringLiteral("R04")) >= recorder.pageOf(rowText("L", lines - 1)));
+}
+
+void TestJorvDocPrinter::tallRowBelowBlankRows_data()
+{
+    QTest::addColumn<int>("lines");   // of the tall row's first cell
+    QTest::addColumn<int>("blanks");  // blank rows before it
+    QTest::addColumn<bool>("head");   // a head the table repeats on every page
+    for (int lines : {45, 70}) {
+        for (int blanks : {1, 4}) {
+            for (bool head : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 lines below %2 blank rows%3")
+                                             .arg(lines)
+                                             .arg(blanks)
+                                             .arg(head ? QStringLiteral(", head repeated") : QString())))
+                    << lines << blanks << head;
+        }
+    }
+}
+
+// Blank rows that separate the parts of a table (the cup standings' clubs
+// after their athletes) and a row taller than a page after them: wherever
+// the blank rows fall, no page shows nothing of the body but the table's
+// repeated head; in both placements.
+void TestJorvDocPrinter::tallRowBelowBlankRows()
+{
+    QFETCH(int, lines);
+    QFETCH(int, blanks);
+    QFETCH(bool, head);
+    QString rows = head ? QStringLiteral("<thead><tr><td>Kopf</td><td>Spalte</td></tr></thead>") : QString();
+    for (int r = 0; r < 4; ++r)
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(rowText("R", r), rowText("X", r));
+    for (int b = 0; b < blanks; ++b)
+        rows += QStringLiteral("<tr><td></td><td></td></tr>");
+    rows += QStringLiteral("<tr><td>%1</td><td>Club</td></tr><tr><td>Z00</td><td>Z01</td></tr>")
+                .arg(cellLines(QStringLiteral("Tall"), lines));
+    const auto html = [&](int spacer) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p><table border=\"1\">").arg(spacer)
+               + rows + QStringLiteral("</table>");
+    };
+    ProbingPrinter probe;
+    {
+        QTextDocument body;
+        body.setHtml(html(0));
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(QPageSize::A6));
+        DebugLog quiet;
+        probe.print(&recorder, &body, nullptr, QStringLiteral("f"));
+    }
+    const qreal pageHeight = probe.bodyPageHeight;
+    const int tallRow = (head ? 1 : 0) + 4 + blanks;
+    const qreal blanksTop = probe.tableRows.at(0).at(tallRow - blanks).top;
+    QVERIFY(blanksTop < pageHeight / 2);
+    int startingTheirPage = 0;
+    // The blank rows fall at every place around the next page's top.
+    for (int spacer = int(pageHeight - blanksTop) - 120; spacer < int(pageHeight - blanksTop) + 40; spacer += 4) {
+        QTextDocument body;
+        PageRecorder recorder;
+        const QString name = QStringLiteral("%1 above").arg(spacer);
+        const QString fault = printModelled(body, html(spacer), QPageSize::A6, recorder);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        for (int page = 0; page < recorder.pages.size(); ++page) {
+            QString shown = printedBody(recorder, page);
+            shown.remove(QStringLiteral("Kopf")).remove(QStringLiteral("Spalte"));
+            QVERIFY2(!shown.trimmed().isEmpty(), qPrintable(name + QStringLiteral(": page %1 shows no body").arg(page + 1)));
+        }
+        for (const QString& word : {QStringLiteral("Club"), rowText("L", lines - 1), QStringLiteral("Z01")})
+            QVERIFY2(recorder.pageOf(word) >= 0, qPrintable(name + QStringLiteral(": no ") + word));
+        startingTheirPage += recorder.pageOf(QStringLiteral("R03")) < recorder.pageOf(QStringLiteral("Tall")) ? 1 : 0;
+    }
+    // Some of the places put the blank rows at the top of a page of their own.
+    QVERIFY(startingTheirPage > 0);
 }
 
 // A body longer than the toolkit's text layout draws: every page holds its
