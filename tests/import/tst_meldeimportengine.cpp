@@ -166,6 +166,40 @@ QByteArray registration(const QByteArray& club, const QByteArray& first, const Q
            + "</Nachname></Sportler><Aufgestellt>0</Aufgestellt></Starter></Kunstradmeldung>\n";
 }
 
+// Stores club "RV Adler" with Anna Berger and Berta Bach, the team
+// "Team <Anna>" of Anna with Berta as substitute, and the team's sheet
+// "Alte Kür" of the same exercises, ridden by the substitute.
+bool storeTeamSheet(MeldeListeDB& db)
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = db.insertVerein(adler);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    const int annaId = db.insertSportler(anna);
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), clubId);
+    const int bertaId = db.insertSportler(berta);
+    ACTeamData team;
+    team.discipline = 1;
+    team.regulars = {annaId};
+    team.substitutes = {bertaId};
+    team.setName(QStringLiteral("Team <Anna>"));
+    const int teamId = db.insertTeam(team);
+    if (clubId <= 0 || annaId <= 0 || bertaId <= 0 || teamId <= 0)
+        return false;
+    ACCompetitorData old = sourceSingle(QStringLiteral("Alte Kür"), clubId, bertaId);
+    old.team.ID = teamId;
+    return db.insertStarter(old) > 0;
+}
+
+// The reader gives a file of that club with Anna's entry of the same
+// exercises, named as given.
+void giveEntryOfTheTeam(SourceReader& reader, const QString& name)
+{
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    reader.entries = {sourceSingle(name, -1, -1)};
+    reader.rulesYear = 2022;
+}
+
 } // namespace
 
 class TestMeldeImportEngine : public QObject
@@ -506,29 +540,9 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
 {
     QFETCH(int, answer);
     QFETCH(int, stored);
-    Club adler = sourceClub(QStringLiteral("RV Adler"));
-    const int clubId = files->db->insertVerein(adler);
-    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
-    const int annaId = files->db->insertSportler(anna);
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), clubId);
-    const int bertaId = files->db->insertSportler(berta);
-    ACTeamData team;
-    team.discipline = 1;
-    team.regulars = {annaId};
-    team.substitutes = {bertaId};
-    team.setName(QStringLiteral("Team <Anna>"));
-    const int teamId = files->db->insertTeam(team);
-    QVERIFY(teamId > 0);
-    // The team's sheet of the same exercises, ridden by the substitute.
-    ACCompetitorData old = sourceSingle(QStringLiteral("Alte Kür"), clubId, bertaId);
-    old.team.ID = teamId;
-    QVERIFY(files->db->insertStarter(old) > 0);
-
+    QVERIFY(storeTeamSheet(*files->db));
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
-    reader.entries = {sourceSingle(QStringLiteral("Neue Kür"), -1, -1)};
-    reader.rulesYear = 2022;
+    giveEntryOfTheTeam(reader, QStringLiteral("Neue Kür"));
     MeldeImportEngine engine;
     PromptRecorder recorder;
     recorder.queueAnswer(QMessageBox::Yes); // the similar team is the same, asked also when quiet
@@ -568,28 +582,9 @@ void TestMeldeImportEngine::entryNameInItsQuestions()
 {
     QFETCH(QString, name);
     QFETCH(QString, shown);
-    Club adler = sourceClub(QStringLiteral("RV Adler"));
-    const int clubId = files->db->insertVerein(adler);
-    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
-    const int annaId = files->db->insertSportler(anna);
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), clubId);
-    const int bertaId = files->db->insertSportler(berta);
-    ACTeamData team;
-    team.discipline = 1;
-    team.regulars = {annaId};
-    team.substitutes = {bertaId};
-    team.setName(QStringLiteral("Team <Anna>"));
-    const int teamId = files->db->insertTeam(team);
-    QVERIFY(teamId > 0);
-    ACCompetitorData old = sourceSingle(QStringLiteral("Alte Kür"), clubId, bertaId);
-    old.team.ID = teamId;
-    QVERIFY(files->db->insertStarter(old) > 0);
-
+    QVERIFY(storeTeamSheet(*files->db));
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
-    reader.entries = {sourceSingle(name, -1, -1)};
-    reader.rulesYear = 2022;
+    giveEntryOfTheTeam(reader, name);
     MeldeImportEngine engine;
     PromptRecorder recorder;
     recorder.queueAnswer(QMessageBox::Yes);
