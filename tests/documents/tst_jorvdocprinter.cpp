@@ -55,6 +55,21 @@ public:
 
     QRect contentRect() const { return QRect(QPoint(contentLeft, contentTop), QPoint(contentRight, contentBottom)); }
 
+    // Prints the HTML as the body on the paper, quietly, the document made
+    // ready first as given.
+    void printBody(const QString& html, QPageSize::PageSizeId paper,
+                   const std::function<void(QTextDocument&)>& prepare = {})
+    {
+        QTextDocument document;
+        if (prepare)
+            prepare(document);
+        document.setHtml(html);
+        PageRecorder recorder;
+        recorder.setPageSize(QPageSize(paper));
+        DebugLog quiet;
+        print(&recorder, &document, nullptr, QStringLiteral("f"));
+    }
+
 protected:
     bool begin() override
     {
@@ -2282,15 +2297,7 @@ void TestJorvDocPrinter::forcedBreakAfterAPageFoot()
     };
     // Where the first table ends without a spacer.
     ProbingPrinter probe;
-    {
-        QTextDocument document;
-        body(document);
-        document.setHtml(html(0));
-        PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        DebugLog quiet;
-        probe.print(&recorder, &document, nullptr, QStringLiteral("f"));
-    }
+    probe.printBody(html(0), QPageSize::PageSizeId(paper), body);
     const qreal end = probe.tableRows.at(0).last().bottom;
     QVERIFY(end < probe.bodyPageHeight - 700);
     int mendedPrints = 0;
@@ -2326,14 +2333,7 @@ void TestJorvDocPrinter::headingAfterATableAtThePageFoot()
                                 "<tr><td>B01</td></tr></table>");
     };
     ProbingPrinter probe;
-    {
-        QTextDocument document;
-        document.setHtml(html(0));
-        PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::A5));
-        DebugLog quiet;
-        probe.print(&recorder, &document, nullptr, QStringLiteral("f"));
-    }
+    probe.printBody(html(0), QPageSize::A5);
     const qreal end = probe.tableRows.at(0).last().bottom;
     for (int spacer = int(probe.bodyPageHeight - end) - 400; spacer < int(probe.bodyPageHeight - end); spacer += 4) {
         QTextDocument document;
@@ -2466,14 +2466,7 @@ void TestJorvDocPrinter::tallRowStartingLow()
     };
     // Where the row starts without a spacer; the spacer puts it low.
     ProbingPrinter probe;
-    {
-        QTextDocument body;
-        body.setHtml(html(0));
-        PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::A6));
-        DebugLog quiet;
-        probe.print(&recorder, &body, nullptr, QStringLiteral("f"));
-    }
+    probe.printBody(html(0), QPageSize::A6);
     const qreal pageHeight = probe.bodyPageHeight;
     const qreal rowTop = probe.tableRows.at(0).at(3).top;
     QVERIFY(rowTop < where * pageHeight);
@@ -2527,14 +2520,7 @@ void TestJorvDocPrinter::tallRowBelowBlankRows()
                + rows + QStringLiteral("</table>");
     };
     ProbingPrinter probe;
-    {
-        QTextDocument body;
-        body.setHtml(html(0));
-        PageRecorder recorder;
-        recorder.setPageSize(QPageSize(QPageSize::A6));
-        DebugLog quiet;
-        probe.print(&recorder, &body, nullptr, QStringLiteral("f"));
-    }
+    probe.printBody(html(0), QPageSize::A6);
     const qreal pageHeight = probe.bodyPageHeight;
     const int tallRow = (head ? 1 : 0) + 4 + blanks;
     const qreal blanksTop = probe.tableRows.at(0).at(tallRow - blanks).top;
