@@ -1102,7 +1102,10 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold()
         else
             QCOMPARE(asked, expected);
     }
-    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+    // The sanitizers slow the index of the questions more than the store
+    // that the quiet import mostly spends its time in.
+    const qint64 factor = sanitizedBuild ? 6 : 3;
+    QVERIFY2(cost[false] <= factor * cost[true] + 500,
              qPrintable(QStringLiteral("%1 ms with questions, %2 ms quiet").arg(cost[false]).arg(cost[true])));
 }
 
