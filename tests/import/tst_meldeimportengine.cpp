@@ -1102,11 +1102,13 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold()
         else
             QCOMPARE(asked, expected);
     }
-    // The sanitizers slow the index of the questions more than the store
-    // that the quiet import mostly spends its time in.
-    const qint64 factor = sanitizedBuild ? 6 : 3;
-    QVERIFY2(cost[false] <= factor * cost[true] + 500,
-             qPrintable(QStringLiteral("%1 ms with questions, %2 ms quiet").arg(cost[false]).arg(cost[true])));
+    // The sanitizers slow the many small allocations of the questions'
+    // index far more than the store that the quiet import mostly spends its
+    // time in: their build checks what is asked and stored, the normal build
+    // the cost as well.
+    if (!sanitizedBuild)
+        QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+                 qPrintable(QStringLiteral("%1 ms with questions, %2 ms quiet").arg(cost[false]).arg(cost[true])));
 }
 
 // A club or athlete name past the bound of one name, through each reader of
