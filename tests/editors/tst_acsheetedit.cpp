@@ -136,6 +136,14 @@ struct Editor
     JorvDBSelector* ageClasses() const { return child<JorvDBSelector>("ageClasses"); }
     ACTeamSelector* team() const { return child<ACTeamSelector>("team"); }
     QCheckBox* sg() const { return child<QCheckBox>("sg"); }
+    // The button "Drucken" or the print preview's.
+    QPushButton* printButton(bool preview) const
+    {
+        QPushButton* found = nullptr;
+        for (QPushButton* button : editor->findChildren<QPushButton*>())
+            found = button->text() == baseText(preview ? 79 : 77) ? button : found;
+        return found;
+    }
 
     // Chooses the code in the exercise table's row as the user does.
     void chooseFigure(int row, const QString& code) const
@@ -1476,9 +1484,7 @@ void TestACSheetEdit::previewFollowsTheChosenForm()
             shown = view->orientation() == QPrinter::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
             return int(QDialog::Accepted);
         });
-        QPushButton* previewButton = nullptr;
-        for (QPushButton* button : editor->findChildren<QPushButton*>())
-            previewButton = button->text() == baseText(79) ? button : previewButton;
+        QPushButton* previewButton = editor.printButton(true);
         QVERIFY(previewButton);
         previewButton->click();
         QCOMPARE(recorder.prompts.last().text, QStringLiteral("Welches Formular ?"));
@@ -1534,9 +1540,7 @@ void TestACSheetEdit::printTakesTypedBestDate()
     // The PDF's file name, asked for after the print dialog.
     if (!preview)
         recorder.queueAnswer(QMessageBox::Save, pdf);
-    QPushButton* button = nullptr;
-    for (QPushButton* candidate : editor->findChildren<QPushButton*>())
-        button = candidate->text() == baseText(preview ? 79 : 77) ? candidate : button;
+    QPushButton* button = editor.printButton(preview);
     QVERIFY(button);
     button->click();
 
@@ -1606,9 +1610,7 @@ void TestACSheetEdit::printTakesTypedBestPoints()
         QMetaObject::invokeMethod(&dialog, "paintRequested", Qt::DirectConnection, Q_ARG(QPrinter*, &pages));
         return int(QDialog::Accepted);
     });
-    QPushButton* button = nullptr;
-    for (QPushButton* candidate : editor->findChildren<QPushButton*>())
-        button = candidate->text() == baseText(preview ? 79 : 77) ? candidate : button;
+    QPushButton* button = editor.printButton(preview);
     QVERIFY(button);
     button->click();
 
