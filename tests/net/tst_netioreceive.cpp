@@ -102,6 +102,17 @@ QString ackText(const Heard& ack)
     return ackText(ack.header());
 }
 
+// An office station whose transport holds the acknowledgement of every
+// data packet during its delivery, its datagrams through a scripted filter.
+struct HoldingOffice
+{
+    HoldingOffice() { io->setAckHold([](const NetHeader&, const uchar*) { return true; }); }
+
+    DebugLog log;
+    std::shared_ptr<ScriptedFilter> filter = std::make_shared<ScriptedFilter>();
+    std::unique_ptr<VeltoNetIo> io = makeTransport(filteredOffice(filter));
+};
+
 // What the sender heard are ordinary acknowledgements of its packet #5, as
 // many as were written; the transport (unless gone) counts the packet
 // received once and every resend of it as a duplicate.
@@ -424,10 +435,9 @@ void TestNetIoReceive::heldAcknowledgement()
 // whose delivery has ended sends nothing.
 void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
 {
-    DebugLog log;
-    auto filter = std::make_shared<ScriptedFilter>();
-    auto io = makeTransport(filteredOffice(filter));
-    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    HoldingOffice office;
+    auto& filter = office.filter;
+    auto& io = office.io;
     TransportEvents events(*io);
     RawStation raw;
     QVERIFY(settle(*io, raw));
@@ -509,10 +519,9 @@ void TestNetIoReceive::keptAcknowledgement()
     QFETCH(int, afterResendAgain);
     QFETCH(int, duplicates);
 
-    DebugLog log;
-    auto filter = std::make_shared<ScriptedFilter>();
-    auto io = makeTransport(filteredOffice(filter));
-    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    HoldingOffice office;
+    auto& filter = office.filter;
+    auto& io = office.io;
     TransportEvents events(*io);
     RawStation raw;
     QVERIFY(settle(*io, raw));
@@ -581,10 +590,9 @@ void TestNetIoReceive::keptAcknowledgement()
 // number: the oldest is dropped unsent, its release sends nothing.
 void TestNetIoReceive::keptAcknowledgementsAreBounded()
 {
-    DebugLog log;
-    auto filter = std::make_shared<ScriptedFilter>();
-    auto io = makeTransport(filteredOffice(filter));
-    io->setAckHold([](const NetHeader&, const uchar*) { return true; });
+    HoldingOffice office;
+    auto& filter = office.filter;
+    auto& io = office.io;
     RawStation raw;
     QVERIFY(settle(*io, raw));
 
