@@ -201,6 +201,31 @@ QSizeF pdfPageSize(const QString& path)
     return numbers.size() == 4 ? QSizeF(numbers.at(2).toDouble(), numbers.at(3).toDouble()) : QSizeF();
 }
 
+// A sheet of Anna Alt open and shown in its editor, with one of its decimal
+// fields: the declared points of a hand-scored single's sheet
+// ("aufgestellt") or the best points of a team's sheet ("Pers. Bestl").
+struct DecimalFieldEditor
+{
+    explicit DecimalFieldEditor(const QString& field)
+        : declared(field == QLatin1String("aufgestellt")),
+          id(bed.ok ? bed.single(QStringLiteral("Anna Alt"), declared ? QStringList() : QStringList{ A }) : 0),
+          editor(bed.edit(id, declared)),
+          box(editor.child<JorvDecimalBox>(declared ? "given" : "bestPoints"))
+    {
+        editor->show();
+    }
+    // The field's points in hundredths, as edited and as stored.
+    int edited() const { return declared ? editor->editedRecord().aufgestellt : int(editor->editedRecord().team.Best); }
+    int stored() { return declared ? bed.stored(id).aufgestellt : int(bed.stored(id).team.Best); }
+
+    Bed bed;
+    PromptRecorder recorder;
+    const bool declared;
+    const int id;
+    Editor editor;
+    JorvDecimalBox* box;
+};
+
 // The editor's save refuses a decimal box holding no number, naming its
 // field, and gives it the focus to correct the text.
 void checkSaveRefused(const Editor& editor, const PromptRecorder& recorder, JorvDecimalBox* box,
@@ -813,31 +838,26 @@ void TestACSheetEdit::decimalFieldsTyped()
     QFETCH(QString, typed);
     QFETCH(double, meant);
     const SystemLanguage language(locale);
-    const bool declared = box == QLatin1String("aufgestellt");
-    Bed bed;
-    QVERIFY(bed.ok);
-    PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), declared ? QStringList() : QStringList{ A });
-    Editor editor(bed.edit(id, declared));
-    editor->show();
-    auto* field = editor.child<JorvDecimalBox>(declared ? "given" : "bestPoints");
+    DecimalFieldEditor sheet(box);
+    QVERIFY(sheet.bed.ok);
+    const Editor& editor = sheet.editor;
+    const PromptRecorder& recorder = sheet.recorder;
+    JorvDecimalBox* field = sheet.box;
     QVERIFY(field);
-    QCOMPARE(field->text(), declared ? QStringLiteral("0,10") : QString());
+    QCOMPARE(field->text(), sheet.declared ? QStringLiteral("0,10") : QString());
     field->setValue(12.5);
     QCOMPARE(field->text(), QStringLiteral("12,50"));
-    const auto edited = [&] { return declared ? editor->editedRecord().aufgestellt : int(editor->editedRecord().team.Best); };
-    const auto stored = [&] { return declared ? bed.stored(id).aufgestellt : int(bed.stored(id).team.Best); };
 
     typeIntoDecimalBox(field, typed);
     QVERIFY_DECIMAL_ENDED(field, typed, meant, 12.5);
     const int hundredths = meant >= 0 ? qRound(meant * 100) : 1250;
-    QCOMPARE(edited(), hundredths);
+    QCOMPARE(sheet.edited(), hundredths);
     QVERIFY(editor->modified());
     QVERIFY(recorder.prompts.isEmpty());
 
     if (meant >= 0) {
         QVERIFY(editor->save());
-        QCOMPARE(stored(), hundredths);
+        QCOMPARE(sheet.stored(), hundredths);
         QVERIFY(!editor->modified());
         return;
     }
@@ -845,7 +865,7 @@ void TestACSheetEdit::decimalFieldsTyped()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(field->text(), typed);
-    QCOMPARE(stored(), 0);
+    QCOMPARE(sheet.stored(), 0);
 }
 
 void TestACSheetEdit::decimalFieldsThroughTheWindow_data()
@@ -877,15 +897,11 @@ void TestACSheetEdit::decimalFieldsThroughTheWindow()
     QFETCH(QString, typed);
     QFETCH(QString, more);
     QFETCH(int, stored);
-    const bool declared = field == QLatin1String("aufgestellt");
-    Bed bed;
-    QVERIFY(bed.ok);
-    PromptRecorder recorder;
-    const int id = bed.single(QStringLiteral("Anna Alt"), declared ? QStringList() : QStringList{ A });
-    Editor editor(bed.edit(id, declared));
-    editor->show();
-    auto* box = editor.child<JorvDecimalBox>(declared ? "given" : "bestPoints");
-    const auto storedPoints = [&] { return declared ? bed.stored(id).aufgestellt : int(bed.stored(id).team.Best); };
+    DecimalFieldEditor sheet(field);
+    QVERIFY(sheet.bed.ok);
+    const Editor& editor = sheet.editor;
+    const PromptRecorder& recorder = sheet.recorder;
+    JorvDecimalBox* box = sheet.box;
     if (!typeOnThroughRedraw(box, typed, way, more))
         return;
     QVERIFY(editor->modified());
@@ -893,7 +909,7 @@ void TestACSheetEdit::decimalFieldsThroughTheWindow()
     if (stored >= 0) {
         QVERIFY(editor->save());
         QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
-        QCOMPARE(storedPoints(), stored);
+        QCOMPARE(sheet.stored(), stored);
         QCOMPARE(box->text(), QStringLiteral("18,40"));
         QVERIFY(!editor->modified());
         return;
@@ -903,12 +919,12 @@ void TestACSheetEdit::decimalFieldsThroughTheWindow()
         return;
     QVERIFY(box->showsRefusal());
     QCOMPARE(box->text(), typed + more);
-    QCOMPARE(storedPoints(), 0);
+    QCOMPARE(sheet.stored(), 0);
     QVERIFY(editor->modified());
     // Undo drops the text with every other input: the floor of declared
     // points, no best points.
     editor->undoAll();
-    QCOMPARE(box->text(), declared ? QStringLiteral("0,10") : QString());
+    QCOMPARE(box->text(), sheet.declared ? QStringLiteral("0,10") : QString());
     QVERIFY(!editor->modified());
 }
 
