@@ -282,9 +282,11 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::newRow("a registration's entry without discipline")
         << "kuras entry without discipline" << int(ImportKurasXml) << QStringList() << "keine Disziplin";
     QTest::newRow("an entry without discipline")
-        << "entry without discipline" << int(ImportKavo) << QStringList() << "keine Disziplin";
+        << "entry without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("an entry of an unknown age class")
-        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "ungültige Altersklasse";
+        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "Anna<br>ungültige Altersklasse";
+    QTest::newRow("5000 entries of gender and age class without discipline")
+        << "entries of letters without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -328,6 +330,12 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
         }
         path = tempFilePath("entry.xml");
         QVERIFY(writeTestFile(path, xml));
+    } else if (content == QLatin1String("entries of letters without discipline")) {
+        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), 5000, 0).file;
+        QVERIFY(xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>") == 5000);
+        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
+        path = tempFilePath("letters.xml");
+        QVERIFY(writeTestFile(path, xml));
     } else if (content == QLatin1String("kuras entry without discipline")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
@@ -344,7 +352,10 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     }
     PromptRecorder recorder;
     MeldeImportDialog dialog(true);
-    QVERIFY(!dialog.importChosenFile(path, format, files->db, files->rules, false, false, false));
+    {
+        const MemoryLimit limit(300);
+        QVERIFY(!dialog.importChosenFile(path, format, files->db, files->rules, false, false, false));
+    }
     QCOMPARE(texts(recorder), boxes << "<html>" + reason + "</html>");
     QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
     for (const UserPrompt& prompt : recorder.prompts)
