@@ -1,22 +1,17 @@
-// The decimal box of the office's windows, and the rule it reads numbers by.
+// The decimal box of the office's windows. It reads what is typed by the
+// program's one rule for numbers (DecimalRule: a comma and a point both the
+// decimal mark under any system language) and shows its value with the
+// program's decimal mark. Where the minimum stands for none (no best points,
+// no bound of a search), a box may show it as an empty field, and an empty
+// field is then the minimum (setBlankMinimum()).
 //
-// Reading: whatever the system's language, a comma and a point both are the
-// decimal mark and never a thousands separator: "2,5" and "2.5" are 2.5,
-// "45,30" and "45.30" are 45.3, "1,234" is 1.234. A number has digits and at
-// most one mark (",5" and "5," are numbers), trailing zeros of its decimals
-// do not count, a sign only where the range goes below zero. The value is
-// shown with the program's decimal mark (JorvProps::getDezimalSeparation), as
-// every points text of the program is. Where the minimum stands for none (no
-// best points, no bound of a search), a box may show it as an empty field,
-// and an empty field is then the minimum (setBlankMinimum()).
-//
-// JorvDecimalBox: the line edit's text is the one home of what was typed.
-// The box writes it only when the program sets a value (setValue(), a step),
-// when Escape drops typed text and when a number typed is taken on leaving
-// the box or on Return (then in the box's own form, "45,3" becoming
-// "45,30"). Hiding and showing the box or its window, minimizing and
-// restoring, a tab switched, a change of the range, of the decimals, of the
-// language or of the program's decimal mark leave typed text as it stands.
+// The line edit's text is the one home of what was typed. The box writes it
+// only when the program sets a value (setValue(), a step), when Escape drops
+// typed text and when a number typed is taken on leaving the box or on
+// Return (then in the box's own form, "45,3" becoming "45,30"). Hiding and
+// showing the box or its window, minimizing and restoring, a tab switched, a
+// change of the range, of the decimals, of the language or of the program's
+// decimal mark leave typed text as it stands.
 // While typing, a text that is a number of the box is its value at once
 // (valueChanged() as it is typed, as the spin boxes always did); any other
 // text puts the value back to what it was before the typing (never a
@@ -35,64 +30,12 @@
 // finishTypingIn() before they close.
 #pragma once
 
+#include "decimalrule.h"
 // paintRefusalFrame() and the rest of what a refused input shows.
 #include "inputrefusal.h"
 
 #include <QAbstractSpinBox>
-#include <QCoreApplication>
 #include <QString>
-
-// Numbers of a range with a number of decimals, as typed and as shown.
-class DecimalRule
-{
-    Q_DECLARE_TR_FUNCTIONS(JorvDecimalBox)
-
-public:
-    enum Verdict {
-        Number,     // a number of the rule
-        Unfinished, // may still become one by typing on: empty, a lone mark, below the range
-        Refused,    // never becomes one by typing on
-    };
-
-    // blankMinimum: the minimum is written as nothing, and nothing is read
-    // as the minimum.
-    DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum = false);
-
-    double minimum() const { return m_minimum; }
-    double maximum() const { return m_maximum; }
-    int decimals() const { return m_decimals; }
-    bool blankMinimum() const { return m_blankMinimum; }
-
-    // What the text is; value receives the number of a Number.
-    Verdict read(const QString& text, double* value = nullptr) const;
-    // Why the text is no number of the rule (rich text, the text escaped);
-    // empty for a number.
-    QString refusal(const QString& text) const;
-    // The value rounded to the rule's decimals.
-    double rounded(double value) const;
-    // The value with the rule's decimals and the program's decimal mark.
-    QString text(double value) const;
-    // The value with the program's decimal mark and no trailing zeros of
-    // its decimals ("100", "125,5").
-    QString shortText(double value) const;
-
-    // Digits with at most one decimal mark, a comma or a point, and a minus
-    // sign before them when allowed; blanks around them are left out. value
-    // receives the number, decimals the count of decimals without trailing
-    // zeros. False for any other text and for a number too large to hold.
-    static bool parse(const QString& text, bool signAllowed, double* value, int* decimals);
-    // The program's decimal mark.
-    static QChar mark();
-    // Says how to correct a text refused: by hand, or Escape for the text
-    // shown before (an empty field where nothing was shown).
-    static QString correctionHint(const QString& shown);
-
-private:
-    double m_minimum;
-    double m_maximum;
-    int m_decimals;
-    bool m_blankMinimum;
-};
 
 class JorvDecimalBox : public QAbstractSpinBox
 {
