@@ -364,6 +364,12 @@ bool JorvDateEdit::finishTyping(const QString& fieldName)
 {
     if (takeTyped())
         return true;
+    if (!canShowField(this)) {
+        // Nobody can see the field to correct it: its text holds nothing up.
+        dropTyped();
+        return true;
+    }
+    bringFieldIntoView(this);
     const QString name = fieldNameOf(fieldName).toHtmlEscaped();
     warn(tr("Im Feld <b>%1</b> steht kein Datum, das gespeichert werden kann:").arg(name) + QStringLiteral("<br>")
          + refusal() + QStringLiteral("<br>") + correctionHint());

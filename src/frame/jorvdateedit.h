@@ -39,7 +39,8 @@
 // and another window coming to the front leave the text as it is. The date,
 // and dateChanged(), change only when a date is taken. Editors count typed
 // text as unsaved input (typedText()) and ask finishTyping() before they
-// save or print.
+// save or print; a field the user cannot be shown then gives up its text
+// instead of holding them up.
 //
 // An arrow key, the wheel or a spin button drops typed text and steps the
 // section of the date shown that the cursor was in last; a date set by the
@@ -107,7 +108,10 @@ public:
     // of the field and answers true, as without typed text. Otherwise warns
     // through askUser() that the field holds no date to save, and why,
     // naming the field as its label does (fieldName, a colon at its end
-    // left out); puts the focus on the field and answers false.
+    // left out); brings the field into view (its page to the front), puts
+    // the focus on it and answers false. A field that cannot be shown to be
+    // corrected (canShowField(): hidden itself, on a hidden row or page,
+    // switched off) drops its text instead, keeps its date and answers true.
     bool finishTyping(const QString& fieldName);
 
     void stepBy(int steps) override;

@@ -4,12 +4,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QTabWidget>
 #include <QToolTip>
 
 JorvDecimalBox::JorvDecimalBox(QWidget* parent) : QAbstractSpinBox(parent)
@@ -220,6 +217,12 @@ bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
 {
     if (takeTyped())
         return true;
+    if (!canShowField(this)) {
+        // Nobody can see the box to correct it: its text holds nothing up.
+        dropTyped();
+        return true;
+    }
+    bringFieldIntoView(this);
     m_told = true;
     warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
     setFocus(Qt::OtherFocusReason);
@@ -232,30 +235,8 @@ bool JorvDecimalBox::finishTypingIn(QWidget* within)
         return true;
     const QList<JorvDecimalBox*> boxes = within->findChildren<JorvDecimalBox*>();
     for (JorvDecimalBox* box : boxes) {
-        if (!box->holdsTyped()) {
-            box->takeTyped();
-            continue;
-        }
-        // A box switched off (its option not in use) cannot take the focus
-        // to be corrected; its text is no input and holds nothing up.
-        if (!box->isEnabled())
-            continue;
-        // The page that holds the box comes to the front.
-        for (QWidget* page = box; page && page != within; page = page->parentWidget()) {
-            QWidget* parent = page->parentWidget();
-            auto* stack = qobject_cast<QStackedWidget*>(parent);
-            if (!stack)
-                continue;
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                tabs->setCurrentWidget(page);
-            else
-                stack->setCurrentWidget(page);
-        }
-        for (QWidget* area = box->parentWidget(); area && area != within; area = area->parentWidget()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(area))
-                scroll->ensureWidgetVisible(box);
-        }
-        return box->finishTyping(box->accessibleName());
+        if (!box->finishTyping(box->accessibleName()))
+            return false;
     }
     return true;
 }

@@ -27,7 +27,8 @@
 // and shows the value again; the arrow keys, the wheel and the spin buttons
 // step from the value. Editors count such text as unsaved input (typedText())
 // and ask finishTyping() before they save; dialogs that store at once ask
-// finishTypingIn() before they close.
+// finishTypingIn() before they close. A box the user cannot be shown there
+// gives up its text instead: it never holds a save or a dialog up.
 #pragma once
 
 #include "decimalrule.h"
@@ -85,16 +86,17 @@ public:
     // Before a record is saved: takes a number typed and answers true, as
     // without typed text. Otherwise warns through askUser() that the field
     // holds no number to save, and why, naming the field as its label does
-    // (fieldName, a colon at its end left out); puts the focus on the box
-    // and answers false.
+    // (fieldName, a colon at its end left out); brings the box into view
+    // (its page to the front), puts the focus on it and answers false. A
+    // box that cannot be shown to be corrected (canShowField(): hidden
+    // itself, on a hidden row or page, switched off) drops its text instead,
+    // keeps its value and answers true.
     bool finishTyping(const QString& fieldName);
     // As finishTyping(), before a search reads the box: the warning says
     // that the field holds no number to search by.
     bool finishTypingForSearch(const QString& fieldName);
-    // finishTyping() of the first enabled box within the widget that holds
-    // a text that is no number, after its tab page was made the current one;
-    // true when there is none. A box switched off is passed over: the focus
-    // cannot reach it to correct the text.
+    // finishTyping() of every box within the widget in turn, each named as
+    // its accessible name says; false at the first that refuses.
     static bool finishTypingIn(QWidget* within);
 
     void stepBy(int steps) override;

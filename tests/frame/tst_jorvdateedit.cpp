@@ -7,8 +7,8 @@
 // keeps the text to correct; typed text kept through every redraw (a
 // window, a dialog or a sub-window hidden and shown, minimized and restored
 // or behind another window, a tab page switched, a change of range, format
-// or language); the check before a save, the arrow keys, Backspace and
-// Escape.
+// or language); the check before a save wherever the field stands in its
+// dialog, the arrow keys, Backspace and Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
 #include "typedinput.h"
@@ -208,6 +208,8 @@ private slots:
     void refusalDrawnAndTold();
     void finishTyping_data();
     void finishTyping();
+    void finishTypingWhereTheFieldIs_data();
+    void finishTypingWhereTheFieldIs();
     void typedTextSurvivesRedraws_data();
     void typedTextSurvivesRedraws();
     void arrowKeysStep();
@@ -727,6 +729,47 @@ void TestJorvDateEdit::finishTyping()
     QVERIFY(prompts.prompts.first().text.contains(typed));
     QCOMPARE(w.edit->typedText(), typed);
     QVERIFY(w.edit->hasFocus());
+}
+
+void TestJorvDateEdit::finishTypingWhereTheFieldIs_data()
+{
+    QTest::addColumn<QString>("place");
+    for (const QString& place : fieldPlaces())
+        QTest::newRow(qPrintable(place)) << place;
+}
+
+// Before a save a field holding text that is no date comes into view (its
+// page to the front) and refuses, where the user can be shown it; where
+// nobody can see or reach it, it gives up its text and keeps its date.
+void TestJorvDateEdit::finishTypingWhereTheFieldIs()
+{
+    QFETCH(QString, place);
+    PromptRecorder prompts;
+    PagedDialog<JorvDateEdit> dialog;
+    const QDate before(2020, 6, 15);
+    dialog.second->setDate(before);
+    pressKeys(dialog.second, QStringLiteral("SelectAll 14.03.20"));
+    dialog.first->setFocus(Qt::OtherFocusReason);
+    QVERIFY(dialog.place(place));
+    const bool shown = placeCanBeShown(place);
+    const QString refusal = dialog.second->refusal();
+
+    QCOMPARE(dialog.second->finishTyping(QStringLiteral("Tag:")), !shown);
+    QCOMPARE(dialog.second->date(), before);
+    if (!shown) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(dialog.second->findChild<QLineEdit*>()->text(), QStringLiteral("15.06.2020"));
+        QVERIFY(dialog.second->typedText().isEmpty());
+        return;
+    }
+    QVERIFY(dialog.secondInFront());
+    QCOMPARE(dialog.second->hasFocus(), dialog.window.isVisible());
+    QCOMPARE(dialog.second->typedText(), QStringLiteral("14.03.20"));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Optionen"));
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>Tag</b> steht kein Datum, das gespeichert werden kann:<br>") + refusal
+                 + hint(QStringLiteral("15.06.2020")));
 }
 
 void TestJorvDateEdit::typedTextSurvivesRedraws_data()
