@@ -174,18 +174,3 @@ QString DecimalRule::text(double value) const
     shown.replace(QLatin1Char('.'), mark());
     return shown;
 }
-
-QString DecimalRule::shortText(double value) const
-{
-    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
-        return QString();
-    QString shown = plainText(value, m_decimals);
-    if (shown.contains(QLatin1Char('.'))) {
-        while (shown.endsWith(QLatin1Char('0')))
-            shown.chop(1);
-        if (shown.endsWith(QLatin1Char('.')))
-            shown.chop(1);
-    }
-    shown.replace(QLatin1Char('.'), mark());
-    return shown;
-}

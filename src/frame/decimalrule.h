@@ -46,9 +46,6 @@ public:
     double rounded(double value) const;
     // The value with the rule's decimals and the program's decimal mark.
     QString text(double value) const;
-    // The value with the program's decimal mark and no trailing zeros of
-    // its decimals ("100", "125,5").
-    QString shortText(double value) const;
 
     // Digits with at most one decimal mark, a comma or a point, and a minus
     // sign before them when allowed; blanks around them are left out. value

@@ -64,6 +64,13 @@ void JorvDecimalBox::setBlankMinimum(bool blank)
     readTypedAgain();
 }
 
+void JorvDecimalBox::setSuffix(const QString& suffix)
+{
+    m_suffix = suffix;
+    updateGeometry();
+    readTypedAgain();
+}
+
 void JorvDecimalBox::setSingleStep(double step)
 {
     if (step >= 0)
@@ -72,7 +79,22 @@ void JorvDecimalBox::setSingleStep(double step)
 
 QString JorvDecimalBox::textFromValue(double value) const
 {
-    return rule().text(value);
+    const QString number = rule().text(value);
+    return number.isEmpty() ? number : number + m_suffix;
+}
+
+QString JorvDecimalBox::numberIn(const QString& text) const
+{
+    const QString end = m_suffix.trimmed();
+    QString number = text.trimmed();
+    if (!end.isEmpty() && number.endsWith(end))
+        number.chop(end.size());
+    return number;
+}
+
+DecimalRule::Verdict JorvDecimalBox::readText(const QString& text, double* value) const
+{
+    return rule().read(numberIn(text), value);
 }
 
 double JorvDecimalBox::bounded(double value) const
@@ -84,7 +106,7 @@ void JorvDecimalBox::readTypedAgain()
 {
     m_committed = bounded(m_committed);
     double typed = 0.0;
-    if (m_typed && rule().read(lineEdit()->text(), &typed) == DecimalRule::Number) {
+    if (m_typed && keyboardTracking() && readText(lineEdit()->text(), &typed) == DecimalRule::Number) {
         takeValue(typed);
     } else {
         takeValue(m_committed);
@@ -132,24 +154,24 @@ QString JorvDecimalBox::typedText() const
     if (!m_typed)
         return QString();
     const QString text = lineEdit()->text();
-    return rule().read(text) == DecimalRule::Number ? QString() : text;
+    return readText(text) == DecimalRule::Number ? QString() : text;
 }
 
 bool JorvDecimalBox::holdsTyped() const
 {
-    return m_typed && rule().read(lineEdit()->text()) != DecimalRule::Number;
+    return m_typed && readText(lineEdit()->text()) != DecimalRule::Number;
 }
 
 QString JorvDecimalBox::refusal() const
 {
-    return m_typed ? rule().refusal(lineEdit()->text()) : QString();
+    return m_typed ? rule().refusal(numberIn(lineEdit()->text())) : QString();
 }
 
 bool JorvDecimalBox::showsRefusal() const
 {
     if (!m_typed)
         return false;
-    const DecimalRule::Verdict verdict = rule().read(lineEdit()->text());
+    const DecimalRule::Verdict verdict = readText(lineEdit()->text());
     if (verdict == DecimalRule::Number)
         return false;
     // While the user is still typing, only a text that cannot become a
@@ -165,6 +187,13 @@ QString JorvDecimalBox::correctionHint() const
 void JorvDecimalBox::warn(const QString& text)
 {
     warnAboutInput(this, text, tr("Zahl"));
+}
+
+void JorvDecimalBox::setValueKeepingTyped(double value)
+{
+    if (m_typed && bounded(value) == m_value)
+        return;
+    setValue(value);
 }
 
 void JorvDecimalBox::dropTyped()
@@ -184,7 +213,7 @@ bool JorvDecimalBox::takeTyped()
     if (!m_typed)
         return true;
     double typed = 0.0;
-    if (rule().read(lineEdit()->text(), &typed) != DecimalRule::Number) {
+    if (readText(lineEdit()->text(), &typed) != DecimalRule::Number) {
         update();
         return false;
     }
@@ -260,10 +289,12 @@ void JorvDecimalBox::textTyped(const QString& text)
         m_committed = m_value;
     m_typed = true;
     m_told = false;
-    // A number is the value at once; any other text leaves the value as it
-    // was before the typing, never a number cut from the text.
+    // A number is the value at once (while the keys are tracked); any other
+    // text leaves the value as it was before the typing, never a number cut
+    // from the text.
     double typed = 0.0;
-    takeValue(rule().read(text, &typed) == DecimalRule::Number ? typed : m_committed);
+    if (keyboardTracking())
+        takeValue(readText(text, &typed) == DecimalRule::Number ? typed : m_committed);
     update();
     if (showsRefusal() || m_tipShown)
         tellRefusal();
@@ -289,7 +320,7 @@ QAbstractSpinBox::StepEnabled JorvDecimalBox::stepEnabled() const
 
 QValidator::State JorvDecimalBox::validate(QString& input, int&) const
 {
-    return rule().read(input) == DecimalRule::Number ? QValidator::Acceptable : QValidator::Intermediate;
+    return readText(input) == DecimalRule::Number ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void JorvDecimalBox::fixup(QString&) const
@@ -306,7 +337,7 @@ QSize JorvDecimalBox::hintFor(int editHeight) const
     for (const double end : {minimum(), maximum()}) {
         QString text = QString::number(end, 'f', m_decimals);
         text.truncate(18);
-        width = qMax(width, metrics.horizontalAdvance(text + QLatin1Char(' ')));
+        width = qMax(width, metrics.horizontalAdvance(text + m_suffix + QLatin1Char(' ')));
     }
     width += 2; // the cursor
     QStyleOptionSpinBox option;

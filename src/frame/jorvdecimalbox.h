@@ -13,9 +13,12 @@
 // change of the range, of the decimals, of the language or of the program's
 // decimal mark leave typed text as it stands.
 // While typing, a text that is a number of the box is its value at once
-// (valueChanged() as it is typed, as the spin boxes always did); any other
-// text puts the value back to what it was before the typing (never a
-// number cut from the text) and is kept to correct.
+// (valueChanged() as it is typed, as the spin boxes always did), unless
+// keyboard tracking is off (setKeyboardTracking(false)): then the value
+// moves only when the number is taken. Any other text puts the value back
+// to what it was before the typing (never a number cut from the text) and
+// is kept to correct. A suffix ("%") may follow the value shown; a number
+// is typed with or without it.
 //
 // Refusal, as in the date field: a text that is no number of the box
 // (letters, two marks, more decimals than the box has, outside the range,
@@ -65,6 +68,10 @@ public:
     // typed. Off by default (an empty field is no number).
     bool blankMinimum() const { return m_blankMinimum; }
     void setBlankMinimum(bool blank);
+    // A text shown after the value ("%"), none by default; a number typed is
+    // read with or without it.
+    QString suffix() const { return m_suffix; }
+    void setSuffix(const QString& suffix);
 
     // The value as the box shows it.
     QString textFromValue(double value) const;
@@ -83,6 +90,10 @@ public:
     bool showsRefusal() const;
     // The box shows its value again; typed text is dropped (Escape).
     void dropTyped();
+    // setValue() for a value the program follows (a record's, the zoom of
+    // a preview): text typed and not taken yet, a number or not, stays
+    // while the box's value already is this one, so that typing goes on.
+    void setValueKeepingTyped(double value);
     // Before a record is saved: takes a number typed and answers true, as
     // without typed text. Otherwise warns through askUser() that the field
     // holds no number to save, and why, naming the field as its label does
@@ -129,6 +140,9 @@ protected:
 
 private:
     DecimalRule rule() const;
+    // The text without the suffix, as the rule reads it.
+    QString numberIn(const QString& text) const;
+    DecimalRule::Verdict readText(const QString& text, double* value = nullptr) const;
     // The user changed the text (keys, paste, the menu, undo).
     void textTyped(const QString& text);
     // Sets the value and announces it when it moved.
@@ -162,6 +176,7 @@ private:
     double m_singleStep = 1.0;
     int m_decimals = 2;
     bool m_blankMinimum = false;
+    QString m_suffix;
     // The text of the line edit was typed, not written by the box.
     bool m_typed = false;
     // The refusal of the typed text was told (Return, finishTyping()), so
