@@ -389,6 +389,13 @@ void JorvDateEdit::setDate(const QDate& date)
         emit dateChanged(this->date());
 }
 
+void JorvDateEdit::setDateKeepingTyped(const QDate& date)
+{
+    if (holdsTyped() && date == this->date())
+        return;
+    setDate(date);
+}
+
 void JorvDateEdit::dropTyped()
 {
     if (lineEdit()->text() != shownText())

@@ -122,6 +122,10 @@ public:
     bool showsRefusal() const;
     // The field shows its date again; typed text is dropped (Escape).
     void dropTyped();
+    // setDate() for a date the program follows (a record's): text typed and
+    // not taken yet stays while the field's date already is this one, so
+    // that typing goes on.
+    void setDateKeepingTyped(const QDate& date);
     // Before a record is saved or printed: takes typed text that is a date
     // of the field and answers true, as without typed text. Otherwise warns
     // through askUser() that the field holds no date to save, and why,
