@@ -659,8 +659,7 @@ void TestSportlerEdit::birthDateTypedAnew()
     QFETCH(bool, stored);
     QFETCH(QString, keys);
     QFETCH(QDate, born);
-    QLocale::setDefault(language);
-    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const SystemLanguage system(language.name());
     Athlete person = validPerson(club);
     const int id = stored ? bed->db.insertSportler(person) : 0;
     PromptRecorder prompts;

@@ -861,9 +861,7 @@ void TestJorvDateEdit::finishTyping()
 
 void TestJorvDateEdit::finishTypingWhereTheFieldIs_data()
 {
-    QTest::addColumn<QString>("place");
-    for (const QString& place : fieldPlaces())
-        QTest::newRow(qPrintable(place)) << place;
+    addFieldPlaceRows();
 }
 
 // Before a save a field holding text that is no date comes into view (its

@@ -588,9 +588,7 @@ void TestJorvDecimalBox::finishTyping()
 
 void TestJorvDecimalBox::finishTypingInWhereTheBoxIs_data()
 {
-    QTest::addColumn<QString>("place");
-    for (const QString& place : fieldPlaces())
-        QTest::newRow(qPrintable(place)) << place;
+    addFieldPlaceRows();
 }
 
 // A dialog that stores at once asks its boxes before it closes: a number

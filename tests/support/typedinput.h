@@ -235,6 +235,15 @@ inline QStringList fieldPlaces()
             QStringLiteral("row switched off"), QStringLiteral("dialog hidden")};
 }
 
+// The column "place" (QString) of a table, one row per place of
+// fieldPlaces(), named after it.
+inline void addFieldPlaceRows()
+{
+    QTest::addColumn<QString>("place");
+    for (const QString& place : fieldPlaces())
+        QTest::newRow(qPrintable(place)) << place;
+}
+
 // Whether the user can be shown a field at that place of fieldPlaces().
 inline bool placeCanBeShown(const QString& place)
 {
