@@ -46,7 +46,7 @@
 // gets the click or key that left this one. The calendar or a menu opening
 // and another window coming to the front leave the text as it is. The date,
 // and dateChanged(), change only when a date is taken. Editors count typed
-// text as unsaved input (typedText()) and ask finishTyping() before they
+// text as unsaved input (holdsTyped()) and ask finishTyping() before they
 // save or print; a field the user cannot be shown then gives up its text
 // instead of holding them up.
 //
