@@ -85,11 +85,17 @@ bool EngineFixture::setUp()
     club = office.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
     if (club <= 0)
         return false;
+    restartEngine();
+    return true;
+}
+
+void EngineFixture::restartEngine()
+{
+    engine.reset();
     TransportOptions options;
     options.hostName = QStringLiteral("OFFICE");
     options.filter = filter;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
-    return true;
 }
 
 int EngineFixture::sheet(int startNr, const QString& name, int discipline, const QStringList& codes, bool withRider)

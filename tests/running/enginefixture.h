@@ -78,6 +78,10 @@ public:
     // The engine holds the office address and the station and the engine
     // know each other.
     bool meet(FakeStation& station);
+    // The office stops (its engine ends, as at the end of the program) and
+    // starts again over the same file, not yet holding the office address.
+    void restartEngine();
+
     // The station's data packet was acknowledged by the office, which has
     // handled it then; the office's queued boxes are shown too.
     bool delivered(FakeStation& station, int packetId);

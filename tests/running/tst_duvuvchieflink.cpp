@@ -3,13 +3,16 @@
 // schedule of the competition requests and an unusable silent Chief, Chiefs
 // above the area count, the comparison of competitions and its question,
 // the qualification points, the comparison of results lists with the sheets
-// the Chief lacks, and the lamps of the areas.
+// the Chief lacks, a comparison while another program holds the file, and
+// the lamps of the areas.
 #include "enginefixture.h"
+#include "lockholder.h"
 #include "net/statuslabel.h"
 #include "running/duvuvsettings.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include "testmain.h"
@@ -102,6 +105,8 @@ private slots:
     void resultsListComparison_data();
     void resultsListComparison();
     void resultsListOutsideItsStepIsIgnored();
+    void comparisonWhileTheFileIsLocked_data();
+    void comparisonWhileTheFileIsLocked();
     void lostChiefFallsBackToIdle();
 
 private:
@@ -482,6 +487,61 @@ void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
     QCOMPARE(trace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
     QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
+}
+
+void TestDuvuvChiefLink::comparisonWhileTheFileIsLocked_data()
+{
+    QTest::addColumn<int>("waiting");   // the state in which the link waits for the Chief's answer
+
+    QTest::newRow("competition") << int(LinkAskWettkampf);
+    QTest::newRow("results list") << int(LinkAskErgebnisList);
+}
+
+// Another program holds the file under an exclusive lock while the Chief's
+// competition or results list arrives: the office cannot read its own, and
+// asks the Chief again, neither asking the user nor giving the Chief up;
+// once the file is free, the link goes on to ready.
+void TestDuvuvChiefLink::comparisonWhileTheFileIsLocked()
+{
+    QFETCH(int, waiting);
+
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000},
+                            {105, 1000}, {106, 1000}, {107, 1000}};
+    const bool competition = waiting == LinkAskWettkampf;
+    // It answers once the file is held.
+    (competition ? chief.script.answerWettkampf : chief.script.answerErgebnisList) = false;
+    QVERIFY(fx->link(chief, LinkState(waiting)));
+    QStringList told;
+    connect(fx->engine.get(), &QStatusBar::messageChanged, this, [&](const QString& text) { told << text; });
+    QList<int> states;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const int now = fx->engine->linkState(0);
+        if (states.isEmpty() || states.last() != now)
+            states << now;
+    });
+    watch.start(2);
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        const int requestsBefore = competition ? chief.wettkampfRequests() : chief.ergebnisListRequests();
+        (competition ? chief.script.answerWettkampf : chief.script.answerErgebnisList) = true;
+        // More answers than the link would wait for unanswered requests.
+        QTRY_VERIFY_WITH_TIMEOUT((competition ? chief.wettkampfRequests() : chief.ergebnisListRequests())
+                                     > requestsBefore + 12,
+                                 30000);
+        QVERIFY(fx->engine->linkState(0) == LinkState(waiting)
+                || fx->engine->linkState(0) == LinkState(waiting + 1));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
+    const QString what = competition ? QStringLiteral("Der Wettkampf") : QStringLiteral("Die Ergebnisliste");
+    QVERIFY2(told.contains(what + QStringLiteral(" von Chief 1 kann nicht verglichen werden (database is locked), "
+                                                 "frage erneut ...")),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(!states.contains(LinkUnusable));
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
 }
 
 void TestDuvuvChiefLink::lostChiefFallsBackToIdle()
