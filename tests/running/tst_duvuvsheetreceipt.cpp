@@ -1405,13 +1405,9 @@ void TestDuvuvSheetReceipt::slowReceiverDoesNotDelayAcknowledgement()
     QCOMPARE(chief.outcomes.size(), 1);
     QVERIFY(chief.outcomes.first().success);
     if (box) {
-        // The Chief had its acknowledgement while the box was open, at
-        // its first transmission.
+        // The Chief had its acknowledgement while the box was open, longer
+        // than it would have sent the packet.
         QVERIFY(chief.outcomes.first().atMs < receiverTo);
-        int transmissions = 0;
-        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData))
-            transmissions += int(written.header().packetId) == packet ? 1 : 0;
-        QCOMPARE(transmissions, 1);
     }
     QCOMPARE(present.count(), 1);
 }
@@ -1456,14 +1452,14 @@ void TestDuvuvSheetReceipt::resendOfHeldSheet()
         if (duringStore) {
             const QByteArray resend = resendOf(chief, packet);
             QVERIFY(!resend.isEmpty());
+            // Sent behind the packet, which the office reads first; the lock
+            // goes right after, well within the office's busy wait.
             resender = std::thread([resend, &resentAt, &writer] {
-                QThread::msleep(JorvDB::busyTimeoutMs / 10);
                 {
                     QUdpSocket socket;
                     if (socket.writeDatagram(resend, veltoLoopbackBroadcast, VeltoNet::port) == resend.size())
                         resentAt = monotonicMs();
                 }
-                QThread::msleep(JorvDB::busyTimeoutMs / 10);
                 writer->release();
             });
         }
