@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
@@ -183,16 +184,20 @@ bool storedAs(RorezarivIvezeDB& db, int wbId, const QList<int>& executions)
     return rows == expected;
 }
 
-// Every packet the station sent so far has ended, and none failed.
-bool allDelivered(const FakePeer& station)
+// No packet the station sent has failed so far.
+bool noneFailed(const FakePeer& station)
 {
-    if (!station.isIdle())
-        return false;
     for (const FakePeer::Outcome& outcome : station.outcomes) {
         if (!outcome.success)
             return false;
     }
     return true;
+}
+
+// Every packet the station sent so far has ended, and none failed.
+bool allDelivered(const FakePeer& station)
+{
+    return station.isIdle() && noneFailed(station);
 }
 
 // True while the engine would queue a changed sheet for the Chiefs.
@@ -819,6 +824,7 @@ void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken()
     QVERIFY(fx->office.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'voll'); "
                                "END;"));
     const int before = chief.requestedSheets().count(201);
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
     QVERIFY(receive(chief, sheet) > 0);
 
     // More often than three times.
@@ -827,9 +833,10 @@ void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken()
     QTRY_COMPARE(fx->prompts->prompts.size(), 1);
     QCOMPARE(fx->prompts->prompts.first().text,
              QStringLiteral("voll<br><br>Der Wertungsbogen 201 wird noch einmal vom Chief 2 angefordert."));
-    QVERIFY(fx->engine->currentMessage().startsWith(
-        QLatin1String("Wertungsbogen 201 nicht gespeichert (voll), er wird noch einmal vom Chief 2 angefordert")));
-    QVERIFY(allDelivered(chief));
+    QVERIFY(told.contains(QVariantList{
+        QStringLiteral("Wertungsbogen 201 nicht gespeichert (voll), er wird noch einmal vom Chief 2 angefordert")}));
+    // Each copy was acknowledged (one may be under way).
+    QVERIFY(noneFailed(chief));
 
     if (chiefLeaves) {
         chief.sendShutdown();
@@ -847,6 +854,7 @@ void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken()
     QVERIFY(storedAs(fx->office.db, clara, {300}));
     QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 201 vom Chief erhalten"));
     QCOMPARE(fx->prompts->prompts.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
 }
 
 void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
