@@ -383,7 +383,12 @@ void TestDuvuvSheetReceipt::storesSheet()
         QVERIFY(fx->meet(*s));
     QVERIFY(fx->delivered(chief1, chief1.sendJury("Ober", {{"Ansa Eins", "Schreib Eins"}, {"Ansa Zwei", "Schreib Zwei"}})));
     QVERIFY(fx->delivered(chief3, chief3.sendJury("Oberdrei", {{"Drei A", "Drei S"}, {"Drei B", "Drei T"}})));
-    // The sender's link comes through its steps.
+    // The sender's link comes through its steps. Its Chief has the office's
+    // sheets of its area: none is sent to it while this one comes in.
+    if (chiefArea == 1)
+        chief.script.results = {{101, 1000}, {102, 1000}};
+    else
+        chief.script.results = {{201, 1000}};
     fx->engine->setTimeScale(linkScale, 1);
     QVERIFY(fx->link(chief));
     QTRY_COMPARE(display1.lines().size(), 3);   // what a new display gets
