@@ -1002,7 +1002,7 @@ void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
 void TestDuvuvSheetReceipt::heldForTheQuestion_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("during");      // what happens while the question is open: copy, leave, stations
+    QTest::addColumn<QString>("during");      // while the question is open: copy, leave, stations, locked
     QTest::addColumn<int>("openMs");          // the question stays open at least this long
     QTest::addColumn<QList<int>>("stored");   // the sheet's execution deductions afterwards; empty: kept
 
@@ -1015,6 +1015,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion_data()
     QTest::newRow("Ja, a newer copy meanwhile") << yes << "copy" << 0 << QList<int>{300, 333};
     QTest::newRow("Nein, a newer copy meanwhile") << no << "copy" << 0 << QList<int>();
     QTest::newRow("Ja, the Chief leaves meanwhile") << yes << "leave" << 0 << QList<int>{300, 285};
+    QTest::newRow("Ja into a file another program holds") << yes << "locked" << 0 << QList<int>{300, 285};
     QTest::newRow("Ja after 30 s while the stations go on sending")
         << yes << "stations" << 30000 << QList<int>{300, 285};
 }
@@ -1024,7 +1025,8 @@ void TestDuvuvSheetReceipt::heldForTheQuestion_data()
 // however long the question stays open, its Chief never gives it up. The
 // answer stores it, or keeps the correction; a newer copy arriving meanwhile
 // is taken in its place and acknowledged too. The other stations' messages
-// are taken as they come.
+// are taken as they come. A "Ja" whose store the file refuses stores the
+// copy asked for again once the file is free, without a second question.
 void TestDuvuvSheetReceipt::heldForTheQuestion()
 {
     QFETCH(int, answer);
@@ -1041,6 +1043,8 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     QVERIFY(fx->link(other));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(storeCorrection(anna, 2, 150) > 0);
+    const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
+    chief.script.sheets = {chiefs};
     const SecondConnection reader(fx->office.db.fileName);
     QCOMPARE(reader.judgements(anna), 3);
     const QStringList annaBefore = storedRows(fx->office.db, anna);
@@ -1055,9 +1059,13 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     bool left = false;
     int lastOther = 0;
     qint64 answeredAt = 0;
+    QStringList boxes;
+    std::unique_ptr<LockHolder> writer;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
-        if (prompt.kind != UserPrompt::Question)
+        if (prompt.kind != UserPrompt::Question) {
+            boxes << prompt.text;
             return defaultAnswer(prompt);
+        }
         ++questions;
         takenAtQuestion = fx->delivered(chief, packet);
         QElapsedTimer open;
@@ -1077,6 +1085,10 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
                 chief.sendJury("Ober", {{"Ansa", "Schreib"}});
                 QTest::qWait(1000);
             }
+        } else if (during == QLatin1String("locked")) {
+            // It writes for a while, past the office's busy wait.
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved,
+                                                  4 * JorvDB::busyTimeoutMs);
         }
         QTest::qWait(int(qMax<qint64>(0, openMs - open.elapsed())));
         answeredAt = monotonicMs();
@@ -1084,8 +1096,10 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
         given.button = answer;
         return given;
     });
-    packet = chief.sendSheet(sheetOf(101, "Anna Berg", {300, 285}));
+    packet = chief.sendSheet(chiefs);
     QTRY_VERIFY_WITH_TIMEOUT(answeredAt != 0, openMs + 20000);
+    if (!stored.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, stored), 20000);
     setUserPromptHandler(previous);
 
     QCOMPARE(questions, 1);
@@ -1127,8 +1141,15 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
         QVERIFY(announced.isEmpty());
         QVERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
     } else {
-        QVERIFY(storedAs(fx->office.db, anna, stored));
         QCOMPARE(announced, QList<int>{anna});
+    }
+    if (during == QLatin1String("locked")) {
+        QVERIFY(writer->took());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QLatin1String("database is locked<br><br>")));
+        QVERIFY(chief.requestedSheets().contains(101));
+    } else {
+        QVERIFY(boxes.isEmpty());
     }
     // The Chief goes on as before: its next message is taken at once.
     if (during != QLatin1String("leave"))
