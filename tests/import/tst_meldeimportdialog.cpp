@@ -27,6 +27,8 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace tst_meldeimportdialog {
@@ -437,12 +439,18 @@ public:
 
 // What laying out the box of the summary costs, in the thread's processor
 // time.
+// The least of three rounds: the first box of a rare character also pays
+// for finding a font that has it, once for the whole program.
 qint64 boxCost(const UserPrompt& prompt)
 {
-    const qint64 before = threadProcessorMs();
-    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
-    box->sizeHint();
-    return threadProcessorMs() - before;
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        const qint64 before = threadProcessorMs();
+        const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
+        box->sizeHint();
+        least = std::min(least, threadProcessorMs() - before);
+    }
+    return least;
 }
 
 // A name of the most characters: the text repeated, with a blank after the
