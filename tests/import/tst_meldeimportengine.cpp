@@ -1041,21 +1041,30 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<int>("n");
-    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000;
-    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000;
-    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000;
-    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000;
-    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000;
-    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000;
-    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000;
-    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000;
+    QTest::addColumn<int>("stored");  // -1: as many as n
+    QTest::addColumn<int>("length");  // of the stored names; 0: the shape's
+    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000 << -1 << 0;
+    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000 << -1 << 0;
+    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000 << -1 << 0;
+    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000 << -1 << 0;
+    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000 << -1 << 0;
+    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000 << -1 << 0;
+    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, shorter") << "group-clubs" << 2000 << -1 << 0;
+    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, longer") << "group-clubs" << 2000 << -1 << 256;
+    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, shorter") << "group-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, longer") << "group-athletes" << 2000 << -1 << 256;
+    QTest::newRow("one athlete into a club of 20000 of long names") << "club-of-long-names" << 1 << 20000 << 0;
 }
 
 void TestMeldeImportEngine::questionsCostWhatTheyHold()
 {
     QFETCH(QString, shape);
     QFETCH(int, n);
-    const Hostile::QuestionCase shaped = Hostile::questionCase(shape, n);
+    QFETCH(int, stored);
+    QFETCH(int, length);
+    const Hostile::QuestionCase shaped = Hostile::questionCase(shape, n, stored, length);
     const QString path = tempFilePath(QStringLiteral("questions.xml"));
     QVERIFY(writeTestFile(path, shaped.file));
     QStringList expected;
