@@ -421,7 +421,7 @@ struct TextIndex::Band
     int leastFound = 0;
     std::vector<int> start;  // by rank, one more
     std::vector<int> texts;
-    std::vector<quint16> counts;
+    std::vector<quint8> counts;
     std::vector<int> most;  // by rank, when counted
 
     int entries(int rank) const { return start[size_t(rank) + 1] - start[size_t(rank)]; }
@@ -434,9 +434,9 @@ namespace {
 const size_t keysMergedAtOnce = 1 << 20;
 // The positions of keys from which keys are ranked through a table.
 const qint64 positionsRankedByTable = 1 << 17;
-const int mostCounted = 0xFFFF;
+const int mostCounted = 0xFF;
 // The counts that walk every text before the texts are taken apart.
-const int countsWalked = 4;
+const int countsWalked = 2;
 
 // A trigram of a text's edge (with a blank of the padding) is kept apart
 // from the same trigram inside a text, marked by the bit no trigram uses.
@@ -639,6 +639,9 @@ void TextIndex::takeApart() const
             band.leastFound = band.leastFound == 0 ? found : std::min(band.leastFound, found);
     }
     fillBands(*trigrams, size(), trigramsOf, [&bandOf](int i) { return bandOf[size_t(i)]; }, bands, true);
+    // A count looks up a few keys: the table served the walks of every
+    // position.
+    trigrams->table = std::vector<int>();
 
     // The texts of one and two characters by the piece they are.
     const auto wholeOf = [&](int i, auto take) {
@@ -890,15 +893,10 @@ TextIndex::Count::Count(const TextIndex& index, const QString& other, double thr
         }
     }
     for (const Band& band : index.bands) {
-        const qint64 unreachable = std::numeric_limits<int>::max();
-        const qint64 similarNeeds = leastSimilarHits(band.shortest, otherSize, threshold);
-        const qint64 holdingNeeds = otherSize >= 3 && otherFound > 0 && band.longest >= otherSize ? otherFound : unreachable;
-        const qint64 heldNeeds = band.shortest <= otherSize && band.leastFound > 0 ? band.leastFound : unreachable;
-        if (similarNeeds >= unreachable && holdingNeeds >= unreachable && heldNeeds >= unreachable)
-            continue;
         // The keys of the band, rarest first, and what they could still give.
         std::vector<Key> ordered;
         qint64 canGive[3] = {0, 0, 0};  // to all hits, inside, found inside
+        int foundInBand = 0;
         for (const Key& key : keys) {
             if (band.entries(key.rank) == 0)
                 continue;
@@ -907,12 +905,39 @@ TextIndex::Count::Count(const TextIndex& index, const QString& other, double thr
             canGive[0] += most;
             canGive[1] += key.places & 1 ? most : 0;
             canGive[2] += key.places & 2 ? most : 0;
+            foundInBand += key.places & 2 ? 1 : 0;
         }
+        // What a text of the band needs at least: hits, found trigrams of
+        // the other (each of them: none of the band holds the other when
+        // one is in none of its texts), its own trigrams inside.
+        const qint64 unreachable = std::numeric_limits<int>::max();
+        const qint64 similarNeeds = leastSimilarHits(band.shortest, otherSize, threshold);
+        const qint64 holdingNeeds = otherSize >= 3 && otherFound > 0 && band.longest >= otherSize
+                                            && foundInBand == otherFoundKeys
+                                        ? otherFound
+                                        : unreachable;
+        const qint64 heldNeeds = band.shortest <= otherSize && band.leastFound > 0 ? band.leastFound : unreachable;
+        if (similarNeeds >= unreachable && holdingNeeds >= unreachable && heldNeeds >= unreachable)
+            continue;
         std::sort(ordered.begin(), ordered.end(),
                   [&band](const Key& a, const Key& b) { return band.entries(a.rank) < band.entries(b.rank); });
+        // Whether a text taken in may still be named by what is left: one
+        // that missed a found trigram of the other cannot hold it.
+        int foundWalked = 0;
+        const auto mayStillBeNamed = [&](int text) {
+            const Sums& sums = counted[size_t(text)];
+            const int size = index.sizes[size_t(text)];
+            return sums.all + canGive[0] >= similarNeeds
+                   || (holdingNeeds < unreachable && size >= otherSize && sums.foundKeys >= foundWalked)
+                   || (heldNeeds < unreachable && size <= otherSize
+                       && sums.inside + canGive[1] >= index.inside[size_t(text)]);
+        };
         std::vector<int> taken;
         for (const Key& key : ordered) {
-            const bool takingIn = canGive[0] >= similarNeeds || canGive[1] >= heldNeeds || canGive[2] >= holdingNeeds;
+            // A text that held none of the found trigrams walked holds none
+            // of the other.
+            const bool takingIn = canGive[0] >= similarNeeds || canGive[1] >= heldNeeds
+                                  || (foundWalked == 0 && canGive[2] >= holdingNeeds);
             const int first = band.start[size_t(key.rank)];
             const int end = band.start[size_t(key.rank) + 1];
             if (takingIn || qint64(taken.size()) * 8 >= end - first) {
@@ -938,6 +963,14 @@ TextIndex::Count::Count(const TextIndex& index, const QString& other, double thr
             canGive[0] -= most;
             canGive[1] -= key.places & 1 ? most : 0;
             canGive[2] -= key.places & 2 ? most : 0;
+            foundWalked += key.places & 2 ? 1 : 0;
+            if (!takingIn) {
+                // Those that can no longer be named gather nothing more
+                // (what they gathered is kept to be cleared).
+                const auto left = std::stable_partition(taken.begin(), taken.end(), mayStillBeNamed);
+                touched.insert(touched.end(), left, taken.end());
+                taken.erase(left, taken.end());
+            }
         }
         touched.insert(touched.end(), taken.begin(), taken.end());
     }

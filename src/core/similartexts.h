@@ -111,7 +111,7 @@ int compareFolded(const FoldedText& a, const FoldedText& b);
 class TextIndex
 {
 public:
-    // The texts are taken apart at the fifth count (or by takeApart()):
+    // The texts are taken apart at the third count (or by takeApart()):
     // until then each count walks every text, as a few counts cost less
     // than taking them apart.
     explicit TextIndex(const QStringList& texts);

@@ -377,7 +377,10 @@ const SimilarPersons::ClubPersons& SimilarPersons::personsOf(int club)
             const Athlete& person = list.at(i);
             const bool nothing = person.nameHoldsNothing();
             keys << (nothing ? QString() : person.firstKey()) << (nothing ? QString() : person.lastKey());
-            names << (nothing ? QString() : person.displayName().simplified());
+            QString name = nothing ? QString() : person.displayName().simplified();
+            // Kept for the walks of the index, in no more room than it takes.
+            name.squeeze();
+            names << name;
         }
         persons = std::make_unique<ClubPersons>(of, keys, names);
     }
