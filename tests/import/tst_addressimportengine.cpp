@@ -487,47 +487,12 @@ void TestAddressImportEngine::nationsAndFederations()
     QVERIFY(engine.report.isEmpty());
 }
 
-// Clubs and athletes whose name keys hold nothing (names of only digits,
-// blanks and punctuation) imported into stored ones, quietly and with the
-// questions: such a record is the same only as one of the same name text
-// and similar to no other, so each ends in the record meant without a
-// question; its athletes are filed under the club meant. Athletes are
-// written "first|last", all of one club.
+// Clubs and athletes whose name keys hold nothing imported into stored
+// ones, quietly and with the questions: each ends in the record meant
+// without a question; its athletes are filed under the club meant.
 void TestAddressImportEngine::namesWithoutLetters_data()
 {
-    QTest::addColumn<bool>("clubs");
-    QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QStringList>("imported");
-    // For each imported record, the stored one it is; -1: a new one.
-    QTest::addColumn<QList<int>>("meant");
-    QTest::addColumn<bool>("quiet");
-    const QList<int> added{-1};
-    for (const bool quiet : {false, true}) {
-        const char* way = quiet ? "quiet" : "asked";
-        QTest::addRow("club 1860 into 04, %s", way) << true << QStringList{"04"} << QStringList{"1860"} << added << quiet;
-        QTest::addRow("club 1860 into 04 and 1860, %s", way)
-            << true << QStringList{"04", "1860"} << QStringList{"1860"} << QList<int>{1} << quiet;
-        QTest::addRow("club 1860 into RV 1860, %s", way)
-            << true << QStringList{"RV 1860"} << QStringList{"1860"} << added << quiet;
-        QTest::addRow("club RV 1860 into 1860, %s", way)
-            << true << QStringList{"1860"} << QStringList{"RV 1860"} << added << quiet;
-        QTest::addRow("clubs 1. 2. 0 and 1/2/0 in one file, %s", way)
-            << true << QStringList{"RV Adler"} << QStringList{"1. 2. 0", "1/2/0"} << QList<int>{-1, -1} << quiet;
-        QTest::addRow("athlete -- -- into .. --, %s", way)
-            << false << QStringList{"..|--"} << QStringList{"--|--"} << added << quiet;
-        QTest::addRow("athlete -- -- into -- --, %s", way)
-            << false << QStringList{"..|--", "--|--"} << QStringList{"--|--"} << QList<int>{1} << quiet;
-        QTest::addRow("athletes -- -- and .. -- in one file, %s", way)
-            << false << QStringList{"Anna|Berger"} << QStringList{"--|--", "..|--"} << QList<int>{-1, -1} << quiet;
-        QTest::addRow("athlete numbered one apart, %s", way)
-            << false << QStringList{"01|1234567890123"} << QStringList{"01|1234567890124"} << added << quiet;
-        QTest::addRow("athlete of the same number, %s", way)
-            << false << QStringList{"01|1234567890123"} << QStringList{"01|1234567890123"} << QList<int>{0} << quiet;
-        QTest::addRow("athlete with letters into one of the number, %s", way)
-            << false << QStringList{"01|1234567890123"} << QStringList{"Anna|1234567890123"} << added << quiet;
-        QTest::addRow("athlete of the number into one with letters, %s", way)
-            << false << QStringList{"Anna|1234567890123"} << QStringList{"01|1234567890123"} << added << quiet;
-    }
+    namesWithoutLettersRows();
 }
 
 void TestAddressImportEngine::namesWithoutLetters()
@@ -537,32 +502,9 @@ void TestAddressImportEngine::namesWithoutLetters()
     QFETCH(QStringList, imported);
     QFETCH(QList<int>, meant);
     QFETCH(bool, quiet);
-    const auto athlete = [](const QString& names, int club) {
-        return sourceAthlete(names.section(QLatin1Char('|'), 0, 0), names.section(QLatin1Char('|'), 1), club);
-    };
-    QList<int> storedIds;
     SourceReader reader;
-    if (clubs) {
-        for (const QString& name : qAsConst(stored)) {
-            Club club = sourceClub(name);
-            storedIds << files->db->insertVerein(club);
-        }
-        for (int i = 0; i < imported.size(); ++i) {
-            reader.clubs << sourceClub(imported.at(i));
-            reader.persons << sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -(i + 1));
-        }
-    } else {
-        Club adler = sourceClub(QStringLiteral("RV Adler"));
-        const int clubId = files->db->insertVerein(adler);
-        for (const QString& names : qAsConst(stored)) {
-            Athlete person = athlete(names, clubId);
-            storedIds << files->db->insertSportler(person);
-        }
-        reader.clubs << sourceClub(QStringLiteral("RV Adler"));
-        for (const QString& names : qAsConst(imported))
-            reader.persons << athlete(names, -1);
-    }
-    QVERIFY(!storedIds.contains(0) && !storedIds.contains(-1));
+    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
+    QCOMPARE(storedIds.size(), stored.size());
 
     AddressImportEngine engine;
     PromptRecorder recorder;

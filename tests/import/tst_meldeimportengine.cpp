@@ -236,6 +236,8 @@ private slots:
     void nulCharacter_data();
     void nulCharacter();
     void storedAsTheirLiterals();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
     void questionsCostWhatTheyHold_data();
     void questionsCostWhatTheyHold();
     void namePastTheBound_data();
@@ -1029,6 +1031,52 @@ void TestMeldeImportEngine::storedAsTheirLiterals()
     const QStringList stored = storedValues(*files->db);
     QCOMPARE(stored.size(), 4 + 2 + 3 + 2 + 3);
     QCOMPARE(stored, storedValues(literal));
+}
+
+// Clubs and athletes whose name keys hold nothing imported with an entry
+// each into stored ones, quietly and with the questions: each ends in the
+// record meant without a question, and its entry is filed under the club
+// and the athlete meant.
+void TestMeldeImportEngine::namesWithoutLetters_data()
+{
+    namesWithoutLettersRows();
+}
+
+void TestMeldeImportEngine::namesWithoutLetters()
+{
+    QFETCH(bool, clubs);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    QFETCH(QList<int>, meant);
+    QFETCH(bool, quiet);
+    SourceReader reader;
+    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
+    QCOMPARE(storedIds.size(), stored.size());
+    for (int i = 0; i < reader.persons.size(); ++i)
+        reader.entries << sourceSingle(QStringLiteral("Kür %1").arg(i), reader.persons.at(i).Verein, -(i + 1));
+    reader.rulesYear = 2022;
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY2(engine.importMeldung(&reader, files->db, files->rules, true, false, quiet), qPrintable(engine.errorText));
+    // Asked, the import shows its summary, and nothing else.
+    QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("Kavo - Qt")});
+    QCOMPARE(engine.importedIds.size(), imported.size());
+    JorvDBList<ACCompetitorData> entries;
+    QVERIFY(files->db->getACCompetitors(entries, nullptr, 5));
+    QCOMPARE(entries.size(), imported.size());
+    for (int i = 0; i < imported.size(); ++i) {
+        const int id = clubs ? engine.vereine.at(i).ID : engine.sportler.at(i).ID;
+        if (meant.at(i) >= 0)
+            QCOMPARE(id, storedIds.at(meant.at(i)));
+        else
+            QVERIFY2(id > 0 && !storedIds.contains(id), qPrintable(imported.at(i)));
+        QCOMPARE(entries.at(i).ID, engine.importedIds.at(i));
+        QCOMPARE(entries.at(i).getClubId(), clubs ? id : engine.vereine.at(0).ID);
+        QCOMPARE(entries.at(i).team.regulars, QList<int>{engine.sportler.at(i).ID});
+    }
+    const int added = int(meant.count(-1));
+    QCOMPARE(files->db->count(clubs ? "vereine" : "sportler"), stored.size() + added);
 }
 
 // Each file shape imported into a filled entries file twice: quietly, and
