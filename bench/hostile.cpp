@@ -696,7 +696,13 @@ QStringList questionKinds()
                                "shared-prefix:16000:0:1980",
                                "shared-prefix:16000:0:240",
                                "shared-prefix-athletes:16000:0:1980",
-                               "shared-prefix-athletes:16000:0:240"};
+                               "shared-prefix-athletes:16000:0:240",
+                               "group-clubs:5000:2001:60",
+                               "group-clubs:5000:2001:256",
+                               "group-athletes:5000:2000:60",
+                               "group-athletes:5000:2000:256",
+                               "club-of-long-names:1:20000:256",
+                               "club-of-long-names:100:20000:256"};
     QStringList kinds;
     for (const QString& kind : sized)
         kinds << "questions:" + kind << "dialog:" + kind << "editors:" + kind << "quiet:" + kind;

@@ -33,6 +33,11 @@ public:
     // any element with its ID). With ask, the user is asked for each similar
     // element whether it is the same; No goes on with the next one.
     const T* findSimilar(const T& record, bool ask) const;
+    // What findSimilar() finds among the elements at positions (ascending)
+    // when those elsewhere are similar to none: each is similar when
+    // similar(position) tells so, and asked as findSimilar() asks.
+    template <typename Positions, typename Similar>
+    const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const;
     // The question of findSimilar(): is the similar element the same as
     // record? True for Yes. Each name shown as shownName() shows it.
     static bool askIfSame(const T& record, const T& element);
@@ -53,6 +58,22 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask) const
         if (Traits::id(element) == ownId)
             continue;
         if (!Traits::isSimilar(element, record))
+            continue;
+        if (!ask || askIfSame(record, element))
+            return &element;
+    }
+    return nullptr;
+}
+
+template <typename T>
+template <typename Positions, typename Similar>
+const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const
+{
+    using Traits = JorvDBListTraits<T>;
+    const int ownId = Traits::id(record);
+    for (const int position : positions) {
+        const T& element = this->at(position);
+        if (Traits::id(element) == ownId || !similar(position))
             continue;
         if (!ask || askIfSame(record, element))
             return &element;

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // The positions of the first padded text whose trigram the second holds.
@@ -79,74 +80,123 @@ FoldedText foldedForComparison(const QString& text);
 // Below, at or above 0 as a is before, equal to or after b.
 int compareFolded(const FoldedText& a, const FoldedText& b);
 
-// Texts (the name keys of a list of records) taken apart once into their
-// trigrams and shorter pieces, to find for many other texts, one by one,
-// those of them that may match it the way the duplicate checks of names
-// compare texts without regard to case: similar by their trigrams, holding
-// it, or held by it. The texts that share no trigram or piece with an other
-// text are never looked at: an other text costs the texts that share its
-// pieces, not all of them.
+// Texts (the name keys or names of a list of records) taken apart once
+// into their trigrams, to find for many other texts, one by one, those of
+// them that are similar to it by their trigrams, that hold it or that it
+// holds, the way the duplicate checks of names compare texts without regard
+// to case. An other text is counted against the texts (Count): how many
+// positions of each of them hold one of its trigrams, which decides the
+// trigram similarity at once and is the count filter of containment.
 //
-// A piece is one to three characters from one position, folded as a search
-// without regard to case folds them: the first on its own, each further one
-// after the one before it (a low surrogate after a high one as the
-// character they make). A text that contains another holds each of its
-// pieces of as many characters as it has, up to three (of three, those that
-// do not begin with a low surrogate).
+// The texts are kept in bands of length (1, 2 to 3, 4 to 7, ...). In each
+// band the other's trigrams are walked from the rarest on, and a text that
+// shares none of those walked yet is left out as soon as the trigrams left
+// cannot reach what any of the questions asks of a text of the band, each
+// trigram counted as often as one text of the band holds it at most (the
+// prefix filter); the texts taken in are then counted whole. A text that
+// shares nothing with the other costs nothing, and none is taken apart
+// again.
 //
-// The answers are in ascending order of the texts. One index is not for
-// use from several threads at once.
+// A text is taken apart as it is, padded with two blanks each side: for
+// the trigram similarity of isSimilar() the texts (and the other text) are
+// to be simplified already; containment is told of the texts as they are.
+// Each trigram is kept once, with the texts that hold it and how often.
+//
+// A piece of one or two characters is taken from one position, folded as a
+// search without regard to case folds it (the second after the first);
+// trigrams are folded as forEachTrigram() folds them. The pieces of one
+// and two characters of the texts are taken apart only when a text that
+// short is first looked for. One index is not for use from several
+// threads at once.
 class TextIndex
 {
 public:
+    // The texts are taken apart at the third count (or by takeApart()):
+    // until then each count walks every text, as a few counts cost less
+    // than taking them apart.
     explicit TextIndex(const QStringList& texts);
+    ~TextIndex();
+    void takeApart() const;
+    bool isTakenApart() const { return trigrams != nullptr; }
     TextIndex(const TextIndex&) = delete;
     TextIndex& operator=(const TextIndex&) = delete;
 
     int size() const { return int(sizes.size()); }
-    // The texts for which isSimilar(text, other, threshold, 3,
-    // Qt::CaseInsensitive) holds, exactly.
-    std::vector<int> similar(const QString& other, double threshold) const;
-    // The texts that hold every piece of other of min(3, its length)
-    // characters: among them every text that contains other (as
-    // QString::contains() finds it without regard to case). None for an
-    // empty other.
-    std::vector<int> holding(const QString& other) const;
-    // The texts of at least one character whose pieces of min(3, their
-    // length) characters other holds, each of them: among them every such
-    // text that other contains. None for an empty other.
-    std::vector<int> heldBy(const QString& other) const;
-    // The empty texts.
-    const std::vector<int>& empty() const { return emptyTexts; }
 
-private:
-    // Ordered distinct keys, each with the texts that hold it (ascending,
-    // with how often for the trigrams of the padded texts).
-    struct Postings
+    // An other text counted against the listed texts.
+    class Count
     {
-        std::vector<quint64> keys;
-        std::vector<int> start;  // into texts, one more than keys
-        std::vector<int> texts;
-        std::vector<int> counts;  // only for the padded trigrams
+    public:
+        // threshold: of the trigram similarity told by similar(), 0 or
+        // above (infinite: none is similar). None is named for an empty
+        // other.
+        Count(const TextIndex& index, const QString& other, double threshold);
 
-        void build(std::vector<std::pair<quint64, int>>& pairs, bool counted);
-        // The range of the texts of key; empty when no text holds it.
-        std::pair<const int*, const int*> of(quint64 key, int* index = nullptr) const;
+        // The listed texts that similar(), mayHold() or mayBeHeld() name,
+        // ascending.
+        std::vector<int> candidates() const;
+        // isSimilar(text, other, threshold, 3, Qt::CaseInsensitive) of the
+        // listed text, exactly.
+        bool similar(int text) const { return flagsOf(text) & Similar; }
+        // False when the listed text does not contain the other as
+        // QString::contains() finds it without regard to case (an empty
+        // text is in no text).
+        bool mayHold(int text) const { return flagsOf(text) & Holds; }
+        // False when the other does not contain the listed text so (an
+        // empty text is in no text).
+        bool mayBeHeld(int text) const { return flagsOf(text) & Held; }
+
+    private:
+        enum Flag { Similar = 1, Holds = 2, Held = 4 };
+        int flagsOf(int text) const;
+
+        // The texts named by any flag, ascending, with their flags.
+        std::vector<std::pair<int, int>> named;
     };
 
-    // The pieces of 1 or 2 characters of the texts, taken apart when a text
-    // that short is first looked for.
-    const Postings& shortPieces(int length) const;
+    // Distinct keys, ordered, each by its rank.
+    struct Ranks;
+    // The keys of a band of texts: for each rank the texts that hold it.
+    struct Band;
+
+private:
+    // The texts holding every piece of other (of 1 or 2 characters) of its
+    // length, ascending.
+    std::vector<int> holdingShort(const QString& other) const;
+    // The texts of 1 or 2 characters whose piece other holds, ascending.
+    std::vector<int> heldShort(const QString& other) const;
 
     const QStringList texts;
-    std::vector<int> sizes;        // of the texts
-    std::vector<int> paddedSizes;  // of the texts as a trigram comparison pads them; 0 for empty ones
-    std::vector<int> emptyTexts;
-    Postings padded;               // trigrams of the padded texts
-    mutable Postings pieces[3];    // pieces of 1, 2 and 3 characters of the texts
-    Postings whole[2];             // texts of 1 and 2 characters by the one piece they are
-    std::vector<int> trigramCounts;  // distinct pieces of 3 characters of each text
-    std::vector<int> noTrigrams;     // texts of 3 characters or more without such pieces
-    // Sums of one answer, kept zero between answers.
-    mutable std::vector<int> counted;
+    std::vector<int> sizes;
+    // The trigrams of each text that a text holding it holds where a search
+    // finds them: how many, and how many distinct (0 where how many tells
+    // enough).
+    std::vector<int> inside;
+    std::vector<int> insideKeys;
+    // The trigrams of the padded texts, those of a text's edge apart, in
+    // bands of length; the counts made before they were taken apart.
+    mutable std::unique_ptr<Ranks> trigrams;
+    mutable std::vector<Band> bands;
+    mutable int walkingCounts = 0;
+    // The pieces of 1 and 2 characters of the texts, taken apart when a
+    // text that short is first looked for; the texts of 1 and 2 characters
+    // by the one piece they are.
+    mutable std::unique_ptr<Ranks> pieceRanks[2];
+    mutable std::vector<Band> pieces[2];
+    mutable std::unique_ptr<Ranks> wholeRanks;
+    mutable std::vector<Band> whole;
+    // Texts of 3 characters or more that any text as long may hold.
+    std::vector<int> heldByAny;
+    // What one count sums of a text, kept zero between counts: the hits of
+    // every trigram of the other; those of the trigrams it has inside
+    // (with how many distinct), and of those it has found inside.
+    struct Sums
+    {
+        int all = 0;
+        int inside = 0;
+        int insideKeys = 0;
+        int found = 0;
+        int foundKeys = 0;
+    };
+    mutable std::vector<Sums> counted;
 };

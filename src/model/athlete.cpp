@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 namespace {
 const char* const table = "sportler";
@@ -328,47 +329,34 @@ namespace {
 // (Person::isSimilar()).
 const double similarNames = 75;
 
-std::vector<int> unite(const std::vector<int>& a, const std::vector<int>& b)
-{
-    std::vector<int> out;
-    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
+// A count of keys that names no key similar by its trigrams: only
+// containment is asked of keys.
+const double noTrigramSimilarity = std::numeric_limits<double>::infinity();
 
-std::vector<int> intersect(const std::vector<int>& a, const std::vector<int>& b)
+int keyText(int person, PersonName name)
 {
-    std::vector<int> out;
-    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
-
-QStringList textsOf(const std::vector<int>& positions, const std::function<QString(int)>& text)
-{
-    QStringList texts;
-    texts.reserve(int(positions.size()));
-    for (const int position : positions)
-        texts.append(text(position));
-    return texts;
+    return 2 * person + (name == PersonName::Last ? 1 : 0);
 }
 
 } // namespace
 
-// The persons of one club, in list order, with their first-name keys,
-// last-name keys and names (in the program's name order) taken apart.
+// The persons of one club, in list order, with their name keys (first and
+// last of each, in turn) and their names (in the program's name order)
+// taken apart. The names of persons whose names hold nothing are left out:
+// they are similar to none but the same.
 struct SimilarPersons::ClubPersons
 {
-    ClubPersons(const std::vector<int>& positions, const QStringList& firstKeys, const QStringList& lastKeys,
-                const QStringList& names)
-        : positions(positions), first(firstKeys), last(lastKeys), names(names)
+    ClubPersons(const std::vector<int>& positions, const QStringList& keys, const QStringList& names)
+        : positions(positions), keys(keys), names(names)
     {
     }
     const std::vector<int> positions;
-    const TextIndex first;
-    const TextIndex last;
+    const TextIndex keys;
     const TextIndex names;
 };
 
-SimilarPersons::SimilarPersons(const JorvDBList<Athlete>& list) : list(list), prepared(list.size())
+SimilarPersons::SimilarPersons(const JorvDBList<Athlete>& list)
+    : list(list), prepared(list.size()), samePersons(list)
 {
     for (int i = 0; i < prepared; ++i)
         positions[list.at(i).Verein].push_back(i);
@@ -381,48 +369,89 @@ const SimilarPersons::ClubPersons& SimilarPersons::personsOf(int club)
     std::unique_ptr<ClubPersons>& persons = indexed[club];
     if (!persons) {
         const std::vector<int>& of = positions[club];
-        persons = std::make_unique<ClubPersons>(
-            of, textsOf(of, [this](int i) { return list.at(i).firstKey(); }),
-            textsOf(of, [this](int i) { return list.at(i).lastKey(); }),
-            textsOf(of, [this](int i) { return list.at(i).displayName(); }));
+        QStringList keys;
+        QStringList names;
+        keys.reserve(2 * int(of.size()));
+        names.reserve(int(of.size()));
+        for (const int i : of) {
+            const Athlete& person = list.at(i);
+            const bool nothing = person.nameHoldsNothing();
+            keys << (nothing ? QString() : person.firstKey()) << (nothing ? QString() : person.lastKey());
+            QString name = nothing ? QString() : person.displayName().simplified();
+            // Kept for the walks of the index, in no more room than it takes.
+            name.squeeze();
+            names << name;
+        }
+        persons = std::make_unique<ClubPersons>(of, keys, names);
     }
     return *persons;
 }
 
-// A listed person is similar only when it is of the same club and its name
-// keys are the same, hold the person's or are held by them (the names as
-// they are or swapped), or its name shares trigrams with the person's: the
-// club's indexes name every such person (and a few more that hold the
-// pieces of a key but not the key), in list order, and each is asked as
-// the walk of the list asks it.
+// A listed person is similar only when it is the same as the person, or is
+// of the same club and its name keys share trigrams or pieces with the
+// person's (the names as they are or swapped), or its name shares trigrams
+// with the person's: the persons of the same name and those that the
+// counts of the club's indexes name, in list order, are each decided by
+// the rule of the walk, from what the indexes counted, and asked as the
+// walk asks. Only a key that a count names as possibly held or holding is
+// searched.
 const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(person, ask);
-    if (positions.find(person.Verein) == positions.end())
+    const auto club = positions.find(person.Verein);
+    if (club == positions.end())
         return nullptr;
-    const ClubPersons& persons = personsOf(person.Verein);
-    const QString& first = person.firstKey();
-    const QString& last = person.lastKey();
-    const auto either = [](const TextIndex& keys, const QString& key) {
-        return unite(keys.holding(key), keys.heldBy(key));
-    };
-    // The same names; each name holding the other's or held by it; the
-    // names swapped; the names' trigrams.
-    const std::vector<int> same = intersect(first.isEmpty() ? persons.first.empty() : persons.first.holding(first),
-                                            last.isEmpty() ? persons.last.empty() : persons.last.holding(last));
-    const std::vector<int> contained = intersect(either(persons.first, first), either(persons.last, last));
-    const std::vector<int> swapped =
-        intersect(unite(persons.last.holding(first), persons.first.heldBy(last)),
-                  unite(persons.first.holding(last), persons.last.heldBy(first)));
-    const std::vector<int> candidates =
-        unite(unite(same, contained), unite(swapped, persons.names.similar(person.displayName(), similarNames)));
-    for (const int i : candidates) {
-        const Athlete& element = list.at(persons.positions[size_t(i)]);
-        if (element.ID == person.ID || !element.isSimilar(person))
-            continue;
-        if (!ask || JorvDBList<Athlete>::askIfSame(person, element))
-            return &element;
+    const bool holdsNothing = person.nameHoldsNothing();
+    const ClubPersons* persons = holdsNothing ? nullptr : &personsOf(person.Verein);
+    const std::vector<int> same = samePersons.positionsOfSame(person);
+    std::vector<int> candidates = same;
+    std::unique_ptr<TextIndex::Count> counts[3];
+    if (persons) {
+        counts[0] = std::make_unique<TextIndex::Count>(persons->keys, person.firstKey(), noTrigramSimilarity);
+        counts[1] = std::make_unique<TextIndex::Count>(persons->keys, person.lastKey(), noTrigramSimilarity);
+        counts[2] = std::make_unique<TextIndex::Count>(persons->names, person.displayName().simplified(), similarNames);
+        std::vector<int> named;
+        for (int c = 0; c < 3; ++c) {
+            for (const int text : counts[c]->candidates())
+                named.push_back(persons->positions[size_t(c < 2 ? text / 2 : text)]);
+        }
+        std::sort(named.begin(), named.end());
+        std::vector<int> merged;
+        std::set_union(candidates.begin(), candidates.end(), named.begin(), named.end(), std::back_inserter(merged));
+        candidates.swap(merged);
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }
-    return nullptr;
+    // What the counts tell of a listed person of the club.
+    struct Counted
+    {
+        const Athlete& own;
+        const Athlete& other;
+        bool isSame;
+        bool holdsNothingOther;
+        int at;  // among the club's persons
+        const std::unique_ptr<TextIndex::Count>* counts;
+        bool same() const { return isSame; }
+        bool holdsNothing() const { return holdsNothingOther || own.nameHoldsNothing(); }
+        bool contains(bool ownHolds, PersonName ownName, PersonName otherName) const
+        {
+            const TextIndex::Count& count = *counts[otherName == PersonName::First ? 0 : 1];
+            const int text = keyText(at, ownName);
+            const QString& ownKey = own.key(ownName);
+            const QString& otherKey = other.key(otherName);
+            return ownHolds ? count.mayHold(text) && keyContains(ownKey, otherKey)
+                            : count.mayBeHeld(text) && keyContains(otherKey, ownKey);
+        }
+        bool namesSimilar() const { return counts[2]->similar(at); }
+    };
+    return list.findSimilarAt(person, ask, candidates, [&](int i) {
+        const bool isSame = std::binary_search(same.begin(), same.end(), i);
+        // A person of the same name needs no count (and one whose name
+        // holds nothing has none).
+        const int at = persons && !isSame ? int(std::lower_bound(persons->positions.begin(),
+                                                                 persons->positions.end(), i)
+                                                - persons->positions.begin())
+                                          : -1;
+        return similarPersons(list.at(i), person, Counted{list.at(i), person, isSame, holdsNothing, at, counts});
+    });
 }

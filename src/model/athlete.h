@@ -8,6 +8,7 @@
 #include "core/sqlstatement.h"
 #include "core/uciid.h"
 #include "model/person.h"
+#include "model/samerecords.h"
 
 #include <QHash>
 #include <QList>
@@ -125,12 +126,13 @@ struct JorvDBListTraits<Athlete>
 
 // A list of persons prepared for the similarity questions of many persons,
 // as an import asks them. Only persons of the same club are similar: the
-// persons of each club are taken apart once, when a person of the club is
-// first looked up, into the pieces of their name keys and the trigrams of
-// their names (TextIndex), and a person looked up is compared only with the
-// persons of its club whose names share pieces with its own, not with every
-// listed person. Built for a list that does not change while it is used
-// (one that changed its size is walked as JorvDBList does).
+// name keys and names of each club's persons are counted against those of
+// a person of the club looked up (TextIndex, which takes them apart into
+// trigrams once after a few persons), and the person is decided only for
+// the persons of the same name and those of its club whose names share
+// trigrams or pieces with its own, from what was counted, not compared
+// with every listed person. Built for a list that does not change while it
+// is used (one that changed its size is walked as JorvDBList does).
 class SimilarPersons
 {
 public:
@@ -149,6 +151,7 @@ private:
 
     const JorvDBList<Athlete>& list;
     const int prepared;
+    SameRecords<Athlete> samePersons;
     // The positions of each club's persons, in list order.
     std::map<int, std::vector<int>> positions;
     std::map<int, std::unique_ptr<ClubPersons>> indexed;

@@ -26,17 +26,14 @@ bool removedFromKey(QChar c)
 // The trigram similarity of the name keys of similar clubs, in percent.
 const double similarTrigrams = 75;
 
-// Name keys of similar clubs: the same apart from case, one holding the
-// other, or (trigramsSimilar()) more than similarTrigrams of their trigrams
-// in common. An empty key (a name of only blanks, digits and punctuation)
-// holds nothing and is held by nothing: it is similar to nothing but the
-// same key.
-template <typename TrigramsSimilar>
-bool similarKeys(const QString& own, const QString& theirs, TrigramsSimilar trigramsSimilar)
+// Names of similar clubs: the same name, or, when neither key holds
+// nothing, one key holding the other or (trigramsSimilar()) more than
+// similarTrigrams of their trigrams in common. The parts are told by the
+// caller: of the pair itself, or of what an index of many keys counted.
+template <typename Holds, typename Held, typename TrigramsSimilar>
+bool similarNames(bool same, bool holdsNothing, Holds ownHolds, Held ownHeld, TrigramsSimilar trigramsSimilar)
 {
-    return own.compare(theirs, Qt::CaseInsensitive) == 0
-           || (!theirs.isEmpty() && own.contains(theirs, Qt::CaseInsensitive))
-           || (!own.isEmpty() && theirs.contains(own, Qt::CaseInsensitive)) || trigramsSimilar();
+    return same || (!holdsNothing && (ownHolds() || ownHeld() || trigramsSimilar()));
 }
 
 // The columns of a read, with or without the logo.
@@ -160,71 +157,72 @@ bool Club::isSameName(const Club& other) const
 
 int Club::compareName(const Club& other) const
 {
-    key();
+    const QString& own = key();
     other.key();
-    return compareFolded(nameKey.folded(), other.nameKey.folded());
+    if (const int keys = compareFolded(nameKey.folded(), other.nameKey.folded()))
+        return keys;
+    return keyHoldsNothing(own) ? compareFolded(foldedNameText(Name), foldedNameText(other.Name)) : 0;
 }
 
 bool Club::isSimilar(const Club& other) const
 {
     const QString& own = key();
     const QString& theirs = other.key();
-    return similarKeys(own, theirs, [&] { return ::isSimilar(own, theirs, similarTrigrams, 3, Qt::CaseInsensitive); });
+    return similarNames(
+        isSameName(other), keyHoldsNothing(own) || keyHoldsNothing(theirs),
+        [&] { return own.contains(theirs, Qt::CaseInsensitive); },
+        [&] { return theirs.contains(own, Qt::CaseInsensitive); },
+        [&] { return ::isSimilar(own, theirs, similarTrigrams, 3, Qt::CaseInsensitive); });
 }
 
-SimilarClubs::SimilarClubs(const JorvDBList<Club>& list) : list(list), prepared(list.size())
+SimilarClubs::SimilarClubs(const JorvDBList<Club>& list) : list(list), prepared(list.size()), sameNames(list)
 {
 }
 
 SimilarClubs::~SimilarClubs() = default;
 
+// The keys that hold nothing are left out: they are similar to no other.
 QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
 {
     QStringList keys;
     keys.reserve(list.size());
     for (const Club& club : list)
-        keys.append(club.key());
+        keys.append(keyHoldsNothing(club.key()) ? QString() : club.key());
     return keys;
 }
 
-// A listed club is similar only when its key is the same, holds the
-// club's, is held by it, or shares trigrams with it: the index names every
-// such club (and a few more that hold the pieces of a key but not the key),
-// in list order, and each is asked as the walk of the list asks it.
+// A listed club is similar only when its name is the same as the club's,
+// or its key shares trigrams with the club's key, holds it or is held by
+// it: the clubs of the same name and those that the index's count of the
+// key names, in list order, are each decided as the walk of the list
+// decides them, from what the index counted, and asked as the walk asks.
+// Only a key that the count names as possibly held or holding is searched.
 const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(club, ask);
-    if (prepared == 0)
-        return nullptr;
+    const std::vector<int> same = sameNames.positionsOfSame(club);
     const QString& theirs = club.key();
-    std::vector<int> candidates;
-    if (theirs.isEmpty()) {
-        // Only the same key is similar to an empty one (a file holds one
-        // such club at most: the others are the same).
-        for (int i = 0; i < prepared; ++i) {
-            if (list.at(i).key().isEmpty())
-                candidates.push_back(i);
-        }
-    } else {
+    const bool holdsNothing = keyHoldsNothing(theirs);
+    std::vector<int> candidates = same;
+    std::unique_ptr<TextIndex::Count> counted;
+    if (!holdsNothing) {
         if (!keys)
             keys = std::make_unique<TextIndex>(keysOf(list));
-        candidates = keys->similar(theirs, similarTrigrams);
-        for (const std::vector<int>& more : {keys->holding(theirs), keys->heldBy(theirs)}) {
-            std::vector<int> merged;
-            std::set_union(candidates.begin(), candidates.end(), more.begin(), more.end(),
-                           std::back_inserter(merged));
-            candidates.swap(merged);
-        }
+        counted = std::make_unique<TextIndex::Count>(*keys, theirs, similarTrigrams);
+        const std::vector<int> named = counted->candidates();
+        std::vector<int> merged;
+        std::set_union(candidates.begin(), candidates.end(), named.begin(), named.end(), std::back_inserter(merged));
+        candidates.swap(merged);
     }
-    for (const int i : candidates) {
-        const Club& element = list.at(i);
-        if (element.ID == club.ID || !element.isSimilar(club))
-            continue;
-        if (!ask || JorvDBList<Club>::askIfSame(club, element))
-            return &element;
-    }
-    return nullptr;
+    return list.findSimilarAt(club, ask, candidates, [&](int i) {
+        const QString& own = list.at(i).key();
+        return similarNames(
+            std::binary_search(same.begin(), same.end(), i), holdsNothing || keyHoldsNothing(own),
+            [&] { return counted->mayHold(i) && own.contains(theirs, Qt::CaseInsensitive); },
+            [&] { return counted->mayBeHeld(i) && theirs.contains(own, Qt::CaseInsensitive); },
+            [&] { return counted->similar(i); });
+    });
 }
 
 bool Club::merge(const Club& other, bool takeAll, QString* report)

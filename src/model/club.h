@@ -6,6 +6,7 @@
 #include "core/similartexts.h"
 #include "core/sqlstatement.h"
 #include "model/athlete.h"
+#include "model/samerecords.h"
 #include "model/textkey.h"
 
 #include <QByteArray>
@@ -53,10 +54,15 @@ public:
     bool operator!=(const Club& other) const { return !(*this == other); }
 
     // Equal name keys: case, blanks, digits and punctuation do not count.
+    // Names whose keys hold nothing (keyHoldsNothing()) are the same only
+    // when their texts are (foldedNameText()).
     bool isSameName(const Club& other) const;
     // Orders clubs by the name keys that isSameName() compares: 0 for clubs
     // of the same name, else below or above 0.
     int compareName(const Club& other) const;
+    // The same name, or keys of which one holds the other or that have
+    // more than three quarters of their trigrams in common; a key that holds
+    // nothing is similar to no other.
     bool isSimilar(const Club& other) const;
     // Takes over the values of a similar club and merges the contacts;
     // conflicts not taken are appended to report as HTML lines.
@@ -107,12 +113,26 @@ private:
     const QString& key() const;
 };
 
+// Duplicate checks of club lists.
+template <>
+struct JorvDBListTraits<Club>
+{
+    static QString typeWord() { return QStringLiteral("Verein"); }
+    static QString name(const Club& r) { return r.Name; }
+    static int id(const Club& r) { return r.ID; }
+    static bool isSimilar(const Club& element, const Club& record) { return element.isSimilar(record); }
+    static bool isSame(const Club& element, const Club& record) { return element.isSameName(record); }
+    static int compareSame(const Club& element, const Club& record) { return element.compareName(record); }
+};
+
 // A list of clubs prepared for the similarity questions of many clubs, as
-// an import asks them: the listed name keys are taken apart into trigrams
-// once (TextIndex), when the first club is looked up, and a club looked up
-// is compared only with the listed clubs that share pieces of its key, not
-// with every listed club. Built for a list that does not change while it is
-// used (one that changed its size is walked as JorvDBList does).
+// an import asks them: the listed name keys are counted against the key of
+// a club looked up (TextIndex, which takes them apart into trigrams once
+// after a few clubs), and the club is decided only for the listed clubs of
+// the same name and those that share trigrams or pieces with its key, from
+// what was counted, not compared with every listed club. Built for a list
+// that does not change while it is used (one that changed its size is
+// walked as JorvDBList does).
 class SimilarClubs
 {
 public:
@@ -131,17 +151,6 @@ private:
 
     const JorvDBList<Club>& list;
     const int prepared;
+    SameRecords<Club> sameNames;
     std::unique_ptr<TextIndex> keys;
-};
-
-// Duplicate checks of club lists.
-template <>
-struct JorvDBListTraits<Club>
-{
-    static QString typeWord() { return QStringLiteral("Verein"); }
-    static QString name(const Club& r) { return r.Name; }
-    static int id(const Club& r) { return r.ID; }
-    static bool isSimilar(const Club& element, const Club& record) { return element.isSimilar(record); }
-    static bool isSame(const Club& element, const Club& record) { return element.isSameName(record); }
-    static int compareSame(const Club& element, const Club& record) { return element.compareName(record); }
 };

@@ -17,13 +17,6 @@ QString matchKey(const QString& name)
     return key;
 }
 
-// Case-insensitive containment. An empty key (a name of only blanks, dots
-// and hyphens) is in no key: it makes a person similar to nobody.
-bool keyContains(const QString& key, const QString& part)
-{
-    return !part.isEmpty() && key.contains(part, Qt::CaseInsensitive);
-}
-
 int birthYear(const QDate& date)
 {
     return date.isValid() ? date.year() : 0;
@@ -162,26 +155,45 @@ int Person::compareSame(const Person& other) const
         return first;
     lastKey();
     other.lastKey();
-    return compareFolded(lastNameKey.folded(), other.lastNameKey.folded());
+    if (const int last = compareFolded(lastNameKey.folded(), other.lastNameKey.folded()))
+        return last;
+    if (!nameHoldsNothing())
+        return 0;
+    if (const int first = compareFolded(foldedNameText(Vorname), foldedNameText(other.Vorname)))
+        return first;
+    return compareFolded(foldedNameText(Nachname), foldedNameText(other.Nachname));
+}
+
+bool Person::nameHoldsNothing() const
+{
+    return keyHoldsNothing(firstKey()) && keyHoldsNothing(lastKey());
+}
+
+const QString& Person::key(PersonName name) const
+{
+    return name == PersonName::First ? firstKey() : lastKey();
 }
 
 bool Person::isSimilar(const Person& other) const
 {
-    if (birthDate.isValid() && other.birthDate.isValid() && birthDate.year() != other.birthDate.year())
-        return false;
-    if (isSame(other))
-        return true;
-    const QString& first = firstKey();
-    const QString& last = lastKey();
-    const QString& otherFirst = other.firstKey();
-    const QString& otherLast = other.lastKey();
-    if ((keyContains(first, otherFirst) || keyContains(otherFirst, first))
-        && (keyContains(last, otherLast) || keyContains(otherLast, last)))
-        return true;
-    if ((keyContains(last, otherFirst) || keyContains(otherLast, first))
-        && (keyContains(first, otherLast) || keyContains(otherFirst, last)))
-        return true;
-    return ::isSimilar(displayName(), other.displayName(), 75, 3, Qt::CaseInsensitive);
+    struct Pair
+    {
+        const Person& own;
+        const Person& other;
+        bool same() const { return own.isSame(other); }
+        bool holdsNothing() const { return own.nameHoldsNothing() || other.nameHoldsNothing(); }
+        bool contains(bool ownHolds, PersonName ownName, PersonName otherName) const
+        {
+            const QString& ownKey = own.key(ownName);
+            const QString& otherKey = other.key(otherName);
+            return ownHolds ? keyContains(ownKey, otherKey) : keyContains(otherKey, ownKey);
+        }
+        bool namesSimilar() const
+        {
+            return ::isSimilar(own.displayName(), other.displayName(), 75, 3, Qt::CaseInsensitive);
+        }
+    };
+    return similarPersons(*this, other, Pair{*this, other});
 }
 
 bool Person::isEqual(const Person& other) const

@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QString>
 
+// The names of a person whose keys similarPersons() compares.
+enum class PersonName { First, Last };
+
 class Person
 {
 public:
@@ -29,12 +32,20 @@ public:
     virtual bool check();
     virtual void clear();
     // Same birth year and the same names apart from case, blanks, dots and
-    // hyphens.
+    // hyphens; names whose keys both hold nothing (nameHoldsNothing()) are
+    // the same only when their texts are (foldedNameText()).
     virtual bool isSame(const Person& other) const;
     // Orders persons by what isSame() compares, the birth year, then the
     // names: 0 for the same person, else below or above 0.
     int compareSame(const Person& other) const;
+    // No birth years that differ, and the same person, or names of which one
+    // holds the other (also swapped) or that have more than three quarters
+    // of their trigrams in common; a person whose names hold nothing is
+    // similar to none but the same.
     virtual bool isSimilar(const Person& other) const;
+    // Both name keys hold nothing (keyHoldsNothing()): names of only
+    // blanks, digits and punctuation.
+    bool nameHoldsNothing() const;
     // Every stored value equal.
     virtual bool isEqual(const Person& other) const;
     virtual bool isDifferent(const Person& other) const;
@@ -98,4 +109,31 @@ private:
 
     const QString& firstKey() const;
     const QString& lastKey() const;
+    const QString& key(PersonName name) const;
 };
+
+// The rule of similar persons (Person::isSimilar()) over a pair, its parts
+// told by ask: ask.same() (isSame()), ask.holdsNothing() (the names of
+// either hold nothing), ask.contains(ownHolds, own, other) (the own key of
+// that name holds the other's key of that name, or, ownHolds false, the
+// other's holds the own; an empty key is in no key) and ask.namesSimilar()
+// (the trigram similarity of the display names). The pair itself tells
+// them, or what an index of many persons counted.
+template <typename Ask>
+bool similarPersons(const Person& own, const Person& other, const Ask& ask)
+{
+    if (own.birthDate.isValid() && other.birthDate.isValid() && own.birthDate.year() != other.birthDate.year())
+        return false;
+    if (ask.same())
+        return true;
+    if (ask.holdsNothing())
+        return false;
+    using N = PersonName;
+    const auto either = [&ask](N name) { return ask.contains(true, name, name) || ask.contains(false, name, name); };
+    if (either(N::First) && either(N::Last))
+        return true;
+    if ((ask.contains(true, N::Last, N::First) || ask.contains(false, N::First, N::Last))
+        && (ask.contains(true, N::First, N::Last) || ask.contains(false, N::Last, N::First)))
+        return true;
+    return ask.namesSimilar();
+}

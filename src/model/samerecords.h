@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 // The positions of the records ordered so that the same records stand
 // together (JorvDBListTraits<T>::compareSame(), 0 for the same records).
@@ -26,10 +27,7 @@ public:
     // its ID), that is the same as it; null when there is none.
     const T* findSame(const T& record)
     {
-        if (indexed > list.size())
-            clear();
-        for (; indexed < list.size(); ++indexed)
-            positions.insert(indexed);
+        follow();
         const int ownId = Traits::id(record);
         // compareSame() is 0 exactly for the same records.
         const auto same = positions.equal_range(record);
@@ -41,6 +39,15 @@ public:
         return nullptr;
     }
 
+    // The positions of the listed records that are the same as record
+    // (whatever their IDs), ascending.
+    std::vector<int> positionsOfSame(const T& record)
+    {
+        follow();
+        const auto same = positions.equal_range(record);
+        return std::vector<int>(same.first, same.second);
+    }
+
     // Forgets the list's records, as when the list was emptied.
     void clear()
     {
@@ -50,6 +57,16 @@ public:
 
 private:
     using Traits = JorvDBListTraits<T>;
+
+    // Indexes the records appended since the last look-up; an index whose
+    // list got shorter is made anew.
+    void follow()
+    {
+        if (indexed > list.size())
+            clear();
+        for (; indexed < list.size(); ++indexed)
+            positions.insert(indexed);
+    }
 
     // Positions by their records; a record looked up stands for itself.
     struct Order

@@ -51,3 +51,16 @@ private:
     mutable FoldedText foldedKey;
     mutable bool made = false;
 };
+
+// A name key that holds nothing to tell names apart: a key of none but the
+// characters from the blank to the digit 9 (blanks, the signs from the
+// exclamation mark through the slash, digits), or of none at all. A record
+// of such a name is the same only as one of the same name text
+// (foldedNameText()) and similar to no other.
+bool keyHoldsNothing(const QString& key);
+// The text of a name as its key is made, but with nothing left out, folded
+// as keys are compared: what tells apart the names whose keys hold nothing.
+FoldedText foldedNameText(const QString& name);
+// Whether key contains part without regard to case; an empty part is in no
+// key.
+bool keyContains(const QString& key, const QString& part);

@@ -4,11 +4,12 @@
 // below), on texts of letters of both cases, letters that fold to others,
 // blanks, characters beyond the basic plane (with case and without) and
 // halves of them on their own; texts of millions of characters are compared
-// in a moment. The index of texts names the texts similar to another
-// exactly as that search does, and among those it names as holding another
-// or held by it every text that a search without regard to case finds
-// holding it or held by it; texts folded once compare as such a comparison
-// does.
+// in a moment. The count of a text against an index of texts names the
+// texts similar to it exactly as that search does, and among those it names
+// as holding it or held by it every text that a search without regard to
+// case finds holding it or held by it; what it counted keeps it from naming
+// texts that share many trigrams but are neither; texts folded once compare
+// as such a comparison does.
 #include "core/helpers.h"
 #include "core/similartexts.h"
 #include "testsupport.h"
@@ -120,7 +121,10 @@ private slots:
     void eachMatchedAsByTheListSearch();
     void longTexts_data();
     void longTexts();
-    void indexAsByTheListSearch();
+    void countAsByTheListSearch();
+    void countOfWordsAroundACoreAsByTheListSearch();
+    void sharedTrigramsNameNone_data();
+    void sharedTrigramsNameNone();
     void foldedAsCompared();
 };
 
@@ -245,26 +249,82 @@ std::vector<int> textsWhere(const QStringList& list, Holds holds)
     return found;
 }
 
-bool ascending(const std::vector<int>& found)
-{
-    return std::adjacent_find(found.begin(), found.end(), std::greater_equal<int>()) == found.end();
-}
-
 } // namespace
 
-// Lists of short texts and of texts past 500 characters (which a search
-// walks in another way), probed with texts that are parts of listed ones or
-// hold them, in both cases: the similar texts are those the search finds
-// similar, and the texts held and holding are all among those named, with
-// few others beside them.
-void TestSimilarTexts::indexAsByTheListSearch()
+namespace {
+
+// What the counts of probes named, against what the search found.
+struct CountTally
 {
-    Texts texts(98);
     int holdingFound = 0;
     int holdingNamed = 0;
     int heldFound = 0;
     int heldNamed = 0;
     int similarFound = 0;
+};
+
+// The count of other against the list (taken apart as it is, in index, and
+// simplified, in similarities) names exactly the texts the search finds
+// similar, and among those it names as holding the other or held by it
+// every text that a search without regard to case finds holding it or held
+// by it.
+void checkCount(const QStringList& list, const TextIndex& index, const TextIndex& similarities,
+                const QString& other, double threshold, CountTally& tally, const QString& where)
+{
+    const std::vector<int> similar = textsWhere(list, [&](int i) {
+        double percent = 0;
+        return !other.simplified().isEmpty() && similarBySearching(list.at(i), other, threshold, &percent);
+    });
+    const std::vector<int> holding = textsWhere(list, [&](int i) {
+        return !other.isEmpty() && list.at(i).contains(other, Qt::CaseInsensitive);
+    });
+    const std::vector<int> held = textsWhere(list, [&](int i) {
+        return !list.at(i).isEmpty() && other.contains(list.at(i), Qt::CaseInsensitive);
+    });
+    const TextIndex::Count similarity(similarities, other.simplified(), threshold);
+    QVERIFY2(textsWhere(list, [&](int i) { return similarity.similar(i); }) == similar,
+             qPrintable(where + QStringLiteral(": similar")));
+    const TextIndex::Count count(index, other, threshold);
+    const std::vector<int> namedHolding = textsWhere(list, [&](int i) { return count.mayHold(i); });
+    const std::vector<int> namedHeld = textsWhere(list, [&](int i) { return count.mayBeHeld(i); });
+    QVERIFY2(std::includes(namedHolding.begin(), namedHolding.end(), holding.begin(), holding.end()),
+             qPrintable(where + QStringLiteral(": holding")));
+    QVERIFY2(std::includes(namedHeld.begin(), namedHeld.end(), held.begin(), held.end()),
+             qPrintable(where + QStringLiteral(": held")));
+    QVERIFY2(count.candidates() == textsWhere(list, [&](int i) {
+                 return count.similar(i) || count.mayHold(i) || count.mayBeHeld(i);
+             }),
+             qPrintable(where + QStringLiteral(": candidates")));
+    tally.holdingFound += int(holding.size());
+    tally.holdingNamed += int(namedHolding.size());
+    tally.heldFound += int(held.size());
+    tally.heldNamed += int(namedHeld.size());
+    tally.similarFound += int(similar.size());
+}
+
+QStringList simplifiedTexts(const QStringList& list)
+{
+    QStringList simplified;
+    for (const QString& text : list)
+        simplified << text.simplified();
+    return simplified;
+}
+
+} // namespace
+
+// Lists of short texts and of texts past 500 characters (which a search
+// walks in another way), each text counted by probes that are parts of
+// listed texts or hold them, in both cases, against percentages to beat of
+// 0 and above, before the texts are taken apart and after: the count names
+// exactly the texts the search finds similar (of the texts simplified, as
+// the similarity compares them), and among those it names as possibly
+// holding the probe or held by it every text that a search without regard
+// to case finds holding it or held by it, with few others beside them.
+void TestSimilarTexts::countAsByTheListSearch()
+{
+    Texts texts(98);
+    CountTally tally;
+    int takenApart = 0;
     for (int round = 0; round < 600; ++round) {
         QStringList list = texts.list(round % 20 ? 30 : 6, round % 5 ? 6 : 12);
         if (round % 20 == 0) {
@@ -272,42 +332,117 @@ void TestSimilarTexts::indexAsByTheListSearch()
                 text = text.repeated(int(80 + texts.next(40)));
         }
         const TextIndex index(list);
+        const TextIndex similarities(simplifiedTexts(list));
         QCOMPARE(index.size(), list.size());
         for (int probe = 0; probe < 10; ++probe) {
-            const QString other = probeOf(texts, list);
-            const double threshold = texts.threshold();
-            const std::vector<int> similar = textsWhere(list, [&](int i) {
-                double percent = 0;
-                return similarBySearching(list.at(i), other, threshold, &percent);
-            });
-            const std::vector<int> holding = textsWhere(list, [&](int i) {
-                return !other.isEmpty() && list.at(i).contains(other, Qt::CaseInsensitive);
-            });
-            const std::vector<int> held = textsWhere(list, [&](int i) {
-                return !list.at(i).isEmpty() && other.contains(list.at(i), Qt::CaseInsensitive);
-            });
-            QCOMPARE(index.similar(other, threshold), similar);
-            const std::vector<int> namedHolding = index.holding(other);
-            const std::vector<int> namedHeld = index.heldBy(other);
-            QVERIFY(ascending(namedHolding) && ascending(namedHeld));
-            QVERIFY2(std::includes(namedHolding.begin(), namedHolding.end(), holding.begin(), holding.end()),
-                     qPrintable(QStringLiteral("round %1: holding").arg(round)));
-            QVERIFY2(std::includes(namedHeld.begin(), namedHeld.end(), held.begin(), held.end()),
-                     qPrintable(QStringLiteral("round %1: held").arg(round)));
-            QCOMPARE(index.empty(), textsWhere(list, [&](int i) { return list.at(i).isEmpty(); }));
-            holdingFound += int(holding.size());
-            holdingNamed += int(namedHolding.size());
-            heldFound += int(held.size());
-            heldNamed += int(namedHeld.size());
-            similarFound += int(similar.size());
+            checkCount(list, index, similarities, probeOf(texts, list), std::max(0.0, texts.threshold()), tally,
+                       QStringLiteral("round %1").arg(round));
+        }
+        takenApart += index.isTakenApart() ? 1 : 0;
+    }
+    // Most lists are counted both walked and taken apart; the probes reach
+    // every answer often, and the count names few texts that are not held
+    // or holding.
+    QVERIFY2(takenApart > 400, qPrintable(QString::number(takenApart)));
+    QVERIFY2(tally.holdingFound > 3000 && tally.heldFound > 3000 && tally.similarFound > 3000,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(tally.holdingFound).arg(tally.heldFound).arg(tally.similarFound)));
+    QVERIFY2(tally.holdingNamed < tally.holdingFound * 5 / 4 && tally.heldNamed < tally.heldFound * 5 / 4,
+             qPrintable(QStringLiteral("%1 of %2, %3 of %4")
+                            .arg(tally.holdingNamed)
+                            .arg(tally.holdingFound)
+                            .arg(tally.heldNamed)
+                            .arg(tally.heldFound)));
+}
+
+// Hundreds of words of their own, each around a core that all share, of
+// lengths in several bands, counted by words of the list (as they are, in
+// capitals, a part, with more around) and others: the rare trigrams of a
+// probe are walked first and take in few texts, the core's are looked up
+// for those; the count names what the search finds, as above.
+void TestSimilarTexts::countOfWordsAroundACoreAsByTheListSearch()
+{
+    std::mt19937 random(4712);
+    const auto word = [&random](int length) {
+        QString made;
+        for (int i = 0; i < length; ++i)
+            made += QChar('a' + int(random() % 26));
+        return made;
+    };
+    CountTally tally;
+    for (int round = 0; round < 12; ++round) {
+        QStringList list;
+        for (int i = 0; i < 400; ++i) {
+            QString text = word(int(4 + random() % 120));
+            text.insert(int(random() % unsigned(text.size() + 1)), QStringLiteral("xyz"));
+            list << (random() % 5 == 0 ? text.toUpper() : text);
+        }
+        const TextIndex index(list);
+        const TextIndex similarities(simplifiedTexts(list));
+        for (int probe = 0; probe < 30; ++probe) {
+            QString other = list.at(int(random() % unsigned(list.size())));
+            switch (random() % 5) {
+            case 0: other = other.toUpper(); break;
+            case 1: other = other.mid(int(random() % unsigned(other.size()))); break;
+            case 2: other = word(3) + other + word(3); break;
+            case 3: other = word(int(4 + random() % 120)); break;
+            default: break;
+            }
+            const double threshold = probe % 3 ? 75.0 : double(40 + random() % 60);
+            checkCount(list, index, similarities, other, threshold, tally,
+                       QStringLiteral("round %1, probe %2").arg(round).arg(probe));
         }
     }
-    // The probes reach every answer often, and the index names few texts
-    // that are not held or holding.
-    QVERIFY2(holdingFound > 3000 && heldFound > 3000 && similarFound > 3000,
-             qPrintable(QStringLiteral("%1 %2 %3").arg(holdingFound).arg(heldFound).arg(similarFound)));
-    QVERIFY2(holdingNamed < holdingFound * 5 / 4 && heldNamed < heldFound * 5 / 4,
-             qPrintable(QStringLiteral("%1 of %2, %3 of %4").arg(holdingNamed).arg(holdingFound).arg(heldNamed).arg(heldFound)));
+    QVERIFY2(tally.holdingFound > 100 && tally.heldFound > 100 && tally.similarFound > 100,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(tally.holdingFound).arg(tally.heldFound).arg(tally.similarFound)));
+}
+
+// Texts that hold every trigram of a small alphabet, and a tail of their
+// own, counted by texts of that alphabet only, longer and shorter than
+// they are: what the count holds decides that none is similar, holding or
+// held, so none is named, however many trigrams each shares.
+void TestSimilarTexts::sharedTrigramsNameNone_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("probed");
+    QTest::newRow("listed shorter") << 60 << 253;
+    QTest::newRow("listed longer") << 256 << 253;
+    QTest::newRow("listed as long") << 120 << 120;
+    QTest::newRow("probed shorter") << 256 << 40;
+}
+
+void TestSimilarTexts::sharedTrigramsNameNone()
+{
+    QFETCH(int, listed);
+    QFETCH(int, probed);
+    std::mt19937 random(4711);
+    // The 27 groups of three of a, b and c in 29 letters.
+    const QString everyGroup = QStringLiteral("aaabaacabbabcacbaccbbbcbcccaa");
+    QStringList list;
+    for (int i = 0; i < 500; ++i) {
+        // The number of the text in letters after c, then random ones.
+        QString text = everyGroup;
+        for (int n = i;; n /= 23) {
+            text += QChar('d' + n % 23);
+            if (n < 23)
+                break;
+        }
+        while (text.size() < listed)
+            text += QChar('d' + int(random() % 23));
+        list << text;
+    }
+    const TextIndex index(list);
+    for (int probe = 0; probe < 50; ++probe) {
+        QString other;
+        for (int i = 0; i < probed; ++i)
+            other += QChar('a' + int(random() % 3));
+        const TextIndex::Count count(index, other, 75);
+        QVERIFY2(count.candidates().empty(),
+                 qPrintable(QStringLiteral("probe %1 names %2 texts").arg(probe).arg(count.candidates().size())));
+        for (const QString& text : qAsConst(list)) {
+            double percent = 0;
+            QVERIFY(!isSimilar(text, other, 75, 3, Qt::CaseInsensitive, &percent));
+        }
+    }
 }
 
 // Texts folded once are equal exactly when a comparison without regard to

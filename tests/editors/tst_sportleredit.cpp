@@ -152,6 +152,8 @@ private slots:
     void mergeStoredKeepsSmallerId();
     void newIdenticalShowsStored_data();
     void newIdenticalShowsStored();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
     void removedElsewhere_data();
     void removedElsewhere();
     void clubContactKeepsBit();
@@ -543,6 +545,52 @@ void TestSportlerEdit::newIdenticalShowsStored()
         QCOMPARE(editor->id(), 0);
         QCOMPARE(editor->editedPerson().Vorname, QStringLiteral("anna"));
         QVERIFY(editor->modified());
+    }
+}
+
+// Names whose keys hold nothing (only digits, blanks and punctuation): a
+// new person is the same only as a stored one of the same name texts and
+// similar to no other, whatever trigrams their shown names share; another
+// is stored without a question.
+void TestSportlerEdit::namesWithoutLetters_data()
+{
+    QTest::addColumn<QString>("storedFirst");
+    QTest::addColumn<QString>("storedLast");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("dots and hyphens, other texts") << "- -" << "01" << ". --" << "01" << false;
+    QTest::newRow("dots and hyphens, the same texts") << "- -" << "01" << "-  -" << "01" << true;
+    QTest::newRow("numbers one apart") << "01" << "1234567890123" << "01" << "1234567890124" << false;
+    QTest::newRow("number into letters") << "Anna" << "1234567890123" << "01" << "1234567890123" << false;
+    QTest::newRow("letters into number") << "01" << "1234567890123" << "Anna" << "1234567890123" << false;
+}
+
+void TestSportlerEdit::namesWithoutLetters()
+{
+    QFETCH(QString, storedFirst);
+    QFETCH(QString, storedLast);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, same);
+    Athlete stored = validPerson(club);
+    stored.setVorname(storedFirst);
+    stored.setNachname(storedLast);
+    const int id = bed->db.insertSportler(stored);
+    PromptRecorder prompts;
+    prompts.queueAnswer(QMessageBox::Ok);  // findSame
+    prompts.queueAnswer(QMessageBox::Yes); // the stored person
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, club);
+    typeAthlete(editor, first, last, QDate(2000, 5, 5), QStringLiteral("10012345678"));
+    QVERIFY(editor->save());
+    if (same) {
+        QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+        QCOMPARE(editor->id(), id);
+        QCOMPARE(personCount(bed->db), 1);
+    } else {
+        QCOMPARE(titles(prompts), QStringList());
+        QVERIFY(editor->id() > 0 && editor->id() != id);
+        QCOMPARE(personCount(bed->db), 2);
     }
 }
 

@@ -70,6 +70,8 @@ private slots:
     void unchangedNameRunsNoSearch();
     void newClubLikeStoredShowsStored();
     void twoSimilarClubsNoInserts();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
     void copy_data();
     void copy();
     void renameMerges_data();
@@ -190,6 +192,44 @@ void TestVereinEdit::twoSimilarClubsNoInserts()
     }
     QVERIFY(editor->id() > 0);
     QCOMPARE(clubCount(bed->db), 3);
+}
+
+// A name whose key holds nothing (only digits, blanks and punctuation) is
+// the same only as a stored one of the same text and similar to no other:
+// a new club of another such name, or of one with letters around it, is
+// stored without a question.
+void TestVereinEdit::namesWithoutLetters_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("other digits") << "04" << "1860" << false;
+    QTest::newRow("the same digits, blanks aside") << "1860 (3)" << " 1860  (3) " << true;
+    QTest::newRow("other signs") << "1. 2. 0" << "1/2/0" << false;
+    QTest::newRow("digits into letters around them") << "TSV 1860" << "1860" << false;
+    QTest::newRow("letters around stored digits") << "1860" << "TSV 1860" << false;
+}
+
+void TestVereinEdit::namesWithoutLetters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    const int storedId = bed->club(stored);
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(editor)->slotVereinInput(typed);
+    view(editor)->slotNationInput(QStringLiteral("GER"));
+    QVERIFY(editor->save());
+    if (same) {
+        QCOMPARE(texts(prompts).value(0), QStringLiteral("findSame|Verein '%1' existiert bereits!\n").arg(stored));
+        QCOMPARE(editor->id(), storedId);
+        QCOMPARE(clubCount(bed->db), 1);
+    } else {
+        QCOMPARE(texts(prompts), QStringList());
+        QVERIFY(editor->id() > 0 && editor->id() != storedId);
+        QCOMPARE(clubCount(bed->db), 2);
+    }
 }
 
 void TestVereinEdit::copy_data()

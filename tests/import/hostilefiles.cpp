@@ -623,6 +623,15 @@ QByteArray questionEntry(const QByteArray& club, const QByteArray& first, const 
            "<Aufgestellt>7,50</Aufgestellt></Wertungsbogen></Starter>";
 }
 
+// length random letters of the first of the alphabet.
+QByteArray randomLetters(std::mt19937& random, int length, int letters)
+{
+    QByteArray word(length, 'a');
+    for (char& c : word)
+        c = char('a' + random() % unsigned(letters));
+    return word;
+}
+
 // Words of random letters, the first in capitals.
 class Words
 {
@@ -630,9 +639,7 @@ public:
     explicit Words(unsigned seed) : random(seed) {}
     QByteArray make(int length)
     {
-        QByteArray word(length, 'a');
-        for (char& c : word)
-            c = char('a' + random() % 26);
+        QByteArray word = randomLetters(random, length, 26);
         word[0] = char(word[0] - 'a' + 'A');
         return word;
     }
@@ -650,6 +657,56 @@ QStringList storedClubNames(Words& words, int n, int length)
     return clubs;
 }
 
+// The 29 letters that hold each of the 27 groups of three letters of a, b
+// and c once: a sequence of de Bruijn.
+QByteArray everyGroupOfThree()
+{
+    QByteArray sequence;
+    std::vector<int> digits(4, 0);
+    // Lyndon words of the alphabet up to length 3, in order.
+    std::function<void(int, int)> build = [&](int t, int p) {
+        if (t > 3) {
+            if (3 % p == 0) {
+                for (int i = 1; i <= p; ++i)
+                    sequence += char('a' + digits[size_t(i)]);
+            }
+            return;
+        }
+        digits[size_t(t)] = digits[size_t(t - p)];
+        build(t + 1, p);
+        for (int d = digits[size_t(t - p)] + 1; d < 3; ++d) {
+            digits[size_t(t)] = d;
+            build(t + 1, t);
+        }
+    };
+    build(1, 1);
+    return sequence + sequence.left(2);
+}
+
+// Names of the letters a, b and c, each holding every group of three of
+// them, or those groups and a tail of letters d to z of the name's own (its
+// number, then random letters), at most length letters.
+class GroupNames
+{
+public:
+    explicit GroupNames(unsigned seed) : random(seed) {}
+    QByteArray ofTheGroups(int length) { return randomLetters(random, length, 3); }
+    QByteArray withTail(int number, int length)
+    {
+        QByteArray name = everyGroupOfThree();
+        do {
+            name += char('d' + number % 23);
+            number /= 23;
+        } while (number > 0);
+        while (name.size() < length)
+            name += char('d' + random() % 23);
+        return name;
+    }
+
+private:
+    std::mt19937 random;
+};
+
 } // namespace
 
 QStringList questionShapes()
@@ -657,7 +714,9 @@ QStringList questionShapes()
     return {QStringLiteral("empty-club-key"),   QStringLiteral("empty-athlete-keys"),
             QStringLiteral("long-club-name"),   QStringLiteral("long-athlete-name"),
             QStringLiteral("many-new-clubs"),   QStringLiteral("many-new-athletes"),
-            QStringLiteral("shared-prefix"),    QStringLiteral("shared-prefix-athletes")};
+            QStringLiteral("shared-prefix"),    QStringLiteral("shared-prefix-athletes"),
+            QStringLiteral("group-clubs"),      QStringLiteral("group-athletes"),
+            QStringLiteral("club-of-long-names")};
 }
 
 QuestionCase questionCase(const QString& shape, int n, int stored, int length)
@@ -737,6 +796,42 @@ QuestionCase questionCase(const QString& shape, int n, int stored, int length)
         const QVector<QByteArray> lastNames = prefixNames(n, prefix, 'b', false);
         for (int i = 0; i < n; ++i)
             body += questionEntry("RV Adler", "A" + QByteArray::number(i), lastNames[i]);
+        entries = n;
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + n;
+    } else if (shape == QLatin1String("group-clubs")) {
+        // Stored names shorter than the imported ones (length 0), or as
+        // long as the bound of one name.
+        GroupNames names(20240612);
+        for (int i = 0; i < storedCount; ++i)
+            made.storedClubs << QString::fromLatin1(names.withTail(i, length > 0 ? length : 60));
+        for (int i = 0; i < n; ++i)
+            body += questionEntry(names.ofTheGroups(253), "Anna", "Berger");
+        entries = n;
+        made.clubsAfter = storedCount + n;
+        made.athletesAfter = n;
+    } else if (shape == QLatin1String("group-athletes")) {
+        GroupNames names(20240613);
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        const int letters = length > 0 ? length : 60;
+        for (int i = 0; i < storedCount; ++i) {
+            made.storedAthletes << QStringList{QString::fromLatin1(names.withTail(2 * i, letters)),
+                                               QString::fromLatin1(names.withTail(2 * i + 1, letters))};
+        }
+        for (int i = 0; i < n; ++i)
+            body += questionEntry("RV Adler", names.ofTheGroups(200), names.ofTheGroups(200));
+        entries = n;
+        made.clubsAfter = 1;
+        made.athletesAfter = storedCount + n;
+    } else if (shape == QLatin1String("club-of-long-names")) {
+        const int letters = length > 0 ? length : 256;
+        made.storedClubs = QStringList{QStringLiteral("RV Adler")};
+        for (int i = 0; i < storedCount; ++i) {
+            made.storedAthletes << QStringList{QString::fromLatin1(words.make(letters)),
+                                               QString::fromLatin1(words.make(letters))};
+        }
+        for (int i = 0; i < n; ++i)
+            body += questionEntry("RV Adler", words.make(letters), words.make(letters));
         entries = n;
         made.clubsAfter = 1;
         made.athletesAfter = storedCount + n;

@@ -237,6 +237,19 @@ QByteArray aimed(const QString& construct, int n, bool control = false);
 // "shared-prefix-athletes" n stored athletes of "RV Adler" as above; n
 //                      entries of that club each of an athlete of its own,
 //                      the last names sharing such a prefix. No question.
+// "group-clubs"        n stored clubs, each named by the 27 groups of
+//                      three letters of a, b and c and a tail of letters
+//                      of its own, length (60) letters in all; n entries
+//                      each of a new club of 253 random letters of a, b
+//                      and c, holding each of those groups. No question.
+// "group-athletes"     n stored athletes of "RV Adler" of such first and
+//                      last names; n entries of that club, each of a new
+//                      athlete of 200 + 200 random letters of a, b and c.
+//                      No question.
+// "club-of-long-names" n stored athletes of "RV Adler" of names of length
+//                      (256) + length random letters; n entries of that
+//                      club, each of a new athlete of such names. No
+//                      question.
 struct QuestionCase
 {
     QByteArray file;

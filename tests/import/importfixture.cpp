@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QtTest>
 
 bool SourceReader::readVereine()
 {
@@ -117,6 +118,75 @@ bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QS
         return false;
     }
     return db->commitWrite();
+}
+
+void namesWithoutLettersRows()
+{
+    QTest::addColumn<bool>("clubs");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("imported");
+    // For each imported record, the stored one it is; -1: a new one.
+    QTest::addColumn<QList<int>>("meant");
+    QTest::addColumn<bool>("quiet");
+    const QList<int> added{-1};
+    for (const bool quiet : {false, true}) {
+        const char* way = quiet ? "quiet" : "asked";
+        QTest::addRow("club 1860 into 04, %s", way) << true << QStringList{"04"} << QStringList{"1860"} << added << quiet;
+        QTest::addRow("club 1860 into 04 and 1860, %s", way)
+            << true << QStringList{"04", "1860"} << QStringList{"1860"} << QList<int>{1} << quiet;
+        QTest::addRow("club 1860 into RV 1860, %s", way)
+            << true << QStringList{"RV 1860"} << QStringList{"1860"} << added << quiet;
+        QTest::addRow("club RV 1860 into 1860, %s", way)
+            << true << QStringList{"1860"} << QStringList{"RV 1860"} << added << quiet;
+        QTest::addRow("clubs 1. 2. 0 and 1/2/0 in one file, %s", way)
+            << true << QStringList{"RV Adler"} << QStringList{"1. 2. 0", "1/2/0"} << QList<int>{-1, -1} << quiet;
+        QTest::addRow("athlete -- -- into .. --, %s", way)
+            << false << QStringList{"..|--"} << QStringList{"--|--"} << added << quiet;
+        QTest::addRow("athlete -- -- into -- --, %s", way)
+            << false << QStringList{"..|--", "--|--"} << QStringList{"--|--"} << QList<int>{1} << quiet;
+        QTest::addRow("athletes -- -- and .. -- in one file, %s", way)
+            << false << QStringList{"Anna|Berger"} << QStringList{"--|--", "..|--"} << QList<int>{-1, -1} << quiet;
+        QTest::addRow("athlete numbered one apart, %s", way)
+            << false << QStringList{"01|1234567890123"} << QStringList{"01|1234567890124"} << added << quiet;
+        QTest::addRow("athlete of the same number, %s", way)
+            << false << QStringList{"01|1234567890123"} << QStringList{"01|1234567890123"} << QList<int>{0} << quiet;
+        QTest::addRow("athlete with letters into one of the number, %s", way)
+            << false << QStringList{"01|1234567890123"} << QStringList{"Anna|1234567890123"} << added << quiet;
+        QTest::addRow("athlete of the number into one with letters, %s", way)
+            << false << QStringList{"Anna|1234567890123"} << QStringList{"01|1234567890123"} << added << quiet;
+    }
+}
+
+QList<int> namesWithoutLettersSource(MeldeListeDB* db, bool clubs, const QStringList& stored,
+                                     const QStringList& imported, SourceReader& reader)
+{
+    const auto athlete = [](const QString& names, int club) {
+        return sourceAthlete(names.section(QLatin1Char('|'), 0, 0), names.section(QLatin1Char('|'), 1), club);
+    };
+    QList<int> storedIds;
+    if (clubs) {
+        for (const QString& name : stored) {
+            Club club = sourceClub(name);
+            storedIds << db->insertVerein(club);
+        }
+        for (int i = 0; i < imported.size(); ++i) {
+            reader.clubs << sourceClub(imported.at(i));
+            reader.persons << sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -(i + 1));
+        }
+    } else {
+        Club adler = sourceClub(QStringLiteral("RV Adler"));
+        const int clubId = db->insertVerein(adler);
+        for (const QString& names : stored) {
+            Athlete person = athlete(names, clubId);
+            storedIds << db->insertSportler(person);
+        }
+        reader.clubs << sourceClub(QStringLiteral("RV Adler"));
+        for (const QString& names : imported)
+            reader.persons << athlete(names, -1);
+    }
+    storedIds.removeAll(0);
+    storedIds.removeAll(-1);
+    return storedIds;
 }
 
 QByteArray nestedXml(int levels)

@@ -53,6 +53,21 @@ QStringList promptTexts(const PromptRecorder& recorder, const QString& title);
 // all in one transaction, as an entries file holds them before an import.
 bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QStringList>& athletes);
 
+// Clubs or athletes whose name keys hold nothing (names of only digits,
+// blanks and punctuation) imported into stored ones, as the columns and
+// rows of a test's table: clubs (else athletes, all of one club "RV
+// Adler"), the stored names, the imported ones, for each imported record
+// the stored one it is (-1: a new one), quiet (else asked). Athletes are
+// written "first|last". Such a record is the same only as one of the same
+// name text and similar to no other, so each ends in the record meant
+// without a question.
+void namesWithoutLettersRows();
+// Stores the table's stored records into db and lists the imported ones in
+// reader, each club with an athlete of its own; the IDs of the stored
+// records, in order.
+QList<int> namesWithoutLettersSource(MeldeListeDB* db, bool clubs, const QStringList& stored,
+                                     const QStringList& imported, SourceReader& reader);
+
 // Elements "a" nested this deep.
 QByteArray nestedXml(int levels);
 // The message that refuses the file at path for being past the bounds of

@@ -62,6 +62,8 @@ private slots:
     void clubWithoutNameLeavesNoTemporaryId();
     void faultyPersonsKept();
     void nationsAndFederations();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
 
 private:
     ImportFiles* files = nullptr;
@@ -483,6 +485,43 @@ void TestAddressImportEngine::nationsAndFederations()
     engine.report.clear();
     QVERIFY(engine.importNationen(files->db, 0));
     QVERIFY(engine.report.isEmpty());
+}
+
+// Clubs and athletes whose name keys hold nothing imported into stored
+// ones, quietly and with the questions: each ends in the record meant
+// without a question; its athletes are filed under the club meant.
+void TestAddressImportEngine::namesWithoutLetters_data()
+{
+    namesWithoutLettersRows();
+}
+
+void TestAddressImportEngine::namesWithoutLetters()
+{
+    QFETCH(bool, clubs);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    QFETCH(QList<int>, meant);
+    QFETCH(bool, quiet);
+    SourceReader reader;
+    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
+    QCOMPARE(storedIds.size(), stored.size());
+
+    AddressImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY2(engine.importAddresses(&reader, files->db, quiet), qPrintable(engine.errorText));
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(promptTitles(recorder).join(QLatin1Char(' '))));
+    QCOMPARE(clubs ? engine.vereine.size() : engine.sportler.size(), imported.size());
+    for (int i = 0; i < imported.size(); ++i) {
+        const int id = clubs ? engine.vereine.at(i).ID : engine.sportler.at(i).ID;
+        if (meant.at(i) >= 0)
+            QCOMPARE(id, storedIds.at(meant.at(i)));
+        else
+            QVERIFY2(id > 0 && !storedIds.contains(id), qPrintable(imported.at(i)));
+        if (clubs)
+            QCOMPARE(engine.sportler.at(i).Verein, id);
+    }
+    const int added = int(meant.count(-1));
+    QCOMPARE(count(files->db, clubs ? "vereine" : "sportler"), stored.size() + added);
 }
 
 JORV_TEST_MAIN(TestAddressImportEngine)

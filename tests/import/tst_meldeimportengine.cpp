@@ -236,6 +236,8 @@ private slots:
     void nulCharacter_data();
     void nulCharacter();
     void storedAsTheirLiterals();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
     void questionsCostWhatTheyHold_data();
     void questionsCostWhatTheyHold();
     void namePastTheBound_data();
@@ -1031,6 +1033,52 @@ void TestMeldeImportEngine::storedAsTheirLiterals()
     QCOMPARE(stored, storedValues(literal));
 }
 
+// Clubs and athletes whose name keys hold nothing imported with an entry
+// each into stored ones, quietly and with the questions: each ends in the
+// record meant without a question, and its entry is filed under the club
+// and the athlete meant.
+void TestMeldeImportEngine::namesWithoutLetters_data()
+{
+    namesWithoutLettersRows();
+}
+
+void TestMeldeImportEngine::namesWithoutLetters()
+{
+    QFETCH(bool, clubs);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    QFETCH(QList<int>, meant);
+    QFETCH(bool, quiet);
+    SourceReader reader;
+    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
+    QCOMPARE(storedIds.size(), stored.size());
+    for (int i = 0; i < reader.persons.size(); ++i)
+        reader.entries << sourceSingle(QStringLiteral("Kür %1").arg(i), reader.persons.at(i).Verein, -(i + 1));
+    reader.rulesYear = 2022;
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY2(engine.importMeldung(&reader, files->db, files->rules, true, false, quiet), qPrintable(engine.errorText));
+    // Asked, the import shows its summary, and nothing else.
+    QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("Kavo - Qt")});
+    QCOMPARE(engine.importedIds.size(), imported.size());
+    JorvDBList<ACCompetitorData> entries;
+    QVERIFY(files->db->getACCompetitors(entries, nullptr, 5));
+    QCOMPARE(entries.size(), imported.size());
+    for (int i = 0; i < imported.size(); ++i) {
+        const int id = clubs ? engine.vereine.at(i).ID : engine.sportler.at(i).ID;
+        if (meant.at(i) >= 0)
+            QCOMPARE(id, storedIds.at(meant.at(i)));
+        else
+            QVERIFY2(id > 0 && !storedIds.contains(id), qPrintable(imported.at(i)));
+        QCOMPARE(entries.at(i).ID, engine.importedIds.at(i));
+        QCOMPARE(entries.at(i).getClubId(), clubs ? id : engine.vereine.at(0).ID);
+        QCOMPARE(entries.at(i).team.regulars, QList<int>{engine.sportler.at(i).ID});
+    }
+    const int added = int(meant.count(-1));
+    QCOMPARE(files->db->count(clubs ? "vereine" : "sportler"), stored.size() + added);
+}
+
 // Each file shape imported into a filled entries file twice: quietly, and
 // with the questions, every one answered No. The questions are those the
 // shape makes, in its order; a name without letters is similar to nothing;
@@ -1041,21 +1089,30 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<int>("n");
-    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000;
-    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000;
-    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000;
-    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000;
-    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000;
-    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000;
-    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000;
-    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000;
+    QTest::addColumn<int>("stored");  // -1: as many as n
+    QTest::addColumn<int>("length");  // of the stored names; 0: the shape's
+    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000 << -1 << 0;
+    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000 << -1 << 0;
+    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000 << -1 << 0;
+    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000 << -1 << 0;
+    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000 << -1 << 0;
+    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000 << -1 << 0;
+    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, shorter") << "group-clubs" << 2000 << -1 << 0;
+    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, longer") << "group-clubs" << 2000 << -1 << 256;
+    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, shorter") << "group-athletes" << 2000 << -1 << 0;
+    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, longer") << "group-athletes" << 2000 << -1 << 256;
+    QTest::newRow("one athlete into a club of 20000 of long names") << "club-of-long-names" << 1 << 20000 << 0;
 }
 
 void TestMeldeImportEngine::questionsCostWhatTheyHold()
 {
     QFETCH(QString, shape);
     QFETCH(int, n);
-    const Hostile::QuestionCase shaped = Hostile::questionCase(shape, n);
+    QFETCH(int, stored);
+    QFETCH(int, length);
+    const Hostile::QuestionCase shaped = Hostile::questionCase(shape, n, stored, length);
     const QString path = tempFilePath(QStringLiteral("questions.xml"));
     QVERIFY(writeTestFile(path, shaped.file));
     QStringList expected;

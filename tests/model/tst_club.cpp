@@ -272,6 +272,11 @@ void TestClub::nameKeys_data()
     QTest::newRow("ampersand and parentheses") << "A&B (Nord)" << "ABNord" << "AB Nord" << true;
     QTest::newRow("quotes and hyphen") << "RV \"Adler\"-Süd" << "RVAdlerSüd" << "rv adler süd" << true;
     QTest::newRow("other name") << "RV Halle" << "RVHalle" << "RV Hallo" << false;
+    // A key that holds nothing leaves the name text to tell the clubs apart.
+    QTest::newRow("without letters, other text") << "1860" << "" << "04" << false;
+    QTest::newRow("without letters, the same text") << "1860" << "" << "1860" << true;
+    QTest::newRow("without letters, blanks aside") << "(1) - 2" << "" << " (1)  -  2 " << true;
+    QTest::newRow("without letters, other signs") << "(1) - 2" << "" << "(1) / 2" << false;
 }
 
 void TestClub::nameKeys()
@@ -300,10 +305,14 @@ void TestClub::similarity_data()
     QTest::newRow("close spelling") << "Radsportverein Musterstadt" << "Radsportverein Musterstatt" << true;
     QTest::newRow("different") << "RV Musterstadt" << "SC Bonn" << false;
     // A name of only digits, blanks and punctuation has an empty key, which
-    // holds nothing and is held by nothing.
+    // holds nothing: such a club is the same only as one of the same name
+    // text and similar to no other.
     QTest::newRow("name without letters") << "1. 2. 0" << "RV Musterstadt" << false;
     QTest::newRow("name without letters, other way") << "RV Musterstadt" << "1. 2. 0" << false;
-    QTest::newRow("both without letters, the same") << "1. 2. 0" << "1860 (3)" << true;
+    QTest::newRow("both without letters, other texts") << "1. 2. 0" << "1860 (3)" << false;
+    QTest::newRow("both without letters, the same text") << "1860 (3)" << "1860  (3)" << true;
+    QTest::newRow("without letters, with letters around") << "1860" << "TSV 1860" << false;
+    QTest::newRow("with letters around, without") << "TSV 1860" << "1860" << false;
 }
 
 void TestClub::similarity()

@@ -48,6 +48,8 @@ private slots:
     void isSame();
     void isSimilar_data();
     void isSimilar();
+    void namesWithoutLetters_data();
+    void namesWithoutLetters();
     void isEqual();
     void assignment();
     void mergeNeedsSimilarPerson();
@@ -245,7 +247,45 @@ void TestPerson::isSimilar_data()
     QTest::newRow("names without letters") << "-" << "." << y1990 << "Anna" << "Schmidt" << y1990 << false;
     QTest::newRow("names without letters, other way") << "Anna" << "Schmidt" << y1990 << "-" << "." << y1990 << false;
     QTest::newRow("first name without letters") << "--" << "Schmidt" << y1990 << "Anna" << "Schmidt" << y1990 << false;
-    QTest::newRow("both without letters, the same") << "-" << "." << y1990 << ". ." << "--" << y1990 << true;
+}
+
+// Names whose keys hold nothing (only blanks, digits and punctuation): the
+// same person only as one of the same name texts (case and runs of blanks
+// aside, as the keys are made), similar to none but the same, whatever
+// trigrams their shown names share.
+void TestPerson::namesWithoutLetters_data()
+{
+    QTest::addColumn<QString>("ownFirst");
+    QTest::addColumn<QString>("ownLast");
+    QTest::addColumn<QString>("otherFirst");
+    QTest::addColumn<QString>("otherLast");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("dots and hyphens, other texts") << "-" << "-" << "." << "--" << false;
+    QTest::newRow("dots and hyphens, the same texts") << "- -" << "." << "-  -" << "." << true;
+    QTest::newRow("digits, one apart") << "1" << "1234567890123" << "1" << "1234567890124" << false;
+    QTest::newRow("digits, the same") << "1" << "1234567890123" << "1" << "1234567890123" << true;
+    QTest::newRow("digits, names swapped") << "1" << "2" << "2" << "1" << false;
+    QTest::newRow("digits against letters") << "1" << "1234567890123" << "Anna" << "1234567890123" << false;
+    QTest::newRow("letters against digits") << "Anna" << "1234567890123" << "1" << "1234567890123" << false;
+    QTest::newRow("signs as the key writes them") << "\\" << ";" << "/" << "," << true;
+    QTest::newRow("signs, other texts") << "\\" << ";" << "/" << "." << false;
+}
+
+void TestPerson::namesWithoutLetters()
+{
+    QFETCH(QString, ownFirst);
+    QFETCH(QString, ownLast);
+    QFETCH(QString, otherFirst);
+    QFETCH(QString, otherLast);
+    QFETCH(bool, same);
+    const QDate born(1990, 2, 2);
+    const Person a = makePerson(ownFirst, ownLast, born);
+    const Person b = makePerson(otherFirst, otherLast, born);
+    QCOMPARE(a.isSame(b), same);
+    QCOMPARE(b.isSame(a), same);
+    QCOMPARE(a.compareSame(b) == 0, same);
+    QCOMPARE(a.isSimilar(b), same);
+    QCOMPARE(b.isSimilar(a), same);
 }
 
 void TestPerson::isSimilar()

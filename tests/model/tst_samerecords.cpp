@@ -8,6 +8,7 @@
 // persons the indexes keep are orders a multiset can keep, and their same
 // records are those that were the same before; the name keys they compare
 // follow every change of a name.
+#include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "entriesfixture.h"
 #include "model/samerecords.h"
@@ -128,13 +129,15 @@ Club similarClub(QRandomGenerator& random)
 // Pieces of person names that are similar in every way: the same but for
 // case (also beyond the basic plane), blanks, dots and hyphens; one name
 // holding another; names near three quarters of their trigrams in common;
-// names of only dots and hyphens, whose empty keys are similar to nothing.
+// names of only dots, hyphens and digits, whose keys hold nothing and are
+// similar to none but the same.
 const QStringList personPieces = {QStringLiteral("An"),  QStringLiteral("na"),   QStringLiteral("ANNA"),
                                   QStringLiteral("Ber"), QStringLiteral("ger"),  QStringLiteral("berg"),
                                   QStringLiteral("Hans"), QStringLiteral("-"),   QStringLiteral("."),
                                   QStringLiteral(" "),   QStringLiteral("Über"), QStringLiteral("über"),
                                   QStringLiteral("ß"),   QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
-                                  QStringLiteral("K"),   QStringLiteral("\u212A")};
+                                  QStringLiteral("K"),   QStringLiteral("\u212A"), QStringLiteral("1"),
+                                  QStringLiteral("0815")};
 
 QString personName(QRandomGenerator& random)
 {
@@ -273,23 +276,30 @@ int sign(int value)
 
 // The same records as they were told before the orders: the name keys equal
 // without regard to case, for persons the same birth year (none when
-// unknown) and, for athletes, the same club. Each record's keys are built
-// by a comparison first.
+// unknown) and, for athletes, the same club; names whose keys hold nothing
+// only of the same texts (SQL-safe, simplified, without regard to case).
+// Each record's keys are built by a comparison first.
 bool sameKeys(const TextKey& a, const TextKey& b)
 {
     return a.kept().compare(b.kept(), Qt::CaseInsensitive) == 0;
 }
 
+bool sameTexts(const QString& a, const QString& b)
+{
+    return sqlSafe(a.simplified()).compare(sqlSafe(b.simplified()), Qt::CaseInsensitive) == 0;
+}
+
 bool sameAsBefore(const Club& a, const Club& b)
 {
-    return sameKeys(a.nameKey, b.nameKey);
+    return sameKeys(a.nameKey, b.nameKey) && (!keyHoldsNothing(a.nameKey.kept()) || sameTexts(a.Name, b.Name));
 }
 
 bool sameAsBefore(const Person& a, const Person& b)
 {
     const int yearA = a.birthDate.isValid() ? a.birthDate.year() : 0;
     const int yearB = b.birthDate.isValid() ? b.birthDate.year() : 0;
-    return yearA == yearB && sameKeys(a.firstNameKey, b.firstNameKey) && sameKeys(a.lastNameKey, b.lastNameKey);
+    return yearA == yearB && sameKeys(a.firstNameKey, b.firstNameKey) && sameKeys(a.lastNameKey, b.lastNameKey)
+           && (!a.nameHoldsNothing() || (sameTexts(a.Vorname, b.Vorname) && sameTexts(a.Nachname, b.Nachname)));
 }
 
 bool sameAsBefore(const Athlete& a, const Athlete& b)
