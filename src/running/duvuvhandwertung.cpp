@@ -17,6 +17,18 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// A mark that the starter was absent ("Attest" or "Fehlt"), no judgement.
+bool isAbsenceMark(int state)
+{
+    return state == JudgementAttest || state == JudgementAbsent;
+}
+
+} // namespace
+
 DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : JorvDialog(parent, db, reglement, QPixmap()), database(db), sheet(db, reglement, Competition()),
       juryCount(getJuryCount())
@@ -146,7 +158,9 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
         showNoSheet();
         return;
     }
-    if (state == JudgementAttest || state == JudgementAbsent)
+    absenceMarked = std::any_of(latest.cbegin(), latest.cend(),
+                                [](const ACJudgementData& j) { return isAbsenceMark(j.State); });
+    if (isAbsenceMark(state))
         latest.clear();
 
     nameLabel->setText(header.sheetName.toHtmlEscaped());
@@ -164,6 +178,7 @@ void DuvuvHandwertung::showNoSheet()
     disciplineLabel->clear();
     declaredLabel->clear();
     juryPanel->setEnabled(false);
+    absenceMarked = false;
     loadEditors(ACJudgementList());
 }
 
@@ -176,7 +191,7 @@ bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
         if (!latest.isEmpty() && !latest.first().isPercentForm())
             text += QStringLiteral("<p><font color=\"red\"><b>")
                     + tr("ACHTUNG:<br>Es handelt sich hierbei um elektronische Wertungen!");
-    } else if (state == JudgementAttest || state == JudgementAbsent) {
+    } else if (isAbsenceMark(state)) {
         text = tr("Der <b>Starter %1</b> wurde von Ihnen als <b>Attest / Fehlt</b> markiert.<br><br>Startet er nun "
                   "doch?")
                    .arg(starter);
@@ -189,11 +204,13 @@ bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
 void DuvuvHandwertung::loadEditors(const ACJudgementList& latest)
 {
     declared = sheet.getAufgestellt();
+    judgedInFile.fill(false, editors.size());
     for (int n = 1; n <= editors.size(); ++n) {
         ACJudgementData judgement;
         for (const ACJudgementData& j : latest) {
-            if (j.Gericht == n) {
+            if (j.Gericht == n && !isAbsenceMark(j.State)) {
                 judgement = j;
+                judgedInFile[n - 1] = true;
                 break;
             }
         }
@@ -264,6 +281,7 @@ bool DuvuvHandwertung::save()
         return true;
 
     QList<ACJudgementData> judgements;
+    QList<int> empty;
     for (int n = 1; n <= juryCount; ++n) {
         ACJudgementData judgement;
         if (!editors.at(n - 1)->judgement(judgement)) {
@@ -272,19 +290,52 @@ bool DuvuvHandwertung::save()
             return false;
         }
         judgements.append(judgement);
+        if (!judgedInFile.at(n - 1) && !editors.at(n - 1)->isModified())
+            empty.append(n);
     }
-    for (int j = 1; j <= judgements.size(); ++j)
-        qDebug("update (%d)", j - 1);
-    if (!database->insertJudgements(judgements)) {
+    // A jury that neither judged in the file nor was typed into is stored
+    // only when asked for: its judgement without deductions would lower the
+    // mean deduction of the juries that judged.
+    if (!empty.isEmpty() && !askYesNo(windowTitle(), leftEmptyQuestion(empty), QMessageBox::Question, false, this)) {
+        for (int i = judgements.size() - 1; i >= 0; --i) {
+            if (empty.contains(judgements.at(i).Gericht))
+                judgements.removeAt(i);
+        }
+    }
+    if (judgements.isEmpty())
+        return true;
+    for (const ACJudgementData& j : qAsConst(judgements))
+        qDebug("update (%d)", j.Gericht - 1);
+    const bool saved = database->inSavepoint("hand_judgements", [&] {
+        return (!absenceMarked || database->clearAbsent(loadedSheet(), competition.ID))
+               && database->insertJudgements(judgements);
+    });
+    if (!saved) {
         tell(windowTitle(),
              tr("Die Wertung konnte nicht gespeichert werden:<br>%1").arg(database->lastError.toHtmlEscaped()),
              QMessageBox::Critical);
         return false;
     }
-    for (int n = 1; n <= judgements.size(); ++n)
-        editors.at(n - 1)->setJudgement(judgements.at(n - 1), declared);
+    absenceMarked = false;
+    for (const ACJudgementData& j : qAsConst(judgements)) {
+        editors.at(j.Gericht - 1)->setJudgement(j, declared);
+        judgedInFile[j.Gericht - 1] = true;
+    }
     emit wertungPresent(loadedSheet());
     return true;
+}
+
+QString DuvuvHandwertung::leftEmptyQuestion(const QList<int>& juries)
+{
+    if (juries.size() == 1)
+        return tr("Für Kampfgericht %1 wurde nichts eingegeben. Als Wertung ohne Abzüge speichern?")
+            .arg(juries.first());
+    QStringList first;
+    for (int i = 0; i + 1 < juries.size(); ++i)
+        first << QString::number(juries.at(i));
+    return tr("Für Kampfgericht %1 und %2 wurde nichts eingegeben. Als Wertungen ohne Abzüge speichern?")
+        .arg(first.join(QStringLiteral(", ")))
+        .arg(juries.last());
 }
 
 void DuvuvHandwertung::tell(const QString& title, const QString& text, int icon)

@@ -11,8 +11,13 @@
 // points, the tactical points).
 //
 // Saving never changes a stored judgement: it inserts one new judgement
-// (State 4) per jury in use, all in one transaction, each stamped so that it
-// counts as the latest of its jury. Only after all rows are stored does
+// (State 4) per jury in use that holds one, loaded from the file or typed
+// into, all in one transaction, each stamped so that it counts as the latest
+// of its jury. Juries in use that hold neither are named in one question:
+// Yes stores them as judgements without deductions, No leaves them out, so
+// that the sheet's result is the mean over the juries that judged. A mark
+// that the starter was absent is no judgement; it goes in the transaction
+// of the first save. Only after all rows are stored does
 // wertungPresent announce the sheet's ID; the database's own change signals
 // come first. A save is refused while no sheet is loaded, while a box holds
 // a text that is no number (the box named in a warning and given the
@@ -34,6 +39,7 @@
 #include "sheets/accompetitorsheet.h"
 
 #include <QList>
+#include <QVector>
 
 class HandwertungEdit;
 class JorvDBSelector;
@@ -76,6 +82,9 @@ private:
     void loadEditors(const ACJudgementList& latest);
     // A judgement of a jury station in the percentage form.
     ACJudgementData converted(const ACJudgementData& electronic);
+    // The question whether juries of whom nothing was entered are stored
+    // with judgements without deductions.
+    static QString leftEmptyQuestion(const QList<int>& juries);
     void tell(const QString& title, const QString& text, int icon);
 
     RorezarivIvezeDB* database;
@@ -90,4 +99,8 @@ private:
     QLabel* declaredLabel = nullptr;
     QWidget* juryPanel = nullptr;
     QList<HandwertungEdit*> editors;
+    // Per jury: the file holds a judgement of it for the loaded sheet.
+    QVector<bool> judgedInFile;
+    // The file marks the loaded sheet's starter absent.
+    bool absenceMarked = false;
 };

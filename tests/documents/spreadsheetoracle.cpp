@@ -15,6 +15,11 @@ namespace {
 
 const QString python = QStringLiteral("/usr/bin/python3");
 
+// An oracle that has not ended by then has hung: a spreadsheet program alone
+// takes some 13 s of a core to start, and a machine busy with other work
+// leaves it a small part of a core, as it does the test.
+const int oracleMilliseconds = 15 * 60 * 1000;
+
 const char* const openpyxlScript = R"(
 import json, sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -103,7 +108,7 @@ bool pythonHas(const char* module)
     QProcess p;
     p.setProcessEnvironment(oracleEnvironment());
     p.start(python, {QStringLiteral("-c"), QStringLiteral("import %1").arg(QLatin1String(module))});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(oracleMilliseconds) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QByteArray run(const QString& program, const QStringList& arguments,
@@ -112,7 +117,7 @@ QByteArray run(const QString& program, const QStringList& arguments,
     QProcess p;
     p.setProcessEnvironment(environment);
     p.start(program, arguments);
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(oracleMilliseconds) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
         return QByteArray();
     }

@@ -195,42 +195,55 @@ void TestHttpEngine::requestsRunOneAfterAnother()
 void TestHttpEngine::failedAttemptsAreRepeated_data()
 {
     QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("timeout");  // of the engine, milliseconds
     QTest::addColumn<int>("error");
-    QTest::addColumn<int>("gap");   // least time between two attempts
+    QTest::addColumn<int>("gap");      // least time between two attempts
 
-    QTest::newRow("no answer") << true << int(QNetworkReply::OperationCanceledError) << 300 + 1000;
-    QTest::newRow("error status") << false << int(QNetworkReply::InternalServerError) << 1000;
+    QTest::newRow("no answer") << true << 300 << int(QNetworkReply::OperationCanceledError) << 300 + 1000;
+    // The time-out plays no part: an answer is never late.
+    QTest::newRow("error status") << false << 60000 << int(QNetworkReply::InternalServerError) << 1000;
 }
 
+// Three attempts, spaced as the engine sent them: the moments it logged
+// each request, read from the clock as it wrote them. The server sees an
+// attempt only once its connection stands and the server's turn came, later
+// for one attempt than for another on a busy machine, and not at all for an
+// attempt given up before that.
 void TestHttpEngine::failedAttemptsAreRepeated()
 {
     QFETCH(bool, silent);
+    QFETCH(int, timeout);
     QFETCH(int, error);
     QFETCH(int, gap);
 
+    DebugLog log;
     HttpTestServer server;
     QVERIFY(server.start());
     server.defaultAnswer.silent = silent;
     server.defaultAnswer.status = 500;
     Receiver receiver(&server);
     HttpEngine* engine = HttpEngine::instance();
-    engine->setTimeout(300);
-    engine->get(server.url("/calendar"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
+    engine->setTimeout(timeout);
+    const QUrl url = server.url("/calendar");
+    engine->get(url, &receiver, SLOT(dataFromHttp(QNetworkReply*)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 30000);
     QCOMPARE(receiver.calls.at(0).error, error);
-    QCOMPARE(server.requests.size(), 3);
-    // The server's clock sees each attempt only once its connection stands,
-    // which may take a little longer for one attempt than for another.
-    const int latency = 50;
-    for (int i = 1; i < 3; ++i) {
-        const qint64 spacing = server.requests.at(i).receivedAt - server.requests.at(i - 1).receivedAt;
-        QVERIFY2(spacing >= gap - latency, qPrintable(QString::number(spacing)));
-    }
+    const QString sending = QStringLiteral("GET ") + url.toString();
+    const QList<qint64> sent = log.timesOf(sending);
+    QCOMPARE(sent.size(), 3);
+    for (int i = 1; i < 3; ++i)
+        QVERIFY2(sent.at(i) - sent.at(i - 1) >= gap, qPrintable(QString::number(sent.at(i) - sent.at(i - 1))));
+    const QList<qint64> ended = log.timesOf(QStringLiteral("HttpEngine::httpResponse finished error=%1").arg(error));
+    QCOMPARE(ended.size(), 1);
     if (silent)
-        QVERIFY(receiver.calls.at(0).at - server.requests.at(0).receivedAt >= 3 * 300 + 2 * 1000 - latency);
+        QVERIFY2(ended.first() - sent.first() >= 3 * 300 + 2 * 1000, qPrintable(QString::number(ended.first())));
+    else
+        QCOMPARE(server.requests.size(), 3);
+    // Nothing more is sent.
     QTest::qWait(1300);
-    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(log.timesOf(sending).size(), 3);
+    QVERIFY(server.requests.size() <= 3);
     QCOMPARE(receiver.calls.size(), 1);
 }
 

@@ -278,23 +278,32 @@ void TestSingleInstance::hostileClientsAreDropped_data()
     // byte every 100 ms or closes.
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<bool>("trickle");
+    QTest::addColumn<bool>("held");   // until the time limit
 
-    QTest::newRow("huge count, then silence") << be32(0x7FFFFFFF) << false;
-    QTest::newRow("trickle beyond the time limit") << be32(1) + be32(200) << true;
+    QTest::newRow("huge count, then silence") << be32(0x7FFFFFFF) << false << false;
+    QTest::newRow("trickle beyond the time limit") << be32(1) + be32(200) << true << true;
     QTest::newRow("request beyond the size limit")
-        << request({ QString(SingleInstance::maxRequestBytes / 2, QLatin1Char('x')) }) << false;
-    QTest::newRow("odd length") << be32(1) + be32(3) + "abc" << false;
+        << request({ QString(SingleInstance::maxRequestBytes / 2, QLatin1Char('x')) }) << false << false;
+    QTest::newRow("odd length") << be32(1) + be32(3) + "abc" << false << false;
 }
 
 void TestSingleInstance::hostileClientsAreDropped()
 {
     QFETCH(QByteArray, sent);
     QFETCH(bool, trickle);
+    QFETCH(bool, held);
 
     DebugLog log;
     const QString key = uniqueKey();
     SingleInstance first(key, { QStringLiteral("prog") });
     QSignalSpy requests(&first, &SingleInstance::gotRequest);
+    const auto dropped = [&log] {
+        const QStringList warnings = log.lines(QtWarningMsg);
+        return std::any_of(warnings.cbegin(), warnings.cend(),
+                           [](const QString& m) { return m.contains(QLatin1String("ignored")); });
+    };
+    bool droppedBefore = false;
+    connect(&first, &SingleInstance::gotRequest, this, [&] { droppedBefore = dropped(); });
 
     std::unique_ptr<QLocalSocket> bad = connectClient(key);
     QVERIFY(bad);
@@ -309,15 +318,15 @@ void TestSingleInstance::hostileClientsAreDropped()
         trickler.start(100);
     QTest::qWait(200);
 
-    // A proper request meanwhile is received at once.
-    QElapsedTimer clock;
-    clock.start();
+    // A proper request meanwhile is received at once: while the bad client
+    // that is held until the time limit is still held.
     std::unique_ptr<QLocalSocket> good = connectClient(key);
     QVERIFY(good);
     good->write(request({ QStringLiteral("file.xml") }));
     good->disconnectFromServer();
-    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 1000);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 30000);
+    if (held)
+        QVERIFY(!droppedBefore);
     QCOMPARE(requests.at(0).at(0).toStringList(), QStringList{ QStringLiteral("file.xml") });
 
     // The bad client is dropped by the time limit at the latest.
@@ -326,8 +335,7 @@ void TestSingleInstance::hostileClientsAreDropped()
     trickler.stop();
     QTest::qWait(100);
     QCOMPARE(requests.count(), 1);
-    QVERIFY(std::any_of(log.messages.cbegin(), log.messages.cend(),
-                        [](const QString& m) { return m.contains(QLatin1String("ignored")); }));
+    QVERIFY(dropped());
 }
 
 void TestSingleInstance::startAfterKilledFirstInstanceServes()

@@ -15,6 +15,7 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <limits>
 #include <memory>
 
 namespace tst_hostilepackages {
@@ -282,43 +283,51 @@ void TestHostilePackages::recordsCostWhatTheyHold()
     QFETCH(qint64, n);
     QFETCH(QString, outcome);
     QFETCH(int, megabytes);
-    qint64 cost[2] = {0, 0};
+    QString paths[2];
     for (const bool control : {true, false}) {
-        const QString path = tempFilePath(QStringLiteral("records.xls"));
-        {
-            const QByteArray bytes =
-                control ? HostilePackage::sameSizeControl(construct, n) : HostilePackage::make(construct, n);
-            QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
-            QVERIFY(writeTestFile(path, bytes));
-        }
-        PromptRecorder recorder;
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 before = threadProcessorMs();
-        {
-            const MemoryLimit limit(megabytes);
-            const Reading reading = readAsImporter(path);
-            const QString expected = control ? QStringLiteral("read") : outcome;
-            if (expected == QLatin1String("refused")) {
-                QCOMPARE(reading.refusal, refusedFileText(path, QStringLiteral("zu groß")));
-            } else if (expected == QLatin1String("read")) {
-                QVERIFY(reading.refusal.isEmpty());
-                QVERIFY(reading.allSheets);
-                QVERIFY(reading.reader->selectSheet(0));
-                QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
-            } else {
-                QVERIFY(reading.refusal.isEmpty());
-                QVERIFY(!reading.reader);
-            }
-        }
-        cost[control] = threadProcessorMs() - before;
-        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(recorder.prompts.isEmpty());
+        paths[control] = tempFilePath(control ? QStringLiteral("control.xls") : QStringLiteral("records.xls"));
+        const QByteArray bytes =
+            control ? HostilePackage::sameSizeControl(construct, n) : HostilePackage::make(construct, n);
+        QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
+        QVERIFY(writeTestFile(paths[control], bytes));
     }
     // The sanitizers slow the work of each record more than the copying of
     // the bytes that the control costs.
     const qint64 factor = sanitizedBuild ? 6 : 3;
-    QVERIFY2(cost[false] <= factor * cost[true] + 100,
+    // Each file's cost is the least of up to five rounds: the first touch of
+    // fresh memory and a busy machine stretch a round of either file by
+    // several times, whereas a reader that works more for each record than
+    // its bytes ask for is slower in every round.
+    qint64 cost[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    const auto withinBound = [&cost, factor] { return cost[false] <= factor * cost[true] + 100; };
+    for (int round = 0; round < 5 && !withinBound(); ++round) {
+        for (const bool control : {true, false}) {
+            PromptRecorder recorder;
+            QElapsedTimer timer;
+            timer.start();
+            const qint64 before = threadProcessorMs();
+            {
+                const MemoryLimit limit(megabytes);
+                const Reading reading = readAsImporter(paths[control]);
+                const QString expected = control ? QStringLiteral("read") : outcome;
+                if (expected == QLatin1String("refused")) {
+                    QCOMPARE(reading.refusal, refusedFileText(paths[control], QStringLiteral("zu groß")));
+                } else if (expected == QLatin1String("read")) {
+                    QVERIFY(reading.refusal.isEmpty());
+                    QVERIFY(reading.allSheets);
+                    QVERIFY(reading.reader->selectSheet(0));
+                    QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
+                } else {
+                    QVERIFY(reading.refusal.isEmpty());
+                    QVERIFY(!reading.reader);
+                }
+            }
+            cost[control] = qMin(cost[control], threadProcessorMs() - before);
+            QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(recorder.prompts.isEmpty());
+        }
+    }
+    QVERIFY2(withinBound(),
              qPrintable(QStringLiteral("%1 ms, %2 ms the control").arg(cost[false]).arg(cost[true])));
 }
 

@@ -183,9 +183,19 @@ void TestNetIoDatagrams::counterStepsOverBothThreads()
     entry.key = 0x1100;
     entry.sent = 3;
     statistics.append(entry);
+    const auto heartbeatsHeard = [&listener] {
+        int heard = 0;
+        for (const Heard& pong : listener.heardFrom("COUNT", PacketPong))
+            heard += TestDatagram::readPong(pong.payload()).ipv4 == 0 ? 1 : 0;
+        return heard;
+    };
+    // Rounds of the GUI thread, and on until the heartbeat has sent ten
+    // times meanwhile: a busy machine slows either thread more than the
+    // other.
     QElapsedTimer running;
     running.start();
-    for (int round = 0; running.elapsed() < 1500; ++round) {
+    for (int round = 0; round < 500 || heartbeatsHeard() < 10; ++round) {
+        QVERIFY2(running.elapsed() < 120000, qPrintable(QStringLiteral("%1 rounds").arg(round)));
         io->ping();
         if (round % 50 == 25)
             io->sendStatistic(statistics);

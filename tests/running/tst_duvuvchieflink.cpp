@@ -13,10 +13,13 @@
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include "testmain.h"
+
+#include <algorithm>
 
 namespace tst_duvuvchieflink {
 
@@ -50,6 +53,29 @@ QString trace(const FakeChief& chief)
             letters += QLatin1Char('?');
     }
     return letters;
+}
+
+// The trace without the score sheets: those the office queued for the Chief
+// while the link was made may still be under way once it is ready.
+QString linkTrace(const FakeChief& chief)
+{
+    return trace(chief).remove(QLatin1Char('B'));
+}
+
+// Every status text the engine showed while the spy lived: the next one (a
+// sheet sent to the Chief) may replace a text at once.
+QStringList shownTexts(const QSignalSpy& shown)
+{
+    QStringList texts;
+    for (const QList<QVariant>& arguments : shown)
+        texts << arguments.at(0).toString();
+    return texts;
+}
+
+bool showedTextStarting(const QSignalSpy& shown, const QString& start)
+{
+    const QStringList texts = shownTexts(shown);
+    return std::any_of(texts.cbegin(), texts.cend(), [&start](const QString& t) { return t.startsWith(start); });
 }
 
 QString competitionQuestion(int area, const QString& chiefName, const QDate& chiefDate, const QDate& ownDate)
@@ -179,6 +205,7 @@ void TestDuvuvChiefLink::chiefAboveAreaCountIsIgnored()
     QCOMPARE(fx->engine->linkState(2), LinkIdle);
 
     // What it sends for the link changes nothing.
+    const QSignalSpy shown(fx->engine.get(), &QStatusBar::messageChanged);
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
                                                     competitionBody("Pokal", officeFixtureDate()))));
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
@@ -187,7 +214,7 @@ void TestDuvuvChiefLink::chiefAboveAreaCountIsIgnored()
     QCOMPARE(fx->engine->linkState(2), LinkIdle);
     QCOMPARE(trace(chief), QString());
     QVERIFY(fx->prompts->prompts.isEmpty());
-    QVERIFY(!fx->engine->currentMessage().startsWith(QStringLiteral("Ignoring")));
+    QVERIFY2(!showedTextStarting(shown, QStringLiteral("Ignoring")), qPrintable(shownTexts(shown).join(" | ")));
 }
 
 void TestDuvuvChiefLink::competitionComparison_data()
@@ -275,14 +302,16 @@ void TestDuvuvChiefLink::competitionWhileReadyIsOutOfBand()
 {
     FakeChief chief(1);
     QVERIFY(fx->link(chief));
-    const QString before = trace(chief);
+    const QString before = linkTrace(chief);
+    const QSignalSpy shown(fx->engine.get(), &QStatusBar::messageChanged);
     // Even one that differs: no question, the link stays.
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Gericht, WireMsg::Wettkampf,
                                                     competitionBody("Pokal", officeFixtureDate()))));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
-    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Got out-of-band Wettkampf from Chief 1 ..."));
+    QVERIFY2(shownTexts(shown).contains(QStringLiteral("Got out-of-band Wettkampf from Chief 1 ...")),
+             qPrintable(shownTexts(shown).join(" | ")));
     QTest::qWait(3 * visitMs);
-    QCOMPARE(trace(chief), before);
+    QCOMPARE(linkTrace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
@@ -330,6 +359,7 @@ void TestDuvuvChiefLink::linkMessagesOnlyFromTheChief()
     FakeStation station(VeltoAddress(type, 1, type == AppJury ? 1 : 0), "STATION", 3);
     QVERIFY(fx->meet(station));
     QVERIFY(fx->link(chief, LinkAskErgebnisList));
+    const QSignalSpy shown(fx->engine.get(), &QStatusBar::messageChanged);
 
     QVERIFY(fx->delivered(station, station.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
                                                         resultsBody({{101, 1000}}))));
@@ -338,7 +368,7 @@ void TestDuvuvChiefLink::linkMessagesOnlyFromTheChief()
                                                         competitionBody("Kür", officeFixtureDate()))));
     QCOMPARE(fx->engine->linkState(0), LinkAskErgebnisList);
     QVERIFY(fx->prompts->prompts.isEmpty());
-    QVERIFY(!fx->engine->currentMessage().startsWith(QStringLiteral("Got out-of-band")));
+    QVERIFY2(!showedTextStarting(shown, QStringLiteral("Got out-of-band")), qPrintable(shownTexts(shown).join(" | ")));
 }
 
 void TestDuvuvChiefLink::qualiPoints_data()
@@ -488,13 +518,15 @@ void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
     FakeChief chief(1);
     chief.script.results = {{101, 1000}};
     QVERIFY(fx->link(chief));
-    const QString before = trace(chief);
+    const QString before = linkTrace(chief);
+    const QSignalSpy shown(fx->engine.get(), &QStatusBar::messageChanged);
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
                                                     resultsBody({{201, 900}}))));
-    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Ignoring out-of-band Ergebnislist from Chief 1 ..."));
+    QVERIFY2(shownTexts(shown).contains(QStringLiteral("Ignoring out-of-band Ergebnislist from Chief 1 ...")),
+             qPrintable(shownTexts(shown).join(" | ")));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
     QTest::qWait(3 * visitMs);
-    QCOMPARE(trace(chief), before);
+    QCOMPARE(linkTrace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
     QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
 }

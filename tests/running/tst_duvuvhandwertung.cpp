@@ -5,7 +5,9 @@
 // the database, a box holding a text that is no number), a correction saved
 // twice in one second, points typed through the window hidden or minimized,
 // the refused change of sheet with unsaved input, the selector following the
-// database and the sheet's texts shown as they are.
+// database and the sheet's texts shown as they are; juries that judged
+// neither in the file nor by typing stored only when asked for, the result
+// the mean over the juries stored.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "decimaltyping.h"
@@ -17,6 +19,7 @@
 #include "running/duvuvsettings.h"
 #include "running/handwertungedit.h"
 #include "sheets/accompetitorsheet.h"
+#include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 
 #include <QGroupBox>
@@ -89,6 +92,8 @@ private slots:
     void unchangedSaveAsks_data();
     void unchangedSaveAsks();
     void correctionSavedTwice();
+    void juriesLeftEmpty_data();
+    void juriesLeftEmpty();
     void refusedSaveStoresNothing_data();
     void refusedSaveStoresNothing();
     void changeRefusedWhileModified();
@@ -100,13 +105,15 @@ private slots:
     void headerAgeClassAtCompetitionDate();
 
 private:
-    // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points and
-    // its start number.
+    // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points
+    // (declared 12,70) and its start number.
     int entry(const QString& name, int startNumber);
     // A judgement of a jury station: fault counts and P values per mark.
     int electronic(int sheet, int jury, int state);
     int percentForm(int sheet, int jury, int state, const QList<PercentEntry>& entries);
     int storedRows(int sheet);
+    // The sheet's result in the results list of its discipline, hundredths.
+    int listedResult(int sheet);
 
     QString rulesPath;
     OfficeFixture* office = nullptr;
@@ -165,6 +172,7 @@ int TestDuvuvHandwertung::entry(const QString& name, int startNumber)
     e.setFigure(0, QStringLiteral("1001a"));
     e.setFigure(1, QStringLiteral("1002b"));
     e.setFigure(2, QStringLiteral("1003c"));
+    e.aufgestellt = 1270;
     const int id = office->db.insertStarter(e);
     office->start(id, startNumber);
     return id;
@@ -185,6 +193,7 @@ int TestDuvuvHandwertung::electronic(int sheet, int jury, int state)
     j.marks[3].tacticalCount = 1;
     j.marks[3].tacticalPoints = 150;
     j.marks[ACJudgementData::EndMark].O = 1;
+    j.AbzugSchw = 435;
     j.AbzugAusf = 420;
     return office->db.insertJudgement(j);
 }
@@ -204,6 +213,16 @@ int TestDuvuvHandwertung::percentForm(int sheet, int jury, int state, const QLis
 int TestDuvuvHandwertung::storedRows(int sheet)
 {
     return office->db.count("wertung", qPrintable(QStringLiteral("WHERE WbID = %1").arg(sheet)));
+}
+
+int TestDuvuvHandwertung::listedResult(int sheet)
+{
+    ACStartResultlist list(&office->db, rules, office->competition, makeCombinedID(1, 2, 7));
+    for (const ACStartResult& entry : qAsConst(list.entries)) {
+        if (entry.sheetId == sheet)
+            return entry.result;
+    }
+    return INT_MIN;
 }
 
 void TestDuvuvHandwertung::unjudgedSheetSaved_data()
@@ -237,6 +256,9 @@ void TestDuvuvHandwertung::unjudgedSheetSaved()
     dialog.editor(1)->countBox(2)->selectAll();
     QTest::keyClicks(dialog.editor(1)->countBox(2), QStringLiteral("3"));
     dialog.editor(juries)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
+    // Every jury in use judged.
+    for (int n = 2; n < juries; ++n)
+        dialog.editor(n)->tacticalGroup()->boxes().at(0)->setValue(0.5);
     QVERIFY(dialog.modified());
     QStringList order;
     connect(&office->db, &WertungListeDB::signalWertungChanged, this, [&order] { order << "stored"; });
@@ -336,6 +358,8 @@ void TestDuvuvHandwertung::electronicJudgementConverted()
     QVERIFY(electronic(anna, 3, JudgementFinal) > 0);
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     prompts->queueAnswer(QMessageBox::Yes);
+    // Jury 2, of whom nothing is in the file, stored without deductions.
+    prompts->queueAnswer(QMessageBox::Yes);
     choose(dialog, anna);
     QCOMPARE(dialog.loadedSheet(), anna);
 
@@ -354,7 +378,7 @@ void TestDuvuvHandwertung::electronicJudgementConverted()
 
     QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
     QVERIFY(dialog.save());
-    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.size(), 2);
     ACJudgementList latest;
     int state = 0;
     QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
@@ -373,37 +397,55 @@ void TestDuvuvHandwertung::electronicJudgementConverted()
     QVERIFY(!dialog.modified());
     choose(dialog, berta);
     QCOMPARE(dialog.loadedSheet(), berta);
-    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.size(), 2);
 }
 
 void TestDuvuvHandwertung::unchangedSaveAsks_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("judged");  // both juries judged in the file
+    QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("announced");
-    QTest::newRow("not again") << int(QMessageBox::No) << 0 << 0;
-    QTest::newRow("again") << int(QMessageBox::Yes) << 2 << 1;
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("not again") << false << QList<int>{no} << 0 << 0;
+    QTest::newRow("again, without deductions") << false << QList<int>{yes, yes} << 2 << 1;
+    QTest::newRow("again, juries left out") << false << QList<int>{yes, no} << 0 << 0;
+    QTest::newRow("judged, again") << true << QList<int>{yes} << 4 << 1;
 }
 
 void TestDuvuvHandwertung::unchangedSaveAsks()
 {
-    QFETCH(int, answer);
+    QFETCH(bool, judged);
+    QFETCH(QList<int>, answers);
     QFETCH(int, rows);
     QFETCH(int, announced);
+    if (judged) {
+        QVERIFY(percentForm(carla, 1, JudgementFinal, {{50, 3.5}}) > 0);
+        QVERIFY(percentForm(carla, 2, JudgementFinal, {{10, 4.0}}) > 0);
+        prompts->queueAnswer(QMessageBox::Yes);
+    }
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     choose(dialog, carla);
+    QCOMPARE(dialog.loadedSheet(), carla);
+    prompts->prompts.clear();
     QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
-    prompts->queueAnswer(answer);
+    for (int answer : qAsConst(answers))
+        prompts->queueAnswer(answer);
 
     QVERIFY(dialog.save());
 
-    QCOMPARE(prompts->prompts.size(), 1);
+    QCOMPARE(prompts->prompts.size(), answers.size());
     QCOMPARE(prompts->prompts.first().text,
              QStringLiteral(
                  "Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert werden?"));
     QCOMPARE(prompts->prompts.first().defaultButton, int(QMessageBox::Yes));
+    if (answers.size() > 1)
+        QCOMPARE(prompts->prompts.at(1).text, QStringLiteral("Für Kampfgericht 1 und 2 wurde nichts eingegeben. Als "
+                                                             "Wertungen ohne Abzüge speichern?"));
     QCOMPARE(storedRows(carla), rows);
     QCOMPARE(present.count(), announced);
+    QVERIFY(!dialog.modified());
 }
 
 // Two saves within one second: the second one counts.
@@ -412,6 +454,7 @@ void TestDuvuvHandwertung::correctionSavedTwice()
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     choose(dialog, anna);
     dialog.editor(1)->difficultyGroup(2)->boxes().at(0)->setValue(2.0);
+    dialog.editor(2)->tacticalGroup()->boxes().at(0)->setValue(0.5);
     QVERIFY(dialog.save());
     dialog.editor(1)->difficultyGroup(2)->boxes().at(0)->setValue(3.0);
     QVERIFY(dialog.save());
@@ -422,6 +465,143 @@ void TestDuvuvHandwertung::correctionSavedTwice()
     QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
     QCOMPARE(latest.first().AbzugSchw, 300);
     QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvHandwertung::juriesLeftEmpty_data()
+{
+    QTest::addColumn<int>("juries");            // the competition's jury count
+    QTest::addColumn<QList<int>>("stations");   // juries whose station's judgement is in the file
+    QTest::addColumn<bool>("absent");           // the file marks the starter absent
+    QTest::addColumn<QList<int>>("typed");      // juries of whom three strokes are typed
+    QTest::addColumn<int>("refused");           // the jury whose row the file refuses, 0 for none
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QList<int>>("stored");     // juries with a new row
+    QTest::addColumn<int>("result");            // of the results list, hundredths
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString judged =
+        QStringLiteral("Der <b>Starter 101 Anna ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt "
+                       "werden?<p><font color=\"red\"><b>ACHTUNG:<br>Es handelt sich hierbei um elektronische "
+                       "Wertungen!");
+    const QString absent = QStringLiteral("Der <b>Starter 101 Anna</b> wurde von Ihnen als <b>Attest / Fehlt</b> "
+                                          "markiert.<br><br>Startet er nun doch?");
+    const QString unchanged =
+        QStringLiteral("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert "
+                       "werden?");
+    const QString twoAndThree =
+        QStringLiteral("Für Kampfgericht 2 und 3 wurde nichts eingegeben. Als Wertungen ohne Abzüge speichern?");
+    const QString two =
+        QStringLiteral("Für Kampfgericht 2 wurde nichts eingegeben. Als Wertung ohne Abzüge speichern?");
+    const QString one =
+        QStringLiteral("Für Kampfgericht 1 wurde nichts eingegeben. Als Wertung ohne Abzüge speichern?");
+    const QString all =
+        QStringLiteral("Für Kampfgericht 1, 2 und 3 wurde nichts eingegeben. Als Wertungen ohne Abzüge speichern?");
+    const QString refusal =
+        QStringLiteral("Die Wertung konnte nicht gespeichert werden:<br>jury %1 refused");
+
+    // Declared 12,70. The station's judgement: difficulty 0,35 + 4,00,
+    // execution 0,20 + 2 x 1,00 + 2,00, tactical 1,50; its second stroke
+    // typed as 3 makes the execution 5,20: 12,70 + 1,50 - 4,35 - 5,20 = 4,65
+    // alone, 12,70 - (4,35 + 5,20 - 1,50) / 3 = 10,02 beside two juries
+    // without deductions; uncorrected alone 5,65. A jury typed in alone:
+    // 3,00 of execution.
+    QTest::newRow("one of three judged, the others without deductions")
+        << 3 << QList<int>{1} << false << QList<int>{1} << 0 << QList<int>{yes, yes}
+        << QStringList{judged, twoAndThree} << QList<int>{1, 2, 3} << 1002;
+    QTest::newRow("one of three judged, the others left out")
+        << 3 << QList<int>{1} << false << QList<int>{1} << 0 << QList<int>{yes, no}
+        << QStringList{judged, twoAndThree} << QList<int>{1} << 465;
+    QTest::newRow("two of three judged, the third typed")
+        << 3 << QList<int>{1, 2} << false << QList<int>{3} << 0 << QList<int>{yes} << QStringList{judged}
+        << QList<int>{1, 2, 3} << 700;
+    QTest::newRow("new start, jury 2 without deductions")
+        << 3 << QList<int>{} << false << QList<int>{1, 3} << 0 << QList<int>{yes} << QStringList{two}
+        << QList<int>{1, 2, 3} << 1070;
+    QTest::newRow("new start, jury 2 left out")
+        << 3 << QList<int>{} << false << QList<int>{1, 3} << 0 << QList<int>{no} << QStringList{two}
+        << QList<int>{1, 3} << 970;
+    QTest::newRow("new start, nothing typed, all without deductions")
+        << 3 << QList<int>{} << false << QList<int>{} << 0 << QList<int>{yes, yes} << QStringList{unchanged, all}
+        << QList<int>{1, 2, 3} << 1270;
+    QTest::newRow("absent starter starts, jury 1 left out")
+        << 2 << QList<int>{} << true << QList<int>{2} << 0 << QList<int>{yes, no} << QStringList{absent, one}
+        << QList<int>{2} << 970;
+    QTest::newRow("absent starter starts, jury 1 refused by the file")
+        << 2 << QList<int>{} << true << QList<int>{2} << 1 << QList<int>{yes, yes}
+        << QStringList{absent, one, refusal.arg(1)} << QList<int>{} << -99999;
+    QTest::newRow("one of three judged, jury 3 refused by the file")
+        << 3 << QList<int>{1} << false << QList<int>{1} << 3 << QList<int>{yes, yes}
+        << QStringList{judged, twoAndThree, refusal.arg(3)} << QList<int>{} << 565;
+}
+
+// A save stores the juries that judged, in the file or by typing; of the
+// others one question asks whether they are stored without deductions. The
+// result is the mean over the juries stored; a refused row stores nothing of
+// the save, and an absence mark stays until a save is stored.
+void TestDuvuvHandwertung::juriesLeftEmpty()
+{
+    QFETCH(int, juries);
+    QFETCH(QList<int>, stations);
+    QFETCH(bool, absent);
+    QFETCH(QList<int>, typed);
+    QFETCH(int, refused);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QList<int>, stored);
+    QFETCH(int, result);
+    setJuryCount(juries);
+    for (int jury : qAsConst(stations))
+        QVERIFY(electronic(anna, jury, JudgementFinal) > 0);
+    if (absent)
+        QVERIFY(office->db.setAbsent(anna, office->competition, false));
+    if (refused)
+        QVERIFY(office->db.exec(qPrintable(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON wertung WHEN "
+                                                          "NEW.Gericht = %1 BEGIN SELECT RAISE(ABORT, 'jury %1 "
+                                                          "refused'); END;")
+                                               .arg(refused))));
+    for (int answer : qAsConst(answers))
+        prompts->queueAnswer(answer);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    choose(dialog, anna);
+    QCOMPARE(dialog.loadedSheet(), anna);
+    for (int jury : qAsConst(typed))
+        dialog.editor(jury)->countBox(2)->setValue(3);
+    QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
+
+    QCOMPARE(dialog.save(), refused == 0);
+
+    QStringList texts;
+    for (const UserPrompt& prompt : qAsConst(prompts->prompts)) {
+        texts << prompt.text;
+        if (prompt.text.startsWith(QStringLiteral("Für Kampfgericht"))) {
+            QCOMPARE(prompt.title, QStringLiteral("Handwertung"));
+            QCOMPARE(prompt.icon, int(QMessageBox::Question));
+            QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(prompt.defaultButton, int(QMessageBox::No));
+        }
+    }
+    QCOMPARE(texts, asked);
+    // The absence mark is a row of jury 1 until a save is stored.
+    const bool markKept = absent && stored.isEmpty();
+    for (int jury = 1; jury <= 3; ++jury) {
+        const int rows = int(stations.contains(jury)) + int(stored.contains(jury)) + int(markKept && jury == 1);
+        QCOMPARE(office->db.count("wertung", qPrintable(QStringLiteral("WHERE WbID = %1 AND Gericht = %2")
+                                                            .arg(anna)
+                                                            .arg(jury))),
+                 rows);
+    }
+    QCOMPARE(listedResult(anna), result);
+    QCOMPARE(present.count(), stored.isEmpty() ? 0 : 1);
+    QCOMPARE(dialog.modified(), refused != 0);
+    if (refused)
+        return;
+    // Saved again unchanged, the juries stored count as judged.
+    prompts->prompts.clear();
+    prompts->queueAnswer(QMessageBox::Yes);
+    QVERIFY(dialog.save());
+    QCOMPARE(prompts->prompts.size(), juries == stored.size() ? 1 : 2);
 }
 
 void TestDuvuvHandwertung::refusedSaveStoresNothing_data()
@@ -460,6 +640,7 @@ void TestDuvuvHandwertung::refusedSaveStoresNothing()
     if (cause != QLatin1String("no sheet"))
         choose(dialog, anna);
     dialog.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
+    dialog.editor(2)->tacticalGroup()->boxes().at(0)->setValue(0.5);
     if (cause == QLatin1String("entries")) {
         for (MyDoubleSpinBox* box : dialog.editor(2)->difficultyGroup(1)->boxes())
             box->setValue(1.0);
@@ -533,6 +714,7 @@ void TestDuvuvHandwertung::typedPointsSurviveTheWindow()
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     choose(dialog, anna);
     dialog.show();
+    dialog.editor(2)->tacticalGroup()->boxes().at(0)->setValue(0.5);
     MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(0)->boxes().at(0);
     if (!typeOnThroughRedraw(box, typed, way, more))
         return;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -462,19 +463,32 @@ QStringList DebugLog::lines(QtMsgType type) const
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     QStringList found;
-    for (const auto& message : levelled) {
-        if (message.first == type)
-            found.append(message.second);
+    for (const Entry& message : levelled) {
+        if (message.type == type)
+            found.append(message.text);
     }
     return found;
+}
+
+QList<qint64> DebugLog::timesOf(const QString& message) const
+{
+    std::lock_guard<std::mutex> lock(debugLogMutex);
+    QList<qint64> times;
+    for (const Entry& entry : levelled) {
+        if (entry.text == message)
+            times.append(entry.at);
+    }
+    return times;
 }
 
 void DebugLog::record(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     std::lock_guard<std::mutex> lock(debugLogMutex);
     if (current) {
+        QElapsedTimer clock;
+        clock.start();
         current->messages.append(message);
-        current->levelled.append({type, message});
+        current->levelled.append({type, message, clock.msecsSinceReference()});
     }
 }
 

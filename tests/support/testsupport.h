@@ -303,15 +303,26 @@ public:
     // Every message of that level (debug, warning, ...) since the log began;
     // clearing messages does not touch them.
     QStringList lines(QtMsgType type) const;
+    // When the message was written, each time since the log began: the
+    // milliseconds of the monotonic clock (QElapsedTimer's reference), read
+    // as the program wrote it, so that the times say when the program did
+    // what it logs, however late a peer in the test saw it.
+    QList<qint64> timesOf(const QString& message) const;
 
     QStringList messages;
 
 private:
+    struct Entry
+    {
+        QtMsgType type;
+        QString text;
+        qint64 at;
+    };
     static void record(QtMsgType, const QMessageLogContext&, const QString& message);
     static DebugLog* current;
     DebugLog* outer;
     QtMessageHandler previous;
-    QList<QPair<QtMsgType, QString>> levelled;
+    QList<Entry> levelled;
 };
 
 // A translator of a few texts, for language changes in tests: texts maps
