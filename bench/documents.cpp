@@ -27,9 +27,13 @@
 //     series (a head of three rows repeated on every page, a title row
 //     before each discipline's starters, blank rows between disciplines, the
 //     clubs' own head row and rows at the end), printed on A4 and on A5 by
-//     the office and by the toolkit (QTextDocument::print), in milliseconds
-//     per page: one table of thousands of rows whose breaks are placed in
-//     one walk.
+//     the office and by the toolkit (QTextDocument::print) in landscape, as
+//     the standings are, in milliseconds per page by the clock and in
+//     processor time: one table of thousands of rows whose breaks are placed
+//     in one walk. The toolkit's own drawing of a table whose head it
+//     repeats walks the head over every page of the table for each page it
+//     draws: its time per page grows with the table's pages, the office's
+//     with it, as both draw through it.
 //
 // Usage: bench_documents [--long-table] [N ...]   (default: 1000 3000 10000)
 // --long-table times the long table alone.
@@ -57,6 +61,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -324,55 +329,71 @@ QString longTable(int rows)
 struct LongTable
 {
     int rows = 0;
-    QPageSize::PageSizeId paper = QPageSize::A4;
-    Printed ours, qt;
+    Printed ours, qt;        // wall-clock milliseconds
+    Printed oursCpu, qtCpu;  // milliseconds of processor time
 };
 
-// The long table printed by the office and by the toolkit on the paper.
+// The long table printed by the office and by the toolkit on the paper, in
+// turn, each timed by the clock and by the processor time it took: on a
+// machine shared with other work the processor time is the steadier one.
 bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& folder, LongTable& f)
 {
     f.rows = rows;
-    f.paper = paper;
     QTextDocument body;
     body.setHtml(longTable(rows));
     const QString oursPdf = folder.filePath(QStringLiteral("long.pdf"));
     const QString qtPdf = folder.filePath(QStringLiteral("longqt.pdf"));
+    const auto print = [&](const QString& path, bool office, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t start = std::clock();
+        printInto(path, [&](QPrinter& printer) {
+            printer.setPageSize(QPageSize(paper));
+            printer.setPageOrientation(QPageLayout::Landscape);
+            if (office) {
+                JorvDocPrinter().print(&printer, &body, nullptr, QString());
+            } else {
+                std::unique_ptr<QTextDocument> copy(body.clone());
+                copy->print(&printer);
+            }
+        });
+        cpu.push_back(double(std::clock() - start) * 1000 / CLOCKS_PER_SEC);
+        wall.push_back(ms(timer));
+    };
     // Long prints take some seconds each: one round of the longest.
-    const std::vector<double> prints = mediansInTurn(
-        rows >= 3000 ? 1 : 3,
-        {[&] {
-             printInto(oursPdf, [&](QPrinter& printer) {
-                 printer.setPageSize(QPageSize(paper));
-                 printer.setPageOrientation(QPageLayout::Landscape);
-                 JorvDocPrinter().print(&printer, &body, nullptr, QString());
-             });
-         },
-         [&] {
-             printInto(qtPdf, [&](QPrinter& printer) {
-                 printer.setPageSize(QPageSize(paper));
-                 printer.setPageOrientation(QPageLayout::Landscape);
-                 std::unique_ptr<QTextDocument> copy(body.clone());
-                 copy->print(&printer);
-             });
-         }});
-    f.ours = {prints[0], pdfPages(oursPdf)};
-    f.qt = {prints[1], pdfPages(qtPdf)};
+    std::vector<double> oursWall, oursCpu, qtWall, qtCpu;
+    for (int round = 0; round < (rows >= 3000 ? 1 : 3); ++round) {
+        print(oursPdf, true, oursWall, oursCpu);
+        print(qtPdf, false, qtWall, qtCpu);
+    }
+    const int oursPages = pdfPages(oursPdf);
+    const int qtPages = pdfPages(qtPdf);
+    f.ours = {median(oursWall), oursPages};
+    f.oursCpu = {median(oursCpu), oursPages};
+    f.qt = {median(qtWall), qtPages};
+    f.qtCpu = {median(qtCpu), qtPages};
     return check(f.ours.pages > 0 && f.qt.pages > 0, "long table printed");
 }
 
 void reportLongTables(const QList<int>& sizes, const QTemporaryDir& folder)
 {
-    printf("\none table, printed per page by the office and by the toolkit\n%8s %5s | %6s %10s %8s | %6s %10s %8s "
-           "| %6s\n",
-           "rows", "paper", "pages", "print ms", "ms/page", "pages", "Qt ms", "ms/page", "ratio");
+    printf("\none table in landscape, printed per page by the office and by the toolkit (clock; processor time)\n"
+           "%8s %5s | %6s %10s %8s %8s | %6s %10s %8s %8s | %6s %6s\n",
+           "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "pages", "Qt ms", "ms/page", "cpu/page", "ratio",
+           "cpu");
     for (int n : sizes) {
         for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
             LongTable f;
             if (!printLongTable(n, paper, folder, f))
                 return;
-            printf("%8d %5s | %6d %10.1f %8.2f | %6d %10.1f %8.2f | %6.2f\n", n, paper == QPageSize::A4 ? "A4" : "A5",
-                   f.ours.pages, f.ours.ms, f.ours.perPage(), f.qt.pages, f.qt.ms, f.qt.perPage(),
-                   ratio(f.ours.perPage(), f.qt.perPage()));
+            printf("%8d %5s | %6d %10.1f %8.2f %8.2f | %6d %10.1f %8.2f %8.2f | %6.2f %6.2f\n", n,
+                   paper == QPageSize::A4 ? "A4" : "A5", f.ours.pages, f.ours.ms, f.ours.perPage(),
+                   f.oursCpu.perPage(), f.qt.pages, f.qt.ms, f.qt.perPage(), f.qtCpu.perPage(),
+                   ratio(f.ours.perPage(), f.qt.perPage()), ratio(f.oursCpu.perPage(), f.qtCpu.perPage()));
+            // The toolkit's layout numbers run over past 2^25 device units:
+            // its own print of such a body ends after a page.
+            if (f.qt.pages == 1 && f.ours.pages > 1)
+                printf("%8s %5s   the toolkit's print of this body is one page: past its layout's reach\n", "", "");
             fflush(stdout);
         }
     }
