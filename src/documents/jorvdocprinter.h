@@ -7,9 +7,9 @@
 // document forces makes no page that shows nothing of it. A print whose
 // tables' breaks had to be placed one at a time (the slow way) says so in
 // the log, naming the document. A body too long for the toolkit's text
-// layout to draw has its far text drawn by the printer (FarText). A body longer than the toolkit's layout
-// can place (some 3,900 A5 pages at 1200 dpi) is refused before any page is
-// made, and the user is told why.
+// layout to draw has its far text drawn by the printer (FarText). A body
+// longer than the toolkit's layout can place (some 3,900 A5 pages at 1200
+// dpi) is refused before any page is made, and the user is told why.
 #pragma once
 
 #include "jorvdocwriter.h"
