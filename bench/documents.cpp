@@ -22,9 +22,21 @@
 //   - JorvExcelWriter writing the exported body as xlsx and as xls, beside
 //     the spreadsheet writer fed the same cells directly (the cells read back
 //     from the workbook written, on sheets of the same names, in the default
-//     style).
+//     style);
+//   - one table of N rows, shaped as the cup standings print their whole
+//     series (a head of three rows repeated on every page, a title row
+//     before each discipline's starters, blank rows between disciplines, the
+//     clubs' own head row and rows at the end), printed on A4 and on A5 by
+//     the office and by the toolkit (QTextDocument::print) in landscape, as
+//     the standings are, in milliseconds per page by the clock and in
+//     processor time: one table of thousands of rows whose breaks are placed
+//     in one walk. The toolkit's own drawing of a table whose head it
+//     repeats walks the head over every page of the table for each page it
+//     draws: its time per page grows with the table's pages, the office's
+//     with it, as both draw through it.
 //
-// Usage: bench_documents [N ...]   (default: 1000 3000 10000)
+// Usage: bench_documents [--long-table] [N ...]   (default: 1000 3000 10000)
+// --long-table times the long table alone.
 
 #include "benchtiming.h"
 #include "competitiongenerator.h"
@@ -33,6 +45,7 @@
 #include "documents/ergebnislistcreator.h"
 #include "documents/excelreader.h"
 #include "documents/excelwriter.h"
+#include "documents/jorvdocprinter.h"
 #include "documents/jorvexcelwriter.h"
 #include "model/rorezarivivezedb.h"
 
@@ -48,8 +61,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -258,6 +273,132 @@ double ratio(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
+// ---- one long table ------------------------------------------------------------
+
+// One table of the given number of rows in the shape of the cup standings'
+// print: three head rows, then disciplines of 5 to 40 starters, each after
+// a title row and followed by two blank rows, then the clubs' head row and
+// one row per club. Names, long club names and results from a fixed seed.
+QString longTable(int rows)
+{
+    std::mt19937 rng(4711u + unsigned(rows));
+    const auto number = [&rng](int below) { return int(rng() % unsigned(below)); };
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead>\n"
+                                  "<tr><td colspan=\"15\" bgcolor=\"#f8cbad\" align=\"center\">Artistic Cycling "
+                                  "East European Cup</td></tr>\n<tr><td colspan=\"3\"></td>");
+    for (int k = 1; k <= 4; ++k)
+        html += QStringLiteral("<td colspan=\"3\" bgcolor=\"#ffc000\" align=\"center\">round %1</td>").arg(k);
+    html += QStringLiteral("</tr>\n<tr><td width=\"1%\"></td><td width=\"20%\">Name</td><td width=\"23%\">Club</td>");
+    for (int k = 1; k <= 4; ++k)
+        html += QStringLiteral("<td width=\"6%\">points</td><td width=\"4%\">rank</td><td width=\"4%\">EEC pts.</td>");
+    html += QStringLiteral("</tr></thead>\n");
+    const int clubs = std::max(3, rows / 12);
+    int row = 0;
+    for (int discipline = 1; row < rows - clubs - 1; ++discipline) {
+        html += QStringLiteral("<tr><td></td><td colspan=\"14\" bgcolor=\"#ffff00\"><b>Discipline %1</b></td></tr>\n")
+                    .arg(discipline);
+        ++row;
+        const int starters = std::min(5 + number(36), rows - clubs - 1 - row);
+        for (int i = 0; i < starters; ++i, ++row) {
+            html += QStringLiteral("<tr><td></td><td>NAME%1 Vorname-Marie %1</td><td>Radsportverein "
+                                   "Oberschleißheim-Lustheim %2</td>")
+                        .arg(row)
+                        .arg(number(clubs));
+            for (int k = 1; k <= 4; ++k)
+                html += QStringLiteral("<td bgcolor=\"#d9d9d9\">%1,%2</td><td bgcolor=\"#d9d9d9\">%3</td>"
+                                       "<td bgcolor=\"#d9d9d9\">%4</td>")
+                            .arg(50 + number(150))
+                            .arg(number(100), 2, 10, QLatin1Char('0'))
+                            .arg(1 + number(starters))
+                            .arg(number(26));
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("<tr><td></td></tr><tr><td></td></tr>\n");
+        row += 2;
+    }
+    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td>"
+                           "<td bgcolor=\"#ffff00\">points</td><td bgcolor=\"#ffff00\">rank</td></tr>\n");
+    for (int c = 0; row < rows; ++c, ++row)
+        html += QStringLiteral("<tr><td></td><td></td><td>Radsportverein Oberschleißheim-Lustheim %1</td><td>%2</td>"
+                               "</tr>\n")
+                    .arg(c)
+                    .arg(number(900));
+    return html + QStringLiteral("</table>");
+}
+
+struct LongTable
+{
+    int rows = 0;
+    Printed ours, qt;        // wall-clock milliseconds
+    Printed oursCpu, qtCpu;  // milliseconds of processor time
+};
+
+// The long table printed by the office and by the toolkit on the paper, in
+// turn, each timed by the clock and by the processor time it took: on a
+// machine shared with other work the processor time is the steadier one.
+bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& folder, LongTable& f)
+{
+    f.rows = rows;
+    QTextDocument body;
+    body.setHtml(longTable(rows));
+    const QString oursPdf = folder.filePath(QStringLiteral("long.pdf"));
+    const QString qtPdf = folder.filePath(QStringLiteral("longqt.pdf"));
+    const auto print = [&](const QString& path, bool office, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t start = std::clock();
+        printInto(path, [&](QPrinter& printer) {
+            printer.setPageSize(QPageSize(paper));
+            printer.setPageOrientation(QPageLayout::Landscape);
+            if (office) {
+                JorvDocPrinter().print(&printer, &body, nullptr, QString());
+            } else {
+                std::unique_ptr<QTextDocument> copy(body.clone());
+                copy->print(&printer);
+            }
+        });
+        cpu.push_back(double(std::clock() - start) * 1000 / CLOCKS_PER_SEC);
+        wall.push_back(ms(timer));
+    };
+    // Long prints take some seconds each: one round of the longest.
+    std::vector<double> oursWall, oursCpu, qtWall, qtCpu;
+    for (int round = 0; round < (rows >= 3000 ? 1 : 3); ++round) {
+        print(oursPdf, true, oursWall, oursCpu);
+        print(qtPdf, false, qtWall, qtCpu);
+    }
+    const int oursPages = pdfPages(oursPdf);
+    const int qtPages = pdfPages(qtPdf);
+    f.ours = {median(oursWall), oursPages};
+    f.oursCpu = {median(oursCpu), oursPages};
+    f.qt = {median(qtWall), qtPages};
+    f.qtCpu = {median(qtCpu), qtPages};
+    return check(f.ours.pages > 0 && f.qt.pages > 0, "long table printed");
+}
+
+void reportLongTables(const QList<int>& sizes, const QTemporaryDir& folder)
+{
+    printf("\none table in landscape, printed per page by the office and by the toolkit (clock; processor time)\n"
+           "%8s %5s | %6s %10s %8s %8s | %6s %10s %8s %8s | %6s %6s\n",
+           "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "pages", "Qt ms", "ms/page", "cpu/page", "ratio",
+           "cpu");
+    for (int n : sizes) {
+        for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+            LongTable f;
+            if (!printLongTable(n, paper, folder, f))
+                return;
+            printf("%8d %5s | %6d %10.1f %8.2f %8.2f | %6d %10.1f %8.2f %8.2f | %6.2f %6.2f\n", n,
+                   paper == QPageSize::A4 ? "A4" : "A5", f.ours.pages, f.ours.ms, f.ours.perPage(),
+                   f.oursCpu.perPage(), f.qt.pages, f.qt.ms, f.qt.perPage(), f.qtCpu.perPage(),
+                   ratio(f.ours.perPage(), f.qt.perPage()), ratio(f.oursCpu.perPage(), f.qtCpu.perPage()));
+            // The toolkit's layout numbers run over past 2^25 device units:
+            // its own print of such a body ends after a page.
+            if (f.qt.pages == 1 && f.ours.pages > 1)
+                printf("%8s %5s   the toolkit's print of this body is one page: past its layout's reach\n", "", "");
+            fflush(stdout);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,9 +406,19 @@ int main(int argc, char** argv)
     bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 3000, 10000});
+    QStringList arguments = app.arguments().mid(1);
+    const bool longTableOnly = arguments.removeAll(QStringLiteral("--long-table")) > 0;
+    QList<int> sizes;
+    for (const QString& argument : qAsConst(arguments))
+        sizes << argument.toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 3000, 10000};
 
     QTemporaryDir folder;
+    if (longTableOnly) {
+        reportLongTables(sizes, folder);
+        return 0;
+    }
     printf("%8s %10s | %6s %10s %8s | %6s %10s %8s %6s | %8s %8s %6s %8s %6s %8s\n", "starters", "create ms",
            "pages", "print ms", "ms/page", "pages", "Qt ms", "ms/page", "ratio", "xlsx ms", "printed", "ratio",
            "laid out", "ratio", "xlsx kB");
@@ -298,5 +449,6 @@ int main(int argc, char** argv)
                ratio(b.xlsxAfterPrint, a.xlsxAfterPrint), ratio(b.writerXlsx, a.writerXlsx),
                ratio(b.writerXls, a.writerXls));
     }
+    reportLongTables(sizes, folder);
     return 0;
 }

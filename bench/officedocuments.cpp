@@ -22,7 +22,11 @@
 //   - no cut row: a table row (not a head row repeated on every page) has its
 //     words on one page, and no word of the rows is printed more often than
 //     the body holds it (a line drawn at the foot of one page and the top
-//     of the next).
+//     of the next);
+//   - no head of a table's part alone: a row with words right after a table
+//     row without any, and followed by a row with words (the cup standings'
+//     discipline titles and their clubs' head row), is on the page where the
+//     row after it begins.
 // Prints are timed beside the toolkit's own print of the same body
 // (QTextDocument::print, without a page size) into the same printer: the
 // ratio of milliseconds per page. Time it on one core (taskset).
@@ -475,11 +479,14 @@ struct Word
     bool head = false;  // in a head row of a table
 };
 
-// The words of the body in document order, each with its table row.
-std::vector<Word> bodyWords(QTextDocument& body, int& rows)
+// The words of the body in document order, each with its table row; the
+// rows that head a part of their table (words right after a row without
+// any, a row with words after them).
+std::vector<Word> bodyWords(QTextDocument& body, int& rows, std::vector<int>* partHeads = nullptr)
 {
     std::vector<Word> words;
     std::map<std::pair<QTextTable*, int>, int> rowIndex;
+    std::vector<std::pair<QTextTable*, bool>> rowShows;  // by row index: its table, whether it has words
     for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
         int row = -1;
         bool head = false;
@@ -489,12 +496,22 @@ std::vector<Word> bodyWords(QTextDocument& body, int& rows)
             if (!head) {
                 auto at = rowIndex.emplace(std::make_pair(table, r), int(rowIndex.size())).first;
                 row = at->second;
+                if (row == int(rowShows.size()))
+                    rowShows.push_back({table, false});
             }
         }
-        for (const QString& w : wordsOf(block.text()))
+        for (const QString& w : wordsOf(block.text())) {
             words.push_back({w, row, head});
+            if (row >= 0)
+                rowShows[size_t(row)].second = true;
+        }
     }
     rows = int(rowIndex.size());
+    for (size_t r = 1; partHeads && r + 1 < rowShows.size(); ++r) {
+        if (rowShows[r].second && !rowShows[r - 1].second && rowShows[r + 1].second
+            && rowShows[r - 1].first == rowShows[r].first && rowShows[r + 1].first == rowShows[r].first)
+            partHeads->push_back(int(r));
+    }
     return words;
 }
 
@@ -506,8 +523,9 @@ struct Faults
     int lostWords = 0;
     int cutRows = 0;       // rows over a page end
     int doubledWords = 0;  // row words printed more often than the body has them
+    int headsAlone = 0;    // heads of a table's part on an earlier page than its first row
     QStringList notes;
-    int total() const { return wrongNumbers + emptyPages + lostWords + cutRows + doubledWords; }
+    int total() const { return wrongNumbers + emptyPages + lostWords + cutRows + doubledWords + headsAlone; }
     void add(const Faults& f)
     {
         pages += f.pages;
@@ -516,6 +534,7 @@ struct Faults
         lostWords += f.lostWords;
         cutRows += f.cutRows;
         doubledWords += f.doubledWords;
+        headsAlone += f.headsAlone;
     }
 };
 
@@ -562,7 +581,8 @@ Faults checkPdf(const QString& path, QTextDocument& body)
     }
 
     int rows = 0;
-    const std::vector<Word> words = bodyWords(body, rows);
+    std::vector<int> partHeads;
+    const std::vector<Word> words = bodyWords(body, rows, &partHeads);
     // The texts of the head rows of each table, and the headings: a page
     // may repeat them.
     std::set<QString> repeatable;
@@ -656,6 +676,16 @@ Faults checkPdf(const QString& path, QTextDocument& body)
     }
     if (!cut.isEmpty())
         f.notes << QStringLiteral("%1 rows cut: %2").arg(cut.size()).arg(QStringList(cut.mid(0, 4)).join(", "));
+    QStringList alone;
+    for (int head : partHeads) {
+        if (lastPage[size_t(head)] >= 0 && firstPage[size_t(head + 1)] > lastPage[size_t(head)])
+            alone << QStringLiteral("row %1 on page %2").arg(head).arg(lastPage[size_t(head)] + 1);
+    }
+    f.headsAlone = alone.size();
+    if (!alone.isEmpty())
+        f.notes << QStringLiteral("%1 heads of a part alone at a page's foot: %2")
+                       .arg(alone.size())
+                       .arg(QStringList(alone.mid(0, 4)).join(", "));
     f.doubledWords = extra.size();
     if (!extra.isEmpty())
         f.notes << QStringLiteral("%1 times text printed that the body does not hold there: %2")
@@ -745,17 +775,18 @@ void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId pa
 void report(const std::map<int, Tally>& tallies)
 {
     // ms/page of all prints; the ratio of those timed beside the toolkit's.
-    printf("\n%-26s %6s %7s %6s %6s %6s %6s %6s %6s %9s %9s %9s %6s\n", "document", "prints", "pages", "faulty", "n/N",
-           "empty", "lost", "cut", "extra", "ms/page", "timed/pg", "Qt ms/pg", "ratio");
+    printf("\n%-26s %6s %7s %6s %6s %6s %6s %6s %6s %6s %9s %9s %9s %6s\n", "document", "prints", "pages", "faulty",
+           "n/N", "empty", "lost", "cut", "extra", "alone", "ms/page", "timed/pg", "Qt ms/pg", "ratio");
     Tally all;
     for (const auto& t : tallies) {
         const Tally& d = t.second;
         const double per = d.faults.pages ? d.ms / d.faults.pages : 0;
         const double timedPer = d.timedPages ? d.timedMs / d.timedPages : 0;
         const double qtPer = d.qtPages ? d.qtMs / d.qtPages : 0;
-        printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", documentNames[t.first], d.prints,
+        printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", documentNames[t.first], d.prints,
                d.faults.pages, d.faultyPrints, d.faults.wrongNumbers, d.faults.emptyPages, d.faults.lostWords,
-               d.faults.cutRows, d.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
+               d.faults.cutRows, d.faults.doubledWords, d.faults.headsAlone, per, timedPer, qtPer,
+               qtPer > 0 ? timedPer / qtPer : 0);
         all.prints += d.prints;
         all.faults.add(d.faults);
         all.faultyPrints += d.faultyPrints;
@@ -768,15 +799,15 @@ void report(const std::map<int, Tally>& tallies)
     const double per = all.faults.pages ? all.ms / all.faults.pages : 0;
     const double timedPer = all.timedPages ? all.timedMs / all.timedPages : 0;
     const double qtPer = all.qtPages ? all.qtMs / all.qtPages : 0;
-    printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", "all", all.prints, all.faults.pages,
+    printf("%-26s %6d %7d %6d %6d %6d %6d %6d %6d %6d %9.2f %9.2f %9.2f %6.2f\n", "all", all.prints, all.faults.pages,
            all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages, all.faults.lostWords, all.faults.cutRows,
-           all.faults.doubledWords, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
+           all.faults.doubledWords, all.faults.headsAlone, per, timedPer, qtPer, qtPer > 0 ? timedPer / qtPer : 0);
     // One line to add up the figures of sweeps run side by side.
-    printf("TOTAL prints=%d pages=%d faulty=%d numbers=%d empty=%d lost=%d cut=%d extra=%d ms=%.1f timedpages=%d "
-           "timedms=%.1f qtpages=%d qtms=%.1f\n",
+    printf("TOTAL prints=%d pages=%d faulty=%d numbers=%d empty=%d lost=%d cut=%d extra=%d alone=%d ms=%.1f "
+           "timedpages=%d timedms=%.1f qtpages=%d qtms=%.1f\n",
            all.prints, all.faults.pages, all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages,
-           all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.ms, all.timedPages, all.timedMs,
-           all.qtPages, all.qtMs);
+           all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.faults.headsAlone, all.ms,
+           all.timedPages, all.timedMs, all.qtPages, all.qtMs);
 }
 
 } // namespace

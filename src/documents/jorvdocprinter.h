@@ -1,13 +1,15 @@
 // Prints a rich-text document page by page: page header on top, footer with
 // date, footer text and page number at the bottom, at least 10 mm from every
 // paper edge, scaled from screen units to the device's resolution, with page
-// breaks that keep tables together and a table's heading with its table. The
-// pages end with the last one that shows something of the body, and a page
-// break the document forces makes no page that shows nothing of it. A print
-// whose tables' breaks had to be placed one at a time (the slow way) says so
-// in the log, naming the document. A body longer than the toolkit's layout
-// can place (some 3,900 A5 pages at 1200 dpi) is refused before any page is
-// made, and the user is told why.
+// breaks that keep tables together, a table's heading with its table and the
+// rows heading a part of a table with the part (TableBreaks). The pages end
+// with the last one that shows something of the body, and a page break the
+// document forces makes no page that shows nothing of it. A print whose
+// tables' breaks had to be placed one at a time (the slow way) says so in
+// the log, naming the document. A body too long for the toolkit's text
+// layout to draw has its far text drawn by the printer (FarText). A body
+// longer than the toolkit's layout can place (some 3,900 A5 pages at 1200
+// dpi) is refused before any page is made, and the user is told why.
 #pragma once
 
 #include "jorvdocwriter.h"
@@ -54,7 +56,7 @@ protected:
     bool scalingPass = false;
 
     // Places the page breaks of a table in the page-break pass; its cells
-    // are in place in their rows by then.
+    // are in place in their rows by then. Rows of the table may be left out.
     virtual void placePageBreaks(QTextTable* table);
     // Whether the breaks found on the model of a table's pages stand, once
     // set: laidOutAsModelled tells whether the layout put every block of the

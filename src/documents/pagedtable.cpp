@@ -127,6 +127,7 @@ bool PagedTable::read(QTextTable* table)
     if (!table->childFrames().isEmpty())
         return false;
 
+    this->table = table;
     pageHeight = toFixed(document->pageSize().height());
     const QTextFrameFormat root = document->rootFrame()->frameFormat();
     rootTopMargin = frameEdge(root.topMargin()) + frameEdge(root.border()) + frameEdge(root.padding());
@@ -176,7 +177,7 @@ bool PagedTable::read(QTextTable* table)
                 entry.breakBefore = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
                 entry.breakAfter = blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
                 entry.lines = linesOf(block);
-                blockAt.insert(entry.position, {cells.size(), cell.blocks.size()});
+                blockAt.insert(block.position(), {cells.size(), cell.blocks.size()});
                 cell.blocks.append(entry);
             }
             if (cell.blocks.isEmpty())
@@ -196,7 +197,18 @@ bool PagedTable::read(QTextTable* table)
         const qint64 top = toFixed(layout->blockBoundingRect(first).top()) - firstRowOffset - cell.topPadding;
         tableY = i == 0 ? top : std::min(tableY, top);
     }
-    layOut();
+
+    // The cells of each row, from the cells in reading order.
+    rowStart.fill(cells.size(), rows + 1);
+    for (int i = cells.size() - 1; i >= 0; --i)
+        rowStart[cells.at(i).row] = i;
+    for (int r = rows - 1; r >= 0; --r)
+        rowStart[r] = std::min(rowStart[r], rowStart[r + 1]);
+    leftOut.fill(false, rows);
+    positions.fill(0, rows);
+    heights.fill(0, rows);
+    ownHeights.fill(0, rows);
+    layOutAnew();
     return true;
 }
 
@@ -205,20 +217,26 @@ QRectF PagedTable::place(const QTextBlock& block) const
     const auto at = blockAt.constFind(block.position());
     if (at == blockAt.constEnd())
         return QRectF();
-    const Block& b = cells.at(at->first).blocks.at(at->second);
-    return QRectF(0, fromFixed(b.top + b.lineTop), 0, fromFixed(b.height));
+    const Cell& cell = cells.at(at->first);
+    if (leftOut.at(cell.row))
+        return QRectF();
+    layOutThrough(cell.row);
+    const Block& b = cell.blocks.at(at->second);
+    return QRectF(0, fromFixed(blockTop(cell, b) + b.lineTop), 0, fromFixed(b.height));
 }
 
 void PagedTable::moveToNextPage()
 {
     const int page = layoutPage(tableY, pageHeight);
     tableY = std::max(tableY, qint64(page + 1) * pageHeight + rootTopMargin);
-    layOut();
+    layOutAnew();
     // A table whose first row would still start below the page's end goes
-    // on once more.
+    // on once more. Where the first row lies is settled with the header
+    // rows and the row after them.
+    layOutThrough(std::min(headerRows, rows - 1));
     if (tableY + firstRowPosition > qint64(page + 2) * pageHeight - rootBottomMargin) {
         tableY = qint64(page + 2) * pageHeight + rootTopMargin;
-        layOut();
+        layOutAnew();
     }
 }
 
@@ -245,7 +263,7 @@ void PagedTable::moveToNextPage(const QTextBlock& heading)
 void PagedTable::moveTo(qint64 top)
 {
     tableY = top;
-    layOut();
+    layOutAnew();
 }
 
 bool PagedTable::breakAfter(const QTextBlock& block, bool set)
@@ -253,24 +271,45 @@ bool PagedTable::breakAfter(const QTextBlock& block, bool set)
     const auto at = blockAt.constFind(block.position());
     if (at == blockAt.constEnd())
         return false;
-    bool& flag = cells[at->first].blocks[at->second].breakAfter;
+    Cell& cell = cells[at->first];
+    bool& flag = cell.blocks[at->second].breakAfter;
     if (flag == set)
         return false;
     flag = set;
-    layOut();
+    layOutFrom(cell.row);
     return true;
 }
 
+void PagedTable::leaveOut(int first, int count)
+{
+    for (int r = first; r < std::min(first + count, rows); ++r)
+        leftOut[r] = true;
+    layOutFrom(first);
+}
+
+// The document's cells are read in order beside the model's: the rows taken
+// out are no more in the table, and the toolkit, taking them out, leaves no
+// handle to the paragraph before them (see TableBreaks).
 bool PagedTable::matches(QAbstractTextDocumentLayout* layout) const
 {
+    layOutThrough(rows - 1);
     QTextDocument* document = layout->document();
-    for (const Cell& cell : cells) {
+    int takenOut = 0;  // rows taken out above the row
+    int row = -1;
+    for (const Cell& cell : qAsConst(cells)) {
+        for (; row < cell.row; ++row) {
+            if (row >= 0 && leftOut.at(row))
+                ++takenOut;
+        }
+        if (leftOut.at(cell.row))
+            continue;
+        QTextBlock laidOut = document->findBlock(table->cellAt(cell.row - takenOut, cell.column).firstPosition());
         for (const Block& block : cell.blocks) {
-            const QTextBlock laidOut = document->findBlock(block.position);
             const QRectF actual = layout->blockBoundingRect(laidOut);
-            if (actual.top() != fromFixed(block.top) || actual.height() != fromFixed(block.height)
+            if (actual.top() != fromFixed(blockTop(cell, block)) || actual.height() != fromFixed(block.height)
                 || laidOut.layout()->boundingRect().top() != fromFixed(block.lineTop))
                 return false;
+            laidOut = laidOut.next();
         }
     }
     return true;
@@ -278,7 +317,7 @@ bool PagedTable::matches(QAbstractTextDocumentLayout* layout) const
 
 // One cell laid out with page breaks, its row at rowPosition (from the
 // table's top); the height of its content.
-qint64 PagedTable::layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTopNow)
+qint64 PagedTable::layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTopNow) const
 {
     const qint64 frameY = tableY + rowPosition + cell.topPadding;
     const qint64 pageTopMargin = effectiveTopNow + spacing + border + cell.topPageMargin;
@@ -324,97 +363,136 @@ qint64 PagedTable::layOutCell(Cell& cell, qint64 rowPosition, qint64 effectiveTo
     return y;
 }
 
-// The rows placed one after another as the layout places them on pages:
-// a row that would start below the end of a page starts on the next one, a
-// row none of whose cells can begin on its page is dropped to the next
-// page, and the header rows are repeated at the top of every page; then the
-// cells' text is aligned in their rows.
-void PagedTable::layOut()
+int PagedTable::previousRow(int row) const
 {
-    QVector<qint64> positions(rows, 0);
-    QVector<qint64> heights(rows, 0);
-    QVector<qint64> contentHeights(cells.size(), 0);
-    qint64 effectiveTopNow = effectiveTop;
-    bool droppedTable = false;
-    positions[0] = firstRowOffset;
+    for (--row; row >= 0 && leftOut.at(row); --row) {
+    }
+    return row;
+}
 
-    // The cells of each row, from the cells in reading order.
-    QVector<int> rowStart(rows + 1, cells.size());
-    for (int i = cells.size() - 1; i >= 0; --i)
-        rowStart[cells.at(i).row] = i;
-    for (int r = rows - 1; r >= 0; --r)
-        rowStart[r] = std::min(rowStart[r], rowStart[r + 1]);
+int PagedTable::nextRow(int row) const
+{
+    for (++row; row < rows && leftOut.at(row); ++row) {
+    }
+    return row < rows ? row : -1;
+}
 
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0)
-            positions[r] = positions[r - 1] + heights[r - 1] + border + spacing + border;
-        const int tableStartPage = layoutPage(tableY, pageHeight);
-        const int currentPage = layoutPage(positions[r] + tableY, pageHeight);
-        const qint64 pageBottom =
-            qint64(currentPage + 1) * pageHeight - effectiveBottom - tableY - spacing - border;
-        const qint64 pageTop = qint64(currentPage) * pageHeight + effectiveTopNow - tableY + spacing + border;
-        const qint64 nextPageTop = pageTop + pageHeight;
-        if (positions[r] > pageBottom)
-            positions[r] = nextPageTop;
-        else if (positions[r] < pageTop)
-            positions[r] = pageTop;
+void PagedTable::layOutAnew() const
+{
+    laidOut = 0;
+    firstRowPosition = firstRowOffset;
+    effectiveTopNow = effectiveTop;
+    droppedTable = false;
+    keptHeights = 0;
+}
 
-        bool dropRow = true;
-        bool restart = false;
-        while (true) {
-            const int rowStartPage = layoutPage(positions[r] + tableY, pageHeight);
-            if (r <= headerRows && rowStartPage > tableStartPage && !droppedTable) {
-                positions[0] = nextPageTop;
-                effectiveTopNow = effectiveTop;
-                droppedTable = true;
-                restart = true;
-                break;
-            }
-            int rowCells = 0;
-            for (int i = rowStart[r]; i < rowStart[r + 1]; ++i) {
-                Cell& cell = cells[i];
-                ++rowCells;
-                const qint64 content = layOutCell(cell, positions[r], effectiveTopNow);
-                contentHeights[i] = content;
-                heights[r] = std::max(heights[r], roundedFixed(content + cell.bottomPadding + cell.topPadding));
-                const Block& first = cell.blocks.constFirst();
-                const qint64 childPosition = positions[r] + cell.topPadding + first.firstLine;
-                if (childPosition < pageBottom)
-                    dropRow = false;
-            }
-            if (rowCells > 0 && dropRow) {
-                positions[r] = nextPageTop;
-                heights[r] = 0;
-                dropRow = false;
-                if (r > headerRows)
-                    heights[r - 1] = pageBottom - positions[r - 1];
-                continue;
-            }
-            break;
+// A row changed: the rows from it on are laid out again, and the row before
+// it gets back the height the changed row may have stretched. The header
+// rows, and the row after them, decide where the table starts: a change
+// there lays the table out anew.
+void PagedTable::layOutFrom(int row) const
+{
+    if (row <= headerRows) {
+        layOutAnew();
+        return;
+    }
+    if (row >= laidOut)
+        return;
+    laidOut = row;
+    const int previous = previousRow(row);
+    if (previous >= 0)
+        heights[previous] = ownHeights.at(previous);
+}
+
+void PagedTable::layOutThrough(int row) const
+{
+    const int next = nextRow(row);
+    const int last = next < 0 ? rows - 1 : next;
+    while (laidOut <= last && laidOut < rows)
+        layOutNextRow();
+}
+
+// The rows are placed one after another as the layout places them on pages:
+// a row that would start below the end of a page starts on the next one, a
+// row none of whose cells can begin on its page is dropped to the next page
+// (the row before it then reaches down to that page's end), and the header
+// rows are repeated at the top of every page. Where the header rows, or the
+// first row after them, would start a later page than the table, the layout
+// moves the table's first row to that page and starts anew, keeping the
+// heights the rows had.
+bool PagedTable::layOutNextRow() const
+{
+    const int r = laidOut;
+    if (leftOut.at(r)) {
+        ++laidOut;
+        return true;
+    }
+    const int previous = previousRow(r);
+    positions[r] =
+        previous < 0 ? firstRowPosition : positions.at(previous) + heights.at(previous) + border + spacing + border;
+    if (r >= keptHeights)
+        heights[r] = 0;
+    const int tableStartPage = layoutPage(tableY, pageHeight);
+    const int currentPage = layoutPage(positions[r] + tableY, pageHeight);
+    const qint64 pageBottom = qint64(currentPage + 1) * pageHeight - effectiveBottom - tableY - spacing - border;
+    const qint64 pageTop = qint64(currentPage) * pageHeight + effectiveTopNow - tableY + spacing + border;
+    const qint64 nextPageTop = pageTop + pageHeight;
+    if (positions[r] > pageBottom)
+        positions[r] = nextPageTop;
+    else if (positions[r] < pageTop)
+        positions[r] = pageTop;
+
+    bool dropRow = true;
+    while (true) {
+        const int rowStartPage = layoutPage(positions[r] + tableY, pageHeight);
+        if (r <= headerRows && rowStartPage > tableStartPage && !droppedTable) {
+            firstRowPosition = nextPageTop;
+            effectiveTopNow = effectiveTop;
+            droppedTable = true;
+            keptHeights = r;
+            laidOut = 0;
+            return false;
         }
-        if (restart) {
-            r = -1;
+        int rowCells = 0;
+        for (int i = rowStart.at(r); i < rowStart.at(r + 1); ++i) {
+            Cell& cell = cells[i];
+            ++rowCells;
+            cell.content = layOutCell(cell, positions[r], effectiveTopNow);
+            heights[r] = std::max(heights[r], roundedFixed(cell.content + cell.bottomPadding + cell.topPadding));
+            const Block& first = cell.blocks.constFirst();
+            const qint64 childPosition = positions[r] + cell.topPadding + first.firstLine;
+            if (childPosition < pageBottom)
+                dropRow = false;
+        }
+        if (rowCells > 0 && dropRow) {
+            positions[r] = nextPageTop;
+            heights[r] = 0;
+            dropRow = false;
+            if (r > headerRows)
+                heights[previous] = pageBottom - positions.at(previous);
             continue;
         }
-        if (r == headerRows - 1) {
-            qint64 headerHeight = positions[r] + heights[r] - positions[0] + spacing + 2 * border;
-            headerHeight -= headerHeight * layoutPage(headerHeight, pageHeight);
-            effectiveTopNow += headerHeight;
-        }
+        break;
     }
+    ownHeights[r] = heights[r];
+    if (r == headerRows - 1) {
+        qint64 headerHeight = positions[r] + heights[r] - firstRowPosition + spacing + 2 * border;
+        headerHeight -= headerHeight * layoutPage(headerHeight, pageHeight);
+        effectiveTopNow += headerHeight;
+    }
+    ++laidOut;
+    return true;
+}
 
-    firstRowPosition = positions[0];
-    for (int i = 0; i < cells.size(); ++i) {
-        Cell& cell = cells[i];
-        const qint64 available = heights[cell.row];
-        const qint64 cellHeight = contentHeights[i] + cell.topPadding + cell.bottomPadding;
-        qint64 offset = 0;
-        if (cell.verticalAlignment == QTextCharFormat::AlignMiddle)
-            offset = (available - cellHeight) / 2;
-        else if (cell.verticalAlignment == QTextCharFormat::AlignBottom)
-            offset = available - cellHeight;
-        const qint64 cellTop = tableY + positions[cell.row] + offset + cell.topPadding;
-        for (Block& block : cell.blocks)
-            block.top = cellTop + block.start;
-    }
+// The cell's text aligned in the height its row takes.
+qint64 PagedTable::blockTop(const Cell& cell, const Block& block) const
+{
+    const qint64 available = heights.at(cell.row);
+    const qint64 cellHeight = cell.content + cell.topPadding + cell.bottomPadding;
+    qint64 offset = 0;
+    if (cell.verticalAlignment == QTextCharFormat::AlignMiddle)
+        offset = (available - cellHeight) / 2;
+    else if (cell.verticalAlignment == QTextCharFormat::AlignBottom)
+        offset = available - cellHeight;
+    return tableY + positions.at(cell.row) + offset + cell.topPadding + block.start;
 }

@@ -206,9 +206,54 @@ GeneratedList generatedResultsList(quint32 seed, int minStarters, int maxStarter
     return generated;
 }
 
+// Blank rows after a part of a table, as the cup standings separate their
+// disciplines and their clubs: empty rows, rows of one empty cell, of one
+// cell across the table, of a space; now and then a row with a background
+// and no text, which shows its colour.
+QString separatorRows(std::mt19937& rng, int columns)
+{
+    QString rows;
+    const int count = between(rng, 1, 4);
+    for (int i = 0; i < count; ++i) {
+        switch (between(rng, 0, 9)) {
+        case 0:
+        case 1:
+        case 2: rows += QStringLiteral("<tr></tr>"); break;
+        case 3:
+        case 4:
+        case 5: rows += QStringLiteral("<tr><td></td></tr>"); break;
+        case 6: rows += QStringLiteral("<tr><td colspan=\"%1\"></td></tr>").arg(columns); break;
+        case 7:
+        case 8: rows += QStringLiteral("<tr><td>&nbsp;</td></tr>"); break;
+        default: rows += QStringLiteral("<tr><td bgcolor=\"#ffff00\"></td></tr>"); break;
+        }
+    }
+    return rows + QLatin1Char('\n');
+}
+
+// What heads a part of a table: a title row across the table, the part's
+// own head row (a name for each column), or nothing.
+QString partHead(std::mt19937& rng, int table, int row, int columns)
+{
+    const int kind = between(rng, 0, 9);
+    if (kind < 4)
+        return QStringLiteral("<tr><td colspan=\"%1\"><b>T%2H%3 Disziplin</b></td></tr>\n").arg(columns).arg(table).arg(row);
+    if (kind < 8) {
+        QString head = QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c)
+            head += QStringLiteral("<td>T%1H%2C%3 Verein</td>").arg(table).arg(row).arg(c);
+        return head + QStringLiteral("</tr>\n");
+    }
+    return QString();
+}
+
 GeneratedList generatedListLike(quint32 seed)
 {
     std::mt19937 rng(seed);
+    // Tables in parts are drawn from a generator of their own: the rest of
+    // the document is what the seed made before there were parts.
+    std::mt19937 partsRng(seed * 7919u + 13u);
+    int inParts = 0;
     GeneratedList generated;
     choosePrint(rng, generated);
     QString& html = generated.html;
@@ -260,7 +305,17 @@ GeneratedList generatedListLike(quint32 seed)
                                     : between(rng, 0, rows - 1);
             longColumn = between(rng, 0, columns - 1);
         }
+        // Now and then a table in parts, as the cup standings print a whole
+        // series: blank rows after each part, then the next part's head.
+        QVector<int> partStarts;
+        if (chance(partsRng, 25)) {
+            for (int at = between(partsRng, 1, 25); at < rows; at += between(partsRng, 2, 25))
+                partStarts << at;
+            inParts += partStarts.isEmpty() ? 0 : 1;
+        }
         for (int r = 0; r < rows; ++r) {
+            if (partStarts.contains(r))
+                html += separatorRows(partsRng, columns) + partHead(partsRng, t, r, columns);
             html += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c) {
                 // Cells aligned in the middle or at the bottom, as the office
@@ -302,9 +357,10 @@ GeneratedList generatedListLike(quint32 seed)
         }
     }
     generated.name = describe("list-like document", seed, generated,
-                              QStringLiteral("%1 tables, %2 rows, %3 forced page breaks")
+                              QStringLiteral("%1 tables, %2 rows, %3 forced page breaks, %4 tables in parts")
                                   .arg(tables)
                                   .arg(rowsInAll)
-                                  .arg(forcedBreaks));
+                                  .arg(forcedBreaks)
+                                  .arg(inParts));
     return generated;
 }

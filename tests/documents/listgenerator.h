@@ -5,7 +5,9 @@
 // in the middle or at the bottom, now and then a row of tens of lines, the
 // last row too, headings, text and empty paragraphs before and after the
 // tables, now and then a page break between two tables as the start list,
-// the cup standings and the medal document force it), each
+// the cup standings and the medal document force it, now and then a table
+// in parts separated by blank rows, each part after its title row or its
+// own head row, as the cup standings print a series), each
 // with the paper, orientation, font size and page header it is printed with.
 // The same seed always gives the same document.
 #pragma once

@@ -2,6 +2,7 @@
 // scaling of the copies, the page breaks before and inside tables and those
 // the documents force, and bodies longer than the toolkit draws or places.
 #include "documents/jorvdocprinter.h"
+#include "documents/tablebreaks.h"
 #include "documentbuilder.h"
 #include "listfixture.h"
 #include "listgenerator.h"
@@ -179,7 +180,7 @@ std::unique_ptr<QPrinter> pdfPrinter()
 }
 
 
-// ---- the breaks placed one at a time -----------------------------------------
+// ---- where the body lies -------------------------------------------------------
 
 // Where a block's lines lie: its rectangle starts where the block does, and a
 // first line the layout moved on to the next page lies lower.
@@ -225,33 +226,6 @@ QRectF rowPlace(QAbstractTextDocumentLayout* layout, const QVector<QTextFrame::i
     return QRectF(0, top, 0, bottom - top);
 }
 
-bool onOnePage(const QRectF& place, qreal pageHeight)
-{
-    return int(place.top() / pageHeight) == lastPage(place, pageHeight);
-}
-
-// Where a table lies, from the top of its first row (the highest of the
-// lines of the row's cells, whatever their alignment) to the blocks of its
-// last row.
-QRectF tablePlace(QTextDocument* document, QTextTable* table)
-{
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const qreal top = rowPlace(layout, rowChildren(table, 0)).top();
-    qreal bottom = top;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextBlock last = table->cellAt(table->rows() - 1, column).lastCursorPosition().block();
-        bottom = std::max(bottom, linesPlace(layout, last).bottom());
-    }
-    return QRectF(0, top, 0, bottom - top);
-}
-
-qreal topPadding(QTextTable* table, const QTextTableCell& cell)
-{
-    const QTextCharFormat format = cell.format();
-    return format.hasProperty(QTextFormat::TableCellTopPadding) ? format.doubleProperty(QTextFormat::TableCellTopPadding)
-                                                                 : table->format().cellPadding();
-}
-
 // A paragraph that shows nothing on the page.
 bool showsNothing(const QTextBlock& block)
 {
@@ -272,263 +246,6 @@ QTextBlock headingOf(QTextDocument* document, QTextTable* table)
         || document->frameAt(before.previous().position()) != document->rootFrame())
         return QTextBlock();
     return before;
-}
-
-// The table of the body's own flow that holds the block, null for a block
-// of that flow itself.
-QTextTable* ownTableOf(const QTextBlock& block)
-{
-    const QTextDocument* document = block.document();
-    QTextFrame* frame = document->frameAt(block.position());
-    while (frame->parentFrame() && frame->parentFrame() != document->rootFrame())
-        frame = frame->parentFrame();
-    return frame->parentFrame() ? qobject_cast<QTextTable*>(frame) : nullptr;
-}
-
-// Whether something of the body shows above the block on the page of top,
-// by where it lies: a table above shows something there when a paragraph
-// of any of its cells does, whichever the document holds last.
-bool textAboveOnPage(QAbstractTextDocumentLayout* layout, const QTextBlock& block, qreal top, qreal pageHeight)
-{
-    const int page = int(top / pageHeight);
-    for (QTextBlock above = block.previous(); above.isValid(); above = above.previous()) {
-        if (QTextTable* table = ownTableOf(above)) {
-            // Every paragraph of the table that reaches the page.
-            bool reaches = false;
-            for (QTextBlock inTable = layout->document()->findBlock(table->firstPosition());
-                 inTable.isValid() && inTable.position() <= table->lastPosition(); inTable = inTable.next()) {
-                if (!inTable.isVisible() || lastPage(linesPlace(layout, inTable), pageHeight) < page)
-                    continue;
-                if (!showsNothing(inTable))
-                    return true;
-                reaches = true;
-            }
-            if (!reaches)
-                return false;
-            above = layout->document()->findBlock(table->firstPosition());
-            continue;
-        }
-        if (!above.isVisible())
-            continue;
-        if (lastPage(linesPlace(layout, above), pageHeight) < page)
-            return false;
-        if (!showsNothing(above))
-            return true;
-    }
-    return false;
-}
-
-// One break, as an edit of its own. The edit marks the rest of the document
-// changed: otherwise the layout moves the paragraphs after the table, which
-// it had not laid out yet, without laying out their lines.
-void editBreak(QTextDocument* document, int from, const std::function<void()>& change)
-{
-    QTextCursor edit(document);
-    edit.beginEditBlock();
-    change();
-    document->markContentsDirty(from, document->characterCount() - from);
-    edit.endEditBlock();
-}
-
-// The page breaks of one table, set one at a time; the last can be taken back.
-class OneBreakAtATime
-{
-public:
-    OneBreakAtATime(QTextDocument* document, QTextTable* table) : document(document), table(table) {}
-
-    void breakBlock(const QTextBlock& block, QTextFormat::PageBreakFlag flag)
-    {
-        const QTextBlockFormat format = block.blockFormat();
-        QTextBlockFormat changed = format;
-        changed.setPageBreakPolicy(format.pageBreakPolicy() | flag);
-        setBlock(block, changed);
-        takeBackLast = [this, block, format] { setBlock(block, format); };
-    }
-    void breakBeforeTable()
-    {
-        const QTextTableFormat format = table->format();
-        QTextTableFormat changed = format;
-        changed.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        setTable(changed);
-        takeBackLast = [this, format] { setTable(format); };
-    }
-    void takeBack() { takeBackLast(); }
-
-private:
-    void setBlock(const QTextBlock& block, const QTextBlockFormat& format)
-    {
-        editBreak(document, block.position(), [&] { QTextCursor(block).setBlockFormat(format); });
-    }
-    void setTable(const QTextTableFormat& format)
-    {
-        editBreak(document, table->firstPosition() - 1, [&] { table->setFormat(format); });
-    }
-
-    QTextDocument* document;
-    QTextTable* table;
-    std::function<void()> takeBackLast;
-};
-
-// Whether all that shows above the row on the page it starts on is blank
-// rows of its table: one at least, and above the table nothing on that page
-// when it starts there.
-bool onlyBlankRowsAbove(QAbstractTextDocumentLayout* layout, QTextTable* table, int row, int rowTop, qreal pageHeight)
-{
-    bool blankRows = false;
-    for (int above = row - 1; above >= 0; --above) {
-        const QVector<QTextFrame::iterator> children = rowChildren(table, above);
-        if (lastPage(rowPlace(layout, children), pageHeight) < rowTop)
-            return blankRows;
-        for (const QTextFrame::iterator& child : children) {
-            if (child.currentFrame() || !showsNothing(child.currentBlock()))
-                return false;
-        }
-        blankRows = true;
-    }
-    return blankRows
-           && !textAboveOnPage(layout, table->cellAt(0, 0).firstCursorPosition().block(), rowTop * pageHeight,
-                               pageHeight);
-}
-
-void logBreakInside(QAbstractTextDocumentLayout* layout, const QTextFrame::iterator& at, qreal pageHeight, int row)
-{
-    const QRectF rect = childPlace(layout, at);
-    if (at.currentFrame())
-        qDebug("is a frame");
-    qDebug("break inside: %5.3f / %5.3f \t\t %5.3f / %5.3f \tbottom: %5.3f  page: %d row: %d", rect.top(),
-           rect.top() / pageHeight, rect.bottom(), rect.bottom() / pageHeight, rect.bottom(),
-           int(rect.top() / pageHeight), row);
-}
-
-// The page breaks of a table one at a time, the document's layout read anew
-// after every single break. A table starts on a new page when less than a
-// tenth of the page is left or a page ends in its first three rows; a later
-// row that runs over a page end, or whose cells lie on two pages, starts a
-// page, as does one of the first three once the table starts a page. The
-// heading goes with its table, and to it when it ends a page that its table
-// does not start on. Nothing moves that starts its page already, and a break
-// after which the row still runs over a page end is taken back, unless the
-// row, taller than a page, then ends no later than where it stood and does
-// not leave blank rows alone on the page it started on.
-void placeOneAtATime(QTextDocument* document, QTextTable* table)
-{
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const qreal pageHeight = document->pageSize().height();
-    if (pageHeight <= 0 || table->rows() == 0)
-        return;
-    const QRectF box = tablePlace(document, table);
-    const int topPage = int(box.top() / pageHeight);
-    const QTextBlock heading = headingOf(document, table);
-    const qreal headingTop = heading.isValid() ? linesPlace(layout, heading).top() : box.top();
-    if (int(headingTop / pageHeight) == topPage && topPage == int((box.top() + box.height()) / pageHeight))
-        return;
-    const QTextBlock before = document->findBlock(table->firstPosition()).previous();
-    OneBreakAtATime breaks(document, table);
-    // The layout hides an empty paragraph right before a table in the
-    // table's border and leaves out its break.
-    const QTextBlockFormat beforeFormat = before.blockFormat();
-    const bool beforeHidden = before.isValid() && before.length() == 1 && before.position() + 1 == table->firstPosition()
-                              && !beforeFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
-                              && !beforeFormat.hasProperty(QTextFormat::BackgroundBrush);
-    const auto moveTable = [&](bool byTableFormat) {
-        if (heading.isValid())
-            breaks.breakBlock(heading, QTextFormat::PageBreak_AlwaysBefore);
-        else if (byTableFormat || beforeHidden)
-            breaks.breakBeforeTable();
-        else
-            breaks.breakBlock(before, QTextFormat::PageBreak_AlwaysAfter);
-    };
-    bool stays = !textAboveOnPage(layout, heading.isValid() ? heading : table->cellAt(0, 0).firstCursorPosition().block(),
-                                  headingTop, pageHeight);
-    if (!stays && int(headingTop / pageHeight) < topPage) {
-        qDebug("move heading to its table");
-        stays = true;
-        breaks.breakBlock(heading, QTextFormat::PageBreak_AlwaysBefore);
-        if (int(tablePlace(document, table).top() / pageHeight) != int(headingTop / pageHeight) + 1) {
-            qDebug("heading stays: its table starts a page later");
-            breaks.takeBack();
-        }
-    } else if (!stays && ((topPage + 1) * pageHeight - box.top()) * 100 / pageHeight < 10) {
-        moveTable(true);
-        stays = true;
-    }
-    int page = int(tablePlace(document, table).top() / pageHeight);
-    for (int row = 0; row < table->rows(); ++row) {
-        const QVector<QTextFrame::iterator> children = rowChildren(table, row);
-        if (children.isEmpty())
-            continue;
-        QRectF place = rowPlace(layout, children);
-        const int rowTop = int(place.top() / pageHeight);
-        if (lastPage(place, pageHeight) <= page)
-            continue;
-        const bool rowMoved = rowTop > page && rowTop == lastPage(place, pageHeight);
-        const bool tableMoves = row <= 2 && !stays;
-        // A row taller than a page moved to start a page ends no later than
-        // where it stands: it is cut once less.
-        const int rowEndPage = lastPage(place, pageHeight);
-        page = rowTop;
-        if (!rowMoved || tableMoves) {
-            QTextFrame::iterator at = children.last();
-            for (const QTextFrame::iterator& child : children) {
-                if (lastPage(childPlace(layout, child), pageHeight) > rowTop) {
-                    at = child;
-                    break;
-                }
-            }
-            logBreakInside(layout, at, pageHeight, row);
-            bool whole = false;
-            if (tableMoves) {
-                qDebug("insert pagebreak before table");
-                stays = true;
-                moveTable(false);
-                whole = onOnePage(rowPlace(layout, children), pageHeight);
-                if (!whole && lastPage(rowPlace(layout, children), pageHeight) <= rowEndPage) {
-                    qDebug("row taller than a page: the table moves with it");
-                    whole = true;
-                } else if (!whole) {
-                    qDebug("table stays: its row runs over the page end all the same");
-                    breaks.takeBack();
-                }
-            }
-            // No page ends with the header rows, which the layout repeats.
-            if (!whole && !rowMoved && row > table->format().headerRowCount()) {
-                const bool belowBlankRows = onlyBlankRowsAbove(layout, table, row, rowTop, pageHeight);
-                qDebug("add pagebreak to block");
-                // In the cell that reaches the row's last page with the
-                // least padding above its text: beside a cell taller than a
-                // page, a cell ending on an earlier page would not end the
-                // row. A cell spanning rows is taken only when they all do.
-                QTextTableCell end = table->cellAt(row - 1, 0);
-                bool single = false;
-                int endPage = -1;
-                for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCell cell = table->cellAt(row - 1, column);
-                    if (cell.row() != row - 1 || cell.column() != column || cell.rowSpan() != 1)
-                        continue;
-                    const int page = lastPage(linesPlace(layout, cell.lastCursorPosition().block()), pageHeight);
-                    if (!single || page > endPage
-                        || (page == endPage && topPadding(table, cell) < topPadding(table, end))) {
-                        end = cell;
-                        endPage = page;
-                        single = true;
-                    }
-                }
-                breaks.breakBlock(end.lastCursorPosition().block(), QTextFormat::PageBreak_AlwaysAfter);
-                const QRectF moved = rowPlace(layout, children);
-                if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage && belowBlankRows) {
-                    qDebug("row taller than a page: stays below blank rows that start its page");
-                    breaks.takeBack();
-                } else if (!onOnePage(moved, pageHeight) && lastPage(moved, pageHeight) <= rowEndPage) {
-                    qDebug("row taller than a page: starts a page");
-                } else if (!onOnePage(moved, pageHeight)) {
-                    qDebug("row taller than a page: no break");
-                    breaks.takeBack();
-                }
-            }
-            place = rowPlace(layout, children);
-        }
-        page = std::max(page, lastPage(place, pageHeight));
-    }
 }
 
 void listTables(QTextFrame* frame, QList<QTextTable*>& tables)
@@ -592,6 +309,57 @@ void rowsOverPageEnds(QTextDocument* document, QStringList& split, QStringList& 
     }
 }
 
+// The rows at the top of a page that show nothing (no text in their cells,
+// no background), below a row of their table's body that ends an earlier
+// page: an empty row under the head the table repeats.
+QStringList emptyRowsStartingPages(QTextDocument* document)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    QStringList empty;
+    for (QTextTable* table : tablesOf(document)) {
+        for (int row = table->format().headerRowCount() + 1; row < table->rows(); ++row) {
+            const QVector<QTextFrame::iterator> children = rowChildren(table, row);
+            const QVector<QTextFrame::iterator> above = rowChildren(table, row - 1);
+            if (children.isEmpty() || above.isEmpty()
+                || int(rowPlace(layout, children).top() / pageHeight) <= lastPage(rowPlace(layout, above), pageHeight))
+                continue;
+            bool shows = false;
+            for (int column = 0; column < table->columns(); ++column)
+                shows = shows || table->cellAt(row, column).format().hasProperty(QTextFormat::BackgroundBrush);
+            for (const QTextFrame::iterator& child : children)
+                shows = shows || child.currentFrame() || !child.currentBlock().text().trimmed().isEmpty();
+            if (!shows)
+                empty << QStringLiteral("row %1 of the table at %2").arg(row).arg(table->firstPosition());
+        }
+    }
+    return empty;
+}
+
+// The head rows of the parts of a generated table ("T<table>H<row> ..."
+// first) at the foot of a page whose next page starts with the part's first
+// row, where that row takes no more than half a page.
+QStringList partHeadsAlone(QTextDocument* document)
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal pageHeight = document->pageSize().height();
+    const QRegularExpression partHead(QStringLiteral("^T\\d+H\\d+ "));
+    QStringList alone;
+    for (QTextTable* table : tablesOf(document)) {
+        for (int row = 0; row + 1 < table->rows(); ++row) {
+            const QVector<QTextFrame::iterator> children = rowChildren(table, row);
+            const QVector<QTextFrame::iterator> next = rowChildren(table, row + 1);
+            if (children.isEmpty() || next.isEmpty() || children.first().currentFrame()
+                || !partHead.match(children.first().currentBlock().text()).hasMatch())
+                continue;
+            if (int(rowPlace(layout, next).top() / pageHeight) > lastPage(rowPlace(layout, children), pageHeight)
+                && naturalHeight(layout, table, row + 1) <= pageHeight / 2)
+                alone << children.first().currentBlock().text().section(QLatin1Char(' '), 0, 0);
+        }
+    }
+    return alone;
+}
+
 // The headings that stand on an earlier page than the first row of their
 // table.
 QStringList headingsAlone(QTextDocument* document)
@@ -648,6 +416,8 @@ public:
     QStringList cut;           // rows cut across pages that fit on one (not one at a time)
     QStringList split;         // rows over a page end (not one at a time)
     QStringList alone;         // headings on an earlier page than their table
+    QStringList emptyOnTop;    // rows showing nothing that start a page
+    QStringList headsAlone;    // heads of a generated table's parts at the foot of a page
     int withoutLines = 0;      // visible blocks the layout gave no line
     int notAsModelled = 0;     // tables whose breaks the layout did not put where the model did
     int leftOut = 0;           // paragraphs the print left out
@@ -670,7 +440,7 @@ protected:
     void placePageBreaks(QTextTable* table) override
     {
         if (oneAtATime)
-            placeOneAtATime(document, table);
+            TableBreaks::placeOneAtATime(table);
         else
             JorvDocPrinter::placePageBreaks(table);
     }
@@ -689,7 +459,8 @@ protected:
             }
             for (const QString& line : log->lines(QtDebugMsg)) {
                 if (line.startsWith("break inside") || line.contains("pagebreak") || line == "is a frame"
-                    || line.contains("heading") || line.startsWith("row taller") || line.startsWith("table stays"))
+                    || line.contains("heading") || line.startsWith("row taller") || line.startsWith("table stays")
+                    || line.contains("left out"))
                     lines << line;
             }
             log.reset();
@@ -698,6 +469,8 @@ protected:
             if (!oneAtATime)
                 rowsOverPageEnds(document, split, cut);
             alone = headingsAlone(document);
+            emptyOnTop = emptyRowsStartingPages(document);
+            headsAlone = partHeadsAlone(document);
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 withoutLines += block.isVisible() && block.layout()->lineCount() == 0 ? 1 : 0;
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -819,10 +592,11 @@ void printQuietly(QTextDocument& body, const QString& html, QPageSize::PageSizeI
 // finds the breaks of its tables on their model, and once more one at a
 // time; what went otherwise: a table not modelled or not laid out as
 // modelled, other breaks, lines or pages than those one at a time, a page
-// without body text. Empty when nothing did. mended counts the paragraphs
-// and forced page breaks the print left out.
+// without body text, a row showing nothing at the top of a page. Empty when
+// nothing did. mended counts the paragraphs and forced page breaks the print
+// left out; placed gets the debug lines of the breaks.
 QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageSizeId paper, PageRecorder& recorder,
-                      int* mended = nullptr)
+                      int* mended = nullptr, QStringList* placed = nullptr)
 {
     body.setHtml(html);
     recorder.setPageSize(QPageSize(paper));
@@ -851,8 +625,12 @@ QString printModelled(QTextDocument& body, const QString& html, QPageSize::PageS
         faults << QStringLiteral("other pages than one at a time");
     if (!pagesWithoutBody(recorder).isEmpty())
         faults << QStringLiteral("pages without body text");
+    if (!printer.emptyOnTop.isEmpty())
+        faults << QStringLiteral("empty rows starting a page: ") + printer.emptyOnTop.join(',');
     if (mended)
         *mended = printer.leftOut + printer.forcedDropped;
+    if (placed)
+        *placed = printer.lines;
     return faults.join(QStringLiteral("; "));
 }
 
@@ -1029,6 +807,31 @@ void nestedTables(QTextDocument& doc)
     doc.setHtml(html);
 }
 
+// One table in parts, as the cup standings print a series: a head of two
+// rows the table repeats, then parts of four to six rows, each after two
+// blank rows and a title row across the table, the last after the clubs'
+// own head row; some 270 rows in all, so that pages end among the rows
+// between the parts.
+void tableInParts(QTextDocument& doc)
+{
+    QFont font = doc.defaultFont();
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr><td colspan=\"3\">"
+                                  "Kopf</td></tr><tr><td>Name</td><td>Club</td><td>Punkte</td></tr></thead><tr></tr>");
+    int row = 0;
+    for (int part = 0; row < 150; ++part) {
+        html += part == 0 ? QString() : QStringLiteral("<tr><td></td></tr><tr><td></td></tr>");
+        html += QStringLiteral("<tr><td></td><td colspan=\"2\"><b>Disziplin %1</b></td></tr>").arg(part);
+        for (int r = 0; r < 4 + part % 3; ++r, ++row)
+            html += QStringLiteral("<tr><td>N%1</td><td>%2</td><td>%3</td></tr>").arg(row).arg(cellText(part, r, 1, 1)).arg(row % 97);
+    }
+    html += QStringLiteral("<tr></tr><tr></tr><tr><td></td><td>Club</td><td>points</td></tr>");
+    for (int club = 0; club < 10; ++club)
+        html += QStringLiteral("<tr><td></td><td>V%1</td><td>%2</td></tr>").arg(club).arg(club * 7);
+    doc.setHtml(html + QStringLiteral("</table>"));
+}
+
 // ---- forced page breaks and long bodies -----------------------------------------
 
 // A start list as the office writes it: its first area of the given number
@@ -1171,6 +974,7 @@ private slots:
     void alignedCellsInAStraddlingRow();
     void closingEmptyParagraph_data();
     void closingEmptyParagraph();
+    void breaksPlacedOneAtATimeWhereTheModelFails_data();
     void breaksPlacedOneAtATimeWhereTheModelFails();
     void forcedBreakAfterAPageFoot_data();
     void forcedBreakAfterAPageFoot();
@@ -1183,6 +987,8 @@ private slots:
     void tallRowStartingLow();
     void tallRowBelowBlankRows_data();
     void tallRowBelowBlankRows();
+    void headingRowsAroundAPageEnd_data();
+    void headingRowsAroundAPageEnd();
     void bodyPastTheTextReach();
     void bodyPastTheLayoutReach_data();
     void bodyPastTheLayoutReach();
@@ -1714,6 +1520,10 @@ void TestJorvDocPrinter::generatedLists()
     int tablesStaying = 0;
     int forcedMended = 0;  // documents with a forced page break kept from making a page without body text
     int refused = 0;  // documents whose modelled breaks were refused
+    // Documents with the heads of a table's part moved to the next page with
+    // the part, and with blank rows left out at the top of a page.
+    int headsMoved = 0;
+    int blanksLeftOut = 0;
     int pages = 0;
     int words = 0;
     auto quiet = std::make_unique<DebugLog>();
@@ -1759,6 +1569,10 @@ void TestJorvDocPrinter::generatedLists()
                           .arg(empty.first());
         if (!printer.alone.isEmpty())
             faults << QStringLiteral("headings alone: ") + printer.alone.join(',');
+        if (!printer.emptyOnTop.isEmpty())
+            faults << QStringLiteral("empty rows starting a page: ") + printer.emptyOnTop.join(',');
+        if (!printer.headsAlone.isEmpty())
+            faults << QStringLiteral("heads of parts alone: ") + printer.headsAlone.join(',');
         // The generated tables are plain: the model follows every one.
         if (printer.notModelled())
             faults << QStringLiteral("%1 tables not modelled").arg(printer.notModelled());
@@ -1796,6 +1610,8 @@ void TestJorvDocPrinter::generatedLists()
                 ? 1
                 : 0;
         refused += printer.refused > 0 ? 1 : 0;
+        headsMoved += printer.lines.contains(QStringLiteral("heading rows go to the next page with their row")) ? 1 : 0;
+        blanksLeftOut += printer.lines.contains(QStringLiteral("blank rows starting a page left out")) ? 1 : 0;
         pages += printed.pages.size();
         words += wordsOf(body.toPlainText()).size();
     }
@@ -1804,9 +1620,10 @@ void TestJorvDocPrinter::generatedLists()
         qInfo("%d documents, %d pages, %d words; %d run over two pages, %d break in tables, %d move a heading with its "
               "table, %d have a row taller than a page (%d of them start it on a page), %d keep or move a table whose "
               "first rows are taller than a page, %d keep a forced page break from making a page without body text, "
-              "%d placed on the laid-out document; %d with faults",
+              "%d placed on the laid-out document, %d move the heads of a table's part with it, %d leave blank "
+              "rows out at the top of a page; %d with faults",
               count, pages, words, runOver, breaking, headings, tallRows, tallRowsMoved, tablesStaying, forcedMended,
-              refused, int(failures.size()));
+              refused, headsMoved, blanksLeftOut, int(failures.size()));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
                                             + failures.mid(0, 10).join('\n')));
     // The documents run over pages and break inside their tables.
@@ -1817,9 +1634,14 @@ void TestJorvDocPrinter::generatedLists()
     // About one list-like document in seven has a row taller than a page,
     // split where its page ends or started on a page, one in twenty a table
     // whose first rows are, kept where it starts or moved with such a row.
+    // One list-like document in five has a table in parts: the heads of a
+    // part go with it to the next page in some of them, blank rows are
+    // left out at the top of a page in others.
     if (!resultsLists) {
         QVERIFY2(tallRows >= count / 20, qPrintable(QString::number(tallRows)));
         QVERIFY2(tablesStaying >= count / 40, qPrintable(QString::number(tablesStaying)));
+        QVERIFY2(headsMoved >= count / 40, qPrintable(QString::number(headsMoved)));
+        QVERIFY2(blanksLeftOut >= count / 40, qPrintable(QString::number(blanksLeftOut)));
     }
     // Most documents have breaks placed on the laid-out document where the
     // modelled ones are refused.
@@ -2216,8 +2038,20 @@ void TestJorvDocPrinter::closingEmptyParagraph()
 // does not put the table where the model does, and placed one at a time:
 // the pages are those of the placement one at a time, and the log names
 // the print that took the slow way.
+void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails_data()
+{
+    QTest::addColumn<DocumentBuilder>("build");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<bool>("rowsLeftOut");  // by the breaks refused, put back
+    QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << 7 << false;
+    QTest::newRow("one table in parts") << DocumentBuilder(tableInParts) << 1 << true;
+}
+
 void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
 {
+    QFETCH(DocumentBuilder, build);
+    QFETCH(int, tables);
+    QFETCH(bool, rowsLeftOut);
     class FallingBack : public BreakRecorder
     {
     public:
@@ -2235,7 +2069,7 @@ void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
         }
     };
     QTextDocument body;
-    listTables(body);
+    build(body);
     body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ergebnisliste Pokal"));
 
     PageRecorder before;
@@ -2250,6 +2084,7 @@ void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
     printer.print(&now, &body, nullptr, "f");
 
     QCOMPARE(printer.refused, 1);
+    QCOMPARE(oneAtATime.lines.join('\n').contains(QStringLiteral("left out")), rowsLeftOut);
     QCOMPARE(printer.breaks, oneAtATime.breaks);
     QCOMPARE(printer.lines, oneAtATime.lines);
     QCOMPARE(printer.places, oneAtATime.places);
@@ -2260,7 +2095,7 @@ void TestJorvDocPrinter::breaksPlacedOneAtATimeWhereTheModelFails()
     const QStringList said = log.lines(QtInfoMsg);
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().contains(QStringLiteral("\"Ergebnisliste Pokal\""))
-                 && said.first().contains(QStringLiteral("1 of 7 tables"))
+                 && said.first().contains(QStringLiteral("1 of %1 tables").arg(tables))
                  && said.first().contains(QStringLiteral("1 laid out otherwise than modelled")),
              qPrintable(said.first()));
 }
@@ -2544,6 +2379,94 @@ void TestJorvDocPrinter::tallRowBelowBlankRows()
     }
     // Some of the places put the blank rows at the top of a page of their own.
     QVERIFY(startingTheirPage > 0);
+}
+
+void TestJorvDocPrinter::headingRowsAroundAPageEnd_data()
+{
+    QTest::addColumn<QString>("blanks");    // the blank rows between the two parts
+    QTest::addColumn<QString>("head");      // the row heading the second part
+    QTest::addColumn<QString>("headText");  // printed in it; empty for no such row
+    const QString one = QStringLiteral("<tr><td></td></tr>");
+    const QList<QPair<QString, QString>> blanks{{QStringLiteral("1 blank row"), one},
+                                                {QStringLiteral("2 blank rows"), one + one},
+                                                {QStringLiteral("4 blank rows"), one + one + QStringLiteral("<tr></tr><tr></tr>")}};
+    const QString title = QStringLiteral("<tr><td></td><td colspan=\"2\"><b>Disziplin</b></td></tr>");
+    const QString clubs = QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\">Club</td><td bgcolor=\"#ffff00\">points</td></tr>");
+    for (const auto& separator : blanks) {
+        QTest::newRow(qPrintable(separator.first)) << separator.second << QString() << QString();
+        QTest::newRow(qPrintable(separator.first + QStringLiteral(", a title row")))
+            << separator.second << title << QStringLiteral("Disziplin");
+        QTest::newRow(qPrintable(separator.first + QStringLiteral(", the clubs' head row")))
+            << separator.second << clubs << QStringLiteral("Club");
+    }
+}
+
+// A table in two parts, as the cup standings print their disciplines and
+// then their clubs: blank rows after the first part, then a row heading the
+// second. Wherever the page ends around them, in both placements alike: the
+// heading row stands on the page of the second part's first row, no page
+// shows nothing of the body but the head the table repeats, no page starts
+// with a row showing nothing, and every row is printed. At some of the
+// places the blank rows went to the next page with the part they separate,
+// and were left out there.
+void TestJorvDocPrinter::headingRowsAroundAPageEnd()
+{
+    QFETCH(QString, blanks);
+    QFETCH(QString, head);
+    QFETCH(QString, headText);
+    QString rows = QStringLiteral("<thead><tr><td colspan=\"3\">Kopf</td></tr><tr><td>Name</td><td>Spalte</td>"
+                                  "<td>Punkte</td></tr></thead>");
+    for (int r = 0; r < 6; ++r)
+        rows += QStringLiteral("<tr><td>%1</td><td>x</td><td>%2</td></tr>").arg(rowText("A", r)).arg(r);
+    rows += blanks + head;
+    for (int r = 0; r < 4; ++r)
+        rows += QStringLiteral("<tr><td>%1</td><td>y</td><td>%2</td></tr>").arg(rowText("B", r)).arg(r);
+    const auto html = [&](int spacer) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p><table border=\"1\" width=\"100%\" "
+                              "cellpadding=\"4\">")
+                   .arg(spacer)
+               + rows + QStringLiteral("</table>");
+    };
+    const auto font = [](QTextDocument& document) {
+        QFont font = document.defaultFont();
+        font.setPointSize(10);
+        document.setDefaultFont(font);
+    };
+    ProbingPrinter probe;
+    probe.printBody(html(0), QPageSize::A5, font);
+    const qreal pageHeight = probe.bodyPageHeight;
+    const QVector<ProbingPrinter::Row> places = probe.tableRows.at(0);
+    QVERIFY(places.last().bottom < pageHeight);
+    // The page end falls at every place from the first part's last rows to
+    // the second part's second row.
+    const int from = int(pageHeight - places.at(places.size() - 3).bottom);
+    const int to = int(pageHeight - places.at(6).top);
+    const int step = std::max(1, int((places.at(6).bottom - places.at(6).top) / 5));
+    int moved = 0;
+    int leftOut = 0;
+    for (int spacer = from; spacer <= to; spacer += step) {
+        QTextDocument body;
+        font(body);
+        PageRecorder recorder;
+        QStringList placed;
+        const QString name = QStringLiteral("%1 above").arg(spacer);
+        const QString fault = printModelled(body, html(spacer), QPageSize::A5, recorder, nullptr, &placed);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        QVERIFY2(recorder.pages.size() > 1, qPrintable(name));
+        for (int page = 0; page < recorder.pages.size(); ++page) {
+            QString shown = printedBody(recorder, page);
+            for (const char* word : {"Kopf", "Name", "Spalte", "Punkte"})
+                shown.remove(QLatin1String(word));
+            QVERIFY2(!shown.trimmed().isEmpty(), qPrintable(name + QStringLiteral(": page %1 shows no body").arg(page + 1)));
+        }
+        if (!headText.isEmpty())
+            QVERIFY2(recorder.pageOf(headText) == recorder.pageOf(QStringLiteral("B00")), qPrintable(name));
+        QVERIFY2(missingWords(body.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        moved += placed.contains(QStringLiteral("heading rows go to the next page with their row")) ? 1 : 0;
+        leftOut += placed.contains(QStringLiteral("blank rows starting a page left out")) ? 1 : 0;
+    }
+    QVERIFY2(moved > 0, qPrintable(QString::number(moved)));
+    QVERIFY2(leftOut > 0, qPrintable(QString::number(leftOut)));
 }
 
 // A body longer than the toolkit's text layout draws: every page holds its
