@@ -17,9 +17,12 @@
 #include "testsupport.h"
 #include "workbookfixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
@@ -49,11 +52,12 @@ public:
         createCupResults();
     }
     // Builds the document for a spreadsheet export and writes it as the
-    // export does; false when nothing was written.
+    // export does, on the export's page; false when nothing was written.
     bool exportTo(const QString& path)
     {
         outputMode = 1;
         createCupResults();
+        body.setPageSize(QSizeF(11.69, 8.26));
         JorvExcelWriter writer;
         writer.sheetNames = sheetNames;
         return writer.write(path, &body);
@@ -379,6 +383,8 @@ private slots:
     void eecPrinted();
     void eecExport();
     void eecNextRound();
+    void eecExportAsItWas_data();
+    void eecExportAsItWas();
     void xlsShowsWhatXlsxShows_data();
     void xlsShowsWhatXlsxShows();
     void claimedRanges_data();
@@ -789,6 +795,57 @@ void TestCupResults::eecNextRound()
     QVERIFY(rows.size() >= 9);
     QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
     QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
+}
+
+// The exported standings of a second round, a starter joining in it, are
+// the workbook the export has always written: its columns, widths, formulas,
+// fills and styles as openpyxl and xlrd read them, compared through the
+// SHA-256 of the readers' JSON (compact, keys in order) with that of the
+// workbooks the export wrote before the printed table lost its spreadsheet
+// columns. On a difference the JSON is left beside the workbook.
+void TestCupResults::eecExportAsItWas_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("sha256");
+    QTest::newRow("xlsx") << "xlsx" << QByteArray("4f76ebd544042cd5ba1c58ec7a7a29267611271f4e9ca8b7c271ed30015cd66f");
+    QTest::newRow("xls") << "xls" << QByteArray("71cd66e08a1db5f76faa9f156d775b8c836ec6175225de6b2cd336b5edefff82");
+}
+
+void TestCupResults::eecExportAsItWas()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, sha256);
+    const bool xls = suffix == QLatin1String("xls");
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    if (xls)
+        REQUIRE_ORACLE(Oracle::haveXlrd(), "xlrd");
+    QString previous;
+    {
+        CupBed first;
+        QVERIFY(first.open(QStringLiteral("asitwas1"), 7));
+        first.creator->setOption(5);
+        previous = exportRoundOne(first, QStringLiteral("asitwas1.xlsx"));
+        QVERIFY(!previous.isEmpty());
+    }
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("asitwas2"), 7));
+    c.creator->setOption(5);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    c.previous(previous, 2);
+    const QString path = tempFilePath(QStringLiteral("asitwas2.") + suffix);
+    QVERIFY(c.creator->exportTo(path));
+
+    const QJsonObject book = xls ? Oracle::readXls(path) : Oracle::readXlsx(path);
+    QVERIFY(!book.value(QStringLiteral("sheets")).toArray().isEmpty());
+    const QByteArray json = QJsonDocument(book).toJson(QJsonDocument::Compact);
+    const QByteArray hash = QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex();
+    if (hash != sha256) {
+        QFile kept(path + QStringLiteral(".json"));
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(json) == json.size());
+    }
+    QVERIFY2(hash == sha256, qPrintable(QStringLiteral("%1, read back in %2.json").arg(QString::fromLatin1(hash), path)));
 }
 
 // Both workbooks of a standings table, as LibreOffice computes them: the
