@@ -20,7 +20,10 @@ public:
     struct Text
     {
         QString text;
-        QPointF at;
+        QPointF at;          // the start of its base line
+        qreal width = 0;     // in device pixels
+        qreal ascent = 0;
+        qreal descent = 0;
     };
 
     QPaintEngine* paintEngine() const override;
@@ -34,8 +37,19 @@ public:
     bool shows(int page, const QString& text) const;
     // The page (from 0) of the first text containing the given text, -1 if none.
     int pageOf(const QString& text) const;
+    // Texts drawn beside each other on one line with less than gap device
+    // pixels between them, or over each other: "page 2: Platz|Name".
+    QStringList crowded(qreal gap) const;
 
 private:
     class Engine;
     std::unique_ptr<Engine> engine;
 };
+
+class QTextDocument;
+
+// The numbers that the body's tables set on one line (points, places,
+// ranks, times, dates, check sums) and, with heads, the words of their head
+// rows that the recorder does not show drawn whole as often as the body
+// holds them: "120,65 (2 of 3)".
+QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, bool heads = true);
