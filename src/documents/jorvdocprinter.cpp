@@ -1,6 +1,7 @@
 #include "jorvdocprinter.h"
 
 #include "pagedtable.h"
+#include "tablecolumns.h"
 
 #include "core/helpers.h"
 #include "core/localtime.h"
@@ -1256,6 +1257,7 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         return;
     }
 
+    TableColumns::fitToPage(bodyCopy.get(), contentWidth);
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));
     scalingPass = false;
     tablesPlaced = tablesNotModelled = tablesNotAsModelled = 0;

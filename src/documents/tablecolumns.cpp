@@ -1,0 +1,268 @@
+#include "tablecolumns.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// What a column needs, in the document's units, each with the cell's padding.
+struct ColumnNeed
+{
+    double share = 0;  // its part of the table's width
+    double value = 0;  // its widest value set on one line
+    double head = 0;   // its head's widest word
+    double word = 0;   // its widest word of a text that wraps
+    double least = 0;  // what a wrapping text needs at the least: a letter
+};
+
+// A cell over several columns: what it needs of them together.
+struct SpanningNeed
+{
+    int column = 0;
+    int span = 0;
+    double value = 0;
+    double head = 0;
+};
+
+// What the columns must have to hold, with a little over: the layout
+// rounds the widths to whole units and shapes the text a little otherwise
+// than the font's metrics.
+double holding(double width)
+{
+    return width > 0 ? width * 1.01 + 2 : 0;
+}
+
+double cellPadding(const QTextTableCellFormat& format, QTextFormat::Property side, double tablePadding)
+{
+    return format.hasProperty(side) ? format.doubleProperty(side) : tablePadding;
+}
+
+// The font metrics of the document's character formats, each made once.
+class Metrics
+{
+public:
+    const QFontMetricsF& of(const QTextFragment& fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        auto found = known.find(index);
+        if (found == known.end())
+            found = known.insert(index, QFontMetricsF(fragment.charFormat().font()));
+        return found.value();
+    }
+
+private:
+    QHash<int, QFontMetricsF> known;
+};
+
+// The block's text in the fonts the document gives its pieces: its width
+// on one line and the widest part between two places where a line may
+// break (blanks after it left out).
+void measure(const QTextBlock& block, Metrics& metrics, double& lineWidth, double& widestWord)
+{
+    lineWidth = 0;
+    widestWord = 0;
+    const QString text = block.text();
+    if (text.isEmpty())
+        return;
+    QVector<int> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        breaks << at;
+    int part = 0;       // the part between breaks the fragments have reached
+    double partWidth = 0;
+    int partStart = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF& fm = metrics.of(fragment);
+        const int from = fragment.position() - block.position();
+        const int to = from + fragment.length();
+        lineWidth += fm.horizontalAdvance(fragment.text());
+        for (int at = from; at < to;) {
+            const int partEnd = part < breaks.size() ? breaks.at(part) : text.size();
+            const int until = std::min(to, partEnd);
+            int shown = until;
+            if (until == partEnd) {
+                while (shown > std::max(at, partStart) && text.at(shown - 1).isSpace())
+                    --shown;
+            }
+            partWidth += fm.horizontalAdvance(text.mid(at, shown - at));
+            at = until;
+            if (at == partEnd) {
+                widestWord = std::max(widestWord, partWidth);
+                partWidth = 0;
+                partStart = at;
+                ++part;
+            }
+        }
+    }
+    widestWord = std::max(widestWord, partWidth);
+    const QTextBlockFormat format = block.blockFormat();
+    const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
+    lineWidth += margins;
+    widestWord += margins;
+}
+
+// Fits one table in a frame of that content width.
+void fit(QTextTable* table, double frameWidth)
+{
+    QTextTableFormat format = table->format();
+    const int columns = table->columns();
+    const int rows = table->rows();
+    if (columns < 2 || rows < 1 || format.width().type() != QTextLength::PercentageLength)
+        return;
+    QVector<QTextLength> constraints = format.columnWidthConstraints();
+    constraints.resize(columns);
+    double percent = 0;
+    int variable = 0;
+    for (const QTextLength& length : qAsConst(constraints)) {
+        if (length.type() == QTextLength::FixedLength)
+            return;
+        if (length.type() == QTextLength::PercentageLength)
+            percent += length.rawValue();
+        else
+            ++variable;
+    }
+    // The width the layout shares among the columns, as it works it out.
+    const double border = format.border();
+    const double spacing = format.cellSpacing();
+    const double contents = format.width().value(frameWidth) - 2 * (border + format.padding()) - format.leftMargin()
+                            - format.rightMargin();
+    const double width = contents - columns * 2 * border - (columns + 1) * spacing;
+    if (width <= 0)
+        return;
+
+    QVector<ColumnNeed> need(columns);
+    const double variableShare = variable > 0 ? std::max(0.0, 100 - percent) / 100 / variable : 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength& length = constraints.at(c);
+        need[c].share = length.type() == QTextLength::PercentageLength ? length.rawValue() / 100 : variableShare;
+    }
+    bool anyValues = false;
+    const double tablePadding = format.cellPadding();
+    const int headRows = format.headerRowCount();
+    Metrics metrics;
+    QVector<SpanningNeed> spanning;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            const double padding = cellPadding(cellFormat, QTextFormat::TableCellLeftPadding, tablePadding)
+                                   + cellPadding(cellFormat, QTextFormat::TableCellRightPadding, tablePadding);
+            ColumnNeed cellNeed;
+            cellNeed.least = padding;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                const QTextBlock block = it.currentBlock();
+                if (!block.isValid())
+                    continue;  // a frame in the cell: the layout's own way
+                double lineWidth = 0;
+                double widestWord = 0;
+                measure(block, metrics, lineWidth, widestWord);
+                if (block.blockFormat().nonBreakableLines()) {
+                    cellNeed.value = std::max(cellNeed.value, lineWidth + padding);
+                    anyValues = true;
+                } else if (r < headRows) {
+                    cellNeed.head = std::max(cellNeed.head, widestWord + padding);
+                } else {
+                    cellNeed.word = std::max(cellNeed.word, widestWord + padding);
+                    const QTextBlock::iterator first = block.begin();
+                    if (!first.atEnd()) {
+                        const double letter = metrics.of(first.fragment()).horizontalAdvance(QLatin1Char('W'));
+                        cellNeed.least = std::max(cellNeed.least, letter + padding);
+                    }
+                }
+            }
+            if (cell.columnSpan() > 1) {
+                if (cellNeed.value > 0 || cellNeed.head > 0)
+                    spanning.append({c, std::min(cell.columnSpan(), columns - c), cellNeed.value, cellNeed.head});
+                continue;
+            }
+            ColumnNeed& column = need[c];
+            column.value = std::max(column.value, cellNeed.value);
+            column.head = std::max(column.head, cellNeed.head);
+            column.word = std::max(column.word, cellNeed.word);
+            column.least = std::max(column.least, cellNeed.least);
+        }
+    }
+    if (!anyValues)
+        return;
+
+    // What the columns must have at the least, each tier also holding the
+    // one before: the values on their lines (or a letter of a text), the
+    // head's words whole, every word whole. A cell over several columns
+    // shares what they lack of it among them; the spacing and borders
+    // between them are its own.
+    const double between = 2 * border + spacing;
+    QVector<double> values(columns), heads(columns), words(columns);
+    for (int c = 0; c < columns; ++c)
+        values[c] = std::max(holding(need.at(c).value), need.at(c).least);
+    const auto spread = [&](QVector<double>& lower, bool head) {
+        for (const SpanningNeed& cell : qAsConst(spanning)) {
+            const double wanted = holding(head ? std::max(cell.head, cell.value) : cell.value);
+            double has = (cell.span - 1) * between;
+            for (int c = cell.column; c < cell.column + cell.span; ++c)
+                has += lower.at(c);
+            for (int c = cell.column; has < wanted && c < cell.column + cell.span; ++c)
+                lower[c] += (wanted - has) / cell.span;
+        }
+    };
+    spread(values, false);
+    for (int c = 0; c < columns; ++c)
+        heads[c] = std::max(values.at(c), holding(need.at(c).head));
+    spread(heads, true);
+    for (int c = 0; c < columns; ++c)
+        words[c] = std::max(heads.at(c), need.at(c).word);
+    // What each column wants: its share, and no less than every word whole.
+    QVector<double> target(columns);
+    double wants = 0;
+    for (int c = 0; c < columns; ++c) {
+        target[c] = std::max(need.at(c).share * width, words.at(c));
+        wants += target.at(c);
+    }
+    const auto sum = [](const QVector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
+    if (wants <= width || sum(values) >= width)
+        return;  // the layout's own way holds it, or nothing does
+    const QVector<double>& lower = sum(words) <= width ? words : sum(heads) <= width ? heads : values;
+    const double must = sum(lower);
+    // Every column gives up the same part of what it wants beyond what it
+    // must have.
+    const double kept = (width - must) / (wants - must);
+    for (int c = 0; c < columns; ++c)
+        constraints[c] = QTextLength(QTextLength::PercentageLength,
+                                     100 * (lower.at(c) + kept * (target.at(c) - lower.at(c))) / width);
+    format.setColumnWidthConstraints(constraints);
+    table->setFormat(format);
+}
+
+} // namespace
+
+namespace TableColumns {
+
+void fitToPage(QTextDocument* document, double pageWidth)
+{
+    if (pageWidth <= 0)
+        return;
+    QTextFrame* root = document->rootFrame();
+    const QTextFrameFormat format = root->frameFormat();
+    const double contents =
+        pageWidth - 2 * (format.border() + format.padding()) - format.leftMargin() - format.rightMargin();
+    // One edit: the layout, when there is one, runs once for all tables.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextFrame* frame : root->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            fit(table, contents);
+    }
+    edit.endEditBlock();
+}
+
+} // namespace TableColumns
