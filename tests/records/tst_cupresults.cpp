@@ -11,6 +11,7 @@
 #include "documents/readbounds.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
+#include "pagerecorder.h"
 #include "recordsbed.h"
 #include "running/duvuvsettings.h"
 #include "spreadsheetoracle.h"
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
 
@@ -43,8 +45,12 @@ public:
     using UciDocCreator::createCupResults;
     using UciDocCreator::updateResults;
     using UciDocCreator::writeEecTable;
+    using UciDocCreator::writeWorldCupTable;
 
     void setOption(int option) { chosenOption = option; }
+    void setOutputMode(int mode) { outputMode = mode; }
+    void setOrientation(int pageOrientation) { orientation = pageOrientation; }
+    QTextDocument& bodyDocument() { return body; }
     // Builds the printed document.
     void print()
     {
@@ -362,6 +368,54 @@ bool writeSeries(const QString& path, int names, int perTable)
                               {QStringLiteral("1er Kunst Frauen")}, {0}, {});
 }
 
+// A cup series of that many starters in tables of up to 35, with long
+// names and clubs, results of three digits, ranks and cup points in four
+// rounds, some starters joining later; the same seed, the same series.
+QList<CupDiscipline> generatedSeries(int starters, bool worldCup)
+{
+    static const char* const surnames[] = {"BRANDENBURGER-HOHENSTEIN", "MÜLLER-LÜDENSCHEIDT", "KOWALCZYK", "WEISS"};
+    static const char* const clubs[] = {"Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
+                                        "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.", "RV Halle"};
+    std::mt19937 random{quint32(starters)};
+    QList<CupDiscipline> series;
+    for (int i = 0; i < starters; ++i) {
+        if (i % 35 == 0) {
+            series << CupDiscipline();
+            series.last().sheetName = QStringLiteral("new");
+            series.last().disciplineText =
+                QStringLiteral("%1er Kunstradfahren Schülerinnen U%2").arg(1 + i % 2).arg(11 + i % 7);
+        }
+        CupResult row;
+        row.name = QString::fromUtf8(surnames[random() % 4]) + QStringLiteral(" Anna-Lena%1").arg(i);
+        row.clubs = QString::fromUtf8(clubs[random() % 3]);
+        row.nations = QStringLiteral("GER");
+        row.joinedLater = random() % 5 == 0;
+        for (int k = 1; k <= 4; ++k) {
+            if (k == 1 && row.joinedLater)
+                continue;
+            row.results[k] = 5000 + int(random() % 15000);
+            row.ranks[k] = 1 + int(random() % 35);
+            row.points[k] = worldCup ? uciPointsForPlace(row.ranks[k]) : int(random() % 26);
+            row.results[0] += row.results[k];
+            row.points[0] += row.points[k];
+        }
+        series.last().rows << row;
+    }
+    return series;
+}
+
+// The texts of the cells of the table's row.
+QStringList rowTexts(QTextTable* table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.column() == c)
+            texts << QTextCursor(cell.firstCursorPosition()).block().text();
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestCupResults : public QObject
@@ -385,6 +439,10 @@ private slots:
     void eecNextRound();
     void eecExportAsItWas_data();
     void eecExportAsItWas();
+    void eecColumns_data();
+    void eecColumns();
+    void standingsPrinted_data();
+    void standingsPrinted();
     void xlsShowsWhatXlsxShows_data();
     void xlsShowsWhatXlsxShows();
     void claimedRanges_data();
@@ -716,7 +774,7 @@ void TestCupResults::eecPrinted()
     QVERIFY2(text.contains(QStringLiteral("1er <Elite>\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Anna ABEL\nRV Adler\n80,00\n1\n5\n0,00\n0\n0\n70,00\n2\n4\n0,00\n0\n0\n")));
     QVERIFY(text.contains(QStringLiteral("Berta BECKER\nRSV Falke\n0,00\n0\n0\n0,00\n0\n0\n75,00\n1\n5\n0,00\n0\n0\n")));
-    QVERIFY(text.simplified().endsWith(QStringLiteral("Club points rank RSV Falke 5 RV Adler 9")));
+    QVERIFY(text.simplified().endsWith(QStringLiteral("Club points RSV Falke 5 RV Adler 9")));
     QVERIFY(!text.contains(QLatin1Char('=')));
     QVERIFY(c.creator->sheets().isEmpty());
     // The decimal separator of the settings.
@@ -846,6 +904,122 @@ void TestCupResults::eecExportAsItWas()
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(json) == json.size());
     }
     QVERIFY2(hash == sha256, qPrintable(QStringLiteral("%1, read back in %2.json").arg(QString::fromLatin1(hash), path)));
+}
+
+// The East European Cup table has the columns it shows: printed, the
+// columns of names, clubs and the four rounds, their widths those of the
+// spreadsheet scaled to the whole width; for a spreadsheet export also the
+// columns of its formulas, widths as they always were.
+void TestCupResults::eecColumns_data()
+{
+    QTest::addColumn<int>("outputMode");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("widths");  // their sum
+    QTest::newRow("printed") << 0 << 15 << 100.0;
+    QTest::newRow("word processor") << 2 << 15 << 100.0;
+    QTest::newRow("spreadsheet") << 1 << 21 << 176.0;
+}
+
+void TestCupResults::eecColumns()
+{
+    QFETCH(int, outputMode);
+    QFETCH(int, columns);
+    QFETCH(double, widths);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eeccolumns"), 7));
+    c.creator->setOutputMode(1);
+    c.creator->writeEecTable(generatedSeries(12, false));
+    auto* spreadsheet = qobject_cast<QTextTable*>(c.creator->bodyDocument().rootFrame()->childFrames().value(0));
+    QVERIFY(spreadsheet);
+    const QVector<QTextLength> spreadsheetWidths = spreadsheet->format().columnWidthConstraints();
+    const QStringList spreadsheetHeads = rowTexts(spreadsheet, 2);
+
+    c.creator->setOutputMode(outputMode);
+    c.creator->writeEecTable(generatedSeries(12, false));
+    auto* table = qobject_cast<QTextTable*>(c.creator->bodyDocument().rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->columns(), columns);
+    const QStringList heads = rowTexts(table, 2);
+    QCOMPARE(heads, spreadsheetHeads.mid(0, columns));
+    QCOMPARE(heads.mid(3, 3), QStringList({"points", "rank", "EEC pts."}));
+    if (columns == 21)
+        QCOMPARE(heads.mid(15),
+                 QStringList({"sum EEC", "best points", "2nd. best", "3rd. best", "sum points", "rank"}));
+    // The title and the discipline rows span the table.
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), columns);
+    QCOMPARE(table->cellAt(4, 1).columnSpan(), columns - 1);
+    const QVector<QTextLength> shown = table->format().columnWidthConstraints();
+    QCOMPARE(shown.size(), columns);
+    double kept = 0;
+    for (int i = 0; i < columns; ++i)
+        kept += spreadsheetWidths.at(i).rawValue();
+    double sum = 0;
+    for (int i = 0; i < columns; ++i) {
+        QCOMPARE(shown.at(i).type(), QTextLength::PercentageLength);
+        sum += shown.at(i).rawValue();
+        // In the proportions of the spreadsheet's columns.
+        QVERIFY2(qAbs(shown.at(i).rawValue() / widths - spreadsheetWidths.at(i).rawValue() / kept) < 0.0005,
+                 qPrintable(heads.at(i)));
+    }
+    QVERIFY2(qAbs(sum - widths) < 0.01, qPrintable(QString::number(sum)));
+}
+
+// The standings printed on the papers of the print dialog, in the
+// documents' own orientation and the World Cup also upright: every number
+// drawn whole, apart from the texts beside it, nothing past the page's
+// edge, the words of the heads whole where the page holds them beside the
+// numbers (an upright A5 page does not hold the World Cup's), and the East
+// European Cup's starters more than one to a page.
+void TestCupResults::standingsPrinted_data()
+{
+    QTest::addColumn<bool>("worldCup");
+    QTest::addColumn<int>("starters");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("headsWhole");
+    QTest::addColumn<int>("mostPages");  // 0: not counted
+    QTest::newRow("East European Cup, 20 starters, A4") << false << 20 << int(QPageSize::A4) << 1 << true << 6;
+    QTest::newRow("East European Cup, 20 starters, A5") << false << 20 << int(QPageSize::A5) << 1 << true << 20;
+    QTest::newRow("East European Cup, 420 starters, A4") << false << 420 << int(QPageSize::A4) << 1 << true << 86;
+    QTest::newRow("East European Cup, 420 starters, A5") << false << 420 << int(QPageSize::A5) << 1 << true << 420;
+    QTest::newRow("World Cup, 70 starters, A4") << true << 70 << int(QPageSize::A4) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A5") << true << 70 << int(QPageSize::A5) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A5 upright") << true << 70 << int(QPageSize::A5) << 0 << false << 0;
+}
+
+void TestCupResults::standingsPrinted()
+{
+    QFETCH(bool, worldCup);
+    QFETCH(int, starters);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, headsWhole);
+    QFETCH(int, mostPages);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("printed"), 7));
+    const QList<CupDiscipline> series = generatedSeries(starters, worldCup);
+    if (worldCup)
+        c.creator->writeWorldCupTable(series);
+    else
+        c.creator->writeEecTable(series);
+    c.creator->setOrientation(orientation);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    DebugLog quiet;
+    static_cast<DocCreator&>(*c.creator).print(&printed);
+    QVERIFY(!printed.pages.isEmpty());
+    const QStringList broken = notDrawnWhole(c.creator->bodyDocument(), printed, headsWhole);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
+    const QStringList crowded = printed.crowded(printed.resolution() / 25.4 / 4);
+    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));
+    const qreal pageWidth = printed.pageLayout().paintRectPixels(printed.resolution()).width();
+    for (const QList<PageRecorder::Text>& texts : printed.pages) {
+        for (const PageRecorder::Text& text : texts)
+            QVERIFY2(text.at.x() + text.width <= pageWidth + 1,
+                     qPrintable(text.text + QStringLiteral(" off the page")));
+    }
+    if (mostPages > 0)
+        QVERIFY2(printed.pages.size() <= mostPages, qPrintable(QString::number(printed.pages.size())));
 }
 
 // Both workbooks of a standings table, as LibreOffice computes them: the
