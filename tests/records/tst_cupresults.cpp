@@ -1008,7 +1008,8 @@ void TestCupResults::standingsPrinted()
     DebugLog quiet;
     static_cast<DocCreator&>(*c.creator).print(&printed);
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList broken = notDrawnWhole(c.creator->bodyDocument(), printed, headsWhole);
+    const QStringList broken = notDrawnWhole(c.creator->bodyDocument(), printed,
+                                             headsWhole ? WholeWords::NumbersAndHeads : WholeWords::OneLineNumbers);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
     const QStringList crowded = printed.crowded(printed.resolution() / 25.4 / 4);
     QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));

@@ -126,7 +126,7 @@ QStringList wordsOf(QString text)
 
 } // namespace
 
-QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, bool heads)
+QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
 {
     static const QRegularExpression value(QStringLiteral("^([-+]?[0-9]+([.,:][0-9]+)*|_+[.,]_+|[0-9A-F]{8})$"));
     QHash<QString, int> held;
@@ -134,10 +134,11 @@ QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed
         const QTextTable* table = QTextCursor(block).currentTable();
         if (!table)
             continue;
-        const bool head = heads && table->cellAt(block.position()).row() < table->format().headerRowCount();
-        const bool oneLine = block.blockFormat().nonBreakableLines();
+        const bool all = which == WholeWords::NumbersAndHeads;
+        const bool head = all && table->cellAt(block.position()).row() < table->format().headerRowCount();
+        const bool numbers = all || block.blockFormat().nonBreakableLines();
         for (const QString& word : wordsOf(block.text())) {
-            if (head || (oneLine && value.match(word).hasMatch()))
+            if (head || (numbers && value.match(word).hasMatch()))
                 ++held[word];
         }
     }

@@ -48,8 +48,11 @@ private:
 
 class QTextDocument;
 
-// The numbers that the body's tables set on one line (points, places,
-// ranks, times, dates, check sums) and, with heads, the words of their head
-// rows that the recorder does not show drawn whole as often as the body
-// holds them: "120,65 (2 of 3)".
-QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, bool heads = true);
+// The numbers of the body's tables (points, places, ranks, times, dates,
+// licences, check sums) and the words of their head rows that the recorder
+// does not show drawn whole as often as the body holds them: "120,65 (2 of
+// 3)". Only those that the tables set on one line, when a page is known not
+// to hold their heads and texts.
+enum class WholeWords { NumbersAndHeads, OneLineNumbers };
+QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed,
+                          WholeWords which = WholeWords::NumbersAndHeads);
