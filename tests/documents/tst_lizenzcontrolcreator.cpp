@@ -435,10 +435,8 @@ void TestLizenzControlCreator::printedWhole()
     DebugLog quiet;
     c.creator->print(&printed);
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList broken = notDrawnWhole(c.creator->bodyDocument(), printed);
-    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
-    const QStringList crowded = printed.crowded(printed.resolution() / 25.4 / 4);
-    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));
+    const QStringList faults = unreadableTables(c.creator->bodyDocument(), printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
 JORV_TEST_MAIN(TestLizenzControlCreator)

@@ -237,17 +237,8 @@ void TestTableColumns::officeLists()
     DebugLog quiet;
     JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList broken = notDrawnWhole(body, printed);
-    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
-    // A quarter of a millimetre at least between the texts of a line.
-    const QStringList crowded = printed.crowded(printed.resolution() / 25.4 / 4);
-    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));
-    const QRectF page = printed.pageLayout().paintRectPixels(printed.resolution());
-    for (const QList<PageRecorder::Text>& texts : printed.pages) {
-        for (const PageRecorder::Text& text : texts)
-            QVERIFY2(text.at.x() + text.width <= page.width() + 1,
-                     qPrintable(text.text + QStringLiteral(" off the page")));
-    }
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     if (!wholeClubWord.isEmpty()) {
         const QRegularExpression wordStart(QStringLiteral("(^|\\s)") + QRegularExpression::escape(wholeClubWord));
         bool whole = false;
@@ -305,28 +296,18 @@ void TestTableColumns::tablesLeftAsTheyAre_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<qreal>("pageWidth");
-    const QString row = QStringLiteral("<tr><td>Kunstrad- und Einradsportgemeinschaft</td><td%1>120,65</td>"
-                                       "<td%1>116,32</td></tr>");
-    const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
-    QTest::newRow("fits the page") << QStringLiteral("<table width=\"100%\"><tr><th width=\"60%\">Verein</th>"
-                                                     "<th width=\"20%\">Aufg.</th><th width=\"20%\">Ausgef.</th></tr>")
-                                          + row.arg(oneLine) + QStringLiteral("</table>")
-                                   << qreal(700);
-    QTest::newRow("nothing on one line") << QStringLiteral("<table width=\"100%\"><tr><th width=\"80%\">Verein</th>"
-                                                           "<th width=\"10%\">Aufg.</th><th width=\"10%\">Ausgef.</th>"
-                                                           "</tr>")
-                                                + row.arg(QString()) + QStringLiteral("</table>")
-                                         << qreal(150);
-    QTest::newRow("a column of fixed width") << QStringLiteral("<table width=\"100%\"><tr><th width=\"80%\">Verein</th>"
-                                                               "<th width=\"30\">Aufg.</th><th width=\"10%\">Ausgef."
-                                                               "</th></tr>")
-                                                    + row.arg(oneLine) + QStringLiteral("</table>")
-                                             << qreal(150);
-    QTest::newRow("values wider than the page") << QStringLiteral("<table width=\"100%\"><tr><th width=\"80%\">Verein"
-                                                                  "</th><th width=\"10%\">Aufg.</th><th width=\"10%\">"
-                                                                  "Ausgef.</th></tr>")
-                                                       + row.arg(oneLine) + QStringLiteral("</table>")
-                                                << qreal(60);
+    // A club and two values under heads of those widths.
+    const auto table = [](const QStringList& widths, bool oneLine) {
+        const QString style = oneLine ? QStringLiteral(" style=\"white-space:pre\"") : QString();
+        return QStringLiteral("<table width=\"100%\"><tr><th width=\"%1\">Verein</th><th width=\"%2\">Aufg.</th>"
+                              "<th width=\"%3\">Ausgef.</th></tr><tr><td>Kunstrad- und Einradsportgemeinschaft</td>"
+                              "<td%4>120,65</td><td%4>116,32</td></tr></table>")
+            .arg(widths.at(0), widths.at(1), widths.at(2), style);
+    };
+    QTest::newRow("fits the page") << table({"60%", "20%", "20%"}, true) << qreal(700);
+    QTest::newRow("nothing on one line") << table({"80%", "10%", "10%"}, false) << qreal(150);
+    QTest::newRow("a column of fixed width") << table({"80%", "30", "10%"}, true) << qreal(150);
+    QTest::newRow("values wider than the page") << table({"80%", "10%", "10%"}, true) << qreal(60);
 }
 
 // A table that fits its page, sets nothing on one line, has a column of a

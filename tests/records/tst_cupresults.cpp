@@ -20,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -158,6 +159,34 @@ QString exportRoundOne(CupBed& c, const QString& name)
     roundOne(c);
     const QString path = tempFilePath(name);
     c.noPrevious();
+    return c.creator->exportTo(path) ? path : QString();
+}
+
+// The East European Cup's second round exported over the workbook of its
+// first: Berta and Anna again, Frieda joining; the path of the file of that
+// name, empty when nothing was written. proposed: the round the input offered.
+QString exportEecSecondRound(const QString& name, int* proposed = nullptr)
+{
+    const QString base = QFileInfo(name).completeBaseName();
+    QString previous;
+    {
+        CupBed first;
+        if (!first.open(base + QStringLiteral("first"), 7))
+            return QString();
+        first.creator->setOption(5);
+        previous = exportRoundOne(first, base + QStringLiteral("first.xlsx"));
+        if (previous.isEmpty())
+            return QString();
+    }
+    CupBed c;
+    if (!c.open(base, 7))
+        return QString();
+    c.creator->setOption(5);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    c.previous(previous, 2, proposed);
+    const QString path = tempFilePath(name);
     return c.creator->exportTo(path) ? path : QString();
 }
 
@@ -817,24 +846,9 @@ void TestCupResults::eecExport()
 void TestCupResults::eecNextRound()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    QString previous;
-    {
-        CupBed first;
-        QVERIFY(first.open(QStringLiteral("eecfirst"), 7));
-        first.creator->setOption(5);
-        previous = exportRoundOne(first, QStringLiteral("eecfirst.xlsx"));
-        QVERIFY(!previous.isEmpty());
-    }
-    CupBed c;
-    QVERIFY(c.open(QStringLiteral("eecsecond"), 7));
-    c.creator->setOption(5);
-    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
-    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
-    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
     int proposed = 0;
-    c.previous(previous, 2, &proposed);
-    const QString path = tempFilePath(QStringLiteral("eecsecond.xlsx"));
-    QVERIFY(c.creator->exportTo(path));
+    const QString path = exportEecSecondRound(QStringLiteral("eecsecond.xlsx"), &proposed);
+    QVERIFY(!path.isEmpty());
     QCOMPARE(proposed, 2);
 
     // Anna and Berta both have 9 cup points: Anna's 165 results first.
@@ -877,23 +891,8 @@ void TestCupResults::eecExportAsItWas()
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     if (xls)
         REQUIRE_ORACLE(Oracle::haveXlrd(), "xlrd");
-    QString previous;
-    {
-        CupBed first;
-        QVERIFY(first.open(QStringLiteral("asitwas1"), 7));
-        first.creator->setOption(5);
-        previous = exportRoundOne(first, QStringLiteral("asitwas1.xlsx"));
-        QVERIFY(!previous.isEmpty());
-    }
-    CupBed c;
-    QVERIFY(c.open(QStringLiteral("asitwas2"), 7));
-    c.creator->setOption(5);
-    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
-    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
-    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
-    c.previous(previous, 2);
-    const QString path = tempFilePath(QStringLiteral("asitwas2.") + suffix);
-    QVERIFY(c.creator->exportTo(path));
+    const QString path = exportEecSecondRound(QStringLiteral("asitwas2.") + suffix);
+    QVERIFY(!path.isEmpty());
 
     const QJsonObject book = xls ? Oracle::readXls(path) : Oracle::readXlsx(path);
     QVERIFY(!book.value(QStringLiteral("sheets")).toArray().isEmpty());
@@ -1008,17 +1007,9 @@ void TestCupResults::standingsPrinted()
     DebugLog quiet;
     static_cast<DocCreator&>(*c.creator).print(&printed);
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList broken = notDrawnWhole(c.creator->bodyDocument(), printed,
-                                             headsWhole ? WholeWords::NumbersAndHeads : WholeWords::OneLineNumbers);
-    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
-    const QStringList crowded = printed.crowded(printed.resolution() / 25.4 / 4);
-    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));
-    const qreal pageWidth = printed.pageLayout().paintRectPixels(printed.resolution()).width();
-    for (const QList<PageRecorder::Text>& texts : printed.pages) {
-        for (const PageRecorder::Text& text : texts)
-            QVERIFY2(text.at.x() + text.width <= pageWidth + 1,
-                     qPrintable(text.text + QStringLiteral(" off the page")));
-    }
+    const QStringList faults = unreadableTables(c.creator->bodyDocument(), printed,
+                                                headsWhole ? WholeWords::NumbersAndHeads : WholeWords::OneLineNumbers);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     if (mostPages > 0)
         QVERIFY2(printed.pages.size() <= mostPages, qPrintable(QString::number(printed.pages.size())));
 }

@@ -159,3 +159,17 @@ QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed
     missing.sort();
     return missing;
 }
+
+QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
+{
+    QStringList faults = notDrawnWhole(body, printed, which);
+    faults += printed.crowded(printed.resolution() / 25.4 / 4);
+    const qreal pageWidth = printed.pageLayout().paintRectPixels(printed.resolution()).width();
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        for (const PageRecorder::Text& text : printed.pages.at(page)) {
+            if (text.at.x() + text.width > pageWidth + 1)
+                faults << QStringLiteral("page %1: %2 past the edge").arg(page + 1).arg(text.text);
+        }
+    }
+    return faults;
+}

@@ -56,3 +56,8 @@ class QTextDocument;
 enum class WholeWords { NumbersAndHeads, OneLineNumbers };
 QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed,
                           WholeWords which = WholeWords::NumbersAndHeads);
+// What a reader finds wrong in the body's printed tables: the words above
+// not drawn whole, texts on one line less than a quarter of a millimetre
+// apart, texts past the page's right edge.
+QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed,
+                             WholeWords which = WholeWords::NumbersAndHeads);
