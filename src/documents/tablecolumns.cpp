@@ -221,24 +221,28 @@ void fit(QTextTable* table, double frameWidth)
     spread(heads, true);
     for (int c = 0; c < columns; ++c)
         words[c] = std::max(heads.at(c), need.at(c).word);
-    // What each column wants: its share, and no less than every word whole.
-    QVector<double> target(columns);
-    double wants = 0;
-    for (int c = 0; c < columns; ++c) {
-        target[c] = std::max(need.at(c).share * width, words.at(c));
-        wants += target.at(c);
-    }
+    // The page is short of room when the columns' shares, each no less than
+    // every word whole, come to more than it holds.
     const auto sum = [](const QVector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
-    if (wants <= width || sum(values) >= width)
+    double atShares = 0;
+    for (int c = 0; c < columns; ++c)
+        atShares += std::max(need.at(c).share * width, words.at(c));
+    if (atShares <= width || sum(values) >= width)
         return;  // the layout's own way holds it, or nothing does
     const QVector<double>& lower = sum(words) <= width ? words : sum(heads) <= width ? heads : values;
-    const double must = sum(lower);
-    // Every column gives up the same part of what it wants beyond what it
-    // must have.
-    const double kept = (width - must) / (wants - must);
+    // Then a column of values wants no more than it needs; a column of text
+    // wants its share, and every word whole. Each column gets what it must
+    // have and the same part of what it wants beyond that.
+    QVector<double> target(columns);
     for (int c = 0; c < columns; ++c)
-        constraints[c] = QTextLength(QTextLength::PercentageLength,
-                                     100 * (lower.at(c) + kept * (target.at(c) - lower.at(c))) / width);
+        target[c] = need.at(c).word > 0 ? std::max(need.at(c).share * width, words.at(c)) : lower.at(c);
+    const double must = sum(lower);
+    const double beyond = sum(target) - must;
+    for (int c = 0; c < columns; ++c) {
+        const double share = beyond > 0 ? lower.at(c) + (width - must) * (target.at(c) - lower.at(c)) / beyond
+                                        : lower.at(c) * width / must;
+        constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * share / width);
+    }
     format.setColumnWidthConstraints(constraints);
     table->setFormat(format);
 }

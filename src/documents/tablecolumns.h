@@ -8,10 +8,12 @@
 // least, in column order, each as much as the later columns' least leaves,
 // so that the first columns of names keep their share and a later one has
 // a letter's width left. Here such a table gets widths that hold every
-// value on its line and share what is left: each column wants its share of
-// the width, its widest value and its widest word, and each gives up the
-// same part of what it wants beyond what it must have, its widest value
-// (and its widest word too, when the page holds every column's).
+// value on its line and the words of its heads (as far as the page holds
+// them), give a column of values no more than that, and share what is left
+// among the columns of text: each wants its share of the width and its
+// widest word, and each gets the same part of what it wants beyond what it
+// must have (a letter, or its widest word when the page holds every
+// column's).
 //
 // Only tables of the body's own flow are fitted, and only those whose
 // columns have widths in percent or none, that set values on one line, and
