@@ -110,7 +110,8 @@ bool LizenzControlCreator::readList()
 }
 
 // The licence numbers, birth dates and start numbers stand on one line: the
-// printer gives their columns the room they need.
+// printer gives their columns the room they need; the cells' padding keeps
+// the columns apart on paper.
 void LizenzControlCreator::createLicenceCheck()
 {
     const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
@@ -127,8 +128,8 @@ void LizenzControlCreator::createLicenceCheck()
     });
     for (const QString& club : qAsConst(clubs)) {
         const QList<ClubPerson> persons = clubPersons(club);
-        html += QStringLiteral("<br>\n<table width=\"100%\" border=\"0\">\n<thead><tr> <th colspan=\"6\" "
-                               "align=\"left\">\n%1</th></tr></thead>\n")
+        html += QStringLiteral("<br>\n<table width=\"100%\" border=\"0\" cellpadding=\"1\">\n<thead><tr> "
+                               "<th colspan=\"6\" align=\"left\">\n%1</th></tr></thead>\n")
                     .arg(club.toHtmlEscaped());
         for (const ClubPerson& person : persons) {
             const ExpandedAthlete& a = person.athlete;
