@@ -63,12 +63,20 @@ private:
 };
 
 // The block's text in the fonts the document gives its pieces: its width
-// on one line and the widest part between two places where a line may
-// break (blanks after it left out).
-void measure(const QTextBlock& block, Metrics& metrics, double& lineWidth, double& widestWord)
+// on one line and, unless it stays on one line, the widest part between two
+// places where a line may break (blanks after it left out).
+void measure(const QTextBlock& block, bool oneLine, Metrics& metrics, double& lineWidth, double& widestWord)
 {
     lineWidth = 0;
     widestWord = 0;
+    const QTextBlockFormat format = block.blockFormat();
+    const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
+    if (oneLine) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            lineWidth += metrics.of(it.fragment()).horizontalAdvance(it.fragment().text());
+        lineWidth += margins;
+        return;
+    }
     const QString text = block.text();
     if (text.isEmpty())
         return;
@@ -104,8 +112,6 @@ void measure(const QTextBlock& block, Metrics& metrics, double& lineWidth, doubl
         }
     }
     widestWord = std::max(widestWord, partWidth);
-    const QTextBlockFormat format = block.blockFormat();
-    const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
     lineWidth += margins;
     widestWord += margins;
 }
@@ -149,25 +155,32 @@ void fit(QTextTable* table, double frameWidth)
     const double tablePadding = format.cellPadding();
     const int headRows = format.headerRowCount();
     Metrics metrics;
+    QHash<int, double> paddings;  // by the cells' formats
     QVector<SpanningNeed> spanning;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            const double padding = cellPadding(cellFormat, QTextFormat::TableCellLeftPadding, tablePadding)
-                                   + cellPadding(cellFormat, QTextFormat::TableCellRightPadding, tablePadding);
+            auto known = paddings.constFind(cell.tableCellFormatIndex());
+            if (known == paddings.constEnd()) {
+                const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                known = paddings.insert(cell.tableCellFormatIndex(),
+                                        cellPadding(cellFormat, QTextFormat::TableCellLeftPadding, tablePadding)
+                                            + cellPadding(cellFormat, QTextFormat::TableCellRightPadding, tablePadding));
+            }
+            const double padding = known.value();
             ColumnNeed cellNeed;
             cellNeed.least = padding;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid())
                     continue;  // a frame in the cell: the layout's own way
+                const bool oneLine = block.blockFormat().nonBreakableLines();
                 double lineWidth = 0;
                 double widestWord = 0;
-                measure(block, metrics, lineWidth, widestWord);
-                if (block.blockFormat().nonBreakableLines()) {
+                measure(block, oneLine, metrics, lineWidth, widestWord);
+                if (oneLine) {
                     cellNeed.value = std::max(cellNeed.value, lineWidth + padding);
                     anyValues = true;
                 } else if (r < headRows) {
