@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -109,7 +111,9 @@ QStringList runTogether(const QVector<QVector<PrintedWord>>& pages, const QSet<Q
     for (int p = 0; p < pages.size(); ++p) {
         for (const PrintedWord& word : pages.at(p)) {
             const QString& text = word.text;
-            if (known.contains(text))
+            // A run of digits alone may as well be the end of a word broken
+            // in a narrow column: it tells nothing.
+            if (known.contains(text) || std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
                 continue;
             for (int split = 2; split + 2 <= text.size(); ++split) {
                 if (known.contains(text.left(split)) && known.contains(text.mid(split))) {

@@ -30,7 +30,7 @@ QVector<QVector<PrintedWord>> printedWords(const QString& pdfPath, bool skipToBo
 QStringList brokenOverLines(const QVector<QVector<PrintedWord>>& pages, const QSet<QString>& whole);
 
 // Printed words that are no word of known but two of them run together
-// (each at least two letters long): "PlatzName on page 1".
+// (each at least two letters long, not digits alone): "PlatzName on page 1".
 QStringList runTogether(const QVector<QVector<PrintedWord>>& pages, const QSet<QString>& known);
 
 } // namespace bench
