@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <memory>
@@ -45,6 +47,49 @@ bool haveDesktop()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
            && QGuiApplication::primaryScreen() != nullptr;
 }
+
+#ifdef Q_OS_LINUX
+// How long the desktop's opener may take to say whether a program took a
+// mail link; one still at work then runs the mail program.
+constexpr int mailOpenerPatienceMs = 5000;
+
+// The toolkit hands a link to the desktop's opener (xdg-open) and counts it
+// as opened once the opener has started; without a mail program the opener
+// ends at once with a failure (3: no program for the link, 4: the program
+// failed). A mail link is therefore run through the opener here, the link
+// as its one argument (no shell between), and its exit status read. Some
+// desktops' opener runs the mail program until it is closed: an opener
+// still at work after the patience has taken the mail and is left to run.
+bool openMailLink(const QUrl& url)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        qWarning("no desktop opener (xdg-open) on the search path for a mail");
+        return false;
+    }
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(program);
+    opener->setArguments({ QString::fromLatin1(url.toEncoded()) });
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), opener,
+                     &QObject::deleteLater);
+    opener->start();
+    if (!opener->waitForStarted()) {
+        qWarning("the desktop opener %s did not start: %s", qPrintable(program), qPrintable(opener->errorString()));
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(mailOpenerPatienceMs)) {
+        qDebug("the desktop opener is still at work with the mail: taken");
+        return true;
+    }
+    const bool taken = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    if (!taken)
+        qWarning("the desktop opener ended with %d: no program took the mail", opener->exitCode());
+    return taken;
+}
+#endif
 
 } // namespace
 
@@ -203,7 +248,16 @@ DialogRunner setDialogRunner(DialogRunner runner)
 bool openDesktopUrl(const QUrl& url)
 {
     const DesktopOpener opener = currentOpener();
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    return opener ? opener(url) : standardDesktopOpener(url);
+}
+
+bool standardDesktopOpener(const QUrl& url)
+{
+#ifdef Q_OS_LINUX
+    if (url.scheme() == QLatin1String("mailto"))
+        return openMailLink(url);
+#endif
+    return QDesktopServices::openUrl(url);
 }
 
 DesktopOpener setDesktopOpener(DesktopOpener opener)

@@ -127,10 +127,15 @@ DialogRunner setDialogRunner(DialogRunner runner);
 int standardDialogRunner(QDialog& dialog);
 
 // Opens a file or web address with the desktop's default program; true when
-// the desktop took it. The standard opener is QDesktopServices::openUrl.
+// the desktop took it. The standard opener is QDesktopServices::openUrl; on
+// Linux a mail ("mailto:") goes to the desktop's opener (xdg-open) on the
+// search path, and counts as taken when the opener ends with status 0 or is
+// still at work (running the mail program) after a few seconds: with no
+// mail program, or no opener, it is not.
 using DesktopOpener = std::function<bool(const QUrl&)>;
 
 bool openDesktopUrl(const QUrl& url);
+bool standardDesktopOpener(const QUrl& url);
 
 // Replaces the opener; returns the one installed before. An empty opener
 // restores the standard one.

@@ -60,13 +60,31 @@ QVariant ExcelReader::numberToDate(double value, bool date1904)
 
 namespace {
 
+// Whether the inside of a bracket is a locale ("$", a currency text, "-"
+// and the locale's number in hexadecimal) whose lowest 16 bits name the
+// system's long date (F800); the bits above them choose a calendar or
+// digits.
+bool isSystemLongDate(const QStringRef& bracket)
+{
+    if (!bracket.startsWith(QLatin1Char('$')))
+        return false;
+    const int dash = bracket.lastIndexOf(QLatin1Char('-'));
+    if (dash < 0 || dash + 1 >= bracket.size() || bracket.size() - dash - 1 > 8)
+        return false;
+    bool ok = false;
+    const uint locale = bracket.mid(dash + 1).toUInt(&ok, 16);
+    return ok && (locale & 0xFFFFu) == 0xF800u;
+}
+
 // Whether a number format code shows a day, month or year, as spreadsheet
 // programs read a code: its letters of dates and times outside quoted
 // texts, escaped characters (after "\\", and the one after "_" or "*")
 // and bracketed parts ("[Red]", "[$-407]"), where a bracket holding only
-// "h", "m" or "s" is an elapsed time ("[h]", "[mm]", "[ss]"); "AM/PM" and
-// "A/P" are no letters, nor is the general format's keyword. A "d" or "y"
-// shows a day or year. An "m" shows
+// "h", "m" or "s" is an elapsed time ("[h]", "[mm]", "[ss]") and a locale
+// of the system's long date ("[$-F800]") shows a date; "AM/PM" and "A/P"
+// are no letters, nor is the general format's keyword. A "d" or "y" shows
+// a day or year, an "e" the year of an era (but "E+" or "E-" after a digit
+// place is a number's exponent), a "b" a Buddhist year. An "m" shows
 // minutes after hours or before seconds (other letters and separators
 // between them), a month otherwise; a section (after ";") starts anew.
 bool showsDate(const QString& code)
@@ -118,6 +136,8 @@ bool showsDate(const QString& code)
                 // An elapsed count of minutes is minutes, whatever follows.
                 if (first == QLatin1Char('m'))
                     minute = true;
+            } else if (isSystemLongDate(code.midRef(i + 1, end - i - 1))) {
+                return true;
             }
             i = end;
         } else if (startsWith(i, QLatin1String("general"))) {
@@ -131,8 +151,15 @@ bool showsDate(const QString& code)
             i += 2;
         } else if (c == QLatin1Char(';')) {
             finishSection();
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('b')) {
             return true;
+        } else if (c == QLatin1Char('e')) {
+            const QChar next = at(i + 1);
+            const bool exponent = (next == QLatin1Char('+') || next == QLatin1Char('-')) && i > 0
+                                  && QStringLiteral("0#?.").contains(code.at(i - 1));
+            if (!exponent)
+                return true;
+            ++i;
         } else if (c == QLatin1Char('m') || c == QLatin1Char('h') || c == QLatin1Char('s')) {
             letter(c);
         }
@@ -147,8 +174,8 @@ bool showsDate(const QString& code)
 
 ExcelReader::FormatKind ExcelReader::formatKind(int id, const QString& code)
 {
-    if (id <= 46) {
-        if ((id >= 18 && id <= 21) || id == 45 || id == 46)
+    if (id <= 47) {
+        if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
             return TimeFormat;
         if (id == 22)
             return DateTimeFormat;

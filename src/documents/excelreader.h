@@ -72,9 +72,11 @@ public:
     // What a number format makes of a number: the built-in date and time
     // ids (the dates of East Asian languages too, unless the workbook states
     // their code), or a custom code that shows a day, month or year ("d",
-    // "y", or "m" that is no minute, in any case, outside quoted texts and
-    // brackets). Elapsed hours, minutes and seconds ("[h]:mm", "[mm]:ss",
-    // "[s]") are no dates. Both readers classify every code so.
+    // "y", an era's year "e", a Buddhist year "b", or "m" that is no minute,
+    // in any case, outside quoted texts and brackets; the system's long date
+    // "[$-F800]"). Elapsed hours, minutes and seconds ("[h]:mm", "[mm]:ss",
+    // "[s]") are no dates, nor is a number's exponent ("0.00E+00"). Both
+    // readers classify every code so.
     enum FormatKind { PlainNumber, TimeFormat, DateTimeFormat, DateFormat, CustomDateFormat };
     static FormatKind formatKind(int id, const QString& code);
     // A number as its format shows it: null time, null date-time, a date, or

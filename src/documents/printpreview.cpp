@@ -4,22 +4,20 @@
 #include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
-#include "frame/inputrefusal.h"
 #include "frame/jorvdecimalbox.h"
 #include "frame/printerdialog.h"
 #include "previewprinter.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
@@ -28,7 +26,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,135 +56,15 @@ QAction* toolAction(QToolBar* bar, const char* name, int icon, const QString& te
 const double minimumZoom = 1;
 const double maximumZoom = 1000;
 const int zoomDecimals = 1;
-
-DecimalRule zoomRule()
-{
-    return DecimalRule(minimumZoom, maximumZoom, zoomDecimals);
-}
-
-// The number of a zoom text, without its "%".
-QString zoomNumber(const QString& text)
-{
-    QString number = text.trimmed();
-    if (number.endsWith(QLatin1Char('%')))
-        number.chop(1);
-    return number;
-}
+// The zooms the tool button beside the zoom box offers, in percent.
+const int zoomChoices[] = {50, 75, 90, 100, 110, 125, 150};
 
 } // namespace
-
-// The zoom box's line edit: a text that is no percentage is drawn with the
-// red frame of a refused input, Return says why.
-class ZoomFactorEdit : public QLineEdit
-{
-public:
-    explicit ZoomFactorEdit(QWidget* parent) : QLineEdit(parent)
-    {
-        connect(this, &QLineEdit::textEdited, this, [this] {
-            m_typed = true;
-            m_told = false;
-            update();
-        });
-    }
-
-    // Shows the zoom; typed text stays unless forced.
-    void showZoom(const QString& text, bool force)
-    {
-        m_shown = text;
-        if (m_typed && !force)
-            return;
-        m_typed = false;
-        m_told = false;
-        setText(text);
-    }
-
-    bool refused() const { return m_typed && !hasAcceptableInput(); }
-
-    bool showsRefusal() const
-    {
-        if (!refused())
-            return false;
-        return m_told || !hasFocus() || zoomRule().read(zoomNumber(text())) == DecimalRule::Refused;
-    }
-
-    QString refusal() const { return zoomRule().refusal(zoomNumber(text())); }
-
-    // The zoom typed was taken.
-    void taken() { m_typed = false; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && refused()) {
-            m_told = true;
-            update();
-            warnAboutInput(this, refusal() + QStringLiteral("<br>") + DecimalRule::correctionHint(m_shown));
-            event->accept();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape && refused()) {
-            showZoom(m_shown, true);
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        update();
-        if (showsRefusal() && isVisible())
-            showRefusalTip(this, refusal());
-    }
-
-    bool event(QEvent* event) override
-    {
-        if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
-            return true;
-        return QLineEdit::event(event);
-    }
-
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLineEdit::paintEvent(event);
-        if (showsRefusal())
-            paintRefusalFrame(this);
-    }
-
-private:
-    QString m_shown;
-    bool m_typed = false;
-    bool m_told = false;
-};
 
 bool pdfWritten(const QPrinter& printer)
 {
     const QFileInfo written(printer.outputFileName());
     return printer.printerState() != QPrinter::Error && written.isFile() && written.size() > 0;
-}
-
-// ---- zoom validator --------------------------------------------------------
-
-ZoomFactorValidator::ZoomFactorValidator(double bottom, double top, int decimals, QObject* parent)
-    : QDoubleValidator(bottom, top, decimals, parent)
-{
-}
-
-QValidator::State ZoomFactorValidator::validate(QString& input, int&) const
-{
-    const QString number = zoomNumber(input);
-    // More than four digits before the mark never make a zoom.
-    const int maxDigits = 4;
-    int digits = 0;
-    for (const QChar c : number) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('.'))
-            break;
-        if (c.isDigit() && ++digits > maxDigits)
-            return Invalid;
-    }
-    const DecimalRule rule(bottom(), top(), decimals());
-    return rule.read(number) == DecimalRule::Number ? Acceptable : Intermediate;
 }
 
 // ---- the dialog ------------------------------------------------------------
@@ -203,6 +83,9 @@ PrintPreview::PrintPreview(QPrinter* printer, QWidget* parent, Qt::WindowFlags f
 
 PrintPreview::~PrintPreview()
 {
+    // Hidden first, so that the page number and the zoom typed are left
+    // (and taken) while the view they act on still exists.
+    hide();
     // The view and the print dialog refer to the printer until they are gone.
     delete m_preview;
     delete m_printerDialog;
@@ -258,19 +141,28 @@ void PrintPreview::build()
     connect(m_zoomOut, &QAction::triggered, this, &PrintPreview::zoomOut);
     connect(m_zoomIn, &QAction::triggered, this, &PrintPreview::zoomIn);
 
-    m_zoomBox = new QComboBox(bar);
+    m_zoomBox = new JorvDecimalBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoomFactor"));
-    m_zoomBox->setEditable(true);
-    m_zoomBox->setMinimumContentsLength(7);
-    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomEdit = new ZoomFactorEdit(m_zoomBox);
-    m_zoomBox->setLineEdit(m_zoomEdit);
-    m_zoomEdit->setValidator(new ZoomFactorValidator(minimumZoom, maximumZoom, zoomDecimals, m_zoomEdit));
-    for (int percent : {50, 75, 90, 100, 110, 125, 150})
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent));
-    connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, &PrintPreview::zoomFactorChanged);
-    connect(m_zoomBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PrintPreview::zoomFactorChanged);
+    m_zoomBox->setRange(minimumZoom, maximumZoom);
+    m_zoomBox->setDecimals(zoomDecimals);
+    m_zoomBox->setSuffix(QStringLiteral("%"));
+    m_zoomBox->setSingleStep(10);
+    m_zoomBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The pages follow a zoom typed once it is taken, not each digit.
+    m_zoomBox->setKeyboardTracking(false);
+    connect(m_zoomBox, &JorvDecimalBox::valueChanged, this, &PrintPreview::zoomFactorChanged);
     bar->addWidget(m_zoomBox);
+    auto* choices = new QToolButton(bar);
+    choices->setObjectName(QStringLiteral("zoomChoices"));
+    choices->setPopupMode(QToolButton::InstantPopup);
+    choices->setArrowType(Qt::DownArrow);
+    auto* menu = new QMenu(choices);
+    for (int percent : zoomChoices) {
+        connect(menu->addAction(QStringLiteral("%1%").arg(percent)), &QAction::triggered, this,
+                [this, percent] { zoomTo(percent); });
+    }
+    choices->setMenu(menu);
+    bar->addWidget(choices);
     bar->addSeparator();
 
     m_fitGroup = new QActionGroup(this);
@@ -312,7 +204,21 @@ void PrintPreview::updateNavigation()
 
 void PrintPreview::updateZoomText(bool force)
 {
-    m_zoomEdit->showZoom(zoomRule().shortText(m_preview->zoomFactor() * 100) + QLatin1Char('%'), force);
+    const QSignalBlocker quiet(m_zoomBox);
+    const double percent = m_preview->zoomFactor() * 100;
+    if (force)
+        m_zoomBox->setValue(percent);
+    else
+        m_zoomBox->setValueKeepingTyped(percent);
+}
+
+void PrintPreview::zoomTo(double percent)
+{
+    {
+        const QSignalBlocker quiet(m_zoomBox);
+        m_zoomBox->setValue(percent);
+    }
+    zoomFactorChanged();
 }
 
 void PrintPreview::setFitting(bool on)
@@ -382,13 +288,8 @@ void PrintPreview::zoomOut()
 
 void PrintPreview::zoomFactorChanged()
 {
-    double factor = 0;
-    if (zoomRule().read(zoomNumber(m_zoomEdit->text()), &factor) != DecimalRule::Number)
-        return;
-    m_zoomEdit->taken();
-    m_preview->setZoomFactor(qBound(minimumZoom, factor, maximumZoom) / 100);
+    m_preview->setZoomFactor(m_zoomBox->value() / 100);
     setFitting(false);
-    updateZoomText(true);
 }
 
 void PrintPreview::selectPrinter()

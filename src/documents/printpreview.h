@@ -4,11 +4,13 @@
 // pages are needed it emits paintRequested(QPrinter*) and whoever opened it
 // paints the whole document on that printer.
 //
-// The zoom box shows the zoom with the program's decimal mark ("100%",
-// "125,5%") and takes a percentage typed with a comma or a point on Return
-// or on leaving it; a text that is no percentage stays, drawn as refused,
-// and Return says why (Escape shows the zoom again). While such text is
-// typed, a new layout of the pages leaves it alone.
+// The zoom box is the program's decimal box with a percent suffix: it shows
+// the zoom with one decimal and the program's decimal mark ("100,0%") and
+// takes a percentage from 1 to 1000 typed with a comma or a point, with or
+// without "%", on Return or on leaving it; a text that is no such
+// percentage stays, drawn as refused, and Return says why (Escape shows the
+// zoom again). While text is typed there, a new layout of the pages leaves
+// it alone. The tool button beside it offers the zooms 50 % to 150 %.
 //
 // The printer dialog, the file dialogs and every message go through the
 // prompt layer (PrinterDialog, askUser(), runDialog()); exported files are
@@ -19,32 +21,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QDoubleValidator>
 
+class JorvDecimalBox;
 class PrinterDialog;
 class QAction;
 class QActionGroup;
-class QComboBox;
 class QIntValidator;
 class QLabel;
 class QLineEdit;
 class QPrintPreviewWidget;
 class QPrinter;
-
-// A zoom percentage from 1 to 1000 with one decimal, with or without a
-// trailing "%"; a comma and a point both are the decimal mark, whatever the
-// language. While typing, more than four digits before the mark are
-// refused; any other text that is no such percentage goes in and is
-// Intermediate (the zoom box draws it as refused).
-class ZoomFactorValidator : public QDoubleValidator
-{
-public:
-    ZoomFactorValidator(double bottom, double top, int decimals, QObject* parent);
-
-    State validate(QString& input, int& pos) const override;
-};
-
-class ZoomFactorEdit;
 
 // Whether a PDF printer has written its output file. The printer reports
 // nothing itself: a file it could not open leaves it in its error state, and
@@ -89,8 +75,11 @@ public slots:
 private:
     void build();
     void updateNavigation();
-    // The zoom in the zoom box; typed text stays there unless forced.
+    // The zoom in the zoom box, unheard; text typed there stays while the
+    // zoom is the one it was typed over, unless forced.
     void updateZoomText(bool force);
+    // Zooms to the percentage chosen from the tool button's list.
+    void zoomTo(double percent);
     void setFitting(bool on);
 
     bool m_ownsPrinter = false;
@@ -100,8 +89,7 @@ private:
     QLineEdit* m_pageNumEdit = nullptr;
     QIntValidator* m_pageValidator = nullptr;
     QLabel* m_pageCountLabel = nullptr;
-    QComboBox* m_zoomBox = nullptr;
-    ZoomFactorEdit* m_zoomEdit = nullptr;
+    JorvDecimalBox* m_zoomBox = nullptr;
     QActionGroup* m_navigationGroup = nullptr;
     QAction* m_nextPage = nullptr;
     QAction* m_previousPage = nullptr;

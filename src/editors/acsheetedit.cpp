@@ -106,7 +106,7 @@ bool ACSheetEdit::modified()
 {
     // A best date typed and not taken yet is input too, and so are best or
     // declared points typed that are no number.
-    return m_loaded.ID == 0 || m_edited != m_loaded || !m_bestDate->typedText().isEmpty()
+    return m_loaded.ID == 0 || m_edited != m_loaded || m_bestDate->holdsTyped()
            || m_bestPoints->holdsTyped() || (m_given && m_given->holdsTyped());
 }
 
@@ -241,6 +241,8 @@ QWidget* ACSheetEdit::buildHeader(QWidget* parent)
     grid->addWidget(new QLabel(baseText(8) + QLatin1Char(' '), panel), 0, 3, left);
     m_bestDate = new JorvDateEdit(panel);
     m_bestDate->setObjectName(QStringLiteral("bestDate"));
+    // A sheet without best date shows an empty field.
+    m_bestDate->setBlankAllowed(true);
     m_bestDate->setCalendarPopup(true);
     m_bestDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_bestDate->setMinimumWidth(m_bestDate->sizeHint().width() + 20);

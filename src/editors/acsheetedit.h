@@ -5,20 +5,21 @@
 // The editor keeps the sheet twice: the record as loaded or last saved and
 // the edited record, into which every input writes at once (the best date
 // once its field takes what was typed; text typed there counts as a change
-// and stays while the record keeps its day). The best points are typed
-// into a decimal box (a comma and a point both the decimal mark, at most
-// 655,35, the most the record holds; an empty box is no best points, as
-// the record's 0). Nothing is stored before save(), which first takes the
-// typed best points and best date or refuses, naming the field, while one
-// of them holds no number or no date, then checks the sheet against the
-// rules, asks the questions of a start-listed or renamed sheet and writes
+// and stays while the record keeps its day; a sheet without best date shows
+// an empty field, and a field emptied and left is no best date). The best
+// points are typed into a decimal box (a comma and a point both the decimal
+// mark, at most 655,35, the most the record holds; an empty box is no best
+// points, as the record's 0). Nothing is stored before save(), which first
+// takes the typed best points and best date or refuses, naming the field,
+// while one of them holds no number or no date, then checks the sheet against
+// the rules, asks the questions of a start-listed or renamed sheet and writes
 // through the entries database's insert or update (and so through its veto
 // hook). Printing and the print preview take or refuse the typed fields the
 // same way before they ask for the form, so that the sheet prints what the
-// fields show. Changes of the sheet, of its team, its athletes or their
-// clubs made elsewhere are followed: a changed sheet replaces the edited
-// record after a warning, a removed one is stored anew or dropped as the
-// user chooses.
+// fields show. Changes of the sheet, of its team, its athletes or their clubs
+// made elsewhere are followed: a changed sheet replaces the edited record
+// after a warning, a removed one is stored anew or dropped as the user
+// chooses.
 //
 // In manual-scoring mode (only for a sheet without exercises) the declared
 // points are typed in (a comma and a point both the decimal mark; a text

@@ -26,15 +26,12 @@ void ACSheetEdit::updateAll()
     loadSheet();
     ACSheetHeader header;
     m_sheet.getHeader(header);
-    // Best points typed that are no number stay while the record keeps its
-    // points, as a best date typed does.
-    if (m_bestPoints->value() != m_edited.team.Best / 100.0 || !m_bestPoints->holdsTyped())
-        m_bestPoints->setValue(m_edited.team.Best / 100.0);
+    // What is typed into the best points, the best date and the declared
+    // points stays while the record keeps the value the field holds (a
+    // discipline chosen, an athlete changed elsewhere).
+    m_bestPoints->setValueKeepingTyped(m_edited.team.Best / 100.0);
     m_bestPlace->setText(header.bestPlace);
-    // A best date typed towards another day stays while the record keeps its
-    // day (a discipline chosen, an athlete changed elsewhere).
-    if (m_bestDate->date() != m_edited.team.BestDatum)
-        m_bestDate->setDate(m_edited.team.BestDatum);
+    m_bestDate->setDateKeepingTyped(m_edited.team.BestDatum);
     m_name->setText(header.sheetName);
 
     // Announces valuesChanged, which takes the athletes (slotAhleteSelected).
@@ -44,10 +41,7 @@ void ACSheetEdit::updateAll()
     slotDisziChanged(DISZIPLINART(m_edited.getDisci()));
 
     if (m_given) {
-        // Declared points typed stay while the record keeps its points, as
-        // the best date does.
-        if (m_given->value() != m_edited.aufgestellt / 100.0 || !m_given->holdsTyped())
-            m_given->setValue(m_edited.aufgestellt / 100.0);
+        m_given->setValueKeepingTyped(m_edited.aufgestellt / 100.0);
     } else if (m_figures) {
         m_figures->readFromDB();
         m_figures->updateAll();

@@ -172,6 +172,7 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     auto* birthRow = new QHBoxLayout;
     geburt = new JorvDateEdit(parent);
     geburt->setObjectName(QStringLiteral("geburt"));
+    geburt->setBlankAllowed(true);
     birthRow->addWidget(geburt, 5);
     geschlecht = new QButtonGroup(this);
     geschlecht->setExclusive(true);
@@ -289,7 +290,7 @@ int SportlerEdit::id()
 bool SportlerEdit::modified()
 {
     // A birth date typed and not taken yet is input too.
-    return saved.isDifferent(edited) || !geburt->typedText().isEmpty();
+    return saved.isDifferent(edited) || geburt->holdsTyped();
 }
 
 void SportlerEdit::showValues()
@@ -312,12 +313,10 @@ void SportlerEdit::showValues()
     sportlerBox->setChecked(attributes & Athlete::AthleteRole);
     kommissaerBox->setChecked(attributes & Athlete::CommissaireRole);
     verantwortlichBox->setChecked(attributes & Athlete::ResponsibleRole);
-    if (edited.birthDate.isNull() || !edited.birthDate.isValid()) {
-        geburt->setDate(QDate(1900, 1, 1));
+    // No birth date shows as an empty field.
+    if (!edited.birthDate.isValid())
         edited.birthDate = QDate();
-    } else {
-        geburt->setDate(edited.birthDate);
-    }
+    geburt->setDate(edited.birthDate);
     if (QAbstractButton* button = geschlecht->button(edited.gender)) {
         button->click();
     } else {

@@ -8,11 +8,15 @@
 // takes what was typed); the person as loaded or last saved is kept beside
 // it (a new person as the form first shows it, with the preset club and its
 // nation, also after "Neu"), and the editor is modified while the two differ
-// or the date field holds typed text: an untouched new form is unchanged. Saving first takes the typed birth date or refuses,
-// naming the field, while it is no date; then it checks the person, looks
-// for the same or a similar stored person when name, birth year or club
-// changed, offers to merge with it, then inserts or updates the row. Changes and removals of the person reported
-// by the database are followed. Every box goes through askUser().
+// or the date field holds typed text: an untouched new form is unchanged.
+// A person without birth date shows an empty date field, so that the first
+// date typed is taken; a field emptied and left is no birth date again.
+// Saving first takes the typed birth date or refuses, naming the field,
+// while it is no date; then it checks the person, looks for the same or a
+// similar stored person when name, birth year or club changed, offers to
+// merge with it, then inserts or updates the row. Changes and removals of
+// the person reported by the database are followed. Every box goes through
+// askUser().
 #pragma once
 
 #include "frame/jorvdialog.h"

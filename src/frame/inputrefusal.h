@@ -2,8 +2,11 @@
 // preview's zoom box) share in showing a text they refuse and keep to
 // correct: the red frame drawn over the field, the refusal said in a tip
 // beside it and again as its tool tip, the warning of Return or of the check
-// before a save through askUser(), and the focus a window shown again gives
-// back without selecting what was typed.
+// before a save through askUser(), the focus a window shown again gives
+// back without selecting what was typed, and whether a field can be shown to
+// be corrected at all: a field that cannot (hidden itself, on a hidden row or
+// page, switched off) gives up its text instead of holding a save or the
+// closing of its dialog up.
 #pragma once
 
 #include <QFocusEvent>
@@ -31,6 +34,18 @@ bool showRefusalToolTip(QWidget* field, QEvent* event, const std::function<QStri
 // Warns about the field's text through askUser(), titled as the field's
 // window, or with fallbackTitle where the window has no title.
 void warnAboutInput(QWidget* field, const QString& text, const QString& fallbackTitle = QString());
+
+// Whether the field can be shown to the user to correct what it holds: it is
+// switched on, and every widget between it and its dialog is shown or is a
+// page that the dialog can bring to the front (a page of a stacked widget,
+// or of a tab widget whose tab is shown and switched on). The dialog is the
+// field's window or the widget a sub-window of a workspace holds; whether
+// the dialog itself is shown, minimized or switched off does not count.
+bool canShowField(const QWidget* field);
+
+// Brings every page that holds the field to the front and scrolls the field
+// into view.
+void bringFieldIntoView(QWidget* field);
 
 // A field's name as its label gives it ("Geboren:"), without blanks and a
 // colon at its end.

@@ -163,7 +163,7 @@ JorvDateEdit::~JorvDateEdit() = default;
 
 QDate JorvDateEdit::date() const
 {
-    return m_date;
+    return m_noDate ? QDate() : m_date;
 }
 
 QDate JorvDateEdit::minimumDate() const
@@ -204,6 +204,10 @@ void JorvDateEdit::setDateRange(const QDate& minimum, const QDate& maximum)
         return;
     }
     m_date = day;
+    if (m_noDate) {
+        update();
+        return;
+    }
     // Typed text stays; the date shown follows its day.
     if (shown)
         setText(shownText());
@@ -225,6 +229,27 @@ void JorvDateEdit::setDisplayFormat(const QString& format)
     if (shown)
         setText(shownText());
     updateGeometry();
+    update();
+}
+
+bool JorvDateEdit::blankAllowed() const
+{
+    return m_blankAllowed;
+}
+
+void JorvDateEdit::setBlankAllowed(bool allowed)
+{
+    if (allowed == m_blankAllowed)
+        return;
+    m_blankAllowed = allowed;
+    if (m_noDate) {
+        // The day stepping started from is shown again, typed text stays.
+        const bool shown = lineEdit()->text() == shownText();
+        m_noDate = false;
+        if (shown)
+            setText(shownText());
+        emit dateChanged(m_date);
+    }
     update();
 }
 
@@ -280,7 +305,7 @@ QString JorvDateEdit::textOf(const QDate& day) const
 
 QString JorvDateEdit::shownText() const
 {
-    return textOf(m_date);
+    return m_noDate ? QString() : textOf(m_date);
 }
 
 QDate JorvDateEdit::bounded(const QDate& day) const
@@ -290,19 +315,23 @@ QDate JorvDateEdit::bounded(const QDate& day) const
 
 QString JorvDateEdit::typedText() const
 {
-    const QString text = lineEdit()->text();
-    return text == shownText() ? QString() : text;
+    return holdsTyped() ? lineEdit()->text() : QString();
+}
+
+bool JorvDateEdit::holdsTyped() const
+{
+    return lineEdit()->text() != shownText();
 }
 
 QString JorvDateEdit::refusal() const
 {
-    return refusalOf(typedText());
+    return holdsTyped() ? refusalOf(lineEdit()->text()) : QString();
 }
 
 QString JorvDateEdit::refusalOf(const QString& typed) const
 {
     if (typed.isEmpty())
-        return QString();
+        return m_blankAllowed ? QString() : tr("Hier steht kein Datum.");
     const QDate day = dayOf(typed);
     if (!day.isValid())
         return tr("<b>%1</b> ist kein gültiges Datum (Tag.Monat.Jahr, zum Beispiel 14.03.2012).")
@@ -316,7 +345,9 @@ QString JorvDateEdit::refusalOf(const QString& typed) const
 
 bool JorvDateEdit::showsRefusal() const
 {
-    const QString typed = typedText();
+    if (!holdsTyped())
+        return false;
+    const QString typed = lineEdit()->text();
     if (refusalOf(typed).isEmpty())
         return false;
     // While the user is still typing, only a whole date is refused at once.
@@ -325,6 +356,8 @@ bool JorvDateEdit::showsRefusal() const
 
 QString JorvDateEdit::correctionHint() const
 {
+    if (m_noDate)
+        return tr("Bitte korrigieren Sie das Datum; mit Esc bleibt das Feld leer.");
     return tr("Bitte korrigieren Sie das Datum; mit Esc bleibt es beim %1.").arg(shownText());
 }
 
@@ -343,15 +376,24 @@ void JorvDateEdit::setText(const QString& text)
 
 void JorvDateEdit::setDate(const QDate& date)
 {
-    if (!date.isValid())
+    if (!date.isValid() && !m_blankAllowed)
         return;
-    const QDate day = bounded(date);
-    const bool changed = day != m_date;
+    const bool none = !date.isValid();
+    const QDate day = none ? m_date : bounded(date);
+    const bool changed = none != m_noDate || day != m_date;
+    m_noDate = none;
     m_date = day;
     if (lineEdit()->text() != shownText())
         setText(shownText());
     if (changed)
-        emit dateChanged(m_date);
+        emit dateChanged(this->date());
+}
+
+void JorvDateEdit::setDateKeepingTyped(const QDate& date)
+{
+    if (holdsTyped() && date == this->date())
+        return;
+    setDate(date);
 }
 
 void JorvDateEdit::dropTyped()
@@ -364,6 +406,12 @@ bool JorvDateEdit::finishTyping(const QString& fieldName)
 {
     if (takeTyped())
         return true;
+    if (!canShowField(this)) {
+        // Nobody can see the field to correct it: its text holds nothing up.
+        dropTyped();
+        return true;
+    }
+    bringFieldIntoView(this);
     const QString name = fieldNameOf(fieldName).toHtmlEscaped();
     warn(tr("Im Feld <b>%1</b> steht kein Datum, das gespeichert werden kann:").arg(name) + QStringLiteral("<br>")
          + refusal() + QStringLiteral("<br>") + correctionHint());
@@ -373,12 +421,18 @@ bool JorvDateEdit::finishTyping(const QString& fieldName)
 
 bool JorvDateEdit::takeTyped(bool keepCursor)
 {
-    const QString typed = typedText();
-    if (typed.isEmpty())
+    if (!holdsTyped())
         return true;
+    const QString typed = lineEdit()->text();
     if (!refusalOf(typed).isEmpty()) {
         update();
         return false;
+    }
+    if (typed.isEmpty()) {
+        // No date, in a field that allows it.
+        setDate(QDate());
+        update();
+        return true;
     }
     QLineEdit* line = lineEdit();
     const int cursor = line->cursorPosition();
@@ -476,10 +530,6 @@ void JorvDateEdit::editTyped(QKeyEvent* event)
     // As in a line edit, checked by validate().
     line->event(event);
     const QString after = line->text();
-    if (after.isEmpty()) {
-        dropTyped();
-        return;
-    }
     update();
     const QString text = event->text();
     if (after == before || text.size() != 1 || !isDigit(text.at(0)) || after == shownText())
@@ -558,7 +608,8 @@ QDate JorvDateEdit::stepped(int steps) const
 void JorvDateEdit::stepBy(int steps)
 {
     dropTyped();
-    setDate(stepped(steps));
+    // From no date the first step shows the day stepping starts from.
+    setDate(m_noDate ? m_date : stepped(steps));
     selectSection(m_section);
 }
 
@@ -626,8 +677,8 @@ bool JorvDateEdit::focusNextPrevChild(bool next)
         return QAbstractSpinBox::focusNextPrevChild(next);
     QLineEdit* line = lineEdit();
     const bool all = line->hasSelectedText() && line->selectedText() == line->text();
-    const QString typed = typedText();
-    if (!typed.isEmpty()) {
+    if (holdsTyped()) {
+        const QString typed = line->text();
         // Tab after a day or a month goes on to the next part; otherwise the
         // focus leaves the field (focusOutEvent takes or refuses the text).
         if (next && !all && fits(typed, QLatin1Char('.'))) {
@@ -646,10 +697,10 @@ bool JorvDateEdit::focusNextPrevChild(bool next)
 
 void JorvDateEdit::keyPressEvent(QKeyEvent* event)
 {
-    const QString typed = typedText();
+    const bool typed = holdsTyped();
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (typed.isEmpty())
+        if (!typed)
             break;
         dropTyped();
         event->accept();
@@ -658,7 +709,7 @@ void JorvDateEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         // A date taken lets Return go on as in every field; refused text
         // keeps the focus here.
-        if (typed.isEmpty() || takeTyped())
+        if (!typed || takeTyped())
             break;
         warn(refusal() + QStringLiteral("<br>") + correctionHint());
         event->accept();
@@ -711,10 +762,9 @@ void JorvDateEdit::focusOutEvent(QFocusEvent* event)
 
 void JorvDateEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The menu's cut, paste and delete edit the text as the keys do.
+    // The menu's cut, paste and delete edit the text as the keys do; what
+    // they erase stays erased for a new date.
     QAbstractSpinBox::contextMenuEvent(event);
-    if (lineEdit()->text().isEmpty())
-        dropTyped();
     update();
 }
 

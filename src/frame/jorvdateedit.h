@@ -12,6 +12,14 @@
 // again (a dialog, one in a sub-window too) gives the field the focus back
 // with its text and cursor as they were: typing goes on where it stopped.
 //
+// Erasing: the whole text erased (Ctrl+A, then Backspace, Delete or Ctrl+X,
+// or the menu's delete or cut) leaves the field empty for a new date. An
+// empty field is typed text like any other: refused where the field needs a
+// date (on leaving it, on Return, before a save), given up by Escape. A
+// field for a date that may be missing (setBlankAllowed(): no birth date,
+// no best result) shows no date as an empty field, so that the first date
+// typed is taken, and takes an empty field as no date.
+//
 // Typing: on the date shown the editing keys work at the cursor as in any
 // line edit: a digit goes in where the cursor stands (or over what is
 // selected), Backspace and Delete take out the character before or after it,
@@ -38,8 +46,9 @@
 // gets the click or key that left this one. The calendar or a menu opening
 // and another window coming to the front leave the text as it is. The date,
 // and dateChanged(), change only when a date is taken. Editors count typed
-// text as unsaved input (typedText()) and ask finishTyping() before they
-// save or print.
+// text as unsaved input (holdsTyped()) and ask finishTyping() before they
+// save or print; a field the user cannot be shown then gives up its text
+// instead of holding them up.
 //
 // An arrow key, the wheel or a spin button drops typed text and steps the
 // section of the date shown that the cursor was in last; a date set by the
@@ -71,6 +80,7 @@ public:
     JorvDateEdit(const QDate& date, QWidget* parent);
     ~JorvDateEdit() override;
 
+    // The date shown; null while a field that allows it shows no date.
     QDate date() const;
     // The range of the field; 14.09.1752 to 31.12.9999 unless set.
     QDate minimumDate() const;
@@ -91,9 +101,18 @@ public:
     // The section of the date shown that the arrow keys step.
     QDateTimeEdit::Section currentSection() const;
 
+    // For a date that may be missing: no date (a null date() set or an
+    // empty field taken) shows as an empty field. Off by default: the field
+    // always holds a date, and an empty field is typed text.
+    bool blankAllowed() const;
+    void setBlankAllowed(bool allowed);
+
     // The text typed and not taken as the date (unfinished or refused);
-    // empty while the field shows its date.
+    // empty while the field shows its date, and for a field emptied.
     QString typedText() const;
+    // Whether the field holds text typed that is not its date shown, an
+    // emptied field too.
+    bool holdsTyped() const;
     // Why the typed text cannot be taken as it stands (rich text); empty
     // without typed text and while it is a date of the field.
     QString refusal() const;
@@ -103,11 +122,18 @@ public:
     bool showsRefusal() const;
     // The field shows its date again; typed text is dropped (Escape).
     void dropTyped();
+    // setDate() for a date the program follows (a record's): text typed and
+    // not taken yet stays while the field's date already is this one, so
+    // that typing goes on.
+    void setDateKeepingTyped(const QDate& date);
     // Before a record is saved or printed: takes typed text that is a date
     // of the field and answers true, as without typed text. Otherwise warns
     // through askUser() that the field holds no date to save, and why,
     // naming the field as its label does (fieldName, a colon at its end
-    // left out); puts the focus on the field and answers false.
+    // left out); brings the field into view (its page to the front), puts
+    // the focus on it and answers false. A field that cannot be shown to be
+    // corrected (canShowField(): hidden itself, on a hidden row or page,
+    // switched off) drops its text instead, keeps its date and answers true.
     bool finishTyping(const QString& fieldName);
 
     void stepBy(int steps) override;
@@ -116,7 +142,7 @@ public:
 
 public slots:
     // Shows the day (bounded to the range), replacing typed text; an invalid
-    // date is ignored.
+    // date shows no date where the field allows it and is ignored otherwise.
     void setDate(const QDate& date);
 
 signals:
@@ -185,7 +211,11 @@ private:
     void showCalendar();
     void pickDay(const QDate& day);
 
+    // The day shown, or the day stepping starts from while no date is shown.
     QDate m_date;
+    bool m_blankAllowed = false;
+    // No date is shown (blankAllowed()).
+    bool m_noDate = false;
     QDate m_minimum;
     QDate m_maximum;
     QString m_format;

@@ -1,212 +1,13 @@
 #include "jorvdecimalbox.h"
 
-#include "core/jorvprops.h"
-
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QTabWidget>
 #include <QToolTip>
-
-#include <cmath>
-#include <limits>
-
-namespace {
-
-bool isDecimalDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool isDecimalMark(QChar c)
-{
-    return c == QLatin1Char(',') || c == QLatin1Char('.');
-}
-
-// The value with a point and this many decimals; never "-0".
-QString plainText(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-'))) {
-        bool zero = true;
-        for (int i = 1; i < text.size(); ++i)
-            zero = zero && (text.at(i) == QLatin1Char('0') || text.at(i) == QLatin1Char('.'));
-        if (zero)
-            text.remove(0, 1);
-    }
-    return text;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// DecimalRule
-
-DecimalRule::DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum)
-    : m_minimum(minimum), m_maximum(maximum), m_decimals(decimals), m_blankMinimum(blankMinimum)
-{
-}
-
-QChar DecimalRule::mark()
-{
-    return QLatin1Char(JorvProps::getDezimalSeparation());
-}
-
-QString DecimalRule::correctionHint(const QString& shown)
-{
-    if (shown.isEmpty())
-        return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt das Feld leer.");
-    return tr("Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(shown);
-}
-
-bool DecimalRule::parse(const QString& text, bool signAllowed, double* value, int* decimals)
-{
-    const QString trimmed = text.trimmed();
-    int at = 0;
-    const bool negative = signAllowed && trimmed.startsWith(QLatin1Char('-'));
-    if (negative)
-        ++at;
-    QString plain = negative ? QStringLiteral("-") : QString();
-    int digits = 0;
-    int fraction = -1; // digits after the mark; -1 without a mark
-    int lastNonZero = 0;
-    for (; at < trimmed.size(); ++at) {
-        const QChar c = trimmed.at(at);
-        if (isDecimalDigit(c)) {
-            ++digits;
-            plain += c;
-            if (fraction >= 0) {
-                ++fraction;
-                if (c != QLatin1Char('0'))
-                    lastNonZero = fraction;
-            }
-        } else if (isDecimalMark(c) && fraction < 0) {
-            fraction = 0;
-            plain += QLatin1Char('.');
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    if (plain.startsWith(QLatin1Char('.')) || plain.startsWith(QLatin1String("-.")))
-        plain.insert(negative ? 1 : 0, QLatin1Char('0'));
-    bool ok = false;
-    double number = plain.toDouble(&ok);
-    // Digits too many to hold are a number above any range.
-    if (!ok || !std::isfinite(number))
-        number = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
-    if (value)
-        *value = number;
-    if (decimals)
-        *decimals = lastNonZero;
-    return true;
-}
-
-double DecimalRule::rounded(double value) const
-{
-    return plainText(value, m_decimals).toDouble();
-}
-
-DecimalRule::Verdict DecimalRule::read(const QString& text, double* value) const
-{
-    const bool signAllowed = m_minimum < 0;
-    if (m_blankMinimum && text.trimmed().isEmpty()) {
-        if (value)
-            *value = rounded(m_minimum);
-        return Number;
-    }
-    double number = 0.0;
-    int decimals = 0;
-    if (!parse(text, signAllowed, &number, &decimals)) {
-        // Nothing yet, a lone mark or sign: typing goes on.
-        QString rest = text.trimmed();
-        if (signAllowed && rest.startsWith(QLatin1Char('-')))
-            rest.remove(0, 1);
-        if (rest.isEmpty() || (rest.size() == 1 && isDecimalMark(rest.at(0))))
-            return Unfinished;
-        return Refused;
-    }
-    if (decimals > m_decimals || number > rounded(m_maximum))
-        return Refused;
-    if (number < rounded(m_minimum))
-        return Unfinished;
-    if (value)
-        *value = number;
-    return Number;
-}
-
-QString DecimalRule::refusal(const QString& typed) const
-{
-    if (read(typed) == Number)
-        return QString();
-    const QString shown = typed.toHtmlEscaped();
-    if (typed.trimmed().isEmpty())
-        return tr("Hier steht keine Zahl.");
-    double number = 0.0;
-    int decimals = 0;
-    if (!parse(typed, m_minimum < 0, &number, &decimals)) {
-        const QString rest = typed.trimmed();
-        bool onlyMarks = true;
-        for (const QChar c : rest)
-            onlyMarks = onlyMarks && (isDecimalDigit(c) || isDecimalMark(c));
-        if (onlyMarks && rest.count(QLatin1Char(',')) + rest.count(QLatin1Char('.')) > 1)
-            return tr("<b>%1</b> hat mehr als ein Dezimalzeichen; Komma und Punkt stehen beide für das "
-                      "Dezimalzeichen.")
-                .arg(shown);
-        return tr("<b>%1</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt "
-                  "als Dezimalzeichen.")
-            .arg(shown);
-    }
-    if (decimals > m_decimals) {
-        if (m_decimals == 0)
-            return tr("<b>%1</b> hat Nachkommastellen; hier sind nur ganze Zahlen möglich.").arg(shown);
-        return tr("<b>%1</b> hat zu viele Nachkommastellen; hier sind höchstens %2 möglich.")
-            .arg(shown)
-            .arg(m_decimals);
-    }
-    if (number > rounded(m_maximum))
-        return tr("<b>%1</b> ist größer als %2 und hier nicht möglich.").arg(shown, text(m_maximum));
-    if (number < rounded(m_minimum))
-        return tr("<b>%1</b> ist kleiner als %2 und hier nicht möglich.")
-            .arg(shown, DecimalRule(m_minimum, m_maximum, m_decimals).text(m_minimum));
-    return QString();
-}
-
-QString DecimalRule::text(double value) const
-{
-    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
-        return QString();
-    QString shown = plainText(value, m_decimals);
-    shown.replace(QLatin1Char('.'), mark());
-    return shown;
-}
-
-QString DecimalRule::shortText(double value) const
-{
-    if (m_blankMinimum && rounded(value) == rounded(m_minimum))
-        return QString();
-    QString shown = plainText(value, m_decimals);
-    if (shown.contains(QLatin1Char('.'))) {
-        while (shown.endsWith(QLatin1Char('0')))
-            shown.chop(1);
-        if (shown.endsWith(QLatin1Char('.')))
-            shown.chop(1);
-    }
-    shown.replace(QLatin1Char('.'), mark());
-    return shown;
-}
-
-// ---------------------------------------------------------------------------
-// JorvDecimalBox
 
 JorvDecimalBox::JorvDecimalBox(QWidget* parent) : QAbstractSpinBox(parent)
 {
@@ -263,6 +64,13 @@ void JorvDecimalBox::setBlankMinimum(bool blank)
     readTypedAgain();
 }
 
+void JorvDecimalBox::setSuffix(const QString& suffix)
+{
+    m_suffix = suffix;
+    updateGeometry();
+    readTypedAgain();
+}
+
 void JorvDecimalBox::setSingleStep(double step)
 {
     if (step >= 0)
@@ -271,7 +79,22 @@ void JorvDecimalBox::setSingleStep(double step)
 
 QString JorvDecimalBox::textFromValue(double value) const
 {
-    return rule().text(value);
+    const QString number = rule().text(value);
+    return number.isEmpty() ? number : number + m_suffix;
+}
+
+QString JorvDecimalBox::numberIn(const QString& text) const
+{
+    const QString end = m_suffix.trimmed();
+    QString number = text.trimmed();
+    if (!end.isEmpty() && number.endsWith(end))
+        number.chop(end.size());
+    return number;
+}
+
+DecimalRule::Verdict JorvDecimalBox::readText(const QString& text, double* value) const
+{
+    return rule().read(numberIn(text), value);
 }
 
 double JorvDecimalBox::bounded(double value) const
@@ -283,7 +106,7 @@ void JorvDecimalBox::readTypedAgain()
 {
     m_committed = bounded(m_committed);
     double typed = 0.0;
-    if (m_typed && rule().read(lineEdit()->text(), &typed) == DecimalRule::Number) {
+    if (m_typed && keyboardTracking() && readText(lineEdit()->text(), &typed) == DecimalRule::Number) {
         takeValue(typed);
     } else {
         takeValue(m_committed);
@@ -331,24 +154,24 @@ QString JorvDecimalBox::typedText() const
     if (!m_typed)
         return QString();
     const QString text = lineEdit()->text();
-    return rule().read(text) == DecimalRule::Number ? QString() : text;
+    return readText(text) == DecimalRule::Number ? QString() : text;
 }
 
 bool JorvDecimalBox::holdsTyped() const
 {
-    return m_typed && rule().read(lineEdit()->text()) != DecimalRule::Number;
+    return m_typed && readText(lineEdit()->text()) != DecimalRule::Number;
 }
 
 QString JorvDecimalBox::refusal() const
 {
-    return m_typed ? rule().refusal(lineEdit()->text()) : QString();
+    return m_typed ? rule().refusal(numberIn(lineEdit()->text())) : QString();
 }
 
 bool JorvDecimalBox::showsRefusal() const
 {
     if (!m_typed)
         return false;
-    const DecimalRule::Verdict verdict = rule().read(lineEdit()->text());
+    const DecimalRule::Verdict verdict = readText(lineEdit()->text());
     if (verdict == DecimalRule::Number)
         return false;
     // While the user is still typing, only a text that cannot become a
@@ -364,6 +187,13 @@ QString JorvDecimalBox::correctionHint() const
 void JorvDecimalBox::warn(const QString& text)
 {
     warnAboutInput(this, text, tr("Zahl"));
+}
+
+void JorvDecimalBox::setValueKeepingTyped(double value)
+{
+    if (m_typed && bounded(value) == m_value)
+        return;
+    setValue(value);
 }
 
 void JorvDecimalBox::dropTyped()
@@ -383,7 +213,7 @@ bool JorvDecimalBox::takeTyped()
     if (!m_typed)
         return true;
     double typed = 0.0;
-    if (rule().read(lineEdit()->text(), &typed) != DecimalRule::Number) {
+    if (readText(lineEdit()->text(), &typed) != DecimalRule::Number) {
         update();
         return false;
     }
@@ -416,6 +246,12 @@ bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
 {
     if (takeTyped())
         return true;
+    if (!canShowField(this)) {
+        // Nobody can see the box to correct it: its text holds nothing up.
+        dropTyped();
+        return true;
+    }
+    bringFieldIntoView(this);
     m_told = true;
     warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
     setFocus(Qt::OtherFocusReason);
@@ -428,30 +264,8 @@ bool JorvDecimalBox::finishTypingIn(QWidget* within)
         return true;
     const QList<JorvDecimalBox*> boxes = within->findChildren<JorvDecimalBox*>();
     for (JorvDecimalBox* box : boxes) {
-        if (!box->holdsTyped()) {
-            box->takeTyped();
-            continue;
-        }
-        // A box switched off (its option not in use) cannot take the focus
-        // to be corrected; its text is no input and holds nothing up.
-        if (!box->isEnabled())
-            continue;
-        // The page that holds the box comes to the front.
-        for (QWidget* page = box; page && page != within; page = page->parentWidget()) {
-            QWidget* parent = page->parentWidget();
-            auto* stack = qobject_cast<QStackedWidget*>(parent);
-            if (!stack)
-                continue;
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                tabs->setCurrentWidget(page);
-            else
-                stack->setCurrentWidget(page);
-        }
-        for (QWidget* area = box->parentWidget(); area && area != within; area = area->parentWidget()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(area))
-                scroll->ensureWidgetVisible(box);
-        }
-        return box->finishTyping(box->accessibleName());
+        if (!box->finishTyping(box->accessibleName()))
+            return false;
     }
     return true;
 }
@@ -475,10 +289,12 @@ void JorvDecimalBox::textTyped(const QString& text)
         m_committed = m_value;
     m_typed = true;
     m_told = false;
-    // A number is the value at once; any other text leaves the value as it
-    // was before the typing, never a number cut from the text.
+    // A number is the value at once (while the keys are tracked); any other
+    // text leaves the value as it was before the typing, never a number cut
+    // from the text.
     double typed = 0.0;
-    takeValue(rule().read(text, &typed) == DecimalRule::Number ? typed : m_committed);
+    if (keyboardTracking())
+        takeValue(readText(text, &typed) == DecimalRule::Number ? typed : m_committed);
     update();
     if (showsRefusal() || m_tipShown)
         tellRefusal();
@@ -504,7 +320,7 @@ QAbstractSpinBox::StepEnabled JorvDecimalBox::stepEnabled() const
 
 QValidator::State JorvDecimalBox::validate(QString& input, int&) const
 {
-    return rule().read(input) == DecimalRule::Number ? QValidator::Acceptable : QValidator::Intermediate;
+    return readText(input) == DecimalRule::Number ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void JorvDecimalBox::fixup(QString&) const
@@ -519,9 +335,9 @@ QSize JorvDecimalBox::hintFor(int editHeight) const
     // The widths of the range's ends; the mark is measured as a point, which
     // the style's digits make as wide as a comma.
     for (const double end : {minimum(), maximum()}) {
-        QString text = plainText(end, m_decimals);
+        QString text = QString::number(end, 'f', m_decimals);
         text.truncate(18);
-        width = qMax(width, metrics.horizontalAdvance(text + QLatin1Char(' ')));
+        width = qMax(width, metrics.horizontalAdvance(text + m_suffix + QLatin1Char(' ')));
     }
     width += 2; // the cursor
     QStyleOptionSpinBox option;

@@ -1,26 +1,24 @@
-// The decimal box of the office's windows, and the rule it reads numbers by.
+// The decimal box of the office's windows. It reads what is typed by the
+// program's one rule for numbers (DecimalRule: a comma and a point both the
+// decimal mark under any system language) and shows its value with the
+// program's decimal mark. Where the minimum stands for none (no best points,
+// no bound of a search), a box may show it as an empty field, and an empty
+// field is then the minimum (setBlankMinimum()).
 //
-// Reading: whatever the system's language, a comma and a point both are the
-// decimal mark and never a thousands separator: "2,5" and "2.5" are 2.5,
-// "45,30" and "45.30" are 45.3, "1,234" is 1.234. A number has digits and at
-// most one mark (",5" and "5," are numbers), trailing zeros of its decimals
-// do not count, a sign only where the range goes below zero. The value is
-// shown with the program's decimal mark (JorvProps::getDezimalSeparation), as
-// every points text of the program is. Where the minimum stands for none (no
-// best points, no bound of a search), a box may show it as an empty field,
-// and an empty field is then the minimum (setBlankMinimum()).
-//
-// JorvDecimalBox: the line edit's text is the one home of what was typed.
-// The box writes it only when the program sets a value (setValue(), a step),
-// when Escape drops typed text and when a number typed is taken on leaving
-// the box or on Return (then in the box's own form, "45,3" becoming
-// "45,30"). Hiding and showing the box or its window, minimizing and
-// restoring, a tab switched, a change of the range, of the decimals, of the
-// language or of the program's decimal mark leave typed text as it stands.
+// The line edit's text is the one home of what was typed. The box writes it
+// only when the program sets a value (setValue(), a step), when Escape drops
+// typed text and when a number typed is taken on leaving the box or on
+// Return (then in the box's own form, "45,3" becoming "45,30"). Hiding and
+// showing the box or its window, minimizing and restoring, a tab switched, a
+// change of the range, of the decimals, of the language or of the program's
+// decimal mark leave typed text as it stands.
 // While typing, a text that is a number of the box is its value at once
-// (valueChanged() as it is typed, as the spin boxes always did); any other
-// text puts the value back to what it was before the typing (never a
-// number cut from the text) and is kept to correct.
+// (valueChanged() as it is typed, as the spin boxes always did), unless
+// keyboard tracking is off (setKeyboardTracking(false)): then the value
+// moves only when the number is taken. Any other text puts the value back
+// to what it was before the typing (never a number cut from the text) and
+// is kept to correct. A suffix ("%") may follow the value shown; a number
+// is typed with or without it.
 //
 // Refusal, as in the date field: a text that is no number of the box
 // (letters, two marks, more decimals than the box has, outside the range,
@@ -32,67 +30,16 @@
 // and shows the value again; the arrow keys, the wheel and the spin buttons
 // step from the value. Editors count such text as unsaved input (typedText())
 // and ask finishTyping() before they save; dialogs that store at once ask
-// finishTypingIn() before they close.
+// finishTypingIn() before they close. A box the user cannot be shown there
+// gives up its text instead: it never holds a save or a dialog up.
 #pragma once
 
+#include "decimalrule.h"
 // paintRefusalFrame() and the rest of what a refused input shows.
 #include "inputrefusal.h"
 
 #include <QAbstractSpinBox>
-#include <QCoreApplication>
 #include <QString>
-
-// Numbers of a range with a number of decimals, as typed and as shown.
-class DecimalRule
-{
-    Q_DECLARE_TR_FUNCTIONS(JorvDecimalBox)
-
-public:
-    enum Verdict {
-        Number,     // a number of the rule
-        Unfinished, // may still become one by typing on: empty, a lone mark, below the range
-        Refused,    // never becomes one by typing on
-    };
-
-    // blankMinimum: the minimum is written as nothing, and nothing is read
-    // as the minimum.
-    DecimalRule(double minimum, double maximum, int decimals, bool blankMinimum = false);
-
-    double minimum() const { return m_minimum; }
-    double maximum() const { return m_maximum; }
-    int decimals() const { return m_decimals; }
-    bool blankMinimum() const { return m_blankMinimum; }
-
-    // What the text is; value receives the number of a Number.
-    Verdict read(const QString& text, double* value = nullptr) const;
-    // Why the text is no number of the rule (rich text, the text escaped);
-    // empty for a number.
-    QString refusal(const QString& text) const;
-    // The value rounded to the rule's decimals.
-    double rounded(double value) const;
-    // The value with the rule's decimals and the program's decimal mark.
-    QString text(double value) const;
-    // The value with the program's decimal mark and no trailing zeros of
-    // its decimals ("100", "125,5").
-    QString shortText(double value) const;
-
-    // Digits with at most one decimal mark, a comma or a point, and a minus
-    // sign before them when allowed; blanks around them are left out. value
-    // receives the number, decimals the count of decimals without trailing
-    // zeros. False for any other text and for a number too large to hold.
-    static bool parse(const QString& text, bool signAllowed, double* value, int* decimals);
-    // The program's decimal mark.
-    static QChar mark();
-    // Says how to correct a text refused: by hand, or Escape for the text
-    // shown before (an empty field where nothing was shown).
-    static QString correctionHint(const QString& shown);
-
-private:
-    double m_minimum;
-    double m_maximum;
-    int m_decimals;
-    bool m_blankMinimum;
-};
 
 class JorvDecimalBox : public QAbstractSpinBox
 {
@@ -121,6 +68,10 @@ public:
     // typed. Off by default (an empty field is no number).
     bool blankMinimum() const { return m_blankMinimum; }
     void setBlankMinimum(bool blank);
+    // A text shown after the value ("%"), none by default; a number typed is
+    // read with or without it.
+    QString suffix() const { return m_suffix; }
+    void setSuffix(const QString& suffix);
 
     // The value as the box shows it.
     QString textFromValue(double value) const;
@@ -139,19 +90,24 @@ public:
     bool showsRefusal() const;
     // The box shows its value again; typed text is dropped (Escape).
     void dropTyped();
+    // setValue() for a value the program follows (a record's, the zoom of
+    // a preview): text typed and not taken yet, a number or not, stays
+    // while the box's value already is this one, so that typing goes on.
+    void setValueKeepingTyped(double value);
     // Before a record is saved: takes a number typed and answers true, as
     // without typed text. Otherwise warns through askUser() that the field
     // holds no number to save, and why, naming the field as its label does
-    // (fieldName, a colon at its end left out); puts the focus on the box
-    // and answers false.
+    // (fieldName, a colon at its end left out); brings the box into view
+    // (its page to the front), puts the focus on it and answers false. A
+    // box that cannot be shown to be corrected (canShowField(): hidden
+    // itself, on a hidden row or page, switched off) drops its text instead,
+    // keeps its value and answers true.
     bool finishTyping(const QString& fieldName);
     // As finishTyping(), before a search reads the box: the warning says
     // that the field holds no number to search by.
     bool finishTypingForSearch(const QString& fieldName);
-    // finishTyping() of the first enabled box within the widget that holds
-    // a text that is no number, after its tab page was made the current one;
-    // true when there is none. A box switched off is passed over: the focus
-    // cannot reach it to correct the text.
+    // finishTyping() of every box within the widget in turn, each named as
+    // its accessible name says; false at the first that refuses.
     static bool finishTypingIn(QWidget* within);
 
     void stepBy(int steps) override;
@@ -184,6 +140,9 @@ protected:
 
 private:
     DecimalRule rule() const;
+    // The text without the suffix, as the rule reads it.
+    QString numberIn(const QString& text) const;
+    DecimalRule::Verdict readText(const QString& text, double* value = nullptr) const;
     // The user changed the text (keys, paste, the menu, undo).
     void textTyped(const QString& text);
     // Sets the value and announces it when it moved.
@@ -217,6 +176,7 @@ private:
     double m_singleStep = 1.0;
     int m_decimals = 2;
     bool m_blankMinimum = false;
+    QString m_suffix;
     // The text of the line edit was typed, not written by the box.
     bool m_typed = false;
     // The refusal of the typed text was told (Return, finishTyping()), so

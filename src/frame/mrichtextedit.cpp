@@ -1,9 +1,9 @@
 #include "mrichtextedit.h"
 
 #include "core/usermessages.h"
+#include "frame/decimalrule.h"
 #include "frame/documentseam.h"
 #include "frame/iconprovider.h"
-#include "frame/jorvdecimalbox.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -12,8 +12,10 @@
 #include "import/xmlimport.h"
 #include "model/competition.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -28,8 +30,14 @@ namespace {
 
 const char importPathKey[] = "MELDE_IMPORT_PATH";
 
-// The clubs the summary names; of more it tells how many.
-const int summaryClubs = 20;
+// The clubs the summary names, and its details; of more each tells how
+// many.
+const int summaryClubs = 10;
+const int detailClubs = 20;
+// The widest a text of the file is shown in the summary, in pixels of the
+// box's font made bold: each on one line, so that the box fits a small
+// screen whatever the file holds.
+const int summaryTextWidth = 240;
 
 ImportedClubEditor& clubEditor()
 {
@@ -108,13 +116,26 @@ MeldeImporter* MeldeImportDialog::createReader(int format, const QString& fileNa
     }
 }
 
-QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
+UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
 {
-    // Every text of the file as a message shows it.
-    const auto shown = [](const QString& text) { return AddressImport::shownText(text); };
+    // Each text of the file on one line of the box, cut with "…" where it
+    // is wider. The box's details hold the whole texts (as a message shows
+    // a text of the file) when it cut one or left clubs out: the names of
+    // the first clubs, then each other text cut.
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    QStringList cut;
+    const auto shown = [&metrics, &cut](const QString& text) {
+        const QString whole = AddressImport::shownText(text);
+        const QString fitted = metrics.elidedText(whole, Qt::ElideRight, summaryTextWidth);
+        if (fitted != whole)
+            cut << whole;
+        return fitted;
+    };
+    const int clubs = ok ? reader->vereine.size() : 0;
     QString text = QStringLiteral("<html><b>");
     if (ok) {
-        const int clubs = reader->vereine.size();
         for (int i = 0; i < clubs && i < summaryClubs; ++i)
             text += shown(reader->vereine.at(i).Name).toHtmlEscaped() + QStringLiteral("<br>");
         if (clubs > summaryClubs)
@@ -122,6 +143,8 @@ QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
     } else {
         text += QStringLiteral("???");
     }
+    // The club names cut are listed whole with the clubs in the details.
+    const int clubsCut = cut.size();
     text += QStringLiteral(" </b> ") + tr("meldet");
     Competition competition;
     const bool named = reader->ImportWettbewerb(competition);
@@ -137,26 +160,43 @@ QString MeldeImportDialog::summaryText(MeldeImporter* reader, bool ok)
         const bool hasName = !contact.Vorname.isEmpty() || !contact.Nachname.isEmpty();
         if (hasName || !contact.Email.isEmpty()) {
             // Every part of the mail link percent-encoded: a quote or "<" in
-            // a name cannot end the attribute or start markup.
-            const QString email = shown(contact.Email);
+            // a name cannot end the attribute or start markup. The link
+            // holds the texts whole.
+            const auto whole = [](const QString& part) { return AddressImport::shownText(part); };
+            const QString email = whole(contact.Email);
             const QString link =
                 QStringLiteral("mailto:")
                 + QString::fromLatin1(
-                    QUrl::toPercentEncoding(shown(club.Name) + QStringLiteral(" <") + email + QStringLiteral(">"), "@"))
+                    QUrl::toPercentEncoding(whole(club.Name) + QStringLiteral(" <") + email + QStringLiteral(">"), "@"))
                 + QStringLiteral("?subject=")
-                + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Meldung ") + shown(competition.Name)));
+                + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Meldung ") + whole(competition.Name)));
             // Each of the contact's names as a text of the file is shown.
             Athlete shownContact = contact;
-            shownContact.setVorname(shown(contact.Vorname));
-            shownContact.setNachname(shown(contact.Nachname));
-            text += QStringLiteral("Kontakt:<br>") + shownContact.displayName().toHtmlEscaped()
+            shownContact.setVorname(whole(contact.Vorname));
+            shownContact.setNachname(whole(contact.Nachname));
+            text += QStringLiteral("Kontakt:<br>") + shown(shownContact.displayName()).toHtmlEscaped()
                     + QStringLiteral("<br>Tel. ") + shown(contact.Tel).toHtmlEscaped()
                     + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped() + QStringLiteral("\">")
-                    + email.toHtmlEscaped() + QStringLiteral("</a><br>") + QStringLiteral("<br>");
+                    + shown(contact.Email).toHtmlEscaped() + QStringLiteral("</a><br>") + QStringLiteral("<br>");
         }
     }
     text += tr("Wollen Sie die Meldung importieren?");
-    return text;
+
+    UserPrompt prompt;
+    prompt.title = QStringLiteral("MeldungsImport");
+    prompt.text = text;
+    if (clubs > summaryClubs || !cut.isEmpty()) {
+        QStringList details;
+        for (int i = 0; i < clubs && i < detailClubs; ++i)
+            details << AddressImport::shownText(reader->vereine.at(i).Name);
+        if (clubs > detailClubs)
+            details << tr("und %1 weitere Vereine").arg(clubs - detailClubs);
+        prompt.detailedText = (details + cut.mid(clubsCut)).join(QLatin1Char('\n'));
+    }
+    prompt.icon = QMessageBox::Information;
+    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+    prompt.defaultButton = QMessageBox::Yes;
+    return prompt;
 }
 
 bool MeldeImportDialog::importFile(MeldeListeDB* db, ReglementDB* reglement, bool keepName, bool askStartNumbers,
@@ -203,13 +243,7 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
             showMessage(QStringLiteral("<html>") + reason + QStringLiteral("</html>"), QMessageBox::Critical);
             return false;
         }
-        UserPrompt prompt;
-        prompt.title = QStringLiteral("MeldungsImport");
-        prompt.text = summaryText(reader.get(), ok);
-        prompt.icon = QMessageBox::Information;
-        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-        prompt.defaultButton = QMessageBox::Yes;
-        if (askUser(prompt).button == QMessageBox::No)
+        if (askUser(summaryPrompt(reader.get(), ok)).button == QMessageBox::No)
             return false;
         // The import takes the lists the summary was made of: the file is
         // read once.

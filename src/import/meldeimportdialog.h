@@ -9,6 +9,7 @@
 // one for its quiet import of one changed score sheet (quiet true).
 #pragma once
 
+#include "core/usermessages.h"
 #include "import/meldeimportengine.h"
 
 #include <QString>
@@ -72,11 +73,14 @@ public:
 
     // The reader of an import format; null for a format without one.
     static MeldeImporter* createReader(int format, const QString& fileName);
-    // The rich text of the summary for a reader that has run (ok: its
-    // result): the first clubs and how many more, each text of the file
-    // no longer than a name may be (a longer one cut), so that its box
-    // opens at once whatever the file holds.
-    static QString summaryText(MeldeImporter* reader, bool ok);
+    // The question of the summary for a reader that has run (ok: its
+    // result), as rich text: the first clubs and how many more, each text
+    // of the file on one line of a box that fits a small screen, a wider
+    // one cut with "…". When it cuts a text or leaves clubs out, its
+    // details list more clubs and the whole of each text cut (no longer
+    // than a name may be, a longer one cut there). The box opens at once
+    // and shows its buttons whatever the file holds.
+    static UserPrompt summaryPrompt(MeldeImporter* reader, bool ok);
 
 public slots:
     void editVerein(AddressDB* db, Club* club) override;

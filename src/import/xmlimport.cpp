@@ -23,6 +23,15 @@ QDate dateOfText(const QString& text)
     return dateFromText(text.toUtf8().left(63).constData());
 }
 
+// A reason for refusing an entry, shown as rich text: the entry's name (as
+// a text of the file is shown) above the reason.
+QString entryReason(const QString& name, const QString& reason)
+{
+    if (name.isEmpty())
+        return reason;
+    return AddressImport::shownText(name).toHtmlEscaped() + QStringLiteral("<br>") + reason;
+}
+
 enum class Inflated { Done, NotCompressed, TooLarge };
 
 // The inflated bytes of qCompress output (a 4-byte big-endian size, then a
@@ -375,6 +384,13 @@ bool XmlImport::readStarter()
 
 bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 {
+    // Every head names its discipline, also where the letters give gender
+    // and age class: an entry without one is refused, naming it.
+    const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
+    if (discipline.isNull() || discipline.text().trimmed().isEmpty()) {
+        errorText = entryReason(getNode(QStringLiteral("WBName"), kopf).text(), tr("keine Disziplin"));
+        return false;
+    }
     const EntryXmlNode gender = getNode(QStringLiteral("Geschlecht"), kopf);
     const EntryXmlNode ageClass = getNode(QStringLiteral("AK"), kopf);
     if (!gender.isNull() && !ageClass.isNull()) {
@@ -384,16 +400,11 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
         const char* found =
             letter.size() == 1 && letter.at(0).unicode() < 128 ? strchr(letters, letter.at(0).toLatin1()) : nullptr;
         if (!found || !*found) {
-            errorText = tr("ungültige Altersklasse");
+            errorText = entryReason(getNode(QStringLiteral("WBName"), kopf).text(), tr("ungültige Altersklasse"));
             return false;
         }
         entry.setAgeClass(int(found - letters) + 1);
     } else {
-        const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
-        if (discipline.isNull()) {
-            errorText = tr("keine Disziplin");
-            return false;
-        }
         classFromText(entry, discipline.text());
     }
 
@@ -434,8 +445,6 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 
 bool XmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry)
 {
-    // The entry's name in a reason shown as rich text.
-    const QString prefix = shownText(entry.WbName).toHtmlEscaped() + QStringLiteral("<br>");
     const EntryXmlNode bogen = getNode(QStringLiteral("Wertungsbogen"), starter);
     for (EntryXmlNode uebung = bogen.firstChildElement(QStringLiteral("Uebung")); !uebung.isNull();
          uebung = uebung.nextSiblingElement(QStringLiteral("Uebung"))) {
@@ -446,30 +455,30 @@ bool XmlImport::readUebungen(const EntryXmlNode& starter, ACCompetitorData& entr
         }
         const int slot = intFromText(number.text());
         if (slot < 1 || slot > 30) {
-            errorText = prefix + tr("ungültige Übungsanzahl");
+            errorText = entryReason(entry.WbName, tr("ungültige Übungsanzahl"));
             return false;
         }
         if (!entry.figure(slot - 1).isEmpty()) {
-            errorText = prefix + tr("Übung doppelt definiert");
+            errorText = entryReason(entry.WbName, tr("Übung doppelt definiert"));
             return false;
         }
         const EntryXmlNode code = getNode(QStringLiteral("Uebungsnummer"), uebung);
         if (code.isNull()) {
-            errorText = prefix + tr("keine Übungs Nummer");
+            errorText = entryReason(entry.WbName, tr("keine Übungs Nummer"));
             return false;
         }
         const QString text = code.text();
         if (text.isEmpty())
             continue;
         if (!entry.setFigure(slot - 1, text)) {
-            errorText = prefix + tr("ungültige Ügungsnummer");
+            errorText = entryReason(entry.WbName, tr("ungültige Ügungsnummer"));
             qDebug().noquote() << "decodeFigures failed:" << slot - 1 << text;
             return false;
         }
     }
     const EntryXmlNode declared = getNode(QStringLiteral("Aufgestellt"), starter);
     if (declared.isNull()) {
-        errorText = prefix + tr("keine aufgestellten Punkte");
+        errorText = entryReason(entry.WbName, tr("keine aufgestellten Punkte"));
         return false;
     }
     entry.setGiven(pointsFromText(declared.text()));

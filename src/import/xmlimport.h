@@ -48,8 +48,9 @@ private:
     // 0 (warning and error text set) when there is none.
     int starterClubId(const EntryXmlNode& starter, Club& club);
     bool readPerson(const EntryXmlNode& node, Athlete& person) const;
-    // The entry's head; false (error text set) without a discipline or
-    // with an age class that is none of the letters.
+    // The entry's head; false (error text set, naming the entry) without a
+    // discipline, also beside gender and age class, or with an age class
+    // that is none of the letters.
     bool readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry);
     bool readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry);
     bool readJudgement(const EntryXmlNode& wertung, Wertung_t& judgement) const;

@@ -70,10 +70,20 @@ bool RorezarivIvezeDB::deleteStarter(int WbId)
 
 int RorezarivIvezeDB::lookUp(const QString& statement)
 {
+    int value = 0;
+    lookUp(statement, value);
+    return value;
+}
+
+bool RorezarivIvezeDB::lookUp(const QString& statement, int& value)
+{
+    value = 0;
     QueryResult result;
-    if (!query(statement, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
-        return 0;
-    return intFromText(result.rows.first().first());
+    if (!query(statement, result))
+        return false;
+    if (!result.rows.isEmpty() && !result.rows.first().isEmpty())
+        value = intFromText(result.rows.first().first());
+    return true;
 }
 
 int RorezarivIvezeDB::getStartNr(int WbId)
@@ -105,7 +115,14 @@ void RorezarivIvezeDB::getStartNrs(QHash<int, int>& numbers, const QList<int>& i
 
 int RorezarivIvezeDB::getWbIdByStartNr(int StartNr)
 {
-    return lookUp(QString::asprintf("SELECT WbId FROM %s WHERE StartNr = %d;", startlistTable, StartNr));
+    int wbId = 0;
+    findWbIdByStartNr(StartNr, wbId);
+    return wbId;
+}
+
+bool RorezarivIvezeDB::findWbIdByStartNr(int StartNr, int& wbId)
+{
+    return lookUp(QString::asprintf("SELECT WbId FROM %s WHERE StartNr = %d;", startlistTable, StartNr), wbId);
 }
 
 bool RorezarivIvezeDB::getStarterIds(QList<StarterIdPair>& list)

@@ -37,6 +37,9 @@ public:
     bool deleteStartNr(int WbId);
     // The sheet of a start number, 0 when none.
     int getWbIdByStartNr(int StartNr);
+    // The same in wbId (0 when none); false, with the reason in lastError,
+    // when the start list cannot be read.
+    bool findWbIdByStartNr(int StartNr, int& wbId);
 
     // Start-list template.
     bool clearTemplate();
@@ -50,4 +53,7 @@ private:
     // transaction commits or rolls back.
     bool clearTable(const char* table, const char* transaction);
     int lookUp(const QString& statement);
+    // The first column of the first row in value, 0 without a row; false
+    // when the statement failed.
+    bool lookUp(const QString& statement, int& value);
 };

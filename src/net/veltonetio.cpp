@@ -33,7 +33,10 @@ constexpr int resendsAllowed = 10;        // 11 transmissions in all
 constexpr quint32 lastValidPacketId = 2147483646;
 constexpr qint64 packetIdWrap = 2147483647;
 constexpr qint64 oldPacketDistance = 9;   // up to this many behind: outdated
-constexpr int restartCounterGap = 1024;   // a data packet this far behind: a new instance
+// A datagram this far behind the last one heard from its station comes from
+// a new run of it: datagrams of one run overtake each other by a few at
+// most, and a run that started again counts from 0.
+constexpr int restartCounterGap = 64;
 constexpr int slowProcessingMs = 100;
 constexpr int maxDelayMs = 0xFFFF;
 
@@ -194,7 +197,7 @@ VeltoNetIo::VeltoNetIo(int type, int area, int sub, Seams seams)
 
 VeltoNetIo::~VeltoNetIo()
 {
-    // Queued packets and kept acknowledgements go unsent.
+    // Queued packets go unsent.
     resendTimer.stop();
     sendShutdown();
     {
@@ -594,10 +597,19 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
     const AppLocation candidate = AppLocation::fromHeader(header, nowSeconds());
     switch (header.kind) {
     case PacketPing:
+    case PacketPong:
+    case PacketAck:
+    case PacketData:
+        noticeRestart(candidate, header.kind);
+        break;
+    default:
+        break;
+    }
+    switch (header.kind) {
+    case PacketPing:
         // A ping too short to hold its payload is heard but not answered.
         if (header.length >= PingPayload::size)
             answerPing(payload, from);
-        noticeRestart(candidate, true);
         stationHeard(candidate, true);
         break;
     case PacketPong:
@@ -676,9 +688,7 @@ void VeltoNetIo::receiveShutdown(const NetHeader& header)
     const int index = findStation(AppLocation::fromHeader(header, 0));
     if (index < 0)
         return;
-    const AppLocation gone = stations.takeAt(index);
-    dropKeptAcknowledgements(gone);
-    emit appLost(gone);
+    emit appLost(stations.takeAt(index));
 }
 
 // --- Reliable delivery -------------------------------------------------------
@@ -839,32 +849,34 @@ void VeltoNetIo::receiveAck(const NetHeader& header, const AppLocation&)
     runQueue(nullptr);
 }
 
-void VeltoNetIo::noticeRestart(const AppLocation& candidate, bool ping)
+void VeltoNetIo::noticeRestart(const AppLocation& candidate, int kind)
 {
     const int index = findStation(candidate);
     if (index < 0)
         return;
     AppLocation& stored = stations[index];
     const quint16 counter = quint16(candidate.counter);
-    const quint16 before = quint16(stored.counter);
-    // A ping comes first from a new instance; a data packet far behind the
-    // last one (counted around the 16 bits) cannot be a resend.
-    const int behind = quint16(before - counter);
-    const bool restarted = ping ? counter < before : behind > restartCounterGap && behind < 0x8000;
-    if (!restarted)
+    const quint16 last = quint16(stored.lastCounter);
+    stored.lastCounter = candidate.counter;
+    // A ping comes first from a new instance; any datagram far behind the
+    // last one heard (counted around the 16 bits) cannot be a late one of
+    // the same run.
+    const int behind = quint16(last - counter);
+    const bool farBehind = behind > restartCounterGap && behind < 0x8000;
+    const bool pingWentBack = kind == PacketPing && counter < quint16(stored.counter);
+    if (!farBehind && !pingWentBack)
         return;
-    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (counter %d after %d)", qPrintable(stored.addr.typeName()),
-           qPrintable(stored.hostNameText()), int(counter), int(before));
+    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (type=%d counter %d after %d)",
+           qPrintable(stored.addr.typeName()), qPrintable(stored.hostNameText()), kind, int(counter), int(last));
     stored.packetId = 0;
     stored.counter = candidate.counter;
-    // The new instance counts its packet ids from the start again: an
-    // acknowledgement kept for the old one could answer one of its packets.
-    dropKeptAcknowledgements(stored);
+    // The new run counts its packet ids from the start again: no
+    // acknowledgement held for the old one may answer one of its packets.
+    stored.instance = ++lastInstance;
 }
 
 void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate)
 {
-    noticeRestart(candidate, false);
     const int index = findStation(candidate);
     const bool known = index >= 0;
     const quint32 storedId = known ? stations.at(index).packetId : 0;
@@ -897,7 +909,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         if (header.counter == storedCounter)
             return;   // the same datagram again, through another interface
         updateStation(candidate);
-        if (acknowledgementHeld(candidate, id)) {
+        if (acknowledgementHeld(stations.at(index), id)) {
             // Its receiver has not dealt with it yet: the held
             // acknowledgement answers this resend too when it leaves.
             qDebug("resended packet -> ACK held (RTT: %d /%d)", int(header.counter), int(storedCounter));
@@ -912,7 +924,6 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
     Delivery delivery;
     delivery.header = header;
-    delivery.sender = candidate;
     delivery.outer = delivering;
     if (ackHold && ackHold(header, payload)) {
         delivery.token = ++lastDeliveryToken;
@@ -922,6 +933,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         delivery.acknowledged = true;
     }
     updateStation(candidate);
+    delivery.sender = stations.at(findStation(candidate));
     // A receiver may run an event loop that delivers the next packet.
     const int outerDelay = rxDelay;
     rxDelay = header.delay;
@@ -931,10 +943,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     delivering = &delivery;
     emit dataReceived(payload, int(header.length), from);
     delivering = delivery.outer;
-    if (!delivery.acknowledged && !delivery.kept) {
-        delivery.acknowledged = true;
-        sendAck(header);
-    }
+    releaseAcknowledgement(delivery);
     const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
     rxDelay = outerDelay;
     statistics->addProcTime(sender.stationCode(), took);
@@ -967,7 +976,7 @@ void VeltoNetIo::setAckHold(AckHold hold)
 
 quint64 VeltoNetIo::heldAcknowledgement() const
 {
-    return delivering && !delivering->acknowledged && !delivering->kept ? delivering->token : 0;
+    return delivering && !delivering->acknowledged ? delivering->token : 0;
 }
 
 void VeltoNetIo::acknowledgeDelivery(quint64 token)
@@ -975,89 +984,33 @@ void VeltoNetIo::acknowledgeDelivery(quint64 token)
     if (token == 0)
         return;
     for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (delivery->token != token)
-            continue;
-        if (delivery->kept)
-            break;
-        if (!delivery->acknowledged) {
-            delivery->acknowledged = true;
-            sendAck(delivery->header);
-        }
-        return;
-    }
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->token != token)
-            continue;
-        if (it->forgotten)
-            return;
-        const NetHeader header = it->header;
-        kept.erase(it);
-        qDebug("kept ACK for data #%d released", int(header.packetId));
-        sendAck(header);
-        return;
-    }
-}
-
-bool VeltoNetIo::keepAcknowledgement(quint64 token)
-{
-    if (token == 0)
-        return false;
-    for (const KeptAck& entry : kept) {
-        if (entry.token == token)
-            return !entry.forgotten;
-    }
-    for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (delivery->token != token)
-            continue;
-        if (delivery->acknowledged || delivery->kept)
-            return false;
-        if (kept.size() >= size_t(maxKeptAcknowledgements)) {
-            // Its sender gave that packet up long ago: it is never
-            // acknowledged now.
-            qDebug("kept ACK for data #%d dropped, too many kept", int(kept.front().header.packetId));
-            kept.pop_front();
-        }
-        delivery->kept = true;
-        KeptAck entry;
-        entry.token = token;
-        entry.header = delivery->header;
-        entry.sender = delivery->sender;
-        kept.push_back(entry);
-        qDebug("ACK for data #%d kept beyond its delivery", int(delivery->header.packetId));
-        return true;
-    }
-    return false;
-}
-
-void VeltoNetIo::forgetAcknowledgement(quint64 token)
-{
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->token == token) {
-            it->forgotten = true;
+        if (delivery->token == token) {
+            releaseAcknowledgement(*delivery);
             return;
         }
     }
 }
 
-void VeltoNetIo::dropKeptAcknowledgements(const AppLocation& station)
+void VeltoNetIo::releaseAcknowledgement(Delivery& delivery)
 {
-    for (auto it = kept.begin(); it != kept.end();) {
-        if (it->sender.isSameStation(station))
-            it = kept.erase(it);
-        else
-            ++it;
+    if (delivery.acknowledged)
+        return;
+    delivery.acknowledged = true;
+    const int index = findStation(delivery.sender);
+    if (index < 0 || stations.at(index).instance != delivery.sender.instance) {
+        // Its sender started again or left: the acknowledgement could only
+        // reach another run of it, which never sent this packet.
+        qDebug("ACK for data #%d not sent: its sender started again or left", int(delivery.header.packetId));
+        return;
     }
+    sendAck(delivery.header);
 }
 
 bool VeltoNetIo::acknowledgementHeld(const AppLocation& sender, quint32 packetId) const
 {
     for (const Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (!delivery->acknowledged && !delivery->kept && delivery->header.packetId == packetId
-            && delivery->sender.isSameStation(sender))
-            return true;
-    }
-    for (const KeptAck& entry : kept) {
-        if (entry.header.packetId == packetId && entry.sender.isSameStation(sender))
+        if (!delivery->acknowledged && delivery->header.packetId == packetId
+            && delivery->sender.isSameStation(sender) && delivery->sender.instance == sender.instance)
             return true;
     }
     return false;
@@ -1107,15 +1060,18 @@ void VeltoNetIo::updateStation(const AppLocation& candidate)
     const int index = findStation(candidate);
     if (index < 0) {
         stations.append(candidate);
-        emit newApp(candidate);
+        stations.last().instance = ++lastInstance;
+        emit newApp(stations.last());
         return;
     }
     AppLocation& stored = stations[index];
     const quint32 packetId = candidate.packetId != 0 ? candidate.packetId : stored.packetId;
     const VeltoAddress addr = stored.addr;
+    const quint64 instance = stored.instance;
     stored = candidate;
     stored.addr = addr;
     stored.packetId = packetId;
+    stored.instance = instance;
 }
 
 // --- The 1000 ms tick --------------------------------------------------------
@@ -1138,7 +1094,6 @@ void VeltoNetIo::sweepStations()
     for (auto it = stations.begin(); it != stations.end();) {
         if (now - it->updateTime > silenceSeconds && now - it->heardTime > silenceSeconds) {
             lost.append(*it);
-            dropKeptAcknowledgements(*it);
             it = stations.erase(it);
         } else {
             ++it;

@@ -114,38 +114,22 @@ public:
     // Acknowledgements a receiver gives when it has dealt with a packet. A new
     // data packet that the hold picks (header and payload as received) is
     // acknowledged when its receiver calls acknowledgeDelivery with the
-    // delivery's token, and at the latest when dataReceived returned unless
-    // the receiver kept it (keepAcknowledgement); every other packet is
-    // acknowledged on arrival. A resend of a packet whose
+    // delivery's token, and at the latest when dataReceived returned; every
+    // other packet is acknowledged on arrival. A resend of a packet whose
     // acknowledgement is held is a repeat: not delivered again, and answered
-    // by the held acknowledgement when that leaves. Nothing is held without
-    // a hold; on the wire a held acknowledgement is an ordinary one.
+    // by the held acknowledgement when that leaves. A held acknowledgement
+    // never outlives its delivery, and it never leaves once its sender has
+    // started again or left the table: it would answer another run of the
+    // station. Nothing is held without a hold; on the wire a held
+    // acknowledgement is an ordinary one.
     using AckHold = std::function<bool(const NetHeader& header, const uchar* payload)>;
     void setAckHold(AckHold hold);
     // While dataReceived is emitted: the token of the delivery under way when
     // its acknowledgement is still held, else 0.
     quint64 heldAcknowledgement() const;
-    // Sends the held acknowledgement of the delivery with this token now,
-    // or the kept one with this token; nothing once it has left, was
-    // forgotten, or the delivery has ended without it being kept.
+    // Sends the held acknowledgement of the delivery with this token now;
+    // nothing once it has left or the delivery has ended.
     void acknowledgeDelivery(quint64 token);
-    // Keeps the held acknowledgement of the delivery under way with this
-    // token beyond the delivery, for a receiver that deals with the packet
-    // later: it leaves only through acknowledgeDelivery. Until then a resend
-    // of the packet is a repeat, neither delivered again nor acknowledged.
-    // True when it is kept (already kept included); false when it has left
-    // or its delivery has ended. At most maxKeptAcknowledgements are kept,
-    // the oldest is dropped unsent for a new one; those of a station that
-    // started again or left the table are dropped unsent too, and so is
-    // every kept one when the transport goes.
-    bool keepAcknowledgement(quint64 token);
-    // A kept acknowledgement never leaves: the receiver will not deal with
-    // the packet. Its resends stay unanswered as long as it would have been
-    // kept.
-    void forgetAcknowledgement(quint64 token);
-    // The acknowledgements kept now, forgotten ones included.
-    int keptAcknowledgements() const { return int(kept.size()); }
-    static constexpr int maxKeptAcknowledgements = 64;
 
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
@@ -250,15 +234,17 @@ private:
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
-    // A station whose counter restarted far below the stored one is a new
-    // instance: its record forgets the last packet id and takes the counter.
-    void noticeRestart(const AppLocation& candidate, bool ping);
+    // A datagram that shows a new run of a known station: a ping whose
+    // counter went back below the one of its last data packet, or any
+    // datagram whose counter lies far behind the last one heard from it (a
+    // station counts its datagrams from 0 when it starts). Its record then
+    // forgets the last packet id, takes the counter and a new instance
+    // number, before any packet of the new run is judged a repeat or old.
+    void noticeRestart(const AppLocation& candidate, int kind);
     void sendAck(const NetHeader& data);
-    // A delivery under way or a kept acknowledgement of the sender's packet
-    // id whose acknowledgement is still held.
+    // A delivery under way of this run of the sender with this packet id
+    // whose acknowledgement is still held.
     bool acknowledgementHeld(const AppLocation& sender, quint32 packetId) const;
-    // Drops the kept acknowledgements of the station unsent.
-    void dropKeptAcknowledgements(const AppLocation& station);
     // One step of the send queue, under the queue lock: a reason when the
     // packet in flight was given up (it is gone from the queue then).
     struct GivenUp
@@ -315,23 +301,16 @@ private:
     {
         quint64 token = 0;            // 0: acknowledged on arrival
         NetHeader header;
-        AppLocation sender;
+        AppLocation sender;           // the record's instance: the run that sent it
         bool acknowledged = false;
-        bool kept = false;            // moved to kept: it leaves from there
         Delivery* outer = nullptr;
     };
+    // Sends the held acknowledgement of a delivery, unless its sender has
+    // started again or left meanwhile.
+    void releaseAcknowledgement(Delivery& delivery);
     Delivery* delivering = nullptr;
-    // Acknowledgements kept beyond their delivery, oldest first. GUI thread
-    // only.
-    struct KeptAck
-    {
-        quint64 token = 0;
-        NetHeader header;
-        AppLocation sender;
-        bool forgotten = false;   // never sent
-    };
-    std::deque<KeptAck> kept;
     quint64 lastDeliveryToken = 0;
+    quint64 lastInstance = 0;   // the number of the last station run recorded
     AckHold ackHold;
     QSet<QString> shownWarnings;
 

@@ -8,7 +8,9 @@
 // once, so the dialog has only a close button and stores nothing itself. It
 // does not close while a decimal box holds a text that is no number: that
 // box's page comes to the front and a warning says why (Escape in the box
-// gives up the text).
+// gives up the text). A box the user cannot see there (the cell of a class
+// not offered, a time switched off) gives up its text and keeps the value it
+// stored: it never holds the dialog up.
 // The dialog is never narrower than all its tabs side by side.
 // factorsChanged() repeats the factor page's signal: it fires once when the
 // factor page is hidden (tab switch or closing the dialog) after factors

@@ -7,7 +7,8 @@
 // built-in sets' fixed data then); configured and new sets appear when it is
 // opened again. A value cell stores what is typed as soon as it is a number
 // of the cell; the dialog does not close while a cell holds a text that is
-// no number (its set comes to the front, a warning says why). Boxes go
+// no number (its set comes to the front, a warning says why); a cell the
+// user cannot see gives up its text instead. Boxes go
 // through askUser(), the configuration dialog runs modally through
 // runDialog().
 #pragma once

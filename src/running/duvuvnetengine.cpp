@@ -228,6 +228,14 @@ void DuvuvNetEngine::chiefPresent(const VeltoAddress& addr)
 void DuvuvNetEngine::chiefLost(const VeltoAddress& addr)
 {
     showMessage(tr("Chief %1 DISconnected.").arg(addr.area), chiefLostMs);
+    // Its refused sheets are no longer asked for: when it comes back, its
+    // link asks it for all its sheets.
+    for (auto it = refusedSheets.begin(); it != refusedSheets.end();) {
+        if (it->area == addr.area)
+            it = refusedSheets.erase(it);
+        else
+            ++it;
+    }
     const int index = areaIndex(addr.area);
     if (index < 0)
         return;

@@ -15,10 +15,9 @@
 // sendWettkampf(). The per-area arrays are indexed by area - 1.
 //
 // A score sheet from a Chief is acknowledged when its store step has ended,
-// committed or refused, before the status line, the results list to the
-// displays and wertungPresent; one held for the question about a judgement
-// corrected by hand once the answer has been dealt with (stored, refused, or
-// the correction kept); every other packet on its arrival.
+// committed or refused, or when the question about a judgement corrected by
+// hand is put for it, before the status line, the results list to the
+// displays and wertungPresent; every other packet on its arrival.
 //
 // Warnings are shown through queued connections, so a box raised inside a
 // slot opens only after that slot returned to the event loop. Boxes are
@@ -192,44 +191,54 @@ private:
         Starter_t starter;
         QList<Wertung_t> wertungen;
         VeltoAddress from;
-        // The transport's held acknowledgement of the packet it came in
-        // (0: none, or no longer in its delivery); kept by the transport
-        // while the sheet is held for the question.
-        quint64 ackToken = 0;
     };
     // Checks a received sheet and stores its judgements when they differ
     // from the stored ones. Unless confirmed, a sheet that would replace a
     // judgement corrected by hand at the office is held for a question.
-    // The Chief's acknowledgement leaves when the store step has ended,
-    // committed or refused, and before anything is said or sent about it.
-    void receiveSheet(const ReceivedSheet& sheet, bool confirmed);
+    // The transport's held acknowledgement of the packet the sheet came in
+    // (ackToken, 0 for none) leaves when the store step has ended, committed
+    // or refused, or the sheet is held, and before anything is said or sent
+    // about it.
+    void receiveSheet(const ReceivedSheet& sheet, bool confirmed, quint64 ackToken);
     // What became of a received sheet, and what is to be said about it.
     struct SheetStep
     {
         enum Outcome { Ignored, Rejected, Identical, Held, Refused, Stored };
         Outcome outcome = Ignored;
         QString warning;      // Rejected
+        bool ask = false;     // Held: the question is to be put
         int wbId = 0;         // Stored
-        int combinedId = 0;   // Stored: the discipline of its results list
+        // Stored, the sender's link ready: the results list of its
+        // discipline for the displays, read with the sheet's store.
+        std::shared_ptr<StartErgebnisList> displayList;
     };
     // The checks and the store of receiveSheet, without a word about them.
     SheetStep storeSheet(const ReceivedSheet& sheet, bool confirmed);
-    // A received sheet whose store the database refused: the reason is
-    // shown and the sheet asked for again from the Chief of the area, a few
-    // times in a row at most.
-    void sheetRefused(int area, int startNr);
+    // A received sheet whose store step failed (the file refused the write,
+    // or could not be read for the checks): the reason is told and the sheet
+    // asked for again from the Chief of the area, after a while that grows
+    // with each refusal in a row, until the file takes it or the Chief
+    // leaves. A sheet that was to replace a correction on the user's word
+    // (confirmed) keeps that word for its copies asked for.
+    void sheetRefused(const ReceivedSheet& sheet, bool confirmed);
+    // The time of asking for a refused sheet again has come.
+    void askForRefusedSheet(int startNr);
     // Asks whether the held sheet of the start number replaces the office's
     // correction, and stores it on Yes.
     void askAboutCorrection(int startNr);
-    // Holds the sheet for the question, in place of an earlier copy: the
-    // transport keeps its acknowledgement until the answer has been dealt
-    // with, and never sends the earlier copy's.
+    // Holds the sheet for the question, in place of an earlier copy.
     void holdSheet(const ReceivedSheet& sheet);
+    // The juries of the held sheet whose latest stored judgement is a
+    // correction made by hand that the sheet would change; false when the
+    // file could not be read.
+    bool heldCorrections(int startNr, QList<int>& juries);
     // The juries whose latest stored judgement is a correction made by hand
     // that a received judgement would change.
     static QList<int> correctedJuries(const QList<Wertung_t>& received, const WertungList& stored);
     // The received judgements equal the stored ones in all that is compared.
     static bool identicalToStored(const QList<Wertung_t>& received, const WertungList& stored);
+    // Two received lists hold the same judgements, jury by jury.
+    static bool sameJudgements(const QList<Wertung_t>& a, const QList<Wertung_t>& b);
     // A received judgement made ready to be stored.
     Wertung_t stamped(const Wertung_t& received, int wbId, int startNr, int competition) const;
     // The requested-starter form of an entry of a results list.
@@ -264,8 +273,9 @@ private:
     bool sendTaken(int WbId, QString& reason);
     // A modal box with Ok, titled with the engine's window title.
     void showBox(const QString& text, int icon);
-    // All stored judgements of a sheet, of any competition.
-    void readJudgements(int wbId, WertungList& list) const;
+    // All stored judgements of a sheet, of any competition; false, with
+    // the reason in the database's lastError, when they cannot be read.
+    bool readJudgements(int wbId, WertungList& list) const;
     // The queue's mutex, traced in the log as the transport's queue lock is
     // (only faults as warnings).
     void lockQueue(int line);
@@ -310,9 +320,19 @@ private:
     int replyDivisor = 1;
     QMap<int, ControlPacket> controlPackets;
     // Sheets held for the question about a correction, by start number; a
-    // later arrival while the question is open replaces the held copy. One
-    // kept acknowledgement each.
+    // later arrival while the question is open replaces the held copy.
     QMap<int, ReceivedSheet> heldSheets;
-    // Refused stores of received sheets in a row, by start number.
-    QMap<int, int> refusedStores;
+    // Received sheets whose store failed, by start number, until one of
+    // them is stored or its Chief leaves.
+    struct RefusedSheet
+    {
+        int area = 0;           // of the Chief that sent it
+        int refusals = 0;       // in a row
+        bool asking = false;    // a new request is due
+        // The judgements the user let replace a correction, when the refused
+        // sheet was one of those: a copy holding them is not asked about
+        // again.
+        QList<Wertung_t> confirmed;
+    };
+    QMap<int, RefusedSheet> refusedSheets;
 };

@@ -8,6 +8,11 @@
 // While a question about a competition or a results list is open, its area
 // stays in the comparison state and its ticks do nothing; the other areas
 // and the transport go on in the box's event loop.
+//
+// What a comparison reads of the file is read under the file's write lock,
+// taken first: a file held by another program is never taken for a missing
+// competition or an empty results list. The link then asks the Chief again
+// as though its answer had not come.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -173,7 +178,21 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
     judgeLabel(area)->setGreen();
 
     Competition own;
-    if (!db || !db->getWettkampf(own, getCurrentWettkampf())) {
+    bool found = false;
+    if (db && !db->inSavepoint("link_competition", [&] {
+            found = db->getWettkampf(own, getCurrentWettkampf());
+            return true;
+        })) {
+        links[index] = before;
+        if (before == LinkAskWettkampf)
+            visits[index] = 0;   // the Chief answered
+        showMessage(tr("Der Wettkampf von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
+                        .arg(area)
+                        .arg(db->lastError),
+                    statusMs);
+        return;
+    }
+    if (!found) {
         own.Name.clear();
         own.date = QDate();
     }
@@ -245,6 +264,22 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
     if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
         return;
 
+    StartErgebnisList officeList;
+    if (db && !db->inSavepoint("link_results", [&] {
+            return db->getErgebnisListe(officeList, getCurrentWettkampf(), 0, QString());
+        })) {
+        // Asked for again on the next visit; the Chief answered, so the
+        // unanswered requests start again.
+        links[index] = LinkAskErgebnisList;
+        visits[index] = 0;
+        showMessage(tr("Die Ergebnisliste von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
+                        .arg(area)
+                        .arg(db->lastError),
+                    statusMs);
+        return;
+    }
+    StartErgebnisList::sortByStartNr(officeList);
+
     QString report;
     for (const auto& entry : qAsConst(received)) {
         if (entry.first / 100 == area)
@@ -254,10 +289,6 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         report += QStringLiteral("%1 ").arg(entry.first);
     }
 
-    StartErgebnisList officeList;
-    if (db)
-        db->getErgebnisListe(officeList, getCurrentWettkampf(), 0, QString());
-    StartErgebnisList::sortByStartNr(officeList);
     QSet<int> officeNumbers;
     for (const StartErgebnisList_t* e : qAsConst(officeList.items)) {
         if (e && e->StartNr > 0)

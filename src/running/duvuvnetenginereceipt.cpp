@@ -7,15 +7,21 @@
 // the new judgements are written in one transaction: a failing step leaves
 // the database as it was, and only a committed sheet is announced.
 //
+// The checks read the file inside the sheet's own transaction, which takes
+// the file's write lock first: a file held by another program makes the
+// whole step fail, and no read of the checks fails for the lock, so that a
+// busy file is never taken for a missing starter or a wrong Chief.
+//
 // The transport holds back the acknowledgement of a sheet until its store
 // step has ended, committed or refused: the Chief stops sending a sheet only
 // once it is in the file, or once its store was refused. It leaves before
 // the status line, the results list to the displays and wertungPresent, so
 // that no slow receiver of those keeps the Chief resending. A sheet held for
-// the question about a judgement corrected by hand is acknowledged once the
-// answer has been dealt with: after its store, or when the correction is
-// kept. A sheet whose store is refused (the file busy with another program,
-// say) is asked for again from its Chief instead of being lost.
+// the question about a judgement corrected by hand is acknowledged when the
+// question is put: the office has taken it, and the correction the question
+// protects is in the file; the answer stores it or keeps the correction. A
+// sheet whose store failed (the file busy with another program, say) is
+// asked for again from its Chief until the file takes it.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -37,10 +43,10 @@ namespace {
 
 constexpr int statusMs = 10000;
 constexpr int noStarter = 999;
-// A sheet whose store was refused is asked for again after this time, at
-// most this many times in a row.
+// A sheet whose store failed is asked for again after this time for each
+// refusal in a row, but never later than the longest wait.
 constexpr int storeRetryMs = 2000;
-constexpr int storeRetries = 3;
+constexpr int storeRetryLongestMs = 10000;
 // The part of a sheet name that identifies it.
 constexpr int nameBytes = 31;
 
@@ -166,26 +172,34 @@ void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertun
             sheet.wertungen.append(*w);
     }
     sheet.from = from;
-    sheet.ackToken = transport->heldAcknowledgement();
-    receiveSheet(sheet, false);
+    receiveSheet(sheet, false, transport->heldAcknowledgement());
 }
 
-void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
+void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed, quint64 ackToken)
 {
+    const int startNr = sheet.starter.StartNr;
+    const auto refused = refusedSheets.constFind(startNr);
+    if (refused != refusedSheets.constEnd() && !refused->confirmed.isEmpty()
+        && sameJudgements(refused->confirmed, sheet.wertungen))
+        confirmed = true;   // the copy asked for of a sheet the user let replace the correction
     const SheetStep step = storeSheet(sheet, confirmed);
     // The Chief keeps sending the sheet until it is acknowledged: it is
     // acknowledged now that its store step has ended, so that an
-    // acknowledged sheet is in the file, and before any receiver of what
-    // follows can keep the Chief waiting. A sheet held for the question is
-    // acknowledged once the answer has been dealt with.
-    if (step.outcome != SheetStep::Held)
-        transport->acknowledgeDelivery(sheet.ackToken);
+    // acknowledged sheet is in the file (or held for the question, with the
+    // correction it would replace in the file), and before any receiver of
+    // what follows can keep the Chief waiting.
+    transport->acknowledgeDelivery(ackToken);
 
-    const int startNr = sheet.starter.StartNr;
-    const int area = sheet.from.area;
+    if (step.outcome != SheetStep::Ignored && step.outcome != SheetStep::Refused)
+        refusedSheets.remove(startNr);
     switch (step.outcome) {
     case SheetStep::Ignored:
+        return;
     case SheetStep::Held:
+        if (step.ask) {
+            // Asked from the event loop, outside the codec's emission.
+            QTimer::singleShot(0, this, [this, startNr] { askAboutCorrection(startNr); });
+        }
         return;
     case SheetStep::Rejected:
         emit warningToShow(step.warning);
@@ -194,15 +208,14 @@ void DuvuvNetEngine::receiveSheet(const ReceivedSheet& sheet, bool confirmed)
         showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
         return;
     case SheetStep::Refused:
-        sheetRefused(area, startNr);
+        sheetRefused(sheet, confirmed);
         return;
     case SheetStep::Stored:
         break;
     }
-    refusedStores.remove(startNr);
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
-    if (links[area - 1] == LinkReady)
-        sendDisziErgebnisList(step.combinedId);
+    if (step.displayList)
+        sendErgebnisList(*step.displayList);
     emit wertungPresent(step.wbId);
 }
 
@@ -211,17 +224,13 @@ DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet,
     const Starter_t& received = sheet.starter;
     const VeltoAddress& from = sheet.from;
     const int startNr = received.StartNr;
-
-    const int wbId = db ? db->getWbIdByStartNr(startNr) : 0;
-    Starter_t stored;
-    std::memset(&stored, 0, sizeof(stored));
-    Wertungsbogen view(db, &stored, rules, nullptr);
+    const int area = from.area;
 
     SheetStep step;
-    const auto rejected = [&step](const QString& warning) {
-        step.outcome = SheetStep::Rejected;
+    const auto verdict = [&step](SheetStep::Outcome outcome, const QString& warning = QString()) {
+        step.outcome = outcome;
         step.warning = warning;
-        return step;
+        return false;
     };
 
     qDebug("wholeWertungReceived Starter=%d  Anzahl=%d", startNr, int(sheet.wertungen.size()));
@@ -238,135 +247,189 @@ DuvuvNetEngine::SheetStep DuvuvNetEngine::storeSheet(const ReceivedSheet& sheet,
         step.outcome = SheetStep::Held;
         return step;
     }
-
-    const int area = from.area;
-    if (area < 1 || area > getAreaCount() || links[area - 1] == LinkUnusable) {
-        return rejected(tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
-                            .arg(area)
-                            .arg(startNr)
-                        + footer());
-    }
-    if (wbId <= 0 || !db->getStarterById(stored, wbId))
-        return rejected(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
-
-    const int receivedDiszi = firstDiszi(received);
-    const int storedDiszi = firstDiszi(stored);
-    if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
-        || received.AK != stored.AK || receivedDiszi != storedDiszi) {
-        const auto row = [](const QString& chief, const QString& office) {
-            return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
-        };
-        return rejected(
-            tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
-            + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
-            + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Redozazazeruv</b>"
-                             "</td> </tr>\n")
-            + row(fieldText(received.WbName, int(sizeof(received.WbName))).toHtmlEscaped(),
-                  fieldText(stored.WbName, int(sizeof(stored.WbName))).toHtmlEscaped())
-            + row(QStringLiteral("Geschlecht=%1").arg(received.m_w), QStringLiteral("Geschlecht=%1").arg(stored.m_w))
-            + row(QStringLiteral("Ak=%1").arg(received.AK), QStringLiteral("Ak=%1").arg(stored.AK))
-            + row(QStringLiteral("Diszi=%1").arg(receivedDiszi), QStringLiteral("Diszi=%1").arg(storedDiszi))
-            + QStringLiteral("</table>") + footer());
+    if (!db) {
+        verdict(SheetStep::Rejected, tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
+        return step;
     }
 
-    const bool codesChanged = std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0;
-    if (codesChanged) {
-        std::memcpy(stored.u, received.u, sizeof(stored.u));
-        if (!view.testAll(false) || firstDiszi(stored) == 0) {
-            return rejected(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
-                               "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
-                                .arg(startNr)
-                                .arg(area));
+    // Until a step of its own says otherwise, the step fails as a whole: the
+    // file refused the lock, a read or a write.
+    step.outcome = SheetStep::Refused;
+    std::unique_ptr<StarterSignalPause> pause;
+    const bool committed = db->inSavepoint("receive_sheet", [&]() -> bool {
+        if (area < 1 || area > getAreaCount() || links[area - 1] == LinkUnusable) {
+            return verdict(SheetStep::Rejected,
+                           tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
+                                   .arg(area)
+                                   .arg(startNr)
+                               + footer());
         }
-    }
-
-    WertungList storedJudgements;
-    readJudgements(wbId, storedJudgements);
-    if (!codesChanged && identicalToStored(sheet.wertungen, storedJudgements)) {
-        step.outcome = SheetStep::Identical;
-        return step;
-    }
-    if (!confirmed && !correctedJuries(sheet.wertungen, storedJudgements).isEmpty()) {
-        // Asked from the event loop, outside the codec's emission. The
-        // sheet is acknowledged once the answer has been dealt with: a
-        // question may stay open longer than the Chief resends, and then
-        // the Chief knows the sheet is not in the file.
-        holdSheet(sheet);
-        QTimer::singleShot(0, this, [this, startNr] { askAboutCorrection(startNr); });
-        step.outcome = SheetStep::Held;
-        return step;
-    }
-
-    const int competition = getCurrentWettkampf();
-    QList<Wertung_t> judgements;
-    for (const Wertung_t& w : sheet.wertungen)
-        judgements.append(stamped(w, wbId, startNr, competition));
-
-    bool committed = false;
-    {
-        const StarterSignalPause pause(db, this, codesChanged);
-        committed = db->inSavepoint("receive_sheet", [&] {
-            if (!db->deleteWertungen(wbId))
+        int wbId = 0;
+        PointerList<Starter_t> entries;
+        if (!db->findWbIdByStartNr(startNr, wbId))
+            return false;
+        if (wbId > 0) {
+            Starter_t filter;
+            std::memset(&filter, 0, sizeof(filter));
+            filter.ID = wbId;
+            if (!db->getStarter(entries, &filter, 0))
                 return false;
-            if (codesChanged && !db->updateStarter(stored))
-                return false;
-            for (const Wertung_t& w : qAsConst(judgements)) {
-                if (db->insertWertung(w) < 1)
-                    return false;
+        }
+        if (entries.size() != 1 || !entries.at(0))
+            return verdict(SheetStep::Rejected,
+                           tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
+        Starter_t stored = *entries.at(0);
+
+        const int receivedDiszi = firstDiszi(received);
+        const int storedDiszi = firstDiszi(stored);
+        if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
+            || received.AK != stored.AK || receivedDiszi != storedDiszi) {
+            const auto row = [](const QString& chief, const QString& office) {
+                return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
+            };
+            return verdict(
+                SheetStep::Rejected,
+                tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
+                    + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
+                    + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>"
+                                     "Redozazazeruv</b></td> </tr>\n")
+                    + row(fieldText(received.WbName, int(sizeof(received.WbName))).toHtmlEscaped(),
+                          fieldText(stored.WbName, int(sizeof(stored.WbName))).toHtmlEscaped())
+                    + row(QStringLiteral("Geschlecht=%1").arg(received.m_w),
+                          QStringLiteral("Geschlecht=%1").arg(stored.m_w))
+                    + row(QStringLiteral("Ak=%1").arg(received.AK), QStringLiteral("Ak=%1").arg(stored.AK))
+                    + row(QStringLiteral("Diszi=%1").arg(receivedDiszi), QStringLiteral("Diszi=%1").arg(storedDiszi))
+                    + QStringLiteral("</table>") + footer());
+        }
+
+        const bool codesChanged = std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0;
+        if (codesChanged) {
+            std::memcpy(stored.u, received.u, sizeof(stored.u));
+            Wertungsbogen view(db, &stored, rules, nullptr);
+            if (!view.testAll(false) || firstDiszi(stored) == 0) {
+                return verdict(SheetStep::Rejected,
+                               tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
+                                  "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                                   .arg(startNr)
+                                   .arg(area));
             }
-            return true;
-        });
-    }
-    if (!committed) {
+        }
+
+        WertungList storedJudgements;
+        if (!readJudgements(wbId, storedJudgements))
+            return false;
+        if (!codesChanged && identicalToStored(sheet.wertungen, storedJudgements))
+            return verdict(SheetStep::Identical);
+        if (!confirmed && !correctedJuries(sheet.wertungen, storedJudgements).isEmpty()) {
+            // The office takes the sheet and asks: a question may stay open
+            // longer than the Chief resends.
+            step.ask = true;
+            return verdict(SheetStep::Held);
+        }
+
+        const int competition = getCurrentWettkampf();
+        QList<Wertung_t> judgements;
+        for (const Wertung_t& w : sheet.wertungen)
+            judgements.append(stamped(w, wbId, startNr, competition));
+        if (codesChanged)
+            pause = std::make_unique<StarterSignalPause>(db, this, true);
+        if (!db->deleteWertungen(wbId))
+            return false;
+        if (codesChanged && !db->updateStarter(stored))
+            return false;
+        for (const Wertung_t& w : qAsConst(judgements)) {
+            if (db->insertWertung(w) < 1)
+                return false;
+        }
+        step.outcome = SheetStep::Stored;
+        step.wbId = wbId;
+        if (links[area - 1] == LinkReady) {
+            // Read with the sheet: the list to the displays is never one
+            // that a busy file left empty.
+            auto list = std::make_shared<StartErgebnisList>();
+            if (db->getErgebnisListe(*list, competition, makeCombinedID(stored.Diszi, stored.m_w, stored.AK),
+                                     QString())) {
+                StartErgebnisList::sortByStartNr(*list);
+                step.displayList = list;
+            }
+        }
+        return true;
+    });
+    if (step.outcome == SheetStep::Stored && !committed) {
+        // The commit was refused.
         step.outcome = SheetStep::Refused;
-        return step;
+        step.displayList.reset();
     }
-    step.outcome = SheetStep::Stored;
-    step.wbId = wbId;
-    step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
+    if (step.outcome == SheetStep::Held)
+        holdSheet(sheet);
     return step;
 }
 
 void DuvuvNetEngine::holdSheet(const ReceivedSheet& sheet)
 {
-    ReceivedSheet& held = heldSheets[sheet.starter.StartNr];
-    const quint64 older = held.ackToken;
-    held = sheet;
-    if (!transport->keepAcknowledgement(sheet.ackToken))
-        held.ackToken = 0;
-    // The copy it replaces is never stored: its Chief gave it up before
-    // sending this one, and it is never acknowledged.
-    if (older != 0 && older != held.ackToken)
-        transport->forgetAcknowledgement(older);
+    heldSheets[sheet.starter.StartNr] = sheet;
 }
 
-void DuvuvNetEngine::sheetRefused(int area, int startNr)
+void DuvuvNetEngine::sheetRefused(const ReceivedSheet& sheet, bool confirmed)
 {
+    const int startNr = sheet.starter.StartNr;
+    const int area = sheet.from.area;
     // The sheet was acknowledged when its store had failed, so the Chief
     // will not send it again by itself: it is asked for once more, after a
-    // while in which a reader holding the file may let it go.
-    const QString reason = db->lastError.toHtmlEscaped();
-    const int attempts = ++refusedStores[startNr];
-    if (attempts > storeRetries) {
-        refusedStores.remove(startNr);
-        emit warningToShow(reason + tr("<br><br>Bitte fordern Sie die Wertung noch einmal manuell vom Chief %1 an.")
-                                        .arg(area));
-        return;
+    // while in which a program holding the file may let it go, and again
+    // after each refusal, until the file takes it or the Chief leaves. The
+    // first sheet refused tells the reason in a box; the others while it
+    // waits, in the status line.
+    const QString reason = db ? db->lastError : QString();
+    const bool othersWaiting = !refusedSheets.isEmpty() && !refusedSheets.contains(startNr);
+    RefusedSheet& refused = refusedSheets[startNr];
+    refused.area = area;
+    ++refused.refusals;
+    if (confirmed)
+        refused.confirmed = sheet.wertungen;
+    if (refused.refusals == 1 && !othersWaiting) {
+        emit warningToShow(reason.toHtmlEscaped()
+                           + tr("<br><br>Der Wertungsbogen %1 wird noch einmal vom Chief %2 angefordert.")
+                                 .arg(startNr)
+                                 .arg(area));
+    } else {
+        showMessage(tr("Wertungsbogen %1 nicht gespeichert (%2), er wird noch einmal vom Chief %3 angefordert")
+                        .arg(startNr)
+                        .arg(reason)
+                        .arg(area),
+                    statusMs);
     }
-    emit warningToShow(reason + tr("<br><br>Der Wertungsbogen %1 wird noch einmal vom Chief %2 angefordert.")
-                                    .arg(startNr)
-                                    .arg(area));
-    QTimer::singleShot(storeRetryMs / timeDivisor, this, [this, area, startNr] { requestWertungen(area, startNr); });
+    if (refused.asking)
+        return;
+    refused.asking = true;
+    const int waitMs = qMin(storeRetryMs * refused.refusals, storeRetryLongestMs);
+    QTimer::singleShot(waitMs / timeDivisor, this, [this, startNr] { askForRefusedSheet(startNr); });
 }
 
-void DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
+void DuvuvNetEngine::askForRefusedSheet(int startNr)
+{
+    const auto refused = refusedSheets.find(startNr);
+    if (refused == refusedSheets.end())
+        return;
+    refused->asking = false;
+    const int area = refused->area;
+    const int index = areaIndex(area);
+    if (index < 0 || links[index] == LinkIdle || links[index] == LinkUnusable) {
+        // The Chief left, or is not used: when it is linked again, it is
+        // asked for all its sheets.
+        refusedSheets.erase(refused);
+        return;
+    }
+    requestWertungen(area, startNr);
+}
+
+bool DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
 {
     Wertung_t filter;
     std::memset(&filter, 0, sizeof(filter));
     filter.WbID = wbId;
     filter.WettID = -1;
-    if (db)
-        db->getWertung(list, &filter);
+    return db && db->getWertung(list, &filter);
 }
 
 Wertung_t DuvuvNetEngine::stamped(const Wertung_t& received, int wbId, int startNr, int competition) const
@@ -404,6 +467,17 @@ bool DuvuvNetEngine::identicalToStored(const QList<Wertung_t>& received, const W
     return true;
 }
 
+bool DuvuvNetEngine::sameJudgements(const QList<Wertung_t>& a, const QList<Wertung_t>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).Gericht != b.at(i).Gericht || !sameJudgement(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
 QList<int> DuvuvNetEngine::correctedJuries(const QList<Wertung_t>& received, const WertungList& stored)
 {
     QList<int> juries;
@@ -415,25 +489,32 @@ QList<int> DuvuvNetEngine::correctedJuries(const QList<Wertung_t>& received, con
     return juries;
 }
 
+bool DuvuvNetEngine::heldCorrections(int startNr, QList<int>& juries)
+{
+    juries.clear();
+    int wbId = 0;
+    WertungList stored;
+    if (!db || !db->findWbIdByStartNr(startNr, wbId) || (wbId > 0 && !readJudgements(wbId, stored)))
+        return false;
+    juries = correctedJuries(heldSheets.value(startNr).wertungen, stored);
+    return true;
+}
+
 void DuvuvNetEngine::askAboutCorrection(int startNr)
 {
     if (!heldSheets.contains(startNr))
         return;
-    QStringList juries;
-    {
-        const ReceivedSheet& sheet = heldSheets[startNr];
-        WertungList stored;
-        const int wbId = db->getWbIdByStartNr(startNr);
-        if (wbId > 0)
-            readJudgements(wbId, stored);
-        for (int jury : correctedJuries(sheet.wertungen, stored))
-            juries << QString::number(jury);
-    }
-    if (juries.isEmpty()) {
-        // The correction went meanwhile: nothing left to ask.
-        receiveSheet(heldSheets.take(startNr), false);
+    QList<int> corrected;
+    if (!heldCorrections(startNr, corrected) || corrected.isEmpty()) {
+        // The correction went meanwhile, or the file cannot be read now:
+        // the sheet takes its store step again, which asks, stores it or
+        // asks the Chief for it again.
+        receiveSheet(heldSheets.take(startNr), false, 0);
         return;
     }
+    QStringList juries;
+    for (int jury : qAsConst(corrected))
+        juries << QString::number(jury);
     UserPrompt prompt;
     prompt.kind = UserPrompt::Question;
     prompt.title = windowTitle();
@@ -450,12 +531,9 @@ void DuvuvNetEngine::askAboutCorrection(int startNr)
     // Sheets that arrived while the box was open replaced the held copy.
     const ReceivedSheet sheet = heldSheets.take(startNr);
     if (answer.button == QMessageBox::Yes) {
-        receiveSheet(sheet, true);
+        receiveSheet(sheet, true, 0);
         return;
     }
-    // The office has decided about the sheet: keeping the correction ends
-    // its store step as a refusal does, and the Chief stops sending it.
-    transport->acknowledgeDelivery(sheet.ackToken);
     showMessage(tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im Redozazazeruv bleibt")
                     .arg(startNr),
                 statusMs);

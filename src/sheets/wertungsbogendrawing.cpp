@@ -588,9 +588,9 @@ void LegacyPage::exerciseTable(const QRect& area, int nominalWidth, const QVecto
             if (header.wettkampf.Name.startsWith(QLatin1String("Training"))) {
                 const QDateTime stamp = QDateTime::fromSecsSinceEpoch(stampSeconds(*j));
                 over = stamp.toString(QStringLiteral("hh:mm"));
-                marksOver = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+                marksOver = dateText(stamp.date());
             } else {
-                over = header.wettkampf.date.toString(QStringLiteral("dd/MM/yy"));
+                over = dateText(header.wettkampf.date);
                 marksOver = header.wettkampf.Name;
             }
         }

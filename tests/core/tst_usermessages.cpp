@@ -74,6 +74,8 @@ private slots:
     void standardRunnerExecs();
     void desktopOpenerRecordsAndRestores();
     void unexpectedDesktopOpenIsRefused();
+    void mailThroughTheDesktopOpener_data();
+    void mailThroughTheDesktopOpener();
 };
 
 void TestUserMessages::standardBoxActions_data()
@@ -334,6 +336,37 @@ void TestUserMessages::unexpectedDesktopOpenIsRefused()
     DebugLog log;
     QVERIFY(!openDesktopUrl(QUrl(QStringLiteral("https://example.org/a"))));
     QVERIFY(log.has(QStringLiteral("unexpected desktop open: https://example.org/a")));
+}
+
+// A mail is taken when the desktop's opener ends well or stays at work
+// with the mail program; an opener that ends at once with a failure, as the
+// desktop's does without a mail program, or no opener at all, takes none.
+// The opener gets the link as its one argument, whatever it holds.
+void TestUserMessages::mailThroughTheDesktopOpener_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a mail program took it") << 0 << true;
+    QTest::newRow("no mail program") << 3 << false;
+    QTest::newRow("the mail program failed") << 4 << false;
+    QTest::newRow("the opener runs the mail program") << int(DesktopOpenerStandIn::stays) << true;
+    QTest::newRow("no opener") << int(DesktopOpenerStandIn::none) << false;
+}
+
+void TestUserMessages::mailThroughTheDesktopOpener()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, taken);
+    const QString marker = testWorkDir() + QStringLiteral("/shell-ran");
+    const QUrl mail(QStringLiteral("mailto:a@b.de?subject=Pokal $(touch %1)&body=\"; touch %1; \"").arg(marker));
+    const DesktopOpenerStandIn opener(exitStatus);
+    QCOMPARE(openDesktopUrl(mail), taken);
+    const QList<QStringList> expected =
+        exitStatus == DesktopOpenerStandIn::none ? QList<QStringList>()
+                                                 : QList<QStringList>{ { QString::fromLatin1(mail.toEncoded()) } };
+    // An opener still at work may not have told its run yet.
+    QTRY_COMPARE_WITH_TIMEOUT(opener.runs(), expected, 30000);
+    QVERIFY(!QFile::exists(marker));
 }
 
 JORV_TEST_MAIN(TestUserMessages)

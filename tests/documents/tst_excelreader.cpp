@@ -460,6 +460,27 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("built-in 49, text") << 49 << "" << int(ExcelReader::PlainNumber);
     QTest::newRow("built-in 59, a number") << 59 << "" << int(ExcelReader::PlainNumber);
     QTest::newRow("built-in 32 stated as a time") << 32 << "h\"時\"mm\"分\"" << int(ExcelReader::PlainNumber);
+    // Minutes, seconds and tenths are a time, built in or stated.
+    QTest::newRow("built-in 47, minutes and seconds") << 47 << "" << int(ExcelReader::TimeFormat);
+    QTest::newRow("built-in 47 stated") << 47 << "mm:ss.0" << int(ExcelReader::TimeFormat);
+    QTest::newRow("built-in 48, a number") << 48 << "" << int(ExcelReader::PlainNumber);
+    // Years of an era or of the Buddhist calendar, and the system's long
+    // date, each alone.
+    QTest::newRow("era year") << 164 << "e" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("era year of two digits") << 164 << "ee" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("era year in capitals") << 164 << "E" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("Buddhist year") << 164 << "bbbb" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("Buddhist year of two digits") << 164 << "bb" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("system long date") << 164 << "[$-F800]" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("system long date of a calendar") << 164 << "[$-1F800]" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("system long date after a currency") << 164 << "[$€-F800]" << int(ExcelReader::CustomDateFormat);
+    // Neither is the system's time, a locale, an exponent or a colour.
+    QTest::newRow("system time") << 164 << "[$-F400]" << int(ExcelReader::PlainNumber);
+    QTest::newRow("German locale alone") << 164 << "[$-407]0.00" << int(ExcelReader::PlainNumber);
+    QTest::newRow("exponent") << 164 << "0.00E+00" << int(ExcelReader::PlainNumber);
+    QTest::newRow("exponent in small letters") << 164 << "##0.0e-0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("colour blue") << 164 << "[Blue]0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("quoted e and b") << 164 << "0\" eb\"" << int(ExcelReader::PlainNumber);
 }
 
 void TestExcelReader::formatKinds()
@@ -540,6 +561,11 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::newRow("month and day") << 164 << "m/d" << false << 40000.0 << july2009 << 0;
     QTest::newRow("built-in date 30") << 30 << "" << false << 40000.0 << july2009 << 0;
     QTest::newRow("built-in date 57") << 57 << "" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("built-in minutes and seconds 47") << 47 << "" << false << 0.0125 << QVariant(QTime()) << 0;
+    QTest::newRow("era year alone") << 164 << "e" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("Buddhist year alone") << 164 << "bbbb" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("system long date alone") << 164 << "[$-F800]" << false << 40000.0 << july2009 << 0;
+    QTest::newRow("exponent") << 164 << "0.00E+00" << false << 40000.0 << QVariant(40000.0) << 0;
     const int pastTheCells = int(ReadBounds::maxCells / 256 + 50);
     QTest::newRow("formatted blank range past the bound of cells")
         << 164 << "dd.mm.yyyy" << false << 40000.0 << july2009 << pastTheCells;

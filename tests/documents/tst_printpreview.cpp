@@ -5,18 +5,19 @@
 #include "documents/printpreview.h"
 #include "filechoice.h"
 #include "frame/documentseam.h"
+#include "frame/jorvdecimalbox.h"
 #include "frame/jorvdialog.h"
 #include "testsupport.h"
 #include "typedinput.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPicture>
@@ -24,6 +25,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest>
 #include "testmain.h"
@@ -64,19 +66,27 @@ QAction* action(PrintPreview& preview, const char* name)
     return preview.findChild<QAction*>(QLatin1String(name));
 }
 
-QComboBox* zoomBox(PrintPreview& preview)
+JorvDecimalBox* zoomBox(PrintPreview& preview)
 {
-    return preview.findChild<QComboBox*>(QStringLiteral("zoomFactor"));
+    return preview.findChild<JorvDecimalBox*>(QStringLiteral("zoomFactor"));
 }
 
-// A zoom as the zoom box shows it: one decimal at most, in the program's
-// mark (a comma while no database says otherwise), then "%".
+QLineEdit* zoomEdit(PrintPreview& preview)
+{
+    return zoomBox(preview)->findChild<QLineEdit*>();
+}
+
+// The list of zooms of the tool button beside the zoom box.
+QList<QAction*> zoomChoices(PrintPreview& preview)
+{
+    return preview.findChild<QToolButton*>(QStringLiteral("zoomChoices"))->menu()->actions();
+}
+
+// A zoom as the zoom box shows it: one decimal, in the program's mark (a
+// comma while no database says otherwise), then "%".
 QString zoomText(qreal factor)
 {
-    QString text = QString::number(factor * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (text.endsWith(QLatin1String(",0")))
-        text.chop(2);
-    return text + QLatin1Char('%');
+    return QString::number(factor * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
 }
 
 bool fitting(PrintPreview& preview)
@@ -131,12 +141,12 @@ class TestPrintPreview : public QObject
 private slots:
     void toolBarInOrder();
     void opensFittedToWidth();
-    void zoomValidator_data();
-    void zoomValidator();
     void typedZoom_data();
     void typedZoom();
     void typedZoomSurvivesNewLayout();
     void zoomItem();
+    void closedWithARefusedZoom_data();
+    void closedWithARefusedZoom();
     void navigation_data();
     void navigation();
     void pictureOfAllPages();
@@ -169,12 +179,13 @@ void TestPrintPreview::toolBarInOrder()
             items << item->text();
     }
     QCOMPARE(items, QStringList({"Print", "PDF", "Picture", "|", "Previous page", "Next page", "pageNumber",
-                                 "pageCount", "|", "Zoom out", "Zoom in", "zoomFactor", "|", "Fit width",
-                                 "Fit page"}));
+                                 "pageCount", "|", "Zoom out", "Zoom in", "zoomFactor", "zoomChoices", "|",
+                                 "Fit width", "Fit page"}));
     QCOMPARE(preview.windowTitle(), QStringLiteral("Print Preview"));
+    QCOMPARE(zoomBox(preview)->suffix(), QStringLiteral("%"));
     QStringList zoomItems;
-    for (int i = 0; i < zoomBox(preview)->count(); ++i)
-        zoomItems << zoomBox(preview)->itemText(i);
+    for (const QAction* item : zoomChoices(preview))
+        zoomItems << item->text();
     QCOMPARE(zoomItems, QStringList({"50%", "75%", "90%", "100%", "110%", "125%", "150%"}));
     QVERIFY(preview.width() <= 800);
 }
@@ -191,7 +202,7 @@ void TestPrintPreview::opensFittedToWidth()
     action(*preview, "zoomIn")->trigger();
     QVERIFY(!fitting(*preview));
     QVERIFY(qAbs(preview->previewWidget()->zoomFactor() - before * 1.1) < 1e-6);
-    QCOMPARE(zoomBox(*preview)->lineEdit()->text(), zoomText(preview->previewWidget()->zoomFactor()));
+    QCOMPARE(zoomEdit(*preview)->text(), zoomText(preview->previewWidget()->zoomFactor()));
 
     action(*preview, "fitPage")->trigger();
     QVERIFY(action(*preview, "fitPage")->isChecked());
@@ -201,45 +212,6 @@ void TestPrintPreview::opensFittedToWidth()
     action(*preview, "fitWidth")->trigger();
     QVERIFY(action(*preview, "fitWidth")->isChecked());
     QCOMPARE(preview->previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
-}
-
-void TestPrintPreview::zoomValidator_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("state");
-
-    QTest::newRow("whole") << "C" << "250" << int(QValidator::Acceptable);
-    QTest::newRow("percent") << "C" << "250%" << int(QValidator::Acceptable);
-    QTest::newRow("decimal point") << "C" << "12.5%" << int(QValidator::Acceptable);
-    QTest::newRow("decimal comma") << "de_DE" << "12,5" << int(QValidator::Acceptable);
-    // A comma and a point both are the decimal mark under any language.
-    QTest::newRow("decimal comma, C") << "C" << "12,5%" << int(QValidator::Acceptable);
-    QTest::newRow("decimal point, German") << "de_DE" << "125.0" << int(QValidator::Acceptable);
-    QTest::newRow("decimal comma, English") << "en_US" << "75,5" << int(QValidator::Acceptable);
-    QTest::newRow("two decimals") << "C" << "12,55" << int(QValidator::Intermediate);
-    QTest::newRow("two marks") << "de_DE" << "1.2,5" << int(QValidator::Intermediate);
-    QTest::newRow("four digits, too large") << "C" << "1234" << int(QValidator::Intermediate);
-    QTest::newRow("five digits") << "C" << "12345" << int(QValidator::Invalid);
-    QTest::newRow("five digits and percent") << "C" << "12345%" << int(QValidator::Invalid);
-    QTest::newRow("four digits before the comma") << "de_DE" << "1234,5" << int(QValidator::Intermediate);
-    QTest::newRow("five digits before the comma") << "de_DE" << "12345,5" << int(QValidator::Invalid);
-    // Letters go in, to be drawn as refused, never dropped behind the
-    // user's back.
-    QTest::newRow("letters") << "C" << "x" << int(QValidator::Intermediate);
-}
-
-void TestPrintPreview::zoomValidator()
-{
-    QFETCH(QString, locale);
-    QFETCH(QString, input);
-    QFETCH(int, state);
-    ZoomFactorValidator validator(1, 1000, 1, nullptr);
-    validator.setLocale(QLocale(locale));
-    int pos = input.size();
-    QString text = input;
-    QCOMPARE(int(validator.validate(text, pos)), state);
-    QCOMPARE(text, input);
 }
 
 void TestPrintPreview::typedZoom_data()
@@ -259,21 +231,27 @@ void TestPrintPreview::typedZoom_data()
         const char* after;
         const char* refusal;
     } rows[] = {
-        { "250", "250", 2.5, "250%", "" },
-        { "250%", "250%", 2.5, "250%", "" },
-        { "125.0", "125.0", 1.25, "125%", "" },
+        { "250", "250", 2.5, "250,0%", "" },
+        { "250%", "250%", 2.5, "250,0%", "" },
+        { "250 %", "250 %", 2.5, "250,0%", "" },
+        { "125.0", "125.0", 1.25, "125,0%", "" },
         { "75,5", "75,5", 0.755, "75,5%", "" },
+        { "12,5%", "12,5%", 0.125, "12,5%", "" },
         { "2,5", "2,5", 0.025, "2,5%", "" },
         { "2.5", "2.5", 0.025, "2,5%", "" },
         { "45,30", "45,30", 0.453, "45,3%", "" },
         { "45.30", "45.30", 0.453, "45,3%", "" },
         { "1,234", "1,234", 0, "1,234", "<b>1,234</b> hat zu viele Nachkommastellen; hier sind höchstens 1 möglich." },
+        { "12,55%", "12,55%", 0, "12,55%",
+          "<b>12,55</b> hat zu viele Nachkommastellen; hier sind höchstens 1 möglich." },
+        { "1.2,5", "1.2,5", 0, "1.2,5",
+          "<b>1.2,5</b> hat mehr als ein Dezimalzeichen; Komma und Punkt stehen beide für das Dezimalzeichen." },
         { "x", "x", 0, "x",
           "<b>x</b> ist keine Zahl; eine Zahl hat Ziffern und höchstens ein Komma oder einen Punkt als "
           "Dezimalzeichen." },
-        // The fifth digit is refused as it is typed; above 1000 the text
-        // is not taken.
-        { "12345", "1234", 0, "1234", "<b>1234</b> ist größer als 1000,0 und hier nicht möglich." },
+        // Above 1000 the text stays, refused.
+        { "12345", "12345", 0, "12345", "<b>12345</b> ist größer als 1000,0 und hier nicht möglich." },
+        { "1000,5%", "1000,5%", 0, "1000,5%", "<b>1000,5</b> ist größer als 1000,0 und hier nicht möglich." },
     };
     for (const QString& locale : systemLanguages()) {
         for (const auto& row : rows) {
@@ -296,30 +274,38 @@ void TestPrintPreview::typedZoom()
     PromptRecorder recorder;
     PagePainter pages(1);
     auto preview = previewOf(pages);
-    QLineEdit* edit = zoomBox(*preview)->lineEdit();
+    preview->show();
+    JorvDecimalBox* box = zoomBox(*preview);
+    QLineEdit* edit = zoomEdit(*preview);
     const QString fittedText = edit->text();
-    edit->clear();
-    QTest::keyClicks(edit, typed);
-    QCOMPARE(edit->text(), shown);
+    QCOMPARE(fittedText, zoomText(preview->previewWidget()->zoomFactor()));
     const qreal fitted = preview->previewWidget()->zoomFactor();
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(edit->text(), shown);
+    // The pages follow once the zoom is taken, not while it is typed.
+    QCOMPARE(preview->previewWidget()->zoomFactor(), fitted);
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(preview->previewWidget()->zoomFactor(), factor > 0 ? factor : fitted);
     QCOMPARE(fitting(*preview), factor == 0);
     QCOMPARE(edit->text(), after);
+    // Drawn without the text selected by Return, whose glyphs on the
+    // selection's colour may come out reddish.
+    edit->deselect();
     if (refusal.isEmpty()) {
         QVERIFY(recorder.prompts.isEmpty());
-        QCOMPARE(redPixels(edit), 0);
+        QCOMPARE(redPixels(box), 0);
         return;
     }
-    QVERIFY(redPixels(edit) > 0);
+    QVERIFY(redPixels(box) > 0);
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Warning));
     QCOMPARE(recorder.prompts.first().text,
              refusal + QStringLiteral("<br>Bitte korrigieren Sie die Zahl; mit Esc bleibt es bei %1.").arg(fittedText));
     // Escape shows the zoom again.
-    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(box, Qt::Key_Escape);
     QCOMPARE(edit->text(), zoomText(preview->previewWidget()->zoomFactor()));
-    QCOMPARE(redPixels(edit), 0);
+    QCOMPARE(redPixels(box), 0);
 }
 
 // Text typed into the zoom box stays while the pages are laid out anew.
@@ -328,15 +314,16 @@ void TestPrintPreview::typedZoomSurvivesNewLayout()
     PromptRecorder recorder;
     PagePainter pages(2);
     auto preview = previewOf(pages);
-    QLineEdit* edit = zoomBox(*preview)->lineEdit();
-    edit->clear();
-    QTest::keyClicks(edit, QStringLiteral("80,"));
+    JorvDecimalBox* box = zoomBox(*preview);
+    QLineEdit* edit = zoomEdit(*preview);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("80,"));
     preview->resize(preview->width() + 50, preview->height());
     preview->previewWidget()->updatePreview();
     preview->previewWidget()->setCurrentPage(2);
     QCOMPARE(edit->text(), QStringLiteral("80,"));
-    QTest::keyClicks(edit, QStringLiteral("5"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("5"));
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(preview->previewWidget()->zoomFactor(), 0.805);
     QCOMPARE(edit->text(), QStringLiteral("80,5%"));
     // Zooming replaces what the box shows.
@@ -349,9 +336,39 @@ void TestPrintPreview::zoomItem()
 {
     PagePainter pages(1);
     auto preview = previewOf(pages);
-    zoomBox(*preview)->setCurrentIndex(1);
+    zoomChoices(*preview).at(1)->trigger();
     QCOMPARE(preview->previewWidget()->zoomFactor(), 0.75);
+    QCOMPARE(zoomEdit(*preview)->text(), QStringLiteral("75,0%"));
     QVERIFY(!fitting(*preview));
+}
+
+void TestPrintPreview::closedWithARefusedZoom_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("window closed") << "window";
+}
+
+// The preview stores nothing: a zoom refused in its box never holds it open.
+void TestPrintPreview::closedWithARefusedZoom()
+{
+    QFETCH(QString, how);
+    PromptRecorder recorder;
+    PagePainter pages(1);
+    auto preview = previewOf(pages);
+    preview->show();
+    QApplication::setActiveWindow(preview.get());
+    JorvDecimalBox* box = zoomBox(*preview);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    preview->previewWidget()->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->showsRefusal());
+    if (how == QLatin1String("Escape"))
+        QTest::keyClick(preview->previewWidget(), Qt::Key_Escape);
+    else
+        QVERIFY(preview->close());
+    QVERIFY(!preview->isVisible());
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 void TestPrintPreview::navigation_data()

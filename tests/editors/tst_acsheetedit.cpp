@@ -302,6 +302,7 @@ private slots:
 
     void bestPointsEmptyAreNone();
     void bestDateTyped();
+    void bestDateEmptyWithoutOne();
     void typedBestDateStaysThroughUpdates();
 
     void printFollowsTheChosenForm_data();
@@ -1408,6 +1409,38 @@ void TestACSheetEdit::bestDateTyped()
     QTest::keyClick(date, Qt::Key_Escape);
     QVERIFY(editor->save());
     QCOMPARE(bed.stored(id).team.BestDatum, QDate(2019, 5, 4));
+}
+
+// A sheet without best date shows an empty field: the first date typed,
+// wherever the click put the cursor, is its best date; the field emptied and
+// left is no best date again, stored as none.
+void TestACSheetEdit::bestDateEmptyWithoutOne()
+{
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.single(QStringLiteral("Anna Alt"), { A });
+    QVERIFY(bed.stored(id).team.BestDatum.isNull());
+    Editor editor(bed.edit(id));
+    editor->show();
+    QApplication::setActiveWindow(editor.editor);
+    auto* date = editor.child<JorvDateEdit>("bestDate");
+    QLineEdit* text = date->findChild<QLineEdit*>();
+    QCOMPARE(text->text(), QString());
+    QVERIFY(!editor->modified());
+
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+    QTest::keyClicks(date, QStringLiteral("4.5.2019"));
+    QCOMPARE(editor->editedRecord().team.BestDatum, QDate(2019, 5, 4));
+    QVERIFY(editor->save());
+    QCOMPARE(bed.stored(id).team.BestDatum, QDate(2019, 5, 4));
+
+    pressKeys(date, QStringLiteral("SelectAll Backspace Tab"));
+    QVERIFY(!date->holdsTyped());
+    QVERIFY(editor->editedRecord().team.BestDatum.isNull());
+    QVERIFY(editor->save());
+    QVERIFY(bed.stored(id).team.BestDatum.isNull());
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 void TestACSheetEdit::typedBestDateStaysThroughUpdates()

@@ -2,8 +2,9 @@
 // person), an untouched new form counting as unchanged, the inputs, the
 // UCI-ID field's colour as drawn, "Neu" after a save, the check messages,
 // the duplicate search and the merge, removals reported by the database,
-// the roles the role boxes do not show, and a birth date typed, refused
-// also after the window was minimized or hidden.
+// the roles the role boxes do not show, and a birth date typed (into the
+// empty field of a person without one, over one erased), refused also after
+// the window was minimized or hidden.
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "editors/sportleredit.h"
@@ -17,6 +18,7 @@
 #include "frame/sportlerlisting.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
+#include "typedinput.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -155,6 +157,8 @@ private slots:
     void clubContactKeepsBit();
     void typedBirthDateStored_data();
     void typedBirthDateStored();
+    void birthDateTypedAnew_data();
+    void birthDateTypedAnew();
     void refusedBirthDateNotSaved_data();
     void refusedBirthDateNotSaved();
     void closingWithTypedBirthDate_data();
@@ -361,7 +365,10 @@ void TestSportlerEdit::checkMessages()
     QCOMPARE(person.ID, 0);
     QCOMPARE(personCount(bed->db), 0);
     if (change == QLatin1String("birth")) {
-        QCOMPARE(editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->date(), QDate(1900, 1, 1));
+        // No birth date shows as an empty field.
+        auto* geburt = editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"));
+        QVERIFY(geburt->date().isNull());
+        QCOMPARE(geburt->findChild<QLineEdit*>()->text(), QString());
         QVERIFY(editor->editedPerson().birthDate.isNull());
     }
 }
@@ -620,6 +627,76 @@ void TestSportlerEdit::typedBirthDateStored()
     QVERIFY(bed->db.getAthlete(stored, id));
     QCOMPARE(stored.birthDate, born);
     QVERIFY(!editor->modified());
+}
+
+void TestSportlerEdit::birthDateTypedAnew_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<bool>("stored");      // a stored person born 01.03.2000, else a new one
+    QTest::addColumn<QString>("keys");     // pressKeys(), Click into the field, Cut (Ctrl+X)
+    QTest::addColumn<QDate>("born");       // null: no birth date
+    const QLocale languages[] = {QLocale(QLocale::German), QLocale(QLocale::English)};
+    for (const QLocale& language : languages) {
+        const QByteArray name = QLocale::languageToString(language.language()).toLatin1();
+        QTest::addRow("%s, new person, a click and a date", name.constData())
+            << language << false << "Click 14.03.2012" << QDate(2012, 3, 14);
+        QTest::addRow("%s, erased by Backspace, typed without points", name.constData())
+            << language << true << "SelectAll Backspace 15032012" << QDate(2012, 3, 15);
+        QTest::addRow("%s, erased by Ctrl+X, typed with points", name.constData())
+            << language << true << "SelectAll Cut 15.3.2012" << QDate(2012, 3, 15);
+        QTest::addRow("%s, erased and left", name.constData())
+            << language << true << "SelectAll Delete Tab" << QDate();
+    }
+}
+
+// A person without birth date shows an empty field, and the first date
+// typed into it is the birth date; a birth date is retyped the way any text
+// is, over the whole field erased; a field erased and left is no birth date,
+// which the check of an athlete refuses.
+void TestSportlerEdit::birthDateTypedAnew()
+{
+    QFETCH(QLocale, language);
+    QFETCH(bool, stored);
+    QFETCH(QString, keys);
+    QFETCH(QDate, born);
+    const SystemLanguage system(language.name());
+    Athlete person = validPerson(club);
+    const int id = stored ? bed->db.insertSportler(person) : 0;
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QApplication::setActiveWindow(editor);
+    auto* geburt = editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"));
+    QLineEdit* text = geburt->findChild<QLineEdit*>();
+    QCOMPARE(text->text(), stored ? QStringLiteral("01.03.2000") : QString());
+    geburt->setFocus(Qt::OtherFocusReason);
+    for (const QString& key : keys.split(QLatin1Char(' '))) {
+        if (key == QLatin1String("Click"))
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+        else if (key == QLatin1String("Cut"))
+            QTest::keyClick(geburt, Qt::Key_X, Qt::ControlModifier);
+        else
+            pressKeys(geburt, key);
+    }
+    QCOMPARE(editor->editedPerson().birthDate, born);
+    QCOMPARE(text->text(), born.isValid() ? born.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    QVERIFY(!geburt->holdsTyped());
+    QVERIFY(editor->modified());
+    if (!stored)
+        return;
+
+    Athlete read;
+    if (born.isValid()) {
+        QVERIFY(editor->save());
+        QVERIFY2(prompts.prompts.isEmpty(), qPrintable(titles(prompts).join(QLatin1Char(','))));
+        QVERIFY(bed->db.getAthlete(read, id));
+        QCOMPARE(read.birthDate, born);
+        return;
+    }
+    QVERIFY(!editor->save());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.contains(QStringLiteral("Der Sportler hat keinen gültigen Jahrgang!")));
+    QVERIFY(bed->db.getAthlete(read, id));
+    QCOMPARE(read.birthDate, person.birthDate);
 }
 
 void TestSportlerEdit::refusedBirthDateNotSaved_data()

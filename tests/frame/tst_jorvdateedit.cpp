@@ -7,8 +7,8 @@
 // keeps the text to correct; typed text kept through every redraw (a
 // window, a dialog or a sub-window hidden and shown, minimized and restored
 // or behind another window, a tab page switched, a change of range, format
-// or language); the check before a save, the arrow keys, Backspace and
-// Escape.
+// or language); the check before a save wherever the field stands in its
+// dialog, the arrow keys, Backspace and Escape.
 #include "frame/jorvdateedit.h"
 #include "testsupport.h"
 #include "typedinput.h"
@@ -105,6 +105,29 @@ struct Window : FieldWindow<JorvDateEdit>
     JorvDateEdit* const edit;
     QCheckBox* const box;
 };
+
+// Opens the field's menu and chooses the entry whose text begins so as soon
+// as it shows; false when there was none to choose.
+bool chooseFromMenu(JorvDateEdit* edit, const QString& entry)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(entry) && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        }
+        menu->close();
+    });
+    const QPoint inside(edit->width() / 2, edit->height() / 2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
+    QApplication::sendEvent(edit, &menu);
+    return chosen;
+}
 
 QString hint(const QString& date)
 {
@@ -204,10 +227,15 @@ private slots:
     void clickOnAnotherField_data();
     void clickOnAnotherField();
     void pastedFromTheMenu();
+    void erasedForANewDate_data();
+    void erasedForANewDate();
+    void fieldWithoutDate();
     void calendarOverTypedText();
     void refusalDrawnAndTold();
     void finishTyping_data();
     void finishTyping();
+    void finishTypingWhereTheFieldIs_data();
+    void finishTypingWhereTheFieldIs();
     void typedTextSurvivesRedraws_data();
     void typedTextSurvivesRedraws();
     void arrowKeysStep();
@@ -472,7 +500,8 @@ void TestJorvDateEdit::editingKeys_data()
     // Leaving takes what the field shows.
     QTest::newRow("Backspace, Tab") << 1 << "Backspace Tab" << "05.06.2020" << QDate(2020, 6, 5) << false;
     QTest::newRow("Escape") << 1 << "Backspace Escape" << "15.06.2020" << before << false;
-    QTest::newRow("all taken out") << 1 << "SelectAll Backspace" << "15.06.2020" << before << false;
+    // The whole text erased stays erased, for a new date.
+    QTest::newRow("all taken out") << 1 << "SelectAll Backspace" << "" << before << false;
 }
 
 void TestJorvDateEdit::editingKeys()
@@ -494,7 +523,7 @@ void TestJorvDateEdit::editingKeys()
     QCOMPARE(w.text()->text(), shown);
     QCOMPARE(w.edit->date(), date);
     QCOMPARE(changed.size(), date == QDate(2020, 6, 15) ? 0 : 1);
-    QCOMPARE(w.edit->typedText().isEmpty(), shown == date.toString(format));
+    QCOMPARE(w.edit->holdsTyped(), shown != date.toString(format));
     QCOMPARE(w.edit->showsRefusal(), refused);
     QVERIFY(prompts.prompts.isEmpty());
 }
@@ -577,24 +606,7 @@ void TestJorvDateEdit::pastedFromTheMenu()
     w.selectAll();
     QTest::keyClicks(w.edit, QStringLiteral("24.1."));
     QApplication::clipboard()->setText(QStringLiteral("2013"));
-    // The field's menu, its paste chosen as soon as it shows.
-    bool pasted = false;
-    QTimer::singleShot(0, [&pasted] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->text().startsWith(QStringLiteral("&Paste"))) {
-                action->trigger();
-                pasted = true;
-            }
-        }
-        menu->close();
-    });
-    const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, w.edit->mapToGlobal(inside));
-    QApplication::sendEvent(w.edit, &menu);
-    QVERIFY(pasted);
+    QVERIFY(chooseFromMenu(w.edit, QStringLiteral("&Paste")));
 
     // Pasted text is typed text: kept until the field is left.
     QCOMPARE(w.text()->text(), QStringLiteral("24.1.2013"));
@@ -607,6 +619,124 @@ void TestJorvDateEdit::pastedFromTheMenu()
     QTest::keyClick(w.edit, Qt::Key_Tab);
     QCOMPARE(w.edit->date(), QDate(2013, 1, 24));
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestJorvDateEdit::erasedForANewDate_data()
+{
+    QTest::addColumn<QString>("erase");    // how the whole text selected is erased
+    QTest::addColumn<QString>("then");     // a new date typed, Escape, or leaving by Tab
+
+    for (const char* erase : {"Backspace", "Delete", "Ctrl+X", "menu Delete", "menu Cut"}) {
+        for (const char* then : {"15032024", "15.3.2024", "Escape", "Tab"})
+            QTest::addRow("%s, then %s", erase, then) << erase << then;
+    }
+}
+
+// The whole text erased leaves the field empty for a new date: typed text,
+// refused as no date where the field is left with it, given up by Escape.
+void TestJorvDateEdit::erasedForANewDate()
+{
+    QFETCH(QString, erase);
+    QFETCH(QString, then);
+    PromptRecorder prompts;
+    Window w;
+    const QDate shown(2024, 3, 5);
+    w.edit->setDate(shown);
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
+    w.selectAll();
+    QCOMPARE(w.text()->selectedText(), QStringLiteral("05.03.2024"));
+    if (erase == QLatin1String("Ctrl+X"))
+        QTest::keyClick(w.edit, Qt::Key_X, Qt::ControlModifier);
+    else if (erase.startsWith(QLatin1String("menu ")))
+        QVERIFY(chooseFromMenu(w.edit, erase == QLatin1String("menu Cut") ? QStringLiteral("Cu&t") : QStringLiteral("Delete")));
+    else
+        QVERIFY(w.press(erase));
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(w.edit->hasFocus());
+    QCOMPARE(w.text()->text(), QString());
+    QVERIFY(w.edit->holdsTyped());
+    QCOMPARE(w.edit->date(), shown);
+    if (erase.contains(QLatin1String("X")) || erase.endsWith(QLatin1String("Cut")))
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05.03.2024"));
+    QVERIFY(!w.edit->showsRefusal());
+
+    QVERIFY(w.press(then));
+    if (then == QLatin1String("Escape")) {
+        QCOMPARE(w.text()->text(), QStringLiteral("05.03.2024"));
+        QVERIFY(!w.edit->holdsTyped());
+        QCOMPARE(w.edit->date(), shown);
+    } else if (then == QLatin1String("Tab")) {
+        // Left empty: refused and kept, the date as it was.
+        QVERIFY(w.box->hasFocus());
+        QCOMPARE(w.text()->text(), QString());
+        QVERIFY(w.edit->showsRefusal());
+        QCOMPARE(w.edit->refusal(), QStringLiteral("Hier steht kein Datum."));
+        QCOMPARE(w.edit->date(), shown);
+        QVERIFY(!w.edit->finishTyping(QStringLiteral("geboren:")));
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().text,
+                 QStringLiteral("Im Feld <b>geboren</b> steht kein Datum, das gespeichert werden kann:<br>Hier steht "
+                                "kein Datum.")
+                     + hint(QStringLiteral("05.03.2024")));
+        QCOMPARE(changed.size(), 0);
+        return;
+    } else {
+        QCOMPARE(w.edit->date(), QDate(2024, 3, 15));
+        QCOMPARE(w.text()->text(), QStringLiteral("15.03.2024"));
+        QVERIFY(!w.edit->holdsTyped());
+        QCOMPARE(changed.size(), 1);
+    }
+    QVERIFY(!w.edit->showsRefusal());
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// A field for a date that may be missing shows no date as an empty field:
+// the first date typed into it is taken, wherever the click put the cursor;
+// an emptied field left is no date, and Escape from a refused text gives the
+// empty field back.
+void TestJorvDateEdit::fieldWithoutDate()
+{
+    PromptRecorder prompts;
+    Window w;
+    w.edit->setBlankAllowed(true);
+    QSignalSpy changed(w.edit, &JorvDateEdit::dateChanged);
+    w.edit->setDate(QDate());
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(changed.last().first().toDate().isNull());
+    QVERIFY(w.edit->date().isNull());
+    QCOMPARE(w.text()->text(), QString());
+    QVERIFY(!w.edit->holdsTyped());
+
+    QTest::mouseClick(w.text(), Qt::LeftButton, Qt::NoModifier, QPoint(w.text()->width() / 2, w.text()->height() / 2));
+    QVERIFY(w.edit->hasFocus());
+    QTest::keyClicks(w.edit, QStringLiteral("14.03.2012"));
+    QCOMPARE(w.edit->date(), QDate(2012, 3, 14));
+    QCOMPARE(changed.size(), 2);
+
+    // Emptied and left: no date again.
+    QVERIFY(w.press(QStringLiteral("SelectAll Delete Tab")));
+    QVERIFY(w.box->hasFocus());
+    QVERIFY(w.edit->date().isNull());
+    QCOMPARE(changed.size(), 3);
+    QVERIFY(!w.edit->showsRefusal());
+    QVERIFY(w.edit->finishTyping(QStringLiteral("geboren:")));
+
+    // A refused date: Escape gives the empty field back, as the warning says.
+    w.edit->setFocus(Qt::OtherFocusReason);
+    QVERIFY(w.press(QStringLiteral("31.02.2012 Return")));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.endsWith(
+        QStringLiteral("<br>Bitte korrigieren Sie das Datum; mit Esc bleibt das Feld leer.")));
+    QVERIFY(w.press(QStringLiteral("Escape")));
+    QCOMPARE(w.text()->text(), QString());
+    QVERIFY(w.edit->date().isNull());
+    QCOMPARE(changed.size(), 3);
+
+    // Switched off, the field shows a date again.
+    w.edit->setBlankAllowed(false);
+    QVERIFY(w.edit->date().isValid());
+    QCOMPARE(w.text()->text(), w.edit->date().toString(format));
+    QCOMPARE(changed.size(), 4);
 }
 
 void TestJorvDateEdit::calendarOverTypedText()
@@ -727,6 +857,45 @@ void TestJorvDateEdit::finishTyping()
     QVERIFY(prompts.prompts.first().text.contains(typed));
     QCOMPARE(w.edit->typedText(), typed);
     QVERIFY(w.edit->hasFocus());
+}
+
+void TestJorvDateEdit::finishTypingWhereTheFieldIs_data()
+{
+    addFieldPlaceRows();
+}
+
+// Before a save a field holding text that is no date comes into view (its
+// page to the front) and refuses, where the user can be shown it; where
+// nobody can see or reach it, it gives up its text and keeps its date.
+void TestJorvDateEdit::finishTypingWhereTheFieldIs()
+{
+    QFETCH(QString, place);
+    PromptRecorder prompts;
+    PagedDialog<JorvDateEdit> dialog;
+    const QDate before(2020, 6, 15);
+    dialog.second->setDate(before);
+    pressKeys(dialog.second, QStringLiteral("SelectAll 14.03.20"));
+    dialog.first->setFocus(Qt::OtherFocusReason);
+    QVERIFY(dialog.place(place));
+    const bool shown = placeCanBeShown(place);
+    const QString refusal = dialog.second->refusal();
+
+    QCOMPARE(dialog.second->finishTyping(QStringLiteral("Tag:")), !shown);
+    QCOMPARE(dialog.second->date(), before);
+    if (!shown) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(dialog.second->findChild<QLineEdit*>()->text(), QStringLiteral("15.06.2020"));
+        QVERIFY(dialog.second->typedText().isEmpty());
+        return;
+    }
+    QVERIFY(dialog.secondInFront());
+    QCOMPARE(dialog.second->hasFocus(), dialog.window.isVisible());
+    QCOMPARE(dialog.second->typedText(), QStringLiteral("14.03.20"));
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Optionen"));
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Im Feld <b>Tag</b> steht kein Datum, das gespeichert werden kann:<br>") + refusal
+                 + hint(QStringLiteral("15.06.2020")));
 }
 
 void TestJorvDateEdit::typedTextSurvivesRedraws_data()

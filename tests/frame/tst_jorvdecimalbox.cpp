@@ -4,7 +4,7 @@
 // through every way the window is redrawn (hidden, minimized, deactivated, a
 // dialog or a sub-window shown again, a tab switched, range and decimals
 // changed, another language); Return, Escape, the arrow keys and the wheel;
-// the check before a save.
+// the check before a save, wherever the box stands in its dialog.
 #include "frame/jorvdecimalbox.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
@@ -81,7 +81,8 @@ private slots:
     void escapeArrowsAndWheel();
     void finishTyping_data();
     void finishTyping();
-    void finishTypingInShowsThePage();
+    void finishTypingInWhereTheBoxIs_data();
+    void finishTypingInWhereTheBoxIs();
     void blankMinimum_data();
     void blankMinimum();
     void blankMinimumShownEmpty();
@@ -585,40 +586,52 @@ void TestJorvDecimalBox::finishTyping()
     QVERIFY(w.box->showsRefusal());
 }
 
-// A dialog that stores at once asks its boxes before it closes: the page
-// of a box holding refused text comes to the front.
-void TestJorvDecimalBox::finishTypingInShowsThePage()
+void TestJorvDecimalBox::finishTypingInWhereTheBoxIs_data()
 {
+    addFieldPlaceRows();
+}
+
+// A dialog that stores at once asks its boxes before it closes: a number
+// typed is taken, and a box holding a text that is no number comes into
+// view (its page to the front) and refuses, where the user can be shown it;
+// where nobody can see or reach it, it gives up its text and keeps its value.
+void TestJorvDecimalBox::finishTypingInWhereTheBoxIs()
+{
+    QFETCH(QString, place);
     PromptRecorder prompts;
-    QTabWidget tabs;
-    tabs.setWindowTitle(QStringLiteral("Optionen"));
-    auto* first = new JorvDecimalBox;
-    auto* second = new JorvDecimalBox;
-    tabs.addTab(first, QStringLiteral("Zeiten"));
-    tabs.addTab(second, QStringLiteral("Faktoren"));
-    tabs.show();
-    QApplication::setActiveWindow(&tabs);
-    tabs.setCurrentIndex(1);
-    second->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(second, QStringLiteral("1a"));
-    tabs.setCurrentIndex(0);
-    first->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(first, QStringLiteral("2.5"));
+    PagedDialog<JorvDecimalBox> dialog;
+    dialog.second->setValue(7);
+    dialog.second->setFocus(Qt::OtherFocusReason);
+    pressKeys(dialog.second, QStringLiteral("SelectAll 1a"));
+    dialog.tabs->setCurrentIndex(0);
+    dialog.first->setFocus(Qt::OtherFocusReason);
+    pressKeys(dialog.first, QStringLiteral("SelectAll 2.5"));
+    dialog.tabs->setCurrentIndex(1);
+    QVERIFY(dialog.place(place));
+    const bool shown = placeCanBeShown(place);
+    const QString refusal = dialog.second->refusal();
 
-    QVERIFY(!JorvDecimalBox::finishTypingIn(&tabs));
-    QCOMPARE(tabs.currentIndex(), 1);
-    QVERIFY(second->hasFocus());
+    QCOMPARE(JorvDecimalBox::finishTypingIn(&dialog.window), !shown);
+    QCOMPARE(dialog.first->value(), 2.5);
+    QCOMPARE(dialog.first->findChild<QLineEdit*>()->text(), QStringLiteral("2,50"));
+    QCOMPARE(dialog.second->value(), 7.0);
+    if (!shown) {
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(dialog.second->findChild<QLineEdit*>()->text(), QStringLiteral("7,00"));
+        QVERIFY(!dialog.second->holdsTyped());
+        return;
+    }
+    QVERIFY(dialog.secondInFront());
+    QCOMPARE(dialog.second->hasFocus(), dialog.window.isVisible());
+    QCOMPARE(dialog.second->typedText(), QStringLiteral("1a"));
     QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().title, QStringLiteral("Optionen"));
     QCOMPARE(prompts.prompts.first().text,
-             QStringLiteral("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:<br>") + second->refusal()
-                 + hint(QStringLiteral("0,00")));
-    QCOMPARE(first->value(), 2.5);
-    QCOMPARE(first->findChild<QLineEdit*>()->text(), QStringLiteral("2,50"));
+             QStringLiteral("Ein Zahlenfeld enthält keine Zahl, die gespeichert werden kann:<br>") + refusal
+                 + hint(QStringLiteral("7,00")));
 
-    QTest::keyClick(second, Qt::Key_Escape);
-    QVERIFY(JorvDecimalBox::finishTypingIn(&tabs));
+    QTest::keyClick(dialog.second, Qt::Key_Escape);
+    QVERIFY(JorvDecimalBox::finishTypingIn(&dialog.window));
     QCOMPARE(prompts.prompts.size(), 1);
 }
 

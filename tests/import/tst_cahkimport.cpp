@@ -134,6 +134,8 @@ private slots:
     void figureSheet();
     void importNewerLayout_data();
     void importNewerLayout();
+    void categoryOfTheSheet_data();
+    void categoryOfTheSheet();
     void olderLayoutAndLabels_data();
     void olderLayoutAndLabels();
     void names_data();
@@ -269,6 +271,43 @@ void TestCahkImport::importNewerLayout()
     QCOMPARE(competition.Veranstalter, QString("Organiser E2"));
     QCOMPARE(competition.date, QDate(2024, 5, 1));
     QVERIFY(competition.Ort.isEmpty());
+}
+
+// G2 holds the category as the rules name it; gender and age class of the
+// entry and the gender of every athlete of the sheet are read from it, the
+// discipline from the exercise codes. A category naming no age class is
+// elite; one naming no women is men or open.
+void TestCahkImport::categoryOfTheSheet_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<int>("ageClass");
+    QTest::newRow("junior women") << "1er Kunst Juniorinnen" << 2 << 6;
+    QTest::newRow("pairs elite open") << "2er Kunst Elite offen" << 1 << 7;
+    QTest::newRow("pupils U13 women") << "1er Kunst Schülerinnen U13" << 2 << 3;
+    QTest::newRow("pupils open") << "4er Kunst Schüler offen" << 1 << 5;
+    QTest::newRow("elite women") << "1er Kunst Elite Frauen" << 2 << 7;
+    QTest::newRow("discipline alone: elite men") << "1er Kunst" << 1 << 7;
+}
+
+void TestCahkImport::categoryOfTheSheet()
+{
+    QFETCH(QString, category);
+    QFETCH(int, gender);
+    QFETCH(int, ageClass);
+    Sheet entry = newerEntry("E1");
+    entry.cells[{1, 6}] = category;
+    const QString path = tempFilePath("category.xlsx");
+    QVERIFY(writeBook(path, {figureTab(), entry}));
+    CahkImport import(path);
+    QVERIFY2(import.import(), qPrintable(import.errorText));
+    QCOMPARE(import.starter.size(), 1);
+    QCOMPARE(import.starter.first().getGender(), gender);
+    QCOMPARE(import.starter.first().getAgeClass(), ageClass);
+    QCOMPARE(import.starter.first().getDisci(), 1);
+    QCOMPARE(import.sportler.size(), 2);
+    for (const Athlete& athlete : qAsConst(import.sportler))
+        QCOMPARE(athlete.gender, gender);
 }
 
 void TestCahkImport::olderLayoutAndLabels_data()

@@ -16,6 +16,8 @@
 #include "testsupport.h"
 #include "xmlfixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -245,6 +247,8 @@ void TestMeldeImportDialog::summary()
     // The competition's date as every date of the office reads.
     QCOMPARE(prompt.text, QString("<html><b>RV Adler<br> </b> meldet für:<b> Pokal &lt;&amp;&gt;</b><br>am <b>01.05.2024"
                                   "</b>.<br><br>1 Sportler<br>1 Starter<br><br>Wollen Sie die Meldung importieren?"));
+    // Nothing cut, no club left out: no details.
+    QVERIFY(prompt.detailedText.isEmpty());
     QCOMPARE(count(*files, "vereine"), 0);
 }
 
@@ -282,9 +286,11 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::newRow("a registration's entry without discipline")
         << "kuras entry without discipline" << int(ImportKurasXml) << QStringList() << "keine Disziplin";
     QTest::newRow("an entry without discipline")
-        << "entry without discipline" << int(ImportKavo) << QStringList() << "keine Disziplin";
+        << "entry without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("an entry of an unknown age class")
-        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "ungültige Altersklasse";
+        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "Anna<br>ungültige Altersklasse";
+    QTest::newRow("5000 entries of gender and age class without discipline")
+        << "entries of letters without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -328,6 +334,12 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
         }
         path = tempFilePath("entry.xml");
         QVERIFY(writeTestFile(path, xml));
+    } else if (content == QLatin1String("entries of letters without discipline")) {
+        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), 5000, 0).file;
+        QVERIFY(xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>") == 5000);
+        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
+        path = tempFilePath("letters.xml");
+        QVERIFY(writeTestFile(path, xml));
     } else if (content == QLatin1String("kuras entry without discipline")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
@@ -344,7 +356,10 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     }
     PromptRecorder recorder;
     MeldeImportDialog dialog(true);
-    QVERIFY(!dialog.importChosenFile(path, format, files->db, files->rules, false, false, false));
+    {
+        const MemoryLimit limit(300);
+        QVERIFY(!dialog.importChosenFile(path, format, files->db, files->rules, false, false, false));
+    }
     QCOMPARE(texts(recorder), boxes << "<html>" + reason + "</html>");
     QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
     for (const UserPrompt& prompt : recorder.prompts)
@@ -387,7 +402,7 @@ void TestMeldeImportDialog::summaryEscapesAndMailLink()
     reader.clubs << club;
     QVERIFY(!reader.import() || true);
     reader.import();
-    const QString text = MeldeImportDialog::summaryText(&reader, true);
+    const QString text = MeldeImportDialog::summaryPrompt(&reader, true).text;
     const Club& stored = reader.vereine.first();
     QVERIFY(text.startsWith("<html><b>" + stored.Name.toHtmlEscaped() + "<br> </b> meldet.<br><br>"));
     QVERIFY(!text.contains(" für:"));
@@ -403,7 +418,7 @@ void TestMeldeImportDialog::summaryEscapesAndMailLink()
 
     // Without name and e-mail address no contact block.
     reader.vereine.first().contact = Athlete();
-    QVERIFY(!MeldeImportDialog::summaryText(&reader, true).contains("Kontakt:"));
+    QVERIFY(!MeldeImportDialog::summaryPrompt(&reader, true).text.contains("Kontakt:"));
 }
 
 namespace {
@@ -422,86 +437,163 @@ public:
 
 // What laying out the box of the summary costs, in the thread's processor
 // time.
-qint64 boxCost(const QString& text)
+qint64 boxCost(const UserPrompt& prompt)
 {
     const qint64 before = threadProcessorMs();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("MeldungsImport"), text,
-                    QMessageBox::Yes | QMessageBox::No);
-    box.sizeHint();
+    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
+    box->sizeHint();
     return threadProcessorMs() - before;
+}
+
+// A name of the most characters: the text repeated, with a blank after the
+// first three letters or without any, told apart by its first letters.
+QString longName(int i, const QString& repeated, bool blank)
+{
+    QString name = QStringLiteral("RV");
+    if (blank)
+        name += QLatin1Char(' ');
+    for (int k = 0; k < 3; ++k, i /= 26)
+        name += QChar('a' + i % 26);
+    if (blank)
+        name += QLatin1Char(' ');
+    while (name.size() + repeated.size() <= AddressImport::maxNameLength)
+        name += repeated;
+    return name;
 }
 
 } // namespace
 
 // The summary of a file of many clubs, or of texts far longer than a name,
-// names the first 20 clubs and how many more there are, each text cut after
-// as many characters as a name may have: its box is laid out at no more
-// than the cost of the box of the most a summary shows.
+// names the first 10 clubs and how many more there are, each text on one
+// line, a wider one cut with "…". Its details list the first 20 clubs and
+// each text cut, whole. Its box fits a screen of 1366 × 768 with its
+// buttons, also with the details shown, and is laid out at no more than
+// the cost of the box of the most a summary shows.
 void TestMeldeImportDialog::summaryOfWhateverTheFileHolds_data()
 {
     QTest::addColumn<int>("clubs");
-    QTest::addColumn<int>("textLength");  // of the contact's name and e-mail, the competition's name
+    QTest::addColumn<QString>("repeated");  // what the club names are made of
+    QTest::addColumn<bool>("blank");        // in the club names
+    QTest::addColumn<int>("textLength");    // of the contact's name, phone and e-mail, the competition's name
     const int name = AddressImport::maxNameLength;
-    QTest::newRow("one club") << 1 << 20;
-    QTest::newRow("20 clubs") << 20 << 20;
-    QTest::newRow("21 clubs") << 21 << 20;
-    QTest::newRow("2000 clubs of the longest names") << 2000 << 20;
-    QTest::newRow("texts as long as a name") << 1 << name;
-    QTest::newRow("texts one longer than a name") << 1 << name + 1;
-    QTest::newRow("texts of a million characters") << 1 << 1000000;
+    QTest::newRow("one club") << 1 << "x" << true << 20;
+    QTest::newRow("10 clubs") << 10 << "x" << true << 20;
+    QTest::newRow("11 clubs") << 11 << "x" << true << 20;
+    QTest::newRow("21 clubs") << 21 << "x" << true << 20;
+    QTest::newRow("2000 clubs of the longest names") << 2000 << "x" << true << 20;
+    QTest::newRow("20 clubs of 256 letters without a blank") << 20 << "x" << false << name;
+    QTest::newRow("wide letters") << 20 << "W" << false << name;
+    QTest::newRow("East Asian letters") << 20 << QString::fromUtf8("國") << false << name;
+    QTest::newRow("a ligature of many letters") << 20 << QString(QChar(0xFDFD)) << false << name;
+    QTest::newRow("stacked marks") << 20 << QString::fromUtf8("e\u0301\u0302\u0303") << false << name;
+    QTest::newRow("letters beyond the first plane") << 20 << QString::fromUtf8("\U0001D54F") << false << name;
+    QTest::newRow("texts as long as a name") << 1 << "x" << true << name;
+    QTest::newRow("texts one longer than a name") << 1 << "x" << true << name + 1;
+    QTest::newRow("texts of a million characters") << 1 << "x" << true << 1000000;
 }
 
 void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
 {
     QFETCH(int, clubs);
+    QFETCH(QString, repeated);
+    QFETCH(bool, blank);
     QFETCH(int, textLength);
     const int name = AddressImport::maxNameLength;
-    // Names of the most characters, told apart by their first letters.
-    const auto clubName = [name](int i) {
-        QString letters = QStringLiteral("RV ");
-        for (int k = 0; k < 3; ++k, i /= 26)
-            letters += QChar('a' + i % 26);
-        return (letters + QLatin1Char(' ') + QString(name, QLatin1Char('x'))).left(name);
-    };
     NamedCompetitionReader reader;
     for (int i = 0; i < clubs; ++i)
-        reader.clubs << sourceClub(clubName(i));
+        reader.clubs << sourceClub(longName(i, repeated, blank));
     const QString text = QString(textLength - 1, QLatin1Char('t')) + QLatin1Char('<');
     reader.clubs.first().contact.setNachname(text);
     reader.clubs.first().contact.setEmail(text);
+    reader.clubs.first().contact.setTel(text);
     reader.competitionName = text;
     QVERIFY(reader.import());
     QCOMPARE(reader.vereine.size(), clubs);
-    const QString summary = MeldeImportDialog::summaryText(&reader, true);
+    const UserPrompt prompt = MeldeImportDialog::summaryPrompt(&reader, true);
+    const QString& summary = prompt.text;
+    const QStringList details = prompt.detailedText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    const int listed = std::min(clubs, 20);
-    for (int i = 0; i < clubs; ++i)
-        QCOMPARE(summary.contains(reader.vereine.at(i).Name.toHtmlEscaped() + "<br>"), i < listed);
-    QCOMPARE(summary.contains("<br>und " + QString::number(clubs - 20) + " weitere Vereine<br> </b>"), clubs > 20);
-    // A text longer than a name shows its first characters and "…".
-    const auto shown = [name](const QString& whole) {
-        return (whole.size() > name ? whole.left(name) + QChar(0x2026) : whole).toHtmlEscaped();
-    };
-    QVERIFY(summary.contains(" für:<b> " + shown(text) + "</b>"));
-    const int contact = summary.indexOf("Kontakt:<br>");
-    const QString contactName = summary.mid(contact, summary.indexOf("<br>Tel. ", contact) - contact);
-    QVERIFY(contactName.contains("Karl") && contactName.contains(shown(text)));
-    QVERIFY(contactName.size() < 2 * name + 20);
-    QVERIFY(summary.contains("\">" + shown(text) + "</a>"));
+    // Each club named is on a line of its own, whole or its start with "…".
+    const int listed = std::min(clubs, 10);
+    const int head = QStringLiteral("<html><b>").size();
+    const QStringList lines = summary.mid(head, summary.indexOf(QStringLiteral(" </b>")) - head).split("<br>");
+    QCOMPARE(lines.size(), listed + (clubs > 10 ? 2 : 1));
+    bool nameCut = false;
+    for (int i = 0; i < listed; ++i) {
+        const QString& whole = reader.vereine.at(i).Name;
+        const QString& line = lines.at(i);
+        if (line == whole.toHtmlEscaped())
+            continue;
+        QVERIFY2(line.endsWith(QChar(0x2026)) && whole.startsWith(line.chopped(1)), qPrintable(line));
+        nameCut = true;
+    }
+    QCOMPARE(summary.contains("<br>und " + QString::number(clubs - 10) + " weitere Vereine<br> </b>"), clubs > 10);
+    // The texts beside the clubs on their lines likewise.
+    const QRegularExpressionMatch competition =
+        QRegularExpression(QStringLiteral(" für:<b> (t*)(&lt;|…)</b>")).match(summary);
+    QVERIFY2(competition.hasMatch(), qPrintable(summary));
+    const QString shownText = competition.captured(1) + competition.captured(2);
+    QVERIFY(summary.contains("<br>Tel. " + shownText + "<br>"));
+    QVERIFY(summary.contains("\">" + shownText + "</a>"));
+    const bool textCut = shownText.endsWith(QChar(0x2026));
+    // When the box cuts a text or leaves clubs out, the details list the
+    // first 20 clubs whole, and how many more, then each other text cut,
+    // whole as a message shows a text of the file: past the length of a
+    // name its first characters and "…".
+    if (nameCut || textCut || clubs > 10) {
+        for (int i = 0; i < std::min(clubs, 20); ++i)
+            QCOMPARE(details.value(i), reader.vereine.at(i).Name);
+        QCOMPARE(details.value(20) == "und " + QString::number(clubs - 20) + " weitere Vereine", clubs > 20);
+        const QString bounded = text.size() > name ? text.left(name) + QChar(0x2026) : text;
+        QCOMPARE(details.contains(bounded), textCut);
+    } else {
+        QVERIFY(details.isEmpty());
+    }
     QVERIFY(summary.size() < 12000);
+
+    // The box fits a small screen with its buttons, with the details shown
+    // too; a title bar and a panel of the desktop take room beside it.
+    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const auto fits = [&box](const QString& state) {
+        const QSize size = box->frameGeometry().size();
+        const QString told = QStringLiteral("%1: %2 x %3").arg(state).arg(size.width()).arg(size.height());
+        QVERIFY2(size.width() <= 1366 && size.height() + 80 <= 768, qPrintable(told));
+        for (QAbstractButton* button : box->buttons())
+            QVERIFY2(box->rect().contains(QRect(button->mapTo(box.get(), QPoint()), button->size())), qPrintable(told));
+    };
+    fits(QStringLiteral("summary"));
+    if (QTest::currentTestFailed())
+        return;
+    QAbstractButton* showDetails = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            showDetails = button;
+    }
+    QCOMPARE(showDetails != nullptr, !details.isEmpty());
+    if (showDetails) {
+        showDetails->click();
+        QApplication::processEvents();
+        fits(QStringLiteral("details shown"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    box->hide();
 
     // Its box costs no more than the box of the most a summary shows: 20
     // clubs of the longest names, texts as long as a name.
     NamedCompetitionReader control;
     for (int i = 0; i < 20; ++i)
-        control.clubs << sourceClub(clubName(i));
+        control.clubs << sourceClub(longName(i, QStringLiteral("x"), true));
     const QString longest = QString(name - 1, QLatin1Char('t')) + QLatin1Char('<');
     control.clubs.first().contact.setNachname(longest);
     control.clubs.first().contact.setEmail(longest);
+    control.clubs.first().contact.setTel(longest);
     control.competitionName = longest;
     QVERIFY(control.import());
-    const qint64 controlCost = boxCost(MeldeImportDialog::summaryText(&control, true));
-    const qint64 cost = boxCost(summary);
+    const qint64 controlCost = boxCost(MeldeImportDialog::summaryPrompt(&control, true));
+    const qint64 cost = boxCost(prompt);
     QVERIFY2(cost <= 3 * controlCost + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the most shown").arg(cost).arg(controlCost)));
 }

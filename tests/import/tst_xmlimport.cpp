@@ -265,37 +265,50 @@ void TestXmlImport::smallFiles_data()
         << meldung(starter(kopf("<Disziplin>Schüler</Disziplin><Geschlecht>w</Geschlecht><AK>J</AK>"
                                 "<Verein>RV Adler</Verein>")))
         << true << "" << "g2 ak6";
-    QTest::newRow("lower-case age class") << meldung(starter(kopf("<Geschlecht>w</Geschlecht><AK>j</AK><Verein>A</Verein>")))
+    QTest::newRow("lower-case age class") << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>j</AK><Verein>A</Verein>")))
                                           << false << "" << "";
     QTest::newRow("age class of two letters")
-        << meldung(starter(kopf("<Geschlecht>w</Geschlecht><AK>JJ</AK><Verein>A</Verein>"))) << false << "" << "";
-    QTest::newRow("gender of the first athlete") << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein>"))) << true << ""
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>JJ</AK><Verein>A</Verein>"))) << false << "" << "";
+    QTest::newRow("gender of the first athlete") << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein>"))) << true << ""
                                                 << "g2 ak4";
     QTest::newRow("category text") << meldung(starter(kopf("<Disziplin>Juniorinnen</Disziplin><Verein>A</Verein>", "")))
                                    << true << "" << "g2 ak6";
-    QTest::newRow("no category") << meldung(starter(kopf("<Verein>A</Verein>", ""))) << false << "" << "";
+    QTest::newRow("no category") << meldung(starter(kopf("<Verein>A</Verein>", ""))) << false << "keine Disziplin" << "";
+    // Gender and age class from the letters, but no discipline: the entry
+    // is refused, named.
+    QTest::newRow("letters without discipline")
+        << meldung(starter(kopf("<Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName><Verein>A</Verein>")))
+        << false << "Anna<br>keine Disziplin" << "";
+    QTest::newRow("letters and a blank discipline")
+        << meldung(starter(kopf("<Disziplin> </Disziplin><Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName>"
+                                "<Verein>A</Verein>")))
+        << false << "Anna<br>keine Disziplin" << "";
+    QTest::newRow("unknown age class names the entry")
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>X</AK>"
+                                "<WBName>&lt;i&gt;Anna</WBName><Verein>A</Verein>")))
+        << false << "&lt;i&gt;Anna<br>ungültige Altersklasse" << "";
     QTest::newRow("best of month and year")
-        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Punkte>12.5</Punkte>"
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Punkte>12.5</Punkte>"
                                 "<Datum>05.2019</Datum><Ort>Ulm</Ort></Bestleistung>")))
         << true << "" << "best1250/2019-05-01/Ulm";
     QTest::newRow("best of a year") << meldung(starter(
-                                           kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Datum>2019</Datum></Bestleistung>")))
+                                           kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Datum>2019</Datum></Bestleistung>")))
                                     << true << "" << "best0/2019-01-01/";
     QTest::newRow("best of four parts")
-        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Datum>1.1.1.2019</Datum></Bestleistung>")))
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Datum>1.1.1.2019</Datum></Bestleistung>")))
         << true << "" << "best0//";
     QTest::newRow("person of a licence only")
-        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
                                 person("<Lizenznummer>10012345678</Lizenznummer>"))))
         << true << "" << "person -1 ,  g0 10012345678";
     QTest::newRow("person of a full name")
-        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
                                 person("<Name>Berger, Anna</Name><Jahrgang>2008</Jahrgang><Geb/>"))))
         << true << "" << "person -1 Berger,Anna 2008-01-01";
     QTest::newRow("start number not a number")
-        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Startnummer>12a</Startnummer>"))) << true << "" << "nr0";
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Startnummer>12a</Startnummer>"))) << true << "" << "nr0";
     QTest::newRow("team name and mail")
-        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><TeamName> Die  Adler </TeamName>"
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><TeamName> Die  Adler </TeamName>"
                                 "<TeamMail>a@example.org</TeamMail>")))
         << true << "" << "teamDie Adler";
     QTest::newRow("exercise place twice") << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("1", "1002b"))))
@@ -314,13 +327,13 @@ void TestXmlImport::smallFiles_data()
     QTest::newRow("no declared points") << meldung(starter(standardKopf, bogen(uebung("1", "1001a"), ""))) << false
                                         << "Anna<br>keine aufgestellten Punkte" << "";
     QTest::newRow("empty club below the entry")
-        << meldung(starter(kopf("<AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
     QTest::newRow("empty club below an athlete")
-        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>RV Adler</Verein>",
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>RV Adler</Verein>",
                                 person("<Name>Anna Berger</Name><Verein></Verein>"))))
         << true << "" << "person -1 Berger,Anna  g0   club-1";
     QTest::newRow("start community")
-        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht>", person("<Name>Anna Berger</Name><Verein>RV Adler</Verein>")
+        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht>", person("<Name>Anna Berger</Name><Verein>RV Adler</Verein>")
                                                   + person("<Name>Carla Dorn</Name><Verein>RSV Berg</Verein>"))))
         << true << "" << "club0 nr0 given350 best0// team athletes-1,-2";
     QTest::newRow("federation file") << QByteArray("<Kunstradmeldung><Starter/></Kunstradmeldung>") << false
@@ -352,7 +365,7 @@ void TestXmlImport::smallFiles()
 void TestXmlImport::emptyClubOfEntry()
 {
     const QString path = tempFilePath(QStringLiteral("noclub.xml"));
-    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<AK>A</AK><Verein></Verein>")))));
+    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein></Verein>")))));
     XmlImport reader(path);
     QVERIFY(!reader.readVereine());
     QCOMPARE(reader.errorText, QStringLiteral("Zuordnung des Vereins fehlgeschlagen."));
@@ -379,7 +392,7 @@ void TestXmlImport::startNumberFromName()
     QCOMPARE(reader.starter.first().StartNr, number);
 
     // Two entries keep their numbers.
-    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<AK>A</AK><Verein>A</Verein><WBName>B</WBName>")))));
+    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><WBName>B</WBName>")))));
     XmlImport two(path);
     QVERIFY(two.import());
     QCOMPARE(two.starter.size(), 2);
@@ -417,7 +430,7 @@ void TestXmlImport::logo()
 
 void TestXmlImport::brokenLastEntry()
 {
-    const QByteArray good = meldung(starter() + starter(kopf("<AK>A</AK><Verein>A</Verein><WBName>B</WBName>")));
+    const QByteArray good = meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><WBName>B</WBName>")));
     const QString path = tempFilePath(QStringLiteral("broken.xml"));
     QVERIFY(writeTestFile(path, good.left(good.lastIndexOf("<Aufgestellt>"))));
     PromptRecorder recorder;
@@ -491,7 +504,7 @@ void TestXmlImport::hostileFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
     // The documents without their declaration line.
-    const QByteArray body = meldung(starter(kopf("<AK>A</AK><Verein>%1</Verein>"))).mid(39);
+    const QByteArray body = meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>%1</Verein>"))).mid(39);
     QTest::newRow("entity expansion") << entityBomb("Meldung", body);
     const QString secret = testWorkDir() + QStringLiteral("/secret.txt");
     writeTestFile(secret, "Geheimverein");

@@ -132,9 +132,11 @@ void TestNetIoDatagrams::heartbeatPeriod()
 
     const QList<Heard> beats = heartbeats(listener, "BEAT");
     int firstOffice = -1;
-    // Gaps by the period they should have: a loaded machine may deliver a
-    // tick late now and then, never early, so each gap is checked against
-    // its lower bound and each period by the median of its gaps.
+    // Gaps by the period they should have. A loaded machine may deliver a
+    // tick late now and then, and the tick after a late one comes at its
+    // time again, sooner after the late one than the period: so each period
+    // is checked by the median of its gaps, which a few late ticks do not
+    // move, both ways.
     QMap<int, QList<qint64>> gaps;
     for (int i = 0; i < beats.size(); ++i) {
         const Heard& beat = beats.at(i);
@@ -147,19 +149,13 @@ void TestNetIoDatagrams::heartbeatPeriod()
             continue;
         // The tick after the address change still comes at the old period.
         const int expected = firstOffice >= 0 && i > firstOffice ? 1625 : 1250;
-        const qint64 gap = payloadTime(beat) - payloadTime(beats.at(i - 1));
-        if (gap < expected - 150)
-            QFAIL(qPrintable(QStringLiteral("heartbeat %1 came %2 ms after the one before, not %3")
-                                 .arg(i)
-                                 .arg(gap)
-                                 .arg(expected)));
-        gaps[expected].append(gap);
+        gaps[expected].append(payloadTime(beat) - payloadTime(beats.at(i - 1)));
     }
     for (auto it = gaps.begin(); it != gaps.end(); ++it) {
         QList<qint64> sorted = it.value();
         std::sort(sorted.begin(), sorted.end());
         const qint64 median = sorted.at(sorted.size() / 2);
-        if (median > it.key() + 150)
+        if (median > it.key() + 150 || median < it.key() - 150)
             QFAIL(qPrintable(QStringLiteral("heartbeats of period %1 came %2 ms apart (median)")
                                  .arg(it.key())
                                  .arg(median)));

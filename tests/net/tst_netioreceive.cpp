@@ -11,7 +11,8 @@ namespace tst_netioreceive {
 
 namespace {
 
-// One datagram of a row: a data packet (or a ping) from a sender.
+// One datagram of a row: a data packet (or a ping, a heartbeat, an
+// acknowledgement of a packet of the receiver's) from a sender.
 struct Step
 {
     int kind = PacketData;
@@ -46,6 +47,20 @@ Step ping(quint16 counter)
     return step;
 }
 
+Step pong(quint16 counter)
+{
+    Step step = ping(counter);
+    step.kind = PacketPong;
+    return step;
+}
+
+Step ack(quint32 id, quint16 counter)
+{
+    Step step = data(id, counter);
+    step.kind = PacketAck;
+    return step;
+}
+
 QByteArray payloadOf(const Step& step)
 {
     return step.host + '#' + QByteArray::number(step.id);
@@ -55,12 +70,17 @@ QByteArray datagramOf(const Step& step)
 {
     TestHeader header = stationHeader(step.kind, step.sender.type, step.sender.area, step.sender.sub, step.host,
                                       step.counter);
+    const QByteArray time = TestDatagram::pingPayload(1700000000, 0, step.host);
     if (step.kind == PacketPing)
-        return TestDatagram::write(header, TestDatagram::pingPayload(1700000000, 0, step.host));
+        return TestDatagram::write(header, time);
+    if (step.kind == PacketPong)
+        return TestDatagram::write(header, TestDatagram::pongPayload(time, 0));
     header.packetId = step.id;
     header.destType = quint8(step.dest.type);
     header.destArea = step.dest.area;
     header.destSub = step.dest.sub;
+    if (step.kind == PacketAck)
+        return TestDatagram::write(header);
     header.delay = 17;
     return TestDatagram::write(header, payloadOf(step));
 }
@@ -152,9 +172,8 @@ private slots:
     void heldAcknowledgement_data();
     void heldAcknowledgement();
     void nestedDeliveriesKeepTheirOwnAcknowledgement();
-    void keptAcknowledgement_data();
-    void keptAcknowledgement();
-    void keptAcknowledgementsAreBounded();
+    void acknowledgementOfAnEarlierRun_data();
+    void acknowledgementOfAnEarlierRun();
 };
 
 void TestNetIoReceive::initTestCase()
@@ -227,11 +246,11 @@ void TestNetIoReceive::receiverRules_data()
                        from(data(1, 1, VeltoAddress(AppJury, 1, 0)), trainer, "TRAINER")}
         << QByteArrayList{"TRAINER#1"} << QStringList{"6.0.0#1"} << 1 << 0;
     // A station that starts again sends ids from 1 with its counter from 0.
-    QTest::newRow("counter 1025 behind: a new instance")
-        << office << false << QList<Step>{data(100, 5000), data(95, 3975)}
+    QTest::newRow("counter 65 behind: a new instance")
+        << office << false << QList<Step>{data(100, 5000), data(95, 4935)}
         << QByteArrayList{"SENDER#100", "SENDER#95"} << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
-    QTest::newRow("counter 1024 behind: the same instance")
-        << office << false << QList<Step>{data(100, 5000), data(95, 3976)} << QByteArrayList{"SENDER#100"}
+    QTest::newRow("counter 64 behind: the same instance")
+        << office << false << QList<Step>{data(100, 5000), data(95, 4936)} << QByteArrayList{"SENDER#100"}
         << QStringList{"1.1.0#100"} << 100 << 0;
     QTest::newRow("counter far behind across its wrap: a new instance")
         << office << false << QList<Step>{data(100, 100), data(95, 64000)}
@@ -246,6 +265,26 @@ void TestNetIoReceive::receiverRules_data()
     QTest::newRow("ping with a higher counter: the same instance")
         << office << false << QList<Step>{data(3, 50), ping(60), data(3, 61)} << QByteArrayList{"SENDER#3"}
         << QStringList{"1.1.0#3", "1.1.0#3"} << 3 << 1;
+    // Its start ping lost, a new instance shows in whatever it sends first.
+    QTest::newRow("heartbeat far behind: a new instance")
+        << office << false << QList<Step>{data(5, 5000), pong(3)} << QByteArrayList{"SENDER#5"}
+        << QStringList{"1.1.0#5"} << 0 << 0;
+    QTest::newRow("heartbeat a little behind: the same instance")
+        << office << false << QList<Step>{data(5, 5000), pong(4936)} << QByteArrayList{"SENDER#5"}
+        << QStringList{"1.1.0#5"} << 5 << 0;
+    QTest::newRow("acknowledgement far behind: a new instance")
+        << office << false << QList<Step>{data(5, 5000), ack(70, 3)} << QByteArrayList{"SENDER#5"}
+        << QStringList{"1.1.0#5"} << 0 << 0;
+    QTest::newRow("new instance known by its heartbeat: ids up to the old last one are new")
+        << office << false << QList<Step>{data(5, 5000), pong(2), data(1, 3), data(4, 4), data(5, 5)}
+        << QByteArrayList{"SENDER#5", "SENDER#1", "SENDER#4", "SENDER#5"}
+        << QStringList{"1.1.0#5", "1.1.0#1", "1.1.0#4", "1.1.0#5"} << 5 << 0;
+    QTest::newRow("far behind the last heartbeat, not the last packet: a new instance")
+        << office << false << QList<Step>{data(5, 100), pong(300), data(5, 200)}
+        << QByteArrayList{"SENDER#5", "SENDER#5"} << QStringList{"1.1.0#5", "1.1.0#5"} << 5 << 0;
+    QTest::newRow("counters around their wrap: the same instance")
+        << office << false << QList<Step>{data(5, 65530), pong(65535), pong(2), data(5, 3), data(6, 4)}
+        << QByteArrayList{"SENDER#5", "SENDER#6"} << QStringList{"1.1.0#5", "1.1.0#5", "1.1.0#6"} << 6 << 1;
 }
 
 void TestNetIoReceive::receiverRules()
@@ -487,37 +526,31 @@ void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
     QCOMPARE(events.received.size(), 2);
 }
 
-void TestNetIoReceive::keptAcknowledgement_data()
+void TestNetIoReceive::acknowledgementOfAnEarlierRun_data()
 {
-    QTest::addColumn<bool>("keep");        // the receiver keeps the acknowledgement during the delivery
-    QTest::addColumn<QString>("then");     // what happens after a resend: release, forget, restart, shutdown, destroy
-    QTest::addColumn<int>("atEnd");        // acknowledgements out when the delivery returned
-    QTest::addColumn<int>("afterResend");  // ... after a resend that came meanwhile
-    QTest::addColumn<int>("afterThen");
-    QTest::addColumn<int>("afterResendAgain");   // -1: no resend then
-    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<QString>("during");          // what the sender does while its packet #5 is delivered
+    QTest::addColumn<QStringList>("acked");       // the acknowledgements written, in order
+    QTest::addColumn<QByteArrayList>("delivered");
 
-    QTest::newRow("kept, released later") << true << "release" << 0 << 0 << 1 << 2 << 2;
-    QTest::newRow("kept, forgotten") << true << "forget" << 0 << 0 << 0 << 0 << 2;
-    QTest::newRow("kept, sender started again") << true << "restart" << 0 << 0 << 0 << -1 << 1;
-    QTest::newRow("kept, sender shut down") << true << "shutdown" << 0 << 0 << 0 << -1 << 1;
-    QTest::newRow("kept, transport gone") << true << "destroy" << 0 << 0 << 0 << -1 << 1;
-    QTest::newRow("not kept: on return, keeping later refused")
-        << false << "release" << 1 << 2 << 2 << 3 << 2;
+    // The new run's packet #5 is its own: delivered, and acknowledged once
+    // its receiver dealt with it; the earlier run's acknowledgement never
+    // leaves, as it would answer the new run's packet.
+    QTest::newRow("starts again, known by its heartbeat")
+        << "heartbeat" << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5", "SENDER#5"};
+    QTest::newRow("starts again, known by its packet") << "packet" << QStringList{"1.1.0#5"}
+                                                       << QByteArrayList{"SENDER#5", "SENDER#5"};
+    QTest::newRow("shuts down") << "shutdown" << QStringList() << QByteArrayList{"SENDER#5"};
+    QTest::newRow("sends its packet again") << "resend" << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5"};
 }
 
-// A receiver that deals with a packet after its delivery keeps the held
-// acknowledgement: it leaves when released, never otherwise; meanwhile a
-// resend is a repeat that is neither delivered nor acknowledged.
-void TestNetIoReceive::keptAcknowledgement()
+// A sender that starts again (its start ping lost) or leaves while its
+// packet is delivered with the acknowledgement held: the acknowledgement
+// leaves only towards the run that sent the packet.
+void TestNetIoReceive::acknowledgementOfAnEarlierRun()
 {
-    QFETCH(bool, keep);
-    QFETCH(QString, then);
-    QFETCH(int, atEnd);
-    QFETCH(int, afterResend);
-    QFETCH(int, afterThen);
-    QFETCH(int, afterResendAgain);
-    QFETCH(int, duplicates);
+    QFETCH(QString, during);
+    QFETCH(QStringList, acked);
+    QFETCH(QByteArrayList, delivered);
 
     HoldingOffice office;
     auto& filter = office.filter;
@@ -526,98 +559,47 @@ void TestNetIoReceive::keptAcknowledgement()
     RawStation raw;
     QVERIFY(settle(*io, raw));
 
-    quint64 token = 0;
-    bool keptInDelivery = false;
-    bool heldAfterKeep = true;
-    connect(io.get(), &VeltoNetIo::dataReceived, this, [&] {
-        token = io->heldAcknowledgement();
-        if (keep) {
-            keptInDelivery = io->keepAcknowledgement(token);
-            heldAfterKeep = io->heldAcknowledgement() != 0;
-        }
-    });
-    QVERIFY(raw.send(datagramOf(data(5, 40))));
-    QVERIFY(settle(*io, raw));
-    QVERIFY(token != 0);
-    QCOMPARE(keptInDelivery, keep);
-    QVERIFY(!keep || !heldAfterKeep);
-    QCOMPARE(acksWritten(*filter).size(), atEnd);
-    QCOMPARE(io->keptAcknowledgements(), keep ? 1 : 0);
-    if (!keep)
-        QVERIFY(!io->keepAcknowledgement(token));
-
-    QVERIFY(raw.send(datagramOf(data(5, 41))));
-    QVERIFY(settle(*io, raw));
-    QCOMPARE(acksWritten(*filter).size(), afterResend);
-
-    if (then == QLatin1String("release")) {
-        io->acknowledgeDelivery(token);
-        io->acknowledgeDelivery(token);   // once only
-    } else if (then == QLatin1String("forget")) {
-        io->forgetAcknowledgement(token);
-        io->acknowledgeDelivery(token);
-    } else if (then == QLatin1String("restart")) {
-        QVERIFY(raw.send(TestDatagram::write(stationHeader(PacketPing, AppChief, 1, 0, "SENDER", 3),
-                                             TestDatagram::pingPayload(1700000000, 0, "SENDER"))));
-        QVERIFY(settle(*io, raw));
-        io->acknowledgeDelivery(token);
-    } else if (then == QLatin1String("shutdown")) {
-        QVERIFY(raw.send(TestDatagram::write(stationHeader(PacketShutdown, AppChief, 1, 0, "SENDER", 42))));
-        QVERIFY(settle(*io, raw));
-        QVERIFY(!stationOf(*io, "SENDER"));
-        io->acknowledgeDelivery(token);
-    } else {
-        io.reset();
-        QTest::qWait(100);
-    }
-    if (io)
-        QVERIFY(settle(*io, raw));
-    QCOMPARE(acksWritten(*filter).size(), afterThen);
-    if (io && then != QLatin1String("forget"))
-        QCOMPARE(io->keptAcknowledgements(), 0);
-
-    if (afterResendAgain >= 0) {
-        QVERIFY(raw.send(datagramOf(data(5, 42))));
-        QVERIFY(settle(*io, raw));
-        QCOMPARE(acksWritten(*filter).size(), afterResendAgain);
-    }
-    // Delivered once; what the sender heard is the ordinary acknowledgement.
-    QCOMPARE(events.received.size(), 1);
-    checkOrdinaryAcknowledgements(raw, acksWritten(*filter).size(), io.get(), duplicates);
-}
-
-// However many packets a receiver keeps, the transport keeps a bounded
-// number: the oldest is dropped unsent, its release sends nothing.
-void TestNetIoReceive::keptAcknowledgementsAreBounded()
-{
-    HoldingOffice office;
-    auto& filter = office.filter;
-    auto& io = office.io;
-    RawStation raw;
-    QVERIFY(settle(*io, raw));
-
     QList<quint64> tokens;
+    bool settled = false;
     connect(io.get(), &VeltoNetIo::dataReceived, this, [&] {
-        const quint64 token = io->heldAcknowledgement();
-        if (io->keepAcknowledgement(token))
-            tokens.append(token);
+        tokens << io->heldAcknowledgement();
+        if (tokens.size() > 1) {
+            io->acknowledgeDelivery(tokens.last());
+            return;
+        }
+        QList<QByteArray> datagrams;
+        if (during == QLatin1String("heartbeat"))
+            datagrams << datagramOf(pong(2)) << datagramOf(data(5, 3));
+        else if (during == QLatin1String("packet"))
+            datagrams << datagramOf(data(5, 3));
+        else if (during == QLatin1String("shutdown"))
+            datagrams << TestDatagram::write(stationHeader(PacketShutdown, AppChief, 1, 0, "SENDER", 5001));
+        else
+            datagrams << datagramOf(data(5, 5001));
+        for (const QByteArray& datagram : qAsConst(datagrams))
+            raw.send(datagram);
+        // Read in the receiver's event loop, as a box's loop reads them.
+        settled = QTest::qWaitFor([&] {
+            io->recvMoniPort();
+            const AppLocation* sender = stationOf(*io, "SENDER");
+            if (during == QLatin1String("shutdown"))
+                return !sender;
+            if (during == QLatin1String("resend"))
+                return sender && sender->counter == 5001;
+            return events.received.size() == 2;
+        });
+        io->acknowledgeDelivery(tokens.first());
     });
-    const int packets = VeltoNetIo::maxKeptAcknowledgements + 3;
-    for (int i = 1; i <= packets; ++i) {
-        QVERIFY(raw.send(datagramOf(data(quint32(i), quint16(100 + i)))));
-        QVERIFY(settle(*io, raw));
-    }
-    QCOMPARE(tokens.size(), packets);
-    QCOMPARE(io->keptAcknowledgements(), VeltoNetIo::maxKeptAcknowledgements);
-    QCOMPARE(acksWritten(*filter), QStringList());
+    QVERIFY(raw.send(datagramOf(data(5, 5000))));
+    QVERIFY(settle(*io, raw));
+    QVERIFY(settled);
 
-    for (int i = 0; i < 3; ++i)
-        io->acknowledgeDelivery(tokens.at(i));
-    QCOMPARE(acksWritten(*filter), QStringList());
-    io->acknowledgeDelivery(tokens.at(3));
-    io->acknowledgeDelivery(tokens.last());
-    QCOMPARE(acksWritten(*filter), QStringList({"1.1.0#4", QStringLiteral("1.1.0#%1").arg(packets)}));
-    QCOMPARE(io->keptAcknowledgements(), VeltoNetIo::maxKeptAcknowledgements - 2);
+    QCOMPARE(acksWritten(*filter), acked);
+    QByteArrayList payloads;
+    for (const TransportEvents::Received& received : qAsConst(events.received))
+        payloads << received.payload;
+    QCOMPARE(payloads, delivered);
+    QCOMPARE(io->heldAcknowledgement(), quint64(0));
 }
 
 JORV_TEST_MAIN(TestNetIoReceive)

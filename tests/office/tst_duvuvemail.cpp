@@ -36,6 +36,9 @@ namespace tst_duvuvemail {
 
 namespace {
 
+// The desktop of a test that refuses every link (no mail program).
+const int refusingDesktop = -100;
+
 QTreeWidgetItem* row(EmailVereinListing* list, const QString& name)
 {
     QTreeWidget* tree = list->findChild<QTreeWidget*>();
@@ -488,12 +491,26 @@ void TestDuvuvEmail::noMailProgram_data()
     QTest::addColumn<bool>("withList");
     // The files named, below the working folder ("tmp/" the temporary one).
     QTest::addColumn<QStringList>("files");
+    // The desktop's own opener ending as it does without a mail program
+    // (3), with a failing one (4), or none on the path; or a desktop that
+    // refuses.
+    QTest::addColumn<int>("opener");
 
-    QTest::newRow("one mail with the list") << false << true << QStringList{ "liste.pdf" };
-    QTest::newRow("one mail without files") << false << false << QStringList();
-    QTest::newRow("a mail per club") << true << true << QStringList{ "liste.pdf", "tmp/Alpha.pdf", "tmp/Beta.pdf" };
+    QTest::newRow("one mail with the list") << false << true << QStringList{ "liste.pdf" } << refusingDesktop;
+    QTest::newRow("one mail without files") << false << false << QStringList() << refusingDesktop;
+    QTest::newRow("a mail per club") << true << true << QStringList{ "liste.pdf", "tmp/Alpha.pdf", "tmp/Beta.pdf" }
+                                     << refusingDesktop;
     QTest::newRow("a mail per club without the list") << true << false
-                                                        << QStringList{ "tmp/Alpha.pdf", "tmp/Beta.pdf" };
+                                                        << QStringList{ "tmp/Alpha.pdf", "tmp/Beta.pdf" } << refusingDesktop;
+    QTest::newRow("opener without a mail program: one mail")
+        << false << true << QStringList{ "liste.pdf" } << 3;
+    QTest::newRow("opener without a mail program: a mail per club")
+        << true << true << QStringList{ "liste.pdf", "tmp/Alpha.pdf", "tmp/Beta.pdf" } << 3;
+    QTest::newRow("opener whose mail program failed")
+        << true << false << QStringList{ "tmp/Alpha.pdf", "tmp/Beta.pdf" } << 4;
+    QTest::newRow("no opener on the path") << true << true
+                                           << QStringList{ "liste.pdf", "tmp/Alpha.pdf", "tmp/Beta.pdf" }
+                                           << int(DesktopOpenerStandIn::none);
 }
 
 void TestDuvuvEmail::noMailProgram()
@@ -501,6 +518,7 @@ void TestDuvuvEmail::noMailProgram()
     QFETCH(bool, withSheets);
     QFETCH(bool, withList);
     QFETCH(QStringList, files);
+    QFETCH(int, opener);
 
     for (const char* name : { "Alpha.pdf", "Beta.pdf" })
         QFile::remove(tempFolder + QLatin1Char('/') + QLatin1String(name));
@@ -514,10 +532,18 @@ void TestDuvuvEmail::noMailProgram()
         dialog.attachmentField()->setText(testWorkDir() + QStringLiteral("/liste.pdf"));
 
     PromptRecorder user;
-    DesktopRecorder desktop(false); // no mail program
+    std::unique_ptr<DesktopRecorder> desktop;
+    std::unique_ptr<DesktopOpenerStandIn> standIn;
+    if (opener == refusingDesktop)
+        desktop = std::make_unique<DesktopRecorder>(false); // no mail program
+    else
+        standIn = std::make_unique<DesktopOpenerStandIn>(opener);
     dialog.send();
     // The first mail the desktop refuses is the last one tried.
-    QCOMPARE(desktop.urls.size(), 1);
+    if (desktop)
+        QCOMPARE(desktop->urls.size(), 1);
+    else
+        QCOMPARE(standIn->runs().size(), opener == DesktopOpenerStandIn::none ? 0 : 1);
     QCOMPARE(user.prompts.size(), 2);
     QCOMPARE(user.prompts.first().title, QStringLiteral("email Anhang"));
     const UserPrompt& told = user.prompts.last();

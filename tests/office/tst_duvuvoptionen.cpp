@@ -3,8 +3,9 @@
 // visible period of the factor page (tab switch or closing the dialog), the
 // quali page following the classes offered on "Disziplinen", closing that
 // stores nothing, closing refused while a box holds a text that is no
-// number (but not for a box switched off, which the user cannot correct),
-// and the entry of the table of office dialogs.
+// number (but not for a box the user cannot see or correct: the cell of a
+// class no longer offered, a time switched off), and the entry of the table
+// of office dialogs.
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "frame/iconprovider.h"
@@ -82,8 +83,8 @@ private slots:
     void closingStoresNothing();
     void closingRefusedWhileABoxIsNoNumber_data();
     void closingRefusedWhileABoxIsNoNumber();
-    void switchedOffBoxDoesNotHoldTheDialog_data();
-    void switchedOffBoxDoesNotHoldTheDialog();
+    void unseenBoxDoesNotHoldTheDialog_data();
+    void unseenBoxDoesNotHoldTheDialog();
     void officeServicesEntry();
 
 private:
@@ -316,52 +317,106 @@ void TestDuvuvOptionen::closingRefusedWhileABoxIsNoNumber()
     QCOMPARE(prompts.prompts.size(), 1);
 }
 
-void TestDuvuvOptionen::switchedOffBoxDoesNotHoldTheDialog_data()
+void TestDuvuvOptionen::unseenBoxDoesNotHoldTheDialog_data()
 {
-    QTest::addColumn<QString>("check");    // switches the box on and off
+    QTest::addColumn<QString>("box");     // which box, and how it went out of sight
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("training");    // a training time, else the common riding time
+    QTest::addColumn<QString>("how");     // how the dialog is closed
 
-    QTest::newRow("training time, above the range") << "trainingOnFloor" << "11" << true;
-    QTest::newRow("common riding time, two decimals") << "useCommon" << "7,55" << false;
+    const struct
+    {
+        const char* box;
+        const char* typed;
+    } boxes[] = {
+        {"factor of a class no longer offered", "0,955"},
+        {"qualification points of a class no longer offered", "12,55"},
+        {"training time switched off", "11"},
+        {"common riding time switched off", "7,55"},
+    };
+    for (const auto& box : boxes) {
+        for (const char* how : {"close", "Escape", "window"})
+            QTest::addRow("%s, %s", box.box, how) << box.box << box.typed << how;
+    }
 }
 
-// A box switched off while it holds a text that is no number cannot take the
-// focus to be corrected: the dialog closes, and what the box stored before
-// the typing stays.
-void TestDuvuvOptionen::switchedOffBoxDoesNotHoldTheDialog()
+// A box holding a text that is no number, then put out of sight (the cell
+// of a class unticked on "Disziplinen" is hidden, a time switched off), can
+// neither be seen nor corrected: every way of closing closes the dialog,
+// and what the box stored before the typing stays.
+void TestDuvuvOptionen::unseenBoxDoesNotHoldTheDialog()
 {
-    QFETCH(QString, check);
+    QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(bool, training);
+    QFETCH(QString, how);
     PromptRecorder prompts;
+    const bool factor = box.startsWith(QLatin1String("factor"));
+    const bool points = box.startsWith(QLatin1String("qualification"));
+    const bool training = box.startsWith(QLatin1String("training"));
+    setQualiWettkampf(points);
     store->store({{"DuvuvDisziIncluded_26w", "1"}});
+    const int id = makeCombinedID(2, 2, 6);
     DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    tabsOf(dialog)->setCurrentIndex(3);
-    auto* onOff = dialog.findChild<QCheckBox*>(check);
-    QVERIFY(onOff && !onOff->isChecked());
-    onOff->click();
-    JorvDecimalBox* box = training
-                              ? dialog.findChild<QWidget*>("trainingWidget")->findChild<JorvDecimalBox*>()
-                              : dialog.findChild<JorvDecimalBox*>("commonTime");
-    QVERIFY(box && box->isEnabled() && box->isVisible());
-    const int id = training ? box->property("combinedID").toInt() : 0;
-    const double before = training ? getTrainingTime(id) : getRidingTime(0);
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Tab);
-    QVERIFY(box->showsRefusal());
+    QTabWidget* tabs = tabsOf(dialog);
+    JorvDecimalBox* field = nullptr;
+    QCheckBox* onOff = nullptr;
+    if (factor || points) {
+        QWidget* page = factor ? static_cast<QWidget*>(dialog.findChild<DuvuvOptionenFactors*>())
+                               : dialog.findChild<DuvuvOptionenQuali*>();
+        tabs->setCurrentWidget(page);
+        field = qobject_cast<JorvDecimalBox*>(factor ? cell<DuvuvOptionenFactors>(dialog, 2, 6, 2)
+                                                     : cell<DuvuvOptionenQuali>(dialog, 2, 6, 2));
+    } else {
+        tabs->setCurrentIndex(3);
+        onOff = dialog.findChild<QCheckBox*>(training ? "trainingOnFloor" : "useCommon");
+        QVERIFY(onOff && !onOff->isChecked());
+        onOff->click();
+        field = training ? dialog.findChild<QWidget*>("trainingWidget")->findChild<JorvDecimalBox*>()
+                         : dialog.findChild<JorvDecimalBox*>("commonTime");
+    }
+    QVERIFY(field && field->isEnabled() && field->isVisible());
+    const auto storedValue = [&] {
+        if (factor)
+            return getFactor(id);
+        if (points)
+            return getQualiPoints(id);
+        return training ? getTrainingTime(field->property("combinedID").toInt()) : getRidingTime(0);
+    };
+    const double before = storedValue();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(field->showsRefusal());
 
-    onOff->click();
-    QVERIFY(!box->isEnabled());
-    QCOMPARE(box->typedText(), typed);
-    click(dialog, "close");
+    if (onOff) {
+        onOff->click();
+        QVERIFY(!field->isEnabled());
+    } else {
+        // The class unticked on "Disziplinen"; its cell is hidden when its
+        // page shows again.
+        tabs->setCurrentIndex(1);
+        auto* offered = qobject_cast<QCheckBox*>(
+            widgetAt(tabs->widget(1)->findChild<QGridLayout*>(), blockRow(2) + 2, akColumn(6)));
+        QVERIFY(offered && offered->isChecked());
+        offered->click();
+        tabs->setCurrentWidget(field->parentWidget());
+        QVERIFY(!field->isVisible());
+    }
+    QCOMPARE(field->typedText(), typed);
+    if (how == QLatin1String("close"))
+        click(dialog, "close");
+    else if (how == QLatin1String("Escape"))
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
+
     QVERIFY(!dialog.isVisible());
     QVERIFY(prompts.prompts.isEmpty());
-    QCOMPARE(training ? getTrainingTime(id) : getRidingTime(0), before);
+    QVERIFY(field->typedText().isEmpty());
+    QCOMPARE(field->value(), before);
+    QCOMPARE(storedValue(), before);
 }
 
 void TestDuvuvOptionen::officeServicesEntry()

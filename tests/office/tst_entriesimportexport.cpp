@@ -38,6 +38,8 @@ namespace {
 
 const int Yes = 0x4000;
 const int No = 0x10000;
+// The desktop of a test that refuses every link (no mail program).
+const int refusingDesktop = -100;
 
 using Writes = std::function<void(MeldeListeDB* db)>;
 
@@ -84,6 +86,7 @@ private slots:
     void clubWithoutAddress_data();
     void clubWithoutAddress();
     void confirmationMail();
+    void confirmationWithoutMailProgram_data();
     void confirmationWithoutMailProgram();
     void noMail_data();
     void noMail();
@@ -394,17 +397,36 @@ void TestEntriesImportExport::confirmationMail()
     QVERIFY(body.endsWith(QStringLiteral("\n\n\nMit sportlichen Grüßen\nRV Halle")));
 }
 
+// Without a mail program the user is told whom to send the confirmation:
+// a desktop that refuses, the desktop's own opener ending as it does
+// without a mail program or with a failing one, no opener.
+void TestEntriesImportExport::confirmationWithoutMailProgram_data()
+{
+    QTest::addColumn<int>("opener");  // its exit status, none, or a refusing desktop
+    QTest::newRow("refusing desktop") << refusingDesktop;
+    QTest::newRow("opener without a mail program") << 3;
+    QTest::newRow("opener whose mail program failed") << 4;
+    QTest::newRow("no opener on the path") << int(DesktopOpenerStandIn::none);
+}
+
 void TestEntriesImportExport::confirmationWithoutMailProgram()
 {
+    QFETCH(int, opener);
     const int halle = clubWithEmail(QStringLiteral("RV <Halle>"), QStringLiteral("info@halle.de"));
     const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), halle);
     makeCommands(true);
     importWrites([this, halle, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), halle, 1, { anna }, 8000); });
     PromptRecorder user;
-    DesktopRecorder desktop(false);
-    commands->import();
+    if (opener == refusingDesktop) {
+        DesktopRecorder desktop(false);
+        commands->import();
+        QCOMPARE(desktop.urls.size(), 1);
+    } else {
+        const DesktopOpenerStandIn standIn(opener);
+        commands->import();
+        QCOMPARE(standIn.runs().size(), opener == DesktopOpenerStandIn::none ? 0 : 1);
+    }
 
-    QCOMPARE(desktop.urls.size(), 1);
     QCOMPARE(user.prompts.size(), 1);
     QCOMPARE(user.prompts.first().title, QStringLiteral("email"));
     QCOMPARE(user.prompts.first().icon, 2);

@@ -58,6 +58,8 @@ private slots:
     void nothingConfigured();
     void desktopAnswerReturned_data();
     void desktopAnswerReturned();
+    void desktopOpenerTells_data();
+    void desktopOpenerTells();
     void menuChoiceTakesEffectAtOnce();
     void checkMarksFollowTheSettings_data();
     void checkMarksFollowTheSettings();
@@ -181,6 +183,39 @@ void TestSendMailMenu::desktopAnswerReturned()
     DesktopRecorder desktop(mailProgram);
     QCOMPARE(SendMailMenu::sendMail({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" }), mailProgram);
     QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(user.prompts.size(), 0);
+}
+
+// With the desktop's own opener: whether a mail program took the mail is
+// what the opener's end tells, and it gets the mail's link.
+void TestSendMailMenu::desktopOpenerTells_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("mailProgram");
+    QTest::newRow("mail program opens the mail") << 0 << true;
+    QTest::newRow("no method for mail links") << 3 << false;
+    QTest::newRow("the mail program failed") << 4 << false;
+    QTest::newRow("no opener on the path") << int(DesktopOpenerStandIn::none) << false;
+}
+
+void TestSendMailMenu::desktopOpenerTells()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, mailProgram);
+    configure(QStringLiteral(","), QStringLiteral("attach="));
+    const QStringList addresses{ "a@x.de", "Club & Co <b@y.de>" };
+    const QStringList attachments{ testWorkDir() + "/Liste #1.pdf" };
+    PromptRecorder user;
+    QUrl link;
+    {
+        DesktopRecorder desktop;
+        SendMailMenu::sendMail(addresses, "S & T", "Body", attachments);
+        link = desktop.urls.value(0);
+    }
+    const DesktopOpenerStandIn opener(exitStatus);
+    QCOMPARE(SendMailMenu::sendMail(addresses, "S & T", "Body", attachments), mailProgram);
+    if (exitStatus != DesktopOpenerStandIn::none)
+        QCOMPARE(opener.runs(), QList<QStringList>{ { QString::fromLatin1(link.toEncoded()) } });
     QCOMPARE(user.prompts.size(), 0);
 }
 

@@ -1,11 +1,13 @@
 #include "enginefixture.h"
 
 #include "core/jorvprops.h"
+#include "frame/notification.h"
 #include "lanfixture.h"
 #include "model/accompetitordata.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <cstring>
@@ -43,6 +45,16 @@ FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<in
     return sheet;
 }
 
+QList<Notification*> openNotifications()
+{
+    QList<Notification*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* n = qobject_cast<Notification*>(w))
+            found.append(n);
+    }
+    return found;
+}
+
 ModalPrompts::ModalPrompts(int openMs)
 {
     previous = setUserPromptHandler([this, openMs](const UserPrompt& prompt) {
@@ -67,6 +79,7 @@ ModalPrompts::~ModalPrompts()
 EngineFixture::~EngineFixture()
 {
     engine.reset();
+    qDeleteAll(openNotifications());
     JorvProps::setDB(nullptr);
     prompts.reset();
 }
@@ -85,11 +98,17 @@ bool EngineFixture::setUp()
     club = office.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
     if (club <= 0)
         return false;
+    restartEngine();
+    return true;
+}
+
+void EngineFixture::restartEngine()
+{
+    engine.reset();
     TransportOptions options;
     options.hostName = QStringLiteral("OFFICE");
     options.filter = filter;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
-    return true;
 }
 
 int EngineFixture::sheet(int startNr, const QString& name, int discipline, const QStringList& codes, bool withRider)

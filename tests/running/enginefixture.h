@@ -19,6 +19,12 @@
 // each other.
 bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
 
+class Notification;
+
+// The notifications the engine shows (top-level windows, a critical one
+// open until it is clicked).
+QList<Notification*> openNotifications();
+
 // Puts a link into a state directly, for what its steps never reach (the
 // link of an area above the area count).
 class DuvuvNetEngineProbe
@@ -78,6 +84,10 @@ public:
     // The engine holds the office address and the station and the engine
     // know each other.
     bool meet(FakeStation& station);
+    // The office stops (its engine ends, as at the end of the program) and
+    // starts again over the same file, not yet holding the office address.
+    void restartEngine();
+
     // The station's data packet was acknowledged by the office, which has
     // handled it then; the office's queued boxes are shown too.
     bool delivered(FakeStation& station, int packetId);

@@ -1,15 +1,19 @@
 // The link of each area with its Chief, played by fake Chiefs over the
-// private loopback network with the link's tick 20 times faster: the
+// private loopback network with the link's tick 20 times faster (a receipt of
+// a sheet sent to the Chief keeps the program's whole reply time): the
 // schedule of the competition requests and an unusable silent Chief, Chiefs
 // above the area count, the comparison of competitions and its question,
 // the qualification points, the comparison of results lists with the sheets
-// the Chief lacks, and the lamps of the areas.
+// the Chief lacks, a comparison while another program holds the file, and
+// the lamps of the areas.
 #include "enginefixture.h"
+#include "lockholder.h"
 #include "net/statuslabel.h"
 #include "running/duvuvsettings.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include "testmain.h"
@@ -102,6 +106,8 @@ private slots:
     void resultsListComparison_data();
     void resultsListComparison();
     void resultsListOutsideItsStepIsIgnored();
+    void comparisonWhileTheFileIsLocked_data();
+    void comparisonWhileTheFileIsLocked();
     void lostChiefFallsBackToIdle();
 
 private:
@@ -114,7 +120,7 @@ void TestDuvuvChiefLink::init()
     REQUIRE_PRIVATE_NETWORK();
     fx = std::make_unique<EngineFixture>();
     QVERIFY(fx->setUp());
-    fx->engine->setTimeScale(scale);
+    fx->engine->setTimeScale(scale, 1);
     setAreaCount(2);
     const QStringList names = {"Anna Berg", "Berta Kunz", "Carla Lenz", "Doris Mai", "Emma Nolte", "Frida Ost",
                                "Greta Pohl"};
@@ -424,15 +430,23 @@ void TestDuvuvChiefLink::resultsListComparison()
 
     if (answer)
         fx->prompts->queueAnswer(answer);
-    // When the link entered each state.
-    QMap<int, qint64> enteredAt;
+    // When the link entered each state, at the latest (the first look that
+    // saw it) and at the earliest (the look before, which saw the state
+    // before): a look that comes late on a busy machine only widens the span.
+    QMap<int, qint64> seenFirst;
+    QMap<int, qint64> enteredAfter;
     QElapsedTimer clock;
     clock.start();
+    qint64 lookedAt = 0;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         const int now = fx->engine->linkState(0);
-        if (!enteredAt.contains(now))
-            enteredAt.insert(now, clock.elapsed());
+        const qint64 at = clock.elapsed();
+        if (!seenFirst.contains(now)) {
+            seenFirst.insert(now, at);
+            enteredAfter.insert(now, lookedAt);
+        }
+        lookedAt = at;
     });
     watch.start(2);
     FakeChief chief(1);
@@ -464,7 +478,8 @@ void TestDuvuvChiefLink::resultsListComparison()
     // still be on its way when the link turns ready).
     QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
     QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
-    const qint64 waited = enteredAt.value(LinkReady) - enteredAt.value(LinkSyncWertungen);
+    // The link waits at least so long; the span seen is never shorter.
+    const qint64 waited = seenFirst.value(LinkReady) - enteredAfter.value(LinkSyncWertungen);
     QVERIFY2(waited >= waits * visitMs - 25, qPrintable(QStringLiteral("asked after %1 ms").arg(waited)));
 }
 
@@ -482,6 +497,61 @@ void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
     QCOMPARE(trace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
     QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
+}
+
+void TestDuvuvChiefLink::comparisonWhileTheFileIsLocked_data()
+{
+    QTest::addColumn<int>("waiting");   // the state in which the link waits for the Chief's answer
+
+    QTest::newRow("competition") << int(LinkAskWettkampf);
+    QTest::newRow("results list") << int(LinkAskErgebnisList);
+}
+
+// Another program holds the file under an exclusive lock while the Chief's
+// competition or results list arrives: the office cannot read its own, and
+// asks the Chief again, neither asking the user nor giving the Chief up;
+// once the file is free, the link goes on to ready.
+void TestDuvuvChiefLink::comparisonWhileTheFileIsLocked()
+{
+    QFETCH(int, waiting);
+
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000},
+                            {105, 1000}, {106, 1000}, {107, 1000}};
+    const bool competition = waiting == LinkAskWettkampf;
+    // It answers once the file is held.
+    (competition ? chief.script.answerWettkampf : chief.script.answerErgebnisList) = false;
+    QVERIFY(fx->link(chief, LinkState(waiting)));
+    QStringList told;
+    connect(fx->engine.get(), &QStatusBar::messageChanged, this, [&](const QString& text) { told << text; });
+    QList<int> states;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const int now = fx->engine->linkState(0);
+        if (states.isEmpty() || states.last() != now)
+            states << now;
+    });
+    watch.start(2);
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        const int requestsBefore = competition ? chief.wettkampfRequests() : chief.ergebnisListRequests();
+        (competition ? chief.script.answerWettkampf : chief.script.answerErgebnisList) = true;
+        // More answers than the link would wait for unanswered requests.
+        QTRY_VERIFY_WITH_TIMEOUT((competition ? chief.wettkampfRequests() : chief.ergebnisListRequests())
+                                     > requestsBefore + 12,
+                                 30000);
+        QVERIFY(fx->engine->linkState(0) == LinkState(waiting)
+                || fx->engine->linkState(0) == LinkState(waiting + 1));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
+    const QString what = competition ? QStringLiteral("Der Wettkampf") : QStringLiteral("Die Ergebnisliste");
+    QVERIFY2(told.contains(what + QStringLiteral(" von Chief 1 kann nicht verglichen werden (database is locked), "
+                                                 "frage erneut ...")),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(!states.contains(LinkUnusable));
+    QVERIFY(fx->prompts->prompts.isEmpty());
+    QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
 }
 
 void TestDuvuvChiefLink::lostChiefFallsBackToIdle()

@@ -6,6 +6,7 @@
 // the end of the transport with the engine.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "enginefixture.h"
 #include "fakepeer.h"
 #include "frame/notification.h"
 #include "lanfixture.h"
@@ -31,16 +32,6 @@ namespace tst_duvuvnetengine {
 namespace {
 
 const QByteArray officeHost = "OFFICE";
-
-QList<Notification*> openNotifications()
-{
-    QList<Notification*> found;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* n = qobject_cast<Notification*>(w))
-            found.append(n);
-    }
-    return found;
-}
 
 QString labelText(const QWidget* widget, const QString& name)
 {

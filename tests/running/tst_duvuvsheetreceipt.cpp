@@ -1,19 +1,22 @@
 // Judged score sheets sent by a fake Chief over the private loopback network
 // to the office's network engine: stored with competition, arrival time and
 // jury names, announced once after the commit with the new results list to
-// the displays; identical sheets, rejections, failing database steps,
-// changed exercise lists, judgements corrected by hand at the office and a
-// Chief whose datagrams are lost, doubled and reordered. A sheet is
-// acknowledged to its Chief only when its store step has ended, and before
-// any receiver of what follows can keep the Chief waiting.
+// the displays; identical sheets, rejections, failing database steps, a file
+// held by another program, changed exercise lists, judgements corrected by
+// hand at the office, a Chief whose datagrams are lost, doubled and
+// reordered, and a Chief that starts again. A sheet is acknowledged to its
+// Chief only when its store step has ended or its question is put, and
+// before any receiver of what follows can keep the Chief waiting.
 #include "enginefixture.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
 #include "running/duvuvsettings.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
@@ -33,6 +36,11 @@ const QString footer = QStringLiteral(
     "der Ergebnisliste berücksichtigt!</b></font>");
 
 const QStringList annaCodes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+// The link's ticks run this many times faster in the tests that link a
+// Chief; a receipt of a sheet sent to the Chief still has the program's
+// whole reply time, which no stall of a loaded machine runs out.
+constexpr int linkScale = 20;
 
 FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& executions,
                          const QStringList& codes = annaCodes)
@@ -159,6 +167,39 @@ QByteArray resendOf(FakePeer& chief, int packetId)
     return QByteArray();
 }
 
+// The stored judgements of the sheet with these execution deductions, jury by
+// jury (jury 1, 2, 3 by position) and nothing else.
+bool storedAs(RorezarivIvezeDB& db, int wbId, const QList<int>& executions)
+{
+    QueryResult result;
+    if (!db.query(QStringLiteral("SELECT Gericht, AbzugAusf FROM wertung WHERE WbID = %1 ORDER BY Gericht;").arg(wbId),
+                  result))
+        return false;
+    QStringList rows;
+    for (const QStringList& row : qAsConst(result.rows))
+        rows << row.join(QLatin1Char('|'));
+    QStringList expected;
+    for (int i = 0; i < executions.size(); ++i)
+        expected << QStringLiteral("%1|%2").arg(i + 1).arg(executions.at(i));
+    return rows == expected;
+}
+
+// No packet the station sent has failed so far.
+bool noneFailed(const FakePeer& station)
+{
+    for (const FakePeer::Outcome& outcome : station.outcomes) {
+        if (!outcome.success)
+            return false;
+    }
+    return true;
+}
+
+// Every packet the station sent so far has ended, and none failed.
+bool allDelivered(const FakePeer& station)
+{
+    return station.isIdle() && noneFailed(station);
+}
+
 // True while the engine would queue a changed sheet for the Chiefs.
 bool sendsChangedSheets(RorezarivIvezeDB& db, DuvuvNetEngine& engine)
 {
@@ -190,15 +231,20 @@ private slots:
     void failingStepKeepsDatabase();
     void lockedFile_data();
     void lockedFile();
-    void refusedStoreAskedForAFewTimes();
+    void sheetsWhileTheFileIsLocked_data();
+    void sheetsWhileTheFileIsLocked();
+    void refusedStoreAskedForUntilTaken_data();
+    void refusedStoreAskedForUntilTaken();
     void changedExercisesUpdateEntry();
     void notReadyLinkSendsNoList();
     void handCorrection_data();
     void handCorrection();
     void correctionSentBackIsNoChange();
-    void laterArrivalReplacesHeldCopy();
-    void acknowledgedAfterTheAnswer_data();
-    void acknowledgedAfterTheAnswer();
+    void heldForTheQuestion_data();
+    void heldForTheQuestion();
+    void officeStoppedDuringTheQuestion();
+    void restartedChiefWithoutItsStartPing_data();
+    void restartedChiefWithoutItsStartPing();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
     void acknowledgedWhenStoreStepEnded_data();
@@ -337,8 +383,13 @@ void TestDuvuvSheetReceipt::storesSheet()
         QVERIFY(fx->meet(*s));
     QVERIFY(fx->delivered(chief1, chief1.sendJury("Ober", {{"Ansa Eins", "Schreib Eins"}, {"Ansa Zwei", "Schreib Zwei"}})));
     QVERIFY(fx->delivered(chief3, chief3.sendJury("Oberdrei", {{"Drei A", "Drei S"}, {"Drei B", "Drei T"}})));
-    // The sender's link comes through its steps.
-    fx->engine->setTimeScale(20);
+    // The sender's link comes through its steps. Its Chief has the office's
+    // sheets of its area: none is sent to it while this one comes in.
+    if (chiefArea == 1)
+        chief.script.results = {{101, 1000}, {102, 1000}};
+    else
+        chief.script.results = {{201, 1000}};
+    fx->engine->setTimeScale(linkScale, 1);
     QVERIFY(fx->link(chief));
     QTRY_COMPARE(display1.lines().size(), 3);   // what a new display gets
     QTRY_COMPARE(display2.lines().size(), 3);
@@ -601,7 +652,7 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     FakeDisplay display(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->meet(display));
-    fx->engine->setTimeScale(20);
+    fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{101, 1000}, {102, 1000}};
     QVERIFY(fx->link(chief));
     QTRY_COMPARE(display.lines().size(), 3);
@@ -649,7 +700,7 @@ void TestDuvuvSheetReceipt::lockedFile()
 
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
-    fx->engine->setTimeScale(20);
+    fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{101, 1000}, {102, 1000}};
     QVERIFY(fx->link(chief));
     // The new request comes at the normal time, long after the reader let go.
@@ -682,37 +733,133 @@ void TestDuvuvSheetReceipt::lockedFile()
     QCOMPARE(fx->prompts->prompts.size(), 1);
 }
 
-// A store refused every time is asked for again a few times, then left to
-// the user.
-void TestDuvuvSheetReceipt::refusedStoreAskedForAFewTimes()
+void TestDuvuvSheetReceipt::sheetsWhileTheFileIsLocked_data()
 {
+    QTest::addColumn<int>("lockMs");   // how long the lock lasts in the engine's time
+    QTest::addColumn<int>("scale");    // the engine's time runs this many times faster
+
+    QTest::newRow("0.5 s") << 500 << 1;
+    QTest::newRow("5 s") << 5000 << 4;
+    QTest::newRow("25 s") << 25000 << 10;
+}
+
+// Another program holds the file under an exclusive lock, longer than the
+// office's busy wait, while a Chief sends its sheets: each is a failed store,
+// never a verdict on the starter or the Chief, and is asked for again until
+// the file takes it. In the long rows the engine's time runs faster and the
+// lock lasts as long in it, so that the lock outlasts as many new requests
+// as it would at the competition.
+void TestDuvuvSheetReceipt::sheetsWhileTheFileIsLocked()
+{
+    QFETCH(int, lockMs);
+    QFETCH(int, scale);
+
+    const int heldMs = lockMs / scale;
+    QVERIFY(heldMs > JorvDB::busyTimeoutMs);
+    const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, annaCodes);
+    const int frida = fx->sheet(104, QStringLiteral("Frida Ost"), 1, annaCodes);
+    QVERIFY(emma > 0 && frida > 0);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000}};
+    QVERIFY(fx->link(chief));
+    const QList<FakeChief::Sheet> sheets = {sheetOf(101, "Anna Berg", {310, 290}), sheetOf(102, "Berta Kunz", {311}),
+                                            sheetOf(103, "Emma Nolte", {312, 292, 282}),
+                                            sheetOf(104, "Frida Ost", {313})};
+    const QList<int> ids = {anna, berta, emma, frida};
+    chief.script.sheets = sheets;
+    fx->engine->setTimeScale(scale, 1);
+    const int requestsBefore = chief.requestedSheets().size();
+
+    // It lets go by itself after heldMs.
+    LockHolder other(fx->office.db.fileName, LockHolder::Exclusive, heldMs);
+    QVERIFY(other.took());
+    for (const FakeChief::Sheet& sheet : sheets)
+        chief.sendSheet(sheet);
+    const auto allStored = [&] {
+        for (int i = 0; i < sheets.size(); ++i) {
+            QList<int> executions;
+            for (const Wertung_t& w : sheets.at(i).judgements)
+                executions << w.AbzugAusf;
+            if (!storedAs(fx->office.db, ids.at(i), executions))
+                return false;
+        }
+        return true;
+    };
+    // The test reads the file only once the lock has gone: its own reads
+    // would wait for the lock in the office's stead.
+    QTRY_VERIFY_WITH_TIMEOUT(other.gone(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allStored(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+
+    QCOMPARE(fx->engine->linkState(0), LinkReady);
+    // At most one box, which says that the file is busy; none judges a
+    // starter or the Chief. A sheet refused was asked for again.
+    QVERIFY(fx->prompts->prompts.size() <= 1);
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
+        QVERIFY(prompt.text.startsWith(QLatin1String("database is locked<br><br>")));
+    if (!fx->prompts->prompts.isEmpty())
+        QVERIFY(chief.requestedSheets().size() > requestsBefore);
+    QVERIFY(!fx->office.db.inTransaction());
+}
+
+void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken_data()
+{
+    QTest::addColumn<bool>("chiefLeaves");   // else the file takes the sheet at last
+
+    QTest::newRow("until the file takes it") << false;
+    QTest::newRow("until the Chief leaves") << true;
+}
+
+// A store the file refuses every time is asked for again, each time after a
+// longer while, until the file takes it or the Chief leaves; one box tells
+// the reason, the status line each new refusal.
+void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken()
+{
+    QFETCH(bool, chiefLeaves);
+
     FakeChief chief(2);
     QVERIFY(fx->meet(chief));
-    fx->engine->setTimeScale(20);
+    fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{201, 1000}};
     QVERIFY(fx->link(chief));
     const FakeChief::Sheet sheet = sheetOf(201, "Clara Dorn", {300});
     chief.script.sheets = {sheet};
     QVERIFY(fx->office.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'voll'); "
                                "END;"));
+    const int before = chief.requestedSheets().count(201);
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
     QVERIFY(receive(chief, sheet) > 0);
 
-    const QString again = QStringLiteral("voll<br><br>Der Wertungsbogen 201 wird noch einmal vom Chief 2 angefordert.");
-    const QString manual = QStringLiteral("voll<br><br>Bitte fordern Sie die Wertung noch einmal manuell vom Chief 2 an.");
-    QTRY_COMPARE(fx->prompts->prompts.size(), 4);
-    QStringList texts;
-    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
-        texts << prompt.text;
-    QCOMPARE(texts, (QStringList{again, again, again, manual}));
-    QCOMPARE(chief.requestedSheets().count(201), 3);
-    QTest::qWait(300);
-    QCOMPARE(chief.requestedSheets().count(201), 3);
+    // More often than three times.
+    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().count(201) >= before + 5, 30000);
     QCOMPARE(fx->count("wertung"), 0);
+    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+    QCOMPARE(fx->prompts->prompts.first().text,
+             QStringLiteral("voll<br><br>Der Wertungsbogen 201 wird noch einmal vom Chief 2 angefordert."));
+    QVERIFY(told.contains(QVariantList{
+        QStringLiteral("Wertungsbogen 201 nicht gespeichert (voll), er wird noch einmal vom Chief 2 angefordert")}));
+    // Each copy was acknowledged (one may be under way).
+    QVERIFY(noneFailed(chief));
 
-    // Once the file takes it, the sheet is stored.
+    if (chiefLeaves) {
+        chief.sendShutdown();
+        QTRY_COMPARE(fx->engine->linkState(1), LinkIdle);
+        QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
+        const int asked = chief.requestedSheets().count(201);
+        // Longer than the longest wait between two requests.
+        QTest::qWait(2 * 10000 / linkScale);
+        QCOMPARE(chief.requestedSheets().count(201), asked);
+        QCOMPARE(fx->count("wertung"), 0);
+        return;
+    }
     QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
-    QVERIFY(receive(chief, sheet) > 0);
-    QCOMPARE(fx->count("wertung"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->count("wertung"), 1, 30000);
+    QVERIFY(storedAs(fx->office.db, clara, {300}));
+    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 201 vom Chief erhalten"));
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
 }
 
 void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
@@ -852,178 +999,279 @@ void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
     QVERIFY(latest.at(1).isPercentForm());
 }
 
-// While the question is open the Chief gives the sheet up (it is not
-// acknowledged) and sends it once more, with another change; the answer takes
-// that copy, and only its acknowledgement leaves, after the store. A sheet of
-// another area is stored meanwhile.
-void TestDuvuvSheetReceipt::laterArrivalReplacesHeldCopy()
-{
-    FakeChief chief(1);
-    FakeChief other(2, "CHIEF-2");
-    QVERIFY(fx->meet(chief));
-    QVERIFY(fx->meet(other));
-    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
-    QVERIFY(storeCorrection(anna, 1, 150) > 0);
-    const SecondConnection reader(fx->office.db.fileName);
-    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
-    watchAcks(reader, present);
-
-    int questions = 0;
-    int first = -1;
-    int copy = -1;
-    bool copyArrived = false;
-    bool otherStored = false;
-    int acksDuringQuestion = -1;
-    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
-        if (prompt.kind != UserPrompt::Question)
-            return defaultAnswer(prompt);
-        ++questions;
-        copy = chief.sendSheet(sheetOf(101, "Anna Berg", {333, 280}));
-        // The copy leaves once the Chief gave the first one up.
-        copyArrived = QTest::qWaitFor(
-            [&] {
-                for (const AppLocation& station : fx->engine->netIo()->stationTable()) {
-                    if (station.addr == chief.address() && int(station.packetId) == copy)
-                        return true;
-                }
-                return false;
-            },
-            10000);
-        otherStored = fx->delivered(other, other.sendSheet(sheetOf(201, "Clara Dorn", {300})));
-        acksDuringQuestion = acksOf(first).size() + acksOf(copy).size();
-        UserAnswer yes = defaultAnswer(prompt);
-        yes.button = QMessageBox::Yes;
-        return yes;
-    });
-    first = chief.sendSheet(sheetOf(101, "Anna Berg", {320, 280}));
-    QTRY_COMPARE_WITH_TIMEOUT(present.count(), 2, 10000);
-    QVERIFY(fx->delivered(chief, copy));
-    setUserPromptHandler(previous);
-    ackWatch->onAck = nullptr;
-
-    QCOMPARE(questions, 1);
-    QVERIFY(copyArrived);
-    QVERIFY(otherStored);
-    QCOMPARE(acksDuringQuestion, 0);
-    QList<bool> firstOutcomes;
-    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes)) {
-        if (outcome.packetId == first)
-            firstOutcomes << outcome.success;
-    }
-    QCOMPARE(firstOutcomes, QList<bool>{false});
-    QCOMPARE(acksOf(first).size(), 0);
-    QVERIFY(!acksOf(copy).isEmpty());
-    QCOMPARE(acksOf(copy).first().rows, 2);
-    QCOMPARE(present.at(0).at(0).toInt(), clara);
-    QCOMPARE(present.at(1).at(0).toInt(), anna);
-    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
-    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 333")), 1);
-    QCOMPARE(fx->engine->netIo()->keptAcknowledgements(), 1);   // the first copy's, never sent
-}
-
-void TestDuvuvSheetReceipt::acknowledgedAfterTheAnswer_data()
+void TestDuvuvSheetReceipt::heldForTheQuestion_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("writeLocked");    // another program holds the file's write lock
-    QTest::addColumn<int>("openMs");          // how long the question stays open
-    QTest::addColumn<int>("rowsAtAck");       // the sheet's judgements seen by a second connection
-    QTest::addColumn<bool>("refusedAtAck");
-    QTest::addColumn<bool>("stored");
-    QTest::addColumn<bool>("chiefSuccess");   // the Chief still waited for the acknowledgement
+    QTest::addColumn<QString>("during");      // while the question is open: copy, leave, stations, locked
+    QTest::addColumn<int>("openMs");          // the question stays open at least this long
+    QTest::addColumn<QList<int>>("stored");   // the sheet's execution deductions afterwards; empty: kept
 
     const int yes = int(QMessageBox::Yes);
     const int no = int(QMessageBox::No);
-    QTest::newRow("Yes: after the store") << yes << false << 500 << 2 << false << true << true;
-    QTest::newRow("No: after the answer, the correction kept") << no << false << 500 << 3 << false << false << true;
-    QTest::newRow("Yes, file locked: after the refusal") << yes << true << 500 << 3 << true << false << true;
-    QTest::newRow("Chief gave up while the question was open") << yes << false << 2600 << 2 << false << true << false;
+    // Longer than the Chief sends a packet that is not acknowledged.
+    const int pastTheChiefsResends = 2600;
+    QTest::newRow("Ja") << yes << QString() << pastTheChiefsResends << QList<int>{300, 285};
+    QTest::newRow("Nein") << no << QString() << pastTheChiefsResends << QList<int>();
+    QTest::newRow("Ja, a newer copy meanwhile") << yes << "copy" << 0 << QList<int>{300, 333};
+    QTest::newRow("Nein, a newer copy meanwhile") << no << "copy" << 0 << QList<int>();
+    QTest::newRow("Ja, the Chief leaves meanwhile") << yes << "leave" << 0 << QList<int>{300, 285};
+    QTest::newRow("Ja into a file another program holds") << yes << "locked" << 0 << QList<int>{300, 285};
+    QTest::newRow("Ja after 30 s while the stations go on sending")
+        << yes << "stations" << 30000 << QList<int>{300, 285};
 }
 
-// A sheet that would replace a judgement corrected by hand is acknowledged
-// only once the answer has been dealt with: stored, refused or kept out.
-// Resends while the question is open are neither delivered again nor
-// acknowledged; other stations' messages are acknowledged as they come.
-void TestDuvuvSheetReceipt::acknowledgedAfterTheAnswer()
+// A sheet that would replace a judgement corrected by hand is taken and
+// acknowledged when the question is put, with the correction in the file:
+// however long the question stays open, its Chief never gives it up. The
+// answer stores it, or keeps the correction; a newer copy arriving meanwhile
+// is taken in its place and acknowledged too. The other stations' messages
+// are taken as they come. A "Ja" whose store the file refuses stores the
+// copy asked for again once the file is free, without a second question.
+void TestDuvuvSheetReceipt::heldForTheQuestion()
 {
     QFETCH(int, answer);
-    QFETCH(bool, writeLocked);
+    QFETCH(QString, during);
     QFETCH(int, openMs);
-    QFETCH(int, rowsAtAck);
-    QFETCH(bool, refusedAtAck);
-    QFETCH(bool, stored);
-    QFETCH(bool, chiefSuccess);
+    QFETCH(QList<int>, stored);
 
     FakeChief chief(1);
     FakeChief other(2, "CHIEF-2");
-    QVERIFY(fx->meet(chief));
-    QVERIFY(fx->meet(other));
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    other.script.results = {{201, 1000}};
+    QVERIFY(fx->link(chief));
+    QVERIFY(fx->link(other));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(storeCorrection(anna, 2, 150) > 0);
+    const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
+    chief.script.sheets = {chiefs};
     const SecondConnection reader(fx->office.db.fileName);
     QCOMPARE(reader.judgements(anna), 3);
-    const QString judgementsBefore = tableDump(fx->office.db, "wertung");
-    fx->office.db.lastError.clear();
+    const QStringList annaBefore = storedRows(fx->office.db, anna);
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
     watchAcks(reader, present);
 
     int packet = -1;
+    int copy = -1;
     int questions = 0;
-    int acksDuringQuestion = -1;
-    int transmissionsDuringQuestion = 0;
-    bool otherAcknowledged = false;
+    bool takenAtQuestion = false;
+    bool copyTaken = false;
+    bool left = false;
+    int lastOther = 0;
     qint64 answeredAt = 0;
+    QStringList boxes;
+    std::unique_ptr<LockHolder> writer;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        if (prompt.kind != UserPrompt::Question) {
+            boxes << prompt.text;
+            return defaultAnswer(prompt);
+        }
+        ++questions;
+        takenAtQuestion = fx->delivered(chief, packet);
+        QElapsedTimer open;
+        open.start();
+        if (during == QLatin1String("copy")) {
+            copy = chief.sendSheet(sheetOf(101, "Anna Berg", {300, 333}));
+            copyTaken = fx->delivered(chief, copy);
+        } else if (during == QLatin1String("leave")) {
+            chief.sendShutdown();
+            left = QTest::qWaitFor([&] { return !stationOf(*fx->engine->netIo(), chief.hostName()); }, 10000);
+        } else if (during == QLatin1String("stations")) {
+            chief.setHeartbeatInterval(1000);
+            other.setHeartbeatInterval(1000);
+            while (open.elapsed() < openMs) {
+                other.sendSheet(sheetOf(201, "Clara Dorn", {300 + ++lastOther}));
+                other.sendJury("Ober", {{"Ansa", "Schreib"}});
+                chief.sendJury("Ober", {{"Ansa", "Schreib"}});
+                QTest::qWait(1000);
+            }
+        } else if (during == QLatin1String("locked")) {
+            // It writes for a while, past the office's busy wait.
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved,
+                                                  4 * JorvDB::busyTimeoutMs);
+        }
+        QTest::qWait(int(qMax<qint64>(0, openMs - open.elapsed())));
+        answeredAt = monotonicMs();
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = answer;
+        return given;
+    });
+    packet = chief.sendSheet(chiefs);
+    QTRY_VERIFY_WITH_TIMEOUT(answeredAt != 0, openMs + 20000);
+    if (!stored.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, stored), 20000);
+    setUserPromptHandler(previous);
+
+    QCOMPARE(questions, 1);
+    QVERIFY(takenAtQuestion);
+    // Acknowledged before the answer, the correction in the file.
+    QList<int> taken = {packet};
+    if (during == QLatin1String("copy")) {
+        QVERIFY(copyTaken);
+        taken << copy;
+    }
+    for (int id : qAsConst(taken)) {
+        const QList<AtAck> acks = acksOf(id);
+        QVERIFY(!acks.isEmpty());
+        QVERIFY(acks.first().atMs < answeredAt);
+        QCOMPARE(acks.first().rows, 3);
+        QVERIFY(!acks.first().inTransaction);
+        QCOMPARE(acks.first().announced, 0);
+    }
+    ackWatch->onAck = nullptr;
+    // No packet failed at either Chief.
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(other), 20000);
+    if (during == QLatin1String("leave"))
+        QVERIFY(left);
+    if (during == QLatin1String("stations")) {
+        QVERIFY(lastOther > 0);
+        QVERIFY(storedAs(fx->office.db, clara, {300 + lastOther}));
+        QCOMPARE(fx->engine->linkState(0), LinkReady);
+        QCOMPARE(fx->engine->linkState(1), LinkReady);
+    }
+
+    QList<int> announced;
+    for (const QList<QVariant>& args : qAsConst(present)) {
+        if (args.at(0).toInt() == anna)
+            announced << anna;
+    }
+    if (stored.isEmpty()) {
+        QCOMPARE(storedRows(fx->office.db, anna), annaBefore);
+        QVERIFY(announced.isEmpty());
+        QVERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
+    } else {
+        QCOMPARE(announced, QList<int>{anna});
+    }
+    if (during == QLatin1String("locked")) {
+        QVERIFY(writer->took());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QLatin1String("database is locked<br><br>")));
+        QVERIFY(chief.requestedSheets().contains(101));
+    } else {
+        QVERIFY(boxes.isEmpty());
+    }
+    // The Chief goes on as before: its next message is taken at once.
+    if (during != QLatin1String("leave"))
+        QVERIFY(fx->delivered(chief, chief.sendJury("Ober", {{"Ansa", "Schreib"}})));
+}
+
+// The office stops while the question is open: the sheet was acknowledged,
+// the correction is in the file and no answer was given, as after "Nein".
+// Started again, its link asks the Chief for all its sheets, and the
+// question comes again.
+void TestDuvuvSheetReceipt::officeStoppedDuringTheQuestion()
+{
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 2, 150) > 0);
+    const QString withCorrection = tableDump(fx->office.db, "wertung");
+    const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
+    chief.script.sheets = {chiefs};
+
+    int packet = -1;
+    int questions = 0;
+    bool takenAtFirst = false;
+    QString fileAtFirst;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
         if (prompt.kind != UserPrompt::Question)
             return defaultAnswer(prompt);
-        ++questions;
-        const int jury = other.sendJury("Ober", {{"Ansa", "Schreib"}});
-        otherAcknowledged = fx->delivered(other, jury);
-        QTest::qWait(openMs);
-        acksDuringQuestion = acksOf(packet).size();
-        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData))
-            transmissionsDuringQuestion += int(written.header().packetId) == packet ? 1 : 0;
+        // The first box is left with its default, as a box that was never
+        // answered leaves the file.
         UserAnswer given = defaultAnswer(prompt);
-        given.button = answer;
-        answeredAt = monotonicMs();
+        if (++questions == 1) {
+            takenAtFirst = fx->delivered(chief, packet);
+            fileAtFirst = tableDump(fx->office.db, "wertung");
+        } else {
+            given.button = QMessageBox::Yes;
+        }
         return given;
     });
-    {
-        std::unique_ptr<LockHolder> writer;
-        if (writeLocked) {
-            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved);
-            QVERIFY(writer->took());
-        }
-        packet = chief.sendSheet(sheetOf(101, "Anna Berg", {300, 285}));
-        QTRY_VERIFY_WITH_TIMEOUT(!acksOf(packet).isEmpty(), 10000);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!chief.outcomes.isEmpty() && chief.outcomes.last().packetId == packet, 10000);
-    setUserPromptHandler(previous);
-    ackWatch->onAck = nullptr;
+    packet = chief.sendSheet(chiefs);
+    QTRY_COMPARE_WITH_TIMEOUT(questions, 1, 10000);
+    QCOMPARE(tableDump(fx->office.db, "wertung"), withCorrection);
 
-    QCOMPARE(questions, 1);
-    QVERIFY(otherAcknowledged);
-    QCOMPARE(acksDuringQuestion, 0);
-    QVERIFY(transmissionsDuringQuestion >= 2);
-    const QList<AtAck> acks = acksOf(packet);
-    QCOMPARE(acks.size(), 1);
-    QVERIFY(acks.first().atMs >= answeredAt);
-    QCOMPARE(acks.first().rows, rowsAtAck);
-    QVERIFY(!acks.first().inTransaction);
-    QCOMPARE(acks.first().announced, 0);
-    QCOMPARE(acks.first().error == QLatin1String("database is locked"), refusedAtAck);
-    QCOMPARE(chief.outcomes.last().success, chiefSuccess);
-    QVERIFY(reportedCounts(*fx->engine->netIo(), chief.address()).duplicates >= 1);
-    QCOMPARE(fx->engine->netIo()->keptAcknowledgements(), 0);
-    if (stored) {
-        QTRY_COMPARE(present.count(), 1);
-        QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 2 AND AbzugAusf = 285")), 1);
-    } else {
-        QTest::qWait(50);
-        QCOMPARE(present.count(), 0);
-        QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
+    fx->restartEngine();
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(chief));
+    QTRY_COMPARE_WITH_TIMEOUT(questions, 2, 10000);
+    QTRY_VERIFY(storedAs(fx->office.db, anna, {300, 285}));
+    setUserPromptHandler(previous);
+
+    QVERIFY(takenAtFirst);
+    QCOMPARE(fileAtFirst, withCorrection);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+}
+
+void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing_data()
+{
+    QTest::addColumn<QString>("first");   // what of the Chief's new run the office hears first
+
+    QTest::newRow("its heartbeat") << "heartbeat";
+    QTest::newRow("its acknowledgement") << "acknowledgement";
+    QTest::newRow("its score sheet") << "sheet";
+    QTest::newRow("its start ping, not lost") << "ping";
+}
+
+// A Chief starts again while the office runs (its start ping lost unless
+// the row says otherwise) and counts its packet ids from 1 again: its new
+// sheets take the ids just below the last one of its earlier run and that
+// one itself. Each is taken and acknowledged; none is acknowledged without
+// being in the file.
+void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing()
+{
+    QFETCH(QString, first);
+
+    QList<int> ids;
+    for (int k = 0; k < 4; ++k) {
+        ids << fx->sheet(110 + k, QStringLiteral("Rider%1 Test").arg(k), 1, annaCodes);
+        QVERIFY(ids.last() > 0);
     }
-    // The Chief goes on as before: its next message is taken at once.
-    QVERIFY(fx->delivered(chief, chief.sendJury("Ober", {{"Ansa", "Schreib"}})));
+    const auto riderSheet = [](int k, int execution) {
+        return sheetOf(110 + k, QStringLiteral("Rider%1 Test").arg(k).toUtf8(), {execution});
+    };
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    // A run that has sent more datagrams than ever overtake each other.
+    for (int i = 0; i < 100; ++i)
+        chief.sendHeartbeat();
+    QList<int> earlier;
+    for (int k = 0; k < ids.size(); ++k)
+        earlier << chief.sendSheet(riderSheet(k, 300 + k));
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    QCOMPARE(earlier, QList<int>({1, 2, 3, 4}));
+    for (int k = 0; k < ids.size(); ++k)
+        QVERIFY(storedAs(fx->office.db, ids.at(k), {300 + k}));
+
+    const int outcomesBefore = chief.outcomes.size();
+    chief.restart(first == QLatin1String("ping"));
+    if (first == QLatin1String("acknowledgement")) {
+        fx->engine->requestWertungen(1, 110);
+    } else if (first != QLatin1String("ping")) {
+        // The office's heartbeat, which the new run hears without a word.
+        fx->engine->netIo()->sendPong();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(chief.knowsOffice(), 10000);
+    if (first == QLatin1String("heartbeat"))
+        chief.sendHeartbeat();
+    QList<int> fresh;
+    for (int k = 0; k < ids.size(); ++k)
+        fresh << chief.sendSheet(riderSheet(k, 400 + k));
+    QCOMPARE(fresh, earlier);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 30000);
+
+    const QList<FakePeer::Outcome> outcomes = chief.outcomes.mid(outcomesBefore);
+    QCOMPARE(outcomes.size(), fresh.size());
+    for (int k = 0; k < fresh.size(); ++k) {
+        QCOMPARE(outcomes.at(k).packetId, fresh.at(k));
+        const bool inFile = storedAs(fx->office.db, ids.at(k), {400 + k});
+        QCOMPARE(outcomes.at(k).success, inFile);
+        QVERIFY(inFile);
+    }
+    QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
 void TestDuvuvSheetReceipt::requestsForSheets()
@@ -1191,13 +1439,9 @@ void TestDuvuvSheetReceipt::slowReceiverDoesNotDelayAcknowledgement()
     QCOMPARE(chief.outcomes.size(), 1);
     QVERIFY(chief.outcomes.first().success);
     if (box) {
-        // The Chief had its acknowledgement while the box was open, at
-        // its first transmission.
+        // The Chief had its acknowledgement while the box was open, longer
+        // than it would have sent the packet.
         QVERIFY(chief.outcomes.first().atMs < receiverTo);
-        int transmissions = 0;
-        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData))
-            transmissions += int(written.header().packetId) == packet ? 1 : 0;
-        QCOMPARE(transmissions, 1);
     }
     QCOMPARE(present.count(), 1);
 }
@@ -1242,14 +1486,14 @@ void TestDuvuvSheetReceipt::resendOfHeldSheet()
         if (duringStore) {
             const QByteArray resend = resendOf(chief, packet);
             QVERIFY(!resend.isEmpty());
+            // Sent behind the packet, which the office reads first; the lock
+            // goes right after, well within the office's busy wait.
             resender = std::thread([resend, &resentAt, &writer] {
-                QThread::msleep(JorvDB::busyTimeoutMs / 10);
                 {
                     QUdpSocket socket;
                     if (socket.writeDatagram(resend, veltoLoopbackBroadcast, VeltoNet::port) == resend.size())
                         resentAt = monotonicMs();
                 }
-                QThread::msleep(JorvDB::busyTimeoutMs / 10);
                 writer->release();
             });
         }

@@ -78,6 +78,7 @@ private slots:
     void rulesGenerations();
     void juryTotals_data();
     void juryTotals();
+    void landscapeHeadings_data();
     void landscapeHeadings();
     void timeMarkRows_data();
     void timeMarkRows();
@@ -366,10 +367,20 @@ void TestWertungsbogenDrawing::juryTotals()
 }
 
 // Training runs are headed by their time of day and date, competition runs
-// by the competition's date and name with the jury; empty blocks by the
-// plain captions.
+// by the competition's date and name with the jury, the dates as every date
+// of the office reads, whatever the language; empty blocks by the plain
+// captions.
+void TestWertungsbogenDrawing::landscapeHeadings_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const QString& locale : userLocales())
+        QTest::newRow(locale.toLatin1().constData()) << locale;
+}
+
 void TestWertungsbogenDrawing::landscapeHeadings()
 {
+    QFETCH(QString, locale);
+    const DefaultLocaleScope language(locale);
     WertungListeDB scores;
     QVERIFY(scores.open(tempFilePath(QStringLiteral("score.ldb")), false));
     Competition pokal = competitionOn(QDate(2025, 6, 1));
@@ -390,7 +401,7 @@ void TestWertungsbogenDrawing::landscapeHeadings()
     QVERIFY(device.findText(QStringLiteral("TRAININGSBOGEN")));
     QVERIFY(device.findText(QStringLiteral("Anna & Berta")));
     QVERIFY(device.findText(QStringLiteral("100,00")));
-    const QStringList headings = { QStringLiteral("14:35"), QStringLiteral("2024-05-04"), QStringLiteral("01/06/25"),
+    const QStringList headings = { QStringLiteral("14:35"), QStringLiteral("04.05.2024"), QStringLiteral("01.06.2025"),
                                    QStringLiteral("Pokal Kr=2") };
     for (const QString& heading : headings)
         QVERIFY2(device.findText(heading), qPrintable(heading));

@@ -39,6 +39,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return taken;
     }
+    // The lock has gone (let go after its time, or released).
+    bool gone() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return state == Done;
+    }
     // Lets the lock go and waits until it is gone.
     void release()
     {

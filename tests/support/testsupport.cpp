@@ -490,3 +490,47 @@ DesktopRecorder::~DesktopRecorder()
 {
     setDesktopOpener(previous);
 }
+
+DesktopOpenerStandIn::DesktopOpenerStandIn(int exitStatus)
+{
+    static int made = 0;
+    folder = testWorkDir() + QStringLiteral("/opener-%1").arg(++made);
+    QDir().mkpath(folder);
+    if (exitStatus != none) {
+        // Each run: the count of its arguments, then each on a line.
+        QByteArray script = "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
+                            + QFile::encodeName(folder) + "/runs'\n";
+        if (exitStatus == stays)
+            script += "exec /bin/sleep 600\n";
+        else if (exitStatus != 0)
+            script += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit "
+                      + QByteArray::number(exitStatus) + "\n";
+        const QString path = folder + QStringLiteral("/xdg-open");
+        writeTestFile(path, script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    previousPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder));
+    previous = setDesktopOpener(DesktopOpener());
+}
+
+DesktopOpenerStandIn::~DesktopOpenerStandIn()
+{
+    setDesktopOpener(previous);
+    qputenv("PATH", previousPath);
+}
+
+QList<QStringList> DesktopOpenerStandIn::runs() const
+{
+    QFile file(folder + QStringLiteral("/runs"));
+    QList<QStringList> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size() && !lines.at(i).isEmpty();) {
+        const int count = lines.at(i).toInt();
+        out << lines.mid(i + 1, count);
+        i += 1 + count;
+    }
+    return out;
+}

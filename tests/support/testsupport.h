@@ -118,6 +118,32 @@ private:
     DesktopOpener previous;
 };
 
+// While it lives, the program's standard opener takes what it opens, and
+// the search path (PATH) holds only a stand-in for the desktop's opener
+// (xdg-open) that records its arguments and ends as the real one does: with
+// the exit status given (0 a program took the link, 3 no program for it,
+// 4 the program failed), or never by itself (stays: an opener that runs the
+// mail program until it is closed); with none, no opener is on the path.
+class DesktopOpenerStandIn
+{
+public:
+    static constexpr int none = -1;
+    static constexpr int stays = -2;
+
+    explicit DesktopOpenerStandIn(int exitStatus);
+    ~DesktopOpenerStandIn();
+    DesktopOpenerStandIn(const DesktopOpenerStandIn&) = delete;
+    DesktopOpenerStandIn& operator=(const DesktopOpenerStandIn&) = delete;
+
+    // The arguments of each run of the stand-in, in order.
+    QList<QStringList> runs() const;
+
+private:
+    QString folder;
+    QByteArray previousPath;
+    DesktopOpener previous;
+};
+
 // While it lives, today's date (currentDay()) is the day given; then the
 // system's again.
 class TodayScope

@@ -18,8 +18,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -215,4 +217,105 @@ struct WindowOfKind
     QWidget* content = nullptr;
     // The window the ways of windowRedraws() redraw.
     QWidget* redrawn = nullptr;
+};
+
+// The places where a field that holds typed text may stand when its dialog
+// is saved or closed: "shown"; on a "page not shown" (of a tab widget) or a
+// "stack page not shown", which the dialog brings to the front; "hidden"
+// itself, on a "row hidden", a "tab hidden", a "tab switched off", a field
+// "switched off" or a "row switched off", which nobody can see or reach;
+// and in a "dialog hidden" itself, which does not hide its fields from the
+// user once it shows again.
+inline QStringList fieldPlaces()
+{
+    return {QStringLiteral("shown"),         QStringLiteral("page not shown"),
+            QStringLiteral("stack page not shown"), QStringLiteral("hidden"),
+            QStringLiteral("row hidden"),    QStringLiteral("tab hidden"),
+            QStringLiteral("tab switched off"), QStringLiteral("switched off"),
+            QStringLiteral("row switched off"), QStringLiteral("dialog hidden")};
+}
+
+// The column "place" (QString) of a table, one row per place of
+// fieldPlaces(), named after it.
+inline void addFieldPlaceRows()
+{
+    QTest::addColumn<QString>("place");
+    for (const QString& place : fieldPlaces())
+        QTest::newRow(qPrintable(place)) << place;
+}
+
+// Whether the user can be shown a field at that place of fieldPlaces().
+inline bool placeCanBeShown(const QString& place)
+{
+    return place == QLatin1String("shown") || place.endsWith(QLatin1String("page not shown"))
+           || place == QLatin1String("dialog hidden");
+}
+
+// A dialog titled "Optionen" whose tabs "Allgemein" (a first field) and
+// "Faktoren" hold a stack whose second page holds a row with the second
+// field; shown and active, the second field's page in front.
+template <class Field>
+struct PagedDialog
+{
+    PagedDialog()
+    {
+        window.setWindowTitle(QStringLiteral("Optionen"));
+        auto* layout = new QHBoxLayout(&window);
+        tabs = new QTabWidget(&window);
+        layout->addWidget(tabs);
+        first = new Field;
+        tabs->addTab(first, QStringLiteral("Allgemein"));
+        stack = new QStackedWidget;
+        tabs->addTab(stack, QStringLiteral("Faktoren"));
+        stack->addWidget(new QLineEdit);
+        auto* page = new QWidget;
+        auto* pageLayout = new QHBoxLayout(page);
+        row = new QWidget(page);
+        pageLayout->addWidget(row);
+        auto* rowLayout = new QHBoxLayout(row);
+        second = new Field(row);
+        rowLayout->addWidget(second);
+        stack->addWidget(page);
+        tabs->setCurrentIndex(1);
+        stack->setCurrentIndex(1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // Puts the second field at the place of fieldPlaces(); false for a
+    // place it does not know.
+    bool place(const QString& where)
+    {
+        if (where == QLatin1String("page not shown"))
+            tabs->setCurrentIndex(0);
+        else if (where == QLatin1String("stack page not shown"))
+            stack->setCurrentIndex(0);
+        else if (where == QLatin1String("hidden"))
+            second->hide();
+        else if (where == QLatin1String("row hidden"))
+            row->hide();
+        else if (where == QLatin1String("tab hidden"))
+            tabs->setTabVisible(1, false);
+        else if (where == QLatin1String("tab switched off"))
+            tabs->setTabEnabled(1, false);
+        else if (where == QLatin1String("switched off"))
+            second->setEnabled(false);
+        else if (where == QLatin1String("row switched off"))
+            row->setEnabled(false);
+        else if (where == QLatin1String("dialog hidden"))
+            window.hide();
+        else if (where != QLatin1String("shown"))
+            return false;
+        return true;
+    }
+
+    // Whether the second field's page and its stack's page are in front.
+    bool secondInFront() const { return tabs->currentIndex() == 1 && stack->currentIndex() == 1; }
+
+    QWidget window;
+    QTabWidget* tabs = nullptr;
+    QStackedWidget* stack = nullptr;
+    QWidget* row = nullptr;
+    Field* first = nullptr;
+    Field* second = nullptr;
 };
