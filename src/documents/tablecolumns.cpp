@@ -21,6 +21,7 @@ struct ColumnNeed
     double head = 0;   // its head's widest word
     double word = 0;   // its widest word of a text that wraps
     double least = 0;  // what a wrapping text needs at the least: a letter
+    bool spanned = false;  // under a cell of wrapping text over several columns
 };
 
 // A cell over several columns: what it needs of them together.
@@ -30,6 +31,8 @@ struct SpanningNeed
     int span = 0;
     double value = 0;
     double head = 0;
+    double word = 0;
+    double least = 0;
 };
 
 // What the columns must have to hold, with a little over: the layout
@@ -116,6 +119,13 @@ void measure(const QTextBlock& block, bool oneLine, Metrics& metrics, double& li
     widestWord += margins;
 }
 
+// A column of text: one with wrapping text of its own, or one without values
+// of its own under a cell of wrapping text over several columns.
+bool text(const ColumnNeed& column)
+{
+    return column.word > 0 || (column.spanned && column.value == 0);
+}
+
 // Fits one table in a frame of that content width.
 void fit(QTextTable* table, double frameWidth)
 {
@@ -195,8 +205,11 @@ void fit(QTextTable* table, double frameWidth)
                 }
             }
             if (cell.columnSpan() > 1) {
-                if (cellNeed.value > 0 || cellNeed.head > 0)
-                    spanning.append({c, std::min(cell.columnSpan(), columns - c), cellNeed.value, cellNeed.head});
+                const int span = std::min(cell.columnSpan(), columns - c);
+                if (cellNeed.value > 0 || cellNeed.head > 0 || cellNeed.word > 0)
+                    spanning.append({c, span, cellNeed.value, cellNeed.head, cellNeed.word, cellNeed.least});
+                for (int s = c; cellNeed.word > 0 && s < c + span; ++s)
+                    need[s].spanned = true;
                 continue;
             }
             ColumnNeed& column = need[c];
@@ -218,9 +231,14 @@ void fit(QTextTable* table, double frameWidth)
     QVector<double> values(columns), heads(columns), words(columns);
     for (int c = 0; c < columns; ++c)
         values[c] = std::max(holding(need.at(c).value), need.at(c).least);
-    const auto spread = [&](QVector<double>& lower, bool head) {
+    enum Tier { Values, Heads, Words };
+    const auto spread = [&](QVector<double>& lower, Tier tier) {
         for (const SpanningNeed& cell : qAsConst(spanning)) {
-            const double wanted = holding(head ? std::max(cell.head, cell.value) : cell.value);
+            double wanted = std::max(holding(cell.value), cell.least);
+            if (tier >= Heads)
+                wanted = std::max(wanted, holding(cell.head));
+            if (tier == Words)
+                wanted = std::max(wanted, cell.word);
             double has = (cell.span - 1) * between;
             for (int c = cell.column; c < cell.column + cell.span; ++c)
                 has += lower.at(c);
@@ -228,12 +246,13 @@ void fit(QTextTable* table, double frameWidth)
                 lower[c] += (wanted - has) / cell.span;
         }
     };
-    spread(values, false);
+    spread(values, Values);
     for (int c = 0; c < columns; ++c)
         heads[c] = std::max(values.at(c), holding(need.at(c).head));
-    spread(heads, true);
+    spread(heads, Heads);
     for (int c = 0; c < columns; ++c)
         words[c] = std::max(heads.at(c), need.at(c).word);
+    spread(words, Words);
     // The page is short of room when the columns' shares, each no less than
     // every word whole, come to more than it holds.
     const auto sum = [](const QVector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
@@ -248,7 +267,7 @@ void fit(QTextTable* table, double frameWidth)
     // have and the same part of what it wants beyond that.
     QVector<double> target(columns);
     for (int c = 0; c < columns; ++c)
-        target[c] = need.at(c).word > 0 ? std::max(need.at(c).share * width, words.at(c)) : lower.at(c);
+        target[c] = text(need.at(c)) ? std::max(need.at(c).share * width, words.at(c)) : lower.at(c);
     const double must = sum(lower);
     const double beyond = sum(target) - must;
     for (int c = 0; c < columns; ++c) {

@@ -13,7 +13,9 @@
 // among the columns of text: each wants its share of the width and its
 // widest word, and each gets the same part of what it wants beyond what it
 // must have (a letter, or its widest word when the page holds every
-// column's).
+// column's). A text over several columns (a name over two) wants its widest
+// word in them together, and a column without values of its own under it
+// is a column of text.
 //
 // Only tables of the body's own flow are fitted, and only those whose
 // columns have widths in percent or none, that set values on one line, and
