@@ -26,14 +26,19 @@
 //   - no head of a table's part alone: a row with words right after a table
 //     row without any, and followed by a row with words (the cup standings'
 //     discipline titles and their clubs' head row), is on the page where the
-//     row after it begins.
+//     row after it begins;
+//   - no broken word (pdftotext -bbox): no number, date, result or word of
+//     a table's head rows printed in pieces over the lines of its column,
+//     no two words of the body printed as one (cells drawn without a gap).
 // Prints are timed beside the toolkit's own print of the same body
 // (QTextDocument::print, without a page size) into the same printer: the
 // ratio of milliseconds per page. Time it on one core (taskset).
 //
 // Usage:
-//   bench_officedocuments [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]
-// Default: seeds 1-81. --eec prints only the East European Cup standings of
+//   bench_officedocuments [--seeds FIRST-LAST] [--starters N] [--eec STARTERS] [--keep FOLDER]
+//                         [--only DOCUMENTS] [--qt-every N] [--no-qt]
+// Default: seeds 1-81. --starters gives every competition that many starters.
+// --eec prints only the East European Cup standings of
 // one competition of that many starters on A5 (3000: the long body).
 // The toolkit's print is timed beside ours in every competition whose seed
 // --qt-every divides (default 9), for prints of up to 300 pages.
@@ -47,6 +52,7 @@
 
 #include "benchtiming.h"
 #include "competitiongenerator.h"
+#include "printedwords.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
@@ -524,8 +530,12 @@ struct Faults
     int cutRows = 0;       // rows over a page end
     int doubledWords = 0;  // row words printed more often than the body has them
     int headsAlone = 0;    // heads of a table's part on an earlier page than its first row
+    int brokenWords = 0;   // values and heads in pieces, words run together
     QStringList notes;
-    int total() const { return wrongNumbers + emptyPages + lostWords + cutRows + doubledWords + headsAlone; }
+    int total() const
+    {
+        return wrongNumbers + emptyPages + lostWords + cutRows + doubledWords + headsAlone + brokenWords;
+    }
     void add(const Faults& f)
     {
         pages += f.pages;
@@ -535,8 +545,36 @@ struct Faults
         cutRows += f.cutRows;
         doubledWords += f.doubledWords;
         headsAlone += f.headsAlone;
+        brokenWords += f.brokenWords;
     }
 };
+
+// Numbers, dates, results and the words of head rows printed whole; no two
+// words of the body printed as one.
+void checkBrokenWords(const QString& path, const std::vector<Word>& words, Faults& f)
+{
+    static const QRegularExpression value(
+        QStringLiteral("^([-+]?[0-9]+([.,:][0-9]+)*|_+[.,]_+|[0-9A-F]{8})$"));
+    QSet<QString> whole;
+    QSet<QString> known;
+    for (const Word& w : words) {
+        known.insert(w.text);
+        if (w.head || value.match(w.text).hasMatch())
+            whole.insert(w.text);
+    }
+    const QVector<QVector<PrintedWord>> pages = printedWords(path, true);
+    const QStringList broken = brokenOverLines(pages, whole);
+    const QStringList joined = runTogether(pages, known);
+    f.brokenWords = broken.size() + joined.size();
+    if (!broken.isEmpty())
+        f.notes << QStringLiteral("%1 words in pieces: %2")
+                       .arg(broken.size())
+                       .arg(QStringList(broken.mid(0, 6)).join(", "));
+    if (!joined.isEmpty())
+        f.notes << QStringLiteral("%1 words run together: %2")
+                       .arg(joined.size())
+                       .arg(QStringList(joined.mid(0, 6)).join(", "));
+}
 
 Faults checkPdf(const QString& path, QTextDocument& body)
 {
@@ -691,6 +729,7 @@ Faults checkPdf(const QString& path, QTextDocument& body)
         f.notes << QStringLiteral("%1 times text printed that the body does not hold there: %2")
                        .arg(extra.size())
                        .arg(QStringList(extra.mid(0, 4)).join(", "));
+    checkBrokenWords(path, words, f);
     return f;
 }
 
@@ -808,6 +847,9 @@ void report(const std::map<int, Tally>& tallies)
            all.prints, all.faults.pages, all.faultyPrints, all.faults.wrongNumbers, all.faults.emptyPages,
            all.faults.lostWords, all.faults.cutRows, all.faults.doubledWords, all.faults.headsAlone, all.ms,
            all.timedPages, all.timedMs, all.qtPages, all.qtMs);
+    // Counted in "faulty" above: numbers, dates, results and head words in
+    // pieces, words run together.
+    printf("BROKEN words=%d\n", all.faults.brokenWords);
 }
 
 } // namespace
@@ -817,7 +859,7 @@ int main(int argc, char** argv)
     bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
-    int first = 1, last = 81, eecStarters = 0;
+    int first = 1, last = 81, eecStarters = 0, starters = 0;
     bool timeQt = true;
     QList<int> only;
     int qtEvery = 9;
@@ -828,6 +870,8 @@ int main(int argc, char** argv)
             const QStringList range = args[++i].split(QLatin1Char('-'));
             first = range.value(0).toInt();
             last = range.value(1, range.value(0)).toInt();
+        } else if (args[i] == QLatin1String("--starters") && i + 1 < args.size()) {
+            starters = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--eec") && i + 1 < args.size()) {
             eecStarters = args[++i].toInt();
         } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) {
@@ -841,7 +885,10 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--no-qt")) {
             timeQt = false;
         } else {
-            fprintf(stderr, "usage: %s [--seeds FIRST-LAST] [--eec STARTERS] [--keep FOLDER] [--only DOCUMENTS] [--qt-every N] [--no-qt]\n", argv[0]);
+            fprintf(stderr,
+                    "usage: %s [--seeds FIRST-LAST] [--starters N] [--eec STARTERS] [--keep FOLDER] "
+                    "[--only DOCUMENTS] [--qt-every N] [--no-qt]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -865,7 +912,7 @@ int main(int argc, char** argv)
     }
     for (int seed = first; seed <= last; ++seed) {
         Generated g;
-        if (!generate(g, folder.path(), quint32(seed), 0))
+        if (!generate(g, folder.path(), quint32(seed), starters))
             return 1;
         for (int kind = 0; kind < DocumentCount; ++kind) {
             if (!only.isEmpty() && !only.contains(kind))

@@ -4,6 +4,7 @@
 #include "pagedlayout.h"
 #include "pagedtable.h"
 #include "tablebreaks.h"
+#include "tablecolumns.h"
 
 #include "core/helpers.h"
 #include "core/localtime.h"
@@ -376,6 +377,7 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         return;
     }
 
+    TableColumns::fitToPage(bodyCopy.get(), contentWidth);
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));
     scalingPass = false;
     tablesPlaced = tablesNotModelled = tablesNotAsModelled = 0;

@@ -109,8 +109,12 @@ bool LizenzControlCreator::readList()
     return !results.entries.isEmpty();
 }
 
+// The licence numbers, birth dates and start numbers stand on one line: the
+// printer gives their columns the room they need; the cells' padding keeps
+// the columns apart on paper.
 void LizenzControlCreator::createLicenceCheck()
 {
+    const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
     const bool details = !detailsBox || detailsBox->isChecked();
     if (!readList()) {
         setBody(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
@@ -124,22 +128,22 @@ void LizenzControlCreator::createLicenceCheck()
     });
     for (const QString& club : qAsConst(clubs)) {
         const QList<ClubPerson> persons = clubPersons(club);
-        html += QStringLiteral("<br>\n<table width=\"100%\" border=\"0\">\n<thead><tr> <th colspan=\"6\" "
-                               "align=\"left\">\n%1</th></tr></thead>\n")
+        html += QStringLiteral("<br>\n<table width=\"100%\" border=\"0\" cellpadding=\"1\">\n<thead><tr> "
+                               "<th colspan=\"6\" align=\"left\">\n%1</th></tr></thead>\n")
                     .arg(club.toHtmlEscaped());
         for (const ClubPerson& person : persons) {
             const ExpandedAthlete& a = person.athlete;
             html += QStringLiteral(" <tr> <td width=\"5%\"></td> \n<td colspan=\"2\">%1</td> \n<td align=\"center\" "
-                                   "width=\"18%\">%2</td>\n<td align=\"center\" width=\"22%\">%3</td>\n<td "
-                                   "width=\"5%\" align=\"center\">%4</td></tr> \n")
+                                   "width=\"18%\"%5>%2</td>\n<td align=\"center\" width=\"22%\"%5>%3</td>\n<td "
+                                   "width=\"5%\" align=\"center\"%5>%4</td></tr> \n")
                         .arg(a.displayName().toHtmlEscaped(), a.uciId.text.toHtmlEscaped(), a.birthDateText(true),
-                             QString(QLatin1Char(sexToChar(a.gender))));
+                             QString(QLatin1Char(sexToChar(a.gender))), oneLine);
             if (!details)
                 continue;
             for (const Start& start : person.starts)
-                html += QStringLiteral("<tr><td width=\"5%\"></td>\n<td align=\"center\" width=\"10%\">%1</td>\n<td "
+                html += QStringLiteral("<tr><td width=\"5%\"></td>\n<td align=\"center\" width=\"10%\"%3>%1</td>\n<td "
                                        "width=\"50%\">%2</td>\n<td colspan=\"3\"></td></tr>\n")
-                            .arg(QString::number(start.first), start.second.toHtmlEscaped());
+                            .arg(QString::number(start.first), start.second.toHtmlEscaped(), oneLine);
         }
         html += QStringLiteral("</table>\n");
     }

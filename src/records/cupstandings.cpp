@@ -1,13 +1,18 @@
 // The standings documents of a cup series. In a spreadsheet export the
 // totals and ranks are formulas whose rows are the rows the export gives
 // the HTML rows: one per table row (empty ones included) and two for the
-// "<br><br>" after a World Cup table.
+// "<br><br>" after a World Cup table. Places, results, ranks and points
+// stand on one line, so that the printer gives their columns the room they
+// need and never breaks them inside; names and clubs wrap.
 #include "core/basetext.h"
 #include "documents/spreadsheettext.h"
 #include "ucidoccreator.h"
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QVector>
+
+#include <iterator>
 
 namespace {
 
@@ -33,6 +38,47 @@ QString nameHtml(const QString& name)
 QString listText(const char* text)
 {
     return QCoreApplication::translate("StartErgebnisList", text);
+}
+
+// Kept on one line with its blanks as they are (an exported file holds the
+// same text).
+const QLatin1String oneLine(" style=\"white-space:pre\"");
+
+// The East European Cup's columns: an empty one, name and club, result,
+// rank and cup points of each of four rounds, then those that only the
+// spreadsheet has, as their cells hold its formulas: the sum of cup points,
+// the three best results, their sum and the rank.
+struct EecColumn
+{
+    const char* head;
+    int width;  // percent of the spreadsheet's table
+};
+const EecColumn eecLeading[] = {{"", 1}, {"Name", 30}, {"Club", 25}};
+const EecColumn eecRound[] = {{"points", 7}, {"rank", 5}, {"EEC pts.", 6}};
+const EecColumn eecSpreadsheet[] = {{"sum EEC", 7},   {"best points", 9}, {"2nd. best", 9},
+                                    {"3rd. best", 9}, {"sum points", 9},  {"rank", 5}};
+const int eecRounds = 4;
+
+// The head row of the East European Cup's columns and their number. A
+// printed table has the columns it prints, their widths scaled to the whole
+// width.
+QString eecHeadRow(bool spreadsheet, int& columns)
+{
+    QVector<EecColumn> shown(std::begin(eecLeading), std::end(eecLeading));
+    for (int k = 0; k < eecRounds; ++k)
+        shown += QVector<EecColumn>(std::begin(eecRound), std::end(eecRound));
+    if (spreadsheet)
+        shown += QVector<EecColumn>(std::begin(eecSpreadsheet), std::end(eecSpreadsheet));
+    int total = 0;
+    for (const EecColumn& column : qAsConst(shown))
+        total += column.width;
+    const double scale = spreadsheet ? 1.0 : 100.0 / total;
+    QString row = QStringLiteral("<tr>");
+    for (const EecColumn& column : qAsConst(shown))
+        row += QStringLiteral("<td width=\"%1%\">%2</td>")
+                   .arg(QString::number(column.width * scale, 'g', 4), QLatin1String(column.head));
+    columns = shown.size();
+    return row + QStringLiteral("</tr>");
 }
 
 } // namespace
@@ -85,7 +131,7 @@ void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
         for (int i = 0; i < rows; ++i) {
             const CupResult& row = table.rows.at(i);
             const int r = b + 3 + i;
-            html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">");
+            html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\"%1>").arg(oneLine);
             if (row.results[0] > 0)
                 html += formulas ? formula(QStringLiteral("=RANK(J%1,%2)").arg(r).arg(range))
                                  : QStringLiteral("<b>%1</b>").arg(i + 1);
@@ -99,19 +145,19 @@ void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
                 total = formula(QString::asprintf("=SUM(%c%d:%c%d)", 'F', r, 'I', r));
             else if (row.results[0] > 0)
                 total = points(row.results[0]);
-            html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
+            html += QStringLiteral("<td align=\"right\"%2><b>%1</b></td>").arg(total, oneLine);
             for (int k = 1; k <= 4; ++k)
-                html += QStringLiteral("<td align=\"right\"><small>%1</small></td>")
-                            .arg(row.results[k] > 0 ? points(row.results[k]) : QString());
+                html += QStringLiteral("<td align=\"right\"%2><small>%1</small></td>")
+                            .arg(row.results[k] > 0 ? points(row.results[k]) : QString(), oneLine);
             total.clear();
             if (formulas)
                 total = formula(QString::asprintf("=SUM(%c%d:%c%d)", 'K', r, 'N', r));
             else if (row.points[0] > 0)
                 total = QString::number(row.points[0]);
-            html += QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(total);
+            html += QStringLiteral("<td align=\"right\"%2><b>%1</b></td>").arg(total, oneLine);
             for (int k = 1; k <= 4; ++k)
-                html += QStringLiteral("<td align=\"right\"><small>%1</small></td>")
-                            .arg(row.points[k] > 0 ? QString::number(row.points[k]) : QString());
+                html += QStringLiteral("<td align=\"right\"%2><small>%1</small></td>")
+                            .arg(row.points[k] > 0 ? QString::number(row.points[k]) : QString(), oneLine);
             html += QStringLiteral("</tr>\n");
         }
         html += QStringLiteral("</table><br><br>");
@@ -125,26 +171,25 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
     sheetNames.clear();
     const bool formulas = outputMode == 1;
     static const char* const roundColours[] = {"#d9d9d9", "#d6dce5", "#fbe5d6", "#dbdbdb"};
+    int columns = 0;
+    const QString headRow = eecHeadRow(formulas, columns);
     QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead>\n");
-    html += QStringLiteral("<tr><td colspan=\"21\" bgcolor=\"#f8cbad\" align=\"center\">Artistic Cycling East "
-                           "European Cup</td></tr>");
+    html += QStringLiteral("<tr><td colspan=\"%1\" bgcolor=\"#f8cbad\" align=\"center\">Artistic Cycling East "
+                           "European Cup</td></tr>")
+                .arg(columns);
     html += QStringLiteral("<tr><td colspan=\"3\"></td>");
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= eecRounds; ++k)
         html += QStringLiteral("<td colspan=\"%1\" bgcolor=\"#ffc000\" align=\"center\">round %2</td>").arg(3).arg(k);
     html += QStringLiteral("</tr>\n");
-    html += QStringLiteral("<tr><td width=\"1%\"></td><td width=\"30%\">Name</td><td width=\"25%\">Club</td>");
-    for (int k = 1; k <= 4; ++k)
-        html += QStringLiteral("<td width=\"7%\">points</td><td width=\"5%\">rank</td><td width=\"6%\">EEC pts.</td>");
-    html += QStringLiteral("<td width=\"7%\">sum EEC</td><td width=\"9%\">best points</td><td width=\"9%\">2nd. "
-                           "best</td><td width=\"9%\">3rd. best</td><td width=\"9%\">sum points</td><td "
-                           "width=\"5%\">rank</td></tr></thead>\n");
+    html += headRow + QStringLiteral("</thead>\n");
     html += QStringLiteral("<tr></tr>\n");
 
     QMap<QString, int> clubPoints;
     int v = 5;
     for (const CupDiscipline& table : series) {
         const int rows = table.rows.size();
-        html += QStringLiteral("<tr><td></td><td colspan=\"20\" bgcolor=\"#ffff00\"><b>%1</b></td></tr>\n")
+        html += QStringLiteral("<tr><td></td><td colspan=\"%1\" bgcolor=\"#ffff00\"><b>%2</b></td></tr>\n")
+                    .arg(columns - 1)
                     .arg(table.disciplineText.toHtmlEscaped());
         const QString range = QStringLiteral("T$%1:T$%2").arg(v + 1).arg(v + 1 + rows);
         for (int i = 0; i < rows; ++i) {
@@ -154,10 +199,11 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
             html += row.joinedLater ? QStringLiteral("<td bgcolor=\"#86ffec\">") : QStringLiteral("<td>");
             html += nameHtml(row.name);
             html += QStringLiteral("</td>\n<td>") + row.clubs.toHtmlEscaped() + QStringLiteral("</td>\n");
-            for (int k = 1; k <= 4; ++k) {
-                html += QStringLiteral("<td bgcolor=\"%1\">%2</td><td bgcolor=\"%1\">%3</td><td bgcolor=\"%1\">%4</td>")
+            for (int k = 1; k <= eecRounds; ++k) {
+                html += QStringLiteral("<td bgcolor=\"%1\"%5>%2</td><td bgcolor=\"%1\"%5>%3</td>"
+                                       "<td bgcolor=\"%1\"%5>%4</td>")
                             .arg(QLatin1String(roundColours[k - 1]), points(row.results[k]),
-                                 QString::number(row.ranks[k]), QString::number(row.points[k]));
+                                 QString::number(row.ranks[k]), QString::number(row.points[k]), oneLine);
                 clubPoints[row.clubs] += row.points[k];
             }
             if (formulas) {
@@ -176,9 +222,13 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
         v += rows + 3;
     }
 
+    // The club table: club, points and, in the spreadsheet, the rank.
     html += QStringLiteral("<tr></tr><tr></tr>\n");
     html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td><td "
-                           "bgcolor=\"#ffff00\">points</td><td bgcolor=\"#ffff00\">rank</td></tr>\n");
+                           "bgcolor=\"#ffff00\">points</td>");
+    if (formulas)
+        html += QStringLiteral("<td bgcolor=\"#ffff00\">rank</td>");
+    html += QStringLiteral("</tr>\n");
     const QString clubRange = QStringLiteral("D$%1:D$%2").arg(v + 3).arg(v + 3 + clubPoints.size());
     int r = v + 3;
     for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club, ++r) {
@@ -188,7 +238,7 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
                         .arg(formula(QStringLiteral("=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)").arg(v).arg(r)));
             html += QStringLiteral("<td>%1</td>").arg(formula(QStringLiteral("=RANK(D%1,%2)").arg(r).arg(clubRange)));
         } else {
-            html += QStringLiteral("<td>%1</td>").arg(club.value());
+            html += QStringLiteral("<td%2>%1</td>").arg(club.value()).arg(oneLine);
         }
         html += QStringLiteral("</tr>\n");
     }

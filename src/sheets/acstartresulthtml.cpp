@@ -36,6 +36,19 @@ enum Align { Left, Center, Right };
 const Align columnAlign[ColumnCount] = {Center, Left, Center, Center, Center, Left,
                                         Center, Right, Right,  Right,  Right, Right};
 
+// Places, start numbers, codes, points and results stand on one line (the
+// printer gives their columns the room they need, and the head's words);
+// names, clubs, nations and federations wrap. Their blanks stay plain blanks
+// ("pre", not "nowrap", which would make them no-break spaces in the
+// exported files); a leading blank, which a wrapping cell drops, is left
+// out.
+const bool oneLineColumn[ColumnCount] = {true,  false, true, false, false, false,
+                                         true,  true,  true, true,  true,  true};
+const QLatin1String oneLine(" style=\"white-space:pre\"");
+// The cells' padding keeps neighbouring columns apart on paper, where the
+// printer scales it with the fonts (the spacing between cells it does not).
+const QLatin1String tableStart("<table width=\"100%\" cellpadding=\"1\">");
+
 QLatin1String alignText(Align align)
 {
     switch (align) {
@@ -169,7 +182,7 @@ private:
 
     void openTable(const ACStartResult& first)
     {
-        out += QLatin1String("<table width=\"100%\">\n");
+        out += tableStart + QLatin1Char('\n');
         if (disciplineColumn) {
             if (flags & ACStartResultlist::ColumnHead)
                 columnHead();
@@ -276,7 +289,7 @@ private:
                    + planned.start.toString(QStringLiteral("hh:mm"));
         out += QLatin1String("</b></p>");
         if (goesOn && (flags & ACStartResultlist::ColumnHead)) {
-            out += QLatin1String("<table width=\"100%\"><thead>");
+            out += tableStart + QLatin1String("<thead>");
             columnHead();
             out += QLatin1String("</thead>");
             tableOpen = true;
@@ -285,10 +298,15 @@ private:
         }
     }
 
-    void cell(int column, const QString& text)
+    void cell(int column, QString text)
     {
-        out += QLatin1String("<td align=\"") + alignText(columnAlign[column]) + QLatin1String("\" >") + text
-               + QLatin1String("</td>");
+        out += QLatin1String("<td align=\"") + alignText(columnAlign[column]) + QLatin1Char('"');
+        if (oneLineColumn[column]) {
+            out += oneLine;
+            while (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+        }
+        out += QLatin1String(" >") + text + QLatin1String("</td>");
     }
 
     QString firstCell(const ACStartResult& entry) const
@@ -383,7 +401,8 @@ private:
                             .toHtmlEscaped());
                 break;
             case CheckSum:
-                out += QString::asprintf("<td align=\"center\" ><small>%08X</small></td>", entry.checkSum);
+                out += QLatin1String("<td align=\"center\"") + oneLine
+                       + QString::asprintf(" ><small>%08X</small></td>", entry.checkSum);
                 break;
             case Declared: cell(c, points(entry.declared)); break;
             case Best: cell(c, points(entry.best)); break;
@@ -393,7 +412,8 @@ private:
                 break;
             }
             case Result:
-                out += QLatin1String("<td align=\"right\" >&nbsp;") + resultText(entry) + QLatin1String("</td>");
+                out += QLatin1String("<td align=\"right\"") + oneLine + QLatin1String(" >&nbsp;") + resultText(entry)
+                       + QLatin1String("</td>");
                 break;
             default: cell(c, marksText(entry)); break;
             }

@@ -6,6 +6,7 @@
 #include "entriesfixture.h"
 #include "filechoice.h"
 #include "listfixture.h"
+#include "pagerecorder.h"
 #include "rulesfixture.h"
 #include "model/acjudgementdata.h"
 #include "model/club.h"
@@ -147,6 +148,8 @@ private slots:
     void noNonStarters();
     void nonStartersByArea();
     void dataTextsEscaped();
+    void printedWhole_data();
+    void printedWhole();
 };
 
 void TestLizenzControlCreator::basics()
@@ -403,6 +406,52 @@ void TestLizenzControlCreator::dataTextsEscaped()
     QCOMPARE(rows.size(), 2);
     QVERIFY2(rows.at(0).contains(QStringLiteral("Anna <Ann>")), qPrintable(rows.at(0)));
     QVERIFY2(rows.at(1).contains(QStringLiteral("1er <Kunst> & Rad")), qPrintable(rows.at(1)));
+}
+
+void TestLizenzControlCreator::printedWhole_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("A5") << int(QPageSize::A5) << false << 1;
+    QTest::newRow("A5, details") << int(QPageSize::A5) << true << 1;
+    QTest::newRow("A6") << int(QPageSize::A6) << false << 1;
+    QTest::newRow("A6, details") << int(QPageSize::A6) << true << 2;
+}
+
+// The licence check printed upright on small paper, with long names of a
+// team: licence numbers, birth dates and start numbers drawn whole, apart
+// from the texts beside them; the names over two columns keep their words
+// whole, six athletes on a page.
+void TestLizenzControlCreator::printedWhole()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, details);
+    QFETCH(int, pages);
+    CheckCase c;
+    QVERIFY(c.open(QStringLiteral("printed.ldb")));
+    QList<int> team;
+    for (int i = 0; i < 6; ++i)
+        team << c.athlete(QStringLiteral("Anna-Lena%1").arg(i), QStringLiteral("Brandenburger-Hohenstein"), c.f.hessen,
+                          QStringLiteral("1004898572%1").arg(i));
+    c.started(QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim"), c.f.hessen, 6, team, 101);
+    c.started(QStringLiteral("Anna-Lena0"), c.f.hessen, 1, {team.first()}, 102);
+    c.panel()->findChild<QCheckBox*>(QStringLiteral("detailsBox"))->setChecked(details);
+    c.creator->create();
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    DebugLog quiet;
+    c.creator->print(&printed);
+    QVERIFY(!printed.pages.isEmpty());
+    const QStringList faults = unreadableTables(c.creator->bodyDocument(), printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    int names = 0;
+    for (const QList<PageRecorder::Text>& texts : printed.pages) {
+        for (const PageRecorder::Text& text : texts)
+            names += text.text.contains(QStringLiteral("Brandenburger-")) ? 1 : 0;
+    }
+    QCOMPARE(names, team.size());
+    QCOMPARE(printed.pages.size(), pages);
 }
 
 JORV_TEST_MAIN(TestLizenzControlCreator)

@@ -11,18 +11,24 @@
 #include "documents/readbounds.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
+#include "pagerecorder.h"
 #include "recordsbed.h"
 #include "running/duvuvsettings.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
 #include "workbookfixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
 
@@ -40,8 +46,12 @@ public:
     using UciDocCreator::createCupResults;
     using UciDocCreator::updateResults;
     using UciDocCreator::writeEecTable;
+    using UciDocCreator::writeWorldCupTable;
 
     void setOption(int option) { chosenOption = option; }
+    void setOutputMode(int mode) { outputMode = mode; }
+    void setOrientation(int pageOrientation) { orientation = pageOrientation; }
+    QTextDocument& bodyDocument() { return body; }
     // Builds the printed document.
     void print()
     {
@@ -49,11 +59,12 @@ public:
         createCupResults();
     }
     // Builds the document for a spreadsheet export and writes it as the
-    // export does; false when nothing was written.
+    // export does, on the export's page; false when nothing was written.
     bool exportTo(const QString& path)
     {
         outputMode = 1;
         createCupResults();
+        body.setPageSize(QSizeF(11.69, 8.26));
         JorvExcelWriter writer;
         writer.sheetNames = sheetNames;
         return writer.write(path, &body);
@@ -148,6 +159,34 @@ QString exportRoundOne(CupBed& c, const QString& name)
     roundOne(c);
     const QString path = tempFilePath(name);
     c.noPrevious();
+    return c.creator->exportTo(path) ? path : QString();
+}
+
+// The East European Cup's second round exported over the workbook of its
+// first: Berta and Anna again, Frieda joining; the path of the file of that
+// name, empty when nothing was written. proposed: the round the input offered.
+QString exportEecSecondRound(const QString& name, int* proposed = nullptr)
+{
+    const QString base = QFileInfo(name).completeBaseName();
+    QString previous;
+    {
+        CupBed first;
+        if (!first.open(base + QStringLiteral("first"), 7))
+            return QString();
+        first.creator->setOption(5);
+        previous = exportRoundOne(first, base + QStringLiteral("first.xlsx"));
+        if (previous.isEmpty())
+            return QString();
+    }
+    CupBed c;
+    if (!c.open(base, 7))
+        return QString();
+    c.creator->setOption(5);
+    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
+    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
+    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
+    c.previous(previous, 2, proposed);
+    const QString path = tempFilePath(name);
     return c.creator->exportTo(path) ? path : QString();
 }
 
@@ -358,6 +397,54 @@ bool writeSeries(const QString& path, int names, int perTable)
                               {QStringLiteral("1er Kunst Frauen")}, {0}, {});
 }
 
+// A cup series of that many starters in tables of up to 35, with long
+// names and clubs, results of three digits, ranks and cup points in four
+// rounds, some starters joining later; the same seed, the same series.
+QList<CupDiscipline> generatedSeries(int starters, bool worldCup)
+{
+    static const char* const surnames[] = {"BRANDENBURGER-HOHENSTEIN", "MÜLLER-LÜDENSCHEIDT", "KOWALCZYK", "WEISS"};
+    static const char* const clubs[] = {"Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
+                                        "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.", "RV Halle"};
+    std::mt19937 random{quint32(starters)};
+    QList<CupDiscipline> series;
+    for (int i = 0; i < starters; ++i) {
+        if (i % 35 == 0) {
+            series << CupDiscipline();
+            series.last().sheetName = QStringLiteral("new");
+            series.last().disciplineText =
+                QStringLiteral("%1er Kunstradfahren Schülerinnen U%2").arg(1 + i % 2).arg(11 + i % 7);
+        }
+        CupResult row;
+        row.name = QString::fromUtf8(surnames[random() % 4]) + QStringLiteral(" Anna-Lena%1").arg(i);
+        row.clubs = QString::fromUtf8(clubs[random() % 3]);
+        row.nations = QStringLiteral("GER");
+        row.joinedLater = random() % 5 == 0;
+        for (int k = 1; k <= 4; ++k) {
+            if (k == 1 && row.joinedLater)
+                continue;
+            row.results[k] = 5000 + int(random() % 15000);
+            row.ranks[k] = 1 + int(random() % 35);
+            row.points[k] = worldCup ? uciPointsForPlace(row.ranks[k]) : int(random() % 26);
+            row.results[0] += row.results[k];
+            row.points[0] += row.points[k];
+        }
+        series.last().rows << row;
+    }
+    return series;
+}
+
+// The texts of the cells of the table's row.
+QStringList rowTexts(QTextTable* table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.column() == c)
+            texts << QTextCursor(cell.firstCursorPosition()).block().text();
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestCupResults : public QObject
@@ -379,6 +466,12 @@ private slots:
     void eecPrinted();
     void eecExport();
     void eecNextRound();
+    void eecExportAsItWas_data();
+    void eecExportAsItWas();
+    void eecColumns_data();
+    void eecColumns();
+    void standingsPrinted_data();
+    void standingsPrinted();
     void xlsShowsWhatXlsxShows_data();
     void xlsShowsWhatXlsxShows();
     void claimedRanges_data();
@@ -710,7 +803,7 @@ void TestCupResults::eecPrinted()
     QVERIFY2(text.contains(QStringLiteral("1er <Elite>\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Anna ABEL\nRV Adler\n80,00\n1\n5\n0,00\n0\n0\n70,00\n2\n4\n0,00\n0\n0\n")));
     QVERIFY(text.contains(QStringLiteral("Berta BECKER\nRSV Falke\n0,00\n0\n0\n0,00\n0\n0\n75,00\n1\n5\n0,00\n0\n0\n")));
-    QVERIFY(text.simplified().endsWith(QStringLiteral("Club points rank RSV Falke 5 RV Adler 9")));
+    QVERIFY(text.simplified().endsWith(QStringLiteral("Club points RSV Falke 5 RV Adler 9")));
     QVERIFY(!text.contains(QLatin1Char('=')));
     QVERIFY(c.creator->sheets().isEmpty());
     // The decimal separator of the settings.
@@ -753,24 +846,9 @@ void TestCupResults::eecExport()
 void TestCupResults::eecNextRound()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    QString previous;
-    {
-        CupBed first;
-        QVERIFY(first.open(QStringLiteral("eecfirst"), 7));
-        first.creator->setOption(5);
-        previous = exportRoundOne(first, QStringLiteral("eecfirst.xlsx"));
-        QVERIFY(!previous.isEmpty());
-    }
-    CupBed c;
-    QVERIFY(c.open(QStringLiteral("eecsecond"), 7));
-    c.creator->setOption(5);
-    c.single(QStringLiteral("Berta"), QStringLiteral("Becker"), c.falke, 7000);
-    c.single(QStringLiteral("Anna"), QStringLiteral("Abel"), c.adler, 8500);
-    c.single(QStringLiteral("Frieda"), QStringLiteral("Fuchs"), c.adler, 6000);
     int proposed = 0;
-    c.previous(previous, 2, &proposed);
-    const QString path = tempFilePath(QStringLiteral("eecsecond.xlsx"));
-    QVERIFY(c.creator->exportTo(path));
+    const QString path = exportEecSecondRound(QStringLiteral("eecsecond.xlsx"), &proposed);
+    QVERIFY(!path.isEmpty());
     QCOMPARE(proposed, 2);
 
     // Anna and Berta both have 9 cup points: Anna's 165 results first.
@@ -789,6 +867,151 @@ void TestCupResults::eecNextRound()
     QVERIFY(rows.size() >= 9);
     QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
     QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
+}
+
+// The exported standings of a second round, a starter joining in it, are
+// the workbook the export has always written: its columns, widths, formulas,
+// fills and styles as openpyxl and xlrd read them, compared through the
+// SHA-256 of the readers' JSON (compact, keys in order) with that of the
+// workbooks the export wrote before the printed table lost its spreadsheet
+// columns. On a difference the JSON is left beside the workbook.
+void TestCupResults::eecExportAsItWas_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("sha256");
+    QTest::newRow("xlsx") << "xlsx" << QByteArray("4f76ebd544042cd5ba1c58ec7a7a29267611271f4e9ca8b7c271ed30015cd66f");
+    QTest::newRow("xls") << "xls" << QByteArray("71cd66e08a1db5f76faa9f156d775b8c836ec6175225de6b2cd336b5edefff82");
+}
+
+void TestCupResults::eecExportAsItWas()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, sha256);
+    const bool xls = suffix == QLatin1String("xls");
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    if (xls)
+        REQUIRE_ORACLE(Oracle::haveXlrd(), "xlrd");
+    const QString path = exportEecSecondRound(QStringLiteral("asitwas2.") + suffix);
+    QVERIFY(!path.isEmpty());
+
+    const QJsonObject book = xls ? Oracle::readXls(path) : Oracle::readXlsx(path);
+    QVERIFY(!book.value(QStringLiteral("sheets")).toArray().isEmpty());
+    const QByteArray json = QJsonDocument(book).toJson(QJsonDocument::Compact);
+    const QByteArray hash = QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex();
+    if (hash != sha256) {
+        QFile kept(path + QStringLiteral(".json"));
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(json) == json.size());
+    }
+    QVERIFY2(hash == sha256, qPrintable(QStringLiteral("%1, read back in %2.json").arg(QString::fromLatin1(hash), path)));
+}
+
+// The East European Cup table has the columns it shows: printed, the
+// columns of names, clubs and the four rounds, their widths those of the
+// spreadsheet scaled to the whole width; for a spreadsheet export also the
+// columns of its formulas, widths as they always were.
+void TestCupResults::eecColumns_data()
+{
+    QTest::addColumn<int>("outputMode");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("widths");  // their sum
+    QTest::newRow("printed") << 0 << 15 << 100.0;
+    QTest::newRow("word processor") << 2 << 15 << 100.0;
+    QTest::newRow("spreadsheet") << 1 << 21 << 176.0;
+}
+
+void TestCupResults::eecColumns()
+{
+    QFETCH(int, outputMode);
+    QFETCH(int, columns);
+    QFETCH(double, widths);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("eeccolumns"), 7));
+    c.creator->setOutputMode(1);
+    c.creator->writeEecTable(generatedSeries(12, false));
+    auto* spreadsheet = qobject_cast<QTextTable*>(c.creator->bodyDocument().rootFrame()->childFrames().value(0));
+    QVERIFY(spreadsheet);
+    const QVector<QTextLength> spreadsheetWidths = spreadsheet->format().columnWidthConstraints();
+    const QStringList spreadsheetHeads = rowTexts(spreadsheet, 2);
+
+    c.creator->setOutputMode(outputMode);
+    c.creator->writeEecTable(generatedSeries(12, false));
+    auto* table = qobject_cast<QTextTable*>(c.creator->bodyDocument().rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->columns(), columns);
+    const QStringList heads = rowTexts(table, 2);
+    QCOMPARE(heads, spreadsheetHeads.mid(0, columns));
+    QCOMPARE(heads.mid(3, 3), QStringList({"points", "rank", "EEC pts."}));
+    if (columns == 21)
+        QCOMPARE(heads.mid(15),
+                 QStringList({"sum EEC", "best points", "2nd. best", "3rd. best", "sum points", "rank"}));
+    // The title and the discipline rows span the table.
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), columns);
+    QCOMPARE(table->cellAt(4, 1).columnSpan(), columns - 1);
+    const QVector<QTextLength> shown = table->format().columnWidthConstraints();
+    QCOMPARE(shown.size(), columns);
+    double kept = 0;
+    for (int i = 0; i < columns; ++i)
+        kept += spreadsheetWidths.at(i).rawValue();
+    double sum = 0;
+    for (int i = 0; i < columns; ++i) {
+        QCOMPARE(shown.at(i).type(), QTextLength::PercentageLength);
+        sum += shown.at(i).rawValue();
+        // In the proportions of the spreadsheet's columns.
+        QVERIFY2(qAbs(shown.at(i).rawValue() / widths - spreadsheetWidths.at(i).rawValue() / kept) < 0.0005,
+                 qPrintable(heads.at(i)));
+    }
+    QVERIFY2(qAbs(sum - widths) < 0.01, qPrintable(QString::number(sum)));
+}
+
+// The standings printed on the papers of the print dialog, in the
+// documents' own orientation and the World Cup also upright: every number
+// drawn whole, apart from the texts beside it, nothing past the page's
+// edge, the words of the heads whole where the page holds them beside the
+// numbers (an upright A5 page does not hold the World Cup's), and the East
+// European Cup's starters more than one to a page.
+void TestCupResults::standingsPrinted_data()
+{
+    QTest::addColumn<bool>("worldCup");
+    QTest::addColumn<int>("starters");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("headsWhole");
+    QTest::addColumn<int>("mostPages");  // 0: not counted
+    QTest::newRow("East European Cup, 20 starters, A4") << false << 20 << int(QPageSize::A4) << 1 << true << 6;
+    QTest::newRow("East European Cup, 20 starters, A5") << false << 20 << int(QPageSize::A5) << 1 << true << 20;
+    QTest::newRow("East European Cup, 420 starters, A4") << false << 420 << int(QPageSize::A4) << 1 << true << 86;
+    QTest::newRow("East European Cup, 420 starters, A5") << false << 420 << int(QPageSize::A5) << 1 << true << 420;
+    QTest::newRow("World Cup, 70 starters, A4") << true << 70 << int(QPageSize::A4) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A5") << true << 70 << int(QPageSize::A5) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A5 upright") << true << 70 << int(QPageSize::A5) << 0 << false << 0;
+}
+
+void TestCupResults::standingsPrinted()
+{
+    QFETCH(bool, worldCup);
+    QFETCH(int, starters);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, headsWhole);
+    QFETCH(int, mostPages);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("printed"), 7));
+    const QList<CupDiscipline> series = generatedSeries(starters, worldCup);
+    if (worldCup)
+        c.creator->writeWorldCupTable(series);
+    else
+        c.creator->writeEecTable(series);
+    c.creator->setOrientation(orientation);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    DebugLog quiet;
+    static_cast<DocCreator&>(*c.creator).print(&printed);
+    QVERIFY(!printed.pages.isEmpty());
+    const QStringList faults = unreadableTables(c.creator->bodyDocument(), printed,
+                                                headsWhole ? WholeWords::NumbersAndHeads : WholeWords::OneLineNumbers);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    if (mostPages > 0)
+        QVERIFY2(printed.pages.size() <= mostPages, qPrintable(QString::number(printed.pages.size())));
 }
 
 // Both workbooks of a standings table, as LibreOffice computes them: the

@@ -126,26 +126,37 @@ void TestACStartResultHtml::resultList()
     QString html;
     list.toHtml(html, L::ResultList, L::GroupHead | L::ColumnHead | L::ClubColumn | L::BestColumn);
     const QString expected = QStringLiteral(
-        "<table width=\"100%\">\n<thead>"
+        "<table width=\"100%\" cellpadding=\"1\">\n<thead>"
         "<tr><th colspan=\"6\" align=\"left\">1er Kunst B</th></tr>\n"
         "<tr><th align=\"center\" width=\"8%\">Platz</th><th align=\"left\" width=\"36%\">Name</th>"
         "<th align=\"left\" width=\"26%\">Verein</th><th align=\"right\" width=\"8%\">Aufg.</th>"
         "<th align=\"right\" width=\"8%\">Bestl.</th><th align=\"right\" width=\"10%\">Ausgef.</th>"
         "<th align=\"right\" width=\"4%\"></th></tr>\n"
         "</thead>"
-        "<tr><td align=\"center\" >1</td><td align=\"left\" >Anna Meier</td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >160,00</td><td align=\"right\" >140,00</td><td align=\"right\" >&nbsp;150,00</td>"
-        "<td align=\"right\" ><b>B</b></td></tr>\n"
-        "<tr><td align=\"center\" >1</td><td align=\"left\" >Berta Schulz</td>"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >1</td><td align=\"left\" >Anna Meier</td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >160,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >140,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;150,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" ><b>B</b></td></tr>\n"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >1</td><td align=\"left\" >Berta Schulz</td>"
         "<td align=\"left\" >RSV Blitz / RV Adler</td>"
-        "<td align=\"right\" >155,00</td><td align=\"right\" >150,00</td><td align=\"right\" >&nbsp;150,00</td>"
-        "<td align=\"right\" ></td></tr>\n"
-        "<tr><td align=\"center\" ></td><td align=\"left\" >Dora</td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >110,00</td><td align=\"right\" >0,00</td><td align=\"right\" >&nbsp;_____,___</td>"
-        "<td align=\"right\" ></td></tr>\n"
-        "<tr><td align=\"center\" ></td><td align=\"left\" ><s>Clara Vogt</s></td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >120,00</td><td align=\"right\" >0,00</td><td align=\"right\" >&nbsp;Attest</td>"
-        "<td align=\"right\" ></td></tr>\n"
+        "<td align=\"right\" style=\"white-space:pre\" >155,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >150,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;150,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" ></td></tr>\n"
+        "<tr><td align=\"center\" style=\"white-space:pre\" ></td><td align=\"left\" >Dora</td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >110,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >0,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;_____,___</td>"
+        "<td align=\"right\" style=\"white-space:pre\" ></td></tr>\n"
+        "<tr><td align=\"center\" style=\"white-space:pre\" ></td><td align=\"left\" ><s>Clara Vogt</s></td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >120,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >0,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;Attest</td>"
+        "<td align=\"right\" style=\"white-space:pre\" ></td></tr>\n"
         "</table><br>\n");
     QCOMPARE(html, expected);
     QCOMPARE(list.entries.at(1).place, 1);
@@ -159,23 +170,34 @@ void TestACStartResultHtml::startList()
     list.toHtml(html, L::StartList, L::GroupHead | L::ColumnHead | L::ClubColumn | L::BestColumn);
     const QString expected = QStringLiteral(
         "<p>before</p>"
-        "<table width=\"100%\">\n<thead>"
+        "<table width=\"100%\" cellpadding=\"1\">\n<thead>"
         "<tr><th colspan=\"6\" align=\"left\">1er Kunst B</th></tr>\n"
         "<tr><th align=\"center\" width=\"8%\">Start</th><th align=\"left\" width=\"38%\">Name</th>"
         "<th align=\"left\" width=\"28%\">Verein</th><th align=\"right\" width=\"8%\">Aufg.</th>"
         "<th align=\"right\" width=\"8%\">Bestl.</th><th align=\"right\" width=\"10%\">Ausgef.</th></tr>\n"
         "</thead>"
-        "<tr><td align=\"center\" >101</td><td align=\"left\" >Anna Meier</td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >160,00</td><td align=\"right\" >140,00</td><td align=\"right\" >&nbsp;_____,___</td>"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >101</td><td align=\"left\" >Anna Meier</td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >160,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >140,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;_____,___</td>"
         "</tr>\n"
-        "<tr><td align=\"center\" >102</td><td align=\"left\" >Berta Schulz</td>"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >102</td><td align=\"left\" >Berta Schulz</td>"
         "<td align=\"left\" >RSV Blitz / RV Adler</td>"
-        "<td align=\"right\" >155,00</td><td align=\"right\" >150,00</td><td align=\"right\" >&nbsp;_____,___</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >155,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >150,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;_____,___</td>"
         "</tr>\n"
-        "<tr><td align=\"center\" >103</td><td align=\"left\" ><s>Clara Vogt</s></td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >120,00</td><td align=\"right\" >0,00</td><td align=\"right\" >&nbsp;Attest</td></tr>\n"
-        "<tr><td align=\"center\" >104</td><td align=\"left\" >Dora</td><td align=\"left\" >RV Adler</td>"
-        "<td align=\"right\" >110,00</td><td align=\"right\" >0,00</td><td align=\"right\" >&nbsp;_____,___</td>"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >103</td><td align=\"left\" ><s>Clara Vogt</s></td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >120,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >0,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;Attest</td></tr>\n"
+        "<tr><td align=\"center\" style=\"white-space:pre\" >104</td><td align=\"left\" >Dora</td>"
+        "<td align=\"left\" >RV Adler</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >110,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >0,00</td>"
+        "<td align=\"right\" style=\"white-space:pre\" >&nbsp;_____,___</td>"
         "</tr>\n"
         "</table><br>\n");
     QCOMPARE(html, expected);
@@ -212,14 +234,18 @@ void TestACStartResultHtml::otherColumns()
     list.toHtml(html, L::StartList, L::FactorColumn | L::CheckSumColumn | L::NationColumn | L::FederationColumn
                                         | L::BestColumn | L::NoDeclaredColumn);
     JorvProps::setDB(nullptr);
-    QVERIFY2(html.startsWith(QStringLiteral("<table width=\"100%\">\n<tr><td align=\"center\" >101</td>"
+    QVERIFY2(html.startsWith(QStringLiteral("<table width=\"100%\" cellpadding=\"1\">\n"
+                                            "<tr><td align=\"center\" style=\"white-space:pre\" >101</td>"
                                             "<td align=\"left\" >A</td><td align=\"center\" >GER / AUT</td>"
-                                            "<td align=\"center\" ><small>0000ABCD</small></td>"
-                                            "<td align=\"right\" >125.00</td>"
-                                            "<td align=\"right\" >&nbsp;_____,___</td></tr>\n")),
+                                            "<td align=\"center\" style=\"white-space:pre\" >"
+                                            "<small>0000ABCD</small></td>"
+                                            "<td align=\"right\" style=\"white-space:pre\" >125.00</td>"
+                                            "<td align=\"right\" style=\"white-space:pre\" >&nbsp;_____,___</td>"
+                                            "</tr>\n")),
              qPrintable(html));
     // No factor for the discipline: an empty cell.
-    QVERIFY(html.contains(QStringLiteral("<small>00000000</small></td><td align=\"right\" ></td>")));
+    QVERIFY(html.contains(QStringLiteral("<small>00000000</small></td>"
+                                         "<td align=\"right\" style=\"white-space:pre\" ></td>")));
     // Without factors the best result shows instead.
     L plain = list;
     plain.factors.clear();
@@ -255,8 +281,9 @@ void TestACStartResultHtml::disciplineCodes()
     list.entries << entry(101, QStringLiteral("X"), 7, 0, 100, 0, makeCombinedID(discipline, gender, ageClass));
     QString html;
     list.toHtml(html, L::StartList, L::DisciplineColumn);
-    QVERIFY2(
-        html.contains(QStringLiteral("<td align=\"center\" >") + code + QStringLiteral("</td>")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("<td align=\"center\" style=\"white-space:pre\" >") + code
+                           + QStringLiteral("</td>")),
+             qPrintable(html));
 }
 
 void TestACStartResultHtml::cells_data()
@@ -269,18 +296,18 @@ void TestACStartResultHtml::cells_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("resultCell");
     QTest::newRow("results: final") << 0 << 0 << 4 << 12345 << false << "1" << "123,45";
-    QTest::newRow("results: final out of competition") << 0 << 0 << 4 << 12345 << true << " AK" << "123,45";
+    QTest::newRow("results: final out of competition") << 0 << 0 << 4 << 12345 << true << "AK" << "123,45";
     QTest::newRow("results: negative final") << 0 << 0 << 4 << -50 << false << "1" << "0,00";
     QTest::newRow("results: zero") << 0 << 0 << 4 << 0 << false << "1" << "0,00";
     QTest::newRow("results: running") << 0 << 0 << 1 << -99999 << false << "" << "0,00";
     QTest::newRow("results: aborted") << 0 << 0 << 2 << -99999 << false << "" << "Abbruch";
     QTest::newRow("results: absent") << 0 << 0 << 6 << -99999 << false << "" << "Fehlt";
-    QTest::newRow("results: open, out of competition") << 0 << 0 << 7 << 0 << true << " AK" << "_____,___";
+    QTest::newRow("results: open, out of competition") << 0 << 0 << 7 << 0 << true << "AK" << "_____,___";
     QTest::newRow("start: final") << 1 << 0 << 4 << 12345 << false << "101" << "_____,___";
     QTest::newRow("start: out of competition") << 1 << 0 << 4 << 12345 << true << "101 AK" << "_____,___";
     QTest::newRow("start: certificate") << 1 << 0 << 5 << -99998 << false << "101" << "Attest";
     QTest::newRow("finished first: final") << 2 << 0 << 4 << 12345 << false << "( 1 )" << "123,45";
-    QTest::newRow("finished first: out of competition") << 2 << 0 << 4 << 12345 << true << " AK" << "123,45";
+    QTest::newRow("finished first: out of competition") << 2 << 0 << 4 << 12345 << true << "AK" << "123,45";
     QTest::newRow("finished first: open") << 2 << 0 << 7 << 0 << false << "101" << "";
     QTest::newRow("finished first: open with result") << 2 << 0 << 7 << 500 << false << "101" << "5,00";
     QTest::newRow("finished first: running") << 2 << 0 << 3 << 0 << false << "101" << "";
@@ -301,10 +328,19 @@ void TestACStartResultHtml::cells()
     list.entries.first().outOfCompetition = outOfCompetition;
     QString html;
     list.toHtml(html, listType, flags);
-    QVERIFY2(html.contains(QStringLiteral("<tr><td align=\"center\" >") + first + QStringLiteral("</td>")),
+    QVERIFY2(html.contains(QStringLiteral("<tr><td align=\"center\" style=\"white-space:pre\" >") + first
+                           + QStringLiteral("</td>")),
              qPrintable(html));
-    QVERIFY2(html.contains(QStringLiteral("<td align=\"right\" >&nbsp;") + resultCell + QStringLiteral("</td></tr>")),
+    QVERIFY2(html.contains(QStringLiteral("<td align=\"right\" style=\"white-space:pre\" >&nbsp;") + resultCell
+                               + QStringLiteral("</td></tr>")),
              qPrintable(html));
+    // Set on one line, the cells hold the texts they hold wrapping: the
+    // exported files write those.
+    QTextDocument oneLine;
+    oneLine.setHtml(html);
+    QTextDocument wrapping;
+    wrapping.setHtml(QString(html).remove(QStringLiteral(" style=\"white-space:pre\"")));
+    QCOMPARE(oneLine.toPlainText(), wrapping.toPlainText());
 }
 
 void TestACStartResultHtml::areaBreaks()
@@ -361,19 +397,22 @@ void TestACStartResultHtml::pauses()
     list.toHtml(html, L::StartList, L::ColumnHead | L::PlannedTimes);
     QCOMPARE(count(html, QStringLiteral("<p align=\"center\">")), 4);
     QVERIFY2(html.contains(QStringLiteral("</table><br>\n<p align=\"center\"><b>Pause: 10 min, Beginn: 08:20</b></p>"
-                                          "<table width=\"100%\"><thead><tr><th align=\"center\"")),
+                                          "<table width=\"100%\" cellpadding=\"1\"><thead><tr><th align=\"center\"")),
              qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("<b>Pause: 1:15 h, Beginn: 10:00</b></p>")));
     // A new discipline: no start time in the line, a new table with its head.
-    QVERIFY(html.contains(QStringLiteral("<b>Pause: 45 min</b></p><table width=\"100%\">\n<thead><tr>")));
-    QVERIFY(html.contains(QStringLiteral("<b>-------- nächster Tag --------<br></b></p><table width=\"100%\">\n")));
+    QVERIFY(html.contains(
+        QStringLiteral("<b>Pause: 45 min</b></p><table width=\"100%\" cellpadding=\"1\">\n<thead><tr>")));
+    QVERIFY(html.contains(
+        QStringLiteral("<b>-------- nächster Tag --------<br></b></p><table width=\"100%\" cellpadding=\"1\">\n")));
     QCOMPARE(count(html, QStringLiteral("<table")), count(html, QStringLiteral("</table>")));
     QCOMPARE(documentTables(html), count(html, QStringLiteral("<table")));
 
     // With the discipline column every pause line names the start.
     QString one;
     L(list).toHtml(one, L::StartList, L::PlannedTimes | L::DisciplineColumn);
-    QVERIFY(one.contains(QStringLiteral("<b>Pause: 45 min, Beginn: 11:10</b></p><table width=\"100%\">\n<tr>")));
+    QVERIFY(one.contains(
+        QStringLiteral("<b>Pause: 45 min, Beginn: 11:10</b></p><table width=\"100%\" cellpadding=\"1\">\n<tr>")));
     QVERIFY(one.contains(QStringLiteral("<b>-------- nächster Tag --------<br>, Beginn: 00:10</b></p>")));
 
     // Results lists show no planned times.
@@ -424,10 +463,13 @@ void TestACStartResultHtml::groupHead()
                   << entry(103, QStringLiteral("C"), 4, 16000, 100, 16000, pair);
     QString withMarks;
     marks.toHtml(withMarks, L::ResultList, L::QualiPoints);
-    QVERIFY(withMarks.contains(QStringLiteral(">A</td><td align=\"right\" >1,00</td><td align=\"right\" >&nbsp;150,00"
-                                              "</td><td align=\"right\" ><b>B</b><b>Q</b></td>")));
-    QVERIFY(withMarks.contains(QStringLiteral("&nbsp;149,99</td><td align=\"right\" ></td>")));
-    QVERIFY(withMarks.contains(QStringLiteral("&nbsp;160,00</td><td align=\"right\" ></td>")));
+    QVERIFY(withMarks.contains(QStringLiteral(">A</td><td align=\"right\" style=\"white-space:pre\" >1,00</td>"
+                                              "<td align=\"right\" style=\"white-space:pre\" >&nbsp;150,00</td>"
+                                              "<td align=\"right\" style=\"white-space:pre\" ><b>B</b><b>Q</b></td>")));
+    QVERIFY(withMarks.contains(
+        QStringLiteral("&nbsp;149,99</td><td align=\"right\" style=\"white-space:pre\" ></td>")));
+    QVERIFY(withMarks.contains(
+        QStringLiteral("&nbsp;160,00</td><td align=\"right\" style=\"white-space:pre\" ></td>")));
 }
 
 void TestACStartResultHtml::juryBlock()

@@ -1,7 +1,15 @@
 #include "pagerecorder.h"
 
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
 
 class PageRecorder::Engine : public QPaintEngine
 {
@@ -23,7 +31,9 @@ public:
     void drawLines(const QLineF*, int) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        owner->pages.last().append({item.text(), painter()->transform().map(at)});
+        const QTransform& transform = painter()->transform();
+        owner->pages.last().append({item.text(), transform.map(at), item.width() * transform.m11(),
+                                    item.ascent() * transform.m22(), item.descent() * transform.m22()});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -75,3 +85,91 @@ int PageRecorder::pageOf(const QString& text) const
     return -1;
 }
 
+
+QStringList PageRecorder::crowded(qreal gap) const
+{
+    QStringList found;
+    for (int page = 0; page < pages.size(); ++page) {
+        QList<Text> texts = pages.at(page);
+        std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.at.x() < b.at.x(); });
+        for (int i = 0; i < texts.size(); ++i) {
+            const Text& left = texts.at(i);
+            if (left.text.trimmed().isEmpty())
+                continue;
+            for (int j = i + 1; j < texts.size(); ++j) {
+                const Text& right = texts.at(j);
+                if (right.text.trimmed().isEmpty())
+                    continue;
+                // On one line: their heights overlap by more than half the
+                // lower one's.
+                const qreal top = std::max(left.at.y() - left.ascent, right.at.y() - right.ascent);
+                const qreal bottom = std::min(left.at.y() + left.descent, right.at.y() + right.descent);
+                const qreal lower = std::min(left.ascent + left.descent, right.ascent + right.descent);
+                if (bottom - top <= lower / 2)
+                    continue;
+                if (right.at.x() - (left.at.x() + left.width) < gap)
+                    found << QStringLiteral("page %1: %2|%3").arg(page + 1).arg(left.text, right.text);
+                break;  // the nearest text to its right on its line
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+QStringList wordsOf(QString text)
+{
+    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
+{
+    static const QRegularExpression value(QStringLiteral("^([-+]?[0-9]+([.,:][0-9]+)*|_+[.,]_+|[0-9A-F]{8})$"));
+    QHash<QString, int> held;
+    for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
+        const QTextTable* table = QTextCursor(block).currentTable();
+        if (!table)
+            continue;
+        const bool all = which == WholeWords::NumbersAndHeads;
+        const bool head = all && table->cellAt(block.position()).row() < table->format().headerRowCount();
+        const bool numbers = all || block.blockFormat().nonBreakableLines();
+        for (const QString& word : wordsOf(block.text())) {
+            if (head || (numbers && value.match(word).hasMatch()))
+                ++held[word];
+        }
+    }
+    QHash<QString, int> drawn;
+    for (const QList<PageRecorder::Text>& page : printed.pages) {
+        for (const PageRecorder::Text& text : page) {
+            for (const QString& word : wordsOf(text.text)) {
+                if (held.contains(word))
+                    ++drawn[word];
+            }
+        }
+    }
+    QStringList missing;
+    for (auto word = held.constBegin(); word != held.constEnd(); ++word) {
+        if (drawn.value(word.key()) < word.value())
+            missing << QStringLiteral("%1 (%2 of %3)").arg(word.key()).arg(drawn.value(word.key())).arg(word.value());
+    }
+    missing.sort();
+    return missing;
+}
+
+QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
+{
+    QStringList faults = notDrawnWhole(body, printed, which);
+    faults += printed.crowded(printed.resolution() / 25.4 / 4);
+    const qreal pageWidth = printed.pageLayout().paintRectPixels(printed.resolution()).width();
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        for (const PageRecorder::Text& text : printed.pages.at(page)) {
+            if (text.at.x() + text.width > pageWidth + 1)
+                faults << QStringLiteral("page %1: %2 past the edge").arg(page + 1).arg(text.text);
+        }
+    }
+    return faults;
+}

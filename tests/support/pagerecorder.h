@@ -20,7 +20,10 @@ public:
     struct Text
     {
         QString text;
-        QPointF at;
+        QPointF at;          // the start of its base line
+        qreal width = 0;     // in device pixels
+        qreal ascent = 0;
+        qreal descent = 0;
     };
 
     QPaintEngine* paintEngine() const override;
@@ -34,8 +37,27 @@ public:
     bool shows(int page, const QString& text) const;
     // The page (from 0) of the first text containing the given text, -1 if none.
     int pageOf(const QString& text) const;
+    // Texts drawn beside each other on one line with less than gap device
+    // pixels between them, or over each other: "page 2: Platz|Name".
+    QStringList crowded(qreal gap) const;
 
 private:
     class Engine;
     std::unique_ptr<Engine> engine;
 };
+
+class QTextDocument;
+
+// The numbers of the body's tables (points, places, ranks, times, dates,
+// licences, check sums) and the words of their head rows that the recorder
+// does not show drawn whole as often as the body holds them: "120,65 (2 of
+// 3)". Only those that the tables set on one line, when a page is known not
+// to hold their heads and texts.
+enum class WholeWords { NumbersAndHeads, OneLineNumbers };
+QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed,
+                          WholeWords which = WholeWords::NumbersAndHeads);
+// What a reader finds wrong in the body's printed tables: the words above
+// not drawn whole, texts on one line less than a quarter of a millimetre
+// apart, texts past the page's right edge.
+QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed,
+                             WholeWords which = WholeWords::NumbersAndHeads);

@@ -1,0 +1,330 @@
+// The columns of the office's tables on the page they are printed on: the
+// results and start lists with long names and clubs on narrow paper keep
+// every value and head whole on its line, apart from its neighbours, and
+// break a word only where it is wider than its column; a table whose values
+// leave little room shares that room among its text columns; tables that
+// fit, or that set nothing on one line, keep their widths.
+#include "documents/jorvdocprinter.h"
+#include "documents/tablecolumns.h"
+#include "model/acjudgementdata.h"
+#include "pagerecorder.h"
+#include "sheets/acstartresultlist.h"
+#include "testsupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QtTest>
+#include "testmain.h"
+
+namespace tst_tablecolumns {
+
+namespace {
+
+using L = ACStartResultlist;
+
+const int single = makeCombinedID(1, 2, 7);
+
+// Starters with long names and clubs, declared points and results of three
+// digits, as the office lists them.
+L longNamesList()
+{
+    static const char* const clubs[] = {"Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim 1894 e.V.",
+                                        "Radfahrerverein Wanderlust Wolfenbüttel", "RV Halle"};
+    static const char* const surnames[] = {"Brandenburger-Hohenstein", "Müller-Lüdenscheidt", "Weiß"};
+    L list;
+    for (int i = 0; i < 24; ++i) {
+        ACStartResult e;
+        e.startNumber = 101 + i;
+        e.combinedId = single;
+        e.disciplineTitle = QStringLiteral("1er Kunstradfahren Elite Frauen");
+        e.names << QString::fromUtf8(surnames[i % 3]) + QStringLiteral("|Anna-Lena");
+        e.sheetName = e.names.first().section(QLatin1Char('|'), 0, 0);
+        e.clubs << QString::fromUtf8(clubs[i % 3]);
+        e.federations << QStringLiteral("Landesverband Bayern");
+        e.nations << QStringLiteral("GER");
+        e.checkSum = 0xAC1B28B7;
+        e.state = JudgementFinal;
+        e.declared = 12065 + 13 * i;
+        e.result = 11632 + 7 * i;
+        e.best = 11000;
+        e.avgExecution = i;
+        list.entries << e;
+    }
+    list.qualiPoints.insert(single, 11700);
+    list.factors.insert(single, 1.25);
+    return list;
+}
+
+// The body as the office's list creators make it.
+void buildBody(QTextDocument& body, const QString& html)
+{
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    body.setHtml(html);
+}
+
+QString listHtml(int listType, int flags)
+{
+    QString html;
+    longNamesList().toHtml(html, listType, flags);
+    return html;
+}
+
+const int resultsFlags = L::GroupHead | L::ColumnHead | L::ClubColumn | L::AthleteNames | L::UpperCaseSurnames
+                         | L::QualiPoints | L::BestColumn;
+const int everyStartOption = L::ColumnHead | L::ClubColumn | L::AthleteNames | L::UpperCaseSurnames
+                             | L::DisciplineColumn | L::FederationColumn | L::CheckSumColumn | L::FactorColumn
+                             | L::BestColumn;
+
+// The width of a word in the block at the position.
+qreal wordWidth(const QTextBlock& block, const QString& word, int at)
+{
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= block.position() + at
+            && block.position() + at < fragment.position() + fragment.length())
+            return QFontMetricsF(fragment.charFormat().font()).horizontalAdvance(word);
+    }
+    return QFontMetricsF(block.charFormat().font()).horizontalAdvance(word);
+}
+
+// Where the laid-out tables of the document break what they may not: a
+// line of a one-line cell wrapped, or a word broken inside that its line
+// could hold ("Oberschleiß|heim-").
+QStringList wrongBreaks(QTextDocument& document)
+{
+    QStringList wrong;
+    document.size();  // laid out
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable())
+            continue;
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        if (block.blockFormat().nonBreakableLines()) {
+            if (layout->lineCount() > 1)
+                wrong << text + QStringLiteral(" on lines");
+            continue;
+        }
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            if (end <= 0 || end >= text.size() || text.at(end - 1).isSpace() || text.at(end).isSpace()
+                || text.at(end - 1) == QLatin1Char('-'))
+                continue;  // at a word's end
+            int from = end - 1;
+            while (from > 0 && !text.at(from - 1).isSpace() && text.at(from - 1) != QLatin1Char('-'))
+                --from;
+            int to = end;
+            while (to < text.size() && !text.at(to).isSpace() && text.at(to - 1) != QLatin1Char('-'))
+                ++to;
+            const QString word = text.mid(from, to - from);
+            if (wordWidth(block, word, from) <= line.width())
+                wrong << text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
+        }
+    }
+    return wrong;
+}
+
+// The document laid out as the printer lays it out on the paper, within
+// margins of 10 mm: its tables fitted to the page's width, in the units of
+// a document at the screen's resolution.
+void layOutFor(QTextDocument& document, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
+    QSizeF page = QPageSize(paper).size(QPageSize::Point);
+    if (orientation == QPageLayout::Landscape)
+        page.transpose();
+    const QSizeF content = (page - QSizeF(2 * 28.35, 2 * 28.35)) / 72 * 96;
+    TableColumns::fitToPage(&document, content.width());
+    document.setPageSize(content);
+}
+
+QVector<QTextLength> widthsOf(QTextDocument& document, int table = 0)
+{
+    int found = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(frame)) {
+            if (found++ == table)
+                return t->format().columnWidthConstraints();
+        }
+    }
+    return {};
+}
+
+// The width of the column's lines in the laid-out table: those of its
+// first wrapping block below the head.
+qreal columnLineWidth(QTextDocument& document, int column)
+{
+    document.size();
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
+            const QTextBlock block = document.findBlock(table->cellAt(r, column).firstPosition());
+            if (block.layout()->lineCount() > 0)
+                return block.layout()->lineAt(0).width();
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestTableColumns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void officeLists_data();
+    void officeLists();
+    void textColumnsShareWhatIsLeft();
+    void tablesLeftAsTheyAre_data();
+    void tablesLeftAsTheyAre();
+};
+
+void TestTableColumns::officeLists_data()
+{
+    QTest::addColumn<int>("listType");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("wholeClubWord");  // a club's word its column holds whole; empty: none asked
+
+    QTest::newRow("results list, A5 portrait")
+        << int(L::ResultList) << resultsFlags << int(QPageSize::A5) << int(QPageLayout::Portrait) << "Wolfenbüttel";
+    QTest::newRow("results list, A4 portrait") << int(L::ResultList) << resultsFlags << int(QPageSize::A4)
+                                               << int(QPageLayout::Portrait) << "Oberschleißheim-";
+    QTest::newRow("start list, every option, A4 portrait") << int(L::StartList) << everyStartOption
+                                                           << int(QPageSize::A4) << int(QPageLayout::Portrait)
+                                                           << "Oberschleißheim-";
+    QTest::newRow("start list, every option, A5 portrait")
+        << int(L::StartList) << everyStartOption << int(QPageSize::A5) << int(QPageLayout::Portrait) << "";
+    QTest::newRow("start list, every option, A5 landscape") << int(L::StartList) << everyStartOption
+                                                            << int(QPageSize::A5) << int(QPageLayout::Landscape)
+                                                            << "Radfahrerverein";
+}
+
+// Laid out for the paper, the lists break no value and no word their
+// column could hold; printed, every number and head is drawn whole, apart
+// from the texts beside it, and the clubs' words that fit are drawn whole.
+void TestTableColumns::officeLists()
+{
+    QFETCH(int, listType);
+    QFETCH(int, flags);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(QString, wholeClubWord);
+    const QString html = listHtml(listType, flags);
+
+    QTextDocument laidOut;
+    buildBody(laidOut, html);
+    layOutFor(laidOut, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
+    const QStringList wrong = wrongBreaks(laidOut);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+
+    QTextDocument body;
+    buildBody(body, html);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printed.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    QVERIFY(!printed.pages.isEmpty());
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    if (!wholeClubWord.isEmpty()) {
+        const QRegularExpression wordStart(QStringLiteral("(^|\\s)") + QRegularExpression::escape(wholeClubWord));
+        bool whole = false;
+        for (const QList<PageRecorder::Text>& texts : printed.pages) {
+            for (const PageRecorder::Text& text : texts)
+                whole = whole || wordStart.match(text.text).hasMatch();
+        }
+        QVERIFY2(whole, qPrintable(wholeClubWord));
+    }
+}
+
+// Two text columns of the same share before eight columns of values that
+// need more than their shares: laid out by the toolkit alone, the first
+// keeps its share and the second gets what the values leave of the rest;
+// fitted, the two share what the values leave.
+void TestTableColumns::textColumnsShareWhatIsLeft()
+{
+    const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"1\"><thead><tr><th width=\"30%\"%1>Name</th>"
+                                  "<th width=\"30%\"%1>Verein</th>")
+                       .arg(oneLine);
+    for (int c = 1; c <= 8; ++c)
+        html += QStringLiteral("<th width=\"5%\"%1>%2</th>").arg(oneLine).arg(c);
+    html += QStringLiteral("</tr></thead>");
+    for (int r = 0; r < 6; ++r) {
+        html += QStringLiteral("<tr><td>Anna-Lena Brandenburger-Hohenstein</td>"
+                               "<td>Radfahrerverein Wanderlust Halle</td>");
+        for (int c = 1; c <= 8; ++c)
+            html += QStringLiteral("<td%1>187,%2</td>").arg(oneLine).arg(10 * r + c);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    const QSizeF page(640, 900);
+
+    QTextDocument alone;
+    buildBody(alone, html);
+    alone.setPageSize(page);
+    const qreal squeezed = columnLineWidth(alone, 1);
+    const qreal kept = columnLineWidth(alone, 0);
+    QVERIFY2(squeezed < kept / 3, qPrintable(QStringLiteral("%1 beside %2").arg(squeezed).arg(kept)));
+
+    QTextDocument fitted;
+    buildBody(fitted, html);
+    TableColumns::fitToPage(&fitted, page.width());
+    fitted.setPageSize(page);
+    const qreal club = columnLineWidth(fitted, 1);
+    const qreal name = columnLineWidth(fitted, 0);
+    QVERIFY2(club > name * 2 / 3 && club < name * 3 / 2,
+             qPrintable(QStringLiteral("%1 beside %2").arg(club).arg(name)));
+    const QStringList wrong = wrongBreaks(fitted);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+}
+
+void TestTableColumns::tablesLeftAsTheyAre_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<qreal>("pageWidth");
+    // A club and two values under heads of those widths.
+    const auto table = [](const QStringList& widths, bool oneLine) {
+        const QString style = oneLine ? QStringLiteral(" style=\"white-space:pre\"") : QString();
+        return QStringLiteral("<table width=\"100%\"><tr><th width=\"%1\">Verein</th><th width=\"%2\">Aufg.</th>"
+                              "<th width=\"%3\">Ausgef.</th></tr><tr><td>Kunstrad- und Einradsportgemeinschaft</td>"
+                              "<td%4>120,65</td><td%4>116,32</td></tr></table>")
+            .arg(widths.at(0), widths.at(1), widths.at(2), style);
+    };
+    QTest::newRow("fits the page") << table({"60%", "20%", "20%"}, true) << qreal(700);
+    QTest::newRow("nothing on one line") << table({"80%", "10%", "10%"}, false) << qreal(150);
+    QTest::newRow("a column of fixed width") << table({"80%", "30", "10%"}, true) << qreal(150);
+    QTest::newRow("values wider than the page") << table({"80%", "10%", "10%"}, true) << qreal(60);
+}
+
+// A table that fits its page, sets nothing on one line, has a column of a
+// fixed width or values wider than the page keeps its widths.
+void TestTableColumns::tablesLeftAsTheyAre()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, pageWidth);
+    QTextDocument document;
+    buildBody(document, html);
+    const QVector<QTextLength> before = widthsOf(document);
+    QVERIFY(!before.isEmpty());
+    TableColumns::fitToPage(&document, pageWidth);
+    QCOMPARE(widthsOf(document), before);
+}
+
+JORV_TEST_MAIN(TestTableColumns)
+
+} // namespace tst_tablecolumns
+#include "tst_tablecolumns.moc"
