@@ -1,4 +1,5 @@
 #include "frame/notification.h"
+#include "openwindows.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -20,20 +21,10 @@ namespace {
 
 enum Kind { Critical, Warning, Information };
 
-QList<Notification*> openNotifications()
-{
-    QList<Notification*> found;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* n = qobject_cast<Notification*>(w))
-            found.append(n);
-    }
-    return found;
-}
-
 // Shows a pop-up of the kind through its static operation and returns it.
 Notification* popUp(Kind kind, const QString& title, const QString& text, int seconds)
 {
-    const QList<Notification*> before = openNotifications();
+    const QList<Notification*> before = openWindows<Notification>();
     switch (kind) {
     case Critical:
         Notification::critical(title, text, seconds);
@@ -46,7 +37,7 @@ Notification* popUp(Kind kind, const QString& title, const QString& text, int se
         break;
     }
     Notification* shown = nullptr;
-    for (Notification* n : openNotifications()) {
+    for (Notification* n : openWindows<Notification>()) {
         if (!before.contains(n))
             shown = n;
     }
@@ -90,7 +81,7 @@ void TestNotification::init()
 
 void TestNotification::cleanup()
 {
-    qDeleteAll(openNotifications());
+    qDeleteAll(openWindows<Notification>());
     QVERIFY(prompts->prompts.isEmpty());
     prompts.reset();
 }

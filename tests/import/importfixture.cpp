@@ -157,13 +157,24 @@ void namesWithoutLettersRows()
     }
 }
 
-QList<int> namesWithoutLettersSource(MeldeListeDB* db, bool clubs, const QStringList& stored,
-                                     const QStringList& imported, SourceReader& reader)
+NamesWithoutLetters::NamesWithoutLetters(MeldeListeDB* db, SourceReader& reader)
 {
+    QFETCH(bool, clubs);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    this->clubs = clubs;
+    this->stored = stored;
+    this->imported = imported;
+    {
+        QFETCH(QList<int>, meant);
+        QFETCH(bool, quiet);
+        this->meant = meant;
+        this->quiet = quiet;
+    }
+
     const auto athlete = [](const QString& names, int club) {
         return sourceAthlete(names.section(QLatin1Char('|'), 0, 0), names.section(QLatin1Char('|'), 1), club);
     };
-    QList<int> storedIds;
     if (clubs) {
         for (const QString& name : stored) {
             Club club = sourceClub(name);
@@ -186,7 +197,11 @@ QList<int> namesWithoutLettersSource(MeldeListeDB* db, bool clubs, const QString
     }
     storedIds.removeAll(0);
     storedIds.removeAll(-1);
-    return storedIds;
+}
+
+bool NamesWithoutLetters::endedAsMeant(int i, int id) const
+{
+    return meant.at(i) >= 0 ? id == storedIds.at(meant.at(i)) : id > 0 && !storedIds.contains(id);
 }
 
 QByteArray nestedXml(int levels)

@@ -62,11 +62,22 @@ bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QS
 // name text and similar to no other, so each ends in the record meant
 // without a question.
 void namesWithoutLettersRows();
-// Stores the table's stored records into db and lists the imported ones in
-// reader, each club with an athlete of its own; the IDs of the stored
-// records, in order.
-QList<int> namesWithoutLettersSource(MeldeListeDB* db, bool clubs, const QStringList& stored,
-                                     const QStringList& imported, SourceReader& reader);
+// The current row of that table: its stored records stored into db, the
+// imported ones listed in reader, each club with an athlete of its own.
+struct NamesWithoutLetters
+{
+    NamesWithoutLetters(MeldeListeDB* db, SourceReader& reader);
+    // Whether the i-th imported record ended in the record meant: the stored
+    // one, or a new one.
+    bool endedAsMeant(int i, int id) const;
+
+    bool clubs = false;
+    QStringList stored;
+    QStringList imported;
+    QList<int> meant;
+    bool quiet = false;
+    QList<int> storedIds;  // of the stored records, in order
+};
 
 // Elements "a" nested this deep.
 QByteArray nestedXml(int levels);

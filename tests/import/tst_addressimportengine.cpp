@@ -497,31 +497,25 @@ void TestAddressImportEngine::namesWithoutLetters_data()
 
 void TestAddressImportEngine::namesWithoutLetters()
 {
-    QFETCH(bool, clubs);
-    QFETCH(QStringList, stored);
-    QFETCH(QStringList, imported);
-    QFETCH(QList<int>, meant);
-    QFETCH(bool, quiet);
     SourceReader reader;
-    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
-    QCOMPARE(storedIds.size(), stored.size());
+    const NamesWithoutLetters row(files->db, reader);
+    QCOMPARE(row.storedIds.size(), row.stored.size());
+    const bool clubs = row.clubs;
+    const QStringList& imported = row.imported;
 
     AddressImportEngine engine;
     PromptRecorder recorder;
-    QVERIFY2(engine.importAddresses(&reader, files->db, quiet), qPrintable(engine.errorText));
+    QVERIFY2(engine.importAddresses(&reader, files->db, row.quiet), qPrintable(engine.errorText));
     QVERIFY2(recorder.prompts.isEmpty(), qPrintable(promptTitles(recorder).join(QLatin1Char(' '))));
     QCOMPARE(clubs ? engine.vereine.size() : engine.sportler.size(), imported.size());
     for (int i = 0; i < imported.size(); ++i) {
         const int id = clubs ? engine.vereine.at(i).ID : engine.sportler.at(i).ID;
-        if (meant.at(i) >= 0)
-            QCOMPARE(id, storedIds.at(meant.at(i)));
-        else
-            QVERIFY2(id > 0 && !storedIds.contains(id), qPrintable(imported.at(i)));
+        QVERIFY2(row.endedAsMeant(i, id), qPrintable(imported.at(i)));
         if (clubs)
             QCOMPARE(engine.sportler.at(i).Verein, id);
     }
-    const int added = int(meant.count(-1));
-    QCOMPARE(count(files->db, clubs ? "vereine" : "sportler"), stored.size() + added);
+    const int added = int(row.meant.count(-1));
+    QCOMPARE(count(files->db, clubs ? "vereine" : "sportler"), row.stored.size() + added);
 }
 
 JORV_TEST_MAIN(TestAddressImportEngine)

@@ -1044,39 +1044,33 @@ void TestMeldeImportEngine::namesWithoutLetters_data()
 
 void TestMeldeImportEngine::namesWithoutLetters()
 {
-    QFETCH(bool, clubs);
-    QFETCH(QStringList, stored);
-    QFETCH(QStringList, imported);
-    QFETCH(QList<int>, meant);
-    QFETCH(bool, quiet);
     SourceReader reader;
-    const QList<int> storedIds = namesWithoutLettersSource(files->db, clubs, stored, imported, reader);
-    QCOMPARE(storedIds.size(), stored.size());
+    const NamesWithoutLetters row(files->db, reader);
+    QCOMPARE(row.storedIds.size(), row.stored.size());
+    const bool clubs = row.clubs;
+    const QStringList& imported = row.imported;
     for (int i = 0; i < reader.persons.size(); ++i)
         reader.entries << sourceSingle(QStringLiteral("Kür %1").arg(i), reader.persons.at(i).Verein, -(i + 1));
     reader.rulesYear = 2022;
 
     MeldeImportEngine engine;
     PromptRecorder recorder;
-    QVERIFY2(engine.importMeldung(&reader, files->db, files->rules, true, false, quiet), qPrintable(engine.errorText));
+    QVERIFY2(engine.importMeldung(&reader, files->db, files->rules, true, false, row.quiet), qPrintable(engine.errorText));
     // Asked, the import shows its summary, and nothing else.
-    QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("Kavo - Qt")});
+    QCOMPARE(promptTitles(recorder), row.quiet ? QStringList() : QStringList{QStringLiteral("Kavo - Qt")});
     QCOMPARE(engine.importedIds.size(), imported.size());
     JorvDBList<ACCompetitorData> entries;
     QVERIFY(files->db->getACCompetitors(entries, nullptr, 5));
     QCOMPARE(entries.size(), imported.size());
     for (int i = 0; i < imported.size(); ++i) {
         const int id = clubs ? engine.vereine.at(i).ID : engine.sportler.at(i).ID;
-        if (meant.at(i) >= 0)
-            QCOMPARE(id, storedIds.at(meant.at(i)));
-        else
-            QVERIFY2(id > 0 && !storedIds.contains(id), qPrintable(imported.at(i)));
+        QVERIFY2(row.endedAsMeant(i, id), qPrintable(imported.at(i)));
         QCOMPARE(entries.at(i).ID, engine.importedIds.at(i));
         QCOMPARE(entries.at(i).getClubId(), clubs ? id : engine.vereine.at(0).ID);
         QCOMPARE(entries.at(i).team.regulars, QList<int>{engine.sportler.at(i).ID});
     }
-    const int added = int(meant.count(-1));
-    QCOMPARE(files->db->count(clubs ? "vereine" : "sportler"), stored.size() + added);
+    const int added = int(row.meant.count(-1));
+    QCOMPARE(files->db->count(clubs ? "vereine" : "sportler"), row.stored.size() + added);
 }
 
 // Each file shape imported into a filled entries file twice: quietly, and

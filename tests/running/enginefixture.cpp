@@ -3,6 +3,7 @@
 #include "core/jorvprops.h"
 #include "frame/notification.h"
 #include "lanfixture.h"
+#include "openwindows.h"
 #include "model/accompetitordata.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
@@ -45,16 +46,6 @@ FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<in
     return sheet;
 }
 
-QList<Notification*> openNotifications()
-{
-    QList<Notification*> found;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* n = qobject_cast<Notification*>(w))
-            found.append(n);
-    }
-    return found;
-}
-
 ModalPrompts::ModalPrompts(int openMs)
 {
     previous = setUserPromptHandler([this, openMs](const UserPrompt& prompt) {
@@ -79,7 +70,7 @@ ModalPrompts::~ModalPrompts()
 EngineFixture::~EngineFixture()
 {
     engine.reset();
-    qDeleteAll(openNotifications());
+    qDeleteAll(openWindows<Notification>());
     JorvProps::setDB(nullptr);
     prompts.reset();
 }

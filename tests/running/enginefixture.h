@@ -19,12 +19,6 @@
 // each other.
 bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
 
-class Notification;
-
-// The notifications the engine shows (top-level windows, a critical one
-// open until it is clicked).
-QList<Notification*> openNotifications();
-
 // Puts a link into a state directly, for what its steps never reach (the
 // link of an area above the area count).
 class DuvuvNetEngineProbe

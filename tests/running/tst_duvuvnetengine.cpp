@@ -14,6 +14,7 @@
 #include "net/statuslabel.h"
 #include "running/duvuvnetengine.h"
 #include "running/duvuvsettings.h"
+#include "openwindows.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ void TestDuvuvNetEngine::init()
 void TestDuvuvNetEngine::cleanup()
 {
     engine.reset();
-    qDeleteAll(openNotifications());
+    qDeleteAll(openWindows<Notification>());
     JorvProps::setDB(nullptr);
     delete rules;
     rules = nullptr;
@@ -378,7 +379,7 @@ void TestDuvuvNetEngine::lostChiefFallsBackToIdle()
     QCOMPARE(int(engine->getFlaecheStatus(1)->starter.StartNr), 0);
     QCOMPARE(int(engine->getFlaecheStatus(0)->starter.StartNr), 100);
 
-    const QList<Notification*> shown = openNotifications();
+    const QList<Notification*> shown = openWindows<Notification>();
     if (!warnings) {
         QVERIFY(shown.isEmpty());
         return;
@@ -420,7 +421,7 @@ void TestDuvuvNetEngine::lostStationNotice()
     const QTime before = QTime::currentTime();
     engine->appLost(lost);
 
-    const QList<Notification*> shown = openNotifications();
+    const QList<Notification*> shown = openWindows<Notification>();
     if (heading.isEmpty()) {
         QVERIFY(shown.isEmpty());
         return;
@@ -472,7 +473,7 @@ void TestDuvuvNetEngine::textMessageHeadings()
     message.text = QStringLiteral("Startnummer <b>104</b> fehlt");
     engine->TextMessage(message, from);
 
-    QList<Notification*> shown = openNotifications();
+    QList<Notification*> shown = openWindows<Notification>();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(labelText(shown.first(), QStringLiteral("title")), heading);
     QCOMPARE(labelText(shown.first(), QStringLiteral("text")), message.text);
@@ -484,10 +485,10 @@ void TestDuvuvNetEngine::textMessageHeadings()
     // Switched off, the next message shows nothing; on again, it shows.
     engine->enableWarnings(false);
     engine->TextMessage(message, from);
-    QCOMPARE(openNotifications().size(), 1);
+    QCOMPARE(openWindows<Notification>().size(), 1);
     engine->enableWarnings(true);
     engine->TextMessage(message, from);
-    QCOMPARE(openNotifications().size(), 2);
+    QCOMPARE(openWindows<Notification>().size(), 2);
 }
 
 void TestDuvuvNetEngine::textMessageFromStation()
@@ -501,8 +502,8 @@ void TestDuvuvNetEngine::textMessageFromStation()
     const QByteArray payload = QByteArray("\x05\x03\x00\x00\x08\x1E\x00\x02", 8) + "Papier fehlt" + '\0';
     display->send(payload, VeltoAddress(AppDuvuv, 0, 0));
 
-    QTRY_COMPARE(openNotifications().size(), 1);
-    const Notification* shown = openNotifications().first();
+    QTRY_COMPARE(openWindows<Notification>().size(), 1);
+    const Notification* shown = openWindows<Notification>().first();
     QCOMPARE(labelText(shown, QStringLiteral("title")), QStringLiteral("08:30:00  Anzeige  Fläche2"));
     QCOMPARE(labelText(shown, QStringLiteral("text")), QStringLiteral("Papier fehlt"));
     QCOMPARE(kindOf(shown), QStringLiteral("warning"));
