@@ -300,7 +300,7 @@ void TestHostilePackages::recordsCostWhatTheyHold()
     // its bytes ask for is slower in every round.
     qint64 cost[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     const auto withinBound = [&cost, factor] { return cost[false] <= factor * cost[true] + 100; };
-    for (int round = 0; round < 5 && !withinBound(); ++round) {
+    for (int round = 0; round < 5 && (round == 0 || !withinBound()); ++round) {
         for (const bool control : {true, false}) {
             PromptRecorder recorder;
             QElapsedTimer timer;
