@@ -1104,7 +1104,8 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
 
     QCOMPARE(questions, 1);
     QVERIFY(takenAtQuestion);
-    // Acknowledged before the answer, the correction in the file.
+    // Acknowledged before the answer, the correction in the file (an answer
+    // given at once may come within the millisecond of the acknowledgement).
     QList<int> taken = {packet};
     if (during == QLatin1String("copy")) {
         QVERIFY(copyTaken);
@@ -1113,7 +1114,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     for (int id : qAsConst(taken)) {
         const QList<AtAck> acks = acksOf(id);
         QVERIFY(!acks.isEmpty());
-        QVERIFY(acks.first().atMs < answeredAt);
+        QVERIFY(acks.first().atMs <= answeredAt);
         QCOMPARE(acks.first().rows, 3);
         QVERIFY(!acks.first().inTransaction);
         QCOMPARE(acks.first().announced, 0);
