@@ -924,6 +924,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
     Delivery delivery;
     delivery.header = header;
+    delivery.previousPacketId = storedId;
     delivery.outer = delivering;
     if (ackHold && ackHold(header, payload)) {
         delivery.token = ++lastDeliveryToken;
@@ -943,6 +944,8 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     delivering = &delivery;
     emit dataReceived(payload, int(header.length), from);
     delivering = delivery.outer;
+    if (delivery.refused)
+        forgetRefused(delivery);
     releaseAcknowledgement(delivery);
     const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
     rxDelay = outerDelay;
@@ -989,6 +992,31 @@ void VeltoNetIo::acknowledgeDelivery(quint64 token)
             return;
         }
     }
+}
+
+void VeltoNetIo::refuseDelivery(quint64 token)
+{
+    if (token == 0)
+        return;
+    for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
+        if (delivery->token != token)
+            continue;
+        if (!delivery->acknowledged) {
+            delivery->acknowledged = true;
+            delivery->refused = true;
+            qDebug("ACK for data #%d not sent: refused by its receiver", int(delivery->header.packetId));
+        }
+        return;
+    }
+}
+
+void VeltoNetIo::forgetRefused(const Delivery& delivery)
+{
+    const int index = findStation(delivery.sender);
+    if (index < 0 || stations.at(index).instance != delivery.sender.instance
+        || stations.at(index).packetId != delivery.header.packetId)
+        return;
+    stations[index].packetId = delivery.previousPacketId;
 }
 
 void VeltoNetIo::releaseAcknowledgement(Delivery& delivery)

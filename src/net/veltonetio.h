@@ -130,6 +130,12 @@ public:
     // Sends the held acknowledgement of the delivery with this token now;
     // nothing once it has left or the delivery has ended.
     void acknowledgeDelivery(quint64 token);
+    // The receiver could not deal with the delivery with this token (while
+    // its acknowledgement is still held): no acknowledgement leaves, and the
+    // packet counts as not received, so that its sender goes on resending
+    // it and a resend is delivered again, as a new packet. A packet of its
+    // sender taken after it meanwhile makes a resend an old one.
+    void refuseDelivery(quint64 token);
 
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
@@ -302,12 +308,17 @@ private:
         quint64 token = 0;            // 0: acknowledged on arrival
         NetHeader header;
         AppLocation sender;           // the record's instance: the run that sent it
+        quint32 previousPacketId = 0; // the sender's last packet id before this one
         bool acknowledged = false;
+        bool refused = false;         // by its receiver: it counts as not received
         Delivery* outer = nullptr;
     };
     // Sends the held acknowledgement of a delivery, unless its sender has
     // started again or left meanwhile.
     void releaseAcknowledgement(Delivery& delivery);
+    // A refused delivery's packet counts as not received: its sender's
+    // record goes back to the packet before it, unless a later one came.
+    void forgetRefused(const Delivery& delivery);
     Delivery* delivering = nullptr;
     quint64 lastDeliveryToken = 0;
     quint64 lastInstance = 0;   // the number of the last station run recorded
