@@ -484,8 +484,9 @@ void TestDuvuvChiefLink::resultsListComparison()
     QVERIFY(fx->link(chief, LinkState(state)));
     QTRY_COMPARE(chief.startersReceived(), sent);
 
+    // The box about extra starters opens in its turn, after the question.
     const QList<UserPrompt>& prompts = fx->prompts->prompts;
-    QCOMPARE(prompts.size(), (answer ? 1 : 0) + (extraBox ? 1 : 0));
+    QTRY_COMPARE(prompts.size(), (answer ? 1 : 0) + (extraBox ? 1 : 0));
     if (answer) {
         QCOMPARE(prompts.first().kind, UserPrompt::Question);
         QCOMPARE(prompts.first().text, question);

@@ -370,7 +370,8 @@ void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
         fx->engine->sendStarter(carla);
     };
     fx->engine->sendStarter(anna);
-    QCOMPARE(boxes.prompts.size(), 1);
+    // The question opens from the event loop.
+    QTRY_COMPARE(boxes.prompts.size(), 1);
     QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
     QCOMPARE(boxes.deepest, 1);
     // Taken by this thread only and never twice: a trace, no warning.
