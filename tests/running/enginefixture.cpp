@@ -46,6 +46,31 @@ FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<in
     return sheet;
 }
 
+int sheetInPacket(const FakePeer& station, int packetId)
+{
+    for (const Heard& written : FakePeer::select(station.written, station.hostName(), PacketData)) {
+        if (int(written.header().packetId) != packetId)
+            continue;
+        const QByteArray payload = written.payload();
+        if (payload.size() < 6 || quint8(payload.at(0)) != WireMsg::Duvuv
+            || quint8(payload.at(1)) != WireMsg::WholeWertung)
+            return 0;
+        return quint8(payload.at(4)) << 8 | quint8(payload.at(5));
+    }
+    return 0;
+}
+
+QMap<int, bool> chiefBelief(const FakePeer& chief)
+{
+    QMap<int, bool> belief;
+    for (const FakePeer::Outcome& outcome : chief.outcomes) {
+        const int startNr = sheetInPacket(chief, outcome.packetId);
+        if (startNr > 0)
+            belief[startNr] = outcome.success;
+    }
+    return belief;
+}
+
 ModalPrompts::ModalPrompts(int openMs)
 {
     previous = setUserPromptHandler([this, openMs](const UserPrompt& prompt) {

@@ -122,35 +122,6 @@ FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& 
     return judgedSheet(startNr, name, executions, annaCodes);
 }
 
-// The start number of the score sheet the station sent in its data packet;
-// 0 for another message.
-int sheetInPacket(const FakePeer& station, int packetId)
-{
-    for (const Heard& written : FakePeer::select(station.written, station.hostName(), PacketData)) {
-        if (int(written.header().packetId) != packetId)
-            continue;
-        const QByteArray payload = written.payload();
-        if (payload.size() < 6 || quint8(payload.at(0)) != WireMsg::Duvuv
-            || quint8(payload.at(1)) != WireMsg::WholeWertung)
-            return 0;
-        return quint8(payload.at(4)) << 8 | quint8(payload.at(5));
-    }
-    return 0;
-}
-
-// The sheets the Chief counts delivered: the last packet that carried each
-// was acknowledged.
-QMap<int, bool> chiefBelief(const FakePeer& chief)
-{
-    QMap<int, bool> belief;
-    for (const FakePeer::Outcome& outcome : chief.outcomes) {
-        const int startNr = sheetInPacket(chief, outcome.packetId);
-        if (startNr > 0)
-            belief[startNr] = outcome.success;
-    }
-    return belief;
-}
-
 // The judgements in force of the sheet, jury by jury: the execution
 // deduction of a Chief's judgement, 0 for one corrected by hand.
 QList<int> inForce(RorezarivIvezeDB& db, int wbId, int competition)

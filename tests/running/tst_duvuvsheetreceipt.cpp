@@ -206,35 +206,6 @@ bool allDelivered(const FakePeer& station)
     return station.isIdle() && noneFailed(station);
 }
 
-// The start number of the score sheet the station sent in its data packet;
-// 0 for another message.
-int sheetInPacket(const FakePeer& station, int packetId)
-{
-    for (const Heard& written : FakePeer::select(station.written, station.hostName(), PacketData)) {
-        if (int(written.header().packetId) != packetId)
-            continue;
-        const QByteArray payload = written.payload();
-        if (payload.size() < 6 || quint8(payload.at(0)) != WireMsg::Duvuv
-            || quint8(payload.at(1)) != WireMsg::WholeWertung)
-            return 0;
-        return quint8(payload.at(4)) << 8 | quint8(payload.at(5));
-    }
-    return 0;
-}
-
-// What the Chief believes of each sheet it sent: delivered when the last
-// packet that carried it was acknowledged, failed when it gave that one up.
-QMap<int, bool> chiefBelief(const FakePeer& chief)
-{
-    QMap<int, bool> belief;
-    for (const FakePeer::Outcome& outcome : chief.outcomes) {
-        const int startNr = sheetInPacket(chief, outcome.packetId);
-        if (startNr > 0)
-            belief[startNr] = outcome.success;
-    }
-    return belief;
-}
-
 // The execution deductions of a Chief's sheet, jury by jury.
 QList<int> executionsOf(const FakeChief::Sheet& sheet)
 {
