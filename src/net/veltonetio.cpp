@@ -944,8 +944,8 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     delivering = &delivery;
     emit dataReceived(payload, int(header.length), from);
     delivering = delivery.outer;
-    if (delivery.refused)
-        forgetRefused(delivery);
+    if (delivery.declined)
+        forgetDeclined(delivery);
     releaseAcknowledgement(delivery);
     const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
     rxDelay = outerDelay;
@@ -994,7 +994,7 @@ void VeltoNetIo::acknowledgeDelivery(quint64 token)
     }
 }
 
-void VeltoNetIo::refuseDelivery(quint64 token)
+void VeltoNetIo::declineDelivery(quint64 token)
 {
     if (token == 0)
         return;
@@ -1003,14 +1003,14 @@ void VeltoNetIo::refuseDelivery(quint64 token)
             continue;
         if (!delivery->acknowledged) {
             delivery->acknowledged = true;
-            delivery->refused = true;
-            qDebug("ACK for data #%d not sent: refused by its receiver", int(delivery->header.packetId));
+            delivery->declined = true;
+            qDebug("ACK for data #%d not sent: its receiver did not take it", int(delivery->header.packetId));
         }
         return;
     }
 }
 
-void VeltoNetIo::forgetRefused(const Delivery& delivery)
+void VeltoNetIo::forgetDeclined(const Delivery& delivery)
 {
     const int index = findStation(delivery.sender);
     if (index < 0 || stations.at(index).instance != delivery.sender.instance

@@ -114,14 +114,14 @@ public:
     // Acknowledgements a receiver gives when it has dealt with a packet. A new
     // data packet that the hold picks (header and payload as received) is
     // acknowledged when its receiver calls acknowledgeDelivery with the
-    // delivery's token, and at the latest when dataReceived returned; every
-    // other packet is acknowledged on arrival. A resend of a packet whose
-    // acknowledgement is held is a repeat: not delivered again, and answered
-    // by the held acknowledgement when that leaves. A held acknowledgement
-    // never outlives its delivery, and it never leaves once its sender has
-    // started again or left the table: it would answer another run of the
-    // station. Nothing is held without a hold; on the wire a held
-    // acknowledgement is an ordinary one.
+    // delivery's token, and at the latest when dataReceived returned, unless
+    // the receiver declined it; every other packet is acknowledged on
+    // arrival. A resend of a packet whose acknowledgement is held is a
+    // repeat: not delivered again, and answered by the held acknowledgement
+    // when that leaves. A held acknowledgement never outlives its delivery,
+    // and it never leaves once its sender has started again or left the
+    // table: it would answer another run of the station. Nothing is held
+    // without a hold; on the wire a held acknowledgement is an ordinary one.
     using AckHold = std::function<bool(const NetHeader& header, const uchar* payload)>;
     void setAckHold(AckHold hold);
     // While dataReceived is emitted: the token of the delivery under way when
@@ -130,12 +130,12 @@ public:
     // Sends the held acknowledgement of the delivery with this token now;
     // nothing once it has left or the delivery has ended.
     void acknowledgeDelivery(quint64 token);
-    // The receiver could not deal with the delivery with this token (while
-    // its acknowledgement is still held): no acknowledgement leaves, and the
-    // packet counts as not received, so that its sender goes on resending
-    // it and a resend is delivered again, as a new packet. A packet of its
-    // sender taken after it meanwhile makes a resend an old one.
-    void refuseDelivery(quint64 token);
+    // The receiver could not take the packet of the delivery with this token
+    // (still under way, its acknowledgement held): no acknowledgement leaves,
+    // and the packet no longer counts as delivered, so that its sender's
+    // next transmission of it is delivered again. Nothing once the
+    // acknowledgement has left or the delivery has ended.
+    void declineDelivery(quint64 token);
 
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
@@ -310,15 +310,15 @@ private:
         AppLocation sender;           // the record's instance: the run that sent it
         quint32 previousPacketId = 0; // the sender's last packet id before this one
         bool acknowledged = false;
-        bool refused = false;         // by its receiver: it counts as not received
+        bool declined = false;        // by its receiver: it counts as not delivered
         Delivery* outer = nullptr;
     };
     // Sends the held acknowledgement of a delivery, unless its sender has
     // started again or left meanwhile.
     void releaseAcknowledgement(Delivery& delivery);
-    // A refused delivery's packet counts as not received: its sender's
+    // A declined delivery's packet counts as not delivered: its sender's
     // record goes back to the packet before it, unless a later one came.
-    void forgetRefused(const Delivery& delivery);
+    void forgetDeclined(const Delivery& delivery);
     Delivery* delivering = nullptr;
     quint64 lastDeliveryToken = 0;
     quint64 lastInstance = 0;   // the number of the last station run recorded

@@ -75,7 +75,7 @@ void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertun
         if (inFile)
             transport->acknowledgeDelivery(token);
         else
-            transport->refuseDelivery(token);
+            transport->declineDelivery(token);
     });
 }
 

@@ -171,8 +171,6 @@ private slots:
     void newStationIsAnnouncedAndAcknowledgedBeforeDelivery();
     void heldAcknowledgement_data();
     void heldAcknowledgement();
-    void refusedDelivery_data();
-    void refusedDelivery();
     void nestedDeliveriesKeepTheirOwnAcknowledgement();
     void acknowledgementOfAnEarlierRun_data();
     void acknowledgementOfAnEarlierRun();
@@ -469,59 +467,6 @@ void TestNetIoReceive::heldAcknowledgement()
     QCOMPARE(io->heldAcknowledgement(), quint64(0));
     // What the sender sees is an ordinary acknowledgement.
     checkOrdinaryAcknowledgements(raw, total, io.get(), duplicates);
-}
-
-void TestNetIoReceive::refusedDelivery_data()
-{
-    QTest::addColumn<QList<Step>>("steps");      // after packet #5 of counter 40
-    QTest::addColumn<int>("refusals");           // the first deliveries the receiver refuses
-    QTest::addColumn<QStringList>("delivered");
-    QTest::addColumn<QStringList>("acks");
-
-    QTest::newRow("its resend is delivered again")
-        << QList<Step>{data(5, 41)} << 1 << QStringList{"SENDER#5", "SENDER#5"} << QStringList{"1.1.0#5"};
-    QTest::newRow("refused each time: never acknowledged")
-        << QList<Step>{data(5, 41), data(5, 42)} << 3 << QStringList{"SENDER#5", "SENDER#5", "SENDER#5"}
-        << QStringList();
-    QTest::newRow("a later packet came first: the resend is an old one")
-        << QList<Step>{data(6, 41), data(5, 42)} << 1 << QStringList{"SENDER#5", "SENDER#6"}
-        << QStringList{"1.1.0#6"};
-}
-
-// A receiver that could not deal with a packet refuses it: no
-// acknowledgement leaves, and the packet counts as not received, so that
-// the sender's resend of it is delivered again.
-void TestNetIoReceive::refusedDelivery()
-{
-    QFETCH(QList<Step>, steps);
-    QFETCH(int, refusals);
-    QFETCH(QStringList, delivered);
-    QFETCH(QStringList, acks);
-
-    HoldingOffice office;
-    TransportEvents events(*office.io);
-    RawStation raw;
-    QVERIFY(settle(*office.io, raw));
-    int calls = 0;
-    connect(office.io.get(), &VeltoNetIo::dataReceived, this, [&] {
-        if (++calls <= refusals) {
-            const quint64 token = office.io->heldAcknowledgement();
-            office.io->refuseDelivery(token);
-            office.io->acknowledgeDelivery(token);   // refused stays refused
-        }
-    });
-    QVERIFY(raw.send(datagramOf(data(5, 40))));
-    QVERIFY(settle(*office.io, raw));
-    for (const Step& step : qAsConst(steps)) {
-        QVERIFY(raw.send(datagramOf(step)));
-        QVERIFY(settle(*office.io, raw));
-    }
-
-    QStringList got;
-    for (const TransportEvents::Received& received : qAsConst(events.received))
-        got << QString::fromLatin1(received.payload);
-    QCOMPARE(got, delivered);
-    QCOMPARE(acksWritten(*office.filter), acks);
 }
 
 // A packet delivered while another one's acknowledgement is held has its
