@@ -125,6 +125,7 @@ private slots:
     void summary();
     void unreadableFileRefusedAtOnce_data();
     void unreadableFileRefusedAtOnce();
+    void entriesOfLettersWithoutDisciplineImported();
     void summaryEscapesAndMailLink();
     void summaryOfWhateverTheFileHolds_data();
     void summaryOfWhateverTheFileHolds();
@@ -291,8 +292,6 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
         << "entry without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("an entry of an unknown age class")
         << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "Anna<br>ungültige Altersklasse";
-    QTest::newRow("5000 entries of gender and age class without discipline")
-        << "entries of letters without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -336,12 +335,6 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
         }
         path = tempFilePath("entry.xml");
         QVERIFY(writeTestFile(path, xml));
-    } else if (content == QLatin1String("entries of letters without discipline")) {
-        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), 5000, 0).file;
-        QVERIFY(xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>") == 5000);
-        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
-        path = tempFilePath("letters.xml");
-        QVERIFY(writeTestFile(path, xml));
     } else if (content == QLatin1String("kuras entry without discipline")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
@@ -369,6 +362,43 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     // The import did not run.
     QVERIFY(dialog.errorText.isEmpty());
     QCOMPARE(count(*files, "vereine"), 0);
+}
+
+// Entries whose heads give gender and age class by their letters need no
+// discipline: the dialog offers all of them for the import, and imports
+// them.
+void TestMeldeImportDialog::entriesOfLettersWithoutDisciplineImported()
+{
+    const auto lettersOnly = [](int entries) {
+        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), entries, 0).file;
+        const int letters = xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>");
+        const int disciplines = xml.count("<Disziplin>1er Kunst Elite</Disziplin>");
+        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
+        const QString path = tempFilePath(QStringLiteral("letters%1.xml").arg(entries));
+        return letters == entries && disciplines == entries && writeTestFile(path, xml) ? path : QString();
+    };
+    const QString offered = lettersOnly(5000);
+    QVERIFY(!offered.isEmpty());
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::No);
+    {
+        MeldeImportDialog dialog(true);
+        const MemoryLimit limit(300);
+        QVERIFY(!dialog.importChosenFile(offered, ImportKavo, files->db, files->rules, false, false, false));
+    }
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QString("MeldungsImport"));
+    QVERIFY2(recorder.prompts.first().text.contains("5000 Sportler<br>5000 Starter"),
+             qPrintable(recorder.prompts.first().text));
+    QCOMPARE(count(*files, "vereine"), 0);
+
+    const QString imported = lettersOnly(20);
+    QVERIFY(!imported.isEmpty());
+    MeldeImportDialog quiet(false);
+    QVERIFY2(quiet.importChosenFile(imported, ImportKavo, files->db, files->rules, true, false, true),
+             qPrintable(quiet.errorText));
+    QCOMPARE(count(*files, "starter"), 20);
+    QCOMPARE(recorder.prompts.size(), 1);
 }
 
 // An interactive import reads the file once: the summary is made of the
