@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <memory>
@@ -46,6 +47,21 @@ bool haveDesktop()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
            && QGuiApplication::primaryScreen() != nullptr;
+}
+
+// The text of a box in the program's direction. The toolkit gives a
+// paragraph the direction of its first letter, one inside an isolated name
+// too: a rich text is set into a block of the program's direction, each
+// line of a plain one begins with that direction's mark.
+QString directedText(const QString& text)
+{
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    if (Qt::mightBeRichText(text))
+        return QLatin1String(rightToLeft ? "<div dir=\"rtl\">" : "<div dir=\"ltr\">") + text + QLatin1String("</div>");
+    const QString mark(QChar(rightToLeft ? 0x200F : 0x200E));
+    QString directed = mark + text;
+    directed.replace(QLatin1Char('\n'), QLatin1Char('\n') + mark);
+    return directed;
 }
 
 #ifdef Q_OS_LINUX
@@ -109,7 +125,7 @@ UserAnswer defaultAnswer(const UserPrompt& prompt)
 QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons)
 {
     QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
-    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, prompt.text,
+    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, directedText(prompt.text),
                                 static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
     QList<QAbstractButton*> actions;
     for (const PromptButton& action : prompt.actions) {

@@ -11,6 +11,11 @@
 // Documents, forms and web pages handed to the desktop's default programs go
 // through openDesktopUrl(), so that tests see what would have been opened and
 // nothing is ever started from a test.
+//
+// A box shows its text in the program's direction (that of its language),
+// whatever a paragraph of it begins with: a name in the program's sentences
+// (isolatedNameHtml()) changes neither the direction nor the order of the
+// words around it.
 #pragma once
 
 #include <QIcon>

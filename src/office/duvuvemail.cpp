@@ -195,7 +195,7 @@ void DuvuvEmail::send()
         usedNames.insert(name.toLower());
         QString path = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
         if (!writeSheetPdf(club.Name, path)) {
-            failed += QStringLiteral("<b>") + club.Name.toHtmlEscaped() + QStringLiteral("</b>: ")
+            failed += QStringLiteral("<b>") + isolatedNameHtml(club.Name) + QStringLiteral("</b>: ")
                       + tr("Die Datei '%1' kannn nicht geöffnet werden").arg(path.toHtmlEscaped())
                       + QStringLiteral("<br>");
             continue;

@@ -278,15 +278,15 @@ void TestXmlImport::smallFiles_data()
     // is refused, named.
     QTest::newRow("letters without discipline")
         << meldung(starter(kopf("<Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName><Verein>A</Verein>")))
-        << false << "Anna<br>keine Disziplin" << "";
+        << false << "\u2068Anna\u2069<br>keine Disziplin" << "";
     QTest::newRow("letters and a blank discipline")
         << meldung(starter(kopf("<Disziplin> </Disziplin><Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName>"
                                 "<Verein>A</Verein>")))
-        << false << "Anna<br>keine Disziplin" << "";
+        << false << "\u2068Anna\u2069<br>keine Disziplin" << "";
     QTest::newRow("unknown age class names the entry")
         << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>X</AK>"
                                 "<WBName>&lt;i&gt;Anna</WBName><Verein>A</Verein>")))
-        << false << "&lt;i&gt;Anna<br>ungültige Altersklasse" << "";
+        << false << "\u2068&lt;i&gt;Anna\u2069<br>ungültige Altersklasse" << "";
     QTest::newRow("best of month and year")
         << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Punkte>12.5</Punkte>"
                                 "<Datum>05.2019</Datum><Ort>Ulm</Ort></Bestleistung>")))
@@ -312,20 +312,20 @@ void TestXmlImport::smallFiles_data()
                                 "<TeamMail>a@example.org</TeamMail>")))
         << true << "" << "teamDie Adler";
     QTest::newRow("exercise place twice") << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("1", "1002b"))))
-                                          << false << "Anna<br>Übung doppelt definiert" << "";
+                                          << false << "\u2068Anna\u2069<br>Übung doppelt definiert" << "";
     QTest::newRow("exercise place 31") << meldung(starter(standardKopf, bogen(uebung("31", "1001a")))) << false
-                                       << "Anna<br>ungültige Übungsanzahl" << "";
+                                       << "\u2068Anna\u2069<br>ungültige Übungsanzahl" << "";
     QTest::newRow("no place") << meldung(starter(standardKopf, bogen("<Uebung><Uebungsnummer>1001a</Uebungsnummer></Uebung>")))
                               << false << "keine laufende Nummer" << "";
     QTest::newRow("no code") << meldung(starter(standardKopf, bogen("<Uebung><LaufendeNummer>2</LaufendeNummer></Uebung>")))
-                             << false << "Anna<br>keine Übungs Nummer" << "";
+                             << false << "\u2068Anna\u2069<br>keine Übungs Nummer" << "";
     QTest::newRow("code of another discipline")
         << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("2", "2001a")))) << false
-        << "Anna<br>ungültige Ügungsnummer" << "";
+        << "\u2068Anna\u2069<br>ungültige Ügungsnummer" << "";
     QTest::newRow("empty code skipped") << meldung(starter(standardKopf, bogen(uebung("1", "") + uebung("3", "1001a"))))
                                         << true << "" << "codes,,1001a";
     QTest::newRow("no declared points") << meldung(starter(standardKopf, bogen(uebung("1", "1001a"), ""))) << false
-                                        << "Anna<br>keine aufgestellten Punkte" << "";
+                                        << "\u2068Anna\u2069<br>keine aufgestellten Punkte" << "";
     QTest::newRow("empty club below the entry")
         << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
     QTest::newRow("empty club below an athlete")

@@ -415,7 +415,7 @@ void TestDuvuvEmail::unwritablePdf()
     QCOMPARE(user.prompts.size(), 2);
     QCOMPARE(user.prompts.last().title, QStringLiteral("email"));
     QCOMPARE(user.prompts.last().icon, 3);
-    QVERIFY(user.prompts.last().text.contains(QStringLiteral("<b>Beta</b>")));
+    QVERIFY(user.prompts.last().text.contains(QStringLiteral("<b>\u2068Beta\u2069</b>")));
     QVERIFY(user.prompts.last().text.contains(tempFolder + QStringLiteral("/Beta.pdf")));
     QVERIFY(!user.prompts.last().text.contains(QStringLiteral("Alpha")));
 }
