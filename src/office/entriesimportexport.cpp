@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -272,20 +273,24 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
             recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
         recipients << recipient;
     }
-    if (SendMailMenu::sendMail(recipients, subject, body, QStringList()))
-        return;
-    // No mail program took the confirmation: the user sends it by hand.
-    QStringList names;
-    for (const QString& recipient : qAsConst(recipients))
-        names << isolatedNameHtml(recipient);
-    UserPrompt prompt;
-    prompt.parent = parts.window;
-    prompt.title = QStringLiteral("email");
-    prompt.icon = 2;
-    prompt.text = text("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
-                       "erstellt.<br><br>Empfänger: %1")
-                      .arg(names.join(QStringLiteral(", ")));
-    askUser(prompt);
+    // The desktop's answer comes while the window goes on; without a mail
+    // program the user sends the confirmation by hand.
+    const QPointer<QWidget> window = parts.window;
+    SendMailMenu::sendMail({ recipients, subject, body, QStringList() }, [window, recipients](bool taken) {
+        if (taken)
+            return;
+        QStringList names;
+        for (const QString& recipient : recipients)
+            names << isolatedNameHtml(recipient);
+        UserPrompt prompt;
+        prompt.parent = window;
+        prompt.title = QStringLiteral("email");
+        prompt.icon = 2;
+        prompt.text = text("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
+                           "erstellt.<br><br>Empfänger: %1")
+                          .arg(names.join(QStringLiteral(", ")));
+        showModelessPrompt(prompt);
+    });
 }
 
 void EntriesImportExport::importLastChange()

@@ -343,34 +343,45 @@ void TestUserMessages::unexpectedDesktopOpenIsRefused()
     QVERIFY(log.has(QStringLiteral("unexpected desktop open: https://example.org/a")));
 }
 
-// A mail is taken when the desktop's opener ends well or stays at work
-// with the mail program; an opener that ends at once with a failure, as the
-// desktop's does without a mail program, or no opener at all, takes none.
-// The opener gets the link as its one argument, whatever it holds.
+// A mail is taken when the desktop's opener ends well, also one that runs
+// the mail program until it is closed; an opener that ends with a failure,
+// as the desktop's does without a mail program, or no opener at all, takes
+// none. The answer comes later, never within the call, and from an opener
+// at work only when it ends. The opener gets the link as its one argument,
+// whatever it holds.
 void TestUserMessages::mailThroughTheDesktopOpener_data()
 {
     QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("seconds");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("a mail program took it") << 0 << true;
-    QTest::newRow("no mail program") << 3 << false;
-    QTest::newRow("the mail program failed") << 4 << false;
-    QTest::newRow("the opener runs the mail program") << int(DesktopOpenerStandIn::stays) << true;
-    QTest::newRow("no opener") << int(DesktopOpenerStandIn::none) << false;
+    QTest::newRow("a mail program took it") << 0 << 0 << true;
+    QTest::newRow("no mail program") << 3 << 0 << false;
+    QTest::newRow("the mail program failed") << 4 << 0 << false;
+    QTest::newRow("the opener runs the mail program until it is closed")
+        << 0 << int(DesktopOpenerStandIn::untilReleased) << true;
+    QTest::newRow("no opener") << int(DesktopOpenerStandIn::none) << 0 << false;
 }
 
 void TestUserMessages::mailThroughTheDesktopOpener()
 {
     QFETCH(int, exitStatus);
+    QFETCH(int, seconds);
     QFETCH(bool, taken);
     const QString marker = testWorkDir() + QStringLiteral("/shell-ran");
     const QUrl mail(QStringLiteral("mailto:a@b.de?subject=Pokal $(touch %1)&body=\"; touch %1; \"").arg(marker));
-    const DesktopOpenerStandIn opener(exitStatus);
-    QCOMPARE(openDesktopUrl(mail), taken);
+    const DesktopOpenerStandIn opener(exitStatus, seconds);
+    QList<bool> answers;
+    openMailLink(mail, [&answers](bool answer) { answers << answer; });
+    QVERIFY(answers.isEmpty());
     const QList<QStringList> expected =
         exitStatus == DesktopOpenerStandIn::none ? QList<QStringList>()
                                                  : QList<QStringList>{ { QString::fromLatin1(mail.toEncoded()) } };
-    // An opener still at work may not have told its run yet.
-    QTRY_COMPARE_WITH_TIMEOUT(opener.runs(), expected, 30000);
+    QTRY_COMPARE(opener.runs(), expected);
+    if (seconds == DesktopOpenerStandIn::untilReleased) {
+        QCOMPARE(answers, QList<bool>());
+        opener.release();
+    }
+    QTRY_COMPARE(answers, QList<bool>{ taken });
     QVERIFY(!QFile::exists(marker));
 }
 

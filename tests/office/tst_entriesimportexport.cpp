@@ -377,6 +377,8 @@ void TestEntriesImportExport::confirmationMail()
     DesktopRecorder desktop;
     commands->import();
 
+    // A mail taken tells nothing.
+    QTRY_COMPARE(desktop.mailsAnswered(), 1);
     QCOMPARE(user.prompts.size(), 0);
     QCOMPARE(desktop.urls.size(), 1);
     const QUrl url = desktop.urls.first();
@@ -417,17 +419,19 @@ void TestEntriesImportExport::confirmationWithoutMailProgram()
     makeCommands(true);
     importWrites([this, halle, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), halle, 1, { anna }, 8000); });
     PromptRecorder user;
+    // Told when the desktop's answer comes.
     if (opener == refusingDesktop) {
         DesktopRecorder desktop(false);
         commands->import();
         QCOMPARE(desktop.urls.size(), 1);
+        QTRY_COMPARE(user.prompts.size(), 1);
     } else {
         const DesktopOpenerStandIn standIn(opener);
         commands->import();
+        QTRY_COMPARE(user.prompts.size(), 1);
         QCOMPARE(standIn.runs().size(), opener == DesktopOpenerStandIn::none ? 0 : 1);
     }
 
-    QCOMPARE(user.prompts.size(), 1);
     QCOMPARE(user.prompts.first().title, QStringLiteral("email"));
     QCOMPARE(user.prompts.first().icon, 2);
     QCOMPARE(user.prompts.first().text,
