@@ -57,6 +57,7 @@ public:
 
     ~DetachedWatch() override
     {
+        delete notifier;
         if (descriptor >= 0)
             ::close(descriptor);
     }

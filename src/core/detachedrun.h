@@ -4,9 +4,9 @@
 // (nothing ends it when the office quits, nor a hang-up of the terminal the
 // office was started from), and its standard input is the null device.
 // While this program runs, the program's exit status is told through the
-// event loop of the calling thread when the program ends: the thread never
-// waits for it, and its events (repaints, input, the datagrams of the
-// network) go on meanwhile. When this program quits first, the other one is
+// event loop of the application's thread (the GUI thread, which starts it)
+// when the program ends: the thread never waits for it, and its events
+// (repaints, input, the datagrams of the network) go on meanwhile. When this program quits first, the other one is
 // left to run to its end and nothing is told.
 //
 // The program gets its arguments as they are (no shell reads them) and
@@ -24,7 +24,8 @@
 using DetachedEnd = std::function<void(int status)>;
 
 // Starts the program (a path, or a name looked up on the search path) and
-// returns at once; ended is called once, later, on this thread (never
-// within this call), also when the program could not be started. Needs the
-// application object (its event loop); without one ended gets -1.
+// returns at once; ended is called once, later, on the application's thread
+// (never within this call), also when the program could not be started.
+// Needs the application object (its event loop); without one ended gets -1
+// at once.
 void runDetached(const QString& program, const QStringList& arguments, DetachedEnd ended);
