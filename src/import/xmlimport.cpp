@@ -29,7 +29,7 @@ QString entryReason(const QString& name, const QString& reason)
 {
     if (name.isEmpty())
         return reason;
-    return AddressImport::shownText(name).toHtmlEscaped() + QStringLiteral("<br>") + reason;
+    return isolatedNameHtml(name) + QStringLiteral("<br>") + reason;
 }
 
 enum class Inflated { Done, NotCompressed, TooLarge };

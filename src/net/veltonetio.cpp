@@ -472,7 +472,7 @@ QString VeltoNetIo::duplicateText(const QString& host) const
 {
     return tr("<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens "
               "'<b>%1</b>'!")
-        .arg(host.toHtmlEscaped());
+        .arg(isolatedNameHtml(host));
 }
 
 void VeltoNetIo::warn(const QString& text)

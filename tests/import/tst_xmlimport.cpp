@@ -288,20 +288,20 @@ void TestXmlImport::smallFiles_data()
                                 "<TeamMail>a@example.org</TeamMail>")))
         << true << "" << "teamDie Adler";
     QTest::newRow("exercise place twice") << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("1", "1002b"))))
-                                          << false << "Anna<br>Übung doppelt definiert" << "";
+                                          << false << "\u2068Anna\u2069<br>Übung doppelt definiert" << "";
     QTest::newRow("exercise place 31") << meldung(starter(standardKopf, bogen(uebung("31", "1001a")))) << false
-                                       << "Anna<br>ungültige Übungsanzahl" << "";
+                                       << "\u2068Anna\u2069<br>ungültige Übungsanzahl" << "";
     QTest::newRow("no place") << meldung(starter(standardKopf, bogen("<Uebung><Uebungsnummer>1001a</Uebungsnummer></Uebung>")))
                               << false << "keine laufende Nummer" << "";
     QTest::newRow("no code") << meldung(starter(standardKopf, bogen("<Uebung><LaufendeNummer>2</LaufendeNummer></Uebung>")))
-                             << false << "Anna<br>keine Übungs Nummer" << "";
+                             << false << "\u2068Anna\u2069<br>keine Übungs Nummer" << "";
     QTest::newRow("code of another discipline")
         << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("2", "2001a")))) << false
-        << "Anna<br>ungültige Ügungsnummer" << "";
+        << "\u2068Anna\u2069<br>ungültige Ügungsnummer" << "";
     QTest::newRow("empty code skipped") << meldung(starter(standardKopf, bogen(uebung("1", "") + uebung("3", "1001a"))))
                                         << true << "" << "codes,,1001a";
     QTest::newRow("no declared points") << meldung(starter(standardKopf, bogen(uebung("1", "1001a"), ""))) << false
-                                        << "Anna<br>keine aufgestellten Punkte" << "";
+                                        << "\u2068Anna\u2069<br>keine aufgestellten Punkte" << "";
     QTest::newRow("empty club below the entry")
         << meldung(starter(kopf("<AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
     QTest::newRow("empty club below an athlete")
@@ -352,8 +352,8 @@ void TestXmlImport::entryHead_data()
     const QByteArray g = "<Geschlecht>w</Geschlecht>";
     const QByteArray ak = "<AK>E</AK>";
     const QByteArray men = "<Disziplin>1er Kunst Männer</Disziplin>";  // 1 and 7 where it is read
-    const QString noDiscipline = QStringLiteral("Anna<br>keine Disziplin");
-    const QString badAgeClass = QStringLiteral("Anna<br>ungültige Altersklasse");
+    const QString noDiscipline = QStringLiteral("\u2068Anna\u2069<br>keine Disziplin");
+    const QString badAgeClass = QStringLiteral("\u2068Anna\u2069<br>ungültige Altersklasse");
     QTest::newRow("letters and a discipline") << g + ak + men << false << "" << 2 << 7;
     QTest::newRow("letters without discipline") << g + ak << false << "" << 2 << 7;
     QTest::newRow("letters and a blank discipline") << g + ak + "<Disziplin> </Disziplin>" << false << "" << 2 << 7;
