@@ -174,6 +174,12 @@ public:
     qint32 separatorRows = 0;
     // Pen width of the frame lines of the page being drawn, at least 1.
     qint32 lineWidth = 1;
+    // The type of the page being drawn, set with it: the factor on its type
+    // sizes (1: the sizes of A4) and whether a text its cell cannot hold
+    // whole is set smaller. Only the result sheet shrinks with its paper and
+    // fits its texts.
+    qreal typeScale = 1;
+    bool fittedTexts = false;
 
 private:
     QDate checkDay;

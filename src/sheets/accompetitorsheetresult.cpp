@@ -1,6 +1,8 @@
 // The result sheet: a judged starter on one landscape page, the marks of up
 // to three juries beside the declared exercises, a block per jury and the
-// final score.
+// final score. Its type shrinks with the paper, and a text that its field
+// cannot hold whole (a long name or place) is set smaller: a number cut at
+// its field's edge would be a wrong result on paper.
 
 #include "accompetitorsheet.h"
 
@@ -14,6 +16,20 @@ namespace {
 
 // Judgements shown in detail.
 const int detailed = 3;
+
+// The page's type sizes are those of A4: a content rectangle of at least
+// this size (millimetres; A4 or Letter landscape within margins of up to
+// 15 mm) keeps them. On smaller paper they shrink with the page, so that
+// the page keeps the proportions of its A4 layout.
+const QSizeF fullSizeContent(260, 175);
+
+qreal typeScaleOf(const QPainter* painter, const QRectF& content)
+{
+    const QPaintDevice* device = painter->device();
+    const qreal width = content.width() / device->logicalDpiX() * 25.4;
+    const qreal height = content.height() / device->logicalDpiY() * 25.4;
+    return qMin(qreal(1), qMin(width / fullSizeContent.width(), height / fullSizeContent.height()));
+}
 
 // The mark grid of the symbol form: six groups of three columns, one per
 // judgement. The tactical and the percentage groups are wider.
@@ -30,13 +46,14 @@ QString withoutColon(const QString& text)
 }
 
 // Draws a grid of seven equal columns without lines, starting at top, and
-// answers where it ends.
+// answers where it ends; its texts are fitted to their cells.
 class ValueGrid
 {
 public:
     ValueGrid(QPainter* painter, double x, double top, double width, double bottom)
         : table(painter, QRectF(x, top, width, bottom - top), QVector<double>(7, 100.0 / 7), noLines), y(top)
     {
+        table.setFitting(true);
     }
     void row(double height)
     {
@@ -55,8 +72,10 @@ private:
 
 void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 {
+    typeScale = typeScaleOf(painter, content);
+    fittedTexts = true;
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter->font(), typeScale);
     ACSheetHeader header;
     getHeader(header);
 
@@ -70,6 +89,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 
     // Title.
     PrintTable title(painter, QRectF(x, y, w, th), QVector<double>{ 23, 27, 23, 23, 4 }, noLines);
+    title.setFitting(true);
     title.newRow(th / 2.0);
     painter->setFont(fonts.large);
     title.cell(baseText(2).toUpper(), alignLeft, 1, 2);
@@ -101,6 +121,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     // Chief judge.
     painter->setFont(fonts.normal);
     PrintTable chief(painter, QRectF(x, bottomTop, 0.13 * w, 6 * h10), QVector<double>{ 100 }, noLines);
+    chief.setFitting(true);
     chief.newRow(h10);
     chief.cell(baseText(29), alignLeft);
     chief.newRow(h10);
@@ -118,6 +139,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
         const QString number = QString::number(i + 1);
         PrintTable block(painter, QRectF(x + 0.13 * w + i * blockWidth, bottomTop, blockWidth, 5 * h10),
                          QVector<double>{ 40, 42, 18 }, noLines);
+        block.setFitting(true);
         const auto sum = [&](const QString& label, const QString& value) {
             painter->setFont(fonts.small);
             block.cell(label, alignRight);
@@ -150,6 +172,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     painter->setFont(fonts.normalBold);
     const int bottomAlign = Qt::AlignBottom;
     PrintTable finalLine(painter, QRectF(x, bottomTop + 5 * h10, w, h10), QVector<double>{ 25, 25, 25, 25 }, noLines);
+    finalLine.setFitting(true);
     finalLine.newRow(h10);
     finalLine.cell(baseText(43) + QStringLiteral("  "), Qt::AlignRight | bottomAlign);
     finalLine.cell(points(given), Qt::AlignLeft | bottomAlign);
@@ -163,7 +186,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter->font(), typeScale);
     const double d = area.height() / 34.5;
     const double half = area.width() / 2;
     printExercises(painter, QRectF(area.x(), area.y(), half, area.height() - d), true);
@@ -173,6 +196,7 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
         shown << &judgements.at(j);
 
     PrintTable grid(painter, QRectF(area.x() + half, area.y(), half, area.height()), markColumns, noLines);
+    grid.setFitting(true);
     const CellFrame firstOfGroup(lw, 0, 0, lw);
     const CellFrame inGroup(0, 0, 0, lw);
     painter->setFont(fonts.small);
@@ -232,7 +256,7 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
         const double x = area.x() + 0.03 * area.width() + i * (columnWidth + 0.03 * area.width());
         double top = area.y() + 2 * H;
         const auto atTop = [&](const QString& text, int alignment) {
-            painter->drawText(QRectF(x, top, columnWidth, bottom - top), alignment, text);
+            drawFittedText(painter, QRectF(x, top, columnWidth, bottom - top), alignment, text);
         };
 
         painter->setFont(bold);
@@ -304,6 +328,7 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
         const quint64 sums = judgement.sumMarks();
         PrintTable faults(painter, QRectF(x, top, columnWidth, bottom - top), QVector<double>{ 30, 15, 25, 20, 10 },
                           noLines);
+        faults.setFitting(true);
         const QString kinds[4] = { tr("Xe"), tr("Wellen"), tr("Striche"), tr("Kreise") };
         const char* const factorTexts[4] = { "* 0,2 =", "* 0,5 =", "* 1,0 =", "* 2,0 =" };
         const int weights[4] = { 20, 50, 100, 200 };
