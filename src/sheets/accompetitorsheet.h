@@ -23,6 +23,7 @@
 #include <QStringList>
 
 class MeldeListeDB;
+class QFont;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -199,8 +200,13 @@ private:
     void printResult(QPainter* painter, const QRectF& content);
     // The marks of the first three judgements as fault counts per exercise.
     void printMarkColumns(QPainter* painter, const QRectF& area);
-    // The marks of the first three judgements as percentage deductions.
+    // The marks of the first three judgements as percentage deductions, a
+    // column each, in the painter's font or a smaller one where a column
+    // would not end above the area's bottom.
     void printJuryMarks(QPainter* painter, const QRectF& area);
+    // The column of judgement i in that font; answers its height from the
+    // area's top. Without draw it only measures.
+    double printJuryColumn(QPainter* painter, const QRectF& area, int i, const QFont& normal, bool draw);
     // The training sheet: up to four judgements side by side; it removes
     // them.
     void printTraining(QPainter* painter, const QRectF& content);

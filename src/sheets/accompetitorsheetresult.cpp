@@ -46,12 +46,14 @@ QString withoutColon(const QString& text)
 }
 
 // Draws a grid of seven equal columns without lines, starting at top, and
-// answers where it ends; its texts are fitted to their cells.
+// answers where it ends; its texts are fitted to their cells. Without
+// drawing it only measures.
 class ValueGrid
 {
 public:
-    ValueGrid(QPainter* painter, double x, double top, double width, double bottom)
-        : table(painter, QRectF(x, top, width, bottom - top), QVector<double>(7, 100.0 / 7), noLines), y(top)
+    ValueGrid(QPainter* painter, double x, double top, double width, double bottom, bool drawing)
+        : table(painter, QRectF(x, top, width, bottom - top), QVector<double>(7, 100.0 / 7), noLines), y(top),
+          drawing(drawing)
     {
         table.setFitting(true);
     }
@@ -60,12 +62,17 @@ public:
         table.newRow(height);
         y += height;
     }
-    void cell(const QString& text, int alignment) { table.cell(text, alignment); }
+    void cell(const QString& text, int alignment)
+    {
+        if (drawing)
+            table.cell(text, alignment);
+    }
     double end() const { return y; }
 
 private:
     PrintTable table;
     double y;
+    bool drawing;
 };
 
 } // namespace
@@ -242,7 +249,26 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
 
 void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
 {
-    const QFont normal = painter->font();
+    // The columns are laid out in lines of the font. Where the entries of a
+    // judgement would run past the area's bottom, the font is set smaller
+    // until the longest column ends above it.
+    QFont normal = painter->font();
+    const int columns = qMin(detailed, judgements.size());
+    for (int round = 0; round < 4 && normal.pointSizeF() > 0; ++round) {
+        double longest = 0;
+        for (int i = 0; i < columns; ++i)
+            longest = qMax(longest, printJuryColumn(painter, area, i, normal, false));
+        if (longest <= area.height())
+            break;
+        normal.setPointSizeF(normal.pointSizeF() * area.height() / longest * 0.99);
+    }
+    for (int i = 0; i < columns; ++i)
+        printJuryColumn(painter, area, i, normal, true);
+}
+
+double ACCompetitorSheet::printJuryColumn(QPainter* painter, const QRectF& area, int i, const QFont& normal,
+                                          bool draw)
+{
     QFont bold = normal;
     bold.setBold(true);
     const double H = lineHeight(painter, normal);
@@ -251,80 +277,81 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
     const double bottom = area.y() + area.height();
     const int rightAlign = Qt::AlignRight | Qt::AlignTop;
 
-    for (int i = 0; i < qMin(detailed, judgements.size()); ++i) {
-        const ACJudgementData& judgement = judgements.at(i);
-        const double x = area.x() + 0.03 * area.width() + i * (columnWidth + 0.03 * area.width());
-        double top = area.y() + 2 * H;
-        const auto atTop = [&](const QString& text, int alignment) {
+    const ACJudgementData& judgement = judgements.at(i);
+    const double x = area.x() + 0.03 * area.width() + i * (columnWidth + 0.03 * area.width());
+    double top = area.y() + 2 * H;
+    const auto atTop = [&](const QString& text, int alignment) {
+        if (draw)
             drawFittedText(painter, QRectF(x, top, columnWidth, bottom - top), alignment, text);
-        };
+    };
 
-        painter->setFont(bold);
-        atTop(tr("Jury %1").arg(i + 1), alignCentreTop);
-        top += 2 * t;
-        atTop(baseText(22) + QLatin1Char(':'), alignLeftTop);
-        top += 2 * t;
-        painter->setFont(normal);
+    painter->setFont(bold);
+    atTop(tr("Jury %1").arg(i + 1), alignCentreTop);
+    top += 2 * t;
+    atTop(baseText(22) + QLatin1Char(':'), alignLeftTop);
+    top += 2 * t;
+    painter->setFont(normal);
 
-        // The difficulty entries by factor, five to a row.
-        QList<QPair<int, double>> entries;
-        judgement.percentMarks(entries);
-        ValueGrid percentages(painter, x, top, columnWidth, bottom);
-        const int factors[3] = { 10, 50, 100 };
-        for (int f = 0; f < 3; ++f) {
-            if (f > 0)
-                percentages.row(t / 2);
-            percentages.row(t);
-            percentages.cell(QString::number(factors[f]) + QStringLiteral("%:"), alignLeftTop);
-            int inRow = 0;
-            for (const auto& entry : qAsConst(entries)) {
-                if (entry.first != factors[f])
-                    continue;
-                if (inRow == 5) {
-                    percentages.row(t);
-                    percentages.cell(QString(), 0);
-                    inRow = 0;
-                }
-                percentages.cell(QString::fromLatin1(formatPoints(entry.second)), rightAlign);
-                ++inRow;
-            }
-        }
+    // The difficulty entries by factor, five to a row.
+    QList<QPair<int, double>> entries;
+    judgement.percentMarks(entries);
+    ValueGrid percentages(painter, x, top, columnWidth, bottom, draw);
+    const int factors[3] = { 10, 50, 100 };
+    for (int f = 0; f < 3; ++f) {
+        if (f > 0)
+            percentages.row(t / 2);
         percentages.row(t);
-        top = percentages.end();
-
-        painter->setFont(bold);
-        atTop(baseText(38), alignLeftTop);
-        atTop(points(judgement.AbzugSchw), rightAlign);
-        top += 3 * t;
-        atTop(tr("Taktisch:"), alignLeftTop);
-        atTop(points(judgement.tacticalSum()), rightAlign);
-        painter->setFont(normal);
-        top += 1.5 * t;
-
-        // The tactical points of the exercises, five to a row.
-        ValueGrid tactical(painter, x, top, columnWidth, bottom);
-        int inRow = 5;
-        int furtherRows = -1;
-        for (int n = 1; n <= 30; ++n) {
-            const ACJudgementMark mark = markOf(judgement, n);
-            if (mark.tacticalPoints == 0)
+        percentages.cell(QString::number(factors[f]) + QStringLiteral("%:"), alignLeftTop);
+        int inRow = 0;
+        for (const auto& entry : qAsConst(entries)) {
+            if (entry.first != factors[f])
                 continue;
             if (inRow == 5) {
-                tactical.row(t);
-                if (++furtherRows > 0)
-                    tactical.cell(QString(), 0);
+                percentages.row(t);
+                percentages.cell(QString(), 0);
                 inRow = 0;
             }
-            tactical.cell(mark.fieldText(6, true), rightAlign);
+            percentages.cell(QString::fromLatin1(formatPoints(entry.second)), rightAlign);
             ++inRow;
         }
-        top += (3 + qMax(0, furtherRows)) * t;
+    }
+    percentages.row(t);
+    top = percentages.end();
 
-        painter->setFont(bold);
-        atTop(baseText(24) + QLatin1Char(':'), alignLeftTop);
-        painter->setFont(normal);
-        top += 2 * t;
+    painter->setFont(bold);
+    atTop(baseText(38), alignLeftTop);
+    atTop(points(judgement.AbzugSchw), rightAlign);
+    top += 3 * t;
+    atTop(tr("Taktisch:"), alignLeftTop);
+    atTop(points(judgement.tacticalSum()), rightAlign);
+    painter->setFont(normal);
+    top += 1.5 * t;
 
+    // The tactical points of the exercises, five to a row.
+    ValueGrid tactical(painter, x, top, columnWidth, bottom, draw);
+    int inRow = 5;
+    int furtherRows = -1;
+    for (int n = 1; n <= 30; ++n) {
+        const ACJudgementMark mark = markOf(judgement, n);
+        if (mark.tacticalPoints == 0)
+            continue;
+        if (inRow == 5) {
+            tactical.row(t);
+            if (++furtherRows > 0)
+                tactical.cell(QString(), 0);
+            inRow = 0;
+        }
+        tactical.cell(mark.fieldText(6, true), rightAlign);
+        ++inRow;
+    }
+    top += (3 + qMax(0, furtherRows)) * t;
+
+    painter->setFont(bold);
+    atTop(baseText(24) + QLatin1Char(':'), alignLeftTop);
+    painter->setFont(normal);
+    top += 2 * t;
+
+    if (draw) {
         const quint64 sums = judgement.sumMarks();
         PrintTable faults(painter, QRectF(x, top, columnWidth, bottom - top), QVector<double>{ 30, 15, 25, 20, 10 },
                           noLines);
@@ -340,11 +367,12 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
             faults.cell(QString::fromLatin1(factorTexts[field]), alignRight);
             faults.cell(points(count * weights[field]), alignRight);
         }
-        top += 5 * t;
-
-        painter->setFont(bold);
-        atTop(baseText(37), alignLeftTop);
-        atTop(points(judgement.AbzugAusf), rightAlign);
-        painter->setFont(normal);
     }
+    top += 5 * t;
+
+    painter->setFont(bold);
+    atTop(baseText(37), alignLeftTop);
+    atTop(points(judgement.AbzugAusf), rightAlign);
+    painter->setFont(normal);
+    return top + lineHeight(painter, bold) - area.y();
 }

@@ -86,36 +86,31 @@ QString points(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
-// A symbol-form judgement of a long-named jury with marks in every exercise
-// of twelve, sums of two digits and three-digit deductions.
-ACJudgementData busyJudgement(int jury)
+// A judgement of a long-named jury with marks in every exercise of twelve,
+// sums of two digits and deductions of three and four digits. In the
+// percentage form with entries of every factor, more than a row of them.
+ACJudgementData busyJudgement(int jury, bool percent)
 {
     ACJudgementData j = judgementOf(jury);
-    for (int n = 1; n <= 12; ++n) {
-        j.marks[n] = mark(n % 3 + 1, n % 2, 1, n % 4 == 0 ? 1 : 0, n % 3 == 0 ? 20 : 0, 10 * n + jury);
-        j.marks[n].tacticalCount = quint8(n % 3);
+    if (percent) {
+        QList<QPair<int, double>> entries;
+        for (int i = 1; i <= 7; ++i)
+            entries << qMakePair(10, 1.25 * i) << qMakePair(50, 0.75 * i);
+        entries << qMakePair(100, 12.5);
+        j = percentForm(jury, entries);
     }
-    j.marks[31] = mark(9, 9, 9, 9);
-    j.AbzugSchw = 424 + jury;
-    j.AbzugAusf = 1250 + 7 * jury;
-    j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
-    j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
-    j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
-    return j;
-}
-
-// A percentage-form judgement with entries of every factor, more than a
-// row of them, and tactical points in many exercises.
-ACJudgementData busyPercentJudgement(int jury)
-{
-    QList<QPair<int, double>> entries;
-    for (int i = 1; i <= 7; ++i)
-        entries << qMakePair(10, 1.25 * i) << qMakePair(50, 0.75 * i);
-    entries << qMakePair(100, 12.5);
-    ACJudgementData j = percentForm(jury, entries);
-    for (int n = 1; n <= 12; ++n)
-        j.marks[n] = mark(n % 3, n % 2, 1, 0, 0, 10 * n + jury);
-    j.AbzugSchw = 1424 + jury;
+    // The percentage form keeps its entries and its form in the marks'
+    // fields.
+    for (int n = 1; n <= 12; ++n) {
+        if (!percent) {
+            j.marks[n] = mark(n % 3 + 1, n % 2, 1, n % 4 == 0 ? 1 : 0, n % 3 == 0 ? 20 : 0);
+            j.marks[n].tacticalCount = quint8(n % 3);
+        }
+        j.marks[n].tacticalPoints = quint16(10 * n + jury);
+    }
+    if (!percent)
+        j.marks[31] = mark(9, 9, 9, 9);
+    j.AbzugSchw = (percent ? 1424 : 424) + jury;
     j.AbzugAusf = 1250 + 7 * jury;
     j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
     j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
@@ -469,9 +464,11 @@ void TestResultSheet::scoredOnStoredPoints()
 // page paints is whole inside the field it is drawn in (its ink, painted by
 // the toolkit, within the field; a cut the text layer would not show) and a
 // blank apart from the texts beside it. Three-digit start numbers, results
-// above 100 and long names, places and exercises. The type shrinks with
-// the paper, about three quarters on A5 and a half on A6; no number of the
-// page is set smaller than that to fit (smallest: in points).
+// above 100 and long names, places and exercises, and juries' columns of
+// percentage entries that fill their area. The type shrinks with the
+// paper, about three quarters on A5 and a half on A6; no number of the page
+// is set smaller than that to fit, but for a tenth that the percentage
+// columns may give up to end above the juries' blocks (smallest: in points).
 void TestResultSheet::wholeOnEveryPaper_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -485,8 +482,8 @@ void TestResultSheet::wholeOnEveryPaper_data()
     QTest::newRow("Legal") << QPageSize::Legal << false << 7.9;
     QTest::newRow("B5") << QPageSize::B5 << false << 7.1;
     QTest::newRow("A4, percentages") << QPageSize::A4 << true << 9.9;
-    QTest::newRow("A5, percentages") << QPageSize::A5 << true << 7.4;
-    QTest::newRow("A6, percentages") << QPageSize::A6 << true << 5.0;
+    QTest::newRow("A5, percentages") << QPageSize::A5 << true << 6.8;
+    QTest::newRow("A6, percentages") << QPageSize::A6 << true << 4.6;
 }
 
 void TestResultSheet::wholeOnEveryPaper()
@@ -510,7 +507,7 @@ void TestResultSheet::wholeOnEveryPaper()
     competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
     QList<ACJudgementData> judgements;
     for (int jury = 1; jury <= 3; ++jury)
-        judgements << (percent ? busyPercentJudgement(jury) : busyJudgement(jury));
+        judgements << busyJudgement(jury, percent);
     ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     sheet.setWettkampf(competition);
 
