@@ -32,8 +32,11 @@ public:
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         const QTransform& transform = painter()->transform();
+        const QTransform combined = painter()->combinedTransform();
+        const QRectF field = painter()->hasClipping() ? combined.mapRect(painter()->clipBoundingRect()) : QRectF();
         owner->pages.last().append({item.text(), transform.map(at), item.width() * transform.m11(),
-                                    item.ascent() * transform.m22(), item.descent() * transform.m22()});
+                                    item.ascent() * transform.m22(), item.descent() * transform.m22(), item.font(),
+                                    at, combined, field});
     }
     Type type() const override { return QPaintEngine::User; }
 

@@ -1,13 +1,17 @@
 // A high-resolution printer in PDF mode whose pages are recorded instead of
 // written: the texts drawn on each page, in drawing order, with their
-// positions in device pixels. Layout, resolution, page layout and print range
-// are those of the PDF printer.
+// positions in device pixels, their fonts and the fields they were drawn in.
+// Layout, resolution, page layout and print range are those of the PDF
+// printer.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QPrinter>
+#include <QRectF>
 #include <QStringList>
+#include <QTransform>
 
 #include <memory>
 
@@ -24,6 +28,10 @@ public:
         qreal width = 0;     // in device pixels
         qreal ascent = 0;
         qreal descent = 0;
+        QFont font;
+        QPointF origin;        // the start of its base line before the transformation
+        QTransform transform;  // the painter's
+        QRectF field;          // the clip it was drawn in, in device pixels; null without
     };
 
     QPaintEngine* paintEngine() const override;
