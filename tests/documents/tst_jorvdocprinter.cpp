@@ -989,6 +989,8 @@ private slots:
     void tallRowBelowBlankRows();
     void headingRowsAroundAPageEnd_data();
     void headingRowsAroundAPageEnd();
+    void partRowWithItsTitleOnTheNextPage_data();
+    void partRowWithItsTitleOnTheNextPage();
     void bodyPastTheTextReach();
     void bodyPastTheLayoutReach_data();
     void bodyPastTheLayoutReach();
@@ -2467,6 +2469,112 @@ void TestJorvDocPrinter::headingRowsAroundAPageEnd()
     }
     QVERIFY2(moved > 0, qPrintable(QString::number(moved)));
     QVERIFY2(leftOut > 0, qPrintable(QString::number(leftOut)));
+}
+
+void TestJorvDocPrinter::partRowWithItsTitleOnTheNextPage_data()
+{
+    QTest::addColumn<int>("blanks");  // the blank rows between the two parts
+    QTest::addColumn<bool>("fits");   // the title and the row fit below the head a page repeats
+    for (int blanks : {1, 2}) {
+        for (bool fits : {true, false}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 blank rows, %2").arg(blanks).arg(fits ? "fits" : "too tall")))
+                << blanks << fits;
+        }
+    }
+}
+
+// A table in two parts, as the cup standings print their disciplines: blank
+// rows, then the second part's title and its first row, a team's row of
+// many lines. Wherever the page ends above or in that row, a row that fits
+// below the head the next page repeats, with its title, is printed whole
+// there with its title, blank rows or not; only a taller row is cut, below
+// its title. In both placements alike.
+void TestJorvDocPrinter::partRowWithItsTitleOnTheNextPage()
+{
+    QFETCH(int, blanks);
+    QFETCH(bool, fits);
+    const QString head = QStringLiteral("<thead><tr><td colspan=\"3\">Kopf</td></tr><tr><td>Name</td><td>Spalte</td>"
+                                        "<td>Punkte</td></tr></thead>");
+    const auto html = [&](int spacer, const QString& rows) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p><table border=\"1\" width=\"100%\" "
+                              "cellpadding=\"4\">")
+                   .arg(spacer)
+               + head + rows + QStringLiteral("</table>");
+    };
+    const auto font = [](QTextDocument& document) {
+        QFont font = document.defaultFont();
+        font.setPointSize(10);
+        document.setDefaultFont(font);
+    };
+    // The room below the repeated head, from rows of one line over pages:
+    // the first line on the second page and the last one that ends there.
+    QString lineRows;
+    for (int r = 0; r < 90; ++r)
+        lineRows += QStringLiteral("<tr><td>%1</td><td>x</td><td>%2</td></tr>").arg(rowText("C", r)).arg(r);
+    ProbingPrinter rooms;
+    rooms.printBody(html(0, lineRows), QPageSize::A5, font);
+    const qreal pageHeight = rooms.bodyPageHeight;
+    qreal first = 2 * pageHeight;
+    qreal last = 0;
+    for (const ProbingPrinter::Row& row : rooms.tableRows.at(0).mid(2)) {
+        if (row.top >= pageHeight && row.bottom < 2 * pageHeight) {
+            first = std::min(first, row.top);
+            last = std::max(last, row.bottom);
+        }
+    }
+    const ProbingPrinter::Row one = rooms.tableRows.at(0).at(2);
+    const qreal line = one.bottom - one.top;
+    const qreal between = rooms.tableRows.at(0).at(3).top - one.bottom;
+    QVERIFY(last > first + 10 * line);
+    // The row's lines: the title's line and the row below it end no lower
+    // than that last line, or lower than the line after it would.
+    const int lines = fits ? int((last - first - line - between) / line) - 1
+                           : int(std::ceil((last - first + between) / line)) + 1;
+
+    QString rows;
+    for (int r = 0; r < 6; ++r)
+        rows += QStringLiteral("<tr><td>%1</td><td>x</td><td>%2</td></tr>").arg(rowText("A", r)).arg(r);
+    for (int b = 0; b < blanks; ++b)
+        rows += QStringLiteral("<tr><td></td></tr>");
+    rows += QStringLiteral("<tr><td></td><td colspan=\"2\"><b>Disziplin</b></td></tr>");
+    const QString secondPart = QStringLiteral("<tr><td>B01</td><td>y</td><td>1</td></tr>"
+                                              "<tr><td>B02</td><td>y</td><td>2</td></tr>");
+    // Where the row starts without a spacer, a row of one line in its place.
+    ProbingPrinter probe;
+    probe.printBody(html(0, rows + QStringLiteral("<tr><td>B00</td><td>y</td><td>0</td></tr>") + secondPart),
+                    QPageSize::A5, font);
+    const QVector<ProbingPrinter::Row> places = probe.tableRows.at(0);
+    const qreal rowTop = places.at(places.size() - 3).top;
+    QVERIFY(places.last().bottom < pageHeight);
+    rows += QStringLiteral("<tr><td>%1</td><td>y</td><td>0</td></tr>").arg(cellLines(QStringLiteral("B00"), lines))
+            + secondPart;
+    // The page ends at every place from the first part's last rows to the
+    // row's last lines.
+    const int from = std::max(0, int(pageHeight - rowTop - (lines + 1) * line));
+    const int to = int(pageHeight - places.at(6).top);
+    const int step = std::max(1, int((line + between) * 2 / 3));
+    int moved = 0;
+    for (int spacer = from; spacer <= to; spacer += step) {
+        QTextDocument body;
+        font(body);
+        PageRecorder recorder;
+        QStringList placed;
+        const QString name = QStringLiteral("%1 lines, %2 above").arg(lines).arg(spacer);
+        const QString fault = printModelled(body, html(spacer, rows), QPageSize::A5, recorder, nullptr, &placed);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        const int rowPage = recorder.pageOf(QStringLiteral("B00"));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Disziplin")) == rowPage, qPrintable(name));
+        // A row cut over pages has its cells' words on the first page before
+        // its first cell's last lines.
+        if (fits) {
+            QVERIFY2(recorder.pageOf(rowText("L", lines - 1)) == rowPage, qPrintable(name));
+            QVERIFY2(missingWords(body.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        } else {
+            QVERIFY2(absentWords(wordsOf(body.toPlainText()), printedBody(recorder)).isEmpty(), qPrintable(name));
+        }
+        moved += placed.contains(QStringLiteral("heading rows go to the next page with their row")) ? 1 : 0;
+    }
+    QVERIFY(moved > 0);
 }
 
 // A body longer than the toolkit's text layout draws: every page holds its
