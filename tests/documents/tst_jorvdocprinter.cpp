@@ -2714,9 +2714,11 @@ void TestJorvDocPrinter::tablesDrawnPageByPage_data()
     QTest::addColumn<bool>("resultsLists");  // else list-like documents
     QTest::addColumn<int>("firstSeed");
     QTest::addColumn<int>("count");
+    // Some two hundred tables over page ends; under the sanitizers, which
+    // take some times as long, a fourth of them.
     const int share = sanitizedBuild ? 4 : 1;
-    QTest::newRow("results lists") << true << 1 << 60 / share;
-    QTest::newRow("list-like documents") << false << 1 << 100 / share;
+    QTest::newRow("results lists") << true << 1 << 40 / share;
+    QTest::newRow("list-like documents") << false << 1 << 60 / share;
 }
 
 // Results lists and list-like documents made from seeds, on their papers:

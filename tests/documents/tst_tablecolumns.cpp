@@ -61,6 +61,60 @@ L longNamesList()
     return list;
 }
 
+// Starters with the longest words of the office's generated competitions:
+// four-digit start numbers, entries named "Starter 8063", surnames joined by
+// a hyphen, the clubs' long names, "Landesverband 4" as the federation.
+L fixtureWordsList()
+{
+    static const char* const clubs[] = {"Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim 1894 e.V. 12",
+                                        "Radfahrerverein Wanderlust Sankt Georgen im Schwarzwald 3",
+                                        "RSV Bischofswerda-Großdrebnitz 1954 e.V. 93", "RV Halle 7"};
+    static const char* const surnames[] = {"BRANDENBURGER-HOHENSTEIN", "MÜLLER-LÜDENSCHEIDT", "KOWALCZYK", "WEISS"};
+    static const char* const firstNames[] = {"Maximilian", "Anna-Lena", "Zoë", "Jürgen"};
+    L list;
+    for (int i = 0; i < 24; ++i) {
+        ACStartResult e;
+        e.startNumber = 8050 + i;
+        e.combinedId = single;
+        e.disciplineTitle = QStringLiteral("1er Kunstradfahren Jugend U17 männlich");
+        e.sheetName = QStringLiteral("Starter %1").arg(e.startNumber);
+        e.names << QStringLiteral("%1%2|%3%2").arg(QString::fromUtf8(surnames[i % 4])).arg(9000 + i).arg(QString::fromUtf8(firstNames[i % 4]));
+        e.clubs << QString::fromUtf8(clubs[i % 4]);
+        e.federations << QStringLiteral("Landesverband %1").arg(i % 9);
+        e.nations << QStringLiteral("GER");
+        e.checkSum = 0xAC1B28B7;
+        e.state = JudgementFinal;
+        e.declared = 12065 + 1013 * i;
+        e.result = 11632 + 907 * i;
+        e.best = 11000;
+        list.entries << e;
+    }
+    list.qualiPoints.insert(single, 11700);
+    list.factors.insert(single, 1.25);
+    return list;
+}
+
+// The lines of the laid-out tables that end inside a word: not after a
+// blank or a hyphen.
+QStringList wordsInPieces(QTextDocument& document)
+{
+    QStringList pieces;
+    document.size();  // laid out
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable())
+            continue;
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+            if (end > 0 && end < text.size() && !text.at(end - 1).isSpace() && !text.at(end).isSpace()
+                && text.at(end - 1) != QLatin1Char('-'))
+                pieces << text.left(end).section(QLatin1Char(' '), -1) + QLatin1Char('|');
+        }
+    }
+    return pieces;
+}
+
 // The body as the office's list creators make it.
 void buildBody(QTextDocument& body, const QString& html)
 {
@@ -187,6 +241,10 @@ private slots:
     void textColumnsShareWhatIsLeft();
     void tablesLeftAsTheyAre_data();
     void tablesLeftAsTheyAre();
+    void textColumnsOnPaper_data();
+    void textColumnsOnPaper();
+    void medalTable_data();
+    void medalTable();
 };
 
 void TestTableColumns::officeLists_data()
@@ -322,6 +380,119 @@ void TestTableColumns::tablesLeftAsTheyAre()
     QVERIFY(!before.isEmpty());
     TableColumns::fitToPage(&document, pageWidth);
     QCOMPARE(widthsOf(document), before);
+}
+
+void TestTableColumns::textColumnsOnPaper_data()
+{
+    QTest::addColumn<int>("listType");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("everyWordHeld");  // the page holds every column's widest word
+
+    const int startFlags = L::ColumnHead | L::ClubColumn | L::FederationColumn;
+    const struct
+    {
+        const char* name;
+        int listType;
+        int flags;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        bool held;
+    } cases[] = {
+        {"start list, every option, A4 portrait", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Portrait, false},
+        {"start list, every option, A4 landscape", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Landscape, true},
+        {"start list, every option, A5 portrait", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Portrait, false},
+        {"start list, every option, A5 landscape", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Landscape, false},
+        {"start list, entries' names, A5 portrait", L::StartList, startFlags, QPageSize::A5, QPageLayout::Portrait, false},
+        {"start list, entries' names, A4 portrait", L::StartList, startFlags, QPageSize::A4, QPageLayout::Portrait, true},
+        {"results list, A5 portrait", L::ResultList, resultsFlags, QPageSize::A5, QPageLayout::Portrait, false},
+        {"results list, A4 portrait", L::ResultList, resultsFlags, QPageSize::A4, QPageLayout::Portrait, true},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << c.listType << c.flags << int(c.paper) << int(c.orientation) << c.held;
+}
+
+// The lists with the longest words of the generated competitions, laid out
+// and printed on A4 and A5: no word is broken inside that its line could
+// hold, and where the page holds every column's widest word, none at all;
+// lines end at blanks and hyphens, not anywhere; the heads and values are
+// printed whole, two values a blank apart at the least.
+void TestTableColumns::textColumnsOnPaper()
+{
+    QFETCH(int, listType);
+    QFETCH(int, flags);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, everyWordHeld);
+    QString html;
+    fixtureWordsList().toHtml(html, listType, flags);
+
+    QTextDocument laidOut;
+    buildBody(laidOut, html);
+    layOutFor(laidOut, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
+    const QStringList wrong = wrongBreaks(laidOut);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    const QStringList pieces = wordsInPieces(laidOut);
+    if (everyWordHeld)
+        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QStringLiteral(", "))));
+    else
+        QVERIFY2(!pieces.isEmpty(), "every word whole: the case asks for words no width holds");
+
+    QTextDocument body;
+    buildBody(body, html);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printed.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+void TestTableColumns::medalTable_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A4 portrait") << int(QPageSize::A4) << int(QPageLayout::Portrait);
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+}
+
+// The medal document's table as it is written, of a competition of ten
+// thousand starters: its heads are printed whole and its counts a blank
+// apart, the sum row's five-digit ones too.
+void TestTableColumns::medalTable()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    const QString count = QStringLiteral("<td align=\"center\" style=\"white-space:pre\">%1</td>");
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\">\n<tr><th width=\"40%\"></th>");
+    for (const char* head : {"Starter", "Sportler", "Gold", "Silber", "Bronze", "weitere"})
+        html += QStringLiteral("<th width=\"10%\">%1</th>").arg(QLatin1String(head));
+    html += QStringLiteral("</tr>\n");
+    for (int r = 0; r < 12; ++r) {
+        html += QStringLiteral("<tr><td>1er Kunstradfahren Schülerinnen U%1</td>").arg(11 + r);
+        for (int value : {498 + r, 996 + r, 2, 2, 2, 990 + r})
+            html += count.arg(value);
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("<tr><td colspan=\"7\"></td></tr>\n<tr><td align=\"center\"><b>SUMME:</b></td>");
+    for (int value : {10000, 19896, 166, 164, 160, 19406})
+        html += QStringLiteral("<td align=\"center\" style=\"white-space:pre\"><b>%1</b></td>").arg(value);
+    html += QStringLiteral("</tr>\n</table>\n");
+
+    QTextDocument body;
+    buildBody(body, html);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printed.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Medaillen"));
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    for (const QString& head : {QStringLiteral("Sportler"), QStringLiteral("10000"), QStringLiteral("19896")})
+        QVERIFY2(printed.pageOf(head) >= 0, qPrintable(head));
 }
 
 JORV_TEST_MAIN(TestTableColumns)
