@@ -71,48 +71,22 @@ L fixtureWordsList()
                                         "RSV Bischofswerda-Großdrebnitz 1954 e.V. 93", "RV Halle 7"};
     static const char* const surnames[] = {"BRANDENBURGER-HOHENSTEIN", "MÜLLER-LÜDENSCHEIDT", "KOWALCZYK", "WEISS"};
     static const char* const firstNames[] = {"Maximilian", "Anna-Lena", "Zoë", "Jürgen"};
-    L list;
-    for (int i = 0; i < 24; ++i) {
-        ACStartResult e;
+    L list = longNamesList();
+    for (int i = 0; i < list.entries.size(); ++i) {
+        ACStartResult& e = list.entries[i];
         e.startNumber = 8050 + i;
-        e.combinedId = single;
         e.disciplineTitle = QStringLiteral("1er Kunstradfahren Jugend U17 männlich");
         e.sheetName = QStringLiteral("Starter %1").arg(e.startNumber);
-        e.names << QStringLiteral("%1%2|%3%2").arg(QString::fromUtf8(surnames[i % 4])).arg(9000 + i).arg(QString::fromUtf8(firstNames[i % 4]));
-        e.clubs << QString::fromUtf8(clubs[i % 4]);
-        e.federations << QStringLiteral("Landesverband %1").arg(i % 9);
-        e.nations << QStringLiteral("GER");
-        e.checkSum = 0xAC1B28B7;
-        e.state = JudgementFinal;
+        e.names = QStringList{QStringLiteral("%1%2|%3%2")
+                                  .arg(QString::fromUtf8(surnames[i % 4]))
+                                  .arg(9000 + i)
+                                  .arg(QString::fromUtf8(firstNames[i % 4]))};
+        e.clubs = QStringList{QString::fromUtf8(clubs[i % 4])};
+        e.federations = QStringList{QStringLiteral("Landesverband %1").arg(i % 9)};
         e.declared = 12065 + 1013 * i;
         e.result = 11632 + 907 * i;
-        e.best = 11000;
-        list.entries << e;
     }
-    list.qualiPoints.insert(single, 11700);
-    list.factors.insert(single, 1.25);
     return list;
-}
-
-// The lines of the laid-out tables that end inside a word: not after a
-// blank or a hyphen.
-QStringList wordsInPieces(QTextDocument& document)
-{
-    QStringList pieces;
-    document.size();  // laid out
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!QTextCursor(block).currentTable())
-            continue;
-        const QTextLayout* layout = block.layout();
-        const QString text = block.text();
-        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-            const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
-            if (end > 0 && end < text.size() && !text.at(end - 1).isSpace() && !text.at(end).isSpace()
-                && text.at(end - 1) != QLatin1Char('-'))
-                pieces << text.left(end).section(QLatin1Char(' '), -1) + QLatin1Char('|');
-        }
-    }
-    return pieces;
 }
 
 // The body as the office's list creators make it.
@@ -151,8 +125,9 @@ qreal wordWidth(const QTextBlock& block, const QString& word, int at)
 
 // Where the laid-out tables of the document break what they may not: a
 // line of a one-line cell wrapped, or a word broken inside that its line
-// could hold ("Oberschleiß|heim-").
-QStringList wrongBreaks(QTextDocument& document)
+// could hold ("Oberschleiß|heim-"). inside gets every word a line ends in,
+// not after a blank or a hyphen.
+QStringList wrongBreaks(QTextDocument& document, QStringList* inside = nullptr)
 {
     QStringList wrong;
     document.size();  // laid out
@@ -179,11 +154,27 @@ QStringList wrongBreaks(QTextDocument& document)
             while (to < text.size() && !text.at(to).isSpace() && text.at(to - 1) != QLatin1Char('-'))
                 ++to;
             const QString word = text.mid(from, to - from);
+            const QString broken = text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
+            if (inside)
+                *inside << broken;
             if (wordWidth(block, word, from) <= line.width())
-                wrong << text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
+                wrong << broken;
         }
     }
     return wrong;
+}
+
+// The HTML as a list's body, printed on the paper as the office prints it;
+// what a reader finds wrong in its tables.
+QStringList unreadablePrinted(const QString& html, int paper, int orientation, PageRecorder& printed)
+{
+    QTextDocument body;
+    buildBody(body, html);
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printed.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    return unreadableTables(body, printed);
 }
 
 // The document laid out as the printer lays it out on the paper, within
@@ -287,15 +278,9 @@ void TestTableColumns::officeLists()
     const QStringList wrong = wrongBreaks(laidOut);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
 
-    QTextDocument body;
-    buildBody(body, html);
     PageRecorder printed;
-    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-    printed.setPageOrientation(QPageLayout::Orientation(orientation));
-    DebugLog quiet;
-    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList faults = unreadableTables(body, printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     if (!wholeClubWord.isEmpty()) {
         const QRegularExpression wordStart(QStringLiteral("(^|\\s)") + QRegularExpression::escape(wholeClubWord));
@@ -431,22 +416,16 @@ void TestTableColumns::textColumnsOnPaper()
     QTextDocument laidOut;
     buildBody(laidOut, html);
     layOutFor(laidOut, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
-    const QStringList wrong = wrongBreaks(laidOut);
+    QStringList pieces;
+    const QStringList wrong = wrongBreaks(laidOut, &pieces);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
-    const QStringList pieces = wordsInPieces(laidOut);
     if (everyWordHeld)
         QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QStringLiteral(", "))));
     else
         QVERIFY2(!pieces.isEmpty(), "every word whole: the case asks for words no width holds");
 
-    QTextDocument body;
-    buildBody(body, html);
     PageRecorder printed;
-    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-    printed.setPageOrientation(QPageLayout::Orientation(orientation));
-    DebugLog quiet;
-    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
-    const QStringList faults = unreadableTables(body, printed);
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
@@ -482,14 +461,8 @@ void TestTableColumns::medalTable()
         html += QStringLiteral("<td align=\"center\" style=\"white-space:pre\"><b>%1</b></td>").arg(value);
     html += QStringLiteral("</tr>\n</table>\n");
 
-    QTextDocument body;
-    buildBody(body, html);
     PageRecorder printed;
-    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-    printed.setPageOrientation(QPageLayout::Orientation(orientation));
-    DebugLog quiet;
-    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Medaillen"));
-    const QStringList faults = unreadableTables(body, printed);
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     for (const QString& head : {QStringLiteral("Sportler"), QStringLiteral("10000"), QStringLiteral("19896")})
         QVERIFY2(printed.pageOf(head) >= 0, qPrintable(head));
