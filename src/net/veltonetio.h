@@ -239,14 +239,12 @@ private:
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
+    // A data packet: delivered unless it is a copy of one delivered before
+    // (its sender's table of recent packets decides; a datagram's counter
+    // never does). A packet whose id collides with the delivered ones but
+    // whose message differs starts a new run of its sender, with a new
+    // instance number.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
-    // A datagram that shows a new run of a known station: a ping whose
-    // counter went back below the one of its last data packet, or any
-    // datagram whose counter lies far behind the last one heard from it (a
-    // station counts its datagrams from 0 when it starts). Its record then
-    // forgets the last packet id, takes the counter and a new instance
-    // number, before any packet of the new run is judged a repeat or old.
-    void noticeRestart(const AppLocation& candidate, int kind);
     void sendAck(const NetHeader& data);
     // A delivery under way of this run of the sender with this packet id
     // whose acknowledgement is still held.
@@ -266,9 +264,12 @@ private:
     void checkSendQueue();
     // Marks a known station heard, or adds a new one (unless add is false).
     void stationHeard(const AppLocation& candidate, bool add);
-    // Takes every field but the address from the candidate (a packet id of 0
-    // keeps the stored one), or adds the candidate as a new station.
+    // Takes the times, the counter and the packet id (unless 0) from the
+    // candidate, or adds the candidate as a new station (announced).
     void updateStation(const AppLocation& candidate);
+    // The same without the announcement: the record's index; added tells
+    // whether it is new.
+    int recordStation(const AppLocation& candidate, bool& added);
     int findStation(const AppLocation& app) const;
 
     // Emits Warning unless the same text is still shown.
@@ -307,18 +308,16 @@ private:
     {
         quint64 token = 0;            // 0: acknowledged on arrival
         NetHeader header;
+        quint64 digest = 0;           // of its message
         AppLocation sender;           // the record's instance: the run that sent it
-        quint32 previousPacketId = 0; // the sender's last packet id before this one
-        bool acknowledged = false;
-        bool declined = false;        // by its receiver: it counts as not delivered
+        bool acknowledged = false;    // or declined: nothing more leaves
         Delivery* outer = nullptr;
     };
+    // The delivery under way with this token, or null.
+    Delivery* findDelivery(quint64 token) const;
     // Sends the held acknowledgement of a delivery, unless its sender has
     // started again or left meanwhile.
     void releaseAcknowledgement(Delivery& delivery);
-    // A declined delivery's packet counts as not delivered: its sender's
-    // record goes back to the packet before it, unless a later one came.
-    void forgetDeclined(const Delivery& delivery);
     Delivery* delivering = nullptr;
     quint64 lastDeliveryToken = 0;
     quint64 lastInstance = 0;   // the number of the last station run recorded

@@ -1,5 +1,6 @@
 #include "pagerecorder.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
@@ -32,8 +33,14 @@ public:
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         const QTransform& transform = painter()->transform();
-        owner->pages.last().append({item.text(), transform.map(at), item.width() * transform.m11(),
-                                    item.ascent() * transform.m22(), item.descent() * transform.m22()});
+        const QTransform combined = painter()->combinedTransform();
+        const QRectF field = painter()->hasClipping() ? combined.mapRect(painter()->clipBoundingRect()) : QRectF();
+        QString text = item.text();
+        text.remove(QChar(0x200B));
+        const qreal blank = QFontMetricsF(item.font()).horizontalAdvance(QLatin1Char(' ')) * transform.m11();
+        owner->pages.last().append({text, transform.map(at), item.width() * transform.m11(),
+                                    item.ascent() * transform.m22(), item.descent() * transform.m22(), item.font(),
+                                    at, combined, field, blank});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -114,62 +121,4 @@ QStringList PageRecorder::crowded(qreal gap) const
         }
     }
     return found;
-}
-
-namespace {
-
-QStringList wordsOf(QString text)
-{
-    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-} // namespace
-
-QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
-{
-    static const QRegularExpression value(QStringLiteral("^([-+]?[0-9]+([.,:][0-9]+)*|_+[.,]_+|[0-9A-F]{8})$"));
-    QHash<QString, int> held;
-    for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
-        const QTextTable* table = QTextCursor(block).currentTable();
-        if (!table)
-            continue;
-        const bool all = which == WholeWords::NumbersAndHeads;
-        const bool head = all && table->cellAt(block.position()).row() < table->format().headerRowCount();
-        const bool numbers = all || block.blockFormat().nonBreakableLines();
-        for (const QString& word : wordsOf(block.text())) {
-            if (head || (numbers && value.match(word).hasMatch()))
-                ++held[word];
-        }
-    }
-    QHash<QString, int> drawn;
-    for (const QList<PageRecorder::Text>& page : printed.pages) {
-        for (const PageRecorder::Text& text : page) {
-            for (const QString& word : wordsOf(text.text)) {
-                if (held.contains(word))
-                    ++drawn[word];
-            }
-        }
-    }
-    QStringList missing;
-    for (auto word = held.constBegin(); word != held.constEnd(); ++word) {
-        if (drawn.value(word.key()) < word.value())
-            missing << QStringLiteral("%1 (%2 of %3)").arg(word.key()).arg(drawn.value(word.key())).arg(word.value());
-    }
-    missing.sort();
-    return missing;
-}
-
-QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed, WholeWords which)
-{
-    QStringList faults = notDrawnWhole(body, printed, which);
-    faults += printed.crowded(printed.resolution() / 25.4 / 4);
-    const qreal pageWidth = printed.pageLayout().paintRectPixels(printed.resolution()).width();
-    for (int page = 0; page < printed.pages.size(); ++page) {
-        for (const PageRecorder::Text& text : printed.pages.at(page)) {
-            if (text.at.x() + text.width > pageWidth + 1)
-                faults << QStringLiteral("page %1: %2 past the edge").arg(page + 1).arg(text.text);
-        }
-    }
-    return faults;
 }
