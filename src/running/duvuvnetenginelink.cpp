@@ -223,7 +223,7 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
     question.text = tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
                        "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
                         .arg(area)
-                        .arg(wettkampf.Name.toHtmlEscaped(), dateText(wettkampf.date), own.Name.toHtmlEscaped(),
+                        .arg(isolatedNameHtml(wettkampf.Name), dateText(wettkampf.date), isolatedNameHtml(own.Name),
                              dateText(own.date));
     question.icon = QMessageBox::Question;
     question.buttons = QMessageBox::Yes | QMessageBox::No;

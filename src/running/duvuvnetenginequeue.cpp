@@ -52,7 +52,7 @@ QString notSent(const Starter_t& sheet, const QString& reason)
 {
     return DuvuvNetEngine::tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
                               "werden.<br><br><b>%3</b><br><br>")
-        .arg(nameOf(sheet).toHtmlEscaped())
+        .arg(isolatedNameHtml(nameOf(sheet)))
         .arg(sheet.StartNr)
         .arg(reason.toHtmlEscaped());
 }
@@ -164,7 +164,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
                        "Wertungsbogen kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen "
                        "entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
                         .arg(startNr)
-                        .arg(nameOf(inFlight).toHtmlEscaped()),
+                        .arg(isolatedNameHtml(nameOf(inFlight))),
                     QMessageBox::Information, sheetBoxTitle(startNr, area));
         }
         return Passed;

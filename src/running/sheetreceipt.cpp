@@ -324,8 +324,8 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
                     + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
                     + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>"
                                      "Redozazazeruv</b></td> </tr>\n")
-                    + row(fieldText(received.WbName, int(sizeof(received.WbName))).toHtmlEscaped(),
-                          fieldText(stored.WbName, int(sizeof(stored.WbName))).toHtmlEscaped())
+                    + row(isolatedNameHtml(fieldText(received.WbName, int(sizeof(received.WbName)))),
+                          isolatedNameHtml(fieldText(stored.WbName, int(sizeof(stored.WbName)))))
                     + row(QStringLiteral("Geschlecht=%1").arg(received.m_w),
                           QStringLiteral("Geschlecht=%1").arg(stored.m_w))
                     + row(QStringLiteral("Ak=%1").arg(received.AK), QStringLiteral("Ak=%1").arg(stored.AK))

@@ -80,8 +80,8 @@ bool showedTextStarting(const QSignalSpy& shown, const QString& start)
 
 QString competitionQuestion(int area, const QString& chiefName, const QDate& chiefDate, const QDate& ownDate)
 {
-    return QStringLiteral("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
-                          "%3<br><br>Redozazazeruv:</b><br>Pokal am %4<br><br><br><br>Handelt es sich um den "
+    return QStringLiteral("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>\u2068%2\u2069 am "
+                          "%3<br><br>Redozazazeruv:</b><br>\u2068Pokal\u2069 am %4<br><br><br><br>Handelt es sich um den "
                           "gleichen Wettkampf?")
         .arg(area)
         .arg(chiefName, chiefDate.toString(QStringLiteral("dd.MM.yyyy")),

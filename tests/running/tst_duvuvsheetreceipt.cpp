@@ -87,7 +87,7 @@ QString wrongStarter(int startNr, const QString& name, int gender, int ak, int d
            + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
            + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Redozazazeruv</b>"
                             "</td> </tr>\n")
-           + QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(name, storedName)
+           + QStringLiteral("<tr> <td> \u2068%1\u2069 </td><td> \u2068%2\u2069 </td> </tr>\n").arg(name, storedName)
            + QStringLiteral("<tr> <td> Geschlecht=%1 </td><td> Geschlecht=%2 </td> </tr>\n")
                  .arg(gender)
                  .arg(storedGender)
@@ -546,6 +546,10 @@ void TestDuvuvSheetReceipt::rejections_data()
                                 << 7 << codes << 2
                                 << wrongStarter(101, QStringLiteral("Anna &lt;Bergmann&gt;"), 2, 7, 1,
                                                 QStringLiteral("Anna Berg"), 2, 7, 1);
+    // A right-to-left override in the Chief's name ends with the name.
+    QTest::newRow("other name turning its direction")
+        << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna \xe2\x80\xae Berg") << 2 << 7 << codes << 2
+        << wrongStarter(101, QStringLiteral("Anna \u202e Berg"), 2, 7, 1, QStringLiteral("Anna Berg"), 2, 7, 1);
     QTest::newRow("other gender") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 1 << 7
                                   << codes << 2
                                   << wrongStarter(101, QStringLiteral("Anna Berg"), 1, 7, 1,
