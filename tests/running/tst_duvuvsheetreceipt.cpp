@@ -294,6 +294,7 @@ private slots:
     void handScoringOfOneJury();
     void refusedStoreText_data();
     void refusedStoreText();
+    void refusedBoxPassedOverOnceStored();
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
@@ -2210,6 +2211,60 @@ void TestDuvuvSheetReceipt::refusedStoreText()
     QVERIFY(!box.text.contains(QLatin1String("database is locked")));
     QVERIFY(told.contains(QVariantList{stored}));
     QCOMPARE(fx->prompts->prompts.size(), 1);
+}
+
+// The file is held and let go while the operator reads a question: the box
+// about the busy file, whose turn came only after the answer, is not shown
+// once the sheet it named is in the file; the status line says that all is.
+void TestDuvuvSheetReceipt::refusedBoxPassedOverOnceStored()
+{
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    const FakeChief::Sheet second = sheetOf(102, "Berta Kunz", {311});
+    chief.script.sheets = {second};
+    QVERIFY(fx->link(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+
+    QStringList shown;
+    bool refusedWhileOpen = false;
+    bool storedWhileOpen = false;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        shown << prompt.text;
+        if (shown.size() == 1) {
+            {
+                LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+                if (other.took()) {
+                    chief.sendSheet(second);
+                    refusedWhileOpen = QTest::qWaitFor(
+                        [&] { return fx->engine->unstoredSheets() == QList<int>{102}; }, 10000);
+                }
+            }
+            storedWhileOpen = QTest::qWaitFor(
+                [&] { return fx->engine->unstoredSheets().isEmpty() && storedAs(fx->office.db, berta, {311}); },
+                20000);
+        }
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = QMessageBox::No;
+        return given;
+    });
+    chief.sendSheet(sheetOf(101, "Anna Berg", {301, 280}));
+    QTRY_COMPARE(shown.size(), 1);
+    // A box posted after the answer opens after every box that waited.
+    emit fx->engine->warningToShow(QStringLiteral("zuletzt"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size() > 1 ? shown.last() : QString(), QStringLiteral("zuletzt"), 10000);
+    setUserPromptHandler(previous);
+
+    QVERIFY(refusedWhileOpen);
+    QVERIFY(storedWhileOpen);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    QTRY_VERIFY(chiefBelief(chief).value(102));
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
 }
 
 JORV_TEST_MAIN(TestDuvuvSheetReceipt)
