@@ -5,6 +5,8 @@
 #include "lanfixture.h"
 #include "openwindows.h"
 #include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
+#include "model/rorezarivivezedb.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
 
@@ -69,6 +71,17 @@ QMap<int, bool> chiefBelief(const FakePeer& chief)
             belief[startNr] = outcome.success;
     }
     return belief;
+}
+
+QList<int> executionsInForce(RorezarivIvezeDB& db, int wbId, int competition)
+{
+    ACJudgementList latest;
+    QList<int> executions;
+    if (!db.getLatestJudgements(latest, wbId, competition, nullptr))
+        return executions;
+    for (const ACJudgementData& j : qAsConst(latest))
+        executions << (j.isPercentForm() ? 0 : j.AbzugAusf);
+    return executions;
 }
 
 ModalPrompts::ModalPrompts(int openMs)

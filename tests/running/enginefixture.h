@@ -42,6 +42,11 @@ int sheetInPacket(const FakePeer& station, int packetId);
 // packet that carried it was acknowledged, failed when it gave that one up.
 QMap<int, bool> chiefBelief(const FakePeer& chief);
 
+// The judgements in force of the sheet in the competition, jury by jury:
+// the execution deduction of a Chief's judgement, 0 for one corrected by
+// hand (the percentage form); empty when the file cannot be read.
+QList<int> executionsInForce(RorezarivIvezeDB& db, int wbId, int competition);
+
 // Boxes as the real modal ones behave: each one runs a nested event loop
 // for openMs (timers and datagrams go on) before it is answered from the
 // queued answers, else with its default button. While it lives it takes

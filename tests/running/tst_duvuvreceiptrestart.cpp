@@ -122,19 +122,6 @@ FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& 
     return judgedSheet(startNr, name, executions, annaCodes);
 }
 
-// The judgements in force of the sheet, jury by jury: the execution
-// deduction of a Chief's judgement, 0 for one corrected by hand.
-QList<int> inForce(RorezarivIvezeDB& db, int wbId, int competition)
-{
-    ACJudgementList latest;
-    QList<int> executions;
-    if (!db.getLatestJudgements(latest, wbId, competition, nullptr))
-        return executions;
-    for (const ACJudgementData& j : qAsConst(latest))
-        executions << (j.isPercentForm() ? 0 : j.AbzugAusf);
-    return executions;
-}
-
 }   // namespace
 
 class TestDuvuvReceiptRestart : public QObject
@@ -219,7 +206,7 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
     QVERIFY(fx->office.db.exec(
         QStringLiteral("UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;").arg(correction.ID)));
     const QList<int> corrected = {300, 0};
-    QCOMPARE(inForce(fx->office.db, anna, competition), corrected);
+    QCOMPARE(executionsInForce(fx->office.db, anna, competition), corrected);
 
     auto office = std::make_unique<OfficeProcess>(fx->office.db.fileName, fx->rules.fileName);
     QTRY_VERIFY_WITH_TIMEOUT(office->wrote(QStringLiteral("office")), 20000);
@@ -238,7 +225,7 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
             QTRY_VERIFY_WITH_TIMEOUT(chief->outcomes.last().packetId == packet, 10000);
             QVERIFY(chief->outcomes.last().success);
         }
-        QCOMPARE(inForce(fx->office.db, anna, competition), corrected);
+        QCOMPARE(executionsInForce(fx->office.db, anna, competition), corrected);
     } else {
         // The file refuses sheet 102 until the Chief gave it up; then the
         // office asks for it again.
@@ -267,9 +254,9 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
     chief->sendShutdown();
     chief.reset();
     if (!question && belief.value(102))
-        QCOMPARE(inForce(fx->office.db, berta, competition), QList<int>{311});
+        QCOMPARE(executionsInForce(fx->office.db, berta, competition), QList<int>{311});
     if (question)
-        QCOMPARE(inForce(fx->office.db, anna, competition), corrected);
+        QCOMPARE(executionsInForce(fx->office.db, anna, competition), corrected);
 
     // Started again, without the Chief.
     fx->restartEngine();
@@ -280,7 +267,7 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
     if (question) {
         QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->prompts.size(), 1, 10000);
         QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
-        QTRY_COMPARE(inForce(fx->office.db, anna, competition), QList<int>({300, expected.judgements.at(1).AbzugAusf}));
+        QTRY_COMPARE(executionsInForce(fx->office.db, anna, competition), QList<int>({300, expected.judgements.at(1).AbzugAusf}));
         QVERIFY(fx->engine->unstoredSheets().isEmpty());
         return;
     }
@@ -289,7 +276,7 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
     chief->script.sheets = {expected};
     chief->script.results = {{101, 1000}, {102, 1000}};
     QVERIFY(fx->link(*chief));
-    QTRY_COMPARE_WITH_TIMEOUT(inForce(fx->office.db, berta, competition), QList<int>{311}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(executionsInForce(fx->office.db, berta, competition), QList<int>{311}, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(chief->isIdle(), 20000);
     for (bool delivered : chiefBelief(*chief))
         QVERIFY(delivered);

@@ -1872,15 +1872,7 @@ void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries()
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280, 290})) > 0);
     QVERIFY(storeCorrection(anna, 1, 150) > 0);
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
-    const auto inForce = [&] {
-        ACJudgementList latest;
-        QList<int> executions;
-        if (!fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr))
-            return executions;
-        for (const ACJudgementData& j : qAsConst(latest))
-            executions << (j.isPercentForm() ? 0 : j.AbzugAusf);
-        return executions;
-    };
+    const auto inForce = [&] { return executionsInForce(fx->office.db, anna, fx->office.competition); };
 
     int packet = -1;
     QList<UserPrompt> asked;
