@@ -80,9 +80,22 @@ public:
 
     ACSheetEdit(MeldeListeDB* db, ReglementDB* reglement, int sheetId, bool copy, bool handwertung);
     // An entry being imported: the editor works on a copy of the sheet's
-    // record and hands the record as last saved back when it is destroyed.
+    // record and hands the record as last saved back when it is destroyed
+    // or releaseImported() runs.
     explicit ACSheetEdit(ACCompetitorSheet* imported);
     ~ACSheetEdit() override;
+
+    // The next entry being imported, shown in this editor (built for an
+    // entry before, closed since) as a new editor shows it: the window is
+    // built once for the entries of an import and filled again. Only for a
+    // sheet of the editor's databases (worksOn()).
+    void loadImported(ACCompetitorSheet* imported);
+    // Whether the sheet is one of the entries and rules databases the
+    // editor was built on.
+    bool worksOn(const ACCompetitorSheet* sheet) const;
+    // Hands the record as last saved back to the imported sheet, as the
+    // destructor does, and lets the sheet go.
+    void releaseImported();
 
     const ACCompetitorData& loadedRecord() const { return m_loaded; }
     const ACCompetitorData& editedRecord() const { return m_edited; }
