@@ -1,9 +1,14 @@
 // The import dialog: the file dialog through the dialog runner, the reader
 // of each type, the summary and the failure boxes through the prompt seam,
-// the remembered folder, the editor hooks with and without an MDI area, and
-// the list import of names split at blanks.
+// the remembered folder, the editor hooks with and without an MDI area, the
+// program's editors of an import (the person and score-sheet editors built
+// once for its records), the stored persons of each club held only while
+// the import needs them, and the list import of names split at blanks.
 #include "core/jorvprops.h"
 #include "documents/excelwriter.h"
+#include "editors/acsheetedit.h"
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "hostilefiles.h"
@@ -11,6 +16,7 @@
 #include "import/xmlexporter.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
+#include "model/storedaddresses.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
@@ -140,6 +146,9 @@ private slots:
     void clubEditorWithoutArea();
     void unsavedClubStopsTheImport();
     void sheetEditorMaximised();
+    void realEditorsBuiltOnce_data();
+    void realEditorsBuiltOnce();
+    void clubsLetGo();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -154,7 +163,7 @@ void TestMeldeImportDialog::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     JorvProps::setDB(files->db);
-    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club) -> QDialog* {
+    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
         return new ClubEditorStub(db, club);
     });
 }
@@ -379,7 +388,7 @@ void TestMeldeImportDialog::fileReadOnce()
     const QString path = tempFilePath("twice.xml");
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-athletes"), 100).file));
     QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")}, {}));
-    setImportedPersonEditor([](AddressDB* db, Athlete* person) -> QDialog* {
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*) -> QDialog* {
         person->ID = db->insertSportler(*person);
         return nullptr;
     });
@@ -794,6 +803,114 @@ void TestMeldeImportDialog::sheetEditorMaximised()
     QCOMPARE(title, QString("Kavo-Qt Starter Import"));
     QVERIFY(area.subWindowList().isEmpty());
     QCOMPARE(recorder.dialogs.size(), 1);
+}
+
+// The import of new clubs, athletes and entries with the program's editors,
+// each saved as it opens: a club editor for each club, one person editor
+// and one score-sheet editor built for all the athletes and entries and
+// filled again for each (in the MDI area or as windows), gone when the
+// import ends; every record stored.
+void TestMeldeImportDialog::realEditorsBuiltOnce_data()
+{
+    QTest::addColumn<bool>("inArea");
+    QTest::newRow("in an MDI area") << true;
+    QTest::newRow("as windows") << false;
+}
+
+void TestMeldeImportDialog::realEditorsBuiltOnce()
+{
+    QFETCH(bool, inArea);
+    const int n = 3;
+    const QString path = tempFilePath(QStringLiteral("new.xml"));
+    QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-clubs"), n, 0, 8).file));
+    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
+        return VereinEdit::openImported(db, club, stored);
+    });
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
+        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+    });
+    QMdiArea area;
+    MeldeImportDialog dialog(true);
+    if (inArea)
+        dialog.setMdiArea(&area);
+    PromptRecorder recorder;
+    // Of each kind of editor, the last one run and how many runs found it
+    // again.
+    QHash<QString, QPointer<QDialog>> last;
+    QHash<QString, int> runs;
+    QHash<QString, int> again;
+    for (int i = 0; i < 3 * n; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            const QString kind = QString::fromLatin1(editor.metaObject()->className());
+            ++runs[kind];
+            again[kind] += last.value(kind) == &editor ? 1 : 0;
+            last[kind] = &editor;
+            auto* record = qobject_cast<JorvDialog*>(&editor);
+            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    setImportedPersonEditor(nullptr);
+    QVERIFY(imported);
+    QCOMPARE(count(*files, "vereine"), n);
+    QCOMPARE(count(*files, "sportler"), n);
+    QCOMPARE(files->db->countStarters(), n);
+    for (const char* kind : {"VereinEdit", "SportlerEdit", "ACSheetEdit"})
+        QCOMPARE(runs.value(kind), n);
+    QCOMPARE(again.value("VereinEdit"), 0);
+    QCOMPARE(again.value("SportlerEdit"), n - 1);
+    QCOMPARE(again.value("ACSheetEdit"), n - 1);
+    QCOMPARE(recorder.dialogs.size(), 3 * n);
+    QVERIFY(area.subWindowList().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<JorvDialog*>(window), window->metaObject()->className());
+}
+
+// An athlete imported into each of clubs of many members: each club's
+// persons (with the index of their names) are held only while the import
+// looks up persons of that club, and let go after its last one.
+void TestMeldeImportDialog::clubsLetGo()
+{
+    const int clubs = 4;
+    const int members = 200;
+    // Names of letters alone, each its own.
+    const auto name = [](int number) {
+        QString letters;
+        for (int n = number + 26; n > 0; n /= 26)
+            letters.prepend(QChar('a' + n % 26));
+        letters[0] = letters.at(0).toUpper();
+        return letters;
+    };
+    SourceReader reader;
+    QVERIFY(files->db->beginWrite());
+    for (int c = 0; c < clubs; ++c) {
+        Club club = sourceClub(QStringLiteral("RV ") + name(1000 + c));
+        const int id = files->db->insertVerein(club);
+        QVERIFY(id > 0);
+        for (int m = 0; m < members; ++m) {
+            Athlete member = sourceAthlete(name(m), name(2000 + c), id);
+            QVERIFY(files->db->insertSportler(member) > 0);
+        }
+        reader.clubs << sourceClub(club.Name, -(c + 1));
+        reader.persons << sourceAthlete(name(3000 + c), name(4000 + c), -(c + 1));
+    }
+    QVERIFY(files->db->commitWrite());
+    QList<int> held;
+    setImportedPersonEditor([&held](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
+        const auto* persons = dynamic_cast<StoredPersons*>(stored);
+        held << (persons ? persons->held() : -1);
+        person->ID = db->insertSportler(*person);
+        return nullptr;
+    });
+    MeldeImportDialog dialog(true);
+    PromptRecorder recorder;
+    // With the similarity questions: the index of each club's names is built.
+    const bool imported = dialog.importAddresses(&reader, files->db, false);
+    setImportedPersonEditor(nullptr);
+    QVERIFY(imported);
+    QCOMPARE(count(*files, "sportler"), clubs * (members + 1));
+    QCOMPARE(held, QVector<int>(clubs, members).toList());
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()
