@@ -29,11 +29,14 @@
 //     clubs' own head row and rows at the end), printed on A4 and on A5 by
 //     the office and by the toolkit (QTextDocument::print) in landscape, as
 //     the standings are, in milliseconds per page by the clock and in
-//     processor time: one table of thousands of rows whose breaks are placed
-//     in one walk. The toolkit's own drawing of a table whose head it
-//     repeats walks the head over every page of the table for each page it
-//     draws: its time per page grows with the table's pages, the office's
-//     with it, as both draw through it.
+//     processor time, and the bytes of the office's PDF per page: one table
+//     of thousands of rows whose breaks are placed in one walk. The
+//     toolkit's own drawing of a table whose head it repeats walks the head
+//     and the border of every page of the table for each page it draws: its
+//     time per page grows with the table's pages (timed up to 3,000 rows).
+//     The office draws a page's rows and one head: its cost per page stays,
+//     and the report ends with how much more a page of the longest table
+//     costs than one of the shortest.
 //
 // Usage: bench_documents [--long-table] [N ...]   (default: 1000 3000 10000)
 // --long-table times the long table alone.
@@ -331,7 +334,15 @@ struct LongTable
     int rows = 0;
     Printed ours, qt;        // wall-clock milliseconds
     Printed oursCpu, qtCpu;  // milliseconds of processor time
+    qint64 bytes = 0;        // of the office's PDF
+    bool qtTimed = false;
+    double bytesPerPage() const { return ours.pages ? double(bytes) / ours.pages : 0; }
 };
+
+// The toolkit's own print of a table draws, on each page, the border and
+// head of every page of the table: its time grows with the square of the
+// pages. It is timed up to this many rows.
+const int toolkitRows = 3000;
 
 // The long table printed by the office and by the toolkit on the paper, in
 // turn, each timed by the clock and by the processor time it took: on a
@@ -339,6 +350,7 @@ struct LongTable
 bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& folder, LongTable& f)
 {
     f.rows = rows;
+    f.qtTimed = rows <= toolkitRows;
     QTextDocument body;
     body.setHtml(longTable(rows));
     const QString oursPdf = folder.filePath(QStringLiteral("long.pdf"));
@@ -364,38 +376,62 @@ bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& 
     std::vector<double> oursWall, oursCpu, qtWall, qtCpu;
     for (int round = 0; round < (rows >= 3000 ? 1 : 3); ++round) {
         print(oursPdf, true, oursWall, oursCpu);
-        print(qtPdf, false, qtWall, qtCpu);
+        if (f.qtTimed)
+            print(qtPdf, false, qtWall, qtCpu);
     }
     const int oursPages = pdfPages(oursPdf);
-    const int qtPages = pdfPages(qtPdf);
     f.ours = {median(oursWall), oursPages};
     f.oursCpu = {median(oursCpu), oursPages};
-    f.qt = {median(qtWall), qtPages};
-    f.qtCpu = {median(qtCpu), qtPages};
-    return check(f.ours.pages > 0 && f.qt.pages > 0, "long table printed");
+    f.bytes = QFileInfo(oursPdf).size();
+    if (f.qtTimed) {
+        const int qtPages = pdfPages(qtPdf);
+        f.qt = {median(qtWall), qtPages};
+        f.qtCpu = {median(qtCpu), qtPages};
+    }
+    return check(f.ours.pages > 0 && (!f.qtTimed || f.qt.pages > 0), "long table printed");
 }
 
+// Per page, the office's print of the long table at every size on each
+// paper; then how much more a page of the longest costs than a page of the
+// shortest, in processor time and in bytes of the PDF (a page's cost should
+// not grow with the table: 1.3 at the most).
 void reportLongTables(const QList<int>& sizes, const QTemporaryDir& folder)
 {
-    printf("\none table in landscape, printed per page by the office and by the toolkit (clock; processor time)\n"
-           "%8s %5s | %6s %10s %8s %8s | %6s %10s %8s %8s | %6s %6s\n",
-           "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "pages", "Qt ms", "ms/page", "cpu/page", "ratio",
-           "cpu");
+    printf("\none table in landscape, printed per page by the office and by the toolkit (clock; processor time;\n"
+           "the toolkit's print up to %d rows)\n"
+           "%8s %5s | %6s %10s %8s %8s %8s | %6s %10s %8s %8s | %6s %6s\n",
+           toolkitRows, "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "kB/page", "pages", "Qt ms",
+           "ms/page", "cpu/page", "ratio", "cpu");
+    std::map<QPageSize::PageSizeId, std::vector<LongTable>> all;
     for (int n : sizes) {
         for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
             LongTable f;
             if (!printLongTable(n, paper, folder, f))
                 return;
-            printf("%8d %5s | %6d %10.1f %8.2f %8.2f | %6d %10.1f %8.2f %8.2f | %6.2f %6.2f\n", n,
-                   paper == QPageSize::A4 ? "A4" : "A5", f.ours.pages, f.ours.ms, f.ours.perPage(),
-                   f.oursCpu.perPage(), f.qt.pages, f.qt.ms, f.qt.perPage(), f.qtCpu.perPage(),
-                   ratio(f.ours.perPage(), f.qt.perPage()), ratio(f.oursCpu.perPage(), f.qtCpu.perPage()));
+            all[paper].push_back(f);
+            printf("%8d %5s | %6d %10.1f %8.2f %8.2f %8.2f | ", n, paper == QPageSize::A4 ? "A4" : "A5", f.ours.pages,
+                   f.ours.ms, f.ours.perPage(), f.oursCpu.perPage(), f.bytesPerPage() / 1024);
+            if (f.qtTimed)
+                printf("%6d %10.1f %8.2f %8.2f | %6.2f %6.2f\n", f.qt.pages, f.qt.ms, f.qt.perPage(), f.qtCpu.perPage(),
+                       ratio(f.ours.perPage(), f.qt.perPage()), ratio(f.oursCpu.perPage(), f.qtCpu.perPage()));
+            else
+                printf("%6s %10s %8s %8s | %6s %6s\n", "-", "-", "-", "-", "-", "-");
             // The toolkit's layout numbers run over past 2^25 device units:
             // its own print of such a body ends after a page.
-            if (f.qt.pages == 1 && f.ours.pages > 1)
+            if (f.qtTimed && f.qt.pages == 1 && f.ours.pages > 1)
                 printf("%8s %5s   the toolkit's print of this body is one page: past its layout's reach\n", "", "");
             fflush(stdout);
         }
+    }
+    for (const auto& paper : all) {
+        const LongTable& shortest = paper.second.front();
+        const LongTable& longest = paper.second.back();
+        if (paper.second.size() < 2)
+            continue;
+        printf("%s: a page of %d rows against a page of %d: processor time x %.2f, PDF bytes x %.2f\n",
+               paper.first == QPageSize::A4 ? "A4" : "A5", longest.rows, shortest.rows,
+               ratio(longest.oursCpu.perPage(), shortest.oursCpu.perPage()),
+               ratio(longest.bytesPerPage(), shortest.bytesPerPage()));
     }
 }
 

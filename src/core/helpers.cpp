@@ -557,6 +557,42 @@ QString shownName(const QString& text)
     return shown + QChar(0x2026);
 }
 
+QString isolatedName(const QString& text)
+{
+    constexpr char16_t firstIsolate = 0x2066;  // LRI, RLI, FSI
+    constexpr char16_t lastIsolate = 0x2068;
+    constexpr char16_t popIsolate = 0x2069;
+    const QString shown = shownName(text);
+    QString isolated;
+    isolated.reserve(shown.size() + 4);
+    isolated += QChar(lastIsolate);
+    int open = 0;
+    for (const QChar c : shown) {
+        if (c.unicode() >= firstIsolate && c.unicode() <= lastIsolate) {
+            ++open;
+        } else if (c.unicode() == popIsolate) {
+            // One closing no isolate of the name would close the name's own.
+            if (open == 0)
+                continue;
+            --open;
+        } else if (c.direction() == QChar::DirB) {
+            // A line break would end the paragraph, and the isolate with it.
+            isolated += QLatin1Char(' ');
+            continue;
+        }
+        isolated += c;
+    }
+    for (; open > 0; --open)
+        isolated += QChar(popIsolate);
+    isolated += QChar(popIsolate);
+    return isolated;
+}
+
+QString isolatedNameHtml(const QString& text)
+{
+    return isolatedName(text).toHtmlEscaped();
+}
+
 QString dateText(const QDate& date)
 {
     // The C locale: the system's digits would otherwise stand in for 0-9.

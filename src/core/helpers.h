@@ -80,6 +80,17 @@ void ensureSuffix(QString& name, const QString& suffix);
 // out a box costs far more than the length of its text.
 constexpr int shownNameLength = 256;
 QString shownName(const QString& text);
+// A name (a text of a file or a record) as the program's own sentences show
+// it: shownName() of it, set apart by a first-strong isolate (U+2068 …
+// U+2069). The isolates it opens itself are closed before its end and those
+// it closes without having opened them are left out, and a line break in it
+// is a blank (a new paragraph would end the isolate), so that neither the
+// direction of its letters nor a direction control it holds (an override,
+// U+202E) turns the direction or the order of the words around it. For
+// showing only; what is stored or compared stays the text as it is.
+QString isolatedName(const QString& text);
+// isolatedName() for rich text: escaped.
+QString isolatedNameHtml(const QString& text);
 QString compressToBase64(const QByteArray& data);
 QByteArray uncompressFromBase64(const QString& text);
 // qUncompress of data, refusing data that is no qCompress output (empty result).

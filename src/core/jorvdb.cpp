@@ -2,10 +2,13 @@
 
 #include "helpers.h"
 #include "sqlstatement.h"
+#include "usermessages.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QVarLengthArray>
 #include <QVector>
@@ -68,8 +71,13 @@ QString JorvDB::sqliteVersion()
     return QString::fromLatin1(sqlite3_libversion());
 }
 
-QString JorvDB::sqliteMessage() const
+QString JorvDB::sqliteMessage()
 {
+    // A lock of another connection that outlasted the busy wait; SQLITE_LOCKED
+    // is the same within this process.
+    const int code = sqlite3_errcode(handle) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        lockRefused = true;
     return fromText(sqlite3_errmsg(handle));
 }
 
@@ -80,11 +88,51 @@ bool JorvDB::init()
 
 bool JorvDB::open(const QString& path, bool readOnly)
 {
+    for (;;) {
+        const Opening opening = openOnce(path, readOnly);
+        busy = opening == Opening::Busy;
+        if (opening == Opening::NotOpened)
+            return false;
+        if (busy && tryAgain(path))
+            continue;
+        emit newDB();
+        return opening == Opening::Accepted;
+    }
+}
+
+QString JorvDB::busyText()
+{
+    return QCoreApplication::translate("JorvDB", "Die Datei wird gerade von einem anderen Programm benutzt.");
+}
+
+bool JorvDB::tryAgain(const QString& path)
+{
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Question;
+    prompt.title = QStringLiteral("Kavo - Qt");
+    prompt.text = QCoreApplication::translate(
+                      "JorvDB",
+                      "Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
+                      "Programm, einem Datenbank-Werkzeug oder einer Datensicherung) und kann jetzt nicht gelesen "
+                      "werden. Sie bleibt <b>unverändert</b>.<br><br>Warten Sie, bis das andere Programm fertig ist, "
+                      "oder beenden Sie es, und wählen Sie dann <b>Wiederholen</b>. Mit <b>Abbrechen</b> bleibt die "
+                      "Datei geschlossen.")
+                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
+    prompt.icon = QMessageBox::Warning;
+    prompt.buttons = QMessageBox::Retry | QMessageBox::Cancel;
+    // Nobody to answer (no desktop) must not mean trying for ever.
+    prompt.defaultButton = QMessageBox::Cancel;
+    return askUser(prompt).button == QMessageBox::Retry;
+}
+
+JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
+{
     const QByteArray utf8Path = path.toUtf8();
     if (handle)
         close();
     lastError = errorText(0);
     fileName = path;
+    lockRefused = false;
 
     const int flags = readOnly
         ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE)
@@ -97,7 +145,7 @@ bool JorvDB::open(const QString& path, bool readOnly)
         sqlite3_close(db);
         handle = nullptr;
         showMessage(path + QStringLiteral("<br>") + lastError, 3);
-        return false;
+        return Opening::NotOpened;
     }
     handle = db;
     sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -111,24 +159,54 @@ bool JorvDB::open(const QString& path, bool readOnly)
 
     readLocked = false;
     writeLocked = false;
-    readDescriptor();
-    readLocked = !rdPasswd.isEmpty();
-    writeLocked = !wrPasswd.isEmpty() || fileReadOnly;
-
-    const bool skipInit = fileReadOnly && !descriptorValid;
-    if (!skipInit && init()) {
-        emit newDB();
-        return true;
+    // What the file holds is read, and a new file set up, in one
+    // transaction: once the first read got the file, no other program can
+    // change it until the set-up is done, and a set-up that fails halfway
+    // leaves nothing behind. A file that refuses that first read is busy,
+    // whatever it holds: it is neither taken for a new file nor for one of
+    // another kind.
+    const int mark = holdAnnouncements();
+    const bool inOwnTransaction = sqlite3_exec(handle, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    QueryResult schema;
+    query("SELECT name FROM sqlite_master WHERE type='table';", schema);
+    bool accepted = false;
+    if (!lockRefused) {
+        readDescriptor();
+        readLocked = !rdPasswd.isEmpty();
+        writeLocked = !wrPasswd.isEmpty() || fileReadOnly;
+        const bool skipInit = fileReadOnly && !descriptorValid;
+        accepted = !skipInit && init();
     }
+    if (inOwnTransaction && sqlite3_get_autocommit(handle) == 0) {
+        if (accepted && sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            accepted = false;
+            lastError = sqliteMessage();
+        }
+        // A refused COMMIT leaves the transaction open.
+        if (!accepted && sqlite3_get_autocommit(handle) == 0)
+            sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    releaseAnnouncements(mark, accepted);
+    if (accepted)
+        return Opening::Accepted;
 
-    readDescriptor();
-    if (descriptorMagic == expectedMagic)
-        writeLocked = true;
-    else
-        close();
+    if (!lockRefused) {
+        readDescriptor();
+        if (descriptorMagic == expectedMagic && !lockRefused) {
+            writeLocked = true;
+            showMessage(path + QStringLiteral("<br>") + lastError, 3);
+            return Opening::Refused;
+        }
+    }
+    const bool wasBusy = lockRefused;
+    close();
+    if (wasBusy) {
+        lastError = busyText();
+        qDebug("%s", qPrintable(QStringLiteral("busy: ") + path));
+        return Opening::Busy;
+    }
     showMessage(path + QStringLiteral("<br>") + lastError, 3);
-    emit newDB();
-    return false;
+    return Opening::Refused;
 }
 
 void JorvDB::close()
@@ -163,11 +241,10 @@ bool JorvDB::exec(const char* sql, int* rowId)
     char* message = nullptr;
     const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
+        lastError = sqliteMessage();
         if (message) {
             lastError = fromText(message);
             sqlite3_free(message);
-        } else {
-            lastError = sqliteMessage();
         }
         qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql)
                                 + QStringLiteral("': ") + lastError));
@@ -684,6 +761,12 @@ QStringList JorvDB::schemaNames(const char* statement)
         names.append(fromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
     sqlite3_finalize(stmt);
     return names;
+}
+
+bool JorvDB::isNewFile()
+{
+    QueryResult schema;
+    return query("SELECT name FROM sqlite_master WHERE type='table';", schema) && schema.rows.isEmpty();
 }
 
 bool JorvDB::tableExists(const QString& name)

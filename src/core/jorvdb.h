@@ -1,5 +1,11 @@
 // Base of every database file of the system: one SQLite connection, SQL as
 // text, the file's identity record (table "Descriptor") and its locks.
+//
+// open() reads the file and lets init() check or set it up inside one
+// transaction, so that a set-up is stored whole or not at all. A file that
+// another program holds locked past the busy wait is busy: it is closed
+// untouched and the user is asked, through askUser(), whether to try again;
+// it is never taken for a new file or one of another kind.
 #pragma once
 
 #include <QList>
@@ -65,6 +71,10 @@ public:
     JorvDB();
     ~JorvDB() override;
 
+    // Opens the file and lets init() check or set it up. A file another
+    // program holds locked past the busy wait is busy: it is closed again
+    // untouched and the user is asked whether to try again; a file is set
+    // up as new only when it could be read and holds no table at all.
     bool open(const QString& path, bool readOnly);
     void close();
     virtual bool init();
@@ -72,6 +82,8 @@ public:
     static QString errorText(int code);
     // Error text of a value refused because it holds a NUL character.
     static QString embeddedNulText();
+    // Error text of a file that another program held locked.
+    static QString busyText();
     static QString sqliteVersion();
     // How long a statement waits for a lock another connection holds on the
     // file (a reader, a backup) before it is refused with SQLite's
@@ -197,6 +209,13 @@ public:
     bool unlockWrite(const char* password);
 
     bool isOpen() const { return handle != nullptr; }
+    // The last open() found the file locked by another program and the user
+    // did not try again: the file is closed, untouched, and must be neither
+    // set up anew nor put aside.
+    bool isBusy() const { return busy; }
+    // The file could be read and holds no table at all: a new file, the
+    // only kind init() may set up.
+    bool isNewFile();
 
     // crypt(3) DES text of a password, salted with its own first two
     // characters; empty when the password cannot be hashed that way.
@@ -225,6 +244,14 @@ protected:
     bool createsMissingFile = true;
 
 private:
+    enum class Opening { NotOpened, Accepted, Refused, Busy };
+    Opening openOnce(const QString& path, bool readOnly);
+    // Asks the user whether to open the busy file again.
+    static bool tryAgain(const QString& path);
+    bool busy = false;
+    // A statement since the last open was refused because another
+    // connection held a lock on the file past the busy wait.
+    bool lockRefused = false;
     bool queryUnlocked(const char* sql, QueryResult& result);
     // The names of the schema's rows that the statement (of name and sql)
     // selects.
@@ -282,5 +309,7 @@ private:
     // before the first step, row() on every row.
     bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
                           const std::function<void(sqlite3_stmt*)>& row);
-    QString sqliteMessage() const;
+    // SQLite's message of the failure of the last call; notes a refusal
+    // by another connection's lock.
+    QString sqliteMessage();
 };

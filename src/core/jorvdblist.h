@@ -39,7 +39,7 @@ public:
     template <typename Positions, typename Similar>
     const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const;
     // The question of findSimilar(): is the similar element the same as
-    // record? True for Yes. Each name shown as shownName() shows it.
+    // record? True for Yes. Each name set apart as isolatedNameHtml() sets it.
     static bool askIfSame(const T& record, const T& element);
     // The first element that is the same as record, skipping the record
     // itself; with warn, the user is told that it exists already.
@@ -89,8 +89,8 @@ bool JorvDBList<T>::askIfSame(const T& record, const T& element)
     const QString text = QCoreApplication::translate("JorvDBList",
                                                      "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
                                                      "Handelt es sich um den gleichen %1 ?")
-                             .arg(word.toHtmlEscaped(), shownName(Traits::name(record)).toHtmlEscaped(),
-                                  shownName(Traits::name(element)).toHtmlEscaped());
+                             .arg(word.toHtmlEscaped(), isolatedNameHtml(Traits::name(record)),
+                                  isolatedNameHtml(Traits::name(element)));
     return askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
 }
 
@@ -108,7 +108,7 @@ const T* JorvDBList<T>::findSame(const T& record, bool warn) const
             prompt.title = QStringLiteral("findSame");
             prompt.icon = 3; // critical
             prompt.text = QCoreApplication::translate("JorvDBList", "%1 '%2' existiert bereits!\n")
-                              .arg(Traits::typeWord(), Traits::name(element));
+                              .arg(Traits::typeWord(), isolatedName(Traits::name(element)));
             askUser(prompt);
         }
         return &element;

@@ -1,5 +1,6 @@
 #include "uciid.h"
 
+#include "helpers.h"
 #include "usermessages.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ void UCIValidator::warnMissingUciId(const QString& displayName)
                       "UciLicence",
                       "Für den Sportler <b>%1</b> ist nicht die <b>11-stellige UCI-ID</b> als Lizenz "
                       "hinterlegt!<br><br>Bitte korrigieren Sie dies!")
-                      .arg(displayName.toHtmlEscaped());
+                      .arg(isolatedNameHtml(displayName));
     prompt.icon = QMessageBox::Warning;
     prompt.buttons = QMessageBox::Ok;
     prompt.defaultButton = QMessageBox::Ok;

@@ -1,5 +1,7 @@
 #include "usermessages.h"
 
+#include "detachedrun.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
@@ -8,10 +10,11 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -48,48 +51,26 @@ bool haveDesktop()
            && QGuiApplication::primaryScreen() != nullptr;
 }
 
-#ifdef Q_OS_LINUX
-// How long the desktop's opener may take to say whether a program took a
-// mail link; one still at work then runs the mail program.
-constexpr int mailOpenerPatienceMs = 5000;
-
-// The toolkit hands a link to the desktop's opener (xdg-open) and counts it
-// as opened once the opener has started; without a mail program the opener
-// ends at once with a failure (3: no program for the link, 4: the program
-// failed). A mail link is therefore run through the opener here, the link
-// as its one argument (no shell between), and its exit status read. Some
-// desktops' opener runs the mail program until it is closed: an opener
-// still at work after the patience has taken the mail and is left to run.
-bool openMailLink(const QUrl& url)
+MailOpener& currentMailOpener()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (program.isEmpty()) {
-        qWarning("no desktop opener (xdg-open) on the search path for a mail");
-        return false;
-    }
-    auto* opener = new QProcess(QCoreApplication::instance());
-    opener->setProgram(program);
-    opener->setArguments({ QString::fromLatin1(url.toEncoded()) });
-    opener->setStandardInputFile(QProcess::nullDevice());
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(opener, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), opener,
-                     &QObject::deleteLater);
-    opener->start();
-    if (!opener->waitForStarted()) {
-        qWarning("the desktop opener %s did not start: %s", qPrintable(program), qPrintable(opener->errorString()));
-        delete opener;
-        return false;
-    }
-    if (!opener->waitForFinished(mailOpenerPatienceMs)) {
-        qDebug("the desktop opener is still at work with the mail: taken");
-        return true;
-    }
-    const bool taken = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    if (!taken)
-        qWarning("the desktop opener ended with %d: no program took the mail", opener->exitCode());
-    return taken;
+    static MailOpener opener;
+    return opener;
 }
-#endif
+
+// The text of a box in the program's direction. The toolkit gives a
+// paragraph the direction of its first letter, one inside an isolated name
+// too: a rich text is set into a block of the program's direction, each
+// line of a plain one begins with that direction's mark.
+QString directedText(const QString& text)
+{
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    if (Qt::mightBeRichText(text))
+        return QLatin1String(rightToLeft ? "<div dir=\"rtl\">" : "<div dir=\"ltr\">") + text + QLatin1String("</div>");
+    const QString mark(QChar(rightToLeft ? 0x200F : 0x200E));
+    QString directed = mark + text;
+    directed.replace(QLatin1Char('\n'), QLatin1Char('\n') + mark);
+    return directed;
+}
 
 } // namespace
 
@@ -109,7 +90,7 @@ UserAnswer defaultAnswer(const UserPrompt& prompt)
 QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons)
 {
     QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
-    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, prompt.text,
+    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, directedText(prompt.text),
                                 static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
     QList<QAbstractButton*> actions;
     for (const PromptButton& action : prompt.actions) {
@@ -251,11 +232,22 @@ bool openDesktopUrl(const QUrl& url)
     return opener ? opener(url) : standardDesktopOpener(url);
 }
 
+// On Linux the toolkit, too, hands a file or address to the desktop's
+// opener when there is one (its other ways are a desktop's own tools): run
+// here on its own, it is never waited for, whatever the toolkit's platform.
+// The desktop took the link when the opener started; a failing end is
+// logged.
 bool standardDesktopOpener(const QUrl& url)
 {
 #ifdef Q_OS_LINUX
-    if (url.scheme() == QLatin1String("mailto"))
-        return openMailLink(url);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty()) {
+        runDetached(program, { QString::fromLatin1(url.toEncoded()) }, [url](int status) {
+            if (status != 0)
+                qWarning("the desktop opener ended with %d for %s", status, qPrintable(url.toString()));
+        });
+        return true;
+    }
 #endif
     return QDesktopServices::openUrl(url);
 }
@@ -264,5 +256,47 @@ DesktopOpener setDesktopOpener(DesktopOpener opener)
 {
     DesktopOpener previous = currentOpener();
     currentOpener() = std::move(opener);
+    return previous;
+}
+
+void openMailLink(const QUrl& link, MailAnswer answer)
+{
+    const MailOpener opener = currentMailOpener();
+    if (opener)
+        opener(link, answer);
+    else
+        standardMailOpener(link, answer);
+}
+
+// The toolkit hands a link to the desktop's opener (xdg-open) and counts it
+// as opened once the opener has started; without a mail program the opener
+// ends at once with a failure (3: no program for the link, 4: the program
+// failed). A mail link is therefore run through the opener here, the link
+// as its one argument (no shell reads it), and its exit status is the
+// answer.
+void standardMailOpener(const QUrl& link, const MailAnswer& answer)
+{
+#ifdef Q_OS_LINUX
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        qWarning("no desktop opener (xdg-open) on the search path for a mail");
+        QTimer::singleShot(0, QCoreApplication::instance(), [answer] { answer(false); });
+        return;
+    }
+    runDetached(program, { QString::fromLatin1(link.toEncoded()) }, [answer](int status) {
+        if (status != 0)
+            qWarning("the desktop opener ended with %d: no program took the mail", status);
+        answer(status == 0);
+    });
+#else
+    const bool taken = QDesktopServices::openUrl(link);
+    QTimer::singleShot(0, QCoreApplication::instance(), [answer, taken] { answer(taken); });
+#endif
+}
+
+MailOpener setMailOpener(MailOpener opener)
+{
+    MailOpener previous = currentMailOpener();
+    currentMailOpener() = std::move(opener);
     return previous;
 }

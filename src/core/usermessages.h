@@ -9,8 +9,14 @@
 // through runDialog(), whose runner tests replace in the same way.
 //
 // Documents, forms and web pages handed to the desktop's default programs go
-// through openDesktopUrl(), so that tests see what would have been opened and
-// nothing is ever started from a test.
+// through openDesktopUrl(), mails through openMailLink(), so that tests see
+// what would have been opened and nothing is ever started from a test.
+// Neither waits for another program.
+//
+// A box shows its text in the program's direction (that of its language),
+// whatever a paragraph of it begins with: a name in the program's sentences
+// (isolatedNameHtml()) changes neither the direction nor the order of the
+// words around it.
 #pragma once
 
 #include <QIcon>
@@ -126,12 +132,11 @@ DialogRunner setDialogRunner(DialogRunner runner);
 // The standard runner: QDialog::exec().
 int standardDialogRunner(QDialog& dialog);
 
-// Opens a file or web address with the desktop's default program; true when
-// the desktop took it. The standard opener is QDesktopServices::openUrl; on
-// Linux a mail ("mailto:") goes to the desktop's opener (xdg-open) on the
-// search path, and counts as taken when the opener ends with status 0 or is
-// still at work (running the mail program) after a few seconds: with no
-// mail program, or no opener, it is not.
+// Opens a file or web address with the desktop's default program and
+// returns at once; true when the desktop took it: on Linux the desktop's
+// opener (xdg-open) on the search path started, run on its own
+// (runDetached()), otherwise the toolkit's QDesktopServices::openUrl (its
+// launcher started, which it does not wait for either).
 using DesktopOpener = std::function<bool(const QUrl&)>;
 
 bool openDesktopUrl(const QUrl& url);
@@ -140,3 +145,23 @@ bool standardDesktopOpener(const QUrl& url);
 // Replaces the opener; returns the one installed before. An empty opener
 // restores the standard one.
 DesktopOpener setDesktopOpener(DesktopOpener opener);
+
+// Hands a mail link ("mailto:") to the desktop's mail program and returns at
+// once: the window and the network go on while the desktop answers. The
+// answer, whether a mail program took the mail, comes later through the
+// event loop (never within the call), once; the caller tells the user then.
+// The standard opener on Linux is the desktop's opener (xdg-open) on the
+// search path, run on its own (runDetached(): it outlives the office) with
+// the link as its one argument; the mail is taken when the opener ends with
+// status 0. Some desktops' opener runs the mail program until it is closed:
+// its answer comes then. Without an opener on the path the mail is not taken.
+// Elsewhere the toolkit's openUrl answers.
+using MailAnswer = std::function<void(bool taken)>;
+using MailOpener = std::function<void(const QUrl& link, const MailAnswer& answer)>;
+
+void openMailLink(const QUrl& link, MailAnswer answer);
+void standardMailOpener(const QUrl& link, const MailAnswer& answer);
+
+// Replaces the mail opener; returns the one installed before. An empty
+// opener restores the standard one.
+MailOpener setMailOpener(MailOpener opener);

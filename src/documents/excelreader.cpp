@@ -76,48 +76,76 @@ bool isSystemLongDate(const QStringRef& bracket)
     return ok && (locale & 0xFFFFu) == 0xF800u;
 }
 
-// Whether a number format code shows a day, month or year, as spreadsheet
-// programs read a code: its letters of dates and times outside quoted
-// texts, escaped characters (after "\\", and the one after "_" or "*")
-// and bracketed parts ("[Red]", "[$-407]"), where a bracket holding only
-// "h", "m" or "s" is an elapsed time ("[h]", "[mm]", "[ss]") and a locale
-// of the system's long date ("[$-F800]") shows a date; "AM/PM" and "A/P"
-// are no letters, nor is the general format's keyword. A "d" or "y" shows
-// a day or year, an "e" the year of an era (but "E+" or "E-" after a digit
-// place is a number's exponent), a "b" a Buddhist year. An "m" shows
+// Whether a number format code shows a day, month or year, read by the
+// grammar of the codes as spreadsheet programs define it. A code is up to
+// four sections, split by ";" (for positive numbers, negative ones, zero
+// and text). Within a section these are literal text and show nothing of
+// a date: quoted texts, the character after "\\", the one after "_" (a
+// space as wide as it) and after "*" (a fill), and bracketed parts
+// ("[Red]", "[Color10]", "[>100]", "[$€-407]", "[DBNum1]") but for three:
+// a bracket of only "h", "m" or "s" counts elapsed time ("[h]", "[mm]",
+// "[ss]"), and a locale of the system's long date ("[$-F800]") shows a
+// date. "General" (in German "Standard"), "AM/PM" and "A/P" are keywords.
+//
+// A section is either a number's or a date's and time's. Digit places
+// ("0", "#", "?") make it a number's, unless they are the fractions of
+// seconds ("ss.00"): every letter of it then is text, a unit before or
+// after the number ("EUR", "Punkte") or its exponent ("E+00"). A section
+// holding "@" shows a text. In any other section "d" and "y" show a day
+// or year, "e" the year of an era and "b" a Buddhist year; "m" shows
 // minutes after hours or before seconds (other letters and separators
-// between them), a month otherwise; a section (after ";") starts anew.
+// between them), a month otherwise. The code shows a date when one of its
+// sections does.
 bool showsDate(const QString& code)
 {
     const auto at = [&code](int i) { return i < code.size() ? code.at(i).toLower() : QChar(); };
     const auto startsWith = [&code](int i, QLatin1String text) {
         return code.midRef(i, text.size()).compare(text, Qt::CaseInsensitive) == 0;
     };
-    // The letters of one section, a run of one letter counted once.
+
+    // What the current section holds so far.
+    bool digits = false;  // digit places other than fractions of seconds
+    bool text = false;    // "@"
+    bool date = false;    // a day, year or month code, or the long date
+    // Its time and date letters in order, a run of one letter counted once,
+    // to tell minutes from months.
     QString letters;
     bool minute = false;  // the last "m" of the letters is a minute
-    bool month = false;
-    const auto finishSection = [&] {
-        if (letters.endsWith(QLatin1Char('m')) && !minute)
-            month = true;
-        letters.clear();
-        minute = false;
-    };
+    // Where fractions of seconds may stand: after seconds and after their
+    // decimal point.
+    bool afterSeconds = false;
+    bool secondsPoint = false;
+
     const auto letter = [&](QChar c) {
+        if (c == QLatin1Char('s'))
+            afterSeconds = true;
         if (letters.endsWith(c))
             return;
         if (letters.endsWith(QLatin1Char('m')) && !minute) {
             if (c == QLatin1Char('s'))
                 minute = true;
             else
-                month = true;
+                date = true;
         }
         if (c == QLatin1Char('m'))
             minute = letters.endsWith(QLatin1Char('h'));
         letters += c;
     };
+    // Whether the section ending here shows a date; starts the next one.
+    const auto sectionShowsDate = [&] {
+        if (letters.endsWith(QLatin1Char('m')) && !minute)
+            date = true;
+        const bool shows = date && !digits && !text;
+        digits = text = date = minute = false;
+        letters.clear();
+        return shows;
+    };
+
     for (int i = 0; i < code.size(); ++i) {
         const QChar c = at(i);
+        const bool seconds = afterSeconds;
+        const bool point = secondsPoint;
+        afterSeconds = secondsPoint = false;
         if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
             ++i;
         } else if (c == QLatin1Char('"')) {
@@ -137,7 +165,7 @@ bool showsDate(const QString& code)
                 if (first == QLatin1Char('m'))
                     minute = true;
             } else if (isSystemLongDate(code.midRef(i + 1, end - i - 1))) {
-                return true;
+                date = true;
             }
             i = end;
         } else if (startsWith(i, QLatin1String("general"))) {
@@ -150,24 +178,24 @@ bool showsDate(const QString& code)
         } else if (startsWith(i, QLatin1String("a/p"))) {
             i += 2;
         } else if (c == QLatin1Char(';')) {
-            finishSection();
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('b')) {
-            return true;
-        } else if (c == QLatin1Char('e')) {
-            const QChar next = at(i + 1);
-            const bool exponent = (next == QLatin1Char('+') || next == QLatin1Char('-')) && i > 0
-                                  && QStringLiteral("0#?.").contains(code.at(i - 1));
-            if (!exponent)
+            if (sectionShowsDate())
                 return true;
-            ++i;
+        } else if (c == QLatin1Char('@')) {
+            text = true;
+        } else if (c == QLatin1Char('0') && point) {
+            // A fraction of seconds ("ss.000").
+            secondsPoint = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('?')) {
+            digits = true;
+        } else if (c == QLatin1Char('.') && seconds) {
+            secondsPoint = true;
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('e') || c == QLatin1Char('b')) {
+            date = true;
         } else if (c == QLatin1Char('m') || c == QLatin1Char('h') || c == QLatin1Char('s')) {
             letter(c);
         }
-        if (month)
-            return true;
     }
-    finishSection();
-    return month;
+    return sectionShowsDate();
 }
 
 } // namespace

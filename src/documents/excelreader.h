@@ -71,12 +71,16 @@ public:
     static QVariant numberToDate(double value, bool date1904 = false);
     // What a number format makes of a number: the built-in date and time
     // ids (the dates of East Asian languages too, unless the workbook states
-    // their code), or a custom code that shows a day, month or year ("d",
-    // "y", an era's year "e", a Buddhist year "b", or "m" that is no minute,
-    // in any case, outside quoted texts and brackets; the system's long date
-    // "[$-F800]"). Elapsed hours, minutes and seconds ("[h]:mm", "[mm]:ss",
-    // "[s]") are no dates, nor is a number's exponent ("0.00E+00"). Both
-    // readers classify every code so.
+    // their code), or a custom code of which a section shows a day, month or
+    // year ("d", "y", an era's year "e", a Buddhist year "b", or "m" that is
+    // no minute, in any case; the system's long date "[$-F800]"). Quoted,
+    // escaped, spacing and fill characters and brackets are text. A section
+    // with digit places ("0", "#", "?", but for fractions of seconds) shows
+    // a number, whatever letters stand before or after them: its units
+    // ("#,##0.00 EUR") and exponent ("0.00 E+00") are no dates, nor is a
+    // section of text ("@"). Elapsed hours, minutes and seconds ("[h]:mm",
+    // "[mm]:ss", "[s]") are no dates either. Both readers classify every
+    // code so.
     enum FormatKind { PlainNumber, TimeFormat, DateTimeFormat, DateFormat, CustomDateFormat };
     static FormatKind formatKind(int id, const QString& code);
     // A number as its format shows it: null time, null date-time, a date, or

@@ -92,8 +92,9 @@ private:
     mutable Engine engine;
 };
 
-FarText::FarText(QTextDocument* body, qreal pageHeight)
+FarText::FarText(QTextDocument* body, qreal pageHeight, const QSet<QTextTable*>& drawnOtherwise)
     : body(body),
+      drawnOtherwise(drawnOtherwise),
       layout(body->documentLayout()),
       pageHeight(pageHeight),
       counted(std::make_unique<Count>()),
@@ -131,10 +132,11 @@ void FarText::draw(QPainter* painter, const QRectF& window)
             if (layout->frameBoundingRect(frame).top() > window.bottom())
                 break;
             int row = 0;
-            if (auto* table = qobject_cast<QTextTable*>(frame))
-                drawTable(table, it == first ? firstRow : row);
-            else
+            auto* table = qobject_cast<QTextTable*>(frame);
+            if (!table)
                 drawBlocks(frame->firstPosition(), frame->lastPosition(), 0);
+            else if (!drawnOtherwise.contains(table))
+                drawTable(table, it == first ? firstRow : row);
             continue;
         }
         const QTextBlock block = it.currentBlock();

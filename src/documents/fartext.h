@@ -15,6 +15,7 @@
 
 #include <QPen>
 #include <QRectF>
+#include <QSet>
 #include <QTextFrame>
 
 #include <memory>
@@ -32,8 +33,9 @@ public:
     // toolkit does not draw.
     static constexpr qreal reach = 8388607;
 
-    // The body laid out on pages of the height.
-    FarText(QTextDocument* body, qreal pageHeight);
+    // The body laid out on pages of the height; the tables given are drawn
+    // otherwise, text and all.
+    FarText(QTextDocument* body, qreal pageHeight, const QSet<QTextTable*>& drawnOtherwise = {});
     ~FarText();
     FarText(const FarText&) = delete;
     FarText& operator=(const FarText&) = delete;
@@ -53,6 +55,7 @@ private:
     qreal firstRowTop(QTextTable* table);
 
     QTextDocument* body;
+    QSet<QTextTable*> drawnOtherwise;
     QAbstractTextDocumentLayout* layout;
     qreal pageHeight;
     QRectF rootClip;   // as the document's drawing clips a paragraph

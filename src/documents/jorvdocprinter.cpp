@@ -1,6 +1,6 @@
 #include "jorvdocprinter.h"
 
-#include "fartext.h"
+#include "bodypainter.h"
 #include "pagedlayout.h"
 #include "pagedtable.h"
 #include "tablebreaks.h"
@@ -398,7 +398,8 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         qWarning("JorvDocPrinter: the device cannot be painted on");
         return;
     }
-    std::unique_ptr<FarText> farText;
+    BodyPainter bodyPainter(bodyCopy.get(), bodyHeight, tablesDrawnByTheDocument);
+    tablesDrawnByPage = bodyPainter.tablesByPage();
     QRectF window(0, 0, contentWidth, bodyHeight);
     for (int n = 1; window.intersects(bodyArea); ++n) {
         const bool printed = (firstPage == 0 || n >= firstPage) && (lastPage == 0 || n <= lastPage);
@@ -416,22 +417,12 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
                              QStringLiteral("%1 / %2").arg(n).arg(pageCount));
         }
         painter.translate(0, -bodyHeight);
-        if (printed) {
-            painter.save();
-            painter.translate(0, -window.top());
-            bodyCopy->drawContents(&painter, window);
-            painter.restore();
-            if (window.bottom() >= FarText::reach - 1) {
-                if (!farText)
-                    farText = std::make_unique<FarText>(bodyCopy.get(), bodyHeight);
-                farText->draw(&painter, window);
-            }
-        }
+        if (printed)
+            bodyPainter.draw(&painter, window);
         window.translate(0, bodyHeight);
         if (printed && (lastPage == 0 || n < lastPage) && window.intersects(bodyArea))
             device->newPage();
     }
-    farText.reset();
     painter.end();
 }
 

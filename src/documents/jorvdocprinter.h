@@ -6,10 +6,13 @@
 // with the last one that shows something of the body, and a page break the
 // document forces makes no page that shows nothing of it. A print whose
 // tables' breaks had to be placed one at a time (the slow way) says so in
-// the log, naming the document. A body too long for the toolkit's text
-// layout to draw has its far text drawn by the printer (FarText). A body
-// longer than the toolkit's layout can place (some 3,900 A5 pages at 1200
-// dpi) is refused before any page is made, and the user is told why.
+// the log, naming the document. Each page draws what lies on it: the tables
+// that run over pages are drawn a page at a time (BodyPainter), so that a
+// page of a long table costs no more than one of a short one. A body too
+// long for the toolkit's text layout to draw has its far text drawn by the
+// printer (FarText). A body longer than the toolkit's layout can place (some
+// 3,900 A5 pages at 1200 dpi) is refused before any page is made, and the
+// user is told why.
 #pragma once
 
 #include "jorvdocwriter.h"
@@ -63,6 +66,13 @@ protected:
     // table where the model did. When not, the breaks are taken back and
     // placed one at a time.
     virtual bool modelledBreaksStand(QTextTable* table, bool laidOutAsModelled);
+
+    // Every table drawn by the document's own drawing, which goes over all
+    // pages of a table for each page it draws (the reference the drawing of
+    // a page's rows alone must give).
+    bool tablesDrawnByTheDocument = false;
+    // The tables of the last print drawn a page at a time.
+    int tablesDrawnByPage = 0;
 
     // The tables of the last print, and those whose breaks were placed one
     // at a time: the model of their pages does not follow them, or the

@@ -287,6 +287,12 @@ void PagedTable::leaveOut(int first, int count)
     layOutFrom(first);
 }
 
+PagedTable::Rows PagedTable::laidOutRows() const
+{
+    layOutThrough(rows - 1);
+    return {positions, heights, headerRows, headerHeight, effectiveTop, effectiveBottom, border, spacing};
+}
+
 // The document's cells are read in order beside the model's: the rows taken
 // out are no more in the table, and the toolkit, taking them out, leaves no
 // handle to the paragraph before them (see TableBreaks).
@@ -384,6 +390,7 @@ void PagedTable::layOutAnew() const
     effectiveTopNow = effectiveTop;
     droppedTable = false;
     keptHeights = 0;
+    headerHeight = 0;
 }
 
 // A row changed: the rows from it on are laid out again, and the row before
@@ -476,7 +483,7 @@ bool PagedTable::layOutNextRow() const
     }
     ownHeights[r] = heights[r];
     if (r == headerRows - 1) {
-        qint64 headerHeight = positions[r] + heights[r] - firstRowPosition + spacing + 2 * border;
+        headerHeight = positions[r] + heights[r] - firstRowPosition + spacing + 2 * border;
         headerHeight -= headerHeight * layoutPage(headerHeight, pageHeight);
         effectiveTopNow += headerHeight;
     }

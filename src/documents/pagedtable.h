@@ -65,6 +65,25 @@ public:
     // them and the margins between them.
     static qreal contentHeight(const QTextTableCell& cell);
 
+    // Where the layout puts the rows of the table as read, in its 64ths:
+    // every row's top below the table's top and its height; the height of
+    // the header rows it repeats at the top of every page after the first,
+    // the margins it keeps above and below the rows on a page (those of the
+    // root frame and the table, its border and padding), the table's border
+    // and its cell spacing.
+    struct Rows
+    {
+        QVector<qint64> positions;
+        QVector<qint64> heights;
+        int headerRows = 0;
+        qint64 headerHeight = 0;
+        qint64 effectiveTop = 0;
+        qint64 effectiveBottom = 0;
+        qint64 border = 0;
+        qint64 spacing = 0;
+    };
+    Rows laidOutRows() const;
+
 private:
     struct Line
     {
@@ -154,4 +173,5 @@ private:
     mutable qint64 effectiveTopNow = 0;
     mutable bool droppedTable = false;
     mutable int keptHeights = 0;
+    mutable qint64 headerHeight = 0;
 };

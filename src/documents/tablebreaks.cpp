@@ -850,7 +850,11 @@ bool BreakWalk::onlyBlankRowsAbove(int index, int rowTop) const
 // a row of the table's body lies above them on that page, and they and the
 // row start the next page with a break after that row, the row whole there
 // or, taller than a page, ending no later than on rowEndPage, that break is
-// placed and kept: the first of the rows that head the row; else -1.
+// placed and kept: the first of the rows that head the row; else -1. The
+// blank rows among the first of them take no room there: starting the
+// page, they are left out (leaveOutBlankRows). Whether the row fits below
+// the rest is tried with the break after those blank rows, which leaves
+// the rest starting the page as it will.
 int BreakWalk::withHeadingRows(int index, int rowEndPage)
 {
     const int previous = previousRow(index);
@@ -870,14 +874,30 @@ int BreakWalk::withHeadingRows(int index, int rowEndPage)
     if (end < 0 || rows.at(end).row < headerRows || lastPageOf(rowPlace(end), pageHeight) != footPage)
         return -1;
     lines.append("heading rows go to the next page with their row");
-    pages.breakAfter(rowEnd(rows.at(end).row));
-    const int top = pageOf(rowPlace(first).top());
-    const QRectF place = rowPlace(index);
-    if (top > footPage && pageOf(place.top()) == top
-        && (whole(index) || lastPageOf(place, pageHeight) <= rowEndPage))
+    // Whether the row fits below the rows from start on, which start the
+    // next page by a break after the row before them.
+    const auto fitsBelow = [&](int start) {
+        pages.breakAfter(rowEnd(rows.at(previousRow(start)).row));
+        const int top = pageOf(rowPlace(start).top());
+        const QRectF place = rowPlace(index);
+        return top > footPage && pageOf(place.top()) == top
+               && (whole(index) || lastPageOf(place, pageHeight) <= rowEndPage);
+    };
+    if (fitsBelow(first))
         return first;
-    lines.append("heading rows stay: their row does not fit below them on a page");
     pages.takeBack();
+    int shown = first;  // the first of them that is not a blank row
+    while (shown != index && rows.at(shown).blank)
+        shown = nextRow(shown);
+    if (shown != first && shown != index) {
+        const bool fits = fitsBelow(shown);
+        pages.takeBack();
+        if (fits) {
+            pages.breakAfter(rowEnd(rows.at(end).row));
+            return first;
+        }
+    }
+    lines.append("heading rows stay: their row does not fit below them on a page");
     return -1;
 }
 

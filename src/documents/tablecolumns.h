@@ -1,34 +1,49 @@
 // The widths of a body's table columns fitted to the page it is printed on.
 //
 // The office's tables give their columns widths in percent of the page and
-// set their values (points, places, ranks, codes) and column heads on one
-// line, which no column may break. On a narrow page the values of a column
-// may need more than its percent, or a word more than its column: the
-// toolkit then gives every column its percent or what it needs at the
-// least, in column order, each as much as the later columns' least leaves,
-// so that the first columns of names keep their share and a later one has
-// a letter's width left. Here such a table gets widths that hold every
-// value on its line and the words of its heads (as far as the page holds
-// them), give a column of values no more than that, and share what is left
+// set their values (points, places, ranks, codes) on one line, which no
+// column may break. On a narrow page the values of a column may need more
+// than its percent, or a word more than its column: the toolkit then gives
+// every column its percent or what it needs at the least, in column order,
+// each as much as the later columns' least leaves, and where the columns'
+// widest words together are wider than the page it lets every word of the
+// table end a line anywhere, heads and names alike. Here such a table gets
+// widths that hold every value on its line and every word of its heads (the
+// rows it repeats on every page, and the rows at its top set all in bold),
+// each value and head a blank's width apart from the one beside it, that
+// give a column of values no more than that, and that share what is left
 // among the columns of text: each wants its share of the width and its
-// widest word, and each gets the same part of what it wants beyond what it
-// must have (a letter, or its widest word when the page holds every
-// column's). A text over several columns (a name over two) wants its widest
-// word in them together, and a column without values of its own under it
-// is a column of text.
+// widest word. Where the page holds every column's widest word, each column
+// gets what it must have and the same part of what it wants beyond that.
+// Where it does not, what is left goes to the columns of text that lack
+// their widest word, the same to each but no more than one lacks: those that
+// lack little get it whole, and the words no column then holds get places
+// inside them where a line may end, so that a line ends at a blank or a
+// hyphen first and inside only such a word. Where the page holds not even
+// the values and the heads' words whole, the table's text is set smaller
+// until it does, down to seven tenths of its size. A text over several
+// columns (a name over two) wants its widest word in them together, and a
+// column without values of its own under it is a column of text.
 //
 // Only tables of the body's own flow are fitted, and only those whose
 // columns have widths in percent or none, that set values on one line, and
-// whose columns want more than the page holds and need no more than it.
+// whose columns want more than the page holds.
 #pragma once
 
 class QTextDocument;
+class QTextTable;
 
 namespace TableColumns {
 
+// The rows that head a table: those it repeats on every page, and the rows
+// at its top whose text is all bold, as the lists set their column heads
+// where they do not repeat them (a list with a column of disciplines).
+int headRows(const QTextTable* table);
+
 // Fits the tables of the document, to be laid out at that page width, by
 // their column width constraints; best before the page size is set, which
-// lays the document out.
+// lays the document out. It may set the text of a table smaller and put
+// zero-width spaces into words no column holds.
 void fitToPage(QTextDocument* document, double pageWidth);
 
 } // namespace TableColumns

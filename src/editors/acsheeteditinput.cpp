@@ -144,8 +144,8 @@ void ACSheetEdit::slotTeamSelected(const JorvDBString* entry)
     if (changed && !current.isEmpty() && current != stored.Name) {
         UserPrompt question;
         question.text = tr("Wollen Sie den Name des Wertungsbogens an den Teamnamen anpassen?")
-                        + QStringLiteral("<p>") + current.toHtmlEscaped() + QStringLiteral("<b> --> ")
-                        + stored.Name.toHtmlEscaped() + QStringLiteral("</b>");
+                        + QStringLiteral("<p>") + isolatedNameHtml(current) + QStringLiteral("<b> --> ")
+                        + isolatedNameHtml(stored.Name) + QStringLiteral("</b>");
         question.icon = QMessageBox::Question;
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::Yes;

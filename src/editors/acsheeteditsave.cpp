@@ -127,7 +127,7 @@ bool ACSheetEdit::save()
     if (m_edited.ID != 0 && !m_loaded.WbName.isEmpty() && m_edited.WbName != m_loaded.WbName) {
         const QString text = tr("Sie haben den Namen des Wertungsbogens '%1' geändert.<br><br>Wollen Sie die "
                                 "Änderungen <b>als neuen Bogen speichern?</b>")
-                                 .arg(m_loaded.WbName.toHtmlEscaped());
+                                 .arg(isolatedNameHtml(m_loaded.WbName));
         if (ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, windowTitle())
             == QMessageBox::Yes)
             m_edited.ID = 0; // a new entry; the old one stays

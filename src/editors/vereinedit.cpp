@@ -1,5 +1,6 @@
 #include "vereinedit.h"
 
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "editorboxes.h"
 #include "frame/applicationwindow.h"
@@ -191,7 +192,7 @@ bool VereinEdit::merge(const Club* existing)
         question.text = tr("<html>Es werden jetzt die beiden Vereine zusammengeführt und:<ul><li>die Sporler dem "
                            "bestehenden Verein '%1' zugwiesen</li>    <li>der aktuelle Verein gelöscht</li>    "
                            "<li>die Daten des Vereins '%1' übernommen</li></ul>")
-                            .arg(existing->Name.toHtmlEscaped());
+                            .arg(isolatedNameHtml(existing->Name));
         question.icon = QMessageBox::Question;
         question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
         question.defaultButton = QMessageBox::Ok;

@@ -297,19 +297,26 @@ void ApplicationWindow::languageChanged()
 // the working folder) and warns when their date does not fit today's. A
 // missing file is not opened at all (the database's own message would only
 // repeat the path with the engine's words): the one box says which language
-// folder lacks it.
+// folder lacks it. Without a language no rules are opened.
 void ApplicationWindow::checkReglement(const QString& folder)
 {
     const QString file = QStringLiteral("Reglement.ldb");
-    const QString path = languagePath(folder.isEmpty() ? file : folder + QLatin1Char('/') + file);
-    const bool missing = !QFileInfo(path).isFile();
+    const QString path = languagePath(folder + QLatin1Char('/') + file);
+    const bool missing = folder.isEmpty() || !QFileInfo(path).isFile();
     if (missing)
         reglement.close();
     if (missing || !reglement.open(path, true)) {
+        // Rules another program holds were told about when they were opened.
+        if (!missing && reglement.isBusy())
+            return;
         QString text = tr("<b>Das Reglement kann nicht geöffnet werden!</b><br><br>Wahrscheinlich: <ul><li>ist Ihr "
                           "Installation fehlerhaft!!</li><li>wird die ausgewählte Sprache nicht mehr "
                           "unterstützt</li></ul><br><b>Wählen Sie unbedingt eine andere Sprache!</b>");
-        if (missing)
+        // Without a language there is no language folder to name: the
+        // program's own folder is none.
+        if (folder.isEmpty())
+            text += tr("<br><br>Es ist keine Sprache gewählt.");
+        else if (missing)
             text += tr("<br><br>Im Sprachordner <b>%1</b> fehlt die Datei <b>Reglement.ldb</b>.")
                         .arg(QDir::toNativeSeparators(languagePath(folder)).toHtmlEscaped());
         showMessage(text, QMessageBox::Critical);

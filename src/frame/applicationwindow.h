@@ -37,9 +37,10 @@
 // switch to another file (refused while any editor dialog is open), check
 // what was opened, and the slot saveAs() makes a backup copy. None of them
 // ever writes over a file the user may still need: a copy replaces its
-// target only when it is complete and checked, and an unusable database
-// file is moved aside, not overwritten. Every message and question goes
-// through askUser(), the file choices through runDialog().
+// target only when it is complete and checked, an unusable database file
+// is moved aside, not overwritten, and a file another program holds (busy,
+// the user told when it was opened) is left as it is. Every message and
+// question goes through askUser(), the file choices through runDialog().
 #pragma once
 
 #include "core/reglementdb.h"
@@ -113,7 +114,8 @@ public:
     static bool openDatabase(QWidget* parent, JorvDB* db);
     // True when db is open and neither read- nor write-locked. A file that
     // did not open as a database is renamed aside (".unusable-" and a time
-    // stamp) and a new, empty database is set up at its path.
+    // stamp) and a new, empty database is set up at its path; a busy one
+    // (JorvDB::isBusy()) is left alone: false, nothing more told.
     static bool checkDatabase(QWidget* parent, JorvDB* db);
 
     // The operating system's version code as the takeover reads it: above

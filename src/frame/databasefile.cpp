@@ -326,7 +326,9 @@ bool ApplicationWindow::setAlternativeDB(JorvDB* db, const QString& path, bool f
     storeAlternativeDB(path);
     if (db->open(getFullDBName(), false))
         return true;
-    tell(QString(), db->lastError, QMessageBox::Critical, nullptr, QMessageBox::Abort);
+    // A busy file was told about when it was opened.
+    if (!db->isBusy())
+        tell(QString(), db->lastError, QMessageBox::Critical, nullptr, QMessageBox::Abort);
     return false;
 }
 
@@ -365,10 +367,13 @@ bool ApplicationWindow::openDatabase(QWidget* parent, JorvDB* db)
 
     const bool usable = db->open(name, true);
     const QString error = db->lastError;
+    const bool busy = db->isBusy();
     if (remembered.isEmpty())
         db->close();
     else
         db->open(remembered, false);
+    if (busy)
+        return false;
     if (!usable) {
         tell(windowTitleOf(parent),
              tr("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error.toHtmlEscaped()),
@@ -415,6 +420,12 @@ bool ApplicationWindow::checkDatabase(QWidget* parent, JorvDB* db)
         return false;
     }
 
+    // A file another program holds was told about when it was opened; the
+    // user chose not to wait for it. It is neither put aside nor replaced.
+    if (db->isBusy()) {
+        qDebug("busy Database: %s", qPrintable(path));
+        return false;
+    }
     qDebug("invalid Database: %s", qPrintable(path));
     const QString notCreated =
         tr("Die Datenbank '<b>%1</b>' kann nicht angelegt werden!<br><br>Folgende Ursachen sind möglich: <ul><li> "

@@ -1,6 +1,7 @@
 #include "dateidialog.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
@@ -395,7 +396,7 @@ QString DateiDialog::correctFilename(const QString& name, bool ask)
         prompt.title = QCoreApplication::translate("DateiDialog", "Dateiname");
         prompt.text = QCoreApplication::translate("DateiDialog", "Der Dateiname wurde korrigiert: <br>%1 --> <br><b>%2</b>"
                                                                  "<br><br>Wollen Sie diesen Namen verwenden?")
-                          .arg(name.toHtmlEscaped(), t.toHtmlEscaped());
+                          .arg(isolatedNameHtml(name), isolatedNameHtml(t));
         prompt.icon = QMessageBox::Information;
         prompt.buttons = QMessageBox::Yes | QMessageBox::Abort;
         prompt.defaultButton = QMessageBox::Yes;

@@ -2,6 +2,8 @@
 
 #include "inputrefusal.h"
 
+#include "core/localtime.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
@@ -379,10 +381,16 @@ void JorvDateEdit::setDate(const QDate& date)
     if (!date.isValid() && !m_blankAllowed)
         return;
     const bool none = !date.isValid();
-    const QDate day = none ? m_date : bounded(date);
-    const bool changed = none != m_noDate || day != m_date;
+    // Without a date, stepping starts from today: the day shown before may
+    // be another record's.
+    const QDate day = bounded(none ? currentDay() : date);
+    const bool changed = none != m_noDate || (!none && day != m_date);
     m_noDate = none;
     m_date = day;
+    // No date shown: no section the cursor was in; stepping starts with the
+    // first.
+    if (none)
+        m_section = 0;
     if (lineEdit()->text() != shownText())
         setText(shownText());
     if (changed)

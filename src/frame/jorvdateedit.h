@@ -18,7 +18,10 @@
 // date (on leaving it, on Return, before a save), given up by Escape. A
 // field for a date that may be missing (setBlankAllowed(): no birth date,
 // no best result) shows no date as an empty field, so that the first date
-// typed is taken, and takes an empty field as no date.
+// typed is taken, and takes an empty field as no date. Stepping from no
+// date (an arrow key, the wheel, a spin button, the calendar) starts from
+// today in the first section, never from the date or the section the field
+// showed before: those may be another person's.
 //
 // Typing: on the date shown the editing keys work at the cursor as in any
 // line edit: a digit goes in where the cursor stands (or over what is
@@ -211,7 +214,8 @@ private:
     void showCalendar();
     void pickDay(const QDate& day);
 
-    // The day shown, or the day stepping starts from while no date is shown.
+    // The day shown, or the day stepping starts from while no date is shown
+    // (today, never the day a record shown before had).
     QDate m_date;
     bool m_blankAllowed = false;
     // No date is shown (blankAllowed()).

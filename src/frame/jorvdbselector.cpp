@@ -1,6 +1,7 @@
 #include "jorvdbselector.h"
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvcombobox.h"
@@ -322,7 +323,7 @@ void JorvDBSelector::remove()
         askUser(prompt);
         return;
     }
-    if (!askYesNo(windowTitle(), baseText(86).arg(currentEntryText()), QMessageBox::Question, false,
+    if (!askYesNo(windowTitle(), baseText(86).arg(isolatedName(currentEntryText())), QMessageBox::Question, false,
                   this))
         return;
     QString errText;
@@ -375,7 +376,7 @@ void JorvDBSelector::store(QString& errText)
         }
     } else {
         changeText = tr("<html>Sie haben den Eintrag<br><b>%1</b> geändert in <b>%2</b>.")
-                         .arg(entryText.toHtmlEscaped(), m_editText.toHtmlEscaped());
+                         .arg(isolatedNameHtml(entryText), isolatedNameHtml(m_editText));
     }
     if (changeText.isEmpty()) {
         m_saveResult = Unchanged;

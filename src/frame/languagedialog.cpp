@@ -56,6 +56,7 @@ LanguageDialog::LanguageDialog(bool onlyWithRules, QWidget* parent) : QDialog(pa
         layout->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, &QWidget::close);
     }
+    offersLanguages = !languages.isEmpty();
     for (const LanguageEntry& entry : languages) {
         auto* button = new QPushButton(QIcon(entry.flag), entry.name, this);
         button->setProperty("LANG", entry.folder);
@@ -87,4 +88,13 @@ void LanguageDialog::languageSelected(QAbstractButton* button)
     }
     LanguageRegistry::setLanguage(entry.folder, fallback);
     close();
+}
+
+void LanguageDialog::reject()
+{
+    // The program must not run without a language: its texts, its rules
+    // and their folder all come from it.
+    if (offersLanguages && LanguageRegistry::current()->folder.isEmpty())
+        return;
+    QDialog::reject();
 }

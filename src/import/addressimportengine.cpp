@@ -69,7 +69,7 @@ QString refusedRecord(const QString& text, const QString& name, const QString& r
 {
     QString shown = name;
     shown.remove(QChar(0));
-    return text.arg(shown.toHtmlEscaped(), reason.toHtmlEscaped());
+    return text.arg(isolatedNameHtml(shown), reason.toHtmlEscaped());
 }
 
 // Merges the imported record into a copy of the stored one. Values missing
@@ -92,7 +92,7 @@ void takeOverChanges(const T& stored, const T& imported, const QString& question
     T shown = stored;
     changes.clear();
     shown.merge(imported, false, &changes);
-    if (!askToTakeOver(question.arg(name.toHtmlEscaped(), changes)))
+    if (!askToTakeOver(question.arg(isolatedNameHtml(name), changes)))
         return;
     merged = stored;
     merged.merge(imported, true, nullptr);
@@ -411,7 +411,7 @@ void AddressImportEngine::editVerein(AddressDB* db, Club* club)
 void AddressImportEngine::invalidSportler(AddressDB* db, Athlete* person)
 {
     Q_UNUSED(db)
-    showMessage(tr("Die Sportlerdaten für<br>%1<br>sind nicht vollständig!").arg(person->displayName().toHtmlEscaped()),
+    showMessage(tr("Die Sportlerdaten für<br>%1<br>sind nicht vollständig!").arg(isolatedNameHtml(person->displayName())),
                 QMessageBox::Critical);
     person->ID = 0;
 }

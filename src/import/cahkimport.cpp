@@ -352,7 +352,7 @@ bool CahkImport::readVereine()
         if (sheetWarnings && ++unusable <= maxSheetWarnings)
             warn(tr("invalid/empty sheet '%1' ignored!")
                      .toHtmlEscaped()
-                     .arg(shownText(reader->currentSheetName()).toHtmlEscaped()));
+                     .arg(isolatedNameHtml(reader->currentSheetName())));
     }
     if (sheetWarnings && unusable > maxSheetWarnings)
         warn(tr("%1 more invalid/empty sheets ignored!").toHtmlEscaped().arg(unusable - maxSheetWarnings));

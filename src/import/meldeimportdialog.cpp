@@ -127,9 +127,10 @@ MeldeImporter* MeldeImportDialog::createReader(int format, const QString& fileNa
 UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
 {
     // Each text of the file on one line of the box, cut with "…" where it
-    // is wider. The box's details hold the whole texts (as a message shows
-    // a text of the file) when it cut one or left clubs out: the names of
-    // the first clubs, then each other text cut.
+    // is wider, and set apart from the box's words (rich text). The box's
+    // details hold the whole texts (as a message shows a text of the file)
+    // when it cut one or left clubs out: the names of the first clubs, then
+    // each other text cut.
     QFont bold = QApplication::font("QMessageBox");
     bold.setBold(true);
     const QFontMetrics metrics(bold);
@@ -139,13 +140,13 @@ UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
         const QString fitted = metrics.elidedText(whole, Qt::ElideRight, summaryTextWidth);
         if (fitted != whole)
             cut << whole;
-        return fitted;
+        return isolatedNameHtml(fitted);
     };
     const int clubs = ok ? reader->vereine.size() : 0;
     QString text = QStringLiteral("<html><b>");
     if (ok) {
         for (int i = 0; i < clubs && i < summaryClubs; ++i)
-            text += shown(reader->vereine.at(i).Name).toHtmlEscaped() + QStringLiteral("<br>");
+            text += shown(reader->vereine.at(i).Name) + QStringLiteral("<br>");
         if (clubs > summaryClubs)
             text += tr("und %1 weitere Vereine").arg(clubs - summaryClubs) + QStringLiteral("<br>");
     } else {
@@ -158,7 +159,7 @@ UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
     const bool named = reader->ImportWettbewerb(competition);
     if (named)
         text += tr(" für:<b> %1</b><br>am <b>%2</b>")
-                    .arg(shown(competition.Name).toHtmlEscaped(), dateText(competition.date).toHtmlEscaped());
+                    .arg(shown(competition.Name), dateText(competition.date).toHtmlEscaped());
     text += QStringLiteral(".<br><br>");
     text += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
     text += QStringLiteral("<br><br>");
@@ -182,10 +183,10 @@ UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
             Athlete shownContact = contact;
             shownContact.setVorname(whole(contact.Vorname));
             shownContact.setNachname(whole(contact.Nachname));
-            text += QStringLiteral("Kontakt:<br>") + shown(shownContact.displayName()).toHtmlEscaped()
-                    + QStringLiteral("<br>Tel. ") + shown(contact.Tel).toHtmlEscaped()
+            text += QStringLiteral("Kontakt:<br>") + shown(shownContact.displayName())
+                    + QStringLiteral("<br>Tel. ") + shown(contact.Tel)
                     + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped() + QStringLiteral("\">")
-                    + shown(contact.Email).toHtmlEscaped() + QStringLiteral("</a><br>") + QStringLiteral("<br>");
+                    + shown(contact.Email) + QStringLiteral("</a><br>") + QStringLiteral("<br>");
         }
     }
     text += tr("Wollen Sie die Meldung importieren?");

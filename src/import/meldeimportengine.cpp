@@ -236,7 +236,7 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
         QString name = team.Name;
         name.remove(QChar(0));
         refusal = tr("Das Team <b>%1</b> kann nicht gespeichert werden:<br>%2")
-                      .arg(shownName(name).toHtmlEscaped(), db->lastError.toHtmlEscaped());
+                      .arg(isolatedNameHtml(name), db->lastError.toHtmlEscaped());
         return false;
     }
     if (plan.storeNew) {
@@ -256,7 +256,7 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     if (!db->passesHook(entry, "insertStarter")) {
         // The user said no to what the store asked before writing.
         qDebug("MeldeImportEngine::storeEntry(): %s", qPrintable(db->lastError));
-        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(shownName(entry.WbName).toHtmlEscaped());
+        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(entry.WbName));
         return false;
     }
     const bool stored = transaction->store("import_entry", [&] {
@@ -456,8 +456,8 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
             sheet.getHeader(header);
             tellUser(tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>"
                         "von: <b>%3</b><br>nach: <b>%4</b>")
-                         .arg(header.disciplineTitle.toHtmlEscaped(), header.clubs.toHtmlEscaped(),
-                              shownName(oldName).toHtmlEscaped(), shownName(entry.WbName).toHtmlEscaped()),
+                         .arg(header.disciplineTitle.toHtmlEscaped(), isolatedNameHtml(header.clubs), isolatedNameHtml(oldName),
+                              isolatedNameHtml(entry.WbName)),
                      QMessageBox::Information);
         }
     }
@@ -475,7 +475,7 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
             input.setIntRange(100, 399);
             input.setIntStep(1);
             input.setLabelText(tr("Bitte geben Sie die Startnummer ein:\n\n%1   %2   %3")
-                                   .arg(shownName(entry.WbName), header.disciplineTitle, header.declaredPoints));
+                                   .arg(isolatedName(entry.WbName), header.disciplineTitle, header.declaredPoints));
             if (runDialog(input) != QDialog::Accepted)
                 return false;
             entry.StartNr = input.intValue();
@@ -505,11 +505,11 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
                     return match.ID;
                 continue;
             }
-            names << shownName(match.name).toHtmlEscaped();
+            names << isolatedNameHtml(match.name);
         }
         const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
-                                 .arg(shownName(name).toHtmlEscaped(), names.join(QStringLiteral("</li><li>")));
+                                 .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")));
         return askImporter(text, false) ? 0 : matches.first().ID;
     }
 
@@ -522,7 +522,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     QStringList names;
     int sameName = 0;
     for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
-        names << shownName(match.name).toHtmlEscaped();
+        names << isolatedNameHtml(match.name);
         if (match.name == storedName && match.ID != 0) {
             sameName = match.ID;
             break;
@@ -531,8 +531,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
                             "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
                             "Besetzung!</font></b><p>Wollen Sie importieren?")
-                             .arg(shownName(name).toHtmlEscaped(),
-                                  shownName(sheet.competitor.team.Name).toHtmlEscaped(),
+                             .arg(isolatedNameHtml(name), isolatedNameHtml(sheet.competitor.team.Name),
                                   names.join(QStringLiteral("</li><li>")));
     if (askImporter(text, true))
         return 0;
@@ -554,7 +553,7 @@ QList<StoredEntryIndex::Match> MeldeImportEngine::storedMatches(MeldeListeDB* db
 void MeldeImportEngine::invalidSheet(ACCompetitorSheet* sheet)
 {
     // A plain text box: the first line holds no markup.
-    showMessage(tr("Import Error\nWbName='%1'\n\n%2").arg(shownName(sheet->competitor.WbName), sheet->errorText),
+    showMessage(tr("Import Error\nWbName='%1'\n\n%2").arg(isolatedName(sheet->competitor.WbName), sheet->errorText),
                 QMessageBox::Critical);
 }
 

@@ -29,7 +29,7 @@ QString entryReason(const QString& name, const QString& reason)
 {
     if (name.isEmpty())
         return reason;
-    return AddressImport::shownText(name).toHtmlEscaped() + QStringLiteral("<br>") + reason;
+    return isolatedNameHtml(name) + QStringLiteral("<br>") + reason;
 }
 
 enum class Inflated { Done, NotCompressed, TooLarge };
@@ -384,13 +384,8 @@ bool XmlImport::readStarter()
 
 bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
 {
-    // Every head names its discipline, also where the letters give gender
-    // and age class: an entry without one is refused, naming it.
-    const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
-    if (discipline.isNull() || discipline.text().trimmed().isEmpty()) {
-        errorText = entryReason(getNode(QStringLiteral("WBName"), kopf).text(), tr("keine Disziplin"));
-        return false;
-    }
+    // Gender and age class come from their letters where the head gives
+    // both; the discipline is read only where it does not.
     const EntryXmlNode gender = getNode(QStringLiteral("Geschlecht"), kopf);
     const EntryXmlNode ageClass = getNode(QStringLiteral("AK"), kopf);
     if (!gender.isNull() && !ageClass.isNull()) {
@@ -405,6 +400,11 @@ bool XmlImport::readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry)
         }
         entry.setAgeClass(int(found - letters) + 1);
     } else {
+        const EntryXmlNode discipline = getNode(QStringLiteral("Disziplin"), kopf);
+        if (discipline.isNull()) {
+            errorText = entryReason(getNode(QStringLiteral("WBName"), kopf).text(), tr("keine Disziplin"));
+            return false;
+        }
         classFromText(entry, discipline.text());
     }
 

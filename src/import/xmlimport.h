@@ -48,9 +48,10 @@ private:
     // 0 (warning and error text set) when there is none.
     int starterClubId(const EntryXmlNode& starter, Club& club);
     bool readPerson(const EntryXmlNode& node, Athlete& person) const;
-    // The entry's head; false (error text set, naming the entry) without a
-    // discipline, also beside gender and age class, or with an age class
-    // that is none of the letters.
+    // The entry's head: gender and age class from their letters where it
+    // gives both, else from its discipline. False (error text set, naming
+    // the entry) with an age class that is none of the letters, or without
+    // either letter and without a discipline.
     bool readHeader(const EntryXmlNode& kopf, ACCompetitorData& entry);
     bool readUebungen(const EntryXmlNode& starter, ACCompetitorData& entry);
     bool readJudgement(const EntryXmlNode& wertung, Wertung_t& judgement) const;

@@ -205,8 +205,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setName(other.WbName);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>Name:</b>  ") + WbName.toHtmlEscaped() + QStringLiteral(" --> ")
-                       + other.WbName.toHtmlEscaped() + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>Name:</b>  ") + isolatedNameHtml(WbName) + QStringLiteral(" --> ")
+                       + isolatedNameHtml(other.WbName) + QStringLiteral("<br>\n");
         }
     }
 
@@ -225,8 +225,8 @@ bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString*
             setBestOrt(other.team.BestOrt);
             merged = true;
         } else if (report) {
-            *report += QStringLiteral("<b>PbPlace:</b>  ") + team.BestOrt.toHtmlEscaped() + QStringLiteral(" --> ")
-                       + other.team.BestOrt.toHtmlEscaped() + QStringLiteral("<br>\n");
+            *report += QStringLiteral("<b>PbPlace:</b>  ") + isolatedNameHtml(team.BestOrt) + QStringLiteral(" --> ")
+                       + isolatedNameHtml(other.team.BestOrt) + QStringLiteral("<br>\n");
         }
     }
 

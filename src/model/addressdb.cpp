@@ -26,7 +26,9 @@ AddressDB::~AddressDB() = default;
 
 bool AddressDB::init()
 {
-    if (magic() == -1 && tables().isEmpty()) {
+    // Only a file that could be read and holds nothing is new: one that
+    // holds any table, or could not be read, is never set up.
+    if (isNewFile()) {
         qDebug("this is a new Database, setting up for usage ...");
         setMagic(ADDRESS_DB_MAGIC);
         // Both always run, clubs first.

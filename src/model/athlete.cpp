@@ -141,7 +141,7 @@ bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
             taken = true;
         } else if (report) {
             *report += QStringLiteral("<b>UCI-ID:</b>  %1 --> %2<br>\n")
-                           .arg(shownName(uciId.text).toHtmlEscaped(), shownName(other.uciId.text).toHtmlEscaped());
+                           .arg(isolatedNameHtml(uciId.text), isolatedNameHtml(other.uciId.text));
         }
     }
     if (attributes != other.attributes) {

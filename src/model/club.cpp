@@ -262,8 +262,7 @@ bool Club::merge(const Club& other, bool takeAll, QString* report)
             return true;
         }
         if (report)
-            *report += QLatin1String(label) + shownName(own).toHtmlEscaped() + QStringLiteral(" --> ")
-                       + shownName(theirs).toHtmlEscaped()
+            *report += QLatin1String(label) + isolatedNameHtml(own) + QStringLiteral(" --> ") + isolatedNameHtml(theirs)
                        + QStringLiteral("<br>\n");
         return false;
     };

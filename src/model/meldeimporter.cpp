@@ -35,7 +35,7 @@ void AddressImport::refuseName(const QString& what, const QString& name, int len
         shown.chop(1);
     shown.remove(QChar(0));
     nameRefusal = tr("%1 <b>%2…</b> hat einen Namen von %3 Zeichen; ein Name hat höchstens %4 Zeichen.")
-                      .arg(what, shown.toHtmlEscaped())
+                      .arg(what, isolatedNameHtml(shown))
                       .arg(length)
                       .arg(maxNameLength);
     if (!fileName.isEmpty())

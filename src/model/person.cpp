@@ -25,7 +25,7 @@ int birthYear(const QDate& date)
 QString reportLine(const QString& label, const QString& own, const QString& other)
 {
     return QStringLiteral("<b>%1</b>  %2 --> %3<br>\n")
-        .arg(label, shownName(own).toHtmlEscaped(), shownName(other).toHtmlEscaped());
+        .arg(label, isolatedNameHtml(own), isolatedNameHtml(other));
 }
 
 QString genderText(int gender)
@@ -229,8 +229,7 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
             if (labelled)
                 *report += reportLine(lineStart, own, theirs);
             else
-                *report += lineStart + shownName(own).toHtmlEscaped() + QStringLiteral(" --> ")
-                           + shownName(theirs).toHtmlEscaped()
+                *report += lineStart + isolatedNameHtml(own) + QStringLiteral(" --> ") + isolatedNameHtml(theirs)
                            + QStringLiteral("<br>\n");
         }
         return false;

@@ -10,7 +10,6 @@ AppLocation AppLocation::fromHeader(const NetHeader& header, qint64 now)
     app.updateTime = now;
     app.heardTime = 0;
     app.counter = header.counter;
-    app.lastCounter = header.counter;
     app.packetId = header.packetId;
     return app;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "netheader.h"
+#include "recentpackets.h"
 #include "veltoaddress.h"
 
 #include <QMetaType>
@@ -26,8 +27,8 @@ struct AppLocation
     qint64 updateTime = 0;   // seconds since 1970 of the last record update
     quint32 counter = 0;     // datagram counter of the datagram that last updated the record
     quint32 packetId = 0;    // last data packet id seen; 0 until the first
-    quint32 lastCounter = 0; // datagram counter of the last datagram heard from it, of any kind
     quint64 instance = 0;    // the run of the station, numbered by the transport that keeps the record
+    RecentPackets recent;    // the data packets of it delivered lately; kept by the transport
 };
 
 Q_DECLARE_METATYPE(AppLocation)

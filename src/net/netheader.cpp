@@ -138,7 +138,7 @@ ReceivedDatagram acceptDatagram(const uchar* data, qint64 size)
             const VeltoAddress from = header.senderAddress();
             result.conflictLine = QStringLiteral("FL=%1 %2 (%3)  <b>%4</b> Version<br>")
                                       .arg(QString::number(from.area), from.typeName(),
-                                           header.hostNameText().toHtmlEscaped(),
+                                           isolatedNameHtml(header.hostNameText()),
                                            header.version > VeltoNet::protocolVersion
                                                ? QStringLiteral("neuere")
                                                : QStringLiteral("&auml;ltere"));

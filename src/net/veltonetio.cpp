@@ -30,20 +30,9 @@ constexpr int tickToleranceMs = 10;
 constexpr int slowDeliveryMs = 50;
 constexpr int resendIntervalMs = 200;
 constexpr int resendsAllowed = 10;        // 11 transmissions in all
-constexpr quint32 lastValidPacketId = 2147483646;
-constexpr qint64 packetIdWrap = 2147483647;
-constexpr qint64 oldPacketDistance = 9;   // up to this many behind: outdated
-// A datagram this far behind the last one heard from its station comes from
-// a new run of it: datagrams of one run overtake each other by a few at
-// most, and a run that started again counts from 0.
-constexpr int restartCounterGap = 64;
+constexpr qint64 oldPacketDistance = 9;   // a packet for another station up to this many behind: outdated
 constexpr int slowProcessingMs = 100;
 constexpr int maxDelayMs = 0xFFFF;
-
-quint32 nextPacketId(quint32 id)
-{
-    return id >= lastValidPacketId ? 1 : id + 1;
-}
 
 quint32 destCode(const NetHeader& header)
 {
@@ -483,7 +472,7 @@ QString VeltoNetIo::duplicateText(const QString& host) const
 {
     return tr("<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens "
               "'<b>%1</b>'!")
-        .arg(host.toHtmlEscaped());
+        .arg(isolatedNameHtml(host));
 }
 
 void VeltoNetIo::warn(const QString& text)
@@ -595,16 +584,6 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
     }
     DepthGuard depth(dispatchDepth);
     const AppLocation candidate = AppLocation::fromHeader(header, nowSeconds());
-    switch (header.kind) {
-    case PacketPing:
-    case PacketPong:
-    case PacketAck:
-    case PacketData:
-        noticeRestart(candidate, header.kind);
-        break;
-    default:
-        break;
-    }
     switch (header.kind) {
     case PacketPing:
         // A ping too short to hold its payload is heard but not answered.
@@ -726,7 +705,7 @@ int VeltoNetIo::sendData(const void* data, int len, const VeltoAddress* to)
     std::memcpy(packet->datagram + VeltoNet::headerSize, data, size_t(len));
     {
         QueueLock lock(queueMutex, __LINE__);
-        lastPacketId = nextPacketId(lastPacketId);
+        lastPacketId = RecentPackets::nextId(lastPacketId);
         header.packetId = lastPacketId;
     }
     const int sequence = int(header.packetId);
@@ -849,32 +828,6 @@ void VeltoNetIo::receiveAck(const NetHeader& header, const AppLocation&)
     runQueue(nullptr);
 }
 
-void VeltoNetIo::noticeRestart(const AppLocation& candidate, int kind)
-{
-    const int index = findStation(candidate);
-    if (index < 0)
-        return;
-    AppLocation& stored = stations[index];
-    const quint16 counter = quint16(candidate.counter);
-    const quint16 last = quint16(stored.lastCounter);
-    stored.lastCounter = candidate.counter;
-    // A ping comes first from a new instance; any datagram far behind the
-    // last one heard (counted around the 16 bits) cannot be a late one of
-    // the same run.
-    const int behind = quint16(last - counter);
-    const bool farBehind = behind > restartCounterGap && behind < 0x8000;
-    const bool pingWentBack = kind == PacketPing && counter < quint16(stored.counter);
-    if (!farBehind && !pingWentBack)
-        return;
-    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (type=%d counter %d after %d)",
-           qPrintable(stored.addr.typeName()), qPrintable(stored.hostNameText()), kind, int(counter), int(last));
-    stored.packetId = 0;
-    stored.counter = candidate.counter;
-    // The new run counts its packet ids from the start again: no
-    // acknowledgement held for the old one may answer one of its packets.
-    stored.instance = ++lastInstance;
-}
-
 void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate)
 {
     const int index = findStation(candidate);
@@ -882,17 +835,11 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     const quint32 storedId = known ? stations.at(index).packetId : 0;
     const quint32 storedCounter = known ? stations.at(index).counter : 0;
     const quint32 id = header.packetId;
-
-    if (known && id != storedId && id != nextPacketId(storedId)) {
-        const qint64 forward = qint64(id) - qint64(storedId) + (id < storedId ? packetIdWrap : 0);
-        const qint64 backward = qint64(storedId) - qint64(id) + (id > storedId ? packetIdWrap : 0);
-        qDebug("old pcket: %d - %d  old=%ld wrap=%ld", int(id), int(storedId), long(backward), long(forward));
-        if (backward < forward && backward <= oldPacketDistance) {
-            qDebug("got old packet - %ld counts.\n", long(backward));
-            return;
-        }
-        qDebug("%ld packets lost!!!!!", long(forward));
-    }
+    const RecentPackets::Distance distance = RecentPackets::distance(id, storedId);
+    const bool inOrder = !known || id == storedId || id == RecentPackets::nextId(storedId);
+    if (!inOrder)
+        qDebug("old pcket: %d - %d  old=%ld wrap=%ld", int(id), int(storedId), long(distance.backward),
+               long(distance.forward));
 
     const VeltoAddress own = ownAddress();
     const VeltoAddress sender = header.senderAddress();
@@ -901,11 +848,26 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
                            && fromTrainer == trainerMode;
     const bool displayData = own.type == AppInfoTerm && header.destAddress().type == AppAnzeige;
     if (!addressed && !displayData) {
+        // The record follows the sender's packets for other stations too,
+        // except those a little behind its last one.
+        if (!inOrder && distance.behind() && distance.backward <= oldPacketDistance) {
+            qDebug("got old packet - %ld counts.\n", long(distance.backward));
+            return;
+        }
         updateStation(candidate);
         return;
     }
 
-    if (known && id == storedId) {
+    // A packet is a repeat only by what it repeats: its id and its message.
+    const quint64 digest = RecentPackets::digest(payload, header.length);
+    const RecentPackets::Verdict verdict =
+        known ? stations.at(index).recent.judge(id, digest, storedId) : RecentPackets::New;
+    switch (verdict) {
+    case RecentPackets::Outdated:
+        // A late copy of a packet delivered before a later one.
+        qDebug("got old packet - %ld counts.\n", long(distance.behind() ? distance.backward : 0));
+        return;
+    case RecentPackets::Repeat:
         if (header.counter == storedCounter)
             return;   // the same datagram again, through another interface
         updateStation(candidate);
@@ -919,11 +881,26 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         }
         statistics->countDuplicate(sender.stationCode());
         return;
+    case RecentPackets::NewRun: {
+        // Its ids count from the start again: no acknowledgement held for
+        // its earlier run may answer one of this run's packets.
+        AppLocation& stored = stations[index];
+        qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (data #%d after #%d)",
+               qPrintable(stored.addr.typeName()), qPrintable(stored.hostNameText()), int(id), int(storedId));
+        stored.instance = ++lastInstance;
+        stored.recent.startRun();
+        break;
+    }
+    case RecentPackets::New:
+        if (!inOrder)
+            qDebug("%ld packets lost!!!!!", long(distance.forward));
+        break;
     }
 
     qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
     Delivery delivery;
     delivery.header = header;
+    delivery.digest = digest;
     delivery.outer = delivering;
     if (ackHold && ackHold(header, payload)) {
         delivery.token = ++lastDeliveryToken;
@@ -932,8 +909,14 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         sendAck(header);
         delivery.acknowledged = true;
     }
-    updateStation(candidate);
-    delivery.sender = stations.at(findStation(candidate));
+    // Delivered from now on: a resend that a receiver's event loop reads
+    // (the announcement of a new station's included) is a repeat.
+    bool added = false;
+    AppLocation& record = stations[recordStation(candidate, added)];
+    record.recent.delivered(id, digest);
+    delivery.sender = record;
+    if (added)
+        emit newApp(delivery.sender);
     // A receiver may run an event loop that delivers the next packet.
     const int outerDelay = rxDelay;
     rxDelay = header.delay;
@@ -981,14 +964,31 @@ quint64 VeltoNetIo::heldAcknowledgement() const
 
 void VeltoNetIo::acknowledgeDelivery(quint64 token)
 {
-    if (token == 0)
+    if (Delivery* delivery = findDelivery(token))
+        releaseAcknowledgement(*delivery);
+}
+
+void VeltoNetIo::declineDelivery(quint64 token)
+{
+    Delivery* delivery = findDelivery(token);
+    if (!delivery || delivery->acknowledged)
         return;
+    delivery->acknowledged = true;
+    qDebug("ACK for data #%d not sent: its receiver did not take it", int(delivery->header.packetId));
+    const int index = findStation(delivery->sender);
+    if (index >= 0 && stations.at(index).instance == delivery->sender.instance)
+        stations[index].recent.forget(delivery->header.packetId, delivery->digest);
+}
+
+VeltoNetIo::Delivery* VeltoNetIo::findDelivery(quint64 token) const
+{
+    if (token == 0)
+        return nullptr;
     for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (delivery->token == token) {
-            releaseAcknowledgement(*delivery);
-            return;
-        }
+        if (delivery->token == token)
+            return delivery;
     }
+    return nullptr;
 }
 
 void VeltoNetIo::releaseAcknowledgement(Delivery& delivery)
@@ -1057,21 +1057,29 @@ void VeltoNetIo::stationHeard(const AppLocation& candidate, bool add)
 
 void VeltoNetIo::updateStation(const AppLocation& candidate)
 {
+    bool added = false;
+    const int index = recordStation(candidate, added);
+    if (added)
+        emit newApp(stations.at(index));
+}
+
+int VeltoNetIo::recordStation(const AppLocation& candidate, bool& added)
+{
     const int index = findStation(candidate);
-    if (index < 0) {
+    added = index < 0;
+    if (added) {
         stations.append(candidate);
         stations.last().instance = ++lastInstance;
-        emit newApp(stations.last());
-        return;
+        return stations.size() - 1;
     }
+    // Address, host name, run and delivered packets are the record's own.
     AppLocation& stored = stations[index];
-    const quint32 packetId = candidate.packetId != 0 ? candidate.packetId : stored.packetId;
-    const VeltoAddress addr = stored.addr;
-    const quint64 instance = stored.instance;
-    stored = candidate;
-    stored.addr = addr;
-    stored.packetId = packetId;
-    stored.instance = instance;
+    stored.heardTime = candidate.heardTime;
+    stored.updateTime = candidate.updateTime;
+    stored.counter = candidate.counter;
+    if (candidate.packetId != 0)
+        stored.packetId = candidate.packetId;
+    return index;
 }
 
 // --- The 1000 ms tick --------------------------------------------------------

@@ -114,14 +114,14 @@ public:
     // Acknowledgements a receiver gives when it has dealt with a packet. A new
     // data packet that the hold picks (header and payload as received) is
     // acknowledged when its receiver calls acknowledgeDelivery with the
-    // delivery's token, and at the latest when dataReceived returned; every
-    // other packet is acknowledged on arrival. A resend of a packet whose
-    // acknowledgement is held is a repeat: not delivered again, and answered
-    // by the held acknowledgement when that leaves. A held acknowledgement
-    // never outlives its delivery, and it never leaves once its sender has
-    // started again or left the table: it would answer another run of the
-    // station. Nothing is held without a hold; on the wire a held
-    // acknowledgement is an ordinary one.
+    // delivery's token, and at the latest when dataReceived returned, unless
+    // the receiver declined it; every other packet is acknowledged on
+    // arrival. A resend of a packet whose acknowledgement is held is a
+    // repeat: not delivered again, and answered by the held acknowledgement
+    // when that leaves. A held acknowledgement never outlives its delivery,
+    // and it never leaves once its sender has started again or left the
+    // table: it would answer another run of the station. Nothing is held
+    // without a hold; on the wire a held acknowledgement is an ordinary one.
     using AckHold = std::function<bool(const NetHeader& header, const uchar* payload)>;
     void setAckHold(AckHold hold);
     // While dataReceived is emitted: the token of the delivery under way when
@@ -130,6 +130,12 @@ public:
     // Sends the held acknowledgement of the delivery with this token now;
     // nothing once it has left or the delivery has ended.
     void acknowledgeDelivery(quint64 token);
+    // The receiver could not take the packet of the delivery with this token
+    // (still under way, its acknowledgement held): no acknowledgement leaves,
+    // and the packet no longer counts as delivered, so that its sender's
+    // next transmission of it is delivered again. Nothing once the
+    // acknowledgement has left or the delivery has ended.
+    void declineDelivery(quint64 token);
 
     // Writes one datagram on every bound socket whose interface is up: the
     // header in host form, its payload already at offset 80 of buffer (which
@@ -233,14 +239,12 @@ private:
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
+    // A data packet: delivered unless it is a copy of one delivered before
+    // (its sender's table of recent packets decides; a datagram's counter
+    // never does). A packet whose id collides with the delivered ones but
+    // whose message differs starts a new run of its sender, with a new
+    // instance number.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
-    // A datagram that shows a new run of a known station: a ping whose
-    // counter went back below the one of its last data packet, or any
-    // datagram whose counter lies far behind the last one heard from it (a
-    // station counts its datagrams from 0 when it starts). Its record then
-    // forgets the last packet id, takes the counter and a new instance
-    // number, before any packet of the new run is judged a repeat or old.
-    void noticeRestart(const AppLocation& candidate, int kind);
     void sendAck(const NetHeader& data);
     // A delivery under way of this run of the sender with this packet id
     // whose acknowledgement is still held.
@@ -260,9 +264,12 @@ private:
     void checkSendQueue();
     // Marks a known station heard, or adds a new one (unless add is false).
     void stationHeard(const AppLocation& candidate, bool add);
-    // Takes every field but the address from the candidate (a packet id of 0
-    // keeps the stored one), or adds the candidate as a new station.
+    // Takes the times, the counter and the packet id (unless 0) from the
+    // candidate, or adds the candidate as a new station (announced).
     void updateStation(const AppLocation& candidate);
+    // The same without the announcement: the record's index; added tells
+    // whether it is new.
+    int recordStation(const AppLocation& candidate, bool& added);
     int findStation(const AppLocation& app) const;
 
     // Emits Warning unless the same text is still shown.
@@ -301,10 +308,13 @@ private:
     {
         quint64 token = 0;            // 0: acknowledged on arrival
         NetHeader header;
+        quint64 digest = 0;           // of its message
         AppLocation sender;           // the record's instance: the run that sent it
-        bool acknowledged = false;
+        bool acknowledged = false;    // or declined: nothing more leaves
         Delivery* outer = nullptr;
     };
+    // The delivery under way with this token, or null.
+    Delivery* findDelivery(quint64 token) const;
     // Sends the held acknowledgement of a delivery, unless its sender has
     // started again or left meanwhile.
     void releaseAcknowledgement(Delivery& delivery);

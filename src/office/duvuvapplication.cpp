@@ -258,7 +258,7 @@ void DuvuvApplication::compare()
     if (other.open(dialog.getFilename(), true)) {
         DuvuvCompare report(this, &m_db, &other, &reglement);
         runDialog(report);
-    } else {
+    } else if (!other.isBusy()) {
         tellUser(tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, "
                     "das es sich um ein <b>Redozazazeruv Datenbank</b> handelt!"),
                  QMessageBox::Critical, QMessageBox::Abort, QMessageBox::Abort);

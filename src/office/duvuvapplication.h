@@ -7,7 +7,8 @@
 // entry into preparation and into the running phase.
 //
 // Init() runs 1000 ms after construction and after every database switch:
-// it checks the database (an unusable file is kept aside by the frame, an
+// it checks the database (an unusable file is kept aside by the frame, one
+// another program held while the user chose not to wait is left alone, an
 // alternative database whose folder is unreachable is neither opened nor
 // created) and its creation version. Every box goes through askUser(),
 // every dialog through runDialog(). GUI thread only.

@@ -148,7 +148,7 @@ bool DuvuvCompare::clubSection(const Club& current, const Club& other)
             continue;
         if (!written) {
             append(QStringLiteral("<br><br><font size=+1><b>%1 &lt;-&gt; %2</b></font>")
-                       .arg(current.Name.toHtmlEscaped(), other.Name.toHtmlEscaped()));
+                       .arg(isolatedNameHtml(current.Name), isolatedNameHtml(other.Name)));
             written = true;
         }
         if (m_reglement) {

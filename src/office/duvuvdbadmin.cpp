@@ -66,12 +66,12 @@ UserPrompt box(QWidget* parent, const QString& title, const QString& text, int i
     return prompt;
 }
 
-// "name<br>" for every sheet, the names escaped.
+// "name<br>" for every sheet, the names set apart.
 QString nameLines(const QList<QPair<QString, int>>& sheets)
 {
     QString lines;
     for (const auto& sheet : sheets)
-        lines += sheet.first.toHtmlEscaped() + QStringLiteral("<br>");
+        lines += isolatedNameHtml(sheet.first) + QStringLiteral("<br>");
     return lines;
 }
 
@@ -470,7 +470,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
             const bool keep = question(
                 tr("Der Starter '<b>%1</b>' ist eigentlich <b>weiblich</b>, soll aber als '<b>%2</b>' starten, "
                    "obwohl die weibliche Disziplin auch im Wettbewerb ausgetragen wird.<p>Ist das richtig?")
-                    .arg(sheet.competitor.WbName.toHtmlEscaped(), header.disciplineTitle.toHtmlEscaped()));
+                    .arg(isolatedNameHtml(sheet.competitor.WbName), header.disciplineTitle.toHtmlEscaped()));
             if (!keep)
                 sheet.setGender(gender);
         }
@@ -485,7 +485,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
             askUser(box(this, baseText(15),
                         tr("Für den Starter '<b>%1</b>' wurde die Disziplin angepaßt.<br><br>von <b>%2</b><br>auf "
                            "<b>%3</b>.")
-                            .arg(sheet.competitor.WbName.toHtmlEscaped(), old.toHtmlEscaped(),
+                            .arg(isolatedNameHtml(sheet.competitor.WbName), old.toHtmlEscaped(),
                                  header.disciplineTitle.toHtmlEscaped()),
                         QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
             competitor = sheet.competitor;
@@ -498,7 +498,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
             tr("Der Starter '<b>%1</b>' konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet "
                "werden!<br><br>Wollen Sie die Disziplin '<b>%2</b>' in den Wettkampf <b>aufnehmen</b> und den "
                "Starter speichern?")
-                .arg(sheet.competitor.WbName.toHtmlEscaped(), header.disciplineTitle.toHtmlEscaped()));
+                .arg(isolatedNameHtml(sheet.competitor.WbName), header.disciplineTitle.toHtmlEscaped()));
         if (include)
             setDisziIncluded(classOf(), true);
         else

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
@@ -172,13 +173,10 @@ void DuvuvEmail::send()
         common << QFileInfo(attachment->text()).absoluteFilePath();
     QDir().mkpath(QDir::tempPath());
 
+    QList<SendMailMenu::Mail> mails;
     QStringList recipients;
     QSet<QString> usedNames;
     QString failed;
-    // Once the desktop has refused a mail, no further one is tried; the
-    // files of the mails not opened are named to the user instead.
-    bool mailProgram = true;
-    QStringList unsent;
     for (int id : ids) {
         Club club;
         db->getVerein(club, id, false);
@@ -195,26 +193,41 @@ void DuvuvEmail::send()
         usedNames.insert(name.toLower());
         QString path = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
         if (!writeSheetPdf(club.Name, path)) {
-            failed += QStringLiteral("<b>") + club.Name.toHtmlEscaped() + QStringLiteral("</b>: ")
+            failed += QStringLiteral("<b>") + isolatedNameHtml(club.Name) + QStringLiteral("</b>: ")
                       + tr("Die Datei '%1' kannn nicht geöffnet werden").arg(path.toHtmlEscaped())
                       + QStringLiteral("<br>");
             continue;
         }
-        const QString pdf = QFileInfo(path).absoluteFilePath();
-        if (mailProgram && SendMailMenu::sendMail(addresses, subject, body, QStringList(common) << pdf))
-            continue;
-        mailProgram = false;
-        unsent << pdf;
+        mails << SendMailMenu::Mail{ addresses, subject, body, QStringList(common) << QFileInfo(path).absoluteFilePath() };
     }
     if (!sheets->isChecked())
-        mailProgram = SendMailMenu::sendMail(recipients, subject, body, common);
-    if (!mailProgram)
-        failed += noMailProgramText(common + unsent);
+        mails << SendMailMenu::Mail{ recipients, subject, body, common };
+
+    // The desktop's answers come while the window goes on. Once it has
+    // refused a mail, no further one is handed over; the files of the mails
+    // not opened are named to the user instead, also when the dialog has
+    // been closed meanwhile.
+    const QPointer<DuvuvEmail> dialog(this);
+    SendMailMenu::sendMails(mails, [dialog, mails](int refused, const QList<int>& untried) {
+        QStringList files = mails.at(refused).attachments;
+        for (const int index : untried) {
+            for (const QString& file : mails.at(index).attachments) {
+                if (!files.contains(file))
+                    files << file;
+            }
+        }
+        UserPrompt prompt;
+        prompt.parent = dialog;
+        prompt.title = QStringLiteral("email");
+        prompt.text = noMailProgramText(files);
+        prompt.icon = 3;
+        showModelessPrompt(prompt);
+    });
     if (!failed.isEmpty())
         tell(this, QStringLiteral("email"), failed, 3);
 }
 
-QString DuvuvEmail::noMailProgramText(const QStringList& files) const
+QString DuvuvEmail::noMailProgramText(const QStringList& files)
 {
     QString text = tr("Es konnte <b>kein email-Programm gestartet</b> werden; die email wurde nicht erstellt.");
     if (files.isEmpty())

@@ -6,10 +6,12 @@
 // temporary folder (portrait entry sheets before the competition, landscape
 // result sheets with the latest judgements after it).
 //
-// Nothing is stored; the PDF files stay in the temporary folder. When the
-// desktop cannot open a mail (no mail program), the user is told so in the
-// "email" box together with the files that were to be attached, so that
-// they can be sent by hand; no further mail is tried in that sending.
+// Nothing is stored; the PDF files stay in the temporary folder. The mails go
+// to the desktop one after another while the window goes on (a mail's
+// answer is not waited for). When the desktop cannot open a mail (no mail
+// program), the user is told so when its answer comes, in an "email" box
+// that does not wait, together with the files that were to be attached, so
+// that they can be sent by hand; no further mail is tried in that sending.
 #pragma once
 
 #include <QDialog>
@@ -54,7 +56,7 @@ private:
     QString documentWord() const;
     // The message when the desktop could not open a mail, naming the files
     // that were to be attached.
-    QString noMailProgramText(const QStringList& files) const;
+    static QString noMailProgramText(const QStringList& files);
 
     RorezarivIvezeDB* db;
     ReglementDB* reglement;

@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -181,7 +182,7 @@ void EntriesImportExport::import()
             const QString question
                 = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
                      "geänderten <ul>")
-                      .arg(b.WbName.toHtmlEscaped())
+                      .arg(isolatedNameHtml(b.WbName))
                   + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
                   + text("Wollen Sie den alten Bogen <b>ersetzen?</b>");
             if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window)) {
@@ -214,7 +215,7 @@ void EntriesImportExport::askForAddresses()
             = text("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
                  "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der Starter- "
                  "und Ergebnisliste) <b>jetzt eintragen?</b>")
-                  .arg(club.Name.toHtmlEscaped());
+                  .arg(isolatedNameHtml(club.Name));
         if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
             editClub(id);
     }
@@ -272,17 +273,24 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
             recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
         recipients << recipient;
     }
-    if (SendMailMenu::sendMail(recipients, subject, body, QStringList()))
-        return;
-    // No mail program took the confirmation: the user sends it by hand.
-    UserPrompt prompt;
-    prompt.parent = parts.window;
-    prompt.title = QStringLiteral("email");
-    prompt.icon = 2;
-    prompt.text = text("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
-                       "erstellt.<br><br>Empfänger: %1")
-                      .arg(recipients.join(QStringLiteral(", ")).toHtmlEscaped());
-    askUser(prompt);
+    // The desktop's answer comes while the window goes on; without a mail
+    // program the user sends the confirmation by hand.
+    const QPointer<QWidget> window = parts.window;
+    SendMailMenu::sendMail({ recipients, subject, body, QStringList() }, [window, recipients](bool taken) {
+        if (taken)
+            return;
+        QStringList names;
+        for (const QString& recipient : recipients)
+            names << isolatedNameHtml(recipient);
+        UserPrompt prompt;
+        prompt.parent = window;
+        prompt.title = QStringLiteral("email");
+        prompt.icon = 2;
+        prompt.text = text("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
+                           "erstellt.<br><br>Empfänger: %1")
+                          .arg(names.join(QStringLiteral(", ")));
+        showModelessPrompt(prompt);
+    });
 }
 
 void EntriesImportExport::importLastChange()
@@ -306,7 +314,7 @@ void EntriesImportExport::importLastChange()
     }
     const QString question = text("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
                                  .arg(target.StartNr)
-                                 .arg(QString::fromUtf8(target.WbName).toHtmlEscaped());
+                                 .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)));
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
         return;
 

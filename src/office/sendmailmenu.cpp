@@ -3,11 +3,16 @@
 #include "core/usermessages.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -113,26 +118,111 @@ QString SendMailMenu::mailSafe(const QString& text)
     return safe;
 }
 
-bool SendMailMenu::sendMail(const QStringList& addresses, const QString& subject, const QString& body,
-                            const QStringList& attachments)
+QUrl SendMailMenu::mailLink(const Mail& mail)
 {
     const QChar between = separator();
     QStringList recipients;
-    for (const QString& address : addresses)
+    for (const QString& address : mail.addresses)
         recipients << encoded(address, QByteArrayLiteral("@"));
 
-    QString text = mailSafe(body);
+    QString text = mailSafe(mail.body);
     QString parameters;
-    if (!attachments.isEmpty()) {
+    if (!mail.attachments.isEmpty()) {
         text += QStringLiteral("\n\nAttachment:");
-        for (const QString& file : attachments)
+        for (const QString& file : mail.attachments)
             text += QLatin1Char('\n') + QDir::toNativeSeparators(absolutePath(file));
-        for (const QString& file : attachments)
+        for (const QString& file : mail.attachments)
             parameters += QLatin1Char('&') + attachKeyword() + encoded(absolutePath(file), QByteArrayLiteral("/"));
     }
 
     const QString link = QStringLiteral("mailto:") + recipients.join(between) + QStringLiteral("?subject=")
-                         + encoded(mailSafe(subject)) + QStringLiteral("&body=") + encoded(text) + parameters;
+                         + encoded(mailSafe(mail.subject)) + QStringLiteral("&body=") + encoded(text) + parameters;
     qDebug().noquote() << link;
-    return openDesktopUrl(QUrl(link, QUrl::TolerantMode));
+    return QUrl(link, QUrl::TolerantMode);
+}
+
+void SendMailMenu::sendMail(const Mail& mail, MailAnswer answer)
+{
+    openMailLink(mailLink(mail), std::move(answer));
+}
+
+namespace {
+
+int patience = 5000;
+
+// The mails of one sending on their way, one after another; it goes when
+// every mail handed over has its answer and no further one is to go.
+class MailSending : public QObject
+{
+public:
+    MailSending(const QList<QUrl>& links, SendMailMenu::MailsRefused refused)
+        : QObject(QCoreApplication::instance()), links(links), refused(std::move(refused))
+    {
+        atWork.setSingleShot(true);
+        connect(&atWork, &QTimer::timeout, this, [this] { handNext(); });
+    }
+
+    void handNext()
+    {
+        if (next >= links.size()) {
+            goIfDone();
+            return;
+        }
+        const int index = next++;
+        ++waiting;
+        atWork.start(patience);
+        const QPointer<MailSending> self(this);
+        openMailLink(links.at(index), [self, index](bool taken) {
+            if (self)
+                self->answered(index, taken);
+        });
+    }
+
+private:
+    void answered(int index, bool taken)
+    {
+        --waiting;
+        if (!taken) {
+            QList<int> untried;
+            for (int i = next; i < links.size(); ++i)
+                untried << i;
+            next = links.size();
+            atWork.stop();
+            refused(index, untried);
+        } else if (index == next - 1) {
+            // The latest mail taken: the next goes at once.
+            atWork.stop();
+            handNext();
+            return;
+        }
+        goIfDone();
+    }
+
+    void goIfDone()
+    {
+        if (waiting == 0 && next >= links.size())
+            deleteLater();
+    }
+
+    const QList<QUrl> links;
+    const SendMailMenu::MailsRefused refused;
+    QTimer atWork;
+    int next = 0;
+    int waiting = 0;
+};
+
+} // namespace
+
+void SendMailMenu::sendMails(const QList<Mail>& mails, MailsRefused refused)
+{
+    // Composed before the first goes: a setting's box comes now.
+    QList<QUrl> links;
+    for (const Mail& mail : mails)
+        links << mailLink(mail);
+    (new MailSending(links, std::move(refused)))->handNext();
+}
+
+int SendMailMenu::setPatience(int milliseconds)
+{
+    return std::exchange(patience, milliseconds);
 }

@@ -81,6 +81,42 @@ QString eecHeadRow(bool spreadsheet, int& columns)
     return row + QStringLiteral("</tr>");
 }
 
+// The club table of a spreadsheet export: rows of the standings' sheet
+// below its last table (whose rows end before row v), the club in column C,
+// its points summed from column P of the rows of that club and its rank.
+QString eecClubRows(const QMap<QString, int>& clubPoints, int v)
+{
+    QString html = QStringLiteral("<tr></tr><tr></tr>\n");
+    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td><td "
+                           "bgcolor=\"#ffff00\">points</td><td bgcolor=\"#ffff00\">rank</td></tr>\n");
+    const QString clubRange = QStringLiteral("D$%1:D$%2").arg(v + 3).arg(v + 3 + clubPoints.size());
+    int r = v + 3;
+    for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club, ++r) {
+        html += QStringLiteral("<tr><td></td><td></td><td>%1</td>").arg(club.key().toHtmlEscaped());
+        html += QStringLiteral("<td>%1</td>")
+                    .arg(formula(QStringLiteral("=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)").arg(v).arg(r)));
+        html += QStringLiteral("<td>%1</td>").arg(formula(QStringLiteral("=RANK(D%1,%2)").arg(r).arg(clubRange)));
+        html += QStringLiteral("</tr>\n");
+    }
+    return html;
+}
+
+// The printed club table: a table of its own after the standings, of the
+// club and its points only, so that a club's name has the width of the
+// page instead of the standings' club column, and its head row is repeated
+// on every page of it instead of the standings' heads. Its rows are set
+// closer than the standings' to hold a page of clubs.
+QString eecClubTable(const QMap<QString, int>& clubPoints)
+{
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"2\"><thead><tr>"
+                                  "<td bgcolor=\"#ffff00\">Club</td><td bgcolor=\"#ffff00\">points</td>"
+                                  "</tr></thead>\n");
+    for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club)
+        html += QStringLiteral("<tr><td>%1</td><td%3>%2</td></tr>\n")
+                    .arg(club.key().toHtmlEscaped(), QString::number(club.value()), oneLine);
+    return html + QStringLiteral("</table>");
+}
+
 } // namespace
 
 void UciDocCreator::writeWorldCupTable(const QList<CupDiscipline>& series)
@@ -222,25 +258,9 @@ void UciDocCreator::writeEecTable(const QList<CupDiscipline>& series)
         v += rows + 3;
     }
 
-    // The club table: club, points and, in the spreadsheet, the rank.
-    html += QStringLiteral("<tr></tr><tr></tr>\n");
-    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td><td "
-                           "bgcolor=\"#ffff00\">points</td>");
     if (formulas)
-        html += QStringLiteral("<td bgcolor=\"#ffff00\">rank</td>");
-    html += QStringLiteral("</tr>\n");
-    const QString clubRange = QStringLiteral("D$%1:D$%2").arg(v + 3).arg(v + 3 + clubPoints.size());
-    int r = v + 3;
-    for (auto club = clubPoints.constBegin(); club != clubPoints.constEnd(); ++club, ++r) {
-        html += QStringLiteral("<tr><td></td><td></td><td>%1</td>").arg(club.key().toHtmlEscaped());
-        if (formulas) {
-            html += QStringLiteral("<td>%1</td>")
-                        .arg(formula(QStringLiteral("=SUMIF($C$5:$C$%1,C%2,$P$5:$P$%1)").arg(v).arg(r)));
-            html += QStringLiteral("<td>%1</td>").arg(formula(QStringLiteral("=RANK(D%1,%2)").arg(r).arg(clubRange)));
-        } else {
-            html += QStringLiteral("<td%2>%1</td>").arg(club.value()).arg(oneLine);
-        }
-        html += QStringLiteral("</tr>\n");
-    }
+        html += eecClubRows(clubPoints, v);
+    else
+        html += QStringLiteral("</table>\n") + eecClubTable(clubPoints);
     body.setHtml(html);
 }

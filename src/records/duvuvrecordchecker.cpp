@@ -146,7 +146,7 @@ void DuvuvRecordChecker::checkRecord(int WbID)
                 const bool possible = QMessageBox::Yes == askRecordQuestion(
                     tr("Der Starter <b>%1 %2</b> könnte einen neuen <b>%3</b> erzielt haben.<br><br>Ist es mit der "
                        "Nationalität <b>%4</b> möglich, einen <b>%3</b> zu erzielen?")
-                        .arg(QString::number(startNr), sheetName.toHtmlEscaped(), title.toHtmlEscaped(),
+                        .arg(QString::number(startNr), isolatedNameHtml(sheetName), isolatedNameHtml(title),
                              nation.toHtmlEscaped()));
                 name = setName;
                 // An answer the store cannot keep is asked again next time.
@@ -180,7 +180,7 @@ void DuvuvRecordChecker::checkRecord(int WbID)
                 const bool met = QMessageBox::No != askRecordQuestion(
                     tr("Der Starter <b>%1 %2</b> könnte einen neuen <b>%3</b> erzielt haben.<br><br>Sind die "
                        "nachfolgenden Bedingungen für einen <b>%3</b> erfüllt?<br><br>")
-                        .arg(QString::number(startNr), sheetName.toHtmlEscaped(), title.toHtmlEscaped())
+                        .arg(QString::number(startNr), isolatedNameHtml(sheetName), isolatedNameHtml(title))
                     + condition);
                 if (!met)
                     continue;
@@ -202,7 +202,7 @@ void DuvuvRecordChecker::checkRecord(int WbID)
 void DuvuvRecordChecker::showRecordMessage(const QString& name, const QString& score, const QString& title)
 {
     askUser(recordPrompt(QStringLiteral("<font size=\"+8\"><b>%1<br><br>%2<br><br></b>%3</font>")
-                             .arg(name.toHtmlEscaped(), score.toHtmlEscaped(), title.toHtmlEscaped()),
+                             .arg(isolatedNameHtml(name), score.toHtmlEscaped(), isolatedNameHtml(title)),
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
 }
 
@@ -219,7 +219,7 @@ bool DuvuvRecordChecker::checkOutdated(QWidget* parent)
         name = setName;
         const bool outdated = isOutdated(reference);
         anyOutdated = anyOutdated || outdated;
-        list += QStringLiteral("<br>") + setName.toHtmlEscaped() + QStringLiteral("  ...  ");
+        list += QStringLiteral("<br>") + isolatedNameHtml(setName) + QStringLiteral("  ...  ");
         if (outdated)
             list += QStringLiteral("<b><font color=\"red\">") + tr("veraltet") + QStringLiteral("</font></b>");
         else

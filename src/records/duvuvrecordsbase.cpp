@@ -194,7 +194,7 @@ QString DuvuvRecordsBase::recordListRefusal(const QString& setName)
         return QString();
     return tr("In der Liste der Rekorde ist für '%1' kein Platz mehr: die Namen aller Rekorde hätten zusammen %2 "
               "Bytes, höchstens %3 sind möglich. Bitte löschen Sie zuerst einen nicht mehr benötigten Rekord.")
-        .arg(setName)
+        .arg(isolatedName(setName))
         .arg(bytes)
         .arg(JorvProps::maxValueBytes);
 }

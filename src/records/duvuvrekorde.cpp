@@ -1,5 +1,6 @@
 #include "duvuvrekorde.h"
 
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
@@ -86,7 +87,7 @@ DuvuvRecordsBase* DuvuvRekorde::currentConfigurableSet()
     if (!set)
         message = tr("kein gültiger Rekord ausgewählt");
     else if (!set->isConfigurable())
-        message = tr("<b>%1</b> kann weder konfiguriert noch entfernt werden.").arg(set->getTitle().toHtmlEscaped());
+        message = tr("<b>%1</b> kann weder konfiguriert noch entfernt werden.").arg(isolatedNameHtml(set->getTitle()));
     if (message.isEmpty())
         return set;
     UserPrompt prompt;
@@ -110,7 +111,7 @@ void DuvuvRekorde::closeTab()
     prompt.kind = UserPrompt::Question;
     prompt.icon = QMessageBox::Question;
     prompt.title = tr("Rekord löschen");
-    prompt.text = tr("Wolle Sie den <b>%1</b> wirklich löschen?").arg(set->getTitle().toHtmlEscaped());
+    prompt.text = tr("Wolle Sie den <b>%1</b> wirklich löschen?").arg(isolatedNameHtml(set->getTitle()));
     prompt.buttons = QMessageBox::Yes | QMessageBox::No;
     prompt.defaultButton = QMessageBox::No;
     prompt.parent = this;

@@ -67,6 +67,11 @@ QString MedaillenDocCreator::statisticsHtml()
     const auto entriesOf = [&list](int diszi, int gender, int ak) {
         return list.getDisziplin(makeCombinedID(diszi, gender, ak)).entries.size();
     };
+    // A count, on one line: the printer gives its column the room it needs.
+    const auto count = [](int value, bool shown) {
+        return QStringLiteral("<td align=\"center\" style=\"white-space:pre\">%1</td>")
+            .arg(shown ? QString::number(value) : QString());
+    };
     const auto separator = [](int columns) {
         return QStringLiteral("<tr><td colspan=\"%1\"></td></tr>\n").arg(columns);
     };
@@ -91,7 +96,7 @@ QString MedaillenDocCreator::statisticsHtml()
                 const int n = entriesOf(discipline.id, gender, ak.ak);
                 if (n > 0)
                     ++categories;
-                html += QStringLiteral("<td align=\"center\">%1</td>").arg(n > 0 ? QString::number(n) : QString());
+                html += count(n, n > 0);
             }
             html += QStringLiteral("</tr>\n");
         }
@@ -137,9 +142,6 @@ QString MedaillenDocCreator::statisticsHtml()
     int gold = 0;
     int silver = 0;
     int bronze = 0;
-    const auto cell = [](int value, bool shown) {
-        return QStringLiteral("<td align=\"center\">%1</td>").arg(shown ? QString::number(value) : QString());
-    };
     for (int d = 0; d < disciplines.size(); ++d) {
         const int diszi = disciplines.at(d).id;
         const int a = ReglementDB::athletesPerDiszi(diszi);
@@ -154,8 +156,8 @@ QString MedaillenDocCreator::statisticsHtml()
                 silver += n >= 2 ? a : 0;
                 bronze += n >= 3 ? a : 0;
                 html += QStringLiteral("<tr><td>%1</td>").arg(reglement->disziAkName(diszi, gender, ak.ak).toHtmlEscaped());
-                html += cell(n, true) + cell(n * a, true) + cell(a, true) + cell(a, n >= 2) + cell(a, n >= 3)
-                        + cell((n - 3) * a, n >= 4);
+                html += count(n, true) + count(n * a, true) + count(a, true) + count(a, n >= 2) + count(a, n >= 3)
+                        + count((n - 3) * a, n >= 4);
                 html += QStringLiteral("</tr>\n");
             }
         }
@@ -166,7 +168,7 @@ QString MedaillenDocCreator::statisticsHtml()
                           athleteStarts - gold - silver - bronze};
     html += QStringLiteral("<td align=\"center\"><b>SUMME:</b></td>");
     for (int value : sums)
-        html += QStringLiteral("<td align=\"center\"><b>%1</b></td>").arg(value);
+        html += QStringLiteral("<td align=\"center\" style=\"white-space:pre\"><b>%1</b></td>").arg(value);
     html += QStringLiteral("</tr>\n</table>\n");
     return html;
 }

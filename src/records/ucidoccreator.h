@@ -73,7 +73,8 @@ protected:
     void updateResults(QList<CupDiscipline>& series, int round);
     // The standings documents as the body: one table per discipline with a
     // sheet per workbook sheet, or the East European Cup table with the
-    // club table. Formulas only for a spreadsheet export.
+    // club table (below its rows in a spreadsheet export, printed as a
+    // table of its own). Formulas only for a spreadsheet export.
     void writeWorldCupTable(const QList<CupDiscipline>& series);
     void writeEecTable(const QList<CupDiscipline>& series);
 };

@@ -280,7 +280,7 @@ void DuvuvStarterlisteEdit::readStartlist()
                               + QStringLiteral("<br>");
                 }
                 for (const Starter_t* starter : qAsConst(entries.items))
-                    report += fromText(starter->WbName, int(sizeof(starter->WbName))).toHtmlEscaped()
+                    report += isolatedNameHtml(fromText(starter->WbName, int(sizeof(starter->WbName))))
                               + QStringLiteral(", ");
             }
         }

@@ -2,6 +2,7 @@
 // the least gap, and athletes entered twice in one discipline.
 #include "running/duvuvstarterlisteedit.h"
 
+#include "core/helpers.h"
 #include "model/athlete.h"
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
@@ -138,7 +139,7 @@ void DuvuvStarterlisteEdit::testMehrfachStarts()
     };
     const auto line = [](const WertungsbogenHeader& texts) {
         return QStringLiteral("<li>") + texts.disziAk.toHtmlEscaped() + QStringLiteral(",&nbsp;&nbsp; ")
-               + texts.wbName.toHtmlEscaped() + QStringLiteral("</li>");
+               + isolatedNameHtml(texts.wbName) + QStringLiteral("</li>");
     };
 
     QString report = tr("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:") + QStringLiteral("<br>");
@@ -167,8 +168,8 @@ void DuvuvStarterlisteEdit::testMehrfachStarts()
                     sheet.getAthletes(athletes, false, true);
                     report += QStringLiteral("<br><b>");
                     if (k < athletes.size())
-                        report += athletes.at(k).displayName().toHtmlEscaped();
-                    report += QStringLiteral("</b> &nbsp;&nbsp;&nbsp; ") + texts.vereine.toHtmlEscaped()
+                        report += isolatedNameHtml(athletes.at(k).displayName());
+                    report += QStringLiteral("</b> &nbsp;&nbsp;&nbsp; ") + isolatedNameHtml(texts.vereine)
                               + QStringLiteral("<ul>") + line(texts);
                 }
                 report += line(header(other));

@@ -1,5 +1,6 @@
 #include "running/duvuvstartlisttree.h"
 
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvaction.h"
@@ -174,7 +175,7 @@ void DuvuvStartlistTree::deleteStarterItem(QTreeWidgetItem* item)
     if (!isStartlistStarter(item))
         return;
     const QString text = tr("Wollen Sie den starter:<b> %1 </b>wirklich aus dem Wettkampf <b>entfernen?</b>")
-                             .arg(item->text(1).toHtmlEscaped());
+                             .arg(isolatedNameHtml(item->text(1)));
     if (!askYesNo(tr("Starter löschen"), text, QMessageBox::Question, false, this))
         return;
     bool ok = false;

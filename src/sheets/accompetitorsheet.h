@@ -23,6 +23,7 @@
 #include <QStringList>
 
 class MeldeListeDB;
+class QFont;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -174,6 +175,12 @@ public:
     qint32 separatorRows = 0;
     // Pen width of the frame lines of the page being drawn, at least 1.
     qint32 lineWidth = 1;
+    // The type of the page being drawn, set with it: the factor on its type
+    // sizes (1: the sizes of A4) and whether a text its cell cannot hold
+    // whole is set smaller. Only the result sheet shrinks with its paper and
+    // fits its texts.
+    qreal typeScale = 1;
+    bool fittedTexts = false;
 
 private:
     QDate checkDay;
@@ -193,8 +200,13 @@ private:
     void printResult(QPainter* painter, const QRectF& content);
     // The marks of the first three judgements as fault counts per exercise.
     void printMarkColumns(QPainter* painter, const QRectF& area);
-    // The marks of the first three judgements as percentage deductions.
+    // The marks of the first three judgements as percentage deductions, a
+    // column each, in the painter's font or a smaller one where a column
+    // would not end above the area's bottom.
     void printJuryMarks(QPainter* painter, const QRectF& area);
+    // The column of judgement i in that font; answers its height from the
+    // area's top. Without draw it only measures.
+    double printJuryColumn(QPainter* painter, const QRectF& area, int i, const QFont& normal, bool draw);
     // The training sheet: up to four judgements side by side; it removes
     // them.
     void printTraining(QPainter* painter, const QRectF& content);

@@ -136,13 +136,14 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
 void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, bool entryForm)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter->font(), typeScale);
     const ACJudgementData* shown = !entryForm && !judgements.isEmpty() ? &judgements.first() : nullptr;
     QList<Uebung> places;
     getUebungen(places);
 
     const double v = block.height() / 33.5;
     PrintTable table(painter, block, entryForm ? entryColumns : juryColumns, CellFrame(lw, lw, lw, lw));
+    table.setFitting(fittedTexts);
 
     // Captions; the one-line captions span both rows.
     painter->setFont(fonts.small);

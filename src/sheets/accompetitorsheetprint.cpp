@@ -118,6 +118,8 @@ void ACCompetitorSheet::paint(QPainter* painter, const QRectF& pageRect, int for
     const QRectF content(pageRect.x(), pageRect.y(), pageRect.width(), pageRect.height() - dateRect.height());
 
     lineWidth = lineWidthFor(pageRect);
+    typeScale = 1;
+    fittedTexts = false;
 
     if (pageRect.width() <= pageRect.height()) {
         printPortrait(painter, content);

@@ -1,6 +1,8 @@
 // The result sheet: a judged starter on one landscape page, the marks of up
 // to three juries beside the declared exercises, a block per jury and the
-// final score.
+// final score. Its type shrinks with the paper, and a text that its field
+// cannot hold whole (a long name or place) is set smaller: a number cut at
+// its field's edge would be a wrong result on paper.
 
 #include "accompetitorsheet.h"
 
@@ -14,6 +16,20 @@ namespace {
 
 // Judgements shown in detail.
 const int detailed = 3;
+
+// The page's type sizes are those of A4: a content rectangle of at least
+// this size (millimetres; A4 or Letter landscape within margins of up to
+// 15 mm) keeps them. On smaller paper they shrink with the page, so that
+// the page keeps the proportions of its A4 layout.
+const QSizeF fullSizeContent(260, 175);
+
+qreal typeScaleOf(const QPainter* painter, const QRectF& content)
+{
+    const QPaintDevice* device = painter->device();
+    const qreal width = content.width() / device->logicalDpiX() * 25.4;
+    const qreal height = content.height() / device->logicalDpiY() * 25.4;
+    return qMin(qreal(1), qMin(width / fullSizeContent.width(), height / fullSizeContent.height()));
+}
 
 // The mark grid of the symbol form: six groups of three columns, one per
 // judgement. The tactical and the percentage groups are wider.
@@ -30,33 +46,43 @@ QString withoutColon(const QString& text)
 }
 
 // Draws a grid of seven equal columns without lines, starting at top, and
-// answers where it ends.
+// answers where it ends; its texts are fitted to their cells. Without
+// drawing it only measures.
 class ValueGrid
 {
 public:
-    ValueGrid(QPainter* painter, double x, double top, double width, double bottom)
-        : table(painter, QRectF(x, top, width, bottom - top), QVector<double>(7, 100.0 / 7), noLines), y(top)
+    ValueGrid(QPainter* painter, double x, double top, double width, double bottom, bool drawing)
+        : table(painter, QRectF(x, top, width, bottom - top), QVector<double>(7, 100.0 / 7), noLines), y(top),
+          drawing(drawing)
     {
+        table.setFitting(true);
     }
     void row(double height)
     {
         table.newRow(height);
         y += height;
     }
-    void cell(const QString& text, int alignment) { table.cell(text, alignment); }
+    void cell(const QString& text, int alignment)
+    {
+        if (drawing)
+            table.cell(text, alignment);
+    }
     double end() const { return y; }
 
 private:
     PrintTable table;
     double y;
+    bool drawing;
 };
 
 } // namespace
 
 void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 {
+    typeScale = typeScaleOf(painter, content);
+    fittedTexts = true;
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter->font(), typeScale);
     ACSheetHeader header;
     getHeader(header);
 
@@ -70,6 +96,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 
     // Title.
     PrintTable title(painter, QRectF(x, y, w, th), QVector<double>{ 23, 27, 23, 23, 4 }, noLines);
+    title.setFitting(true);
     title.newRow(th / 2.0);
     painter->setFont(fonts.large);
     title.cell(baseText(2).toUpper(), alignLeft, 1, 2);
@@ -101,6 +128,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     // Chief judge.
     painter->setFont(fonts.normal);
     PrintTable chief(painter, QRectF(x, bottomTop, 0.13 * w, 6 * h10), QVector<double>{ 100 }, noLines);
+    chief.setFitting(true);
     chief.newRow(h10);
     chief.cell(baseText(29), alignLeft);
     chief.newRow(h10);
@@ -118,6 +146,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
         const QString number = QString::number(i + 1);
         PrintTable block(painter, QRectF(x + 0.13 * w + i * blockWidth, bottomTop, blockWidth, 5 * h10),
                          QVector<double>{ 40, 42, 18 }, noLines);
+        block.setFitting(true);
         const auto sum = [&](const QString& label, const QString& value) {
             painter->setFont(fonts.small);
             block.cell(label, alignRight);
@@ -150,6 +179,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     painter->setFont(fonts.normalBold);
     const int bottomAlign = Qt::AlignBottom;
     PrintTable finalLine(painter, QRectF(x, bottomTop + 5 * h10, w, h10), QVector<double>{ 25, 25, 25, 25 }, noLines);
+    finalLine.setFitting(true);
     finalLine.newRow(h10);
     finalLine.cell(baseText(43) + QStringLiteral("  "), Qt::AlignRight | bottomAlign);
     finalLine.cell(points(given), Qt::AlignLeft | bottomAlign);
@@ -163,7 +193,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter->font(), typeScale);
     const double d = area.height() / 34.5;
     const double half = area.width() / 2;
     printExercises(painter, QRectF(area.x(), area.y(), half, area.height() - d), true);
@@ -173,6 +203,7 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
         shown << &judgements.at(j);
 
     PrintTable grid(painter, QRectF(area.x() + half, area.y(), half, area.height()), markColumns, noLines);
+    grid.setFitting(true);
     const CellFrame firstOfGroup(lw, 0, 0, lw);
     const CellFrame inGroup(0, 0, 0, lw);
     painter->setFont(fonts.small);
@@ -218,7 +249,26 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
 
 void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
 {
-    const QFont normal = painter->font();
+    // The columns are laid out in lines of the font. Where the entries of a
+    // judgement would run past the area's bottom, the font is set smaller
+    // until the longest column ends above it.
+    QFont normal = painter->font();
+    const int columns = qMin(detailed, judgements.size());
+    for (int round = 0; round < 4 && normal.pointSizeF() > 0; ++round) {
+        double longest = 0;
+        for (int i = 0; i < columns; ++i)
+            longest = qMax(longest, printJuryColumn(painter, area, i, normal, false));
+        if (longest <= area.height())
+            break;
+        normal.setPointSizeF(normal.pointSizeF() * area.height() / longest * 0.99);
+    }
+    for (int i = 0; i < columns; ++i)
+        printJuryColumn(painter, area, i, normal, true);
+}
+
+double ACCompetitorSheet::printJuryColumn(QPainter* painter, const QRectF& area, int i, const QFont& normal,
+                                          bool draw)
+{
     QFont bold = normal;
     bold.setBold(true);
     const double H = lineHeight(painter, normal);
@@ -227,83 +277,85 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
     const double bottom = area.y() + area.height();
     const int rightAlign = Qt::AlignRight | Qt::AlignTop;
 
-    for (int i = 0; i < qMin(detailed, judgements.size()); ++i) {
-        const ACJudgementData& judgement = judgements.at(i);
-        const double x = area.x() + 0.03 * area.width() + i * (columnWidth + 0.03 * area.width());
-        double top = area.y() + 2 * H;
-        const auto atTop = [&](const QString& text, int alignment) {
-            painter->drawText(QRectF(x, top, columnWidth, bottom - top), alignment, text);
-        };
+    const ACJudgementData& judgement = judgements.at(i);
+    const double x = area.x() + 0.03 * area.width() + i * (columnWidth + 0.03 * area.width());
+    double top = area.y() + 2 * H;
+    const auto atTop = [&](const QString& text, int alignment) {
+        if (draw)
+            drawFittedText(painter, QRectF(x, top, columnWidth, bottom - top), alignment, text);
+    };
 
-        painter->setFont(bold);
-        atTop(tr("Jury %1").arg(i + 1), alignCentreTop);
-        top += 2 * t;
-        atTop(baseText(22) + QLatin1Char(':'), alignLeftTop);
-        top += 2 * t;
-        painter->setFont(normal);
+    painter->setFont(bold);
+    atTop(tr("Jury %1").arg(i + 1), alignCentreTop);
+    top += 2 * t;
+    atTop(baseText(22) + QLatin1Char(':'), alignLeftTop);
+    top += 2 * t;
+    painter->setFont(normal);
 
-        // The difficulty entries by factor, five to a row.
-        QList<QPair<int, double>> entries;
-        judgement.percentMarks(entries);
-        ValueGrid percentages(painter, x, top, columnWidth, bottom);
-        const int factors[3] = { 10, 50, 100 };
-        for (int f = 0; f < 3; ++f) {
-            if (f > 0)
-                percentages.row(t / 2);
-            percentages.row(t);
-            percentages.cell(QString::number(factors[f]) + QStringLiteral("%:"), alignLeftTop);
-            int inRow = 0;
-            for (const auto& entry : qAsConst(entries)) {
-                if (entry.first != factors[f])
-                    continue;
-                if (inRow == 5) {
-                    percentages.row(t);
-                    percentages.cell(QString(), 0);
-                    inRow = 0;
-                }
-                percentages.cell(QString::fromLatin1(formatPoints(entry.second)), rightAlign);
-                ++inRow;
-            }
-        }
+    // The difficulty entries by factor, five to a row.
+    QList<QPair<int, double>> entries;
+    judgement.percentMarks(entries);
+    ValueGrid percentages(painter, x, top, columnWidth, bottom, draw);
+    const int factors[3] = { 10, 50, 100 };
+    for (int f = 0; f < 3; ++f) {
+        if (f > 0)
+            percentages.row(t / 2);
         percentages.row(t);
-        top = percentages.end();
-
-        painter->setFont(bold);
-        atTop(baseText(38), alignLeftTop);
-        atTop(points(judgement.AbzugSchw), rightAlign);
-        top += 3 * t;
-        atTop(tr("Taktisch:"), alignLeftTop);
-        atTop(points(judgement.tacticalSum()), rightAlign);
-        painter->setFont(normal);
-        top += 1.5 * t;
-
-        // The tactical points of the exercises, five to a row.
-        ValueGrid tactical(painter, x, top, columnWidth, bottom);
-        int inRow = 5;
-        int furtherRows = -1;
-        for (int n = 1; n <= 30; ++n) {
-            const ACJudgementMark mark = markOf(judgement, n);
-            if (mark.tacticalPoints == 0)
+        percentages.cell(QString::number(factors[f]) + QStringLiteral("%:"), alignLeftTop);
+        int inRow = 0;
+        for (const auto& entry : qAsConst(entries)) {
+            if (entry.first != factors[f])
                 continue;
             if (inRow == 5) {
-                tactical.row(t);
-                if (++furtherRows > 0)
-                    tactical.cell(QString(), 0);
+                percentages.row(t);
+                percentages.cell(QString(), 0);
                 inRow = 0;
             }
-            tactical.cell(mark.fieldText(6, true), rightAlign);
+            percentages.cell(QString::fromLatin1(formatPoints(entry.second)), rightAlign);
             ++inRow;
         }
-        top += (3 + qMax(0, furtherRows)) * t;
+    }
+    percentages.row(t);
+    top = percentages.end();
 
-        painter->setFont(bold);
-        atTop(baseText(24) + QLatin1Char(':'), alignLeftTop);
-        painter->setFont(normal);
-        top += 2 * t;
+    painter->setFont(bold);
+    atTop(baseText(38), alignLeftTop);
+    atTop(points(judgement.AbzugSchw), rightAlign);
+    top += 3 * t;
+    atTop(tr("Taktisch:"), alignLeftTop);
+    atTop(points(judgement.tacticalSum()), rightAlign);
+    painter->setFont(normal);
+    top += 1.5 * t;
 
+    // The tactical points of the exercises, five to a row.
+    ValueGrid tactical(painter, x, top, columnWidth, bottom, draw);
+    int inRow = 5;
+    int furtherRows = -1;
+    for (int n = 1; n <= 30; ++n) {
+        const ACJudgementMark mark = markOf(judgement, n);
+        if (mark.tacticalPoints == 0)
+            continue;
+        if (inRow == 5) {
+            tactical.row(t);
+            if (++furtherRows > 0)
+                tactical.cell(QString(), 0);
+            inRow = 0;
+        }
+        tactical.cell(mark.fieldText(6, true), rightAlign);
+        ++inRow;
+    }
+    top += (3 + qMax(0, furtherRows)) * t;
+
+    painter->setFont(bold);
+    atTop(baseText(24) + QLatin1Char(':'), alignLeftTop);
+    painter->setFont(normal);
+    top += 2 * t;
+
+    if (draw) {
         const quint64 sums = judgement.sumMarks();
         PrintTable faults(painter, QRectF(x, top, columnWidth, bottom - top), QVector<double>{ 30, 15, 25, 20, 10 },
                           noLines);
+        faults.setFitting(true);
         const QString kinds[4] = { tr("Xe"), tr("Wellen"), tr("Striche"), tr("Kreise") };
         const char* const factorTexts[4] = { "* 0,2 =", "* 0,5 =", "* 1,0 =", "* 2,0 =" };
         const int weights[4] = { 20, 50, 100, 200 };
@@ -315,11 +367,12 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
             faults.cell(QString::fromLatin1(factorTexts[field]), alignRight);
             faults.cell(points(count * weights[field]), alignRight);
         }
-        top += 5 * t;
-
-        painter->setFont(bold);
-        atTop(baseText(37), alignLeftTop);
-        atTop(points(judgement.AbzugAusf), rightAlign);
-        painter->setFont(normal);
     }
+    top += 5 * t;
+
+    painter->setFont(bold);
+    atTop(baseText(37), alignLeftTop);
+    atTop(points(judgement.AbzugAusf), rightAlign);
+    painter->setFont(normal);
+    return top + lineHeight(painter, bold) - area.y();
 }

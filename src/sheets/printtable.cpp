@@ -1,8 +1,62 @@
 #include "printtable.h"
 
+#include <QFontMetricsF>
 #include <QLine>
 #include <QPainter>
 #include <QPen>
+
+namespace {
+
+// The ink of the text as the painter would draw it in the rectangle, and
+// the width of a blank, in the painter's font.
+QRectF inkOf(QPainter* painter, const QRectF& rect, int alignment, const QString& text, qreal* blank)
+{
+    const QFontMetricsF metrics(painter->font(), painter->device());
+    *blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    const QRectF laidOut = painter->boundingRect(rect, alignment, text);
+    if (text.contains(QLatin1Char('\n')))
+        return laidOut;
+    return metrics.tightBoundingRect(text).translated(laidOut.left(), laidOut.top() + metrics.ascent());
+}
+
+void scaleFont(QFont& font, qreal factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(qMax(1, int(font.pixelSize() * factor)));
+}
+
+} // namespace
+
+void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const QString& text)
+{
+    const QFont font = painter->font();
+    // Each round sets the font by the ratio still missing; the ink does not
+    // shrink exactly with the size, so a few rounds may be needed.
+    QFont fitted = font;
+    for (int round = 0; round < 12; ++round) {
+        qreal blank = 0;
+        const QRectF ink = inkOf(painter, rect, alignment, text, &blank);
+        // A cell narrower than two blanks keeps half its width as room.
+        const qreal room = qMax(rect.width() - blank, rect.width() / 2);
+        const bool inside = ink.left() >= rect.left() && ink.right() <= rect.right() && ink.top() >= rect.top()
+                            && ink.bottom() <= rect.bottom();
+        if (ink.isEmpty() || (inside && ink.width() <= room))
+            break;
+        qreal factor = 0.97;
+        if (ink.width() > room)
+            factor = qMin(factor, room / ink.width());
+        if (ink.height() > rect.height())
+            factor = qMin(factor, rect.height() / ink.height());
+        scaleFont(fitted, factor);
+        if (fitted.pointSizeF() > 0 && fitted.pointSizeF() < 1)
+            break;
+        painter->setFont(fitted);
+    }
+    painter->drawText(rect, alignment, text);
+    painter->setFont(font);
+}
 
 PrintTable::PrintTable(QPainter* painter, const QRectF& area, const CellFrame& defaultFrame)
     : painter(painter), area(area), currentX(area.x()), currentY(area.y()), defaultFrame(defaultFrame)
@@ -60,8 +114,12 @@ void PrintTable::cell(const QString& text, int alignment, int columns, int rows,
 
     if (brush.style() != Qt::NoBrush)
         painter->fillRect(rect, brush);
-    if (!text.isEmpty())
-        painter->drawText(rect, alignment, text);
+    if (!text.isEmpty()) {
+        if (fitting)
+            drawFittedText(painter, rect, alignment, text);
+        else
+            painter->drawText(rect, alignment, text);
+    }
     if (output)
         *output = rect;
     drawFrame(rect, frame.isDefault() ? defaultFrame : frame);

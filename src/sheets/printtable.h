@@ -29,6 +29,13 @@ struct CellFrame
     qint32 bottom = -1;
 };
 
+// Draws the text in the rectangle with the alignment, in the painter's font
+// or, where that would not fit, in a smaller copy of it: a text fits when its
+// ink lies inside the rectangle and leaves a blank of room across it (half
+// the width in a rectangle narrower than two blanks), so that texts of
+// cells side by side stay apart. The painter's font is kept.
+void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const QString& text);
+
 class PrintTable
 {
 public:
@@ -46,6 +53,10 @@ public:
 
     // Opens the next row below the current one.
     void newRow(double height);
+
+    // Whether the cells' texts are fitted to their cells (drawFittedText);
+    // without, a text wider than its cell is drawn as it is (and cut).
+    void setFitting(bool on) { fitting = on; }
 
     // Draws a cell over the next columns and rows and moves on. A cell of
     // several rows does not reserve its columns in the rows below: those
@@ -65,4 +76,5 @@ private:
     double rowHeight = 0;
     int currentColumn = 0;
     CellFrame defaultFrame;
+    bool fitting = false;
 };

@@ -22,18 +22,20 @@ const int alignCentreTop = Qt::AlignHCenter | Qt::AlignTop;
 const CellFrame noLines(0, 0, 0, 0);
 const CellFrame byDefault;
 
-// The fonts of the sheet: copies of the painter's font.
+// The fonts of the sheet: copies of the painter's font in the sizes of 8,
+// 10 and 18 points, all times the page's type scale.
 struct SheetFonts
 {
-    explicit SheetFonts(const QFont& base)
-        : small(sized(base, 8, false)), normal(sized(base, 10, false)), large(sized(base, 18, false)),
-          smallBold(sized(base, 8, true)), normalBold(sized(base, 10, true))
+    explicit SheetFonts(const QFont& base, qreal scale = 1)
+        : small(sized(base, 8 * scale, false)), normal(sized(base, 10 * scale, false)),
+          large(sized(base, 18 * scale, false)), smallBold(sized(base, 8 * scale, true)),
+          normalBold(sized(base, 10 * scale, true))
     {
     }
-    static QFont sized(const QFont& base, int points, bool bold)
+    static QFont sized(const QFont& base, qreal points, bool bold)
     {
         QFont font(base);
-        font.setPointSize(points);
+        font.setPointSizeF(points);
         font.setBold(bold);
         return font;
     }

@@ -53,6 +53,8 @@ private slots:
     void storedTexts();
     void cutsKeepWholeCharacters_data();
     void cutsKeepWholeCharacters();
+    void isolatedNames_data();
+    void isolatedNames();
     void similarity_data();
     void similarity();
     void mostSimilarKeepsFirstOfTies();
@@ -504,6 +506,36 @@ void TestHelpers::storedTexts()
     const QString stored = storedText(text);
     QCOMPARE(stored, QString::fromUtf8(utf8.constData(), utf8.size()));
     QVERIFY(!stored.isNull());
+}
+
+// A name set apart for the program's sentences: between a first-strong
+// isolate, its own isolates balanced, a line break a blank, cut as a box
+// shows a name; escaped for rich text.
+void TestHelpers::isolatedNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("isolated");  // FSI and PDI written as [ and ]
+    QTest::newRow("plain") << "RV Halle" << "[RV Halle]";
+    QTest::newRow("empty") << "" << "[]";
+    QTest::newRow("an override stays inside") << "RV \u202EHalle" << "[RV \u202EHalle]";
+    QTest::newRow("an isolate of its own kept") << "a\u2067b]c" << "[a\u2067b]c]";
+    QTest::newRow("an isolate it closes without opening left out") << "a]\u202Eb" << "[a\u202Eb]";
+    QTest::newRow("isolates it leaves open closed") << "\u2066a\u2067b" << "[\u2066a\u2067b]]]";
+    QTest::newRow("line breaks become blanks") << "RV\nHalle\r\u2029x" << "[RV Halle  x]";
+    QTest::newRow("markup") << "RV <b> & Co" << "[RV <b> & Co]";
+    QTest::newRow("cut as a box shows it") << QString(300, QLatin1Char('x'))
+                                           << "[" + QString(256, QLatin1Char('x')) + QChar(0x2026) + "]";
+}
+
+void TestHelpers::isolatedNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, isolated);
+    const auto marked = [](QString written) {
+        return written.replace(QLatin1Char('['), QChar(0x2068)).replace(QLatin1Char(']'), QChar(0x2069));
+    };
+    QCOMPARE(::isolatedName(marked(text)), marked(isolated));
+    QCOMPARE(::isolatedNameHtml(marked(text)), marked(isolated).toHtmlEscaped());
 }
 
 void TestHelpers::cutsKeepWholeCharacters_data()

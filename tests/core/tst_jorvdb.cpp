@@ -35,7 +35,7 @@ public:
             lastError = errorText(5);
             return false;
         }
-        if (magic() == -1 && tables().isEmpty())
+        if (isNewFile())
             return setMagic(expectedMagic);
         if (magic() != expectedMagic) {
             lastError = errorText(8);

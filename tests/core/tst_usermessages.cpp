@@ -1,5 +1,7 @@
+#include "core/helpers.h"
 #include "core/usermessages.h"
 #include "testsupport.h"
+#include "textorder.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -76,6 +78,8 @@ private slots:
     void unexpectedDesktopOpenIsRefused();
     void mailThroughTheDesktopOpener_data();
     void mailThroughTheDesktopOpener();
+    void namesKeepTheBoxInItsOrder_data();
+    void namesKeepTheBoxInItsOrder();
 };
 
 void TestUserMessages::standardBoxActions_data()
@@ -224,7 +228,8 @@ void TestUserMessages::modelessBoxDoesNotWait()
     QVERIFY(!box->isModal());
     QCOMPARE(box->parentWidget(), &window);
     QCOMPARE(box->windowTitle(), QStringLiteral("Hinweis"));
-    QCOMPARE(box->text(), QStringLiteral("<b>bald</b>"));
+    // The text in the program's direction.
+    QVERIFY2(box->text().contains(QStringLiteral("<b>bald</b>")), qPrintable(box->text()));
     QSignalSpy finished(box.data(), &QDialog::finished);
     box->button(QMessageBox::Ok)->click();
     QCOMPARE(finished.count(), 1);
@@ -338,35 +343,92 @@ void TestUserMessages::unexpectedDesktopOpenIsRefused()
     QVERIFY(log.has(QStringLiteral("unexpected desktop open: https://example.org/a")));
 }
 
-// A mail is taken when the desktop's opener ends well or stays at work
-// with the mail program; an opener that ends at once with a failure, as the
-// desktop's does without a mail program, or no opener at all, takes none.
-// The opener gets the link as its one argument, whatever it holds.
+// A mail is taken when the desktop's opener ends well, also one that runs
+// the mail program until it is closed; an opener that ends with a failure,
+// as the desktop's does without a mail program, or no opener at all, takes
+// none. The answer comes later, never within the call, and from an opener
+// at work only when it ends. The opener gets the link as its one argument,
+// whatever it holds.
 void TestUserMessages::mailThroughTheDesktopOpener_data()
 {
     QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("seconds");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("a mail program took it") << 0 << true;
-    QTest::newRow("no mail program") << 3 << false;
-    QTest::newRow("the mail program failed") << 4 << false;
-    QTest::newRow("the opener runs the mail program") << int(DesktopOpenerStandIn::stays) << true;
-    QTest::newRow("no opener") << int(DesktopOpenerStandIn::none) << false;
+    QTest::newRow("a mail program took it") << 0 << 0 << true;
+    QTest::newRow("no mail program") << 3 << 0 << false;
+    QTest::newRow("the mail program failed") << 4 << 0 << false;
+    QTest::newRow("the opener runs the mail program until it is closed")
+        << 0 << int(DesktopOpenerStandIn::untilReleased) << true;
+    QTest::newRow("no opener") << int(DesktopOpenerStandIn::none) << 0 << false;
 }
 
 void TestUserMessages::mailThroughTheDesktopOpener()
 {
     QFETCH(int, exitStatus);
+    QFETCH(int, seconds);
     QFETCH(bool, taken);
     const QString marker = testWorkDir() + QStringLiteral("/shell-ran");
     const QUrl mail(QStringLiteral("mailto:a@b.de?subject=Pokal $(touch %1)&body=\"; touch %1; \"").arg(marker));
-    const DesktopOpenerStandIn opener(exitStatus);
-    QCOMPARE(openDesktopUrl(mail), taken);
+    const DesktopOpenerStandIn opener(exitStatus, seconds);
+    QList<bool> answers;
+    openMailLink(mail, [&answers](bool answer) { answers << answer; });
+    QVERIFY(answers.isEmpty());
     const QList<QStringList> expected =
         exitStatus == DesktopOpenerStandIn::none ? QList<QStringList>()
                                                  : QList<QStringList>{ { QString::fromLatin1(mail.toEncoded()) } };
-    // An opener still at work may not have told its run yet.
-    QTRY_COMPARE_WITH_TIMEOUT(opener.runs(), expected, 30000);
+    QTRY_COMPARE(opener.runs(), expected);
+    if (seconds == DesktopOpenerStandIn::untilReleased) {
+        QCOMPARE(answers, QList<bool>());
+        opener.release();
+    }
+    QTRY_COMPARE(answers, QList<bool>{ taken });
     QVERIFY(!QFile::exists(marker));
+}
+
+// A name from a file in the program's sentence, set apart: a right-to-left
+// override in it, a Hebrew name beginning the box, Arabic names with
+// digits, a name that closes an isolate it did not open or leaves one open,
+// a line break before an override. The box lays out the program's words
+// left to right in their order, each name between the words around it, in
+// a rich and in a plain box.
+void TestUserMessages::namesKeepTheBoxInItsOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QChar rlo(0x202E);
+    const QString hebrew = QString::fromUtf8("\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD");
+    const QString arabic = QString::fromUtf8("\u0646\u0627\u062F\u064A \u0627\u0644\u0641\u0631\u0648\u0633\u064A\u0629");
+    QTest::newRow("override") << QStringLiteral("RV ") + rlo + QStringLiteral("Halle") << QStringLiteral("RV Halle");
+    QTest::newRow("Hebrew first") << hebrew << QStringLiteral("RV Adler");
+    QTest::newRow("Arabic with digits") << arabic + QStringLiteral(" 1") << arabic + QStringLiteral(" 2");
+    QTest::newRow("an isolate closed it did not open")
+        << QStringLiteral("RV") + QChar(0x2069) + rlo + QStringLiteral("Halle") << arabic;
+    QTest::newRow("an isolate left open") << QChar(0x2067) + arabic << QStringLiteral("RV Halle");
+    QTest::newRow("a line break before an override") << QStringLiteral("RV\n") + rlo + QStringLiteral("Halle") << hebrew;
+}
+
+void TestUserMessages::namesKeepTheBoxInItsOrder()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    for (const bool rich : { true, false }) {
+        UserPrompt prompt;
+        prompt.text = rich ? QStringLiteral("<b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Wollen Sie die Meldung "
+                                            "importieren?")
+                                 .arg(isolatedNameHtml(first), isolatedNameHtml(second))
+                           : QStringLiteral("%1 und %2 existieren bereits!\nWollen Sie die Meldung importieren?")
+                                 .arg(isolatedName(first), isolatedName(second));
+        const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
+        // A name as the box holds it, inside its isolate.
+        const auto shown = [](const QString& text) { return isolatedName(text).mid(1).chopped(1); };
+        QString why;
+        QVERIFY2(readsInOrder(laidOutText(*box),
+                              { name(shown(first)), words(QStringLiteral(" und ")), name(shown(second)),
+                                words(rich ? QStringLiteral(" sind sehr ähnlich.") : QStringLiteral(" existieren bereits!")),
+                                words(QStringLiteral("Wollen Sie die Meldung importieren?")) },
+                              &why),
+                 qPrintable(QStringLiteral("%1 box: %2").arg(rich ? "rich" : "plain", why)));
+    }
 }
 
 JORV_TEST_MAIN(TestUserMessages)

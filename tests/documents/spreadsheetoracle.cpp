@@ -79,6 +79,18 @@ for sh in bk.sheets():
 print(json.dumps(out))
 )";
 
+const char* const numberFormatsScript = R"(
+import json, sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+value = float(sys.argv[2])
+for row, code in enumerate(json.loads(sys.argv[3]), 1):
+    cell = ws.cell(row=row, column=1, value=value)
+    cell.number_format = code
+wb.save(sys.argv[1])
+print(json.dumps({"written": True}))
+)";
+
 const char* const csvScript = R"(
 import csv, json, sys
 rows = []
@@ -161,6 +173,15 @@ QJsonObject Oracle::readXlsx(const QString& path)
 QJsonObject Oracle::readXls(const QString& path)
 {
     return runPython(xlrdScript, {path}).object();
+}
+
+bool Oracle::writeNumberFormats(const QString& path, const QStringList& codes, double value)
+{
+    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact);
+    const QJsonObject result = runPython(numberFormatsScript, {path, QString::number(value, 'g', 17),
+                                                                QString::fromUtf8(list)})
+                                   .object();
+    return result.value(QStringLiteral("written")).toBool() && QFileInfo(path).isFile();
 }
 
 QStringList Oracle::libreOfficeConvert(const QStringList& paths, const QString& target)

@@ -1,6 +1,6 @@
 // Outside programs that read back the workbooks and CSV files the writers
-// produce: openpyxl and xlrd (through /usr/bin/python3 only), LibreOffice
-// headless, and xmllint. A test that needs one that is missing skips. They
+// produce, and write workbooks for the readers: openpyxl and xlrd (through
+// /usr/bin/python3 only), LibreOffice headless, and xmllint. A test that needs one that is missing skips. They
 // run under the C language whatever the system's, so that what they write
 // reads the same on every machine.
 #pragma once
@@ -28,6 +28,10 @@ QJsonObject readXlsx(const QString& path);
 //   "horizontal", "vertical", "border", "height", "bold"}}, "merged":
 //   [[r1, r2, c1, c2]], "widths": {"c": w}}]}
 QJsonObject readXls(const QString& path);
+// Writes a workbook with openpyxl: in its first sheet, in column A of row
+// i + 1, the value in the number format codes[i], each code stored as
+// given. False when it could not be written.
+bool writeNumberFormats(const QString& path, const QStringList& codes, double value);
 // Converts the files with LibreOffice ("xlsx", or "csv:<filter>:<options>")
 // into a folder of the working folder; the converted paths in order.
 QStringList libreOfficeConvert(const QStringList& paths, const QString& target);

@@ -193,6 +193,9 @@ private slots:
 private:
     QString xlsxPath;
     QString xlsPath;
+    // The codes of formatKinds written by the spreadsheet programs, in the
+    // rows of their workbooks.
+    QStringList writtenCodes;
 };
 
 void TestExcelReader::initTestCase()
@@ -410,12 +413,19 @@ void TestExcelReader::datesInTheZone()
 }
 
 // One classification of a number format for both readers: letters in any
-// case.
+// case. The codes in dispute are also written by the spreadsheet programs
+// (openpyxl as the code is given, LibreOffice as it reads and writes that
+// code again), and those workbooks read as the code shows the number.
 void TestExcelReader::formatKinds_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("kind");
+    writtenCodes.clear();
+    const auto written = [this](const char* name, const QString& code, ExcelReader::FormatKind kind) {
+        writtenCodes << code;
+        QTest::newRow(name) << 164 << code << int(kind);
+    };
     QTest::newRow("general") << 0 << "" << int(ExcelReader::PlainNumber);
     QTest::newRow("built-in date") << 14 << "" << int(ExcelReader::DateFormat);
     QTest::newRow("built-in time") << 20 << "" << int(ExcelReader::TimeFormat);
@@ -466,8 +476,8 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("built-in 48, a number") << 48 << "" << int(ExcelReader::PlainNumber);
     // Years of an era or of the Buddhist calendar, and the system's long
     // date, each alone.
-    QTest::newRow("era year") << 164 << "e" << int(ExcelReader::CustomDateFormat);
-    QTest::newRow("era year of two digits") << 164 << "ee" << int(ExcelReader::CustomDateFormat);
+    written("era year", "e", ExcelReader::CustomDateFormat);
+    written("era year of two digits", "ee", ExcelReader::CustomDateFormat);
     QTest::newRow("era year in capitals") << 164 << "E" << int(ExcelReader::CustomDateFormat);
     QTest::newRow("Buddhist year") << 164 << "bbbb" << int(ExcelReader::CustomDateFormat);
     QTest::newRow("Buddhist year of two digits") << 164 << "bb" << int(ExcelReader::CustomDateFormat);
@@ -481,13 +491,70 @@ void TestExcelReader::formatKinds_data()
     QTest::newRow("exponent in small letters") << 164 << "##0.0e-0" << int(ExcelReader::PlainNumber);
     QTest::newRow("colour blue") << 164 << "[Blue]0" << int(ExcelReader::PlainNumber);
     QTest::newRow("quoted e and b") << 164 << "0\" eb\"" << int(ExcelReader::PlainNumber);
+    // A section of digit places shows a number: the letters before and
+    // after them are its units and its exponent, whatever stands between.
+    written("exponent after a blank", "0.00 E+00", ExcelReader::PlainNumber);
+    written("exponent after an escaped blank", "0.00\\ E+00", ExcelReader::PlainNumber);
+    written("exponent after a spacing", "0.00_)E+00", ExcelReader::PlainNumber);
+    written("exponent after a percent", "0%E+0", ExcelReader::PlainNumber);
+    written("exponent of a fraction", "# ?/?E+0", ExcelReader::PlainNumber);
+    written("unit after the number", "#,##0.00 EUR", ExcelReader::PlainNumber);
+    written("unit word after the number", "0.00 Punkte", ExcelReader::PlainNumber);
+    written("unit of a Buddhist year's letter", "0.00 B", ExcelReader::PlainNumber);
+    written("unit before the number", "EUR 0.00", ExcelReader::PlainNumber);
+    written("units in both sections", "[Red]0.00 EUR;[Blue]-0.00 EUR", ExcelReader::PlainNumber);
+    written("digits beside a year", "yyyy 0", ExcelReader::PlainNumber);
+    written("day after the number", "0 d", ExcelReader::PlainNumber);
+    QTest::newRow("escaped unit") << 164 << "0\\ \\P\\u\\n\\k\\t\\e" << int(ExcelReader::PlainNumber);
+    QTest::newRow("escaped letters of a date") << 164 << "\\d\\a\\y" << int(ExcelReader::PlainNumber);
+    QTest::newRow("currency of a locale before") << 164 << "[$EUR-407] #,##0.00" << int(ExcelReader::PlainNumber);
+    QTest::newRow("currency of a locale after") << 164 << "#,##0.00 [$EUR]" << int(ExcelReader::PlainNumber);
+    // A section of text shows no number; a date in another section shows
+    // a date.
+    written("date letters in the text section", "0;-0;0;@ d", ExcelReader::PlainNumber);
+    written("date with a text section", "dd.mm.yyyy;@", ExcelReader::CustomDateFormat);
+    written("date and a quoted unit", "yyyy\" Punkte\"", ExcelReader::CustomDateFormat);
+    // Fractions of seconds are no digit places of a number.
+    QTest::newRow("date and time to hundredths") << 164 << "dd.mm.yyyy hh:mm:ss.00"
+                                                 << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("elapsed seconds to tenths") << 164 << "[ss].0" << int(ExcelReader::PlainNumber);
+    QTest::newRow("digits after a point after a day") << 164 << "dd.00" << int(ExcelReader::PlainNumber);
+    // Era and Buddhist years and the system's long date among date codes.
+    QTest::newRow("era year among date codes") << 164 << "[$-411]ge.m.d" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("Buddhist year among date codes")
+        << 164 << "[$-D07041E]dd/mm/bbbb" << int(ExcelReader::CustomDateFormat);
+    QTest::newRow("system long date among date codes")
+        << 164 << "[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy" << int(ExcelReader::CustomDateFormat);
 }
 
 void TestExcelReader::formatKinds()
 {
     QFETCH(int, id);
     QFETCH(QString, code);
-    QTEST(int(ExcelReader::formatKind(id, code)), "kind");
+    QFETCH(int, kind);
+    QCOMPARE(int(ExcelReader::formatKind(id, code)), kind);
+    if (!writtenCodes.contains(code))
+        return;
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl() && Oracle::haveLibreOffice(), "openpyxl or LibreOffice");
+    // The workbooks of all codes in dispute, written once.
+    static const double value = 40000.5;
+    static const QStringList books = [this] {
+        const QString xlsx = tempFilePath(QStringLiteral("written-codes.xlsx"));
+        if (!Oracle::writeNumberFormats(xlsx, writtenCodes, value))
+            return QStringList();
+        return QStringList{xlsx} + Oracle::libreOfficeConvert({xlsx}, QStringLiteral("xls:MS Excel 97"));
+    }();
+    QCOMPARE(books.size(), 2);
+    const QVariant expected = kind == ExcelReader::PlainNumber ? QVariant(value) : localDay(2009, 7, 6);
+    const int row = writtenCodes.indexOf(code);
+    XlsxReader xlsx;
+    QVERIFY(xlsx.open(books.at(0)));
+    QVERIFY(xlsx.selectSheet(0));
+    QCOMPARE(describe(xlsx.cell(row, 0)), describe(expected));
+    XlsReader xls;
+    QVERIFY(xls.open(books.at(1)));
+    QVERIFY(xls.selectSheet(0));
+    QCOMPARE(describe(xls.cell(row, 0)), describe(expected));
 }
 
 namespace {
@@ -550,7 +617,7 @@ void TestExcelReader::sameWorkbookInBothFormats_data()
     QTest::newRow("quoted letters") << 164 << "0\" dd\"" << false << 40000.0 << QVariant(40000.0) << 0;
     QTest::newRow("general format, 1904") << 0 << "" << true << 40000.0 << QVariant(40000.0) << 0;
     QTest::newRow("date code of the most characters")
-        << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('0')) << false
+        << 164 << QStringLiteral("dd.mm.yyyy") + QString(ExcelReader::maxFormatCode - 10, QLatin1Char('y')) << false
         << 40000.0 << july2009 << 0;
     // Durations and dates as spreadsheet programs read their codes.
     QTest::newRow("elapsed hours") << 164 << "[h]:mm" << false << 1.5 << QVariant(1.5) << 0;

@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -658,6 +660,132 @@ QStringList pdfPages(const QString& path)
     return pages;
 }
 
+// ---- what the pages show -------------------------------------------------------
+
+// A PDF printer whose pages are recorded: what is drawn on them (texts,
+// rectangles and fills, lines, polygons, paths, ellipses, pictures), each
+// with its place on the page in device pixels, the pen, brush and font it is
+// drawn with, and the clip it is drawn in. Only what shows on the page is
+// kept: what lies wholly outside the clip is counted.
+class PaintRecorder : public QPrinter
+{
+public:
+    PaintRecorder() : QPrinter(QPrinter::HighResolution), engine(this) { setOutputFormat(QPrinter::PdfFormat); }
+
+    QList<QStringList> pages;
+    QList<int> hidden;  // by page: what was drawn outside the clip
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+    bool newPage() override
+    {
+        pages.append(QStringList());
+        hidden.append(0);
+        return true;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(PaintRecorder* owner) : QPaintEngine(QPaintEngine::AllFeatures), owner(owner) {}
+
+        bool begin(QPaintDevice*) override
+        {
+            owner->pages.append(QStringList());
+            owner->hidden.append(0);
+            return true;
+        }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return QPaintEngine::User; }
+
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            add(QStringLiteral("text \"%1\" %2 %3 %4 at %5,%6")
+                    .arg(item.text(), item.font().family())
+                    .arg(item.font().pointSizeF())
+                    .arg(pen())
+                    .arg(painter()->combinedTransform().map(at).x(), 0, 'f', 3)
+                    .arg(painter()->combinedTransform().map(at).y(), 0, 'f', 3),
+                box);
+        }
+        void drawRects(const QRectF* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                add(QStringLiteral("rect %1 %2").arg(pen(), brush()), rects[i]);
+        }
+        void drawLines(const QLineF* lines, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                add(QStringLiteral("line %1").arg(pen()), QRectF(lines[i].p1(), lines[i].p2()).normalized());
+        }
+        void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+        {
+            add(QStringLiteral("polygon %1 %2 %3 %4").arg(count).arg(int(mode)).arg(pen(), brush()),
+                QPolygonF(QVector<QPointF>(points, points + count)).boundingRect());
+        }
+        void drawPath(const QPainterPath& path) override
+        {
+            add(QStringLiteral("path %1 %2 %3").arg(path.elementCount()).arg(pen(), brush()), path.boundingRect());
+        }
+        void drawEllipse(const QRectF& rect) override { add(QStringLiteral("ellipse %1 %2").arg(pen(), brush()), rect); }
+        void drawPixmap(const QRectF& rect, const QPixmap&, const QRectF&) override { add(QStringLiteral("pixmap"), rect); }
+        void drawImage(const QRectF& rect, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            add(QStringLiteral("image"), rect);
+        }
+
+    private:
+        QString pen() const
+        {
+            const QPen pen = painter()->pen();
+            return pen.style() == Qt::NoPen ? QStringLiteral("no pen")
+                                            : QStringLiteral("pen %1 %2").arg(pen.color().name()).arg(pen.widthF());
+        }
+        QString brush() const
+        {
+            const QBrush brush = painter()->brush();
+            return brush.style() == Qt::NoBrush ? QStringLiteral("no brush")
+                                                : QStringLiteral("brush %1 %2").arg(brush.color().name()).arg(int(brush.style()));
+        }
+        // What shows of the rectangle, in device pixels, by the clip.
+        void add(const QString& what, const QRectF& rect)
+        {
+            const QTransform transform = painter()->combinedTransform();
+            const QRectF place = transform.mapRect(rect);
+            QRectF shown = place;
+            if (painter()->hasClipping()) {
+                const QRectF clip = transform.mapRect(painter()->clipBoundingRect());
+                if (!place.adjusted(-0.01, -0.01, 0.01, 0.01).intersects(clip)) {
+                    ++owner->hidden.last();
+                    return;
+                }
+                shown = place & clip;
+            }
+            owner->pages.last().append(QStringLiteral("%1 [%2,%3 %4x%5]")
+                                           .arg(what)
+                                           .arg(shown.left(), 0, 'f', 3)
+                                           .arg(shown.top(), 0, 'f', 3)
+                                           .arg(shown.width(), 0, 'f', 3)
+                                           .arg(shown.height(), 0, 'f', 3));
+        }
+
+        PaintRecorder* owner;
+    };
+
+    mutable Engine engine;
+};
+
+// A printer that draws every table as the document's own drawing does, or
+// that tells how many tables it drew a page at a time.
+class TableDrawing : public JorvDocPrinter
+{
+public:
+    explicit TableDrawing(bool byTheDocument) { tablesDrawnByTheDocument = byTheDocument; }
+    int byPage() const { return tablesDrawnByPage; }
+};
+
 // ---- headings after tables ----------------------------------------------------
 
 // A results list as the office writes it: starters of four disciplines,
@@ -989,6 +1117,12 @@ private slots:
     void tallRowBelowBlankRows();
     void headingRowsAroundAPageEnd_data();
     void headingRowsAroundAPageEnd();
+    void partRowWithItsTitleOnTheNextPage_data();
+    void partRowWithItsTitleOnTheNextPage();
+    void tablesDrawnPageByPage_data();
+    void tablesDrawnPageByPage();
+    void aPageDrawsWhatShowsOnIt_data();
+    void aPageDrawsWhatShowsOnIt();
     void bodyPastTheTextReach();
     void bodyPastTheLayoutReach_data();
     void bodyPastTheLayoutReach();
@@ -2469,6 +2603,253 @@ void TestJorvDocPrinter::headingRowsAroundAPageEnd()
     QVERIFY2(leftOut > 0, qPrintable(QString::number(leftOut)));
 }
 
+void TestJorvDocPrinter::partRowWithItsTitleOnTheNextPage_data()
+{
+    QTest::addColumn<int>("blanks");  // the blank rows between the two parts
+    QTest::addColumn<bool>("fits");   // the title and the row fit below the head a page repeats
+    for (int blanks : {1, 2}) {
+        for (bool fits : {true, false}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 blank rows, %2").arg(blanks).arg(fits ? "fits" : "too tall")))
+                << blanks << fits;
+        }
+    }
+}
+
+// A table in two parts, as the cup standings print their disciplines: blank
+// rows, then the second part's title and its first row, a team's row of
+// many lines. Wherever the page ends above or in that row, a row that fits
+// below the head the next page repeats, with its title, is printed whole
+// there with its title, blank rows or not; only a taller row is cut, below
+// its title. In both placements alike.
+void TestJorvDocPrinter::partRowWithItsTitleOnTheNextPage()
+{
+    QFETCH(int, blanks);
+    QFETCH(bool, fits);
+    const QString head = QStringLiteral("<thead><tr><td colspan=\"3\">Kopf</td></tr><tr><td>Name</td><td>Spalte</td>"
+                                        "<td>Punkte</td></tr></thead>");
+    const auto html = [&](int spacer, const QString& rows) {
+        return QStringLiteral("<p>start</p><p style=\"margin-top:%1px\">spacer</p><table border=\"1\" width=\"100%\" "
+                              "cellpadding=\"4\">")
+                   .arg(spacer)
+               + head + rows + QStringLiteral("</table>");
+    };
+    const auto font = [](QTextDocument& document) {
+        QFont font = document.defaultFont();
+        font.setPointSize(10);
+        document.setDefaultFont(font);
+    };
+    // The room below the repeated head, from rows of one line over pages:
+    // the first line on the second page and the last one that ends there.
+    QString lineRows;
+    for (int r = 0; r < 90; ++r)
+        lineRows += QStringLiteral("<tr><td>%1</td><td>x</td><td>%2</td></tr>").arg(rowText("C", r)).arg(r);
+    ProbingPrinter rooms;
+    rooms.printBody(html(0, lineRows), QPageSize::A5, font);
+    const qreal pageHeight = rooms.bodyPageHeight;
+    qreal first = 2 * pageHeight;
+    qreal last = 0;
+    for (const ProbingPrinter::Row& row : rooms.tableRows.at(0).mid(2)) {
+        if (row.top >= pageHeight && row.bottom < 2 * pageHeight) {
+            first = std::min(first, row.top);
+            last = std::max(last, row.bottom);
+        }
+    }
+    const ProbingPrinter::Row one = rooms.tableRows.at(0).at(2);
+    const qreal line = one.bottom - one.top;
+    const qreal between = rooms.tableRows.at(0).at(3).top - one.bottom;
+    QVERIFY(last > first + 10 * line);
+    // The row's lines: the title's line and the row below it end no lower
+    // than that last line, or lower than the line after it would.
+    const int lines = fits ? int((last - first - line - between) / line) - 1
+                           : int(std::ceil((last - first + between) / line)) + 1;
+
+    QString rows;
+    for (int r = 0; r < 6; ++r)
+        rows += QStringLiteral("<tr><td>%1</td><td>x</td><td>%2</td></tr>").arg(rowText("A", r)).arg(r);
+    for (int b = 0; b < blanks; ++b)
+        rows += QStringLiteral("<tr><td></td></tr>");
+    rows += QStringLiteral("<tr><td></td><td colspan=\"2\"><b>Disziplin</b></td></tr>");
+    const QString secondPart = QStringLiteral("<tr><td>B01</td><td>y</td><td>1</td></tr>"
+                                              "<tr><td>B02</td><td>y</td><td>2</td></tr>");
+    // Where the row starts without a spacer, a row of one line in its place.
+    ProbingPrinter probe;
+    probe.printBody(html(0, rows + QStringLiteral("<tr><td>B00</td><td>y</td><td>0</td></tr>") + secondPart),
+                    QPageSize::A5, font);
+    const QVector<ProbingPrinter::Row> places = probe.tableRows.at(0);
+    const qreal rowTop = places.at(places.size() - 3).top;
+    QVERIFY(places.last().bottom < pageHeight);
+    rows += QStringLiteral("<tr><td>%1</td><td>y</td><td>0</td></tr>").arg(cellLines(QStringLiteral("B00"), lines))
+            + secondPart;
+    // The page ends at every place from the first part's last rows to the
+    // row's last lines.
+    const int from = std::max(0, int(pageHeight - rowTop - (lines + 1) * line));
+    const int to = int(pageHeight - places.at(6).top);
+    const int step = std::max(1, int((line + between) * 2 / 3));
+    int moved = 0;
+    for (int spacer = from; spacer <= to; spacer += step) {
+        QTextDocument body;
+        font(body);
+        PageRecorder recorder;
+        QStringList placed;
+        const QString name = QStringLiteral("%1 lines, %2 above").arg(lines).arg(spacer);
+        const QString fault = printModelled(body, html(spacer, rows), QPageSize::A5, recorder, nullptr, &placed);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        const int rowPage = recorder.pageOf(QStringLiteral("B00"));
+        QVERIFY2(recorder.pageOf(QStringLiteral("Disziplin")) == rowPage, qPrintable(name));
+        // A row cut over pages has its cells' words on the first page before
+        // its first cell's last lines.
+        if (fits) {
+            QVERIFY2(recorder.pageOf(rowText("L", lines - 1)) == rowPage, qPrintable(name));
+            QVERIFY2(missingWords(body.toPlainText(), printedBody(recorder)).isEmpty(), qPrintable(name));
+        } else {
+            QVERIFY2(absentWords(wordsOf(body.toPlainText()), printedBody(recorder)).isEmpty(), qPrintable(name));
+        }
+        moved += placed.contains(QStringLiteral("heading rows go to the next page with their row")) ? 1 : 0;
+    }
+    QVERIFY(moved > 0);
+}
+
+void TestJorvDocPrinter::tablesDrawnPageByPage_data()
+{
+    QTest::addColumn<bool>("resultsLists");  // else list-like documents
+    QTest::addColumn<int>("firstSeed");
+    QTest::addColumn<int>("count");
+    // Some two hundred tables over page ends; under the sanitizers, which
+    // take some times as long, a fourth of them.
+    const int share = sanitizedBuild ? 4 : 1;
+    QTest::newRow("results lists") << true << 1 << 40 / share;
+    QTest::newRow("list-like documents") << false << 1 << 60 / share;
+}
+
+// Results lists and list-like documents made from seeds, on their papers:
+// the tables that run over a page end are drawn a page at a time, and every
+// page shows what the document's own drawing of every table shows there,
+// drawn the same way in the same order.
+void TestJorvDocPrinter::tablesDrawnPageByPage()
+{
+    QFETCH(bool, resultsLists);
+    QFETCH(int, firstSeed);
+    QFETCH(int, count);
+    QStringList failures;
+    int tables = 0;
+    int pages = 0;
+    DebugLog quiet;
+    for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
+        const GeneratedList list = generated(resultsLists, seed, 20, 120);
+        PaintRecorder byPage;
+        PaintRecorder byTheDocument;
+        list.setUpPaper(byPage);
+        list.setUpPaper(byTheDocument);
+        TableDrawing fast(false);
+        {
+            GeneratedDocuments documents(list);
+            fast.print(&byPage, &documents.body, &documents.header, QStringLiteral("f"));
+        }
+        {
+            GeneratedDocuments documents(list);
+            TableDrawing(true).print(&byTheDocument, &documents.body, &documents.header, QStringLiteral("f"));
+        }
+        tables += fast.byPage();
+        pages += byPage.pages.size();
+        if (byPage.pages.size() != byTheDocument.pages.size()) {
+            failures << QStringLiteral("%1: %2 pages instead of %3")
+                            .arg(list.name)
+                            .arg(byPage.pages.size())
+                            .arg(byTheDocument.pages.size());
+            continue;
+        }
+        for (int page = 0; page < byPage.pages.size(); ++page) {
+            const QStringList& drawn = byPage.pages.at(page);
+            const QStringList& expected = byTheDocument.pages.at(page);
+            if (drawn == expected)
+                continue;
+            int at = 0;
+            while (at < drawn.size() && at < expected.size() && drawn.at(at) == expected.at(at))
+                ++at;
+            failures << QStringLiteral("%1, page %2: %3 instead of %4")
+                            .arg(list.name)
+                            .arg(page + 1)
+                            .arg(drawn.value(at, QStringLiteral("nothing")), expected.value(at, QStringLiteral("nothing")));
+            break;
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 documents:\n").arg(failures.size()).arg(count)
+                                            + failures.mid(0, 5).join('\n')));
+    // Most documents have tables over a page end.
+    QVERIFY2(tables > count / 2, qPrintable(QStringLiteral("%1 tables on %2 pages").arg(tables).arg(pages)));
+}
+
+void TestJorvDocPrinter::aPageDrawsWhatShowsOnIt_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("rows");
+    for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+        for (int rows : {150, 600}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 rows on %2").arg(rows).arg(paper == QPageSize::A4 ? "A4" : "A5")))
+                << int(paper) << rows;
+        }
+    }
+}
+
+// One long table in the shape of the cup standings (a head of three rows,
+// the disciplines' titles and starters, blank rows between them, the clubs
+// at the end), printed in landscape: each page draws only what shows on it,
+// the rows that lie on it and the head once, whatever the table's length,
+// and shows what the document's own drawing of the table shows there, which
+// draws on each page the borders and heads of all the table's pages.
+void TestJorvDocPrinter::aPageDrawsWhatShowsOnIt()
+{
+    QFETCH(int, paper);
+    QFETCH(int, rows);
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr><td colspan=\"9\" "
+                                  "bgcolor=\"#f8cbad\" align=\"center\">Cup</td></tr><tr><td colspan=\"3\"></td>"
+                                  "<td colspan=\"3\" bgcolor=\"#ffc000\">round 1</td><td colspan=\"3\" "
+                                  "bgcolor=\"#ffc000\">round 2</td></tr><tr><td width=\"1%\"></td><td>Name</td>"
+                                  "<td>Club</td><td>points</td><td>rank</td><td>pts.</td><td>points</td><td>rank</td>"
+                                  "<td>pts.</td></tr></thead>");
+    int row = 0;
+    for (int part = 0; row < rows; ++part) {
+        html += QStringLiteral("<tr><td></td><td colspan=\"8\" bgcolor=\"#ffff00\"><b>Disziplin %1</b></td></tr>").arg(part);
+        for (int starter = 0; starter < 5 + part % 30 && row < rows; ++starter, ++row) {
+            html += QStringLiteral("<tr><td></td><td>%1 Vorname</td><td>Radsportverein Oberschleißheim-Lustheim %2%3</td>")
+                        .arg(rowText("N", row))
+                        .arg(row % 17)
+                        .arg(row % 23 == 0 ? QStringLiteral("<br>Kunstrad- und Einradsportgemeinschaft") : QString());
+            for (int round = 0; round < 2; ++round)
+                html += QStringLiteral("<td bgcolor=\"#d9d9d9\">1%1,5%2</td><td>%3</td><td>%4</td>").arg(row).arg(round).arg(starter + 1).arg(row % 26);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("<tr><td></td></tr><tr><td></td></tr>");
+    }
+    html += QStringLiteral("<tr><td></td><td bgcolor=\"#ffff00\"></td><td bgcolor=\"#ffff00\">Club</td></tr></table>");
+
+    PaintRecorder shown[2];
+    for (bool byTheDocument : {false, true}) {
+        QTextDocument body;
+        QFont font = body.defaultFont();
+        font.setPointSize(10);
+        body.setDefaultFont(font);
+        body.setHtml(html);
+        shown[byTheDocument].setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        shown[byTheDocument].setPageOrientation(QPageLayout::Landscape);
+        TableDrawing drawing(byTheDocument);
+        DebugLog quiet;
+        drawing.print(&shown[byTheDocument], &body, nullptr, QStringLiteral("f"));
+        QCOMPARE(drawing.byPage(), byTheDocument ? 0 : 1);
+    }
+    const PaintRecorder& byPage = shown[false];
+    const PaintRecorder& byTheDocument = shown[true];
+    QVERIFY(byPage.pages.size() > 4);
+    QCOMPARE(byPage.pages, byTheDocument.pages);
+    for (int page = 0; page < byPage.pages.size(); ++page) {
+        QVERIFY2(byPage.hidden.at(page) == 0,
+                 qPrintable(QStringLiteral("page %1: %2 drawn outside it").arg(page + 1).arg(byPage.hidden.at(page))));
+        QCOMPARE(byPage.pages.at(page).filter(QStringLiteral("text \"Cup\"")).size(), 1);
+    }
+    // The document's own drawing draws every page's border on each page.
+    QVERIFY(byTheDocument.hidden.last() >= 4 * (byTheDocument.pages.size() - 1));
+}
+
 // A body longer than the toolkit's text layout draws: every page holds its
 // body text, every word is printed once, the table's head is repeated on
 // every page the table reaches, and the PDF holds on the pages near and
@@ -2514,6 +2895,29 @@ void TestJorvDocPrinter::bodyPastTheTextReach()
         QVERIFY2(recorder.shows(page, QStringLiteral("Kopf")) || recorder.shows(page, QStringLiteral("P000")),
                  qPrintable(QStringLiteral("page %1").arg(page + 1)));
     }
+
+    // The tables drawn a page at a time, text and all: the pages around the
+    // reach show what the document's own drawing and the far text show
+    // there, in the order of the body where those two draw the far text last.
+    QList<QStringList> shown[2];
+    for (bool byTheDocument : {false, true}) {
+        PaintRecorder paint;
+        paint.setPageSize(QPageSize(QPageSize::A5));
+        paint.setPrintRange(QPrinter::PageRange);
+        paint.setFromTo(reachPage - 1, reachPage + 2);
+        TableDrawing drawing(byTheDocument);
+        {
+            DebugLog quiet;
+            drawing.print(&paint, &body, nullptr, QStringLiteral("f"));
+        }
+        QCOMPARE(drawing.byPage(), byTheDocument ? 0 : 43);
+        for (QStringList page : qAsConst(paint.pages)) {
+            page.sort();
+            shown[byTheDocument] << page;
+        }
+    }
+    QCOMPARE(shown[0].size(), 4);
+    QCOMPARE(shown[0], shown[1]);
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed (the test command installs it)");

@@ -61,6 +61,34 @@ L longNamesList()
     return list;
 }
 
+// Starters with the longest words of the office's generated competitions:
+// four-digit start numbers, entries named "Starter 8063", surnames joined by
+// a hyphen, the clubs' long names, "Landesverband 4" as the federation.
+L fixtureWordsList()
+{
+    static const char* const clubs[] = {"Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim 1894 e.V. 12",
+                                        "Radfahrerverein Wanderlust Sankt Georgen im Schwarzwald 3",
+                                        "RSV Bischofswerda-Großdrebnitz 1954 e.V. 93", "RV Halle 7"};
+    static const char* const surnames[] = {"BRANDENBURGER-HOHENSTEIN", "MÜLLER-LÜDENSCHEIDT", "KOWALCZYK", "WEISS"};
+    static const char* const firstNames[] = {"Maximilian", "Anna-Lena", "Zoë", "Jürgen"};
+    L list = longNamesList();
+    for (int i = 0; i < list.entries.size(); ++i) {
+        ACStartResult& e = list.entries[i];
+        e.startNumber = 8050 + i;
+        e.disciplineTitle = QStringLiteral("1er Kunstradfahren Jugend U17 männlich");
+        e.sheetName = QStringLiteral("Starter %1").arg(e.startNumber);
+        e.names = QStringList{QStringLiteral("%1%2|%3%2")
+                                  .arg(QString::fromUtf8(surnames[i % 4]))
+                                  .arg(9000 + i)
+                                  .arg(QString::fromUtf8(firstNames[i % 4]))};
+        e.clubs = QStringList{QString::fromUtf8(clubs[i % 4])};
+        e.federations = QStringList{QStringLiteral("Landesverband %1").arg(i % 9)};
+        e.declared = 12065 + 1013 * i;
+        e.result = 11632 + 907 * i;
+    }
+    return list;
+}
+
 // The body as the office's list creators make it.
 void buildBody(QTextDocument& body, const QString& html)
 {
@@ -97,8 +125,9 @@ qreal wordWidth(const QTextBlock& block, const QString& word, int at)
 
 // Where the laid-out tables of the document break what they may not: a
 // line of a one-line cell wrapped, or a word broken inside that its line
-// could hold ("Oberschleiß|heim-").
-QStringList wrongBreaks(QTextDocument& document)
+// could hold ("Oberschleiß|heim-"). inside gets every word a line ends in,
+// not after a blank or a hyphen.
+QStringList wrongBreaks(QTextDocument& document, QStringList* inside = nullptr)
 {
     QStringList wrong;
     document.size();  // laid out
@@ -125,11 +154,27 @@ QStringList wrongBreaks(QTextDocument& document)
             while (to < text.size() && !text.at(to).isSpace() && text.at(to - 1) != QLatin1Char('-'))
                 ++to;
             const QString word = text.mid(from, to - from);
+            const QString broken = text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
+            if (inside)
+                *inside << broken;
             if (wordWidth(block, word, from) <= line.width())
-                wrong << text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
+                wrong << broken;
         }
     }
     return wrong;
+}
+
+// The HTML as a list's body, printed on the paper as the office prints it;
+// what a reader finds wrong in its tables.
+QStringList unreadablePrinted(const QString& html, int paper, int orientation, PageRecorder& printed)
+{
+    QTextDocument body;
+    buildBody(body, html);
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printed.setPageOrientation(QPageLayout::Orientation(orientation));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    return unreadableTables(body, printed);
 }
 
 // The document laid out as the printer lays it out on the paper, within
@@ -187,6 +232,10 @@ private slots:
     void textColumnsShareWhatIsLeft();
     void tablesLeftAsTheyAre_data();
     void tablesLeftAsTheyAre();
+    void textColumnsOnPaper_data();
+    void textColumnsOnPaper();
+    void medalTable_data();
+    void medalTable();
 };
 
 void TestTableColumns::officeLists_data()
@@ -229,15 +278,9 @@ void TestTableColumns::officeLists()
     const QStringList wrong = wrongBreaks(laidOut);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
 
-    QTextDocument body;
-    buildBody(body, html);
     PageRecorder printed;
-    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-    printed.setPageOrientation(QPageLayout::Orientation(orientation));
-    DebugLog quiet;
-    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Liste"));
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
     QVERIFY(!printed.pages.isEmpty());
-    const QStringList faults = unreadableTables(body, printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     if (!wholeClubWord.isEmpty()) {
         const QRegularExpression wordStart(QStringLiteral("(^|\\s)") + QRegularExpression::escape(wholeClubWord));
@@ -322,6 +365,107 @@ void TestTableColumns::tablesLeftAsTheyAre()
     QVERIFY(!before.isEmpty());
     TableColumns::fitToPage(&document, pageWidth);
     QCOMPARE(widthsOf(document), before);
+}
+
+void TestTableColumns::textColumnsOnPaper_data()
+{
+    QTest::addColumn<int>("listType");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("everyWordHeld");  // the page holds every column's widest word
+
+    const int startFlags = L::ColumnHead | L::ClubColumn | L::FederationColumn;
+    const struct
+    {
+        const char* name;
+        int listType;
+        int flags;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        bool held;
+    } cases[] = {
+        {"start list, every option, A4 portrait", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Portrait, false},
+        {"start list, every option, A4 landscape", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Landscape, true},
+        {"start list, every option, A5 portrait", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Portrait, false},
+        {"start list, every option, A5 landscape", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Landscape, false},
+        {"start list, entries' names, A5 portrait", L::StartList, startFlags, QPageSize::A5, QPageLayout::Portrait, false},
+        {"start list, entries' names, A4 portrait", L::StartList, startFlags, QPageSize::A4, QPageLayout::Portrait, true},
+        {"results list, A5 portrait", L::ResultList, resultsFlags, QPageSize::A5, QPageLayout::Portrait, false},
+        {"results list, A4 portrait", L::ResultList, resultsFlags, QPageSize::A4, QPageLayout::Portrait, true},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << c.listType << c.flags << int(c.paper) << int(c.orientation) << c.held;
+}
+
+// The lists with the longest words of the generated competitions, laid out
+// and printed on A4 and A5: no word is broken inside that its line could
+// hold, and where the page holds every column's widest word, none at all;
+// lines end at blanks and hyphens, not anywhere; the heads and values are
+// printed whole, two values a blank apart at the least.
+void TestTableColumns::textColumnsOnPaper()
+{
+    QFETCH(int, listType);
+    QFETCH(int, flags);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, everyWordHeld);
+    QString html;
+    fixtureWordsList().toHtml(html, listType, flags);
+
+    QTextDocument laidOut;
+    buildBody(laidOut, html);
+    layOutFor(laidOut, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
+    QStringList pieces;
+    const QStringList wrong = wrongBreaks(laidOut, &pieces);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    if (everyWordHeld)
+        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QStringLiteral(", "))));
+    else
+        QVERIFY2(!pieces.isEmpty(), "every word whole: the case asks for words no width holds");
+
+    PageRecorder printed;
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+void TestTableColumns::medalTable_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A4 portrait") << int(QPageSize::A4) << int(QPageLayout::Portrait);
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+}
+
+// The medal document's table as it is written, of a competition of ten
+// thousand starters: its heads are printed whole and its counts a blank
+// apart, the sum row's five-digit ones too.
+void TestTableColumns::medalTable()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    const QString count = QStringLiteral("<td align=\"center\" style=\"white-space:pre\">%1</td>");
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\">\n<tr><th width=\"40%\"></th>");
+    for (const char* head : {"Starter", "Sportler", "Gold", "Silber", "Bronze", "weitere"})
+        html += QStringLiteral("<th width=\"10%\">%1</th>").arg(QLatin1String(head));
+    html += QStringLiteral("</tr>\n");
+    for (int r = 0; r < 12; ++r) {
+        html += QStringLiteral("<tr><td>1er Kunstradfahren Schülerinnen U%1</td>").arg(11 + r);
+        for (int value : {498 + r, 996 + r, 2, 2, 2, 990 + r})
+            html += count.arg(value);
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("<tr><td colspan=\"7\"></td></tr>\n<tr><td align=\"center\"><b>SUMME:</b></td>");
+    for (int value : {10000, 19896, 166, 164, 160, 19406})
+        html += QStringLiteral("<td align=\"center\" style=\"white-space:pre\"><b>%1</b></td>").arg(value);
+    html += QStringLiteral("</tr>\n</table>\n");
+
+    PageRecorder printed;
+    const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    for (const QString& head : {QStringLiteral("Sportler"), QStringLiteral("10000"), QStringLiteral("19896")})
+        QVERIFY2(printed.pageOf(head) >= 0, qPrintable(head));
 }
 
 JORV_TEST_MAIN(TestTableColumns)

@@ -11,6 +11,7 @@
 #include "sheetdocfixture.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
+#include "textink.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -142,6 +143,8 @@ private slots:
     void notFinalGathered();
     void nothingFinalPrinted();
     void finalSheetsPrinted();
+    void wholeOnPaper_data();
+    void wholeOnPaper();
 };
 
 void TestWertungsBlattCreator::basics()
@@ -413,6 +416,39 @@ void TestWertungsBlattCreator::finalSheetsPrinted()
     QVERIFY(recorder.shows(1, QStringLiteral("Clara")));
     QCOMPARE(c.prompts.prompts.size(), 2);
     QCOMPARE(c.prompts.prompts.last().text, QStringLiteral("Starter '102' ist noch nicht gewertet.<br>"));
+}
+
+// The judged sheets printed on the paper the user takes in the print
+// dialog: start number 101 and results of three digits whole in their
+// fields and apart from the texts beside them, seen on the toolkit's
+// painting of each text.
+void TestWertungsBlattCreator::wholeOnPaper_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::newRow("A4") << QPageSize::A4;
+    QTest::newRow("A5") << QPageSize::A5;
+    QTest::newRow("A6") << QPageSize::A6;
+}
+
+void TestWertungsBlattCreator::wholeOnPaper()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    BlattCase c;
+    QVERIFY(c.open(QStringLiteral("paper.ldb")));
+    threeJuries(c.f);
+    c.choose();
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(paper));
+    c.creator->print(&recorder);
+    QCOMPARE(recorder.pages.size(), 1);
+    QCOMPARE(recorder.pageLayout().orientation(), QPageLayout::Landscape);
+    QStringList texts = recorder.texts(0);
+    texts.replaceInStrings(QRegularExpression(QStringLiteral("^\\s+|\\s+$")), QString());
+    // Ridden 100,50, 100,00 and 100,50 on 100,00 declared, averaged 100,33.
+    for (const char* number : {"101", "100,50", "100,00", "100,33"})
+        QVERIFY2(texts.contains(QLatin1String(number)), number);
+    const QStringList faults = cutOrCrowded(recorder);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
 JORV_TEST_MAIN(TestWertungsBlattCreator)

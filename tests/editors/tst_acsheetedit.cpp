@@ -816,7 +816,7 @@ void TestACSheetEdit::teamNameQuestion()
         QCOMPARE(q.icon, int(QMessageBox::Question));
         QCOMPARE(q.defaultButton, int(QMessageBox::Yes));
         QCOMPARE(q.text, QStringLiteral("Wollen Sie den Name des Wertungsbogens an den Teamnamen anpassen?<p>"
-                                        "Unser Paar<b> --> Team Alpha</b>"));
+                                        "\u2068Unser Paar\u2069<b> --> \u2068Team Alpha\u2069</b>"));
     }
     QTEST(editor.name()->text(), "name");
     QCOMPARE(editor->editedRecord().team.ID, bed.team);
@@ -1239,7 +1239,7 @@ void TestACSheetEdit::saveRenamed()
     const UserPrompt& q = recorder.prompts.at(0);
     QCOMPARE(q.icon, int(QMessageBox::Question));
     QCOMPARE(q.defaultButton, int(QMessageBox::Yes));
-    QCOMPARE(q.text, QStringLiteral("Sie haben den Namen des Wertungsbogens 'Anna Alt' geändert.<br><br>Wollen Sie "
+    QCOMPARE(q.text, QStringLiteral("Sie haben den Namen des Wertungsbogens '\u2068Anna Alt\u2069' geändert.<br><br>Wollen Sie "
                                     "die Änderungen <b>als neuen Bogen speichern?</b>"));
     QVERIFY(!editor->modified());
     if (answer == QMessageBox::Yes) {

@@ -161,6 +161,8 @@ private slots:
     void typedBirthDateStored();
     void birthDateTypedAnew_data();
     void birthDateTypedAnew();
+    void newPersonStepsFromNoRecord_data();
+    void newPersonStepsFromNoRecord();
     void refusedBirthDateNotSaved_data();
     void refusedBirthDateNotSaved();
     void closingWithTypedBirthDate_data();
@@ -747,6 +749,46 @@ void TestSportlerEdit::birthDateTypedAnew()
     QVERIFY(prompts.prompts.first().text.contains(QStringLiteral("Der Sportler hat keinen gültigen Jahrgang!")));
     QVERIFY(bed->db.getAthlete(read, id));
     QCOMPARE(read.birthDate, person.birthDate);
+}
+
+// "Neu" after a person born 12.05.1987: the new person's empty birth date
+// field, stepped by an arrow key or a page key, starts from today, never
+// from the birth date of the person shown before, and the day stepped to is
+// what the new person holds.
+void TestSportlerEdit::newPersonStepsFromNoRecord_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("born");
+    QTest::newRow("Up") << "Up" << QDate(2024, 3, 15);
+    QTest::newRow("Up twice") << "Up Up" << QDate(2024, 3, 16);
+    QTest::newRow("Down twice") << "Down Down" << QDate(2024, 3, 14);
+    QTest::newRow("PageUp") << "PageUp" << QDate(2024, 3, 15);
+}
+
+void TestSportlerEdit::newPersonStepsFromNoRecord()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, born);
+    const TodayScope today(QDate(2024, 3, 15));
+    Athlete first = validPerson(club);
+    first.birthDate = QDate(1987, 5, 12);
+    const int id = bed->db.insertSportler(first);
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QApplication::setActiveWindow(editor);
+    auto* geburt = editor->findChild<JorvDateEdit*>(QStringLiteral("geburt"));
+    QLineEdit* text = geburt->findChild<QLineEdit*>();
+    QCOMPARE(text->text(), QStringLiteral("12.05.1987"));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    QCOMPARE(editor->id(), 0);
+    QCOMPARE(text->text(), QString());
+    QVERIFY(!editor->editedPerson().birthDate.isValid());
+
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+    pressKeys(geburt, keys);
+    QCOMPARE(text->text(), born.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(editor->editedPerson().birthDate, born);
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 void TestSportlerEdit::refusedBirthDateNotSaved_data()

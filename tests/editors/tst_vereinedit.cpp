@@ -7,6 +7,7 @@
 #include "entriesfixture.h"
 #include "pictures.h"
 #include "testsupport.h"
+#include "textorder.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -69,6 +70,8 @@ private slots:
     void checks();
     void unchangedNameRunsNoSearch();
     void newClubLikeStoredShowsStored();
+    void storedNameKeepsTheMessageInOrder_data();
+    void storedNameKeepsTheMessageInOrder();
     void twoSimilarClubsNoInserts();
     void namesWithoutLetters_data();
     void namesWithoutLetters();
@@ -166,12 +169,44 @@ void TestVereinEdit::newClubLikeStoredShowsStored()
     view(editor)->slotVereinInput(QStringLiteral("rv  halle"));
     view(editor)->slotNationInput(QStringLiteral("GER"));
     QVERIFY(editor->save());
-    QCOMPARE(texts(prompts), (QStringList{ QStringLiteral("findSame|Verein 'RV Halle' existiert bereits!\n"),
+    QCOMPARE(texts(prompts), (QStringList{ QStringLiteral("findSame|Verein '\u2068RV Halle\u2069' existiert bereits!\n"),
                                            title + QLatin1Char('|') + notice }));
     QCOMPARE(editor->id(), stored);
     QCOMPARE(editor->editedClub().Name, QStringLiteral("RV Halle"));
     QVERIFY(!editor->modified());
     QCOMPARE(clubCount(bed->db), 1);
+}
+
+// A stored club whose name holds a right-to-left override, or is Hebrew or
+// Arabic with a number, typed again: the message that it exists already
+// reads in the program's order, and the club shown is the stored one, its
+// name as stored.
+void TestVereinEdit::storedNameKeepsTheMessageInOrder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("override") << QStringLiteral("RV \u202EHalle");
+    QTest::newRow("Hebrew") << QStringLiteral("\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD");
+    QTest::newRow("Arabic with a number") << QStringLiteral("\u0646\u0627\u062F\u064A 1920");
+}
+
+void TestVereinEdit::storedNameKeepsTheMessageInOrder()
+{
+    QFETCH(QString, stored);
+    const int storedId = bed->club(stored);
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, 0, false);
+    view(editor)->slotVereinInput(stored);
+    view(editor)->slotNationInput(QStringLiteral("GER"));
+    QVERIFY(editor->save());
+    QCOMPARE(editor->id(), storedId);
+    QCOMPARE(editor->editedClub().Name, stored);
+    QVERIFY(!prompts.prompts.isEmpty());
+    const std::unique_ptr<QMessageBox> box(newMessageBox(prompts.prompts.first()));
+    QString why;
+    QVERIFY2(readsInOrder(laidOutText(*box),
+                          { words(QStringLiteral("Verein '")), name(stored), words(QStringLiteral("' existiert bereits!")) },
+                          &why),
+             qPrintable(why));
 }
 
 void TestVereinEdit::twoSimilarClubsNoInserts()
@@ -188,7 +223,7 @@ void TestVereinEdit::twoSimilarClubsNoInserts()
     QCOMPARE(prompts.prompts.size(), 2);
     for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
         QCOMPARE(prompt.title, QStringLiteral("findSimilar"));
-        QVERIFY(prompt.text.contains(QStringLiteral("<b>Halle</b>")));
+        QVERIFY(prompt.text.contains(QStringLiteral("<b>\u2068Halle\u2069</b>")));
     }
     QVERIFY(editor->id() > 0);
     QCOMPARE(clubCount(bed->db), 3);
@@ -222,7 +257,7 @@ void TestVereinEdit::namesWithoutLetters()
     view(editor)->slotNationInput(QStringLiteral("GER"));
     QVERIFY(editor->save());
     if (same) {
-        QCOMPARE(texts(prompts).value(0), QStringLiteral("findSame|Verein '%1' existiert bereits!\n").arg(stored));
+        QCOMPARE(texts(prompts).value(0), QStringLiteral("findSame|Verein '\u2068%1\u2069' existiert bereits!\n").arg(stored));
         QCOMPARE(editor->id(), storedId);
         QCOMPARE(clubCount(bed->db), 1);
     } else {
@@ -285,7 +320,7 @@ void TestVereinEdit::renameMerges()
     view(editor)->slotVereinInput(QStringLiteral("RV Halle"));
     QCOMPARE(editor->save(), answer == QMessageBox::Ok);
     QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("findSame"));
-    QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("bestehenden Verein 'RV Halle' zugwiesen")));
+    QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("bestehenden Verein '\u2068RV Halle\u2069' zugwiesen")));
     Athlete moved;
     QVERIFY(bed->db.getAthlete(moved, person));
     Club oldRow;

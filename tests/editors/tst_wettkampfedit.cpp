@@ -188,7 +188,7 @@ void TestWettkampfEdit::typedOverStoredAsks()
     QCOMPARE(prompts.prompts.size(), 1);
     const UserPrompt& question = prompts.prompts.at(0);
     QCOMPARE(question.text,
-             questionText(QStringLiteral("<html>Sie haben den Eintrag<br><b>Pokal</b> geändert in <b>Landes Cup</b>.")));
+             questionText(QStringLiteral("<html>Sie haben den Eintrag<br><b>\u2068Pokal\u2069</b> geändert in <b>\u2068Landes Cup\u2069</b>.")));
     QCOMPARE(actionTexts(question), QStringList({ QStringLiteral("überschreiben"), QStringLiteral("neu anlegen") }));
     QCOMPARE(question.defaultButton, int(QMessageBox::Cancel));
     QCOMPARE(bed.count(), rows);

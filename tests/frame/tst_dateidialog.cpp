@@ -573,7 +573,7 @@ void TestDateiDialog::correctionQuestion()
     QCOMPARE(prompt.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(prompt.parent, static_cast<QWidget*>(nullptr));
     const QString corrected = answer == QMessageBox::Abort ? QStringLiteral("a_b.pdf") : result;
-    QCOMPARE(prompt.text, QStringLiteral("Der Dateiname wurde korrigiert: <br>%1 --> <br><b>%2</b><br><br>Wollen Sie "
+    QCOMPARE(prompt.text, QStringLiteral("Der Dateiname wurde korrigiert: <br>\u2068%1\u2069 --> <br><b>\u2068%2\u2069</b><br><br>Wollen Sie "
                                          "diesen Namen verwenden?")
                               .arg(name, corrected));
 }

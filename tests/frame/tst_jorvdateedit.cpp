@@ -230,6 +230,8 @@ private slots:
     void erasedForANewDate_data();
     void erasedForANewDate();
     void fieldWithoutDate();
+    void stepFromNoDate_data();
+    void stepFromNoDate();
     void calendarOverTypedText();
     void refusalDrawnAndTold();
     void finishTyping_data();
@@ -737,6 +739,72 @@ void TestJorvDateEdit::fieldWithoutDate()
     QVERIFY(w.edit->date().isValid());
     QCOMPARE(w.text()->text(), w.edit->date().toString(format));
     QCOMPARE(changed.size(), 4);
+}
+
+// A field without a date after one that showed a record's date (the next
+// person, who has none): every way of stepping starts from today, never
+// from the day shown before, which would be saved for the other person; the
+// next steps go on from today in the section of the cursor, also after a
+// move to another section.
+void TestJorvDateEdit::stepFromNoDate_data()
+{
+    QTest::addColumn<QString>("first");  // the first step: keys, "Wheel" or "Calendar"
+    QTest::addColumn<QString>("then");   // keys after it
+    QTest::addColumn<QDate>("expected"); // the date then
+
+    const QDate today(2024, 3, 15);
+    QTest::newRow("Up") << "Up" << "Up" << today.addDays(1);
+    QTest::newRow("Down") << "Down" << "Down" << today.addDays(-1);
+    QTest::newRow("PageUp") << "PageUp" << "PageUp" << today.addDays(10);
+    QTest::newRow("PageDown") << "PageDown" << "PageDown" << today.addDays(-10);
+    QTest::newRow("the wheel") << "Wheel" << "Up" << today.addDays(1);
+    QTest::newRow("Up, the month") << "Up" << "Tab Up" << today.addMonths(1);
+    QTest::newRow("Up, the year by points") << "Up" << ". . Down" << today.addYears(-1);
+    QTest::newRow("the calendar") << "Calendar" << "Up" << today.addDays(1);
+}
+
+void TestJorvDateEdit::stepFromNoDate()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(QDate, expected);
+    const TodayScope today(QDate(2024, 3, 15));
+    PromptRecorder prompts;
+    Window w;
+    w.edit->setBlankAllowed(true);
+    w.edit->setCalendarPopup(first == QLatin1String("Calendar"));
+    w.edit->setDate(QDate(1987, 5, 12));
+    QVERIFY(w.clickAt(7));
+    // The next record has no date.
+    w.edit->setDate(QDate());
+    QCOMPARE(w.text()->text(), QString());
+    QStringList shown;
+    connect(w.text(), &QLineEdit::textChanged, w.text(), [&shown](const QString& text) { shown << text; });
+
+    QTest::mouseClick(w.text(), Qt::LeftButton, Qt::NoModifier, w.text()->rect().center());
+    QVERIFY(w.edit->hasFocus());
+    if (first == QLatin1String("Wheel")) {
+        const QPoint inside(w.edit->width() / 2, w.edit->height() / 2);
+        QWheelEvent wheel(inside, w.edit->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.edit, &wheel);
+    } else if (first == QLatin1String("Calendar")) {
+        QTest::mouseClick(w.edit, Qt::LeftButton, Qt::NoModifier, QPoint(w.edit->width() - 4, w.edit->height() / 2));
+        QVERIFY(QApplication::activePopupWidget());
+        QCOMPARE(w.edit->calendarWidget()->selectedDate(), QDate(2024, 3, 15));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QApplication::setActiveWindow(&w.window);
+        w.edit->setFocus(Qt::OtherFocusReason);
+    } else {
+        QVERIFY(w.press(first));
+    }
+    QCOMPARE(w.edit->date(), QDate(2024, 3, 15));
+    QVERIFY(w.press(then));
+    QCOMPARE(w.edit->date(), expected);
+    QCOMPARE(w.text()->text(), expected.toString(format));
+    QVERIFY2(!shown.contains(QStringLiteral("12.05.1987")), qPrintable(shown.join(QLatin1Char(','))));
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 void TestJorvDateEdit::calendarOverTypedText()

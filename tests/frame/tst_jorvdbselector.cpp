@@ -412,8 +412,8 @@ void TestJorvDBSelector::save_data()
     const QStringList plain{ "Anna", "Bert" };
     const QStringList withEmpty{ "", "Anna", "Bert" };
     const QString question = QStringLiteral("%1|%2|%2|").arg(int(QMessageBox::Question)).arg(int(QMessageBox::Cancel));
-    const QString changedBert = QStringLiteral("<html>Sie haben den Eintrag<br><b>Bert</b> geändert in "
-                                               "<b>Bert &amp; Co</b>.<br><br>Was wollen Sie tun?");
+    const QString changedBert = QStringLiteral("<html>Sie haben den Eintrag<br><b>\u2068Bert\u2069</b> geändert in "
+                                               "<b>\u2068Bert &amp; Co\u2069</b>.<br><br>Was wollen Sie tun?");
 
     QTest::newRow("empty text") << false << 5 << "" << none << -1 << QStringList() << QStringList{ warning(emptyText) }
                                 << plain
@@ -539,7 +539,7 @@ void TestJorvDBSelector::remove()
     QVERIFY(!recorder.prompts.isEmpty());
     const UserPrompt& question = recorder.prompts.first();
     QCOMPARE(question.title, QStringLiteral("Namen"));
-    QCOMPARE(promptLine(question), QStringLiteral("%1|%2|%3|Are sure you want to delete 'Bert'?|")
+    QCOMPARE(promptLine(question), QStringLiteral("%1|%2|%3|Are sure you want to delete '\u2068Bert\u2069'?|")
                                        .arg(int(QMessageBox::Question))
                                        .arg(int(QMessageBox::Yes | QMessageBox::No))
                                        .arg(int(QMessageBox::No)));

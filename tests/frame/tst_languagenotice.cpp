@@ -1,7 +1,10 @@
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
+#include "frame/applicationwindow.h"
 #include "frame/languagedialog.h"
 #include "testsupport.h"
+
+#include <QMessageBox>
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +14,8 @@
 namespace tst_languagenotice {
 
 // Without any language folder the language dialog tells that the
-// installation is damaged.
+// installation is damaged, and may be left; the window then says that no
+// language is chosen and names no folder as a language folder.
 class TestLanguageNotice : public QObject
 {
     Q_OBJECT
@@ -19,6 +23,7 @@ private slots:
     void initTestCase();
     void noticeWithoutLanguages_data();
     void noticeWithoutLanguages();
+    void windowWithoutLanguages();
 };
 
 void TestLanguageNotice::initTestCase()
@@ -55,6 +60,28 @@ void TestLanguageNotice::noticeWithoutLanguages()
     QCOMPARE(finished.size(), 1);
     QVERIFY(recorder.prompts.isEmpty());
     QCOMPARE(LanguageRegistry::current()->folder, QString());
+}
+
+void TestLanguageNotice::windowWithoutLanguages()
+{
+    useTestSettings(QStringLiteral("VeltoTest"));
+    PromptRecorder recorder;
+    recorder.queueDialog([](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    });
+    ApplicationWindow window(QStringLiteral("VeltoTest"), QStringLiteral("1"), nullptr, true);
+    window.setLanguage();
+    window.restoreSettings();
+    QCOMPARE(recorder.dialogs.size(), 1);
+    QCOMPARE(LanguageRegistry::current()->folder, QString());
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& box = recorder.prompts.first();
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QVERIFY2(box.text.endsWith(QStringLiteral("<br><br>Es ist keine Sprache gewählt.")), qPrintable(box.text));
+    QVERIFY(!box.text.contains(QLatin1String("Sprachordner")));
+    QVERIFY(!box.text.contains(testWorkDir()));
 }
 
 JORV_TEST_MAIN(TestLanguageNotice)

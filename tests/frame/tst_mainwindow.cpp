@@ -12,6 +12,7 @@
 
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -175,7 +176,8 @@ private slots:
     void groups();
     void recaptionedOnLanguageChange();
     void languageButton();
-    void languageDialogWithoutStoredLanguage();
+    void languageDialog_data();
+    void languageDialog();
     void styleMenu();
     void styleSelected_data();
     void styleSelected();
@@ -443,22 +445,61 @@ void TestMainWindow::languageButton()
         QCOMPARE(dialog.className, QStringLiteral("LanguageDialog"));
 }
 
-void TestMainWindow::languageDialogWithoutStoredLanguage()
+void TestMainWindow::languageDialog_data()
 {
-    QVERIFY(JorvProps::write("LANGUAGE", nullptr));
-    QSettings().remove(QStringLiteral("LANGUAGE"));
+    QTest::addColumn<bool>("firstStart");        // no language stored yet
+    QTest::addColumn<QList<int>>("ways");        // tried to leave by: 0 Escape, 1 the window's close button
+    QTest::newRow("first start, a language chosen") << true << QList<int>();
+    QTest::newRow("first start, Escape") << true << QList<int>{ 0 };
+    QTest::newRow("first start, close button") << true << QList<int>{ 1 };
+    QTest::newRow("first start, Escape and close button") << true << QList<int>{ 0, 1, 0 };
+    QTest::newRow("language set, Escape") << false << QList<int>{ 0 };
+    QTest::newRow("language set, close button") << false << QList<int>{ 1 };
+}
+
+void TestMainWindow::languageDialog()
+{
+    QFETCH(bool, firstStart);
+    QFETCH(QList<int>, ways);
+    if (firstStart) {
+        QVERIFY(JorvProps::write("LANGUAGE", nullptr));
+        QSettings().remove(QStringLiteral("LANGUAGE"));
+    }
     PromptRecorder recorder;
-    recorder.queueDialog([](QDialog& dialog) {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-            if (button->property("LANG").toString() == QLatin1String("DE"))
-                button->click();
+    // Whether the dialog was still open after each way of leaving it.
+    QList<bool> open;
+    recorder.queueDialog([&ways, &open](QDialog& dialog) {
+        dialog.show();
+        for (int way : qAsConst(ways)) {
+            if (way == 0) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                // What the window manager sends for its close button.
+                QCloseEvent close;
+                QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+            }
+            open << dialog.isVisible();
         }
-        return int(QDialog::Accepted);
+        if (dialog.isVisible()) {
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->property("LANG").toString() == QLatin1String("DE"))
+                    button->click();
+            }
+        }
+        return dialog.result();
     });
     MainWindow window;
+    if (!firstStart) {
+        QVERIFY(recorder.dialogs.isEmpty());
+        window.chooseLang();
+    }
     QCOMPARE(recorder.dialogs.size(), 1);
     QCOMPARE(recorder.dialogs[0].className, QStringLiteral("LanguageDialog"));
+    // Without a language the dialog stays; with one it may be left as it is.
+    QCOMPARE(open, QVector<bool>(ways.size(), firstStart).toList());
+    QVERIFY(!window.findChild<LanguageDialog*>()->isVisible());
     QCOMPARE(LanguageRegistry::current()->folder, QStringLiteral("DE"));
+    QCOMPARE(stored("LANGUAGE"), QStringLiteral("DE"));
     QVERIFY(window.reglement.isOpen());
     QVERIFY(recorder.prompts.isEmpty());
 }

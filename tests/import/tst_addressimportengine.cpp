@@ -178,7 +178,7 @@ void TestAddressImportEngine::licenceOnlyFault()
     QVERIFY(engine.importAddresses(&reader, files->db, quiet));
     QCOMPARE(promptTitles(recorder), quiet ? QStringList() : QStringList{QStringLiteral("UCI-Licence")});
     if (!quiet)
-        QVERIFY2(recorder.prompts.at(0).text.contains(QStringLiteral("<b>Anna &lt;i&gt; Berger</b>")),
+        QVERIFY2(recorder.prompts.at(0).text.contains(QStringLiteral("<b>\u2068Anna &lt;i&gt; Berger\u2069</b>")),
                  qPrintable(recorder.prompts.at(0).text));
     Athlete stored;
     QVERIFY(files->db->getAthlete(stored, engine.sportler.at(0).ID));
@@ -267,13 +267,13 @@ void TestAddressImportEngine::changeQuestion()
     // Asked also in a quiet import.
     QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Import"), QStringLiteral("Import")}));
     const QString clubQuestion = recorder.prompts.at(0).text;
-    QVERIFY2(clubQuestion.contains(QStringLiteral("für den Verein <b>RV &lt;b&gt;Adler&lt;/b&gt; &amp; Co</b>")),
+    QVERIFY2(clubQuestion.contains(QStringLiteral("für den Verein <b>\u2068RV &lt;b&gt;Adler&lt;/b&gt; &amp; Co\u2069</b>")),
              qPrintable(clubQuestion));
-    QVERIFY2(clubQuestion.contains(QStringLiteral("BDR --> SRB &lt;i&gt;")), qPrintable(clubQuestion));
+    QVERIFY2(clubQuestion.contains(QStringLiteral("\u2068BDR\u2069 --> \u2068SRB &lt;i&gt;\u2069")), qPrintable(clubQuestion));
     const QString personQuestion = recorder.prompts.at(1).text;
     QVERIFY2(personQuestion.contains(QStringLiteral("&lt;b&gt;")) && personQuestion.contains(QStringLiteral("&amp; Sohn")),
              qPrintable(personQuestion));
-    QVERIFY2(personQuestion.contains(QStringLiteral("Adorf --> Bedorf &amp; Ort")), qPrintable(personQuestion));
+    QVERIFY2(personQuestion.contains(QStringLiteral("\u2068Adorf\u2069 --> \u2068Bedorf &amp; Ort\u2069")), qPrintable(personQuestion));
     QVERIFY(!personQuestion.contains(QStringLiteral("Anna <b>")));
     QCOMPARE(recorder.prompts.at(1).buttons, int(QMessageBox::Yes | QMessageBox::No));
 
@@ -349,7 +349,7 @@ void TestAddressImportEngine::longTextsInChangeQuestion()
     const QString shown = length > AddressImport::maxNameLength
                               ? QString(AddressImport::maxNameLength, QLatin1Char('X')) + QChar(0x2026)
                               : text;
-    QVERIFY2(question.contains(QStringLiteral(" --> ") + shown + QStringLiteral("<br>")),
+    QVERIFY2(question.contains(QStringLiteral(" --> \u2068") + shown + QStringLiteral("\u2069<br>")),
              qPrintable(question.left(800)));
     QVERIFY(question.size() < 2000);
 
@@ -413,7 +413,7 @@ void TestAddressImportEngine::clubWithoutNameLeavesNoTemporaryId()
 
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
-    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("Die Sportlerdaten für<br>Anna Berger<br>sind nicht vollständig!"));
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("Die Sportlerdaten für<br>\u2068Anna Berger\u2069<br>sind nicht vollständig!"));
     QCOMPARE(engine.sportler.at(0).Verein, 0);
     QCOMPARE(engine.sportler.at(0).ID, 0);
     QCOMPARE(count(files->db, "vereine"), 0);

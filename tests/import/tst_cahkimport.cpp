@@ -459,7 +459,7 @@ void TestCahkImport::sheetWithoutClub_data()
     const auto named = [](int count) {
         QStringList texts;
         for (int i = 1; i <= count; ++i)
-            texts << QStringLiteral("<html>invalid/empty sheet 'Leer%1' ignored!</html>").arg(i);
+            texts << QStringLiteral("<html>invalid/empty sheet '\u2068Leer%1\u2069' ignored!</html>").arg(i);
         return texts;
     };
     QTest::newRow("one") << 1 << named(1);
@@ -523,7 +523,7 @@ void TestCahkImport::sheetNameInItsBox()
     CahkImport import(path);
     QVERIFY(!import.import());
     QCOMPARE(prompts.prompts.size(), 1);
-    QCOMPARE(prompts.prompts.first().text, "<html>invalid/empty sheet '" + shown + "' ignored!</html>");
+    QCOMPARE(prompts.prompts.first().text, "<html>invalid/empty sheet '\u2068" + shown + "\u2069' ignored!</html>");
 }
 
 void TestCahkImport::competitionSheet()

@@ -20,6 +20,7 @@
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
+#include "textorder.h"
 #include "xmlfixture.h"
 
 #include <QAbstractButton>
@@ -131,7 +132,10 @@ private slots:
     void summary();
     void unreadableFileRefusedAtOnce_data();
     void unreadableFileRefusedAtOnce();
+    void entriesOfLettersWithoutDisciplineImported();
     void summaryEscapesAndMailLink();
+    void namesKeepTheSummaryInOrder_data();
+    void namesKeepTheSummaryInOrder();
     void summaryOfWhateverTheFileHolds_data();
     void summaryOfWhateverTheFileHolds();
     void fileReadOnce();
@@ -256,7 +260,7 @@ void TestMeldeImportDialog::summary()
     QCOMPARE(prompt.buttons, int(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(prompt.defaultButton, int(QMessageBox::Yes));
     // The competition's date as every date of the office reads.
-    QCOMPARE(prompt.text, QString("<html><b>RV Adler<br> </b> meldet für:<b> Pokal &lt;&amp;&gt;</b><br>am <b>01.05.2024"
+    QCOMPARE(prompt.text, QString("<html><b>\u2068RV Adler\u2069<br> </b> meldet für:<b> \u2068Pokal &lt;&amp;&gt;\u2069</b><br>am <b>01.05.2024"
                                   "</b>.<br><br>1 Sportler<br>1 Starter<br><br>Wollen Sie die Meldung importieren?"));
     // Nothing cut, no club left out: no details.
     QVERIFY(prompt.detailedText.isEmpty());
@@ -273,7 +277,7 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     QTest::addColumn<QStringList>("boxes");  // before the refusal
     QTest::addColumn<QString>("reason");
     QTest::newRow("workbook of an entry without its club")
-        << "no club" << int(ImportWorkbook) << QStringList{"<html>invalid/empty sheet 'E1' ignored!</html>"}
+        << "no club" << int(ImportWorkbook) << QStringList{"<html>invalid/empty sheet '\u2068E1\u2069' ignored!</html>"}
         << "Zuordnung des Vereins fehlgeschlagen.";
     QTest::newRow("a newcomer's workbook") << "columns" << int(ImportWorkbook) << QStringList()
                                            << "'Figure' sheet nicht gefunden - das ist keine CAHK Datei.";
@@ -287,21 +291,20 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce_data()
     // bound of one name is.
     QTest::newRow("exercise out of place in an entry named with markup")
         << "entry named" << int(ImportKavo) << QStringList()
-        << "&lt;i&gt;Anna &amp; Co&lt;/i&gt;<br>ungültige Übungsanzahl";
+        << "\u2068&lt;i&gt;Anna &amp; Co&lt;/i&gt;\u2069<br>ungültige Übungsanzahl";
     QTest::newRow("exercise out of place in an entry of a long name")
         << "entry of a long name" << int(ImportKavo) << QStringList()
-        << QString(AddressImport::maxNameLength, QLatin1Char('A')) + QChar(0x2026) + "<br>ungültige Übungsanzahl";
+        << QChar(0x2068) + QString(AddressImport::maxNameLength, QLatin1Char('A')) + QChar(0x2026) + QChar(0x2069)
+               + "<br>ungültige Übungsanzahl";
     // A file that names no entry, or an entry without what makes one.
     QTest::newRow("a registration without entries")
         << "kuras" << int(ImportKurasXml) << QStringList() << "keinen 'Starter' gefunden.<br><br>";
     QTest::newRow("a registration's entry without discipline")
         << "kuras entry without discipline" << int(ImportKurasXml) << QStringList() << "keine Disziplin";
     QTest::newRow("an entry without discipline")
-        << "entry without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
+        << "entry without discipline" << int(ImportKavo) << QStringList() << "\u2068Anna\u2069<br>keine Disziplin";
     QTest::newRow("an entry of an unknown age class")
-        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "Anna<br>ungültige Altersklasse";
-    QTest::newRow("5000 entries of gender and age class without discipline")
-        << "entries of letters without discipline" << int(ImportKavo) << QStringList() << "Anna<br>keine Disziplin";
+        << "entry of an unknown age class" << int(ImportKavo) << QStringList() << "\u2068Anna\u2069<br>ungültige Altersklasse";
     QTest::newRow("the suite's file as the federation's")
         << "kavo" << int(ImportKurasXml) << QStringList()
         << "Die Datei enthält nicht das erwartete Datenformat.<br>Wahrscheinlich handelt es sich um eine "
@@ -345,12 +348,6 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
         }
         path = tempFilePath("entry.xml");
         QVERIFY(writeTestFile(path, xml));
-    } else if (content == QLatin1String("entries of letters without discipline")) {
-        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), 5000, 0).file;
-        QVERIFY(xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>") == 5000);
-        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
-        path = tempFilePath("letters.xml");
-        QVERIFY(writeTestFile(path, xml));
     } else if (content == QLatin1String("kuras entry without discipline")) {
         path = tempFilePath("kuras.xml");
         QVERIFY(writeTestFile(path, "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>"
@@ -378,6 +375,43 @@ void TestMeldeImportDialog::unreadableFileRefusedAtOnce()
     // The import did not run.
     QVERIFY(dialog.errorText.isEmpty());
     QCOMPARE(count(*files, "vereine"), 0);
+}
+
+// Entries whose heads give gender and age class by their letters need no
+// discipline: the dialog offers all of them for the import, and imports
+// them.
+void TestMeldeImportDialog::entriesOfLettersWithoutDisciplineImported()
+{
+    const auto lettersOnly = [](int entries) {
+        QByteArray xml = Hostile::questionCase(QStringLiteral("many-new-clubs"), entries, 0).file;
+        const int letters = xml.count("<AK>E</AK><Geschlecht>w</Geschlecht>");
+        const int disciplines = xml.count("<Disziplin>1er Kunst Elite</Disziplin>");
+        xml.replace("<Disziplin>1er Kunst Elite</Disziplin>", "");
+        const QString path = tempFilePath(QStringLiteral("letters%1.xml").arg(entries));
+        return letters == entries && disciplines == entries && writeTestFile(path, xml) ? path : QString();
+    };
+    const QString offered = lettersOnly(5000);
+    QVERIFY(!offered.isEmpty());
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::No);
+    {
+        MeldeImportDialog dialog(true);
+        const MemoryLimit limit(300);
+        QVERIFY(!dialog.importChosenFile(offered, ImportKavo, files->db, files->rules, false, false, false));
+    }
+    QCOMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().title, QString("MeldungsImport"));
+    QVERIFY2(recorder.prompts.first().text.contains("5000 Sportler<br>5000 Starter"),
+             qPrintable(recorder.prompts.first().text));
+    QCOMPARE(count(*files, "vereine"), 0);
+
+    const QString imported = lettersOnly(20);
+    QVERIFY(!imported.isEmpty());
+    MeldeImportDialog quiet(false);
+    QVERIFY2(quiet.importChosenFile(imported, ImportKavo, files->db, files->rules, true, false, true),
+             qPrintable(quiet.errorText));
+    QCOMPARE(count(*files, "starter"), 20);
+    QCOMPARE(recorder.prompts.size(), 1);
 }
 
 // An interactive import reads the file once: the summary is made of the
@@ -415,13 +449,13 @@ void TestMeldeImportDialog::summaryEscapesAndMailLink()
     reader.import();
     const QString text = MeldeImportDialog::summaryPrompt(&reader, true).text;
     const Club& stored = reader.vereine.first();
-    QVERIFY(text.startsWith("<html><b>" + stored.Name.toHtmlEscaped() + "<br> </b> meldet.<br><br>"));
+    QVERIFY(text.startsWith("<html><b>\u2068" + stored.Name.toHtmlEscaped() + "\u2069<br> </b> meldet.<br><br>"));
     QVERIFY(!text.contains(" für:"));
-    QVERIFY(text.contains("Kontakt:<br>" + stored.contact.displayName() + "<br>Tel. 0711 &lt;1&gt;<br><a href=\""));
+    QVERIFY(text.contains("Kontakt:<br>\u2068" + stored.contact.displayName() + "\u2069<br>Tel. \u20680711 &lt;1&gt;\u2069<br><a href=\""));
     QVERIFY(!text.contains("<b>\"") && !text.contains("\"Adler\""));
     const QRegularExpressionMatch link = QRegularExpression("<a href=\"([^\"]*)\">([^<]*)</a>").match(text);
     QVERIFY(link.hasMatch());
-    QCOMPARE(link.captured(2), QString("kontakt@example.org"));
+    QCOMPARE(link.captured(2), QString("\u2068kontakt@example.org\u2069"));
     const QUrl url(link.captured(1).replace("&amp;", "&"));
     QCOMPARE(url.scheme(), QString("mailto"));
     QCOMPARE(url.path(), stored.Name + " <kontakt@example.org>");
@@ -480,6 +514,42 @@ QString longName(int i, const QString& repeated, bool blank)
 
 } // namespace
 
+// The clubs and the competition of a file named in the summary: a club
+// whose name holds a right-to-left override, a Hebrew first club, Arabic
+// clubs and competition. The box lays out its own words left to right in
+// their order, each name between them.
+void TestMeldeImportDialog::namesKeepTheSummaryInOrder_data()
+{
+    QTest::addColumn<QStringList>("clubs");
+    QTest::addColumn<QString>("competition");
+    const QString hebrew = QStringLiteral("\u05DE\u05D5\u05E2\u05D3\u05D5\u05DF \u05D7\u05D9\u05E4\u05D4");
+    const QString arabic = QStringLiteral("\u0646\u0627\u062F\u064A \u0627\u0644\u0641\u0631\u0648\u0633\u064A\u0629");
+    QTest::newRow("an override in a club's name") << QStringList{QStringLiteral("RV \u202EAdler")} << "Pokal";
+    QTest::newRow("a Hebrew first club") << QStringList{hebrew, QStringLiteral("RV Adler")} << "Pokal";
+    QTest::newRow("Arabic clubs and competition")
+        << QStringList{arabic + QStringLiteral(" 1"), QStringLiteral("\u0646\u0627\u062F\u064A \u0627\u0644\u0634\u0628\u0627\u0628 2")}
+        << QStringLiteral("\u0643\u0623\u0633 2024");
+}
+
+void TestMeldeImportDialog::namesKeepTheSummaryInOrder()
+{
+    QFETCH(QStringList, clubs);
+    QFETCH(QString, competition);
+    NamedCompetitionReader reader;
+    for (const QString& club : qAsConst(clubs))
+        reader.clubs << sourceClub(club);
+    reader.competitionName = competition;
+    QVERIFY(reader.import());
+    const std::unique_ptr<QMessageBox> box(newMessageBox(MeldeImportDialog::summaryPrompt(&reader, true)));
+    QList<TextPart> parts;
+    for (const QString& club : qAsConst(clubs))
+        parts << name(club);
+    parts << words(QStringLiteral("meldet für:")) << name(competition) << words(QStringLiteral("am "))
+          << words(QStringLiteral("0 Sportler")) << words(QStringLiteral("Wollen Sie die Meldung importieren?"));
+    QString why;
+    QVERIFY2(readsInOrder(laidOutText(*box), parts, &why), qPrintable(why));
+}
+
 // The summary of a file of many clubs, or of texts far longer than a name,
 // names the first 10 clubs and how many more there are, each text on one
 // line, a wider one cut with "…". Its details list the first 20 clubs and
@@ -536,9 +606,14 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     const QStringList lines = summary.mid(head, summary.indexOf(QStringLiteral(" </b>")) - head).split("<br>");
     QCOMPARE(lines.size(), listed + (clubs > 10 ? 2 : 1));
     bool nameCut = false;
+    // Each text set apart from the box's words.
+    const auto inner = [](const QString& shown) {
+        return shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069)) ? shown.mid(1).chopped(1)
+                                                                                 : QStringLiteral("not set apart");
+    };
     for (int i = 0; i < listed; ++i) {
         const QString& whole = reader.vereine.at(i).Name;
-        const QString& line = lines.at(i);
+        const QString line = inner(lines.at(i));
         if (line == whole.toHtmlEscaped())
             continue;
         QVERIFY2(line.endsWith(QChar(0x2026)) && whole.startsWith(line.chopped(1)), qPrintable(line));
@@ -547,11 +622,11 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     QCOMPARE(summary.contains("<br>und " + QString::number(clubs - 10) + " weitere Vereine<br> </b>"), clubs > 10);
     // The texts beside the clubs on their lines likewise.
     const QRegularExpressionMatch competition =
-        QRegularExpression(QStringLiteral(" für:<b> (t*)(&lt;|…)</b>")).match(summary);
+        QRegularExpression(QStringLiteral(" für:<b> \u2068(t*)(&lt;|…)\u2069</b>")).match(summary);
     QVERIFY2(competition.hasMatch(), qPrintable(summary));
     const QString shownText = competition.captured(1) + competition.captured(2);
-    QVERIFY(summary.contains("<br>Tel. " + shownText + "<br>"));
-    QVERIFY(summary.contains("\">" + shownText + "</a>"));
+    QVERIFY(summary.contains("<br>Tel. \u2068" + shownText + "\u2069<br>"));
+    QVERIFY(summary.contains("\">\u2068" + shownText + "\u2069</a>"));
     const bool textCut = shownText.endsWith(QChar(0x2026));
     // When the box cuts a text or leaves clubs out, the details list the
     // first 20 clubs whole, and how many more, then each other text cut,

@@ -19,6 +19,7 @@
 #include "sheets/accompetitorsheet.h"
 #include "sqltrace.h"
 #include "testsupport.h"
+#include "textorder.h"
 
 #include <QDir>
 #include <QInputDialog>
@@ -113,7 +114,8 @@ void twoSingles(SourceReader& reader)
 // The question whether a record is the same as a similar stored one.
 QString similarQuestion(const QString& word, const QString& record, const QString& stored)
 {
-    return QStringLiteral("Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>Handelt es sich um den gleichen %1 ?")
+    return QStringLiteral("Die %1 <b>\u2068%2\u2069</b> und <b>\u2068%3\u2069</b> sind sehr ähnlich.<p>Handelt es sich "
+                          "um den gleichen %1 ?")
         .arg(word, record.toHtmlEscaped(), stored.toHtmlEscaped());
 }
 
@@ -128,7 +130,7 @@ QString personName(const QString& first, const QString& last)
 // The start of the message that refuses a name past the bound.
 QString nameRefusal(const QString& what, const QString& name, int length)
 {
-    return QStringLiteral("%1 <b>%2…</b> hat einen Namen von %3 Zeichen; ein Name hat höchstens %4 Zeichen.")
+    return QStringLiteral("%1 <b>\u2068%2\u2069…</b> hat einen Namen von %3 Zeichen; ein Name hat höchstens %4 Zeichen.")
         .arg(what, name.left(40).toHtmlEscaped())
         .arg(length)
         .arg(AddressImport::maxNameLength);
@@ -224,6 +226,8 @@ private slots:
     void sameTeamOtherAthletes();
     void entryNameInItsQuestions_data();
     void entryNameInItsQuestions();
+    void namesKeepTheQuestionInOrder_data();
+    void namesKeepTheQuestionInOrder();
     void teamNames();
     void startNumbers_data();
     void startNumbers();
@@ -517,9 +521,9 @@ void TestMeldeImportEngine::sameSheetOtherName()
     QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
     const UserPrompt& question = recorder.prompts.first();
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
-    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>Anna B.</b> exisitiert bereits unter folgenden "
-                                           "Namen:<ul><li>Anna &lt;i&gt;</li></ul><p>Wollen Sie trotzdem "
-                                           "importieren?"));
+    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> exisitiert bereits unter "
+                                           "folgenden Namen:<ul><li>\u2068Anna &lt;i&gt;\u2069</li></ul><p>Wollen Sie "
+                                           "trotzdem importieren?"));
     QCOMPARE(files->db->countStarters(), stored);
     if (stored == 1) {
         QVERIFY(engine.importedIds.isEmpty());
@@ -557,9 +561,9 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     const UserPrompt& question = recorder.prompts.at(1);
     QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(question.text,
-             QStringLiteral("Der Wertungsbogen <b>Neue Kür</b> exisitiert für das <b>Team Team &lt;Anna&gt; </b>bereits "
-                            "unter folgenden Namen:<ul><li>Alte Kür</li></ul><p><b><font color=\"red\">Aber mit "
-                            "unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"));
+             QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> exisitiert für das <b>Team \u2068Team "
+                            "&lt;Anna&gt;\u2069 </b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b>"
+                            "<font color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"));
     QCOMPARE(files->db->countStarters(), stored);
 }
 
@@ -597,11 +601,65 @@ void TestMeldeImportEngine::entryNameInItsQuestions()
     QCOMPARE(recorder.prompts.at(0).text,
              similarQuestion(QStringLiteral("Team"), shown, QStringLiteral("Team <Anna>")));
     QCOMPARE(recorder.prompts.at(1).text,
-             QStringLiteral("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team Team &lt;Anna&gt; </b>bereits "
-                            "unter folgenden Namen:<ul><li>Alte Kür</li></ul><p><b><font color=\"red\">Aber mit "
-                            "unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?")
+             QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> exisitiert für das <b>Team \u2068Team &lt;Anna&gt;\u2069 "
+                            "</b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b><font "
+                            "color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?")
                  .arg(shown.toHtmlEscaped()));
     QCOMPARE(files->db->countStarters(), 1);
+}
+
+// A club of the file similar to a stored one, its name holding a
+// right-to-left override, or Hebrew, or Arabic with a number: the question
+// whether both are the same reads in the program's order with each name
+// between its words; answered No, the club is stored with its name as the
+// file holds it.
+void TestMeldeImportEngine::namesKeepTheQuestionInOrder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("imported");
+    QTest::newRow("override") << QStringLiteral("RV Halle 1920") << QStringLiteral("RV \u202EHalle 1920");
+    const QString hebrew = QStringLiteral("\u05DE\u05D5\u05E2\u05D3\u05D5\u05DF \u05D7\u05D9\u05E4\u05D4");
+    const QString arabic = QStringLiteral("\u0646\u0627\u062F\u064A \u0627\u0644\u0641\u0631\u0648\u0633\u064A\u0629");
+    QTest::newRow("Hebrew") << hebrew << hebrew + QStringLiteral(" \u05E6\u05E4\u05D5\u05DF");
+    QTest::newRow("Arabic with numbers") << arabic + QStringLiteral(" 1")
+                                         << arabic + QStringLiteral(" \u0627\u0644\u0645\u0644\u0643\u064A 12");
+}
+
+void TestMeldeImportEngine::namesKeepTheQuestionInOrder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, imported);
+    QVERIFY(storeAddresses(files->db, {stored}, {}));
+    SourceReader reader;
+    reader.clubs = {sourceClub(imported)};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1)};
+    reader.rulesYear = 2022;
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(QMessageBox::No);
+    QVERIFY2(engine.importMeldung(&reader, files->db, files->rules, true, false, false), qPrintable(engine.errorText));
+
+    QVERIFY(!recorder.prompts.isEmpty());
+    const UserPrompt& question = recorder.prompts.first();
+    QCOMPARE(question.title, QStringLiteral("findSimilar"));
+    const std::unique_ptr<QMessageBox> box(newMessageBox(question));
+    QString why;
+    QVERIFY2(readsInOrder(laidOutText(*box),
+                          {words(QStringLiteral("Die Verein ")), name(imported), words(QStringLiteral(" und ")),
+                           name(stored), words(QStringLiteral(" sind sehr ähnlich.")),
+                           words(QStringLiteral("Handelt es sich um den gleichen Verein ?"))},
+                          &why),
+             qPrintable(why));
+    JorvDBList<Club> clubs;
+    QVERIFY(files->db->getVereine(clubs, nullptr, 0));
+    QStringList names;
+    for (const Club& club : qAsConst(clubs))
+        names << club.Name;
+    names.sort();
+    QStringList expected{stored, imported};
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 void TestMeldeImportEngine::teamNames()
@@ -638,9 +696,9 @@ void TestMeldeImportEngine::teamNames()
     QCOMPARE(renames.at(0).icon, int(QMessageBox::Information));
     QVERIFY2(renames.at(0).text.startsWith(QStringLiteral("Der Name der Mannschaft: <br><b>")),
              qPrintable(renames.at(0).text));
-    QVERIFY2(renames.at(0).text.contains(QStringLiteral("<br>RV Adler</b><br><br>wurde automatisch angepaßt:<br>"
-                                                        "von: <b>Falscher Name</b><br>nach: <b>")
-                                         + teamName + QStringLiteral("</b>")),
+    QVERIFY2(renames.at(0).text.contains(QStringLiteral("<br>\u2068RV Adler\u2069</b><br><br>wurde automatisch angepaßt:<br>"
+                                                        "von: <b>\u2068Falscher Name\u2069</b><br>nach: <b>\u2068")
+                                         + teamName + QStringLiteral("\u2069</b>")),
              qPrintable(renames.at(0).text));
 
     // keepName keeps a given name.
@@ -700,7 +758,7 @@ void TestMeldeImportEngine::startNumbers()
         QCOMPARE(recorder.dialogs.at(0).title, QStringLiteral("Velto-Qt"));
         QCOMPARE(minimum, 100);
         QCOMPARE(maximum, 399);
-        QVERIFY2(label.startsWith(QStringLiteral("Bitte geben Sie die Startnummer ein:\n\nAnna Berger   1er Kunst ")),
+        QVERIFY2(label.startsWith(QStringLiteral("Bitte geben Sie die Startnummer ein:\n\n\u2068Anna Berger\u2069   1er Kunst ")),
                  qPrintable(label));
     }
     if (cancel) {
@@ -799,7 +857,7 @@ void TestMeldeImportEngine::storeRefusedByHook()
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
     // Told in words, naming the entry; the store's own text stays in the log.
     QCOMPARE(recorder.prompts.at(0).text,
-             QStringLiteral("Der Starter <b>%1</b> wurde nicht importiert.").arg(engine.starter.at(0).WbName));
+             QStringLiteral("Der Starter <b>\u2068%1\u2069</b> wurde nicht importiert.").arg(engine.starter.at(0).WbName));
     JorvDBList<ACCompetitorData> stored;
     QVERIFY(files->db->getACCompetitors(stored, nullptr, 5));
     QCOMPARE(stored.size(), 1);
@@ -818,7 +876,7 @@ void TestMeldeImportEngine::failingChecks()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Critical));
-    QVERIFY2(recorder.prompts.at(0).text.startsWith(QStringLiteral("Import Error\nWbName='Anna'\n\n02: ")),
+    QVERIFY2(recorder.prompts.at(0).text.startsWith(QStringLiteral("Import Error\nWbName='\u2068Anna\u2069'\n\n02: ")),
              qPrintable(recorder.prompts.at(0).text));
     QCOMPARE(engine.importedIds.size(), 1);
     QCOMPARE(files->db->countStarters(), 1);
@@ -853,10 +911,10 @@ void TestMeldeImportEngine::refusedEntryLeavesNoTeam_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("shown");   // the start of the message shown
-    QTest::newRow("rule check") << "rules" << "Import Error\nWbName='Anna'";
-    QTest::newRow("veto hook") << "hook" << "Der Starter <b>Anna</b> wurde nicht importiert.";
+    QTest::newRow("rule check") << "rules" << "Import Error\nWbName='\u2068Anna\u2069'";
+    QTest::newRow("veto hook") << "hook" << "Der Starter <b>\u2068Anna\u2069</b> wurde nicht importiert.";
     QTest::newRow("entry not stored") << "entry" << "entry refused";
-    QTest::newRow("team not stored") << "team" << "Das Team <b>Annas Team</b> kann nicht gespeichert werden:<br>";
+    QTest::newRow("team not stored") << "team" << "Das Team <b>\u2068Annas Team\u2069</b> kann nicht gespeichert werden:<br>";
 }
 
 // Each entry brings a new team (it has a team e-mail); the first entry is

@@ -104,6 +104,8 @@ private slots:
     void judgements();
     void smallFiles_data();
     void smallFiles();
+    void entryHead_data();
+    void entryHead();
     void emptyClubOfEntry();
     void startNumberFromName_data();
     void startNumberFromName();
@@ -261,79 +263,53 @@ void TestXmlImport::smallFiles_data()
 
     QTest::newRow("any version") << QByteArray(meldung(starter()).replace("20030602", "1999")) << true << ""
                                  << "entry 1 Anna g2 ak7 club-1";
-    QTest::newRow("letters give gender and age class")
-        << meldung(starter(kopf("<Disziplin>Schüler</Disziplin><Geschlecht>w</Geschlecht><AK>J</AK>"
-                                "<Verein>RV Adler</Verein>")))
-        << true << "" << "g2 ak6";
-    QTest::newRow("lower-case age class") << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>j</AK><Verein>A</Verein>")))
-                                          << false << "" << "";
-    QTest::newRow("age class of two letters")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>JJ</AK><Verein>A</Verein>"))) << false << "" << "";
-    QTest::newRow("gender of the first athlete") << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein>"))) << true << ""
-                                                << "g2 ak4";
-    QTest::newRow("category text") << meldung(starter(kopf("<Disziplin>Juniorinnen</Disziplin><Verein>A</Verein>", "")))
-                                   << true << "" << "g2 ak6";
-    QTest::newRow("no category") << meldung(starter(kopf("<Verein>A</Verein>", ""))) << false << "keine Disziplin" << "";
-    // Gender and age class from the letters, but no discipline: the entry
-    // is refused, named.
-    QTest::newRow("letters without discipline")
-        << meldung(starter(kopf("<Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName><Verein>A</Verein>")))
-        << false << "Anna<br>keine Disziplin" << "";
-    QTest::newRow("letters and a blank discipline")
-        << meldung(starter(kopf("<Disziplin> </Disziplin><Geschlecht>w</Geschlecht><AK>J</AK><WBName>Anna</WBName>"
-                                "<Verein>A</Verein>")))
-        << false << "Anna<br>keine Disziplin" << "";
-    QTest::newRow("unknown age class names the entry")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><Geschlecht>w</Geschlecht><AK>X</AK>"
-                                "<WBName>&lt;i&gt;Anna</WBName><Verein>A</Verein>")))
-        << false << "&lt;i&gt;Anna<br>ungültige Altersklasse" << "";
     QTest::newRow("best of month and year")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Punkte>12.5</Punkte>"
+        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Punkte>12.5</Punkte>"
                                 "<Datum>05.2019</Datum><Ort>Ulm</Ort></Bestleistung>")))
         << true << "" << "best1250/2019-05-01/Ulm";
     QTest::newRow("best of a year") << meldung(starter(
-                                           kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Datum>2019</Datum></Bestleistung>")))
+                                           kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Datum>2019</Datum></Bestleistung>")))
                                     << true << "" << "best0/2019-01-01/";
     QTest::newRow("best of four parts")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Bestleistung><Datum>1.1.1.2019</Datum></Bestleistung>")))
+        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Bestleistung><Datum>1.1.1.2019</Datum></Bestleistung>")))
         << true << "" << "best0//";
     QTest::newRow("person of a licence only")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
+        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
                                 person("<Lizenznummer>10012345678</Lizenznummer>"))))
         << true << "" << "person -1 ,  g0 10012345678";
     QTest::newRow("person of a full name")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
+        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
                                 person("<Name>Berger, Anna</Name><Jahrgang>2008</Jahrgang><Geb/>"))))
         << true << "" << "person -1 Berger,Anna 2008-01-01";
     QTest::newRow("start number not a number")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><Startnummer>12a</Startnummer>"))) << true << "" << "nr0";
+        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><Startnummer>12a</Startnummer>"))) << true << "" << "nr0";
     QTest::newRow("team name and mail")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><TeamName> Die  Adler </TeamName>"
+        << meldung(starter(kopf("<AK>A</AK><Verein>A</Verein><TeamName> Die  Adler </TeamName>"
                                 "<TeamMail>a@example.org</TeamMail>")))
         << true << "" << "teamDie Adler";
     QTest::newRow("exercise place twice") << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("1", "1002b"))))
-                                          << false << "Anna<br>Übung doppelt definiert" << "";
+                                          << false << "\u2068Anna\u2069<br>Übung doppelt definiert" << "";
     QTest::newRow("exercise place 31") << meldung(starter(standardKopf, bogen(uebung("31", "1001a")))) << false
-                                       << "Anna<br>ungültige Übungsanzahl" << "";
+                                       << "\u2068Anna\u2069<br>ungültige Übungsanzahl" << "";
     QTest::newRow("no place") << meldung(starter(standardKopf, bogen("<Uebung><Uebungsnummer>1001a</Uebungsnummer></Uebung>")))
                               << false << "keine laufende Nummer" << "";
     QTest::newRow("no code") << meldung(starter(standardKopf, bogen("<Uebung><LaufendeNummer>2</LaufendeNummer></Uebung>")))
-                             << false << "Anna<br>keine Übungs Nummer" << "";
+                             << false << "\u2068Anna\u2069<br>keine Übungs Nummer" << "";
     QTest::newRow("code of another discipline")
         << meldung(starter(standardKopf, bogen(uebung("1", "1001a") + uebung("2", "2001a")))) << false
-        << "Anna<br>ungültige Ügungsnummer" << "";
+        << "\u2068Anna\u2069<br>ungültige Ügungsnummer" << "";
     QTest::newRow("empty code skipped") << meldung(starter(standardKopf, bogen(uebung("1", "") + uebung("3", "1001a"))))
                                         << true << "" << "codes,,1001a";
     QTest::newRow("no declared points") << meldung(starter(standardKopf, bogen(uebung("1", "1001a"), ""))) << false
-                                        << "Anna<br>keine aufgestellten Punkte" << "";
+                                        << "\u2068Anna\u2069<br>keine aufgestellten Punkte" << "";
     QTest::newRow("empty club below the entry")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
+        << meldung(starter(kopf("<AK>A</AK><Verein></Verein>"))) << false << "unbekannter Verein" << "";
     QTest::newRow("empty club below an athlete")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht><Verein>RV Adler</Verein>",
+        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>RV Adler</Verein>",
                                 person("<Name>Anna Berger</Name><Verein></Verein>"))))
         << true << "" << "person -1 Berger,Anna  g0   club-1";
     QTest::newRow("start community")
-        << meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Geschlecht>w</Geschlecht>", person("<Name>Anna Berger</Name><Verein>RV Adler</Verein>")
+        << meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht>", person("<Name>Anna Berger</Name><Verein>RV Adler</Verein>")
                                                   + person("<Name>Carla Dorn</Name><Verein>RSV Berg</Verein>"))))
         << true << "" << "club0 nr0 given350 best0// team athletes-1,-2";
     QTest::newRow("federation file") << QByteArray("<Kunstradmeldung><Starter/></Kunstradmeldung>") << false
@@ -362,10 +338,78 @@ void TestXmlImport::smallFiles()
     QVERIFY(recorder.prompts.isEmpty());
 }
 
+// An entry's head: gender and age class from their letters where both
+// are given (its own or found deeper, as the first athlete's gender), with
+// or without a discipline; from the discipline otherwise, which is then
+// needed. An entry of a head refused is named.
+void TestXmlImport::entryHead_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("athleteGender");  // the athlete states hers
+    QTest::addColumn<QString>("error");       // empty: read
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<int>("ageClass");
+    const QByteArray g = "<Geschlecht>w</Geschlecht>";
+    const QByteArray ak = "<AK>E</AK>";
+    const QByteArray men = "<Disziplin>1er Kunst Männer</Disziplin>";  // 1 and 7 where it is read
+    const QString noDiscipline = QStringLiteral("\u2068Anna\u2069<br>keine Disziplin");
+    const QString badAgeClass = QStringLiteral("\u2068Anna\u2069<br>ungültige Altersklasse");
+    QTest::newRow("letters and a discipline") << g + ak + men << false << "" << 2 << 7;
+    QTest::newRow("letters without discipline") << g + ak << false << "" << 2 << 7;
+    QTest::newRow("letters and a blank discipline") << g + ak + "<Disziplin> </Disziplin>" << false << "" << 2 << 7;
+    QTest::newRow("letters and an empty discipline") << g + ak + "<Disziplin/>" << false << "" << 2 << 7;
+    QTest::newRow("letters of a junior") << g + "<AK>J</AK>" << false << "" << 2 << 6;
+    QTest::newRow("age class and the first athlete's gender") << ak << true << "" << 2 << 7;
+    QTest::newRow("a blank gender") << "<Geschlecht> </Geschlecht>" + ak << false << "" << 0 << 7;
+    QTest::newRow("gender and a discipline") << g + men << false << "" << 1 << 7;
+    QTest::newRow("gender without discipline") << g << false << noDiscipline << 0 << 0;
+    QTest::newRow("age class and a discipline") << ak + men << false << "" << 1 << 7;
+    QTest::newRow("age class without discipline") << ak << false << noDiscipline << 0 << 0;
+    QTest::newRow("discipline alone") << men << true << "" << 1 << 7;
+    QTest::newRow("category of the discipline") << QByteArray("<Disziplin>Juniorinnen</Disziplin>") << false << ""
+                                                << 2 << 6;
+    QTest::newRow("a discipline of no category") << QByteArray("<Disziplin>Kunstrad</Disziplin>") << false << ""
+                                                 << 1 << 0;
+    QTest::newRow("a blank discipline alone") << QByteArray("<Disziplin> </Disziplin>") << false << "" << 0 << 0;
+    QTest::newRow("nothing") << QByteArray() << false << noDiscipline << 0 << 0;
+    QTest::newRow("gender of the first athlete alone") << QByteArray() << true << noDiscipline << 0 << 0;
+    QTest::newRow("a blank age class") << g + "<AK> </AK>" + men << false << badAgeClass << 0 << 0;
+    QTest::newRow("lower-case age class") << g + "<AK>e</AK>" + men << false << badAgeClass << 0 << 0;
+    QTest::newRow("age class of two letters") << g + "<AK>EE</AK>" << false << badAgeClass << 0 << 0;
+    QTest::newRow("unknown age class") << g + "<AK>X</AK>" << false << badAgeClass << 0 << 0;
+}
+
+void TestXmlImport::entryHead()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(bool, athleteGender);
+    QFETCH(QString, error);
+    QByteArray athlete = anna;
+    if (!athleteGender)
+        athlete.replace("<Geschlecht>w</Geschlecht>", "");
+    const QString path = tempFilePath(QStringLiteral("head.xml"));
+    const QByteArray kopfdaten = kopf(head + "<WBName>Anna</WBName><Verein>RV Adler</Verein>", athlete);
+    QVERIFY(writeTestFile(path, meldung(starter(kopfdaten))));
+    PromptRecorder recorder;
+    XmlImport reader(path);
+    QCOMPARE(reader.import(), error.isEmpty());
+    QCOMPARE(reader.errorText, error);
+    if (error.isEmpty()) {
+        QCOMPARE(reader.starter.size(), 1);
+        const ACCompetitorData& entry = reader.starter.first();
+        QTEST(entry.getGender(), "gender");
+        QTEST(entry.getAgeClass(), "ageClass");
+        QCOMPARE(entry.WbName, QStringLiteral("Anna"));
+        QCOMPARE(entry.team.regulars.size(), 1);
+        QCOMPARE(entry.figure(0), QStringLiteral("1001a"));
+    }
+    QVERIFY(recorder.prompts.isEmpty());
+}
+
 void TestXmlImport::emptyClubOfEntry()
 {
     const QString path = tempFilePath(QStringLiteral("noclub.xml"));
-    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein></Verein>")))));
+    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<AK>A</AK><Verein></Verein>")))));
     XmlImport reader(path);
     QVERIFY(!reader.readVereine());
     QCOMPARE(reader.errorText, QStringLiteral("Zuordnung des Vereins fehlgeschlagen."));
@@ -392,7 +436,7 @@ void TestXmlImport::startNumberFromName()
     QCOMPARE(reader.starter.first().StartNr, number);
 
     // Two entries keep their numbers.
-    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><WBName>B</WBName>")))));
+    QVERIFY(writeTestFile(path, meldung(starter() + starter(kopf("<AK>A</AK><Verein>A</Verein><WBName>B</WBName>")))));
     XmlImport two(path);
     QVERIFY(two.import());
     QCOMPARE(two.starter.size(), 2);
@@ -430,7 +474,7 @@ void TestXmlImport::logo()
 
 void TestXmlImport::brokenLastEntry()
 {
-    const QByteArray good = meldung(starter() + starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>A</Verein><WBName>B</WBName>")));
+    const QByteArray good = meldung(starter() + starter(kopf("<AK>A</AK><Verein>A</Verein><WBName>B</WBName>")));
     const QString path = tempFilePath(QStringLiteral("broken.xml"));
     QVERIFY(writeTestFile(path, good.left(good.lastIndexOf("<Aufgestellt>"))));
     PromptRecorder recorder;
@@ -504,7 +548,7 @@ void TestXmlImport::hostileFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
     // The documents without their declaration line.
-    const QByteArray body = meldung(starter(kopf("<Disziplin>1er Kunst</Disziplin><AK>A</AK><Verein>%1</Verein>"))).mid(39);
+    const QByteArray body = meldung(starter(kopf("<AK>A</AK><Verein>%1</Verein>"))).mid(39);
     QTest::newRow("entity expansion") << entityBomb("Meldung", body);
     const QString secret = testWorkDir() + QStringLiteral("/secret.txt");
     writeTestFile(secret, "Geheimverein");

@@ -298,9 +298,9 @@ void TestACCompetitorData::mergeReportsConflicts()
     QString report = QStringLiteral("<p>");
     QVERIFY(!e.merge(other, false, &report));
     QCOMPARE(report, QStringLiteral("<p>"
-                                    "<b>Name:</b>  Alpha --> Beta<br>\n"
+                                    "<b>Name:</b>  \u2068Alpha\u2069 --> \u2068Beta\u2069<br>\n"
                                     "<b>PbBest:</b>  12,50--> 13,00<br>\n"
-                                    "<b>PbPlace:</b>  Köln --> Bonn<br>\n"
+                                    "<b>PbPlace:</b>  \u2068Köln\u2069 --> \u2068Bonn\u2069<br>\n"
                                     "<b>PbDate:</b>  24.05.2019 --> 01.06.2020<br>\n"
                                     "<b>Gender:</b> 1 --> 2 <br>\n"
                                     "<b>AgeClass:</b> 3 --> 4 <br>\n"

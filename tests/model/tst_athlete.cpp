@@ -379,7 +379,7 @@ void TestAthlete::mergeUciIdAndRoles()
     other.uciId = QStringLiteral("10099999999");
     report.clear();
     QVERIFY(!quiet.merge(other, false, &report));
-    QCOMPARE(report, QStringLiteral("<b>UCI-ID:</b>  10012345678 --> 10099999999<br>\n"
+    QCOMPARE(report, QStringLiteral("<b>UCI-ID:</b>  \u206810012345678\u2069 --> \u206810099999999\u2069<br>\n"
                                     "<b>Eigenschaften:</b>  1 --> 2<br>\n"));
 
     Athlete all = own;

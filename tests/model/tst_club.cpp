@@ -397,8 +397,8 @@ void TestClub::mergeClubValues()
     QCOMPARE(quiet.Verband, QStringLiteral("BAY"));
     QCOMPARE(quiet.Nation, QStringLiteral("GER"));
     QCOMPARE(quiet.Nummer, QStringLiteral("7"));
-    QCOMPARE(report, QStringLiteral("<b>Name:</b>  RV Musterstadt --> RV Musterstadt-Nord<br>\n"
-                                    "<b>Verband:</b>  BAY --> BAD<br>\n"));
+    QCOMPARE(report, QStringLiteral("<b>Name:</b>  \u2068RV Musterstadt\u2069 --> \u2068RV Musterstadt-Nord\u2069<br>\n"
+                                    "<b>Verband:</b>  \u2068BAY\u2069 --> \u2068BAD\u2069<br>\n"));
 
     Club all = own;
     QVERIFY(all.isSameName(club(QStringLiteral("rv musterstadt"))));
@@ -446,7 +446,7 @@ void TestClub::mergeContact()
 
     other.contact.setEmail(QStringLiteral("hans@b.de"));
     QVERIFY(!own.merge(other, false, &report));
-    QCOMPARE(report, QStringLiteral("<p>Kontakt:<br><b>Email:</b>  hans@a.de --> hans@b.de<br>\n"));
+    QCOMPARE(report, QStringLiteral("<p>Kontakt:<br><b>Email:</b>  \u2068hans@a.de\u2069 --> \u2068hans@b.de\u2069<br>\n"));
     QVERIFY(own.merge(other, true, nullptr));
     QCOMPARE(own.contact.Email, QStringLiteral("hans@b.de"));
 }

@@ -42,9 +42,11 @@ ACTeamData team(int id, const QString& name, const QList<int>& regulars)
     return t;
 }
 
+// The question, each name set apart from its words.
 QString question(const QString& word, const QString& a, const QString& b)
 {
-    return QStringLiteral("Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>Handelt es sich um den gleichen %1 ?")
+    return QStringLiteral("Die %1 <b>\u2068%2\u2069</b> und <b>\u2068%3\u2069</b> sind sehr ähnlich.<p>Handelt es sich "
+                          "um den gleichen %1 ?")
         .arg(word, a, b);
 }
 } // namespace
@@ -131,7 +133,7 @@ void TestDuplicateChecks::sameWarns()
     QCOMPARE(p.title, QStringLiteral("findSame"));
     QCOMPARE(p.icon, int(QMessageBox::Critical));
     QCOMPARE(p.buttons, int(QMessageBox::Ok));
-    QCOMPARE(p.text, QStringLiteral("Verein 'RV Musterstadt' existiert bereits!\n"));
+    QCOMPARE(p.text, QStringLiteral("Verein '\u2068RV Musterstadt\u2069' existiert bereits!\n"));
 }
 
 void TestDuplicateChecks::sameWithoutWarnIsSilent()
@@ -192,7 +194,7 @@ void TestDuplicateChecks::teamsAndEntries()
     QCOMPARE(recorder.prompts.at(1).text, question(QStringLiteral("Team"), QStringLiteral("Neu"), QStringLiteral("Team B")));
     // The stored team itself is skipped, its twin in other order is the same.
     QCOMPARE(teams.findSame(teams.at(0), true), &teams.at(1));
-    QCOMPARE(recorder.prompts.last().text, QStringLiteral("Team 'Team B' existiert bereits!\n"));
+    QCOMPARE(recorder.prompts.last().text, QStringLiteral("Team '\u2068Team B\u2069' existiert bereits!\n"));
 
     JorvDBList<ACCompetitorData> entries;
     ACCompetitorData stored;
@@ -209,7 +211,7 @@ void TestDuplicateChecks::teamsAndEntries()
              question(QStringLiteral("ACCompetitorData"), QStringLiteral("Vierer Neu"), QStringLiteral("Vierer Nord")));
     entry.team = teams.at(1);
     QCOMPARE(entries.findSame(entry, true), &entries.at(0));
-    QCOMPARE(recorder.prompts.last().text, QStringLiteral("ACCompetitorData 'Vierer Nord' existiert bereits!\n"));
+    QCOMPARE(recorder.prompts.last().text, QStringLiteral("ACCompetitorData '\u2068Vierer Nord\u2069' existiert bereits!\n"));
 }
 
 JORV_TEST_MAIN(TestDuplicateChecks)

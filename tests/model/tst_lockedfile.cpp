@@ -4,12 +4,25 @@
 // within the busy time; either way the connection is back in autocommit mode
 // afterwards, the next write is stored, and it is still there when the file
 // is read from a fresh connection after close().
+//
+// Opening a file of each kind while another connection holds it: a file
+// that refuses to be read is busy, never new nor of another kind; the user
+// is asked whether to try again, nothing is written into it, and it opens
+// once the lock is gone.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "core/reglementdb.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
+#include "model/addressdb.h"
+#include "model/meldelistedb.h"
+#include "model/wertunglistedb.h"
 #include "officefixture.h"
+#include "rulesfixture.h"
 #include "testsupport.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
 
 #include <QtTest>
 #include "testmain.h"
@@ -24,20 +37,6 @@ namespace {
 
 using Write = std::function<bool(OfficeFixture&, int)>;
 
-// Every row of every table, as text, table by table.
-QStringList dumpRows(const std::function<QList<QStringList>(const QString&)>& read)
-{
-    QStringList out;
-    const QList<QStringList> tables = read(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                          "ORDER BY name;"));
-    for (const QStringList& table : tables) {
-        out << QStringLiteral("[%1]").arg(table.value(0));
-        for (const QStringList& row : read(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid;").arg(table.value(0))))
-            out << row.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // The file's content as the office's own connection sees it.
 QStringList ownView(JorvDB& db)
 {
@@ -46,29 +45,6 @@ QStringList ownView(JorvDB& db)
         db.query(sql, result);
         return result.rows;
     });
-}
-
-// The file's content as a fresh connection reads it.
-QStringList freshView(const QString& path)
-{
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const QStringList rows = dumpRows([raw](const QString& sql) {
-        QList<QStringList> out;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-            out << row;
-        }
-        sqlite3_finalize(stmt);
-        return out;
-    });
-    sqlite3_close(raw);
-    return rows;
 }
 
 ACJudgementData judgement(OfficeFixture& fx, int sheet, int jury, int execution)
@@ -82,12 +58,51 @@ ACJudgementData judgement(OfficeFixture& fx, int sheet, int jury, int execution)
     return j;
 }
 
+// A kind of file the program opens: its database object and how a file of
+// that kind comes to hold something.
+struct FileKind
+{
+    std::function<std::unique_ptr<JorvDB>()> make;
+    int magic;
+    bool readOnly;
+};
+
+template <class DB>
+FileKind addressKind(int magic)
+{
+    return {[] { return std::unique_ptr<JorvDB>(new DB); }, magic, false};
+}
+
+// A file of the kind holding a name (or the rules); an empty file (0 bytes)
+// for an empty kind name.
+bool makeFile(const QString& kindName, const FileKind& kind, const QString& path)
+{
+    if (kindName.isEmpty())
+        return writeTestFile(path, QByteArray());
+    if (kind.readOnly)
+        return createRulesFile(path) == path;
+    std::unique_ptr<JorvDB> db = kind.make();
+    JorvDBString name(QStringLiteral("Anna Berg"), 0);
+    return db->open(path, false) && static_cast<AddressDB&>(*db).insertName(name) > 0;
+}
+
+QString busyQuestion(const QString& path)
+{
+    return QStringLiteral("Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
+                          "Programm, einem Datenbank-Werkzeug oder einer Datensicherung) und kann jetzt nicht gelesen "
+                          "werden. Sie bleibt <b>unverändert</b>.<br><br>Warten Sie, bis das andere Programm fertig "
+                          "ist, oder beenden Sie es, und wählen Sie dann <b>Wiederholen</b>. Mit <b>Abbrechen</b> "
+                          "bleibt die Datei geschlossen.")
+        .arg(path);
+}
+
 } // namespace
 
 } // namespace tst_lockedfile
 
 Q_DECLARE_METATYPE(tst_lockedfile::Write)
 Q_DECLARE_METATYPE(LockHolder::Kind)
+Q_DECLARE_METATYPE(tst_lockedfile::FileKind)
 
 namespace tst_lockedfile {
 
@@ -101,6 +116,8 @@ private slots:
 
     void writeUnderLock_data();
     void writeUnderLock();
+    void openUnderLock_data();
+    void openUnderLock();
 
 private:
     std::unique_ptr<OfficeFixture> fx;
@@ -211,6 +228,98 @@ void TestLockedFile::writeUnderLock()
     QVERIFY(stored != afterFirst);
     fx->db.close();
     QCOMPARE(freshView(path), stored);
+}
+
+void TestLockedFile::openUnderLock_data()
+{
+    QTest::addColumn<QString>("kindName");    // empty: a new, empty file of the competition's kind
+    QTest::addColumn<FileKind>("kind");
+    QTest::addColumn<LockHolder::Kind>("lock");
+    QTest::addColumn<int>("releasedAt");      // the question at which the lock goes; 0 before the open, -1 after it
+    QTest::addColumn<QList<int>>("answers");  // to the questions, in order
+
+    const int retry = QMessageBox::Retry;
+    const int cancel = QMessageBox::Cancel;
+    const FileKind competition = addressKind<RorezarivIvezeDB>(ROREZARIVIVEZE_DB_MAGIC);
+    const QList<QPair<QString, FileKind>> kinds = {
+        {"addresses", addressKind<AddressDB>(ADDRESS_DB_MAGIC)},
+        {"entries", addressKind<MeldeListeDB>(MELDELISTE_DB_MAGIC)},
+        {"scores", addressKind<WertungListeDB>(WERTUNGSLISTE_DB_MAGIC)},
+        {"competition", competition},
+        {"rules", {[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true}},
+    };
+    for (const auto& kind : kinds) {
+        const QByteArray name = kind.first.toUtf8();
+        QTest::addRow("%s, lock ends while the user is asked", name.constData())
+            << kind.first << kind.second << LockHolder::Exclusive << 1 << QList<int>{retry};
+        QTest::addRow("%s, the user does not wait", name.constData())
+            << kind.first << kind.second << LockHolder::Exclusive << -1 << QList<int>{cancel};
+    }
+    QTest::newRow("competition, lock ended before the open")
+        << "competition" << competition << LockHolder::Exclusive << 0 << QList<int>();
+    QTest::newRow("competition, lock ends after one more try")
+        << "competition" << competition << LockHolder::Exclusive << 2 << QList<int>{retry, retry};
+    QTest::newRow("competition, a reader holds it")
+        << "competition" << competition << LockHolder::Shared << -1 << QList<int>();
+    QTest::newRow("competition, a writer holds it")
+        << "competition" << competition << LockHolder::Reserved << -1 << QList<int>();
+    QTest::newRow("new file, lock ends while the user is asked")
+        << "" << competition << LockHolder::Exclusive << 1 << QList<int>{retry};
+    QTest::newRow("new file, the user does not wait")
+        << "" << competition << LockHolder::Exclusive << -1 << QList<int>{cancel};
+}
+
+void TestLockedFile::openUnderLock()
+{
+    QFETCH(QString, kindName);
+    QFETCH(FileKind, kind);
+    QFETCH(LockHolder::Kind, lock);
+    QFETCH(int, releasedAt);
+    QFETCH(QList<int>, answers);
+
+    const QString path = tempFilePath(QStringLiteral("held.ldb"));
+    QVERIFY(makeFile(kindName, kind, path));
+    const QStringList before = freshView(path);
+    const bool opensAtLast = answers.isEmpty() || answers.last() == QMessageBox::Retry;
+
+    std::unique_ptr<JorvDB> db = kind.make();
+    PromptRecorder recorder;
+    for (int answer : answers)
+        recorder.queueAnswer(answer);
+    bool opened = false;
+    {
+        LockHolder holder(path, lock);
+        QVERIFY(holder.took());
+        if (releasedAt == 0)
+            holder.release();
+        ReleaseWhenAsked release(holder, releasedAt);
+        opened = db->open(path, kind.readOnly);
+    }
+    QCOMPARE(opened, opensAtLast);
+    QCOMPARE(recorder.prompts.size(), answers.size());
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
+        QCOMPARE(prompt.text, busyQuestion(path));
+        QCOMPARE(prompt.buttons, int(QMessageBox::Retry | QMessageBox::Cancel));
+        QCOMPARE(prompt.defaultButton, int(QMessageBox::Cancel));
+    }
+    QCOMPARE(db->isBusy(), !opensAtLast);
+    QCOMPARE(db->isOpen(), opensAtLast);
+    if (!opensAtLast) {
+        QCOMPARE(db->lastError, JorvDB::busyText());
+        // Not a byte written: neither set up as new nor marked as another
+        // kind; once the other program is done the file opens unasked.
+        QCOMPARE(freshView(path), before);
+        if (kindName.isEmpty())
+            QCOMPARE(QFileInfo(path).size(), 0);
+        QVERIFY(db->open(path, kind.readOnly));
+        QCOMPARE(recorder.prompts.size(), answers.size());
+    }
+    QCOMPARE(db->magic(), kind.magic);
+    db->close();
+    if (kindName.isEmpty())
+        QVERIFY(freshView(path).contains(QStringLiteral("[Descriptor]")));
+    else
+        QCOMPARE(freshView(path), before);
 }
 
 JORV_TEST_MAIN(TestLockedFile)

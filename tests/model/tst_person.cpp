@@ -374,7 +374,7 @@ void TestPerson::mergeTexts()
     QCOMPARE(first.PLZ, QStringLiteral("53111"));
     QCOMPARE(first.Ort, QString::fromUtf8("Köln"));
     QCOMPARE(first.Tel, QStringLiteral("0221"));
-    QCOMPARE(report, QString::fromUtf8("x<b>Ort:</b>  Köln --> Bonn<br>\n"));
+    QCOMPARE(report, QString::fromUtf8("x<b>Ort:</b>  \u2068Köln\u2069 --> \u2068Bonn\u2069<br>\n"));
 
     Person all = own;
     report.clear();
@@ -394,7 +394,7 @@ void TestPerson::mergeTexts()
     Person onlyConflict = own;
     report.clear();
     QVERIFY(!onlyConflict.merge(other, false, &report));
-    QCOMPARE(report, QString::fromUtf8("<b>Ort:</b>  Köln --> Bonn<br>\n"));
+    QCOMPARE(report, QString::fromUtf8("<b>Ort:</b>  \u2068Köln\u2069 --> \u2068Bonn\u2069<br>\n"));
 }
 
 void TestPerson::mergeBirthDate_data()
@@ -415,7 +415,7 @@ void TestPerson::mergeBirthDate_data()
             << locale << QDate() << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << "";
         QTest::addRow("%s: other day", name.constData())
             << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << false << QDate(1990, 1, 2)
-            << "<b>geboren:</b>  02.01.1990 --> 15.03.1990<br>\n";
+            << "<b>geboren:</b>  \u206802.01.1990\u2069 --> \u206815.03.1990\u2069<br>\n";
         QTest::addRow("%s: other day, take all", name.constData())
             << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << true << QDate(1990, 3, 15) << "";
         QTest::addRow("%s: other missing", name.constData())
@@ -448,8 +448,8 @@ void TestPerson::mergeGender_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("report");
     QTest::newRow("own none") << 0 << 2 << false << 2 << "";
-    QTest::newRow("conflict") << 1 << 2 << false << 1 << "<b>Geschlecht</b>  m --> w<br>\n";
-    QTest::newRow("other none") << 2 << 0 << false << 2 << "<b>Geschlecht</b>  w --> w<br>\n";
+    QTest::newRow("conflict") << 1 << 2 << false << 1 << "<b>Geschlecht</b>  \u2068m\u2069 --> \u2068w\u2069<br>\n";
+    QTest::newRow("other none") << 2 << 0 << false << 2 << "<b>Geschlecht</b>  \u2068w\u2069 --> \u2068w\u2069<br>\n";
     QTest::newRow("other none, take all") << 1 << 0 << true << 0 << "";
     QTest::newRow("equal") << 1 << 1 << true << 1 << "";
 }
@@ -498,20 +498,20 @@ void TestPerson::mergeReportsInOrder()
     other.setEmergencyPhone("g");
     other.gender = 1;
     const QString expected =
-        QStringLiteral("<b>Vorname:</b>  Anna --> Annabell<br>\n"
-                       "<b>Nachname:</b>  Schmidt --> Schmidtke<br>\n"
-                       "<b>PLZ:</b>  1 --> a<br>\n"
-                       "<b>Ort:</b>  2 --> b<br>\n"
-                       "<b>Str.:</b>  3 --> c<br>\n"
-                       "<b>Tel.:</b>  4 --> d<br>\n"
-                       "<b>Fax.:</b>  5 --> e<br>\n"
-                       "<b>Email:</b>  6 --> f<br>\n"
-                       "<b>Nation</b>  GER --> AUT<br>\n"
-                       "<b>geboren:</b>  05.05.1990 --> 06.06.1990<br>\n"
-                       "<b>Geschlecht</b>  w --> m<br>\n"
-                       "<b>Sprache:</b>  de --> fr<br>\n"
-                       "<b>Notfall:</b>  Eva --> Udo<br>\n"
-                       "<b>Notfall Tel,:</b>  7 --> g<br>\n");
+        QStringLiteral("<b>Vorname:</b>  \u2068Anna\u2069 --> \u2068Annabell\u2069<br>\n"
+                       "<b>Nachname:</b>  \u2068Schmidt\u2069 --> \u2068Schmidtke\u2069<br>\n"
+                       "<b>PLZ:</b>  \u20681\u2069 --> \u2068a\u2069<br>\n"
+                       "<b>Ort:</b>  \u20682\u2069 --> \u2068b\u2069<br>\n"
+                       "<b>Str.:</b>  \u20683\u2069 --> \u2068c\u2069<br>\n"
+                       "<b>Tel.:</b>  \u20684\u2069 --> \u2068d\u2069<br>\n"
+                       "<b>Fax.:</b>  \u20685\u2069 --> \u2068e\u2069<br>\n"
+                       "<b>Email:</b>  \u20686\u2069 --> \u2068f\u2069<br>\n"
+                       "<b>Nation</b>  \u2068GER\u2069 --> \u2068AUT\u2069<br>\n"
+                       "<b>geboren:</b>  \u206805.05.1990\u2069 --> \u206806.06.1990\u2069<br>\n"
+                       "<b>Geschlecht</b>  \u2068w\u2069 --> \u2068m\u2069<br>\n"
+                       "<b>Sprache:</b>  \u2068de\u2069 --> \u2068fr\u2069<br>\n"
+                       "<b>Notfall:</b>  \u2068Eva\u2069 --> \u2068Udo\u2069<br>\n"
+                       "<b>Notfall Tel,:</b>  \u20687\u2069 --> \u2068g\u2069<br>\n");
     const Person before = own;
     QString report;
     QVERIFY(!own.merge(other, false, &report));
@@ -523,7 +523,7 @@ void TestPerson::mergeReportsInOrder()
     other.setOrt(QStringLiteral("%1 %2"));
     report.clear();
     own.merge(other, false, &report);
-    QCOMPARE(report, QStringLiteral("<b>Ort:</b>  2 --> %1 %2<br>\n"));
+    QCOMPARE(report, QStringLiteral("<b>Ort:</b>  \u20682\u2069 --> \u2068%1 %2\u2069<br>\n"));
 }
 
 void TestPerson::mergeRefreshesNameKeys()
@@ -553,7 +553,7 @@ void TestPerson::checkAthlete()
     QCOMPARE(shown.icon, int(QMessageBox::Warning));
     QCOMPARE(shown.buttons, int(QMessageBox::Ok));
     QCOMPARE(shown.text,
-             QString::fromUtf8("Für den Sportler <b>Hans Meier</b> ist nicht die <b>11-stellige UCI-ID</b> "
+             QString::fromUtf8("Für den Sportler <b>\u2068Hans Meier\u2069</b> ist nicht die <b>11-stellige UCI-ID</b> "
                                "als Lizenz hinterlegt!<br><br>Bitte korrigieren Sie dies!"));
 
     athlete.uciId.setText(QStringLiteral("100 123 456 78"));

@@ -99,6 +99,10 @@ public:
     // Starts again without a shutdown, as after a crash: counter and packet
     // ids from the beginning, nothing remembered, its queue gone.
     void restart(bool pingAtStart = true);
+    // Its next datagram carries this counter, as after so many datagrams.
+    void setCounter(quint16 next) { counter = next; }
+    // The counter its next datagram carries.
+    quint16 nextCounter() const { return counter; }
 
     void setFaults(Direction direction, const Faults& faults);
     void setLossRule(Direction direction, LossRule rule);

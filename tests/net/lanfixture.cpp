@@ -117,6 +117,44 @@ QString ScriptedFilter::ifaceName(const Datagram& datagram)
     return datagram.iface ? datagram.iface->name() : QString();
 }
 
+// --- SecondPath --------------------------------------------------------------
+
+SecondPath::SecondPath(const QByteArray& hostName, int distance, quint32 heldPacketId)
+    : hostName(hostName), distance(distance), heldPacketId(heldPacketId)
+{
+}
+
+DatagramFilter::Verdict SecondPath::filter(const Datagram& datagram)
+{
+    if (datagram.direction != Incoming || datagram.bytes.size() < TestDatagram::headerSize)
+        return Verdict::unchanged(datagram);
+    const TestHeader header = TestDatagram::readHeader(datagram.bytes);
+    if (header.hostName != hostName)
+        return Verdict::unchanged(datagram);
+
+    std::lock_guard<std::mutex> lock(mutex);
+    ++arrived;
+    Verdict verdict;
+    const bool hold = heldPacketId != 0 && !held && header.kind == PacketData && header.packetId == heldPacketId;
+    if (hold)
+        held = true;
+    else
+        verdict.pass.append(qMakePair(0, datagram.bytes));
+    while (!late.isEmpty() && late.first().due <= arrived)
+        verdict.pass.append(qMakePair(0, late.takeFirst().bytes));
+    if (hold || heldPacketId == 0)
+        late.append(Late{arrived + distance, datagram.bytes});
+    return verdict;
+}
+
+int SecondPath::underway(int kind) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return int(std::count_if(late.cbegin(), late.cend(), [kind](const Late& copy) {
+        return kind < 0 || quint8(copy.bytes.at(15)) == kind;
+    }));
+}
+
 // --- Transport ---------------------------------------------------------------
 
 VeltoNetIo::Seams makeSeams(const TransportOptions& options)

@@ -101,6 +101,36 @@ private:
     QList<Datagram> log;
 };
 
+// A second way for one station's datagrams to a transport, as over a second
+// interface or a link that holds a datagram back: incoming datagrams of the
+// host arrive once more, distance datagrams of that host later (counted as
+// they arrive). Either every datagram of the host takes both ways, or only
+// the first transmission of one data packet takes the long one (and not the
+// short one). Other datagrams pass unchanged.
+class SecondPath : public DatagramFilter
+{
+public:
+    SecondPath(const QByteArray& hostName, int distance, quint32 heldPacketId = 0);
+
+    Verdict filter(const Datagram& datagram) override;
+    // Copies of this kind (-1: any) still on the long way.
+    int underway(int kind = -1) const;
+
+private:
+    struct Late
+    {
+        int due = 0;
+        QByteArray bytes;
+    };
+    const QByteArray hostName;
+    const int distance;
+    const quint32 heldPacketId;   // 0: every datagram takes both ways
+    mutable std::mutex mutex;
+    int arrived = 0;
+    bool held = false;
+    QList<Late> late;
+};
+
 // How the test wants its transport.
 struct TransportOptions
 {

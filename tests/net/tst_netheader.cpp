@@ -318,7 +318,7 @@ void TestNetHeader::acceptDatagram_data()
 
     QTest::newRow("older ping") << validDatagram(0, pattern(68, 1), 11) << false << QStringList() << QString();
     QTest::newRow("older pong") << validDatagram(1, pattern(72, 1), 11) << false << QStringList()
-                                << "FL=2 Chief (PC1)  <b>&auml;ltere</b> Version<br>";
+                                << "FL=2 Chief (\u2068PC1\u2069)  <b>&auml;ltere</b> Version<br>";
     TestHeader judge;
     judge.kind = 1;
     judge.version = 13;
@@ -327,7 +327,7 @@ void TestNetHeader::acceptDatagram_data()
     judge.senderSub = 3;
     judge.hostName = "R<1>";
     QTest::newRow("newer pong of a judge") << TestDatagram::write(judge, pattern(72, 2)) << false << QStringList()
-                                           << "FL=1 Jury_3 (R&lt;1&gt;)  <b>neuere</b> Version<br>";
+                                           << "FL=1 Jury_3 (\u2068R&lt;1&gt;\u2069)  <b>neuere</b> Version<br>";
     QTest::newRow("older data") << validDatagram(4, pattern(4, 1), 0) << false << QStringList() << QString();
 }
 
@@ -355,8 +355,8 @@ void TestNetHeader::acceptDatagram()
 
 void TestNetHeader::conflictLineAddedOnce()
 {
-    const QString chief = QStringLiteral("FL=2 Chief (PC1)  <b>&auml;ltere</b> Version<br>");
-    const QString judge = QStringLiteral("FL=1 Jury_3 (PC2)  <b>neuere</b> Version<br>");
+    const QString chief = QStringLiteral("FL=2 Chief (\u2068PC1\u2069)  <b>&auml;ltere</b> Version<br>");
+    const QString judge = QStringLiteral("FL=1 Jury_3 (\u2068PC2\u2069)  <b>neuere</b> Version<br>");
     QString text;
     QVERIFY(addConflictLine(text, chief));
     QVERIFY(!addConflictLine(text, chief));

@@ -1,8 +1,9 @@
 // Reliable delivery of data packets between the office transport and fake
 // peer stations: one packet at a time, resends every 200 ms until every
 // station meant has acknowledged, giving up, the refusals of sendData, the
-// send-queue warning, a peer that starts again, and a long run with a lossy
-// network in both directions.
+// send-queue warning, a peer that starts again, a peer whose datagrams come
+// twice over two paths, and a long run with a lossy network in both
+// directions.
 #include "fakepeer.h"
 #include "lanfixture.h"
 #include "testsupport.h"
@@ -126,6 +127,8 @@ private slots:
     void sendQueueStaysBusy();
     void peerStartsAgain_data();
     void peerStartsAgain();
+    void copiesOverTwoPaths_data();
+    void copiesOverTwoPaths();
     void lossyNetworkBothWays();
     void strayDataPacketIsLogged();
     void queueLockTrace();
@@ -637,19 +640,28 @@ void TestNetIoDelivery::sendQueueStaysBusy()
 
 void TestNetIoDelivery::peerStartsAgain_data()
 {
-    QTest::addColumn<bool>("ping");
-    QTest::addColumn<int>("heartbeats");   // sent before the last packet of the first run
+    QTest::addColumn<bool>("ping");         // its start ping arrives
+    QTest::addColumn<int>("counter");       // the counter of its earlier run's first packet
+    QTest::addColumn<int>("newPackets");    // of its new run, ids from 1 (the earlier run sent 1 to 4)
 
-    QTest::newRow("its start ping arrives") << true << 0;
-    QTest::newRow("its start ping is lost, counter far behind") << false << 1100;
+    QTest::newRow("its start ping arrives, ids past the old last one") << true << 1 << 5;
+    QTest::newRow("ping lost, old counter at 0, up to the old last id") << false << 65534 << 4;
+    QTest::newRow("ping lost, old counter at 18, just below the old last id") << false << 15 << 3;
+    QTest::newRow("ping lost, old counter at 18, up to the old last id") << false << 15 << 4;
+    QTest::newRow("ping lost, old counter at 500, just below the old last id") << false << 497 << 3;
+    QTest::newRow("ping lost, old counter at 40000, up to the old last id") << false << 39997 << 4;
+    QTest::newRow("ping lost, old counter at 40000, just below the old last id") << false << 39997 << 3;
+    QTest::newRow("ping lost, old counter at 65500, up to the old last id") << false << 65497 << 4;
 }
 
 // A station that crashed and starts again within the sweep time sends ids
-// from 1 again: each of its packets is still delivered and acknowledged once.
+// from 1 again, its counter from 0: each packet of its new run is delivered
+// and acknowledged once, whatever its earlier run's counter was.
 void TestNetIoDelivery::peerStartsAgain()
 {
     QFETCH(bool, ping);
-    QFETCH(int, heartbeats);
+    QFETCH(int, counter);
+    QFETCH(int, newPackets);
 
     DebugLog log;
     auto io = makeOffice();
@@ -658,43 +670,94 @@ void TestNetIoDelivery::peerStartsAgain()
     FakePeer peer(peerOptions("CHIEF", chief1));
     QVERIFY(meet(*io, peer));
 
-    for (const char* payload : {"a", "b", "c"})
+    peer.setCounter(quint16(counter));
+    const QByteArrayList earlier{"a", "b", "c", "d"};
+    for (const QByteArray& payload : earlier)
         peer.send(payload, office);
-    for (int i = 0; i < heartbeats; ++i) {
-        peer.sendHeartbeat();
-        if (i % 50 == 49)
-            QTest::qWait(2);   // no socket buffer overflows
-    }
-    peer.send("d", office);
     QTRY_COMPARE(peer.outcomes.size(), 4);
-    QCOMPARE(payloads(events.received), QByteArrayList({"a", "b", "c", "d"}));
-    QCOMPARE(stationOf(*io, "CHIEF")->packetId, quint32(4));
+    QCOMPARE(payloads(events.received), earlier);
 
     const int readBefore = peer.read.size();
     peer.restart(ping);
-    if (ping) {
-        QTRY_COMPARE(stationOf(*io, "CHIEF")->packetId, quint32(0));
-    } else {
-        // The peer learns the office from the office's ping; its answer, a
-        // pong, says nothing about a new start.
-        io->ping();
-    }
+    // The peer learns the office from the office's ping; its answer, a pong,
+    // says nothing about a new start.
+    io->ping();
     QVERIFY(QTest::qWaitFor([&] { return peer.knows(office); }));
-    for (const char* payload : {"e", "f", "g", "h", "i"})
+    QByteArrayList fresh;
+    for (int i = 0; i < newPackets; ++i)
+        fresh << "new " + QByteArray::number(i + 1);
+    for (const QByteArray& payload : qAsConst(fresh))
         peer.send(payload, office);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), 9, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), 4 + newPackets, 5000);
     QTest::qWait(300);
 
-    for (int i = 4; i < 9; ++i) {
-        QVERIFY(peer.outcomes.at(i).success);
-        QCOMPARE(peer.outcomes.at(i).packetId, i - 3);
+    QList<quint32> ids;
+    for (int i = 0; i < newPackets; ++i) {
+        QVERIFY(peer.outcomes.at(4 + i).success);
+        QCOMPARE(peer.outcomes.at(4 + i).packetId, i + 1);
+        ids << quint32(i + 1);
     }
-    QCOMPARE(payloads(events.received), QByteArrayList({"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    QCOMPARE(payloads(events.received), earlier + fresh);
     QList<quint32> acked;
     for (const Heard& heard : FakePeer::select(peer.read.mid(readBefore), officeHost, PacketAck))
         acked.append(heard.header().packetId);
-    QCOMPARE(acked, QList<quint32>({1, 2, 3, 4, 5}));
-    QCOMPARE(log.lines().filter(QStringLiteral("started again")).size(), 1);
+    QCOMPARE(acked, ids);
+}
+
+void TestNetIoDelivery::copiesOverTwoPaths_data()
+{
+    QTest::addColumn<int>("distance");       // datagrams of the peer between a datagram and its late copy
+    // 0: every datagram over both paths; else only this packet's first
+    // transmission, and that one late
+    QTest::addColumn<int>("heldPacket");
+
+    QTest::newRow("60 datagrams apart") << 60 << 0;
+    QTest::newRow("70 datagrams apart") << 70 << 0;
+    QTest::newRow("80 datagrams apart") << 80 << 0;
+    QTest::newRow("300 datagrams apart") << 300 << 0;
+    QTest::newRow("a first transmission held back 73 datagrams") << 73 << 3;
+}
+
+// Every datagram of a peer comes twice, the second copy long after the
+// first (or one packet's first transmission only after its resend and the
+// next packets): each packet is delivered once, in the order sent, and none
+// is given up.
+void TestNetIoDelivery::copiesOverTwoPaths()
+{
+    QFETCH(int, distance);
+    QFETCH(int, heldPacket);
+
+    DebugLog log;
+    auto path = std::make_shared<SecondPath>("CHIEF", distance, quint32(heldPacket));
+    TransportOptions options;
+    options.filter = path;
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+
+    auto heartbeats = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            peer.sendHeartbeat();
+            if (i % 50 == 49)
+                QTest::qWait(2);   // no socket buffer overflows
+        }
+    };
+    QByteArrayList sent;
+    for (int k = 1; k <= 8; ++k) {
+        sent << "sheet 101 version " + QByteArray::number(k);
+        peer.send(sent.last(), office);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), k, 5000);
+        heartbeats(24);
+    }
+    // The last copies of data packets on their way.
+    heartbeats(distance + 10);
+    QTRY_COMPARE(path->underway(PacketData), 0);
+
+    QCOMPARE(payloads(events.received), sent);
+    for (const FakePeer::Outcome& outcome : qAsConst(peer.outcomes))
+        QVERIFY(outcome.success);
 }
 
 // Loss, duplication, reordering, corrupt and cut datagrams in both

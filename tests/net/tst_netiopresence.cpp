@@ -12,7 +12,7 @@ namespace tst_netiopresence {
 namespace {
 
 const QString duplicateWarning = QStringLiteral(
-    "<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens '<b>%1</b>'!");
+    "<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens '<b>\u2068%1\u2069</b>'!");
 
 TransportOptions withClock(const FakeClock& clock)
 {
@@ -356,8 +356,8 @@ void TestNetIoPresence::versionConflict()
     QCOMPARE(events.warnings,
              QStringList{QStringLiteral("<b>Versions Konflikt!</b><br><br>Folgende Rechner verwenden eine andere, "
                                         "inkompatible Softwareversion:<br><br>"
-                                        "FL=2 Chief (PC1)  <b>&auml;ltere</b> Version<br>"
-                                        "FL=1 Anzeige (PC2)  <b>neuere</b> Version<br>")});
+                                        "FL=2 Chief (\u2068PC1\u2069)  <b>&auml;ltere</b> Version<br>"
+                                        "FL=1 Anzeige (\u2068PC2\u2069)  <b>neuere</b> Version<br>")});
 
     // The window is closed: later pongs of another version are not collected.
     TestHeader late = stationHeader(PacketPong, AppChief, 3, 0, "PC4");

@@ -21,6 +21,7 @@ struct Step
     quint32 id = 0;
     quint16 counter = 0;
     VeltoAddress dest = VeltoAddress(AppDuvuv, 0, 0);
+    QByteArray message;   // what tells packets of one id apart
 };
 
 Step data(quint32 id, quint16 counter, const VeltoAddress& dest = VeltoAddress(AppDuvuv, 0, 0))
@@ -36,6 +37,14 @@ Step from(Step step, const VeltoAddress& sender, const QByteArray& host)
 {
     step.sender = sender;
     step.host = host;
+    return step;
+}
+
+// The packet with another message, as a sender that started again sends
+// under an id of its earlier run.
+Step saying(Step step, const QByteArray& message)
+{
+    step.message = message;
     return step;
 }
 
@@ -63,7 +72,8 @@ Step ack(quint32 id, quint16 counter)
 
 QByteArray payloadOf(const Step& step)
 {
-    return step.host + '#' + QByteArray::number(step.id);
+    const QByteArray text = step.host + '#' + QByteArray::number(step.id);
+    return step.message.isEmpty() ? text : text + '/' + step.message;
 }
 
 QByteArray datagramOf(const Step& step)
@@ -123,14 +133,27 @@ QString ackText(const Heard& ack)
 }
 
 // An office station whose transport holds the acknowledgement of every
-// data packet during its delivery, its datagrams through a scripted filter.
+// data packet during its delivery, its datagrams through a scripted filter,
+// and the raw station that plays the sender.
 struct HoldingOffice
 {
     HoldingOffice() { io->setAckHold([](const NetHeader&, const uchar*) { return true; }); }
+    // The transport has heard the raw station.
+    bool ready() { return settle(*io, raw); }
+    // What was delivered so far.
+    QByteArrayList delivered() const
+    {
+        QByteArrayList payloads;
+        for (const TransportEvents::Received& received : events.received)
+            payloads << received.payload;
+        return payloads;
+    }
 
     DebugLog log;
     std::shared_ptr<ScriptedFilter> filter = std::make_shared<ScriptedFilter>();
     std::unique_ptr<VeltoNetIo> io = makeTransport(filteredOffice(filter));
+    TransportEvents events{*io};
+    RawStation raw;
 };
 
 // What the sender heard are ordinary acknowledgements of its packet #5, as
@@ -172,6 +195,8 @@ private slots:
     void heldAcknowledgement_data();
     void heldAcknowledgement();
     void nestedDeliveriesKeepTheirOwnAcknowledgement();
+    void declinedPacket_data();
+    void declinedPacket();
     void acknowledgementOfAnEarlierRun_data();
     void acknowledgementOfAnEarlierRun();
 };
@@ -198,11 +223,6 @@ void TestNetIoReceive::receiverRules_data()
     QTest::newRow("next packet") << office << false << QList<Step>{data(100, 10), data(101, 11)}
                                  << QByteArrayList{"SENDER#100", "SENDER#101"}
                                  << QStringList{"1.1.0#100", "1.1.0#101"} << 101 << 0;
-    QTest::newRow("5 behind: outdated, the record untouched")
-        << office << false << QList<Step>{data(100, 10), data(95, 11), data(100, 11)}
-        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100", "1.1.0#100"} << 100 << 1;
-    QTest::newRow("9 behind: outdated") << office << false << QList<Step>{data(100, 10), data(91, 11)}
-                                        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100"} << 100 << 0;
     QTest::newRow("10 behind: new") << office << false << QList<Step>{data(100, 10), data(90, 11)}
                                     << QByteArrayList{"SENDER#100", "SENDER#90"}
                                     << QStringList{"1.1.0#100", "1.1.0#90"} << 90 << 0;
@@ -212,8 +232,6 @@ void TestNetIoReceive::receiverRules_data()
     QTest::newRow("ids wrap") << office << false << QList<Step>{data(2147483646, 10), data(1, 11)}
                               << QByteArrayList{"SENDER#2147483646", "SENDER#1"}
                               << QStringList{"1.1.0#2147483646", "1.1.0#1"} << 1 << 0;
-    QTest::newRow("5 behind across the wrap") << office << false << QList<Step>{data(3, 10), data(2147483645, 11)}
-                                              << QByteArrayList{"SENDER#3"} << QStringList{"1.1.0#3"} << 3 << 0;
     QTest::newRow("the same datagram again") << office << false << QList<Step>{data(7, 10), data(7, 10)}
                                              << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7"} << 7 << 0;
     QTest::newRow("resend") << office << false << QList<Step>{data(7, 10), data(7, 11)}
@@ -221,9 +239,104 @@ void TestNetIoReceive::receiverRules_data()
     QTest::newRow("resend a few counters behind") << office << false << QList<Step>{data(7, 10), data(7, 8)}
                                                   << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7", "1.1.0#7"}
                                                   << 7 << 1;
+
+    // A packet is a copy only by what it repeats: the same id with the same
+    // message. A copy of an earlier packet is dropped unanswered and leaves
+    // the record as it was (the last datagram below is then the same one
+    // again), however far behind its counter or its id lies.
+    QTest::newRow("copy 5 behind: dropped, the record untouched")
+        << office << false << QList<Step>{data(95, 9), data(100, 10), data(95, 11), data(100, 10)}
+        << QByteArrayList{"SENDER#95", "SENDER#100"} << QStringList{"1.1.0#95", "1.1.0#100"} << 100 << 0;
+    QTest::newRow("copy 300 counters behind") << office << false
+                                              << QList<Step>{data(95, 4900), data(100, 5000), data(95, 4700)}
+                                              << QByteArrayList{"SENDER#95", "SENDER#100"}
+                                              << QStringList{"1.1.0#95", "1.1.0#100"} << 100 << 0;
+    QTest::newRow("copy with a counter 40000 on") << office << false
+                                                  << QList<Step>{data(95, 4900), data(100, 5000), data(95, 44900)}
+                                                  << QByteArrayList{"SENDER#95", "SENDER#100"}
+                                                  << QStringList{"1.1.0#95", "1.1.0#100"} << 100 << 0;
+    QTest::newRow("copy across the ids' wrap")
+        << office << false << QList<Step>{data(2147483645, 9), data(3, 10), data(2147483645, 11)}
+        << QByteArrayList{"SENDER#2147483645", "SENDER#3"} << QStringList{"1.1.0#2147483645", "1.1.0#3"} << 3 << 0;
+    {
+        // Sixty packets later, as over a second path.
+        QList<Step> steps;
+        QByteArrayList delivered;
+        QStringList acked;
+        for (quint32 id = 1; id <= 61; ++id) {
+            steps << data(id, quint16(id));
+            delivered << "SENDER#" + QByteArray::number(id);
+            acked << QStringLiteral("1.1.0#%1").arg(id);
+        }
+        steps << data(1, 1) << data(30, 30);
+        QTest::newRow("copies 60 and 31 packets late") << office << false << steps << delivered << acked << 61 << 0;
+    }
+    QTest::newRow("the last packet again far behind in counter: a resend")
+        << office << false << QList<Step>{data(100, 5000), data(100, 3)} << QByteArrayList{"SENDER#100"}
+        << QStringList{"1.1.0#100", "1.1.0#100"} << 100 << 1;
+
+    // An id that collides with the packets delivered (the same id, or up to
+    // nine below the last one heard) with another message: a packet of a
+    // new run of the sender, whatever its counter.
+    QTest::newRow("the last id, another message") << office << false
+                                                  << QList<Step>{data(1, 3000), saying(data(1, 5), "run 2")}
+                                                  << QByteArrayList{"SENDER#1", "SENDER#1/run 2"}
+                                                  << QStringList{"1.1.0#1", "1.1.0#1"} << 1 << 0;
+    QTest::newRow("5 behind, another message") << office << false << QList<Step>{data(100, 10), data(95, 11)}
+                                               << QByteArrayList{"SENDER#100", "SENDER#95"}
+                                               << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
+    QTest::newRow("9 behind, counter 64 behind") << office << false << QList<Step>{data(100, 5000), data(91, 4936)}
+                                                 << QByteArrayList{"SENDER#100", "SENDER#91"}
+                                                 << QStringList{"1.1.0#100", "1.1.0#91"} << 91 << 0;
+    QTest::newRow("5 behind across the ids' wrap") << office << false << QList<Step>{data(3, 10), data(2147483645, 11)}
+                                                   << QByteArrayList{"SENDER#3", "SENDER#2147483645"}
+                                                   << QStringList{"1.1.0#3", "1.1.0#2147483645"} << 2147483645 << 0;
+    QTest::newRow("a new run up to the old last id, its start ping lost")
+        << office << false
+        << QList<Step>{data(4, 4990), data(5, 5000), saying(data(1, 3), "run 2"), saying(data(4, 4), "run 2"),
+                       saying(data(5, 5), "run 2"), saying(data(5, 6), "run 2")}
+        << QByteArrayList{"SENDER#4", "SENDER#5", "SENDER#1/run 2", "SENDER#4/run 2", "SENDER#5/run 2"}
+        << QStringList{"1.1.0#4", "1.1.0#5", "1.1.0#1", "1.1.0#4", "1.1.0#5", "1.1.0#5"} << 5 << 1;
+    QTest::newRow("a new run's packet equal to its earlier run's: a copy")
+        << office << false << QList<Step>{data(4, 4990), data(5, 5000), saying(data(1, 3), "run 2"), data(4, 4)}
+        << QByteArrayList{"SENDER#4", "SENDER#5", "SENDER#1/run 2"} << QStringList{"1.1.0#4", "1.1.0#5", "1.1.0#1"}
+        << 1 << 0;
+
+    // Pings, heartbeats and acknowledgements decide nothing about a run.
+    QTest::newRow("ping with a lower counter, the last packet again: a resend")
+        << office << false << QList<Step>{data(3, 50), ping(0), data(3, 1)} << QByteArrayList{"SENDER#3"}
+        << QStringList{"1.1.0#3", "1.1.0#3"} << 3 << 1;
+    QTest::newRow("ping with a lower counter, new messages: delivered")
+        << office << false
+        << QList<Step>{data(3, 50), ping(0), saying(data(1, 1), "run 2"), saying(data(2, 2), "run 2"),
+                       saying(data(3, 3), "run 2")}
+        << QByteArrayList{"SENDER#3", "SENDER#1/run 2", "SENDER#2/run 2", "SENDER#3/run 2"}
+        << QStringList{"1.1.0#3", "1.1.0#1", "1.1.0#2", "1.1.0#3"} << 3 << 0;
+    QTest::newRow("ping with a higher counter") << office << false << QList<Step>{data(3, 50), ping(60), data(3, 61)}
+                                                << QByteArrayList{"SENDER#3"} << QStringList{"1.1.0#3", "1.1.0#3"} << 3
+                                                << 1;
+    QTest::newRow("heartbeat far behind") << office << false << QList<Step>{data(5, 5000), pong(3), data(5, 4)}
+                                          << QByteArrayList{"SENDER#5"} << QStringList{"1.1.0#5", "1.1.0#5"} << 5
+                                          << 1;
+    QTest::newRow("acknowledgement far behind") << office << false << QList<Step>{data(5, 5000), ack(70, 3), data(5, 4)}
+                                                << QByteArrayList{"SENDER#5"} << QStringList{"1.1.0#5", "1.1.0#5"} << 5
+                                                << 1;
+    QTest::newRow("counters around their wrap")
+        << office << false << QList<Step>{data(5, 65530), pong(65535), pong(2), data(5, 3), data(6, 4)}
+        << QByteArrayList{"SENDER#5", "SENDER#6"} << QStringList{"1.1.0#5", "1.1.0#5", "1.1.0#6"} << 6 << 1;
+    QTest::newRow("a ping after the counter wrapped since the last packet")
+        << office << false << QList<Step>{data(5, 65300), pong(65400), pong(65535), pong(64), ping(65), data(5, 66)}
+        << QByteArrayList{"SENDER#5"} << QStringList{"1.1.0#5", "1.1.0#5"} << 5 << 1;
+
     QTest::newRow("for another station: the record follows")
-        << office << false << QList<Step>{data(7, 10, VeltoAddress(AppChief, 2, 0)), data(5, 11)} << QByteArrayList()
+        << office << false << QList<Step>{data(7, 10, VeltoAddress(AppChief, 2, 0))} << QByteArrayList()
         << QStringList() << 7 << 0;
+    QTest::newRow("below a packet for another station: a new run's")
+        << office << false << QList<Step>{data(7, 10, VeltoAddress(AppChief, 2, 0)), data(5, 11)}
+        << QByteArrayList{"SENDER#5"} << QStringList{"1.1.0#5"} << 5 << 0;
+    QTest::newRow("for another station, a little behind: the record kept")
+        << office << false << QList<Step>{data(7, 10), data(5, 11, VeltoAddress(AppChief, 2, 0)), data(7, 10)}
+        << QByteArrayList{"SENDER#7"} << QStringList{"1.1.0#7"} << 7 << 0;
     QTest::newRow("to type 0 area 0: nobody's office")
         << office << false << QList<Step>{data(7, 10, VeltoAddress())} << QByteArrayList() << QStringList() << 7 << 0;
     QTest::newRow("to another office sub") << office << false << QList<Step>{data(7, 10, VeltoAddress(AppDuvuv, 0, 1))}
@@ -245,46 +358,6 @@ void TestNetIoReceive::receiverRules_data()
         << QList<Step>{data(1, 1, VeltoAddress(AppJury, 1, 0)),
                        from(data(1, 1, VeltoAddress(AppJury, 1, 0)), trainer, "TRAINER")}
         << QByteArrayList{"TRAINER#1"} << QStringList{"6.0.0#1"} << 1 << 0;
-    // A station that starts again sends ids from 1 with its counter from 0.
-    QTest::newRow("counter 65 behind: a new instance")
-        << office << false << QList<Step>{data(100, 5000), data(95, 4935)}
-        << QByteArrayList{"SENDER#100", "SENDER#95"} << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
-    QTest::newRow("counter 64 behind: the same instance")
-        << office << false << QList<Step>{data(100, 5000), data(95, 4936)} << QByteArrayList{"SENDER#100"}
-        << QStringList{"1.1.0#100"} << 100 << 0;
-    QTest::newRow("counter far behind across its wrap: a new instance")
-        << office << false << QList<Step>{data(100, 100), data(95, 64000)}
-        << QByteArrayList{"SENDER#100", "SENDER#95"} << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
-    QTest::newRow("new instance repeats the stored id")
-        << office << false << QList<Step>{data(1, 3000), data(1, 5)} << QByteArrayList{"SENDER#1", "SENDER#1"}
-        << QStringList{"1.1.0#1", "1.1.0#1"} << 1 << 0;
-    QTest::newRow("ping with a lower counter: a new instance")
-        << office << false << QList<Step>{data(3, 50), ping(0), data(1, 1), data(2, 2), data(3, 3)}
-        << QByteArrayList{"SENDER#3", "SENDER#1", "SENDER#2", "SENDER#3"}
-        << QStringList{"1.1.0#3", "1.1.0#1", "1.1.0#2", "1.1.0#3"} << 3 << 0;
-    QTest::newRow("ping with a higher counter: the same instance")
-        << office << false << QList<Step>{data(3, 50), ping(60), data(3, 61)} << QByteArrayList{"SENDER#3"}
-        << QStringList{"1.1.0#3", "1.1.0#3"} << 3 << 1;
-    // Its start ping lost, a new instance shows in whatever it sends first.
-    QTest::newRow("heartbeat far behind: a new instance")
-        << office << false << QList<Step>{data(5, 5000), pong(3)} << QByteArrayList{"SENDER#5"}
-        << QStringList{"1.1.0#5"} << 0 << 0;
-    QTest::newRow("heartbeat a little behind: the same instance")
-        << office << false << QList<Step>{data(5, 5000), pong(4936)} << QByteArrayList{"SENDER#5"}
-        << QStringList{"1.1.0#5"} << 5 << 0;
-    QTest::newRow("acknowledgement far behind: a new instance")
-        << office << false << QList<Step>{data(5, 5000), ack(70, 3)} << QByteArrayList{"SENDER#5"}
-        << QStringList{"1.1.0#5"} << 0 << 0;
-    QTest::newRow("new instance known by its heartbeat: ids up to the old last one are new")
-        << office << false << QList<Step>{data(5, 5000), pong(2), data(1, 3), data(4, 4), data(5, 5)}
-        << QByteArrayList{"SENDER#5", "SENDER#1", "SENDER#4", "SENDER#5"}
-        << QStringList{"1.1.0#5", "1.1.0#1", "1.1.0#4", "1.1.0#5"} << 5 << 0;
-    QTest::newRow("far behind the last heartbeat, not the last packet: a new instance")
-        << office << false << QList<Step>{data(5, 100), pong(300), data(5, 200)}
-        << QByteArrayList{"SENDER#5", "SENDER#5"} << QStringList{"1.1.0#5", "1.1.0#5"} << 5 << 0;
-    QTest::newRow("counters around their wrap: the same instance")
-        << office << false << QList<Step>{data(5, 65530), pong(65535), pong(2), data(5, 3), data(6, 4)}
-        << QByteArrayList{"SENDER#5", "SENDER#6"} << QStringList{"1.1.0#5", "1.1.0#5", "1.1.0#6"} << 6 << 1;
 }
 
 void TestNetIoReceive::receiverRules()
@@ -477,9 +550,9 @@ void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
     HoldingOffice office;
     auto& filter = office.filter;
     auto& io = office.io;
-    TransportEvents events(*io);
-    RawStation raw;
-    QVERIFY(settle(*io, raw));
+    auto& events = office.events;
+    auto& raw = office.raw;
+    QVERIFY(office.ready());
 
     quint64 outer = 0;
     quint64 inner = 0;
@@ -526,21 +599,102 @@ void TestNetIoReceive::nestedDeliveriesKeepTheirOwnAcknowledgement()
     QCOMPARE(events.received.size(), 2);
 }
 
+void TestNetIoReceive::declinedPacket_data()
+{
+    QTest::addColumn<bool>("resendDuring");   // a resend arrives while it is delivered
+    QTest::addColumn<bool>("releaseFirst");   // its receiver acknowledged it before declining
+    QTest::addColumn<QStringList>("atDecline");
+    QTest::addColumn<QStringList>("acked");
+    QTest::addColumn<QByteArrayList>("delivered");
+
+    QTest::newRow("declined: unanswered, its next transmission delivered again")
+        << false << false << QStringList() << QStringList{"1.1.0#5"}
+        << QByteArrayList{"SENDER#5", "SENDER#5"};
+    QTest::newRow("a resend during the delivery stays unanswered")
+        << true << false << QStringList() << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5", "SENDER#5"};
+    QTest::newRow("declined once acknowledged: nothing changes")
+        << false << true << QStringList{"1.1.0#5"} << QStringList{"1.1.0#5", "1.1.0#5"}
+        << QByteArrayList{"SENDER#5"};
+}
+
+// A receiver that cannot take a packet declines it while its
+// acknowledgement is held: nothing answers the packet, and the sender's
+// next transmission of it is a new delivery, not a repeat.
+void TestNetIoReceive::declinedPacket()
+{
+    QFETCH(bool, resendDuring);
+    QFETCH(bool, releaseFirst);
+    QFETCH(QStringList, atDecline);
+    QFETCH(QStringList, acked);
+    QFETCH(QByteArrayList, delivered);
+
+    HoldingOffice office;
+    VeltoNetIo* io = office.io.get();
+    RawStation& raw = office.raw;
+    QVERIFY(office.ready());
+
+    int calls = 0;
+    bool settled = true;
+    QStringList afterDecline;
+    connect(io, &VeltoNetIo::dataReceived, this, [&] {
+        const quint64 token = io->heldAcknowledgement();
+        if (++calls > 1) {
+            io->acknowledgeDelivery(token);
+            return;
+        }
+        if (resendDuring) {
+            raw.send(datagramOf(data(5, 41)));
+            settled = QTest::qWaitFor([&] {
+                io->recvMoniPort();
+                const AppLocation* sender = stationOf(*io, "SENDER");
+                return sender && sender->counter == 41;
+            });
+        }
+        if (releaseFirst)
+            io->acknowledgeDelivery(token);
+        io->declineDelivery(token);
+        io->acknowledgeDelivery(token);   // declined stays declined
+        afterDecline = acksWritten(*office.filter);
+    });
+    QVERIFY(raw.send(datagramOf(data(5, 40))));
+    QVERIFY(settle(*io, raw));
+    QVERIFY(settled);
+    QCOMPARE(acksWritten(*office.filter), atDecline);
+    QVERIFY(raw.send(datagramOf(data(5, 42))));
+    QVERIFY(settle(*io, raw));
+
+    QCOMPARE(afterDecline, atDecline);
+    QCOMPARE(acksWritten(*office.filter), acked);
+    QCOMPARE(office.delivered(), delivered);
+    QCOMPARE(io->heldAcknowledgement(), quint64(0));
+}
+
 void TestNetIoReceive::acknowledgementOfAnEarlierRun_data()
 {
-    QTest::addColumn<QString>("during");          // what the sender does while its packet #5 is delivered
+    QTest::addColumn<QList<Step>>("during");      // what the sender sends while its packet #5 is delivered
+    QTest::addColumn<bool>("shutdown");           // ... or it shuts down
     QTest::addColumn<QStringList>("acked");       // the acknowledgements written, in order
     QTest::addColumn<QByteArrayList>("delivered");
 
-    // The new run's packet #5 is its own: delivered, and acknowledged once
-    // its receiver dealt with it; the earlier run's acknowledgement never
-    // leaves, as it would answer the new run's packet.
-    QTest::newRow("starts again, known by its heartbeat")
-        << "heartbeat" << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5", "SENDER#5"};
-    QTest::newRow("starts again, known by its packet") << "packet" << QStringList{"1.1.0#5"}
-                                                       << QByteArrayList{"SENDER#5", "SENDER#5"};
-    QTest::newRow("shuts down") << "shutdown" << QStringList() << QByteArrayList{"SENDER#5"};
-    QTest::newRow("sends its packet again") << "resend" << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5"};
+    // The new run's packet is its own: delivered, and acknowledged once its
+    // receiver dealt with it; the earlier run's acknowledgement never
+    // leaves, as it would answer the new run's packet of that id.
+    QTest::newRow("starts again, its packet of the same id") << QList<Step>{saying(data(5, 3), "run 2")} << false
+                                                             << QStringList{"1.1.0#5"}
+                                                             << QByteArrayList{"SENDER#5", "SENDER#5/run 2"};
+    QTest::newRow("starts again, a packet below") << QList<Step>{saying(data(3, 2), "run 2")} << false
+                                                  << QStringList{"1.1.0#3"}
+                                                  << QByteArrayList{"SENDER#5", "SENDER#3/run 2"};
+    QTest::newRow("starts again, its heartbeat and ping first")
+        << QList<Step>{pong(0), ping(1), saying(data(1, 2), "run 2")} << false << QStringList{"1.1.0#1"}
+        << QByteArrayList{"SENDER#5", "SENDER#1/run 2"};
+    QTest::newRow("shuts down") << QList<Step>() << true << QStringList() << QByteArrayList{"SENDER#5"};
+    // Its own packet again, at whatever counter, is answered by the held
+    // acknowledgement.
+    QTest::newRow("sends its packet again") << QList<Step>{data(5, 5001)} << false << QStringList{"1.1.0#5"}
+                                            << QByteArrayList{"SENDER#5"};
+    QTest::newRow("sends its packet again, its counter far behind")
+        << QList<Step>{data(5, 3)} << false << QStringList{"1.1.0#5"} << QByteArrayList{"SENDER#5"};
 }
 
 // A sender that starts again (its start ping lost) or leaves while its
@@ -548,16 +702,17 @@ void TestNetIoReceive::acknowledgementOfAnEarlierRun_data()
 // leaves only towards the run that sent the packet.
 void TestNetIoReceive::acknowledgementOfAnEarlierRun()
 {
-    QFETCH(QString, during);
+    QFETCH(QList<Step>, during);
+    QFETCH(bool, shutdown);
     QFETCH(QStringList, acked);
     QFETCH(QByteArrayList, delivered);
 
     HoldingOffice office;
     auto& filter = office.filter;
     auto& io = office.io;
-    TransportEvents events(*io);
-    RawStation raw;
-    QVERIFY(settle(*io, raw));
+    auto& events = office.events;
+    auto& raw = office.raw;
+    QVERIFY(office.ready());
 
     QList<quint64> tokens;
     bool settled = false;
@@ -567,25 +722,18 @@ void TestNetIoReceive::acknowledgementOfAnEarlierRun()
             io->acknowledgeDelivery(tokens.last());
             return;
         }
-        QList<QByteArray> datagrams;
-        if (during == QLatin1String("heartbeat"))
-            datagrams << datagramOf(pong(2)) << datagramOf(data(5, 3));
-        else if (during == QLatin1String("packet"))
-            datagrams << datagramOf(data(5, 3));
-        else if (during == QLatin1String("shutdown"))
-            datagrams << TestDatagram::write(stationHeader(PacketShutdown, AppChief, 1, 0, "SENDER", 5001));
-        else
-            datagrams << datagramOf(data(5, 5001));
-        for (const QByteArray& datagram : qAsConst(datagrams))
-            raw.send(datagram);
+        if (shutdown)
+            raw.send(TestDatagram::write(stationHeader(PacketShutdown, AppChief, 1, 0, "SENDER", 5001)));
+        for (const Step& step : qAsConst(during))
+            raw.send(datagramOf(step));
         // Read in the receiver's event loop, as a box's loop reads them.
         settled = QTest::qWaitFor([&] {
             io->recvMoniPort();
             const AppLocation* sender = stationOf(*io, "SENDER");
-            if (during == QLatin1String("shutdown"))
+            if (shutdown)
                 return !sender;
-            if (during == QLatin1String("resend"))
-                return sender && sender->counter == 5001;
+            if (delivered.size() == 1)
+                return sender && sender->counter == during.last().counter;
             return events.received.size() == 2;
         });
         io->acknowledgeDelivery(tokens.first());
@@ -595,10 +743,7 @@ void TestNetIoReceive::acknowledgementOfAnEarlierRun()
     QVERIFY(settled);
 
     QCOMPARE(acksWritten(*filter), acked);
-    QByteArrayList payloads;
-    for (const TransportEvents::Received& received : qAsConst(events.received))
-        payloads << received.payload;
-    QCOMPARE(payloads, delivered);
+    QCOMPARE(office.delivered(), delivered);
     QCOMPARE(io->heldAcknowledgement(), quint64(0));
 }
 

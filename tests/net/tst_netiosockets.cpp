@@ -184,7 +184,7 @@ void TestNetIoSockets::interfaceDownAndUp()
     QCOMPARE(events.warnings,
              QStringList{QStringLiteral("<b>Versions Konflikt!</b><br><br>Folgende Rechner verwenden eine andere, "
                                         "inkompatible Softwareversion:<br><br>"
-                                        "FL=1 Chief (PC1)  <b>&auml;ltere</b> Version<br>")});
+                                        "FL=1 Chief (\u2068PC1\u2069)  <b>&auml;ltere</b> Version<br>")});
 }
 
 void TestNetIoSockets::closedSocketTakesNoWrites()

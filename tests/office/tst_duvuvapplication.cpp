@@ -4,7 +4,9 @@
 // the entry checks of the preparation and the running phase, the phase
 // windows and their dialogs (the manual scoring in view at the window's
 // default sizes), printing, the training-times export, the
-// database comparison and closing with an alternative database.
+// database comparison and closing with an alternative database; the
+// competition file opened at the start and through "Datei - Open" while
+// another program holds it.
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
@@ -14,6 +16,7 @@
 #include "fakepeer.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "model/rorezarivivezedb.h"
 #include "office/duvuvapplication.h"
 #include "office/duvuvstartfenster.h"
@@ -33,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,6 +164,8 @@ private slots:
     void closeWithAlternative();
     void garbageDatabaseKeptAside();
     void alternativeFolderMissing();
+    void openWhileHeld_data();
+    void openWhileHeld();
     void manualScoringInView_data();
     void manualScoringInView();
     // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
@@ -947,6 +953,80 @@ void TestDuvuvApplication::alternativeFolderMissing()
     QCOMPARE(window->phase(), 2);
     window->setMainWindow(0);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestDuvuvApplication::openWhileHeld_data()
+{
+    QTest::addColumn<bool>("byMenu");    // "Datei - Open" of another file; else the program start
+    QTest::addColumn<bool>("waits");     // the user tries again until the lock is gone
+    QTest::newRow("start, lock ends while the user is asked") << false << true;
+    QTest::newRow("start, the user does not wait") << false << false;
+    QTest::newRow("Datei - Open, lock ends while the user is asked") << true << true;
+    QTest::newRow("Datei - Open, the user does not wait") << true << false;
+}
+
+void TestDuvuvApplication::openWhileHeld()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(bool, waits);
+    prepare(Content());
+    const QString held = byMenu ? testWorkDir() + QStringLiteral("/held.ldb") : dbPath();
+    if (byMenu) {
+        QFile::remove(held);
+        QVERIFY(QFile::copy(dbPath(), held));
+        openWindow();
+        waitForInit();
+        prompts->prompts.clear();
+    }
+    const QStringList before = freshView(held);
+    const QString question = QStringLiteral("Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt")
+                                 .arg(held);
+    prompts->queueAnswer(waits ? QMessageBox::Retry : QMessageBox::Cancel);
+    {
+        LockHolder holder(held, LockHolder::Exclusive);
+        QVERIFY(holder.took());
+        ReleaseWhenAsked release(holder, waits ? 1 : 0);
+        if (byMenu) {
+            prompts->queueDialog([held](QDialog& dialog) {
+                static_cast<QFileDialog&>(dialog).selectFile(held);
+                return int(QDialog::Accepted);
+            });
+            prompts->queueAction(0);   // as the alternative database
+            QCOMPARE(window->open(), waits);
+        } else {
+            window = std::make_unique<DuvuvApplication>();
+        }
+        QVERIFY(!prompts->prompts.isEmpty());
+        QVERIFY2(prompts->prompts.first().text.startsWith(question), qPrintable(prompts->prompts.first().text));
+        if (!waits && !byMenu) {
+            // Init finds the file busy: it neither puts it aside nor sets
+            // up a new one, and tells nothing more.
+            QTRY_VERIFY(log->has(QStringLiteral("busy Database: ") + held));
+            QCOMPARE(prompts->prompts.size(), 1);
+        }
+    }
+    RorezarivIvezeDB* db = window->database();
+    QCOMPARE(db->isOpen(), waits || byMenu);
+    QCOMPARE(db->fileName, waits || !byMenu ? held : dbPath());
+    QCOMPARE(QDir(QFileInfo(held).path()).entryList(QStringList{ QStringLiteral("*.unusable-*") }), QStringList());
+    if (waits) {
+        waitForInit();
+        QVERIFY(window->statusText().contains(QLatin1String("Cup")));
+    } else {
+        QCOMPARE(texts(prompts->prompts).size(), 1);
+        QCOMPARE(freshView(held), before);
+    }
+    window.reset();
+    // Nothing the file held was lost or changed (the office itself may have
+    // stored its settings since), and it opens unasked now.
+    const QStringList after = freshView(held);
+    for (const QString& row : before)
+        QVERIFY2(after.contains(row), qPrintable(row));
+    if (!byMenu) {
+        prompts->prompts.clear();
+        openWindow();
+        QVERIFY(prompts->prompts.isEmpty());
+    }
 }
 
 void TestDuvuvApplication::manualScoringInView_data()

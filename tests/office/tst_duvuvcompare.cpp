@@ -114,7 +114,7 @@ void TestDuvuvCompare::identicalDatabases()
     const QString text = report.view()->toPlainText();
     QCOMPARE(report.windowTitle(), QStringLiteral("Database Compare"));
     QVERIFY(text.contains(QStringLiteral("Vergleich der Mannschaften")));
-    QVERIFY(text.contains(QStringLiteral("RV Adler <-> RV Adler")));
+    QVERIFY(text.contains(QStringLiteral("\u2068RV Adler\u2069 <-> \u2068RV Adler\u2069")));
     QVERIFY(text.contains(QStringLiteral("1 Vereine ohne Mannschaften")));
     QVERIFY(text.contains(QStringLiteral("RSV Blitz, ")));
     QVERIFY(!text.contains(QStringLiteral("nur in einem")));
@@ -145,7 +145,7 @@ void TestDuvuvCompare::clubsPairedByNameKey()
     right->teams(right->club(there), {QStringLiteral("Team")});
     DuvuvCompare report(nullptr, &left->office.db, &right->office.db, nullptr);
     const QString text = report.view()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("%1 <-> %2").arg(here, there)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\u2068%1\u2069 <-> \u2068%2\u2069").arg(here, there)), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("nur in einem")));
 }
 
@@ -155,7 +155,7 @@ void TestDuvuvCompare::teamsOnlyInTheOther()
     right->teams(right->club(QStringLiteral("RV Adler")), {QStringLiteral("Adler 6er")}, 6);
     ReglementDB rules;
     DuvuvCompare report(nullptr, &left->office.db, &right->office.db, &rules);
-    QVERIFY(report.view()->toPlainText().contains(QStringLiteral("RV Adler <-> RV Adler")));
+    QVERIFY(report.view()->toPlainText().contains(QStringLiteral("\u2068RV Adler\u2069 <-> \u2068RV Adler\u2069")));
     QVERIFY(report.view()->toPlainText().contains(QStringLiteral("6er Kunst")));
     const QList<Row> rows = tableRows(report.view()->document());
     QCOMPARE(rows.size(), 2);

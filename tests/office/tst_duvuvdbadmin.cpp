@@ -494,7 +494,7 @@ void TestDuvuvDBAdmin::absence()
     QCOMPARE(user.prompts.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         QVERIFY2(user.prompts.at(i).text.startsWith(texts.at(i)), qPrintable(user.prompts.at(i).text));
-        QVERIFY(user.prompts.at(i).text.endsWith(QStringLiteral("Anna &lt;Adler&gt;<br>")));
+        QVERIFY(user.prompts.at(i).text.endsWith(QStringLiteral("\u2068Anna &lt;Adler&gt;\u2069<br>")));
         QCOMPARE(user.prompts.at(i).title, QStringLiteral("letzte Änderungen"));
     }
     if (before == 5 || before == 6) {

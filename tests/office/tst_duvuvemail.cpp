@@ -112,6 +112,8 @@ private slots:
     void mailedSheetsCarryTheCompetition();
     void noMailProgram_data();
     void noMailProgram();
+    void answerToldWhenItComes_data();
+    void answerToldWhenItComes();
     void installedInTheTable();
 
 private:
@@ -348,8 +350,10 @@ void TestDuvuvEmail::oneMailPerClubWithSheets()
     PromptRecorder user;
     DesktopRecorder desktop;
     dialog.send();
+    // One after another, each when the desktop took the one before.
+    QCOMPARE(desktop.urls.size(), 1);
+    QTRY_COMPARE(desktop.urls.size(), 3);
     QCOMPARE(user.prompts.size(), 1);
-    QCOMPARE(desktop.urls.size(), 3);
     const QStringList names{ "Alpha", "Beta", "Gamma" };
     const QStringList recipients{ "a@alpha.de;b@alpha.de", "info@beta.de", "g@gamma.de" };
     for (int i = 0; i < 3; ++i) {
@@ -415,7 +419,7 @@ void TestDuvuvEmail::unwritablePdf()
     QCOMPARE(user.prompts.size(), 2);
     QCOMPARE(user.prompts.last().title, QStringLiteral("email"));
     QCOMPARE(user.prompts.last().icon, 3);
-    QVERIFY(user.prompts.last().text.contains(QStringLiteral("<b>Beta</b>")));
+    QVERIFY(user.prompts.last().text.contains(QStringLiteral("<b>\u2068Beta\u2069</b>")));
     QVERIFY(user.prompts.last().text.contains(tempFolder + QStringLiteral("/Beta.pdf")));
     QVERIFY(!user.prompts.last().text.contains(QStringLiteral("Alpha")));
 }
@@ -432,7 +436,7 @@ void TestDuvuvEmail::collidingFileNames()
     PromptRecorder user;
     DesktopRecorder desktop;
     dialog.send();
-    QCOMPARE(desktop.urls.size(), 2);
+    QTRY_COMPARE(desktop.urls.size(), 2);
     QCOMPARE(attachments(desktop.urls.at(0)), QStringList{ tempFolder + QStringLiteral("/RSV_Club.pdf") });
     QCOMPARE(attachments(desktop.urls.at(1)),
              QStringList{ tempFolder + QStringLiteral("/RSV_Club_%1.pdf").arg(second) });
@@ -539,12 +543,13 @@ void TestDuvuvEmail::noMailProgram()
     else
         standIn = std::make_unique<DesktopOpenerStandIn>(opener);
     dialog.send();
-    // The first mail the desktop refuses is the last one tried.
+    // Told when the desktop's answer comes; the first mail the desktop
+    // refuses is the last one tried.
+    QTRY_COMPARE(user.prompts.size(), 2);
     if (desktop)
         QCOMPARE(desktop->urls.size(), 1);
     else
         QCOMPARE(standIn->runs().size(), opener == DesktopOpenerStandIn::none ? 0 : 1);
-    QCOMPARE(user.prompts.size(), 2);
     QCOMPARE(user.prompts.first().title, QStringLiteral("email Anhang"));
     const UserPrompt& told = user.prompts.last();
     QCOMPARE(told.title, QStringLiteral("email"));
@@ -559,6 +564,56 @@ void TestDuvuvEmail::noMailProgram()
             QVERIFY(QFileInfo::exists(path));
     }
     QCOMPARE(told.text.count(QStringLiteral(".pdf")), files.size());
+}
+
+// The desktop's opener at work with the first mail (as while it starts the
+// mail program): sending has returned and the window goes on, nothing is
+// told and no further mail goes; its answer is told when it comes, naming
+// the files of the mails not opened, also when the dialog was closed
+// meanwhile; a mail taken tells nothing and the next one goes.
+void TestDuvuvEmail::answerToldWhenItComes_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("closed");  // the dialog before the answer
+    QTest::newRow("no mail program, the dialog open") << 3 << false;
+    QTest::newRow("no mail program, the dialog closed") << 3 << true;
+    QTest::newRow("taken") << 0 << false;
+}
+
+void TestDuvuvEmail::answerToldWhenItComes()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, closed);
+    club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de"));
+    club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    auto dialog = std::make_unique<DuvuvEmail>(nullptr, &office->db, &rules, true);
+    check(dialog->vereinList(), QStringLiteral("Alpha"));
+    check(dialog->vereinList(), QStringLiteral("Beta"));
+    dialog->sheetBox()->setChecked(true);
+
+    PromptRecorder user;
+    const DesktopOpenerStandIn opener(exitStatus, DesktopOpenerStandIn::untilReleased);
+    dialog->send();
+    QTRY_COMPARE(opener.runs().size(), 1);
+    QCOMPARE(opener.ended(), 0);
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().title, QStringLiteral("email Anhang"));
+    if (closed)
+        dialog.reset();
+    opener.release();
+    if (exitStatus == 0) {
+        QTRY_COMPARE(opener.ended(), 2);
+        QCOMPARE(opener.runs().size(), 2);
+        QCOMPARE(user.prompts.size(), 1);
+        return;
+    }
+    QTRY_COMPARE(user.prompts.size(), 2);
+    QCOMPARE(opener.runs().size(), 1);
+    const UserPrompt& told = user.prompts.last();
+    QCOMPARE(told.title, QStringLiteral("email"));
+    QCOMPARE(told.parent, static_cast<QWidget*>(dialog.get()));
+    for (const char* name : { "/Alpha.pdf", "/Beta.pdf" })
+        QVERIFY2(told.text.contains(QDir::toNativeSeparators(tempFolder + QLatin1String(name))), qPrintable(told.text));
 }
 
 void TestDuvuvEmail::installedInTheTable()

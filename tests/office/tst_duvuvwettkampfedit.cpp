@@ -338,7 +338,7 @@ void TestDuvuvWettkampfEdit::nothingStoredKeepsOpen_data()
 
     QTest::newRow("Cancel in the overwrite question")
         << "Landes Cup"
-        << QStringList{ "<html>Sie haben den Eintrag<br><b>Pokal</b> geändert in <b>Landes Cup</b>.<br><br>"
+        << QStringList{ "<html>Sie haben den Eintrag<br><b>\u2068Pokal\u2069</b> geändert in <b>\u2068Landes Cup\u2069</b>.<br><br>"
                         "Was wollen Sie tun?" };
     QTest::newRow("empty name") << "" << QStringList{ "Ein leerer Eintrag kann nicht gespeichert werden!" };
 }

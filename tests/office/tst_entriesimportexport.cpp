@@ -311,7 +311,7 @@ void TestEntriesImportExport::changedSheetReplaced()
     QCOMPARE(question.icon, 4);
     QCOMPARE(question.defaultButton, Yes);
     QCOMPARE(question.text,
-             "Die Meldung scheint eine Änderung für den Starter <b>Abel</b> zu enthalten.<br><br>Mit geänderten <ul>"
+             "Die Meldung scheint eine Änderung für den Starter <b>\u2068Abel\u2069</b> zu enthalten.<br><br>Mit geänderten <ul>"
              "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(10550)
                  + "<br>Achtung: Die Punkte wurden erhöht!</b></li></ul><br><br>Wollen Sie den alten Bogen "
                    "<b>ersetzen?</b>");
@@ -355,7 +355,7 @@ void TestEntriesImportExport::clubWithoutAddress()
     QCOMPARE(user.prompts.size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(user.prompts.first().text,
-                 QStringLiteral("Der meldende Verein <b>RSV Nord</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>"
+                 QStringLiteral("Der meldende Verein <b>\u2068RSV Nord\u2069</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>"
                                 "Haben Sie die Meldung per email erhalten und wollen die <b>Adresse</b> (für den "
                                 "späteren Versand der Starter- und Ergebnisliste) <b>jetzt eintragen?</b>"));
     QCOMPARE(user.dialogs.size(), edited ? 1 : 0);
@@ -377,6 +377,8 @@ void TestEntriesImportExport::confirmationMail()
     DesktopRecorder desktop;
     commands->import();
 
+    // A mail taken tells nothing.
+    QTRY_COMPARE(desktop.mailsAnswered(), 1);
     QCOMPARE(user.prompts.size(), 0);
     QCOMPARE(desktop.urls.size(), 1);
     const QUrl url = desktop.urls.first();
@@ -417,22 +419,24 @@ void TestEntriesImportExport::confirmationWithoutMailProgram()
     makeCommands(true);
     importWrites([this, halle, anna](MeldeListeDB*) { office->entry(QStringLiteral("Abel"), halle, 1, { anna }, 8000); });
     PromptRecorder user;
+    // Told when the desktop's answer comes.
     if (opener == refusingDesktop) {
         DesktopRecorder desktop(false);
         commands->import();
         QCOMPARE(desktop.urls.size(), 1);
+        QTRY_COMPARE(user.prompts.size(), 1);
     } else {
         const DesktopOpenerStandIn standIn(opener);
         commands->import();
+        QTRY_COMPARE(user.prompts.size(), 1);
         QCOMPARE(standIn.runs().size(), opener == DesktopOpenerStandIn::none ? 0 : 1);
     }
 
-    QCOMPARE(user.prompts.size(), 1);
     QCOMPARE(user.prompts.first().title, QStringLiteral("email"));
     QCOMPARE(user.prompts.first().icon, 2);
     QCOMPARE(user.prompts.first().text,
              QStringLiteral("Es konnte <b>kein email-Programm gestartet</b> werden; die Meldebestätigung wurde nicht "
-                            "erstellt.<br><br>Empfänger: RV_Halle_ &lt;info@halle.de&gt;"));
+                            "erstellt.<br><br>Empfänger: \u2068RV_Halle_ &lt;info@halle.de&gt;\u2069"));
 }
 
 void TestEntriesImportExport::noMail_data()
@@ -528,7 +532,7 @@ void TestEntriesImportExport::lastChangeMatches()
     commands->importLastChange();
 
     QCOMPARE(user.prompts.first().text,
-             QStringLiteral("Soll der Starter: <br><b>105  Team</b><br><br>wirklich geändert werden?"));
+             QStringLiteral("Soll der Starter: <br><b>105  \u2068Team\u2069</b><br><br>wirklich geändert werden?"));
     Starter_t stored;
     std::memset(&stored, 0, sizeof stored);
     QVERIFY(office->db.getStarterById(stored, target));

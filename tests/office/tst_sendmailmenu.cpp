@@ -20,6 +20,12 @@ namespace {
 
 using Items = QList<QPair<QString, QString>>;
 
+// Hands one mail to the desktop, its answer left alone.
+void send(const QStringList& addresses, const QString& subject, const QString& body, const QStringList& attachments)
+{
+    SendMailMenu::sendMail({ addresses, subject, body, attachments }, [](bool) {});
+}
+
 Items queryItems(const QUrl& url)
 {
     return QUrlQuery(url).queryItems(QUrl::FullyDecoded);
@@ -56,10 +62,10 @@ private slots:
     void composition_data();
     void composition();
     void nothingConfigured();
-    void desktopAnswerReturned_data();
-    void desktopAnswerReturned();
     void desktopOpenerTells_data();
     void desktopOpenerTells();
+    void mailsOneAfterAnother_data();
+    void mailsOneAfterAnother();
     void menuChoiceTakesEffectAtOnce();
     void checkMarksFollowTheSettings_data();
     void checkMarksFollowTheSettings();
@@ -125,7 +131,7 @@ void TestSendMailMenu::composition()
     configure(separator, QStringLiteral("attachment="));
     PromptRecorder user;
     DesktopRecorder desktop;
-    SendMailMenu::sendMail(addresses, subject, body, attachments);
+    send(addresses, subject, body, attachments);
 
     QCOMPARE(user.prompts.size(), 0);
     QCOMPARE(desktop.urls.size(), 1);
@@ -143,7 +149,7 @@ void TestSendMailMenu::nothingConfigured()
     configure(QString(), QString());
     PromptRecorder user;
     DesktopRecorder desktop;
-    SendMailMenu::sendMail({ "a@x.de", "b@y.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
+    send({ "a@x.de", "b@y.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
 
     QCOMPARE(user.prompts.size(), 2);
     QVERIFY(user.prompts.at(0).text.startsWith(
@@ -164,30 +170,12 @@ void TestSendMailMenu::nothingConfigured()
     QCOMPARE(queryItems(desktop.urls.first()).last().first, QStringLiteral("attach"));
 
     // Stored now: the next mail asks nothing.
-    SendMailMenu::sendMail({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
+    send({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
     QCOMPARE(user.prompts.size(), 2);
 }
 
-void TestSendMailMenu::desktopAnswerReturned_data()
-{
-    QTest::addColumn<bool>("mailProgram");
-    QTest::newRow("mail program opens the mail") << true;
-    QTest::newRow("no mail program") << false;
-}
-
-void TestSendMailMenu::desktopAnswerReturned()
-{
-    QFETCH(bool, mailProgram);
-    configure(QStringLiteral(","), QStringLiteral("attach="));
-    PromptRecorder user;
-    DesktopRecorder desktop(mailProgram);
-    QCOMPARE(SendMailMenu::sendMail({ "a@x.de" }, "S", "T", { testWorkDir() + "/a.pdf" }), mailProgram);
-    QCOMPARE(desktop.urls.size(), 1);
-    QCOMPARE(user.prompts.size(), 0);
-}
-
 // With the desktop's own opener: whether a mail program took the mail is
-// what the opener's end tells, and it gets the mail's link.
+// what the opener's end tells, later, and it gets the mail's link.
 void TestSendMailMenu::desktopOpenerTells_data()
 {
     QTest::addColumn<int>("exitStatus");
@@ -203,19 +191,82 @@ void TestSendMailMenu::desktopOpenerTells()
     QFETCH(int, exitStatus);
     QFETCH(bool, mailProgram);
     configure(QStringLiteral(","), QStringLiteral("attach="));
-    const QStringList addresses{ "a@x.de", "Club & Co <b@y.de>" };
-    const QStringList attachments{ testWorkDir() + "/Liste #1.pdf" };
+    const SendMailMenu::Mail mail{ { "a@x.de", "Club & Co <b@y.de>" }, "S & T", "Body",
+                                   { testWorkDir() + "/Liste #1.pdf" } };
     PromptRecorder user;
-    QUrl link;
-    {
-        DesktopRecorder desktop;
-        SendMailMenu::sendMail(addresses, "S & T", "Body", attachments);
-        link = desktop.urls.value(0);
-    }
+    const QUrl link = SendMailMenu::mailLink(mail);
     const DesktopOpenerStandIn opener(exitStatus);
-    QCOMPARE(SendMailMenu::sendMail(addresses, "S & T", "Body", attachments), mailProgram);
+    QList<bool> answers;
+    SendMailMenu::sendMail(mail, [&answers](bool taken) { answers << taken; });
+    QVERIFY(answers.isEmpty());
+    QTRY_COMPARE(answers, QList<bool>{ mailProgram });
     if (exitStatus != DesktopOpenerStandIn::none)
         QCOMPARE(opener.runs(), QList<QStringList>{ { QString::fromLatin1(link.toEncoded()) } });
+    QCOMPARE(user.prompts.size(), 0);
+}
+
+// Three mails of one sending: the next goes when the desktop took the one
+// before, or when that one's opener, still at work (running the mail
+// program), has had its patience; the first mail not taken ends the
+// sending and is told with the mails not handed over.
+void TestSendMailMenu::mailsOneAfterAnother_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("atWork");     // the opener stays until released
+    QTest::addColumn<int>("patience");
+    QTest::addColumn<int>("handedAtWork"); // mails handed over while the first is at work
+    QTest::addColumn<int>("refused");      // -1: none
+    const int hour = 3600000;
+    QTest::newRow("each taken") << 0 << false << hour << 0 << -1;
+    QTest::newRow("the first not taken") << 3 << false << hour << 0 << 0;
+    QTest::newRow("an opener at work holds the next") << 0 << true << hour << 1 << -1;
+    QTest::newRow("an opener at work past its patience") << 0 << true << 0 << 3 << -1;
+}
+
+void TestSendMailMenu::mailsOneAfterAnother()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, atWork);
+    QFETCH(int, patience);
+    QFETCH(int, handedAtWork);
+    QFETCH(int, refused);
+    configure(QStringLiteral(","), QStringLiteral("attach="));
+    PromptRecorder user;
+    const int before = SendMailMenu::setPatience(patience);
+    const auto patienceBack = qScopeGuard([before] { SendMailMenu::setPatience(before); });
+    const DesktopOpenerStandIn opener(exitStatus, atWork ? DesktopOpenerStandIn::untilReleased : 0);
+    const QStringList addresses{ "a@x.de", "b@y.de", "c@z.de" };
+    QList<SendMailMenu::Mail> mails;
+    for (const QString& address : addresses)
+        mails << SendMailMenu::Mail{ { address }, "S", "T", {} };
+    QList<QPair<int, QList<int>>> refusals;
+    SendMailMenu::sendMails(mails, [&refusals](int index, const QList<int>& untried) {
+        refusals << qMakePair(index, untried);
+    });
+    // The recipients of the mails handed over (openers started at once
+    // tell their runs in any order).
+    const auto recipients = [&opener] {
+        QStringList handed;
+        for (const QStringList& run : opener.runs())
+            handed << QUrl(run.value(0)).path();
+        handed.sort();
+        return handed;
+    };
+    if (atWork) {
+        QTRY_COMPARE(recipients(), addresses.mid(0, handedAtWork));
+        QCOMPARE(opener.ended(), 0);
+        opener.release();
+    }
+    const int handed = refused < 0 ? addresses.size() : refused + 1;
+    QTRY_COMPARE(opener.ended(), handed);
+    QCOMPARE(recipients(), addresses.mid(0, handed));
+    if (refused >= 0) {
+        QList<int> untried;
+        for (int i = refused + 1; i < addresses.size(); ++i)
+            untried << i;
+        QTRY_COMPARE(refusals, (QList<QPair<int, QList<int>>>{ qMakePair(refused, untried) }));
+    }
+    QCOMPARE(refusals.isEmpty(), refused < 0);
     QCOMPARE(user.prompts.size(), 0);
 }
 
@@ -233,7 +284,7 @@ void TestSendMailMenu::menuChoiceTakesEffectAtOnce()
 
     PromptRecorder user;
     DesktopRecorder desktop;
-    SendMailMenu::sendMail({ "a@x.de", "b@y.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
+    send({ "a@x.de", "b@y.de" }, "S", "T", { testWorkDir() + "/a.pdf" });
     QCOMPARE(desktop.urls.first().path(), QStringLiteral("a@x.de;b@y.de"));
     QCOMPARE(queryItems(desktop.urls.first()).last().first, QStringLiteral("attachment"));
     QCOMPARE(user.prompts.size(), 0);
@@ -300,7 +351,7 @@ void TestSendMailMenu::hostileTextsStayData()
     PromptRecorder user;
     DesktopRecorder desktop;
     const QString chosen = testWorkDir() + QStringLiteral("/chosen #1 & more.pdf");
-    SendMailMenu::sendMail({ address }, subject, body, { chosen });
+    send({ address }, subject, body, { chosen });
 
     QCOMPARE(desktop.urls.size(), 1);
     const QUrl url = desktop.urls.first();

@@ -33,6 +33,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <numeric>
 #include <random>
 
 namespace tst_cupresults {
@@ -433,6 +434,28 @@ QList<CupDiscipline> generatedSeries(int starters, bool worldCup)
     return series;
 }
 
+// The series with every starter in a club of its own: long names of
+// sports clubs of many words, none of them a number alone.
+QList<CupDiscipline> ownClubs(QList<CupDiscipline> series)
+{
+    static const char* const kinds[] = {"Radsportverein", "Rad- und Kraftfahrerverein",
+                                        "Kunstrad- und Einradsportgemeinschaft", "RSV",
+                                        "Radfahrerverein Wanderlust", "Turn- und Sportverein", "RV"};
+    static const char* const towns[] = {"Oberschleißheim-Lustheim", "Sankt Georgen im Schwarzwald", "Wolfenbüttel",
+                                        "Groß-Umstadt", "Halle", "Unterkochen", "Kirchheim unter Teck",
+                                        "Bischofswerda-Großdrebnitz", "Praha"};
+    int club = 0;
+    for (CupDiscipline& table : series) {
+        for (CupResult& row : table.rows) {
+            row.clubs = QStringLiteral("%1 %2 %3 e.V.")
+                            .arg(QString::fromUtf8(kinds[club % 7]), QString::fromUtf8(towns[club / 7 % 9]))
+                            .arg(1880 + club);
+            ++club;
+        }
+    }
+    return series;
+}
+
 // The texts of the cells of the table's row.
 QStringList rowTexts(QTextTable* table, int row)
 {
@@ -472,6 +495,8 @@ private slots:
     void eecColumns();
     void standingsPrinted_data();
     void standingsPrinted();
+    void eecClubsPrinted_data();
+    void eecClubsPrinted();
     void xlsShowsWhatXlsxShows_data();
     void xlsShowsWhatXlsxShows();
     void claimedRanges_data();
@@ -1012,6 +1037,95 @@ void TestCupResults::standingsPrinted()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     if (mostPages > 0)
         QVERIFY2(printed.pages.size() <= mostPages, qPrintable(QString::number(printed.pages.size())));
+}
+
+// The East European Cup's club table printed after the standings, a table
+// of its own: a page of it holds least to most clubs (its pages but the
+// last and one it shares with the standings' end), each club once with its
+// points, every word of its name drawn whole, in the order of the clubs.
+void TestCupResults::eecClubsPrinted_data()
+{
+    QTest::addColumn<int>("starters");  // in clubs of their own
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    QTest::newRow("20 starters, A5") << 20 << int(QPageSize::A5) << 15 << 25;
+    QTest::newRow("120 starters, A5") << 120 << int(QPageSize::A5) << 15 << 25;
+    QTest::newRow("120 starters, A4") << 120 << int(QPageSize::A4) << 25 << 40;
+}
+
+void TestCupResults::eecClubsPrinted()
+{
+    QFETCH(int, starters);
+    QFETCH(int, paper);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    CupBed c;
+    QVERIFY(c.open(QStringLiteral("clubs"), 7));
+    const QList<CupDiscipline> series = ownClubs(generatedSeries(starters, false));
+    c.creator->writeEecTable(series);
+    c.creator->setOrientation(1);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    DebugLog quiet;
+    static_cast<DocCreator&>(*c.creator).print(&printed);
+
+    QStringList clubs;  // in the order printed
+    QMap<QString, int> points;
+    for (const CupDiscipline& table : series) {
+        for (const CupResult& row : table.rows) {
+            clubs << row.clubs;
+            points[row.clubs] += row.points[1] + row.points[2] + row.points[3] + row.points[4];
+        }
+    }
+    std::sort(clubs.begin(), clubs.end());
+    // The club table follows the standings, on the page where they end;
+    // its head row, "Club" and "points", begins each page of it. On them a
+    // club's row is its name's lines and its points.
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    QStringList shown;  // the club rows' texts, page after page
+    QList<int> clubsOnPage;
+    bool sharedPage = false;  // the first of them with the standings' end
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        const QStringList texts = printed.texts(page);
+        int head = -1;
+        for (int i = 0; i + 1 < texts.size(); ++i) {
+            if (texts.at(i) == QLatin1String("Club") && texts.at(i + 1) == QLatin1String("points")
+                && texts.value(i + 2) != QLatin1String("rank"))
+                head = i + 1;
+        }
+        if (head < 0) {
+            QVERIFY2(clubsOnPage.isEmpty(), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+            continue;
+        }
+        if (clubsOnPage.isEmpty())
+            sharedPage = printed.shows(page, QStringLiteral("round 1"));
+        else
+            QVERIFY2(!printed.shows(page, QStringLiteral("round 1")), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        int rows = 0;
+        for (const QString& text : texts.mid(head + 1)) {
+            shown << text;
+            rows += number.match(text.trimmed()).hasMatch() ? 1 : 0;
+        }
+        clubsOnPage << rows;
+    }
+    QVERIFY(!clubsOnPage.isEmpty());
+    QCOMPARE(std::accumulate(clubsOnPage.begin(), clubsOnPage.end(), 0), clubs.size());
+    // A page of clubs alone holds least to most; the one they share with
+    // the standings' end and the last hold the rest.
+    for (int i = 0; i < clubsOnPage.size(); ++i) {
+        const bool whole = i > (sharedPage ? 0 : -1) && i + 1 < clubsOnPage.size();
+        QVERIFY2(clubsOnPage.at(i) <= most && (!whole || clubsOnPage.at(i) >= least),
+                 qPrintable(QStringLiteral("page %1 of the clubs: %2").arg(i + 1).arg(clubsOnPage.at(i))));
+    }
+    // Each club's words whole and its points after them, in the clubs' order.
+    QStringList expected;
+    for (const QString& club : qAsConst(clubs))
+        expected << club.split(QLatin1Char(' ')) << QString::number(points.value(club));
+    QStringList drawn;
+    for (const QString& text : qAsConst(shown))
+        drawn << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(drawn, expected);
 }
 
 // Both workbooks of a standings table, as LibreOffice computes them: the

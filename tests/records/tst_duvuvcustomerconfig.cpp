@@ -271,7 +271,7 @@ void TestDuvuvCustomerConfig::setListFull_data()
     QTest::newRow("the list at 1023 bytes") << 1023 << "";
     QTest::newRow("the list at 1024 bytes")
         << 1024
-        << "In der Liste der Rekorde ist für 'Neu' kein Platz mehr: die Namen aller Rekorde hätten zusammen 1024 "
+        << "In der Liste der Rekorde ist für '\u2068Neu\u2069' kein Platz mehr: die Namen aller Rekorde hätten zusammen 1024 "
            "Bytes, höchstens 1023 sind möglich. Bitte löschen Sie zuerst einen nicht mehr benötigten Rekord.";
 }
 

@@ -140,7 +140,7 @@ void TestDuvuvRecordChecker::check_data()
     QTest::addColumn<BedAction>("after");
 
     const QStringList GER{"GER"};
-    const QString message = QStringLiteral("</b>%1-Rekord</font>");
+    const QString message = QStringLiteral("</b>\u2068%1-Rekord\u2069</font>");
 
     QTest::newRow("equal hundredths")
         << BedAction([](RecordsBed& b) { makeSet(b, "A", 5).setValue(1, 7, 2, 183.37); }) << 1 << 2 << 7 << GER
@@ -285,7 +285,7 @@ void TestDuvuvRecordChecker::check_data()
                makeSet(b, "W", 0, "<i>world</i>").setApproval("https://forms.test/world.pdf");
            })
         << 1 << 2 << 7 << GER << 30 << 12000 << QList<int>{Yes}
-        << QStringList{"Bedingungen für einen <b>W-Rekord</b> erfüllt?<br><br><i>world</i>", message.arg("W")}
+        << QStringList{"Bedingungen für einen <b>\u2068W-Rekord\u2069</b> erfüllt?<br><br><i>world</i>", message.arg("W")}
         << "W-Rekord"
         << BedAction([](RecordsBed& b) {
                QCOMPARE(stored(b, "W", 1, 7, 2), 12000);
@@ -361,8 +361,8 @@ void TestDuvuvRecordChecker::check()
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toInt(), 101);
         QCOMPARE(spy.first().at(1).toString(), announced);
-        const UserPrompt& shown = recorder.prompts.at(prompts.indexOf(QRegularExpression(".*-Rekord</font>")));
-        QCOMPARE(shown.text, QStringLiteral("<font size=\"+8\"><b>Anna &lt;B&gt;<br><br>%1<br><br></b>%2</font>")
+        const UserPrompt& shown = recorder.prompts.at(prompts.indexOf(QRegularExpression(QStringLiteral(".*-Rekord\u2069</font>"))));
+        QCOMPARE(shown.text, QStringLiteral("<font size=\"+8\"><b>\u2068Anna &lt;B&gt;\u2069<br><br>%1<br><br></b>\u2068%2\u2069</font>")
                                  .arg(QString::asprintf("%5.2lf", score / 100.0), announced));
         QCOMPARE(shown.icon, int(QMessageBox::Information));
     }
@@ -382,14 +382,14 @@ void TestDuvuvRecordChecker::questionTexts()
 
     QCOMPARE(recorder.prompts.size(), 3);
     const UserPrompt& nation = recorder.prompts.at(0);
-    QCOMPARE(nation.text, QStringLiteral("Der Starter <b>101 Anna &lt;B&gt;</b> könnte einen neuen <b>C&amp;C-Rekord</b> "
-                                         "erzielt haben.<br><br>Ist es mit der Nationalität <b>K&lt;R</b> möglich, "
-                                         "einen <b>C&amp;C-Rekord</b> zu erzielen?"));
+    QCOMPARE(nation.text, QStringLiteral("Der Starter <b>101 \u2068Anna &lt;B&gt;\u2069</b> könnte einen neuen <b>\u2068C&amp;C-"
+                                         "Rekord\u2069</b> erzielt haben.<br><br>Ist es mit der Nationalität <b>K&lt;R</b> "
+                                         "möglich, einen <b>\u2068C&amp;C-Rekord\u2069</b> zu erzielen?"));
     const UserPrompt& conditions = recorder.prompts.at(1);
     QCOMPARE(conditions.text,
-             QStringLiteral("Der Starter <b>101 Anna &lt;B&gt;</b> könnte einen neuen <b>C&amp;C-Rekord</b> erzielt "
-                            "haben.<br><br>Sind die nachfolgenden Bedingungen für einen <b>C&amp;C-Rekord</b> "
-                            "erfüllt?<br><br><ul><li>Meisterschaft</li></ul>"));
+             QStringLiteral("Der Starter <b>101 \u2068Anna &lt;B&gt;\u2069</b> könnte einen neuen <b>\u2068C&amp;C-Rekord"
+                            "\u2069</b> erzielt haben.<br><br>Sind die nachfolgenden Bedingungen für einen <b>\u2068C&amp;C-"
+                            "Rekord\u2069</b> erfüllt?<br><br><ul><li>Meisterschaft</li></ul>"));
     for (const UserPrompt* p : {&nation, &conditions}) {
         QCOMPARE(p->title, QStringLiteral("Rekorde"));
         QCOMPARE(p->buttons, int(QMessageBox::Yes | QMessageBox::No));
@@ -503,8 +503,8 @@ void TestDuvuvRecordChecker::outdatedData()
     }
     QCOMPARE(recorder.prompts.size(), 1);
     const UserPrompt& box = recorder.prompts.first();
-    QCOMPARE(box.text, text + QStringLiteral("<br><br>A&lt;  ...  <b>") + firstState
-                           + QStringLiteral("</b><br>B  ...  <b><font color=\"red\">veraltet</font></b>"));
+    QCOMPARE(box.text, text + QStringLiteral("<br><br>\u2068A&lt;\u2069  ...  <b>") + firstState
+                           + QStringLiteral("</b><br>\u2068B\u2069  ...  <b><font color=\"red\">veraltet</font></b>"));
     QCOMPARE(box.title, QString());
     QCOMPARE(box.parent, &parent);
     QCOMPARE(box.buttons, int(QMessageBox::Ok));

@@ -300,7 +300,7 @@ void TestDuvuvRecordsBase::recordListFull()
     QVERIFY(JorvProps::setString("Record_List", names.join(QLatin1Char(';'))));
     QCOMPARE(DuvuvRecordsBase::recordListRefusal(QString(15, QLatin1Char('x'))), QString());
     const QString refusal = DuvuvRecordsBase::recordListRefusal(QString(16, QLatin1Char('x')));
-    QCOMPARE(refusal, QStringLiteral("In der Liste der Rekorde ist für '%1' kein Platz mehr: die Namen aller Rekorde "
+    QCOMPARE(refusal, QStringLiteral("In der Liste der Rekorde ist für '\u2068%1\u2069' kein Platz mehr: die Namen aller Rekorde "
                                      "hätten zusammen 1024 Bytes, höchstens 1023 sind möglich. Bitte löschen Sie "
                                      "zuerst einen nicht mehr benötigten Rekord.")
                           .arg(QString(16, QLatin1Char('x'))));

@@ -114,7 +114,7 @@ void TestDuvuvRekorde::builtinSetRefused()
     QCOMPARE(prompts->prompts.size(), 2);
     for (const UserPrompt& prompt : qAsConst(prompts->prompts)) {
         QCOMPARE(prompt.title, QStringLiteral("Rekorde"));
-        QCOMPARE(prompt.text, QStringLiteral("<b>Weltrekord</b> kann weder konfiguriert noch entfernt werden."));
+        QCOMPARE(prompt.text, QStringLiteral("<b>\u2068Weltrekord\u2069</b> kann weder konfiguriert noch entfernt werden."));
         QCOMPARE(prompt.icon, int(QMessageBox::Information));
     }
     QVERIFY(prompts->dialogs.isEmpty());
@@ -142,7 +142,7 @@ void TestDuvuvRekorde::deleteSet()
     QCOMPARE(prompts->prompts.size(), 1);
     const UserPrompt question = prompts->prompts.first();
     QCOMPARE(question.title, QStringLiteral("Rekord löschen"));
-    QCOMPARE(question.text, QStringLiteral("Wolle Sie den <b>Asian &lt;Record&gt;</b> wirklich löschen?"));
+    QCOMPARE(question.text, QStringLiteral("Wolle Sie den <b>\u2068Asian &lt;Record&gt;\u2069</b> wirklich löschen?"));
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
     QCOMPARE(dialog->tabWidget()->count(), 6);
 

@@ -4,7 +4,8 @@
 // the displays; identical sheets, rejections, failing database steps, a file
 // held by another program, changed exercise lists, judgements corrected by
 // hand at the office, a Chief whose datagrams are lost, doubled and
-// reordered, and a Chief that starts again. A sheet is acknowledged to its
+// reordered or come again long after over a second path, a Chief whose
+// counter wraps, and a Chief that starts again. A sheet is acknowledged to its
 // Chief only when its store step has ended or its question is put, and
 // before any receiver of what follows can keep the Chief waiting.
 #include "enginefixture.h"
@@ -90,14 +91,18 @@ QString wrongStarter(int startNr, const QString& name, int gender, int ak, int d
 }
 
 // Calls the test at the moment the office writes an acknowledgement (on the
-// office's thread, the only one that writes them); passes everything on.
+// office's thread, the only one that writes them); passes everything on,
+// what the office reads through the incoming filter when one is set.
 class AckWatch : public DatagramFilter
 {
 public:
     std::function<void(const TestHeader&)> onAck;
+    std::shared_ptr<DatagramFilter> incoming;
 
     Verdict filter(const Datagram& datagram) override
     {
+        if (datagram.direction == Incoming && incoming)
+            return incoming->filter(datagram);
         const bool ack = datagram.direction == Outgoing && datagram.bytes.size() >= TestDatagram::headerSize
                          && quint8(datagram.bytes.at(15)) == PacketAck;
         if (ack && onAck)
@@ -245,6 +250,9 @@ private slots:
     void officeStoppedDuringTheQuestion();
     void restartedChiefWithoutItsStartPing_data();
     void restartedChiefWithoutItsStartPing();
+    void copiesOverTwoPaths_data();
+    void copiesOverTwoPaths();
+    void counterWrapBetweenSheetAndPing();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
     void acknowledgedWhenStoreStepEnded_data();
@@ -1210,21 +1218,32 @@ void TestDuvuvSheetReceipt::officeStoppedDuringTheQuestion()
 void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing_data()
 {
     QTest::addColumn<QString>("first");   // what of the Chief's new run the office hears first
+    QTest::addColumn<int>("counter");     // the counter of the earlier run's first sheet
+    QTest::addColumn<int>("fresh");       // sheets of the new run (the earlier run sent four)
 
-    QTest::newRow("its heartbeat") << "heartbeat";
-    QTest::newRow("its acknowledgement") << "acknowledgement";
-    QTest::newRow("its score sheet") << "sheet";
-    QTest::newRow("its start ping, not lost") << "ping";
+    QTest::newRow("its heartbeat") << "heartbeat" << 100 << 4;
+    QTest::newRow("its acknowledgement") << "acknowledgement" << 100 << 4;
+    QTest::newRow("its score sheet") << "sheet" << 100 << 4;
+    QTest::newRow("its start ping, not lost") << "ping" << 100 << 4;
+    QTest::newRow("old counter at 0, up to the old last id") << "sheet" << 65533 << 4;
+    QTest::newRow("old counter at 18, up to the old last id") << "sheet" << 15 << 4;
+    QTest::newRow("old counter at 18, just below the old last id") << "sheet" << 15 << 3;
+    QTest::newRow("old counter at 500, just below the old last id") << "sheet" << 497 << 3;
+    QTest::newRow("old counter at 40000, up to the old last id") << "sheet" << 39997 << 4;
+    QTest::newRow("old counter at 40000, just below the old last id") << "sheet" << 39997 << 3;
+    QTest::newRow("old counter at 65500, up to the old last id") << "sheet" << 65497 << 4;
 }
 
 // A Chief starts again while the office runs (its start ping lost unless
 // the row says otherwise) and counts its packet ids from 1 again: its new
-// sheets take the ids just below the last one of its earlier run and that
-// one itself. Each is taken and acknowledged; none is acknowledged without
-// being in the file.
+// sheets take the ids of its earlier run's, up to the last one or just
+// below it, whatever counter that run had reached. Each is taken and
+// acknowledged; none is acknowledged without being in the file.
 void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing()
 {
     QFETCH(QString, first);
+    QFETCH(int, counter);
+    QFETCH(int, fresh);
 
     QList<int> ids;
     for (int k = 0; k < 4; ++k) {
@@ -1236,9 +1255,7 @@ void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing()
     };
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
-    // A run that has sent more datagrams than ever overtake each other.
-    for (int i = 0; i < 100; ++i)
-        chief.sendHeartbeat();
+    chief.setCounter(quint16(counter));
     QList<int> earlier;
     for (int k = 0; k < ids.size(); ++k)
         earlier << chief.sendSheet(riderSheet(k, 300 + k));
@@ -1258,21 +1275,113 @@ void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing()
     QTRY_VERIFY_WITH_TIMEOUT(chief.knowsOffice(), 10000);
     if (first == QLatin1String("heartbeat"))
         chief.sendHeartbeat();
-    QList<int> fresh;
-    for (int k = 0; k < ids.size(); ++k)
-        fresh << chief.sendSheet(riderSheet(k, 400 + k));
-    QCOMPARE(fresh, earlier);
+    QList<int> sent;
+    for (int k = 0; k < fresh; ++k)
+        sent << chief.sendSheet(riderSheet(k, 400 + k));
+    QCOMPARE(sent, earlier.mid(0, fresh));
     QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 30000);
 
     const QList<FakePeer::Outcome> outcomes = chief.outcomes.mid(outcomesBefore);
-    QCOMPARE(outcomes.size(), fresh.size());
-    for (int k = 0; k < fresh.size(); ++k) {
-        QCOMPARE(outcomes.at(k).packetId, fresh.at(k));
-        const bool inFile = storedAs(fx->office.db, ids.at(k), {400 + k});
-        QCOMPARE(outcomes.at(k).success, inFile);
+    QCOMPARE(outcomes.size(), fresh);
+    for (int k = 0; k < ids.size(); ++k) {
+        const bool inFile = storedAs(fx->office.db, ids.at(k), {k < fresh ? 400 + k : 300 + k});
         QVERIFY(inFile);
+        if (k < fresh) {
+            QCOMPARE(outcomes.at(k).packetId, sent.at(k));
+            QVERIFY(outcomes.at(k).success);
+        }
     }
     QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvSheetReceipt::copiesOverTwoPaths_data()
+{
+    QTest::addColumn<int>("distance");      // the Chief's datagrams between a datagram and its late copy
+    QTest::addColumn<bool>("heldBack");     // only the first transmission of version 1, late; else every datagram twice
+
+    QTest::newRow("60 datagrams apart") << 60 << false;
+    QTest::newRow("70 datagrams apart") << 70 << false;
+    QTest::newRow("80 datagrams apart") << 80 << false;
+    QTest::newRow("300 datagrams apart") << 300 << false;
+    QTest::newRow("the first transmission held back 73 datagrams") << 73 << true;
+}
+
+// The Chief sends sheet 101, then changes one deduction and sends it again;
+// every datagram of the Chief comes a second time long after the first (over
+// a second path), or the first transmission of the first version comes
+// only after the second version was stored. The file keeps the version the
+// Chief sent last, and each version was delivered once.
+void TestDuvuvSheetReceipt::copiesOverTwoPaths()
+{
+    QFETCH(int, distance);
+    QFETCH(bool, heldBack);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    // The Chief's first data packet is the first version.
+    auto path = std::make_shared<SecondPath>(chief.hostName(), distance, heldBack ? 1 : 0);
+    ackWatch->incoming = path;
+    QSignalSpy deliveries(fx->engine->netIo(), &VeltoNetIo::dataReceived);
+    auto heartbeats = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            chief.sendHeartbeat();
+            if (i % 50 == 49)
+                QTest::qWait(2);   // no socket buffer overflows
+        }
+    };
+
+    const int first = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+    QCOMPARE(first, 1);
+    QVERIFY(fx->delivered(chief, first));
+    QVERIFY(storedAs(fx->office.db, anna, {310, 290}));
+    heartbeats(10);
+    const int second = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 280}));
+    QVERIFY(fx->delivered(chief, second));
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    heartbeats(distance + 10);
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copies would start
+
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    QCOMPARE(deliveries.count(), 2);
+    QVERIFY(allDelivered(chief));
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+// The Chief's last sheet went out at counter 65300 and its acknowledgement
+// was lost; 300 heartbeats carry the counter past its wrap, the Chief pings,
+// and then sends the sheet once more: an ordinary resend, acknowledged and
+// neither delivered nor stored again.
+void TestDuvuvSheetReceipt::counterWrapBetweenSheetAndPing()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    chief.setLossRule(FakePeer::Incoming, [](const FakePeer::Subject& subject) {
+        return subject.kind == PacketAck && subject.number == 1;
+    });
+    QSignalSpy deliveries(fx->engine->netIo(), &VeltoNetIo::dataReceived);
+    QSignalSpy changed(&fx->office.db, &WertungListeDB::signalWertungChanged);
+
+    chief.setCounter(65300);
+    const int packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+    // Written before the Chief's resend timer runs out.
+    for (int i = 0; i < 300; ++i) {
+        chief.sendHeartbeat();
+        if (i % 50 == 49)
+            QTest::qWait(2);   // no socket buffer overflows
+    }
+    chief.ping();
+    QVERIFY(chief.nextCounter() < 65300);
+    QVERIFY(fx->delivered(chief, packet));
+
+    const QList<Heard> sent = FakePeer::select(chief.written, chief.hostName(), PacketData);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(int(sent.first().header().counter), 65300);
+    QVERIFY(sent.last().header().counter < 1000);
+    QVERIFY(storedAs(fx->office.db, anna, {310, 290}));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(deliveries.count(), 1);
+    QVERIFY(allDelivered(chief));
 }
 
 void TestDuvuvSheetReceipt::requestsForSheets()

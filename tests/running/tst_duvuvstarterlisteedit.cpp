@@ -254,7 +254,7 @@ void TestDuvuvStarterlisteEdit::poolWithoutStoredList()
     QCOMPARE(promptTitles(), QStringList{"Disziplinen"});
     QCOMPARE(prompts->prompts.at(0).text,
              QStringLiteral("Für die folgenden Disziplinen liegen Meldungen vor, aber sie sind nicht im Wettkampf "
-                            "erlaubt.<br><br><b>4er Kunst B</b> (2 Starter)<br>Fay, Gina, <br><br>")
+                            "erlaubt.<br><br><b>4er Kunst B</b> (2 Starter)<br>\u2068Fay\u2069, \u2068Gina\u2069, <br><br>")
                  + closing);
 
     // A starter carries its club and discipline as tooltip.
@@ -631,9 +631,9 @@ void TestDuvuvStarterlisteEdit::multipleEntries()
     const UserPrompt& box = prompts->prompts.at(1);
     QCOMPARE(box.icon, int(QMessageBox::Critical));
     QCOMPARE(box.text, QStringLiteral("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:<br>"
-                                      "<br><b>Petra PETERS</b> &nbsp;&nbsp;&nbsp; RV Halle<ul>"
-                                      "<li>1er Kunst Elite Frauen,&nbsp;&nbsp; Solo</li>"
-                                      "<li>1er Kunst Juniorinnen,&nbsp;&nbsp; Solo &lt;Jun&gt;</li></ul>"
+                                      "<br><b>\u2068Petra PETERS\u2069</b> &nbsp;&nbsp;&nbsp; \u2068RV Halle\u2069<ul>"
+                                      "<li>1er Kunst Elite Frauen,&nbsp;&nbsp; \u2068Solo\u2069</li>"
+                                      "<li>1er Kunst Juniorinnen,&nbsp;&nbsp; \u2068Solo &lt;Jun&gt;\u2069</li></ul>"
                                       "<br>Laut Durchführungsbestimmung des BDR und UEC Reglement ist dies "
                                       "<b>nicht zulässig!</b>"));
     QVERIFY(!window->m_testOk);

@@ -424,7 +424,7 @@ void TestDuvuvStartlistTree::deleteStarterAsksTheWindow()
     QCOMPARE(prompts->prompts.size(), 1);
     QCOMPARE(prompts->prompts.at(0).title, QStringLiteral("Starter löschen"));
     QCOMPARE(prompts->prompts.at(0).text,
-             QStringLiteral("Wollen Sie den starter:<b> S1 </b>wirklich aus dem Wettkampf <b>entfernen?</b>"));
+             QStringLiteral("Wollen Sie den starter:<b> \u2068S1\u2069 </b>wirklich aus dem Wettkampf <b>entfernen?</b>"));
     QVERIFY(asked.isEmpty());
 
     // Refused by the window: the list stays.

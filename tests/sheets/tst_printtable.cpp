@@ -1,5 +1,7 @@
+#include "pagerecorder.h"
 #include "recordingdevice.h"
 #include "sheets/printtable.h"
+#include "textink.h"
 
 #include <QImage>
 #include <QPainter>
@@ -46,6 +48,8 @@ private slots:
     void truncatedEndPoints();
     void penKeptAfterFramedCell();
     void brushFillsBeforeText();
+    void fittedTexts_data();
+    void fittedTexts();
 };
 
 // Each constructor, and setColumns after the plain one, give the same grid;
@@ -339,6 +343,60 @@ void TestPrintTable::brushFillsBeforeText()
             textOnFill = isDark(image, x, y);
     }
     QVERIFY(textOnFill);
+}
+
+// A text in a cell of a table that fits its texts, on a printer's page of
+// 1200 dpi in 10 points (167 pixels a line): a text the cell holds keeps
+// its size; one too wide or too high for it is set smaller, whole inside
+// it and a blank narrower than it. Without fitting it keeps its size and
+// is cut.
+void TestPrintTable::fittedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QSizeF>("cell");
+    QTest::addColumn<bool>("fitting");
+    QTest::addColumn<bool>("smaller");
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    const int left = Qt::AlignLeft | Qt::AlignTop;
+    QTest::newRow("held") << "12,5" << int(Qt::AlignCenter) << QSizeF(600, 250) << true << false;
+    QTest::newRow("too wide, right") << "167,33" << right << QSizeF(300, 250) << true << true;
+    QTest::newRow("too wide, left") << "Oberschleißheim-Lustheim" << left << QSizeF(900, 250) << true << true;
+    QTest::newRow("too wide, centred") << "WERTUNGSBLATT" << int(Qt::AlignCenter) << QSizeF(700, 250) << true
+                                       << true;
+    QTest::newRow("too high") << "Rad" << int(Qt::AlignCenter) << QSizeF(600, 90) << true << true;
+    QTest::newRow("too wide, not fitting") << "167,33" << right << QSizeF(300, 250) << false << false;
+}
+
+void TestPrintTable::fittedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(QSizeF, cell);
+    QFETCH(bool, fitting);
+    QFETCH(bool, smaller);
+    PageRecorder printed;
+    {
+        QPainter painter(&printed);
+        QFont font = painter.font();
+        font.setPointSize(10);
+        painter.setFont(font);
+        PrintTable table(&painter, QRectF(QPointF(500, 500), cell), QVector<double>{ 100 }, CellFrame(1, 1, 1, 1));
+        table.setFitting(fitting);
+        table.newRow(cell.height());
+        table.cell(text, alignment);
+        QCOMPARE(painter.font(), font);
+    }
+    QCOMPARE(printed.texts(0), QStringList{ text });
+    const qreal size = printed.pages.first().first().font.pointSizeF();
+    QCOMPARE(size < 10, smaller);
+    const QStringList faults = cutOrCrowded(printed);
+    QCOMPARE(faults.isEmpty(), fitting);
+    const TextInk ink = textInk(printed, 0).first();
+    if (fitting)
+        QVERIFY2(ink.ink.width() + ink.blank <= cell.width(), qPrintable(QString::number(ink.ink.width())));
+    else
+        QCOMPARE(faults, QStringList{ "page 1: 167,33 cut by its field" });
 }
 
 JORV_TEST_MAIN(TestPrintTable)

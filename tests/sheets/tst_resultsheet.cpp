@@ -1,11 +1,18 @@
+#include "entriesfixture.h"
+#include "model/meldelistedb.h"
+#include "pagerecorder.h"
 #include "recordingdevice.h"
+#include "rulesfixture.h"
 #include "sheetfixture.h"
 #include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
+#include "textink.h"
 
 #include <QPainter>
 #include <QtTest>
+
+#include <algorithm>
 #include "testmain.h"
 
 Q_DECLARE_METATYPE(QList<ACJudgementData>)
@@ -79,6 +86,38 @@ QString points(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
+// A judgement of a long-named jury with marks in every exercise of twelve,
+// sums of two digits and deductions of three and four digits. In the
+// percentage form with entries of every factor, more than a row of them.
+ACJudgementData busyJudgement(int jury, bool percent)
+{
+    ACJudgementData j = judgementOf(jury);
+    if (percent) {
+        QList<QPair<int, double>> entries;
+        for (int i = 1; i <= 7; ++i)
+            entries << qMakePair(10, 1.25 * i) << qMakePair(50, 0.75 * i);
+        entries << qMakePair(100, 12.5);
+        j = percentForm(jury, entries);
+    }
+    // The percentage form keeps its entries and its form in the marks'
+    // fields.
+    for (int n = 1; n <= 12; ++n) {
+        if (!percent) {
+            j.marks[n] = mark(n % 3 + 1, n % 2, 1, n % 4 == 0 ? 1 : 0, n % 3 == 0 ? 20 : 0);
+            j.marks[n].tacticalCount = quint8(n % 3);
+        }
+        j.marks[n].tacticalPoints = quint16(10 * n + jury);
+    }
+    if (!percent)
+        j.marks[31] = mark(9, 9, 9, 9);
+    j.AbzugSchw = (percent ? 1424 : 424) + jury;
+    j.AbzugAusf = 1250 + 7 * jury;
+    j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
+    j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
+    j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
+    return j;
+}
+
 } // namespace
 
 class TestResultSheet : public QObject
@@ -100,6 +139,8 @@ private slots:
     void percentEntries();
     void markAreaPlace();
     void scoredOnStoredPoints();
+    void wholeOnEveryPaper_data();
+    void wholeOnEveryPaper();
 
 private:
     ResultPage draw(ACCompetitorSheet& sheet, const QRectF& page = landscape);
@@ -112,6 +153,9 @@ private:
 void TestResultSheet::initTestCase()
 {
     QVERIFY(bed.createRules());
+    // An exercise of a long name, as the rules of the sport have them.
+    QVERIFY(execOnFile(bed.rulesPath, { "INSERT INTO uebungen VALUES ('1099z', "
+                                        "'Lenkerstand-Steigerfahrt rückwärts freihändig mit Drehung', 9.9);" }));
 }
 
 void TestResultSheet::init()
@@ -414,6 +458,91 @@ void TestResultSheet::scoredOnStoredPoints()
         QCOMPARE(block.value(13), portraitResult(entry, judgements.at(i)));
     }
     QCOMPARE(portraitResult(entry, judgements.first()), QStringLiteral("76,60"));
+}
+
+// The page as printed on the papers the print dialog offers: every text the
+// page paints is whole inside the field it is drawn in (its ink, painted by
+// the toolkit, within the field; a cut the text layer would not show) and a
+// blank apart from the texts beside it. Three-digit start numbers, results
+// above 100 and long names, places and exercises, and juries' columns of
+// percentage entries that fill their area. The type shrinks with the
+// paper, about three quarters on A5 and a half on A6; no number of the page
+// is set smaller than that to fit, but for a tenth that the percentage
+// columns may give up to end above the juries' blocks (smallest: in points).
+void TestResultSheet::wholeOnEveryPaper_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<double>("smallest");  // the least size of a number
+    QTest::newRow("A4") << QPageSize::A4 << false << 7.9;
+    QTest::newRow("A5") << QPageSize::A5 << false << 5.9;
+    QTest::newRow("A6") << QPageSize::A6 << false << 4.0;
+    QTest::newRow("A3") << QPageSize::A3 << false << 7.9;
+    QTest::newRow("Letter") << QPageSize::Letter << false << 7.9;
+    QTest::newRow("Legal") << QPageSize::Legal << false << 7.9;
+    QTest::newRow("B5") << QPageSize::B5 << false << 7.1;
+    QTest::newRow("A4, percentages") << QPageSize::A4 << true << 9.9;
+    QTest::newRow("A5, percentages") << QPageSize::A5 << true << 6.8;
+    QTest::newRow("A6, percentages") << QPageSize::A6 << true << 4.6;
+}
+
+void TestResultSheet::wholeOnEveryPaper()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(bool, percent);
+    QFETCH(double, smallest);
+    Club longClub = newClub(QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim"));
+    const int club = bed.fixture->db->insertVerein(longClub);
+    QVERIFY(club > 0);
+    ACCompetitorData entry =
+        sheetEntry(1, { bed.fixture->athlete("Anna-Lena", "Brandenburger-Hohenstein", 25, 2, club) },
+                   { "1001a", "1002b", "1099z", "1006a", "1003c", "1004a", "1001a", "1002b", "1099z", "1006a",
+                     "1003c", "1004a" });
+    entry.StartNr = 101;
+    entry.aufgestellt = 18450;
+    entry.setName(QStringLiteral("Kür Elite Frauen"));
+    Competition competition = competitionOn(competitionDay);
+    competition.Name = QStringLiteral("Deutsche Meisterschaft Kunstradfahren der Elite");
+    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim");
+    competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
+    QList<ACJudgementData> judgements;
+    for (int jury = 1; jury <= 3; ++jury)
+        judgements << busyJudgement(jury, percent);
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
+    sheet.setWettkampf(competition);
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(paper));
+    sheet.print(&printed, 3);
+    QCOMPARE(printed.pages.size(), 1);
+    QCOMPARE(printed.pageLayout().orientation(), QPageLayout::Landscape);
+
+    // Whole, in their fields, apart.
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    // Each drawn as one text: the start number, the title, the results.
+    QStringList texts;
+    for (const QString& text : printed.texts(0))
+        texts << text.trimmed();
+    QStringList wanted = { "101", "WERTUNGSBLATT", "- Abz. Schwierigkeit:", "Oberschleißheim-Lustheim" };
+    for (const ACJudgementData& j : qAsConst(judgements))
+        wanted << points(entry.aufgestellt - (j.AbzugSchw - j.tacticalSum() + j.AbzugAusf));
+    ACJudgementList list;
+    list << judgements;
+    wanted << points(entry.aufgestellt - list.average().totalDeduction);
+    for (const QString& text : qAsConst(wanted)) {
+        const bool drawn = std::any_of(texts.begin(), texts.end(),
+                                       [&text](const QString& t) { return t == text || t.endsWith(text); });
+        QVERIFY2(drawn, qPrintable(text));
+    }
+    // The numbers in the type of the paper, not set smaller.
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(,[0-9]+)?$"));
+    qreal least = 100;
+    for (const PageRecorder::Text& text : printed.pages.first()) {
+        if (number.match(text.text.trimmed()).hasMatch())
+            least = qMin(least, text.font.pointSizeF());
+    }
+    QVERIFY2(least >= smallest, qPrintable(QString::number(least)));
 }
 
 JORV_TEST_MAIN(TestResultSheet)

@@ -4,15 +4,24 @@
 // IMMEDIATE, EXCLUSIVE through BEGIN EXCLUSIVE. It runs on a thread of its
 // own and lets the lock go after a given time (so that a writer waiting for
 // it meanwhile goes on) or when it is released or destroyed.
+//
+// ReleaseWhenAsked lets such a lock go when the program asks the user for
+// the n-th time: the other program finishes while the user reads the box.
+// freshView() reads a whole file through a connection of its own.
 #pragma once
 
+#include "core/usermessages.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -105,3 +114,66 @@ private:
     bool taken = false;
     bool releaseAsked = false;
 };
+
+// While it lives, the holder's lock goes when the user is asked for the
+// asked-th time (counted from 1; 0 or less: never); every prompt then goes
+// on to the handler installed before (a PromptRecorder), which answers it.
+class ReleaseWhenAsked
+{
+public:
+    ReleaseWhenAsked(LockHolder& holder, int asked)
+    {
+        previous = setUserPromptHandler([this, &holder, asked](const UserPrompt& prompt) {
+            if (++count == asked)
+                holder.release();
+            return previous ? previous(prompt) : standardUserPrompt(prompt);
+        });
+    }
+    ~ReleaseWhenAsked() { setUserPromptHandler(previous); }
+    ReleaseWhenAsked(const ReleaseWhenAsked&) = delete;
+    ReleaseWhenAsked& operator=(const ReleaseWhenAsked&) = delete;
+
+    // The prompts seen so far.
+    int count = 0;
+
+private:
+    UserPromptHandler previous;
+};
+
+// Every row of every table, as text, table by table; read() runs a query
+// and gives its rows.
+inline QStringList dumpRows(const std::function<QList<QStringList>(const QString&)>& read)
+{
+    QStringList out;
+    const QList<QStringList> tables = read(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                          "ORDER BY name;"));
+    for (const QStringList& table : tables) {
+        out << QStringLiteral("[%1]").arg(table.value(0));
+        for (const QStringList& row : read(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid;").arg(table.value(0))))
+            out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The file's content as a fresh connection of its own reads it.
+inline QStringList freshView(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const QStringList rows = dumpRows([raw](const QString& sql) {
+        QList<QStringList> out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return out;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            out << row;
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    });
+    sqlite3_close(raw);
+    return rows;
+}

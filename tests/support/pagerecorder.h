@@ -1,13 +1,18 @@
 // A high-resolution printer in PDF mode whose pages are recorded instead of
 // written: the texts drawn on each page, in drawing order, with their
-// positions in device pixels. Layout, resolution, page layout and print range
-// are those of the PDF printer.
+// positions in device pixels, their fonts and the fields they were drawn in,
+// as a reader sees them: without the zero-width spaces that mark where a line
+// may end. Layout, resolution, page layout and print range are those of the
+// PDF printer.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QPrinter>
+#include <QRectF>
 #include <QStringList>
+#include <QTransform>
 
 #include <memory>
 
@@ -24,6 +29,11 @@ public:
         qreal width = 0;     // in device pixels
         qreal ascent = 0;
         qreal descent = 0;
+        QFont font;
+        QPointF origin;        // the start of its base line before the transformation
+        QTransform transform;  // the painter's
+        QRectF field;          // the clip it was drawn in, in device pixels; null without
+        qreal blank = 0;     // the width of a blank in its font
     };
 
     QPaintEngine* paintEngine() const override;
@@ -49,15 +59,16 @@ private:
 class QTextDocument;
 
 // The numbers of the body's tables (points, places, ranks, times, dates,
-// licences, check sums) and the words of their head rows that the recorder
-// does not show drawn whole as often as the body holds them: "120,65 (2 of
-// 3)". Only those that the tables set on one line, when a page is known not
-// to hold their heads and texts.
+// licences, check sums) and the words of their head rows (those a table
+// repeats, and the rows at its top set all in bold) that the recorder does
+// not show drawn whole as often as the body holds them: "120,65 (2 of 3)".
+// Only those that the tables set on one line, when a page is known not to
+// hold their heads and texts.
 enum class WholeWords { NumbersAndHeads, OneLineNumbers };
 QStringList notDrawnWhole(const QTextDocument& body, const PageRecorder& printed,
                           WholeWords which = WholeWords::NumbersAndHeads);
 // What a reader finds wrong in the body's printed tables: the words above
 // not drawn whole, texts on one line less than a quarter of a millimetre
-// apart, texts past the page's right edge.
+// apart, values less than a blank apart, texts past the page's right edge.
 QStringList unreadableTables(const QTextDocument& body, const PageRecorder& printed,
                              WholeWords which = WholeWords::NumbersAndHeads);

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QStandardPaths>
 
@@ -72,6 +73,10 @@ void prepareTestProcess()
     setDesktopOpener([](const QUrl& url) {
         qWarning("unexpected desktop open: %s", qPrintable(url.toString()));
         return false;
+    });
+    setMailOpener([](const QUrl& link, const MailAnswer& answer) {
+        qWarning("unexpected mail: %s", qPrintable(link.toString()));
+        QTimer::singleShot(0, QCoreApplication::instance(), [answer] { answer(false); });
     });
 }
 
@@ -498,25 +503,38 @@ DesktopRecorder::DesktopRecorder(bool answer)
         urls.append(url);
         return answer;
     });
+    previousMail = setMailOpener([this, answer](const QUrl& link, const MailAnswer& reply) {
+        urls.append(link);
+        QTimer::singleShot(0, QCoreApplication::instance(), [count = answered, answer, reply] {
+            ++*count;
+            reply(answer);
+        });
+    });
 }
 
 DesktopRecorder::~DesktopRecorder()
 {
     setDesktopOpener(previous);
+    setMailOpener(previousMail);
 }
 
-DesktopOpenerStandIn::DesktopOpenerStandIn(int exitStatus)
+DesktopOpenerStandIn::DesktopOpenerStandIn(int exitStatus, int seconds)
 {
     static int made = 0;
     folder = testWorkDir() + QStringLiteral("/opener-%1").arg(++made);
     QDir().mkpath(folder);
+    const QByteArray quoted = "'" + QFile::encodeName(folder);
     if (exitStatus != none) {
-        // Each run: the count of its arguments, then each on a line.
-        QByteArray script = "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
-                            + QFile::encodeName(folder) + "/runs'\n";
-        if (exitStatus == stays)
-            script += "exec /bin/sleep 600\n";
-        else if (exitStatus != 0)
+        // Each run: the count of its arguments, then each on a line; a line
+        // in "ended" when it ends.
+        QByteArray script = "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> "
+                            + quoted + "/runs'\n";
+        if (seconds == untilReleased)
+            script += "while [ ! -e " + quoted + "/release' ]; do /bin/sleep 0.02; done\n";
+        else if (seconds > 0)
+            script += "/bin/sleep " + QByteArray::number(seconds) + "\n";
+        script += "echo ended >> " + quoted + "/ended'\n";
+        if (exitStatus != 0)
             script += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit "
                       + QByteArray::number(exitStatus) + "\n";
         const QString path = folder + QStringLiteral("/xdg-open");
@@ -526,12 +544,27 @@ DesktopOpenerStandIn::DesktopOpenerStandIn(int exitStatus)
     previousPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder));
     previous = setDesktopOpener(DesktopOpener());
+    previousMail = setMailOpener(MailOpener());
 }
 
 DesktopOpenerStandIn::~DesktopOpenerStandIn()
 {
+    // A run still waiting ends, as its mail program would be closed.
+    release();
     setDesktopOpener(previous);
+    setMailOpener(previousMail);
     qputenv("PATH", previousPath);
+}
+
+int DesktopOpenerStandIn::ended() const
+{
+    QFile file(folder + QStringLiteral("/ended"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+void DesktopOpenerStandIn::release() const
+{
+    writeTestFile(folder + QStringLiteral("/release"), QByteArray());
 }
 
 QList<QStringList> DesktopOpenerStandIn::runs() const

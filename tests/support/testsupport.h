@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <memory>
+
 // The temporary working folder this test program was started in.
 QString testWorkDir();
 
@@ -102,8 +104,9 @@ private:
     ModelessPromptHandler previousModeless;
 };
 
-// While it lives, every file or address handed to the desktop's default
-// programs is recorded instead of opened; the opener answers with answer.
+// While it lives, every file, address or mail handed to the desktop's
+// default programs is recorded instead of opened; the opener answers with
+// answer, a mail's answer through the event loop as the desktop's comes.
 class DesktopRecorder
 {
 public:
@@ -113,35 +116,45 @@ public:
     DesktopRecorder& operator=(const DesktopRecorder&) = delete;
 
     QList<QUrl> urls;
+    // How many mails have had their answer.
+    int mailsAnswered() const { return *answered; }
 
 private:
+    std::shared_ptr<int> answered = std::make_shared<int>(0);
     DesktopOpener previous;
+    MailOpener previousMail;
 };
 
-// While it lives, the program's standard opener takes what it opens, and
+// While it lives, the program's standard openers take what they open, and
 // the search path (PATH) holds only a stand-in for the desktop's opener
 // (xdg-open) that records its arguments and ends as the real one does: with
 // the exit status given (0 a program took the link, 3 no program for it,
-// 4 the program failed), or never by itself (stays: an opener that runs the
+// 4 the program failed), at once, after the seconds given (as the real one
+// while it starts a mail program), or once released (as one that runs the
 // mail program until it is closed); with none, no opener is on the path.
 class DesktopOpenerStandIn
 {
 public:
     static constexpr int none = -1;
-    static constexpr int stays = -2;
+    static constexpr int untilReleased = -1;
 
-    explicit DesktopOpenerStandIn(int exitStatus);
+    explicit DesktopOpenerStandIn(int exitStatus, int seconds = 0);
     ~DesktopOpenerStandIn();
     DesktopOpenerStandIn(const DesktopOpenerStandIn&) = delete;
     DesktopOpenerStandIn& operator=(const DesktopOpenerStandIn&) = delete;
 
-    // The arguments of each run of the stand-in, in order.
+    // The arguments of each run of the stand-in, in order of their start.
     QList<QStringList> runs() const;
+    // How many runs have ended.
+    int ended() const;
+    // Lets the runs waiting for it end (untilReleased).
+    void release() const;
 
 private:
     QString folder;
     QByteArray previousPath;
     DesktopOpener previous;
+    MailOpener previousMail;
 };
 
 // While it lives, today's date (currentDay()) is the day given; then the

@@ -41,15 +41,16 @@ struct SystemLanguage
 };
 
 // Presses the keys named, separated by blanks, on the field: Home, End,
-// Right, Up, Backspace, Delete, Escape, Return, Tab, Backtab and SelectAll
-// (Ctrl+A); any other word is typed as it stands.
+// Right, Up, Down, PageUp, PageDown, Backspace, Delete, Escape, Return, Tab,
+// Backtab and SelectAll (Ctrl+A); any other word is typed as it stands.
 inline void pressKeys(QWidget* field, const QString& keys)
 {
     static const std::pair<const char*, Qt::Key> named[] = {
         {"Home", Qt::Key_Home},       {"End", Qt::Key_End},           {"Right", Qt::Key_Right},
         {"Up", Qt::Key_Up},           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
         {"Escape", Qt::Key_Escape},   {"Return", Qt::Key_Return},     {"Tab", Qt::Key_Tab},
-        {"Backtab", Qt::Key_Backtab},
+        {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},         {"PageUp", Qt::Key_PageUp},
+        {"PageDown", Qt::Key_PageDown},
     };
     for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (key == QLatin1String("SelectAll")) {

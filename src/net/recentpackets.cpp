@@ -1,0 +1,96 @@
+#include "recentpackets.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 lastValidId = 2147483646;
+constexpr qint64 idWrap = 2147483647;
+
+} // namespace
+
+RecentPackets::Distance RecentPackets::distance(quint32 id, quint32 lastId)
+{
+    Distance d;
+    d.forward = qint64(id) - qint64(lastId) + (id < lastId ? idWrap : 0);
+    d.backward = qint64(lastId) - qint64(id) + (id > lastId ? idWrap : 0);
+    return d;
+}
+
+quint32 RecentPackets::nextId(quint32 id)
+{
+    return id >= lastValidId ? 1 : id + 1;
+}
+
+quint64 RecentPackets::digest(const uchar* message, int size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(message), qMax(0, size));
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(hash.constData()));
+}
+
+RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 lastId) const
+{
+    bool declined = false;
+    bool collides = false;
+    for (int i = 0; i < capacity; ++i) {
+        const Entry& entry = entries[size_t(i)];
+        if (entry.state == Unused || entry.id != id)
+            continue;
+        const bool same = entry.digest == digest;
+        if (entry.state == Declined) {
+            declined = declined || same;
+        } else if (same) {
+            return i == last ? Repeat : Outdated;
+        } else if (!entry.earlierRun) {
+            // Another message under an id of an earlier run is only this run's.
+            collides = true;
+        }
+    }
+    if (declined)
+        return New;
+    if (collides)
+        return NewRun;
+    if (lastId != 0) {
+        const Distance d = distance(id, lastId);
+        if (id == lastId || (d.behind() && d.backward <= collidingIds))
+            return NewRun;
+    }
+    return New;
+}
+
+void RecentPackets::delivered(quint32 id, quint64 digest)
+{
+    for (Entry& entry : entries) {
+        if (entry.state == Declined && entry.id == id && entry.digest == digest)
+            entry.state = Unused;
+    }
+    Entry& entry = entries[size_t(next)];
+    entry.id = id;
+    entry.digest = digest;
+    entry.state = Delivered;
+    entry.earlierRun = false;
+    last = next;
+    next = (next + 1) % capacity;
+}
+
+void RecentPackets::startRun()
+{
+    for (Entry& entry : entries)
+        entry.earlierRun = true;
+    last = -1;
+}
+
+void RecentPackets::forget(quint32 id, quint64 digest)
+{
+    for (int i = 0; i < capacity; ++i) {
+        Entry& entry = entries[size_t(i)];
+        if (entry.state == Delivered && !entry.earlierRun && entry.id == id && entry.digest == digest) {
+            entry.state = Declined;
+            if (i == last)
+                last = -1;
+        }
+    }
+}

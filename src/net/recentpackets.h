@@ -1,0 +1,80 @@
+// What a station delivered lately from one sender: the id and a digest of the
+// message of each of the last data packets it took from it. A packet is a
+// repeat only by what it repeats (the same id with the same message), never
+// by its distance from the last id or by its datagram counter: a copy that
+// took another path, or was held back on the way, is known however late it
+// comes, and a sender that started again, whose ids count from 1 once more,
+// loses none of its packets to the ids of its earlier run.
+//
+// The sender's packets come in runs. A packet whose id collides with one the
+// run delivered (the same id, or up to nine ids below the last one heard from
+// the sender) but whose message differs is the packet of a new run of the
+// sender. The packets of an earlier run stay in the table: a late copy of one
+// of them is still a copy.
+//
+// The table holds a fixed number of packets; judging a packet costs the same
+// whatever the table holds.
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+class RecentPackets
+{
+public:
+    static constexpr int capacity = 64;
+    // A packet up to this many ids below the last one heard collides with
+    // the run's packets.
+    static constexpr qint64 collidingIds = 9;
+
+    enum Verdict {
+        New,        // delivered
+        NewRun,     // delivered: the sender started again, and this is its new run's packet
+        Repeat,     // the run's last delivered packet once more: acknowledged, not delivered
+        Outdated,   // a copy of an earlier delivered packet: dropped unanswered
+    };
+
+    // How far an id lies from the last id heard, both ways around the ids'
+    // wrap (after 2147483646 comes 1).
+    struct Distance
+    {
+        qint64 forward = 0;
+        qint64 backward = 0;
+        bool behind() const { return backward < forward; }
+    };
+    static Distance distance(quint32 id, quint32 lastId);
+    // The id after id.
+    static quint32 nextId(quint32 id);
+
+    // The digest of a message of size bytes.
+    static quint64 digest(const uchar* message, int size);
+
+    // The verdict on a data packet meant for this station; lastId is the last
+    // packet id heard from the sender, whoever it was meant for (0: none).
+    Verdict judge(quint32 id, quint64 digest, quint32 lastId) const;
+    // The packet was delivered in the current run.
+    void delivered(quint32 id, quint64 digest);
+    // The sender started again: what was delivered belongs to its earlier run.
+    void startRun();
+    // The receiver did not take the packet of the current run: it no longer
+    // counts as delivered, and its next transmission is new.
+    void forget(quint32 id, quint64 digest);
+
+private:
+    enum State : quint8 {
+        Unused,
+        Delivered,
+        Declined,   // delivered, then not taken: its next transmission is new
+    };
+    struct Entry
+    {
+        quint64 digest = 0;
+        quint32 id = 0;
+        State state = Unused;
+        bool earlierRun = false;
+    };
+    std::array<Entry, capacity> entries{};
+    int next = 0;    // the entry the next delivered packet takes
+    int last = -1;   // the current run's last delivered packet; -1: none
+};

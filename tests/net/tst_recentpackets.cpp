@@ -1,0 +1,152 @@
+// The table of the data packets delivered lately from one sender: which
+// packet is a repeat, a late copy, a new packet or the packet of a new run
+// of its sender, by its id and its message alone.
+#include "net/recentpackets.h"
+
+#include <QtTest>
+#include "testmain.h"
+
+namespace tst_recentpackets {
+
+namespace {
+
+quint64 digestOf(const QByteArray& message)
+{
+    return RecentPackets::digest(reinterpret_cast<const uchar*>(message.constData()), message.size());
+}
+
+// Plays the history of a row: "+id message" delivered, "-id message" not
+// taken by its receiver, "run" the sender started again; "+from..to message"
+// delivers every id of the range.
+void play(RecentPackets& table, const QStringList& history)
+{
+    for (const QString& step : history) {
+        if (step == QLatin1String("run")) {
+            table.startRun();
+            continue;
+        }
+        const QStringList parts = step.mid(1).split(QLatin1Char(' '));
+        const QByteArray message = parts.value(1).toUtf8();
+        const QStringList range = parts.at(0).split(QStringLiteral(".."));
+        const quint32 from = range.at(0).toUInt();
+        const quint32 to = range.value(1, range.at(0)).toUInt();
+        for (quint32 id = from; id <= to; ++id) {
+            if (step.startsWith(QLatin1Char('+')))
+                table.delivered(id, digestOf(message));
+            else
+                table.forget(id, digestOf(message));
+        }
+    }
+}
+
+} // namespace
+
+class TestRecentPackets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verdict_data();
+    void verdict();
+    void digest_data();
+    void digest();
+};
+
+void TestRecentPackets::verdict_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("lastId");    // the last id heard from the sender
+    QTest::addColumn<int>("verdict");
+
+    const int fresh = RecentPackets::New;
+    const int newRun = RecentPackets::NewRun;
+    const int repeat = RecentPackets::Repeat;
+    const int outdated = RecentPackets::Outdated;
+
+    QTest::newRow("nothing delivered, nothing heard") << QStringList() << 5 << QByteArray("a") << 0 << fresh;
+    QTest::newRow("the next id") << QStringList{"+20 a"} << 21 << QByteArray("a") << 20 << fresh;
+    QTest::newRow("ids lost in between") << QStringList{"+20 a"} << 90 << QByteArray("a") << 20 << fresh;
+    QTest::newRow("after the ids' wrap") << QStringList{"+2147483646 a"} << 1 << QByteArray("a") << 2147483646 << fresh;
+
+    QTest::newRow("the last one again") << QStringList{"+5 a"} << 5 << QByteArray("a") << 5 << repeat;
+    QTest::newRow("the last one again, ids of others heard since")
+        << QStringList{"+5 a"} << 5 << QByteArray("a") << 8 << repeat;
+    QTest::newRow("an earlier one again") << QStringList{"+5 a", "+6 a"} << 5 << QByteArray("a") << 6 << outdated;
+    QTest::newRow("63 deliveries back") << QStringList{"+1..64 a"} << 1 << QByteArray("a") << 64 << outdated;
+    QTest::newRow("64 deliveries back: out of the table, judged by its id")
+        << QStringList{"+1..65 a"} << 1 << QByteArray("a") << 65 << fresh;
+
+    QTest::newRow("the last id, another message") << QStringList{"+5 a"} << 5 << QByteArray("b") << 5 << newRun;
+    QTest::newRow("an id delivered 15 below, another message")
+        << QStringList{"+5 a", "+20 a"} << 5 << QByteArray("b") << 20 << newRun;
+    QTest::newRow("1 below, never delivered") << QStringList{"+5 a"} << 4 << QByteArray("b") << 5 << newRun;
+    QTest::newRow("9 below") << QStringList{"+20 a"} << 11 << QByteArray("b") << 20 << newRun;
+    QTest::newRow("10 below") << QStringList{"+20 a"} << 10 << QByteArray("b") << 20 << fresh;
+    QTest::newRow("9 below across the ids' wrap") << QStringList{"+3 a"} << 2147483641 << QByteArray("b") << 3
+                                                  << newRun;
+    QTest::newRow("10 below across the ids' wrap") << QStringList{"+3 a"} << 2147483640 << QByteArray("b") << 3
+                                                   << fresh;
+    QTest::newRow("the last id heard, for another station") << QStringList() << 7 << QByteArray("a") << 7 << newRun;
+
+    QTest::newRow("new run: its last one again") << QStringList{"+5 a", "run", "+1 b"} << 1 << QByteArray("b") << 1
+                                                 << repeat;
+    QTest::newRow("new run: the earlier run's last one again")
+        << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("a") << 1 << outdated;
+    QTest::newRow("new run: an earlier run's id with its own message")
+        << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("c") << 1 << fresh;
+    QTest::newRow("new run: its own id with another message")
+        << QStringList{"+5 a", "run", "+1 b", "+2 b"} << 1 << QByteArray("c") << 2 << newRun;
+
+    QTest::newRow("not taken: its next transmission") << QStringList{"+5 a", "-5 a"} << 5 << QByteArray("a") << 5
+                                                      << fresh;
+    QTest::newRow("not taken, then the one before again")
+        << QStringList{"+5 a", "+6 a", "-6 a"} << 5 << QByteArray("a") << 6 << outdated;
+    QTest::newRow("not taken, then taken: its next transmission")
+        << QStringList{"+5 a", "-5 a", "+5 a"} << 5 << QByteArray("a") << 5 << repeat;
+    QTest::newRow("not taken, another message under its id")
+        << QStringList{"+5 a", "-5 a"} << 5 << QByteArray("b") << 5 << newRun;
+}
+
+void TestRecentPackets::verdict()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(QByteArray, message);
+    QFETCH(int, lastId);
+    QFETCH(int, verdict);
+
+    RecentPackets table;
+    play(table, history);
+    QCOMPARE(int(table.judge(quint32(id), digestOf(message), quint32(lastId))), verdict);
+}
+
+void TestRecentPackets::digest_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("same");
+
+    const QByteArray sheet(1024, '\x11');
+    QByteArray changed = sheet;
+    changed[700] = '\x12';
+    QTest::newRow("the same bytes") << sheet << QByteArray(sheet.constData(), sheet.size()) << true;
+    QTest::newRow("one byte changed") << sheet << changed << false;
+    QTest::newRow("a zero byte more") << QByteArray("AB") << QByteArray("AB\0", 3) << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+}
+
+void TestRecentPackets::digest()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, same);
+
+    QCOMPARE(digestOf(first) == digestOf(second), same);
+}
+
+JORV_TEST_MAIN(TestRecentPackets)
+
+} // namespace tst_recentpackets
+#include "tst_recentpackets.moc"

@@ -1,0 +1,114 @@
+#include "textink.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The box of the pixels the text covers at least half, painted alone as
+// the page painted it.
+QRectF inkBox(const PageRecorder::Text& text, int resolution)
+{
+    const qreal height = text.ascent + text.descent;
+    const int x0 = int(std::floor(text.at.x() - height));
+    const int y0 = int(std::floor(text.at.y() - text.ascent - height / 2));
+    const int x1 = int(std::ceil(text.at.x() + text.width + height));
+    const int y1 = int(std::ceil(text.at.y() + text.descent + height / 2));
+    QImage image(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QRectF();
+    const int dotsPerMeter = qRound(resolution / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(text.font);
+        painter.setPen(Qt::black);
+        painter.setTransform(text.transform * QTransform::fromTranslate(-x0, -y0));
+        painter.drawText(text.origin, text.text);
+    }
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < 128)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return QRectF();
+    return QRectF(x0 + left, y0 + top, right - left + 1, bottom - top + 1);
+}
+
+bool onOneLine(const TextInk& a, const TextInk& b)
+{
+    const qreal top = std::max(a.line.top(), b.line.top());
+    const qreal bottom = std::min(a.line.bottom(), b.line.bottom());
+    return bottom - top > std::min(a.line.height(), b.line.height()) / 2;
+}
+
+} // namespace
+
+QList<TextInk> textInk(const PageRecorder& printed, int page)
+{
+    QList<TextInk> inks;
+    for (const PageRecorder::Text& text : printed.pages.value(page)) {
+        TextInk ink;
+        ink.text = text.text;
+        ink.ink = inkBox(text, printed.resolution());
+        ink.line = QRectF(text.at.x(), text.at.y() - text.ascent, text.width, text.ascent + text.descent);
+        ink.field = text.field;
+        QFont font = text.font;
+        ink.blank = QFontMetricsF(font, &printed).horizontalAdvance(QLatin1Char(' ')) * text.transform.m11();
+        inks << ink;
+    }
+    return inks;
+}
+
+QStringList cutOrCrowded(const PageRecorder& printed)
+{
+    QStringList faults;
+    const QRectF paintable(QPointF(0, 0), printed.pageLayout().paintRectPixels(printed.resolution()).size());
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        QList<TextInk> inks = textInk(printed, page);
+        inks.erase(std::remove_if(inks.begin(), inks.end(), [](const TextInk& t) { return t.ink.isNull(); }),
+                   inks.end());
+        const QString where = QStringLiteral("page %1: ").arg(page + 1);
+        for (const TextInk& text : qAsConst(inks)) {
+            if (!text.field.isNull() && !text.field.adjusted(-1, -1, 1, 1).contains(text.ink))
+                faults << where + text.text + QStringLiteral(" cut by its field");
+            const QRectF seen = text.field.isNull() ? text.ink : text.ink.intersected(text.field);
+            if (!paintable.adjusted(-1, -1, 1, 1).contains(seen))
+                faults << where + text.text + QStringLiteral(" past the page");
+        }
+        std::sort(inks.begin(), inks.end(), [](const TextInk& a, const TextInk& b) { return a.ink.x() < b.ink.x(); });
+        for (int i = 0; i < inks.size(); ++i) {
+            const TextInk& left = inks.at(i);
+            bool neighbourSeen = false;
+            for (int j = i + 1; j < inks.size(); ++j) {
+                const TextInk& right = inks.at(j);
+                if (right.ink.left() > left.ink.right() + std::max(left.blank, right.blank))
+                    break;  // sorted by their left edges: none further right comes closer
+                if (left.ink.intersects(right.ink)) {
+                    faults << where + left.text + QLatin1Char('|') + right.text + QStringLiteral(" over each other");
+                    continue;
+                }
+                if (neighbourSeen || !onOneLine(left, right))
+                    continue;
+                neighbourSeen = true;
+                if (right.ink.left() - left.ink.right() < std::min(left.blank, right.blank) / 2)
+                    faults << where + left.text + QLatin1Char('|') + right.text + QStringLiteral(" run together");
+            }
+        }
+    }
+    return faults;
+}
