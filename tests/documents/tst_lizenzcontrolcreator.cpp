@@ -6,7 +6,7 @@
 #include "entriesfixture.h"
 #include "filechoice.h"
 #include "listfixture.h"
-#include "pagerecorder.h"
+#include "printedtables.h"
 #include "rulesfixture.h"
 #include "model/acjudgementdata.h"
 #include "model/club.h"

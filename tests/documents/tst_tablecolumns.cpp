@@ -7,7 +7,7 @@
 #include "documents/jorvdocprinter.h"
 #include "documents/tablecolumns.h"
 #include "model/acjudgementdata.h"
-#include "pagerecorder.h"
+#include "printedtables.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 

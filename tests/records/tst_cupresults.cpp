@@ -11,7 +11,7 @@
 #include "documents/readbounds.h"
 #include "model/acjudgementdata.h"
 #include "records/ucidoccreator.h"
-#include "pagerecorder.h"
+#include "printedtables.h"
 #include "recordsbed.h"
 #include "running/duvuvsettings.h"
 #include "spreadsheetoracle.h"
