@@ -5,11 +5,13 @@
 // own look-up of the stored records and are built once for the import's
 // records and filled again, so that the next record reads only itself.
 // Counted are the rows the statements of the file gave, in a file of a club
-// of many members besides the record's.
+// of many members besides the record's. A check that cannot read what it
+// looks through (another program holds the file) refuses the save.
 #include "editors/acsheetedit.h"
 #include "editors/sportleredit.h"
 #include "editors/vereinedit.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/storedaddresses.h"
 #include "rulesbed.h"
 #include "sqltrace.h"
@@ -46,6 +48,8 @@ private slots:
     void cleanup();
     void reads_data();
     void reads();
+    void checkUnreadable_data();
+    void checkUnreadable();
 
 private:
     // The rows of each table the way of opening and saving read.
@@ -207,6 +211,52 @@ void TestEditorReads::reads()
     QVERIFY2(read.value("Teams") == 0, qPrintable(told));
     // Never the persons of the big club.
     QVERIFY2(read.value("sportler") < bigClubMembers, qPrintable(told));
+}
+
+// Each row: the editor, with or without the import's look-up of the stored
+// records, saving its new record while another program holds the file.
+void TestEditorReads::checkUnreadable_data()
+{
+    QTest::addColumn<QString>("editor"); // "person" or "club"
+    QTest::addColumn<bool>("lookUp");
+    QTest::newRow("person editor") << "person" << false;
+    QTest::newRow("person editor of an import") << "person" << true;
+    QTest::newRow("club editor") << "club" << false;
+    QTest::newRow("club editor of an import") << "club" << true;
+}
+
+// The save is refused with the database's message, and nothing is stored.
+void TestEditorReads::checkUnreadable()
+{
+    QFETCH(QString, editor);
+    QFETCH(bool, lookUp);
+    const bool person = editor == QLatin1String("person");
+    const char* table = person ? "sportler" : "vereine";
+    const int before = db->count(table);
+    StoredPersons persons(db);
+    StoredClubs clubs(db);
+    QVERIFY(clubs.read());
+    Athlete athlete = validAthlete(QStringLiteral("Berta"), QStringLiteral("Dorn"), ownClub, 950);
+    Club club;
+    club.setName(QStringLiteral("RSV Neu"));
+    club.Nation = QStringLiteral("GER");
+    PromptRecorder recorder;
+    std::unique_ptr<JorvDialog> open;
+    if (person)
+        open.reset(SportlerEdit::openImported(db, &athlete, lookUp ? &persons : nullptr));
+    else
+        open.reset(VereinEdit::openImported(db, &club, lookUp ? &clubs : nullptr));
+    QVERIFY(recorder.prompts.isEmpty());
+    {
+        LockHolder holder(db->fileName, LockHolder::Exclusive);
+        QVERIFY(holder.took());
+        QVERIFY(!open->save());
+    }
+    QVERIFY(!recorder.prompts.isEmpty());
+    QVERIFY2(recorder.prompts.last().text.contains(QLatin1String("database is locked")),
+             qPrintable(recorder.prompts.last().text));
+    QCOMPARE(person ? athlete.ID : club.ID, 0);
+    QCOMPARE(db->count(table), before);
 }
 
 JORV_TEST_MAIN(TestEditorReads)
