@@ -102,6 +102,7 @@ void ACSheetEdit::releaseImported()
     if (m_imported)
         m_imported->setCompetitor(m_loaded);
     m_imported = nullptr;
+    m_idle = true;
 }
 
 bool ACSheetEdit::worksOn(const ACCompetitorSheet* sheet) const
@@ -112,6 +113,7 @@ bool ACSheetEdit::worksOn(const ACCompetitorSheet* sheet) const
 void ACSheetEdit::loadImported(ACCompetitorSheet* imported)
 {
     releaseImported();
+    m_idle = false;
     m_imported = imported;
     m_loaded = imported->competitor;
     m_edited = m_loaded;

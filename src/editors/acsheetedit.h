@@ -94,7 +94,8 @@ public:
     // editor was built on.
     bool worksOn(const ACCompetitorSheet* sheet) const;
     // Hands the record as last saved back to the imported sheet, as the
-    // destructor does, and lets the sheet go.
+    // destructor does, and lets the sheet go: until loadImported() the
+    // editor follows no change of the database (no box, no refresh).
     void releaseImported();
 
     const ACCompetitorData& loadedRecord() const { return m_loaded; }
@@ -174,6 +175,9 @@ private:
     ACCompetitorData m_edited;
     ACCompetitorSheet m_sheet;
     QPointer<ACCompetitorSheet> m_imported;
+    // Closed and kept for the next entry of an import: the record shown
+    // last is no longer followed in the database.
+    bool m_idle = false;
     bool m_handwertung = false;
     bool m_trainingForm = false;
 

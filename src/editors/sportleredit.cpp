@@ -84,6 +84,7 @@ SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, Store
     if (editor) {
         // As open() shows a new person.
         editor->releaseImported();
+        editor->idle = false;
         editor->errorText.clear();
         editor->identicalId = -1;
         editor->clearForm(JorvProps::getDefaultClub());
@@ -101,6 +102,7 @@ void SportlerEdit::releaseImported()
 {
     imported = nullptr;
     stored = nullptr;
+    idle = true;
 }
 
 void SportlerEdit::loadImported(Athlete* record)
@@ -464,7 +466,7 @@ void SportlerEdit::clearForm(int clubId)
 
 void SportlerEdit::slotSportlerRemoved(int ID)
 {
-    if (ID != edited.ID || merging)
+    if (ID != edited.ID || merging || idle)
         return;
     if (askSaveRemovedRecord(this, tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
                                       "angezeigten/eingegebenen Werten passieren? "))) {
@@ -479,7 +481,7 @@ void SportlerEdit::slotSportlerRemoved(int ID)
 void SportlerEdit::slotSportlerChanged(int ID)
 {
     // During a merge the editor reads the surviving row itself.
-    if (ID != edited.ID || merging || !db)
+    if (ID != edited.ID || merging || idle || !db)
         return;
     Athlete stored;
     if (!db->getAthlete(stored, ID) || !stored.isDifferent(edited))

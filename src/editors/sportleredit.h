@@ -60,7 +60,8 @@ public:
     static SportlerEdit* openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored = nullptr,
                                       SportlerEdit* reused = nullptr);
     // Lets the imported person and the look-up go: the import's, which
-    // the closed editor no longer writes or asks.
+    // the closed editor no longer writes or asks. Until it shows the next
+    // person it follows no change of the database.
     void releaseImported();
 
     SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
@@ -118,6 +119,8 @@ private:
     Athlete saved;
     Athlete* imported = nullptr;
     StoredSearch<Athlete>* stored = nullptr;
+    // Closed and kept for the next person of an import.
+    bool idle = false;
     QString errorText;
     int identicalId = -1;
     bool merging = false;

@@ -262,6 +262,8 @@ private slots:
     void importedSheetGetsTheRecordBack();
     void importedSheetsInOneWindow_data();
     void importedSheetsInOneWindow();
+    void keptSheetEditorFollowsNothing_data();
+    void keptSheetEditorFollowsNothing();
     void opensWithAllItsContent_data();
     void opensWithAllItsContent();
 
@@ -1805,6 +1807,47 @@ void TestACSheetEdit::printTakesTypedBestPoints()
     QCOMPARE(recorder.dialogs.size(), 1);
     QCOMPARE(best->text(), printed);
     QVERIFY(pages.pageOf(printed) >= 0);
+}
+
+// An editor closed and kept for the next entry of an import: the entry it
+// saved last, changed or removed elsewhere meanwhile, brings no box and is
+// not stored again.
+void TestACSheetEdit::keptSheetEditorFollowsNothing_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("entry changed elsewhere") << false;
+    QTest::newRow("entry removed elsewhere") << true;
+}
+
+void TestACSheetEdit::keptSheetEditorFollowsNothing()
+{
+    QFETCH(bool, removed);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    ACCompetitorData record = SheetBed::entry(1, 7, {A});
+    record.setAthlete(0, bed.anna);
+    record.ID = -2; // the import's temporary ID
+    ACCompetitorSheet imported(bed.db(), record, bed.rules(), Competition());
+    Editor kept(new ACSheetEdit(&imported));
+    kept->show();
+    QVERIFY(kept->save());
+    kept->hide();
+    kept->releaseImported();
+    const int id = imported.competitor.ID;
+    QVERIFY(id > 0);
+    const int stored = bed.db()->countStarters();
+    if (removed) {
+        QVERIFY(bed.db()->deleteStarter(id));
+    } else {
+        ACCompetitorData changed = imported.competitor;
+        changed.setName(QStringLiteral("Anders"));
+        QVERIFY(bed.db()->updateACCompetitor(changed));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
+    QCOMPARE(bed.db()->countStarters(), stored - (removed ? 1 : 0));
+    QVERIFY(kept.editor);
 }
 
 JORV_TEST_MAIN(TestACSheetEdit)

@@ -169,6 +169,8 @@ private slots:
     void closingWithTypedBirthDate();
     void importedPersonsInOneWindow_data();
     void importedPersonsInOneWindow();
+    void keptPersonEditorFollowsNothing_data();
+    void keptPersonEditorFollowsNothing();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -988,6 +990,39 @@ void TestSportlerEdit::importedPersonsInOneWindow()
     QVERIFY(next.ID > 0);
     QCOMPARE(reused->editedPerson().ID, next.ID);
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+// An editor closed and kept for the next person of an import: the person it
+// saved last, changed or removed elsewhere meanwhile, brings no box and is
+// not stored again.
+void TestSportlerEdit::keptPersonEditorFollowsNothing_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("person changed elsewhere") << false;
+    QTest::newRow("person removed elsewhere") << true;
+}
+
+void TestSportlerEdit::keptPersonEditorFollowsNothing()
+{
+    QFETCH(bool, removed);
+    PromptRecorder prompts;
+    Athlete imported = validPerson(club);
+    std::unique_ptr<SportlerEdit> kept(SportlerEdit::openImported(&bed->db, &imported));
+    QVERIFY(kept->save());
+    kept->hide();
+    kept->releaseImported();
+    QVERIFY(imported.ID > 0);
+    const int stored = bed->db.count("sportler");
+    if (removed) {
+        QVERIFY(bed->db.deleteSportler(imported.ID));
+    } else {
+        Athlete changed = imported;
+        changed.setNachname(QStringLiteral("Anders"));
+        QVERIFY(bed->db.updateAthlete(changed));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
+    QCOMPARE(bed->db.count("sportler"), stored - (removed ? 1 : 0));
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)
