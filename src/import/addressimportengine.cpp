@@ -293,8 +293,9 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 bool AddressImportEngine::importSportler(AddressDB* db)
 {
     // The stored persons of a club are read when a person of the club is
-    // first looked up, and let go after its last one: only persons of the
-    // same club are the same or similar. The editors opened check against
+    // first looked up, and let go after its last one (or when those kept
+    // pass the bound): only persons of the same club are the same or
+    // similar. The editors opened check against
     // the persons as stored when they check.
     StoredPersons stored(db);
     const QScopedValueRollback<StoredPersons*> searching(personSearch, &stored);
@@ -363,6 +364,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         person.ID = newId;
         if (--remaining[club] == 0)
             stored.release(club);
+        else if (stored.held() > keptPersonsBound)
+            stored.releaseAllBut(club);
         if (!stillStoring())
             ok = false;
         if (!ok)

@@ -56,6 +56,10 @@ public:
     // A new person that gets no ID is counted as faulty instead of ending
     // the import.
     bool keepInvalidSportler = false;
+    // The most stored persons of other clubs kept for the look-ups beside
+    // those of the club of the person looked up: a club whose persons come
+    // again later (an import not grouped by club) is read again then.
+    int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;
 

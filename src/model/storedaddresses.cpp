@@ -125,6 +125,16 @@ void StoredPersons::release(int id)
     clubs.erase(id);
 }
 
+void StoredPersons::releaseAllBut(int id)
+{
+    for (auto kept = clubs.begin(); kept != clubs.end();) {
+        if (kept->first == id)
+            ++kept;
+        else
+            kept = clubs.erase(kept);
+    }
+}
+
 int StoredPersons::held() const
 {
     int count = 0;

@@ -118,6 +118,8 @@ public:
     // kept until release(); null when the read failed.
     Persons* club(int id);
     void release(int id);
+    // Lets every club kept go but the one of the ID.
+    void releaseAllBut(int id);
     // The persons the clubs kept hold now.
     int held() const;
     // The persons of a club that is not kept are read for the check alone.

@@ -152,6 +152,7 @@ private slots:
     void sheetEditorMaximised();
     void realEditorsBuiltOnce_data();
     void realEditorsBuiltOnce();
+    void clubsLetGo_data();
     void clubsLetGo();
     void expandWildcardPath_data();
     void expandWildcardPath();
@@ -942,11 +943,29 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
         QVERIFY2(!qobject_cast<JorvDialog*>(window), window->metaObject()->className());
 }
 
-// An athlete imported into each of clubs of many members: each club's
-// persons (with the index of their names) are held only while the import
-// looks up persons of that club, and let go after its last one.
+// Athletes imported into clubs of many members: each club's persons (with
+// the index of their names) are held only while the import looks up
+// persons of that club, and let go after its last one; an import not
+// grouped by club keeps those of other clubs within a bound (a club read
+// again holds its athlete imported before). Each row: the
+// athletes of each club (in rounds over the clubs), the bound (0: the
+// engine's own), and the persons held as each athlete's editor opens.
+void TestMeldeImportDialog::clubsLetGo_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QList<int>>("held");
+    QTest::newRow("one athlete per club") << 1 << 0 << QList<int>{200, 200, 200, 200};
+    QTest::newRow("two per club, in rounds") << 2 << 0 << QList<int>{200, 400, 600, 800, 800, 600, 400, 200};
+    QTest::newRow("two per club, in rounds, past a bound")
+        << 2 << 300 << QList<int>{200, 400, 400, 400, 401, 401, 401, 200};
+}
+
 void TestMeldeImportDialog::clubsLetGo()
 {
+    QFETCH(int, rounds);
+    QFETCH(int, bound);
+    QFETCH(QList<int>, held);
     const int clubs = 4;
     const int members = 200;
     // Names of letters alone, each its own.
@@ -968,24 +987,29 @@ void TestMeldeImportDialog::clubsLetGo()
             QVERIFY(files->db->insertSportler(member) > 0);
         }
         reader.clubs << sourceClub(club.Name, -(c + 1));
-        reader.persons << sourceAthlete(name(3000 + c), name(4000 + c), -(c + 1));
     }
     QVERIFY(files->db->commitWrite());
-    QList<int> held;
-    setImportedPersonEditor([&held](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
+    for (int r = 0; r < rounds; ++r) {
+        for (int c = 0; c < clubs; ++c)
+            reader.persons << sourceAthlete(name(3000 + 10 * r + c), name(4000 + 10 * r + c), -(c + 1));
+    }
+    QList<int> seen;
+    setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
         const auto* persons = dynamic_cast<StoredPersons*>(stored);
-        held << (persons ? persons->held() : -1);
+        seen << (persons ? persons->held() : -1);
         person->ID = db->insertSportler(*person);
         return nullptr;
     });
     MeldeImportDialog dialog(true);
+    if (bound > 0)
+        dialog.keptPersonsBound = bound;
     PromptRecorder recorder;
     // With the similarity questions: the index of each club's names is built.
     const bool imported = dialog.importAddresses(&reader, files->db, false);
     setImportedPersonEditor(nullptr);
     QVERIFY(imported);
-    QCOMPARE(count(*files, "sportler"), clubs * (members + 1));
-    QCOMPARE(held, QVector<int>(clubs, members).toList());
+    QCOMPARE(count(*files, "sportler"), clubs * (members + rounds));
+    QCOMPARE(seen, held);
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()
