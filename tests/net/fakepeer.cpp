@@ -151,8 +151,17 @@ int FakePeer::send(const QByteArray& payload, const VeltoAddress& dest)
 
 void FakePeer::pump()
 {
-    while (!queue.empty() && !resendTimer.isActive())
+    while (!queue.empty() && !resendTimer.isActive() && !resendsHeld)
         transmitFront();
+}
+
+void FakePeer::holdResends(bool held)
+{
+    resendsHeld = held;
+    if (held)
+        resendTimer.stop();
+    else
+        pump();
 }
 
 void FakePeer::transmitFront()

@@ -111,6 +111,9 @@ public:
     // Only the data packets whose payload the rule picks are taken but not
     // acknowledged (an empty rule: none).
     void setAckWithheld(std::function<bool(const QByteArray& payload)> rule);
+    // While held, nothing of its queue is sent again; released, the packet
+    // in flight is sent again at once (as when its resend time ran out).
+    void holdResends(bool held);
     // The protocol version of what it writes.
     void setVersion(int version);
     // Its data packets carry this delay in ms instead of the time since they
@@ -184,6 +187,7 @@ private:
     int version = 12;
     int fixedDelay = -1;
     bool ackWithheld = false;
+    bool resendsHeld = false;
     std::function<bool(const QByteArray& payload)> ackRule;
     QList<Known> table;
     std::deque<Queued> queue;

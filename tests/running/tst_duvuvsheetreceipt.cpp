@@ -1364,13 +1364,16 @@ void TestDuvuvSheetReceipt::counterWrapBetweenSheetAndPing()
 
     chief.setCounter(65300);
     const int packet = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
-    // Written before the Chief's resend timer runs out.
+    // Its acknowledgement lost, the Chief sends the sheet again only after
+    // the heartbeats and the ping, however long they take.
+    chief.holdResends(true);
     for (int i = 0; i < 300; ++i) {
         chief.sendHeartbeat();
         if (i % 50 == 49)
             QTest::qWait(2);   // no socket buffer overflows
     }
     chief.ping();
+    chief.holdResends(false);
     QVERIFY(chief.nextCounter() < 65300);
     QVERIFY(fx->delivered(chief, packet));
 
