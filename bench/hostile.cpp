@@ -80,8 +80,6 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -762,13 +760,14 @@ public:
         // it on "Speichern"; without, as in a program without windows, the
         // import ends at the first new one.
         const bool editors = kind.startsWith(QLatin1String("editors:"));
-        const ImportedClubEditor clubs = setImportedClubEditor([editors](AddressDB* db, Club* club) -> QDialog* {
+        const ImportedClubEditor clubs =
+            setImportedClubEditor([editors](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
             if (editors)
                 club->ID = db->insertVerein(*club);
             return nullptr;
         });
         const ImportedPersonEditor persons =
-            setImportedPersonEditor([editors](AddressDB* db, Athlete* person) -> QDialog* {
+            setImportedPersonEditor([editors](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*) -> QDialog* {
                 if (editors)
                     person->ID = db->insertSportler(*person);
                 return nullptr;
@@ -873,31 +872,14 @@ QString suffixOf(const QString& reader)
                                                      : QStringLiteral("xml");
 }
 
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-// The processor time of this process so far, user and system, in
-// milliseconds: on a machine that others share, what the reading took of it.
-qint64 processorMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
 int read(const QString& reader, const QString& path)
 {
     setUserPromptHandler(defaultAnswer);
     std::unique_ptr<QuestionImport> questions;
     if (isQuestionKind(reader))
         questions = std::make_unique<QuestionImport>(reader, path);
-    const long before = peakMegabytes();
-    const qint64 processorBefore = processorMs();
+    const long before = bench::peakMegabytes();
+    const qint64 processorBefore = bench::processorMs();
     QElapsedTimer timer;
     timer.start();
     QString outcome;
@@ -940,7 +922,7 @@ int read(const QString& reader, const QString& path)
     }
     outcome.replace(path, QStringLiteral("…"));
     std::printf("%-48s %7lld ms (%7lld ms processor) %5ld MB peak (%ld MB before)\n",
-                qPrintable(outcome.left(48)), timer.elapsed(), processorMs() - processorBefore, peakMegabytes(),
+                qPrintable(outcome.left(48)), timer.elapsed(), bench::processorMs() - processorBefore, bench::peakMegabytes(),
                 before);
     return 0;
 }

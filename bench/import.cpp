@@ -12,7 +12,22 @@
 // (parse, reading and engine timed apart). After the sizes, the import time
 // of each size against the first one's, for the growth with the entries.
 //
+// With --editors, the import dialog's path with the program's real editors
+// instead: the club, person and score-sheet editor of each new record opened
+// by the dialog as it opens them and answered at once (saved, then closed),
+// beside the quiet import of the same source, each run in a process of its
+// own (its processor time, wall time and peak memory). The sources: n
+// entries each of a new club and a new athlete, and n new athletes of a
+// stored club, into a file of 2,001 clubs and 20,000 athletes and into an
+// empty one; then one new athlete for each of 5 clubs of 20,000 members of
+// long names, and for each of 200 clubs of 1,000. The cost of an entry at
+// each size against the first size's, for the growth with the entries.
+//
 // Usage: bench_import [--split] [N ...]   (default: 1000 10000)
+//        bench_import --editors [N ...]   (default: 100 1000)
+//        bench_import make <stored> <file>   a file of --editors and its rules
+//                                            (<file>.rules)
+//        bench_import run <way> <source> <file> <rules>   one run of --editors
 
 #include "competitiongenerator.h"
 #include "core/jorvdb.h"
@@ -28,10 +43,17 @@
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
 
-#include <QCoreApplication>
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
+#include "import/meldeimportdialog.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -66,13 +88,45 @@ bool writeRules(const QString& path)
     return writeRulesFile(path, "01.01.2025", sql);
 }
 
-// A source of generated records, read again on every run.
-class GeneratedSource : public MeldeImporter
+// A source of the records in its lists, read again on every run.
+class ListSource : public MeldeImporter
 {
 public:
-    explicit GeneratedSource(int entries) : MeldeImporter(QString())
+    ListSource() : MeldeImporter(QString()) { noReport = true; }
+
+    bool readVereine() override
     {
-        noReport = true;
+        for (const Club& club : qAsConst(clubs))
+            addVerein(club);
+        return true;
+    }
+    bool readSportler() override
+    {
+        for (const Athlete& a : qAsConst(persons))
+            addSportler(a);
+        return true;
+    }
+    bool readStarter() override
+    {
+        for (ACCompetitorData entry : qAsConst(starters)) {
+            if (!mergeCompetitor(entry))
+                return false;
+        }
+        return true;
+    }
+    int getReglement() override { return 2025; }
+
+    QList<Club> clubs;
+    QList<Athlete> persons;
+    QList<ACCompetitorData> starters;
+};
+
+// A source of generated records: entries of about 50 clubs, half pairs.
+class GeneratedSource : public ListSource
+{
+public:
+    explicit GeneratedSource(int entries)
+    {
         std::mt19937 rng(4711);
         for (int c = 0; c < sourceClubs; ++c) {
             Club club;
@@ -121,32 +175,6 @@ public:
             starters << entry;
         }
     }
-
-    bool readVereine() override
-    {
-        for (const Club& club : qAsConst(clubs))
-            addVerein(club);
-        return true;
-    }
-    bool readSportler() override
-    {
-        for (const Athlete& a : qAsConst(persons))
-            addSportler(a);
-        return true;
-    }
-    bool readStarter() override
-    {
-        for (ACCompetitorData entry : qAsConst(starters)) {
-            if (!mergeCompetitor(entry))
-                return false;
-        }
-        return true;
-    }
-    int getReglement() override { return 2025; }
-
-    QList<Club> clubs;
-    QList<Athlete> persons;
-    QList<ACCompetitorData> starters;
 };
 
 // The engine with its parts reachable for the split.
@@ -345,22 +373,283 @@ XmlFigures xmlSource(MeldeListeDB& db, ReglementDB* rules, const QDir& dir, int 
     return figures;
 }
 
+// ---- the import dialog's path with the program's real editors ---------------------------
+
+// A word of random letters, the first a capital, the same for the same seed.
+QString word(quint32 seed, int length)
+{
+    std::mt19937 rng(seed);
+    QString text(length, QLatin1Char('a'));
+    for (int i = 0; i < length; ++i)
+        text[i] = QLatin1Char(char('a' + rng() % 26));
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+// The stored clubs, the same in the file and in a source naming them.
+Club storedClub(int i)
+{
+    Club club;
+    club.setName(QStringLiteral("RV ") + word(quint32(i), 8));
+    club.Nation = QStringLiteral("GER");
+    club.Verband = QStringLiteral("BAY");
+    return club;
+}
+
+// An athlete of the club with names of letters each, valid for the bench's
+// rules: born 1990, a UCI-ID of eleven digits.
+Athlete athleteOf(int club, quint32 seed, int letters)
+{
+    Athlete a;
+    a.Verein = club;
+    a.setVorname(word(seed, letters));
+    a.setNachname(word(seed + 7919u, letters));
+    a.gender = 1;
+    a.birthDate = QDate(1990, 1 + int(seed % 12), 1 + int(seed % 28));
+    a.Nation = QStringLiteral("GER");
+    a.uciId.setText(QStringLiteral("100%1").arg(seed % 100000000u, 8, 10, QLatin1Char('0')));
+    a.attributes = Athlete::AthleteRole;
+    return a;
+}
+
+// What a file holds before the import: "empty"; "filled", 2,001 clubs and
+// 20,000 athletes (10 for each club but the last); "members:C:M:L", C
+// clubs of M athletes each of names of L letters.
+bool fillStored(const QString& path, const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char(':'));
+    int clubs = 0;
+    int members = 0;
+    int letters = 8;
+    if (parts.value(0) == QLatin1String("filled")) {
+        clubs = 2001;
+        members = 10;
+    } else if (parts.value(0) == QLatin1String("members")) {
+        clubs = parts.value(1).toInt();
+        members = parts.value(2).toInt();
+        letters = parts.value(3).toInt();
+    }
+    MeldeListeDB db;
+    if (!db.open(path, false) || !db.beginWrite())
+        return false;
+    bool ok = true;
+    for (int c = 1; ok && c <= clubs; ++c) {
+        Club club = storedClub(c);
+        ok = db.insertVerein(club) == c;
+        const int athletes = parts.value(0) == QLatin1String("filled") && c == clubs ? 0 : members;
+        for (int a = 0; ok && a < athletes; ++a) {
+            Athlete athlete = athleteOf(c, quint32(c * 100000 + a), letters);
+            ok = db.insertSportler(athlete) > 0;
+        }
+    }
+    return ok && db.commitWrite();
+}
+
+// A source of entries, each a single of one new athlete: "clubs:N", each of
+// a new club; "athletes:N", of the first stored club; "members:C:L", one
+// for each of the C stored clubs, of names of L letters.
+class ShapedSource : public ListSource
+{
+public:
+    explicit ShapedSource(const QString& shape)
+    {
+        const QStringList parts = shape.split(QLatin1Char(':'));
+        const bool newClubs = parts.value(0) == QLatin1String("clubs");
+        const bool members = parts.value(0) == QLatin1String("members");
+        const int n = parts.value(1).toInt();
+        const int letters = members ? parts.value(2).toInt() : 8;
+        if (!newClubs)
+            clubs << storedClub(1);
+        for (int e = 0; e < n; ++e) {
+            int club = -1;
+            if (newClubs) {
+                Club made = storedClub(1);
+                made.setName(QStringLiteral("RSV ") + word(quint32(800000000 + e), 10));
+                clubs << made;
+                club = -(e + 1);
+            } else if (members) {
+                if (e > 0)
+                    clubs << storedClub(e + 1);
+                club = -(e + 1);
+            }
+            clubs.last().ID = club;
+            // Seeds apart from those of the stored athletes.
+            Athlete athlete = athleteOf(club, quint32(900000000 + e), letters);
+            athlete.ID = -(e + 1);
+            persons << athlete;
+            ACCompetitorData entry;
+            entry.team.discipline = 1;
+            entry.team.ageClass = 7;
+            entry.team.gender = 1;
+            entry.Verein = club;
+            entry.team.regulars << athlete.ID;
+            for (int i = 0; i < codesPerEntry; ++i)
+                entry.setFigure(i, QStringLiteral("%1a").arg(1001 + (e + 3 * i) % groups));
+            entry.setName(QStringLiteral("Entry %1").arg(e));
+            starters << entry;
+        }
+    }
+};
+
+// One run of --editors in this process: the source imported into the file,
+// "editors" through the import dialog with the real editors, each saved and
+// closed at once, "quiet" by the engine alone. Prints the processor and
+// wall milliseconds, the peak memory and what was stored.
+int runImport(const QString& way, const QString& shape, const QString& path, const QString& rulesPath)
+{
+    ReglementDB rules;
+    MeldeListeDB db;
+    if (!check(rules.open(rulesPath, true), "open rules") || !check(db.open(path, false), "open file"))
+        return 1;
+    ShapedSource source(shape);
+    int prompts = 0;
+    setUserPromptHandler([&prompts](const UserPrompt& prompt) {
+        ++prompts;
+        if (qEnvironmentVariableIsSet("BENCH_PROMPTS"))
+            fprintf(stderr, "%s: %s\n", qPrintable(prompt.title), qPrintable(prompt.text));
+        return defaultAnswer(prompt);
+    });
+    int editors = 0;
+    setDialogRunner([&editors](QDialog& dialog) {
+        ++editors;
+        if (auto* editor = qobject_cast<JorvDialog*>(&dialog))
+            editor->save();
+        dialog.done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    setImportedClubEditor([](AddressDB* db, Club* imported, StoredSearch<Club>* stored) -> QDialog* {
+        return VereinEdit::openImported(db, imported, stored);
+    });
+    setImportedPersonEditor(
+        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused) -> QDialog* {
+            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused));
+        });
+    const qint64 processorBefore = processorMs();
+    QElapsedTimer t;
+    t.start();
+    bool ok = false;
+    if (way == QLatin1String("editors")) {
+        MeldeImportDialog dialog(true);
+        ok = dialog.importMeldung(&source, &db, &rules, false, false, false);
+    } else {
+        MeldeImportEngine engine;
+        ok = engine.importMeldung(&source, &db, &rules, false, false, true);
+    }
+    const double wall = ms(t);
+    const double processor = double(processorMs() - processorBefore);
+    printf("%10.0f %10.0f %8ld %6d %6d %7d %7d %6d %s\n", processor, wall, peakMegabytes(), editors, prompts,
+           db.count("vereine"), db.count("sportler"), db.countStarters(), ok ? "" : "not imported");
+    return 0;
+}
+
+// With a runtime folder of the user's own (the bench's), so that the toolkit
+// has no note of making one.
+QProcessEnvironment quietEnvironment(const QDir& dir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    return environment;
+}
+
+// The runs of --editors, each in a process of its own on a copy of its
+// file.
+int editorsBench(const QString& program, const QDir& dir, const QString& rulesPath, const QList<int>& sizes)
+{
+    struct Run
+    {
+        QString stored;
+        QString shape;
+        int entries;
+    };
+    QList<Run> runs;
+    for (const char* stored : {"filled", "empty"}) {
+        for (int n : sizes)
+            runs.append({QLatin1String(stored), QStringLiteral("clubs:%1").arg(n), n});
+    }
+    for (int n : sizes)
+        runs.append({QStringLiteral("filled"), QStringLiteral("athletes:%1").arg(n), n});
+    runs.append({QStringLiteral("members:5:20000:256"), QStringLiteral("members:5:256"), 5});
+    runs.append({QStringLiteral("members:200:1000:256"), QStringLiteral("members:200:256"), 200});
+
+    printf("%-22s %-16s %-8s %10s %10s %8s %6s %6s %7s %7s %6s\n", "file", "source", "way", "cpu ms", "wall ms",
+           "peak MB", "edits", "asked", "clubs", "persons", "stored");
+    QMap<QString, QString> files;
+    // The processor time of an entry of each way, source kind and file, by
+    // size.
+    QMap<QString, QList<QPair<int, double>>> perEntry;
+    for (const Run& run : qAsConst(runs)) {
+        QString& made = files[run.stored];
+        if (made.isEmpty()) {
+            made = dir.filePath(QStringLiteral("stored-%1.ldb").arg(files.size()));
+            if (!check(fillStored(made, run.stored), "stored file"))
+                return 1;
+        }
+        for (const char* way : {"editors", "quiet"}) {
+            const QString path = dir.filePath(QStringLiteral("run.ldb"));
+            QFile::remove(path);
+            if (!check(QFile::copy(made, path), "copy of the stored file"))
+                return 1;
+            printf("%-22s %-16s %-8s ", qPrintable(run.stored), qPrintable(run.shape), way);
+            fflush(stdout);
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.setProcessEnvironment(quietEnvironment(dir));
+            process.start(program, {QStringLiteral("run"), QLatin1String(way), run.shape, path, rulesPath});
+            process.waitForFinished(-1);
+            const QByteArray line = process.readAllStandardOutput();
+            printf("%s", line.constData());
+            const double processor = line.simplified().split(' ').value(0).toDouble();
+            perEntry[QStringLiteral("%1 %2 into %3").arg(QLatin1String(way), run.shape.section(QLatin1Char(':'), 0, 0),
+                                                         run.stored)]
+                .append(qMakePair(run.entries, processor / run.entries));
+        }
+    }
+    for (auto it = perEntry.cbegin(); it != perEntry.cend(); ++it) {
+        const QList<QPair<int, double>>& costs = it.value();
+        for (int i = 1; i < costs.size(); ++i) {
+            printf("%s: %.2f ms of processor an entry at %d entries, %.2f times that at %d\n", qPrintable(it.key()),
+                   costs.at(i).second, costs.at(i).first, costs.at(i).second / costs.first().second,
+                   costs.first().first);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The editors are windows.
+    useOffscreenUnlessSet();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quietMessages);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 5 && args[0] == QLatin1String("run")) {
+        // What the headless platform says of windows it cannot raise is no
+        // figure.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")))
+                quietMessages(type, context, text);
+        });
+        return runImport(args[1], args[2], args[3], args[4]);
+    }
+    if (args.size() == 3 && args[0] == QLatin1String("make"))
+        return fillStored(args[2], args[1]) && writeRules(args[2] + QStringLiteral(".rules")) ? 0 : 1;
     bool withSplit = false;
+    bool withEditors = false;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--split") == 0)
             withSplit = true;
+        else if (std::strcmp(argv[i], "--editors") == 0)
+            withEditors = true;
         else if (const int n = QByteArray(argv[i]).toInt(); n > 0)
             sizes << n;
     }
     if (sizes.isEmpty())
-        sizes << 1000 << 10000;
-    qInstallMessageHandler(quietMessages);
+        sizes = withEditors ? QList<int>{100, 1000} : QList<int>{1000, 10000};
     int prompts = 0;
     setUserPromptHandler([&prompts](const UserPrompt& prompt) {
         ++prompts;
@@ -372,6 +661,8 @@ int main(int argc, char** argv)
     const QString rulesPath = dir.filePath(QStringLiteral("Reglement.ldb"));
     if (!check(writeRules(rulesPath), "rules file"))
         return 1;
+    if (withEditors)
+        return editorsBench(app.applicationFilePath(), dir, rulesPath, sizes);
     ReglementDB rules;
     if (!check(rules.open(rulesPath, true), "open rules"))
         return 1;

@@ -19,6 +19,11 @@ bool check(bool ok, const char* what);
 QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults = {100, 1000, 5000});
 
 double ms(const QElapsedTimer& t);
+// The peak resident memory of this process so far, in megabytes.
+long peakMegabytes();
+// The processor time of this process so far, user and system, in
+// milliseconds: on a machine that others share, what the work took of it.
+qint64 processorMs();
 // The fastest of the runs of work, in milliseconds.
 double best(int repeats, const std::function<void()>& work);
 // The middle value (the upper one of an even count); 0 for none.

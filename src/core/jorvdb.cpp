@@ -744,6 +744,16 @@ bool JorvDB::takesWrites()
 
 QStringList JorvDB::tables()
 {
+    return schemaNames("SELECT name, sql FROM sqlite_master WHERE type='table';");
+}
+
+QStringList JorvDB::indexes()
+{
+    return schemaNames("SELECT name, sql FROM sqlite_master WHERE type='index';");
+}
+
+QStringList JorvDB::schemaNames(const char* statement)
+{
     QStringList names;
     QMutexLocker locker(&mutex);
     if (!handle) {
@@ -756,8 +766,7 @@ QStringList JorvDB::tables()
     }
     setErrorCode(0);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, "SELECT name, sql FROM sqlite_master WHERE type='table';", -1, &stmt,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return names;
@@ -789,6 +798,14 @@ int JorvDB::count(const char* table, const char* condition)
     if (!query(sql, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
         return 0;
     return intFromText(result.rows.first().first());
+}
+
+qint64 JorvDB::dataVersion()
+{
+    QueryResult result;
+    if (!query("PRAGMA data_version;", result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return -1;
+    return int64FromText(result.rows.first().first());
 }
 
 bool JorvDB::vacuum()

@@ -189,8 +189,14 @@ public:
     // row() runs under the database's lock: it must not use the database.
     bool queryRows(const char* sql, const std::function<void(const JorvDBRow&)>& row);
     QStringList tables();
+    // The names of the file's indexes.
+    QStringList indexes();
     bool tableExists(const QString& name);
     int count(const char* table, const char* condition = nullptr);
+    // The file's data version as this connection sees it: it changes when
+    // another connection committed a change of the file since, never for
+    // this connection's own. -1 when it cannot be read.
+    qint64 dataVersion();
     bool vacuum();
 
     bool readDescriptor();
@@ -252,6 +258,9 @@ private:
     // connection held a lock on the file past the busy wait.
     bool lockRefused = false;
     bool queryUnlocked(const char* sql, QueryResult& result);
+    // The names of the schema's rows that the statement (of name and sql)
+    // selects.
+    QStringList schemaNames(const char* statement);
     // The UTF-8 text of a statement; false, with the error text set, for a
     // text that holds a NUL character.
     bool statementText(const QString& sql, QByteArray& utf8);

@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,9 +93,61 @@ ACSheetEdit::ACSheetEdit(ACCompetitorSheet* imported)
 
 ACSheetEdit::~ACSheetEdit()
 {
+    releaseImported();
+}
+
+void ACSheetEdit::releaseImported()
+{
     // The import goes on with the entry as last saved here.
     if (m_imported)
         m_imported->setCompetitor(m_loaded);
+    m_imported = nullptr;
+    m_idle = true;
+}
+
+bool ACSheetEdit::worksOn(const ACCompetitorSheet* sheet) const
+{
+    return sheet && sheet->meldeDB == m_db && sheet->reglement == reglement;
+}
+
+void ACSheetEdit::loadImported(ACCompetitorSheet* imported)
+{
+    releaseImported();
+    m_idle = false;
+    m_imported = imported;
+    m_loaded = imported->competitor;
+    m_edited = m_loaded;
+    m_trainingForm = false;
+    // What the window takes from the record when it is built, each without
+    // announcing it, as then.
+    const int disci = m_edited.getDisci();
+    // The athletes offered as by a new table: of every club, until the
+    // refresh narrows them to the entry's.
+    m_athletes->setSingleTeam(0);
+    m_athletes->setRowsInUse(ReglementDB::athletesPerDiszi(disci));
+    if (m_diszi) {
+        const QSignalBlocker blocker(m_diszi);
+        m_diszi->setDiszi(disci);
+    }
+    {
+        // The teams stored since (the import stores an entry's new team
+        // before its editor opens) are offered too.
+        const QSignalBlocker blocker(m_team);
+        if (m_team->diszi() == disci)
+            m_team->updateStarter();
+        else
+            m_team->setDiszi(DISZIPLINART(disci));
+        m_team->setCurrentId(m_edited.team.ID);
+    }
+    {
+        const QSignalBlocker blocker(m_sg);
+        m_sg->setChecked(false);
+    }
+    m_bestPoints->dropTyped();
+    m_bestDate->dropTyped();
+    if (m_given)
+        m_given->dropTyped();
+    updateAll();
 }
 
 int ACSheetEdit::id()

@@ -80,9 +80,23 @@ public:
 
     ACSheetEdit(MeldeListeDB* db, ReglementDB* reglement, int sheetId, bool copy, bool handwertung);
     // An entry being imported: the editor works on a copy of the sheet's
-    // record and hands the record as last saved back when it is destroyed.
+    // record and hands the record as last saved back when it is destroyed
+    // or releaseImported() runs.
     explicit ACSheetEdit(ACCompetitorSheet* imported);
     ~ACSheetEdit() override;
+
+    // The next entry being imported, shown in this editor (built for an
+    // entry before, closed since) as a new editor shows it: the window is
+    // built once for the entries of an import and filled again. Only for a
+    // sheet of the editor's databases (worksOn()).
+    void loadImported(ACCompetitorSheet* imported);
+    // Whether the sheet is one of the entries and rules databases the
+    // editor was built on.
+    bool worksOn(const ACCompetitorSheet* sheet) const;
+    // Hands the record as last saved back to the imported sheet, as the
+    // destructor does, and lets the sheet go: until loadImported() the
+    // editor follows no change of the database (no box, no refresh).
+    void releaseImported();
 
     const ACCompetitorData& loadedRecord() const { return m_loaded; }
     const ACCompetitorData& editedRecord() const { return m_edited; }
@@ -161,6 +175,9 @@ private:
     ACCompetitorData m_edited;
     ACCompetitorSheet m_sheet;
     QPointer<ACCompetitorSheet> m_imported;
+    // Closed and kept for the next entry of an import: the record shown
+    // last is no longer followed in the database.
+    bool m_idle = false;
     bool m_handwertung = false;
     bool m_trainingForm = false;
 

@@ -180,7 +180,7 @@ void ACSheetEdit::undoAll()
 
 void ACSheetEdit::slotSheetChanged(int ID)
 {
-    if (ID < 1 || ID != m_edited.ID || !m_db)
+    if (m_idle || ID < 1 || ID != m_edited.ID || !m_db)
         return;
     ACCompetitorData stored;
     if (!m_db->getACCompetitorById(stored, ID))
@@ -195,7 +195,7 @@ void ACSheetEdit::slotSheetChanged(int ID)
 
 void ACSheetEdit::slotSheetRemoved(int ID)
 {
-    if (ID < 1 || ID != m_edited.ID)
+    if (m_idle || ID < 1 || ID != m_edited.ID)
         return;
     const int answer = ask(QMessageBox::Warning,
                            tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
@@ -212,7 +212,7 @@ void ACSheetEdit::slotSheetRemoved(int ID)
 
 void ACSheetEdit::slotTeamChanged(int ID)
 {
-    if (ID < 1 || ID != m_edited.team.ID || !m_db)
+    if (m_idle || ID < 1 || ID != m_edited.team.ID || !m_db)
         return;
     ACTeamData stored;
     if (!m_db->getTeamById(stored, ID))
@@ -225,7 +225,7 @@ void ACSheetEdit::slotTeamChanged(int ID)
 
 void ACSheetEdit::slotSportlerChanged(int ID)
 {
-    if (ID > 0 && m_edited.team.regulars.contains(ID))
+    if (!m_idle && ID > 0 && m_edited.team.regulars.contains(ID))
         updateAll();
 }
 
@@ -236,7 +236,7 @@ void ACSheetEdit::slotSportlerRemoved(int ID)
 
 void ACSheetEdit::slotVereinChanged(int ID)
 {
-    if (ID == 0)
+    if (m_idle || ID == 0)
         return;
     loadSheet();
     if (m_sheet.team.clubIds(2).contains(ID))

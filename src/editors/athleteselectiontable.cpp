@@ -45,29 +45,71 @@ void AthleteSelectionTable::setSingleClub(int ID)
 
 void AthleteSelectionTable::readFromDB()
 {
+    unread = true;
     athletes.clear();
+    // The empty choice keeps the name cells editable until the choices are
+    // read.
+    columnChoices[NameColumn] = QStringList{ QString() };
+}
+
+void AthleteSelectionTable::readAthletes()
+{
     if (database) {
         Athlete filter;
         filter.Verein = singleClub;
         database->getAthletes(athletes, &filter, 0);
     }
-    rebuildChoices();
 }
 
-void AthleteSelectionTable::rebuildChoices()
+void AthleteSelectionTable::prepareChoices()
 {
+    if (!unread)
+        return;
+    unread = false;
+    athletes.clear();
+    readAthletes();
     QStringList names{ QString() };
     for (const Athlete& athlete : qAsConst(athletes))
         names << athlete.displayName();
     columnChoices[NameColumn] = names;
 }
 
+const JorvDBList<Athlete>& AthleteSelectionTable::athleteList()
+{
+    prepareChoices();
+    return athletes;
+}
+
+bool AthleteSelectionTable::offered(int id, Athlete& athlete)
+{
+    if (unread && byClub()) {
+        // The athlete of the id, as the read of the club's athletes would
+        // hold it.
+        if (id <= 0 || !database)
+            return false;
+        Athlete filter;
+        filter.ID = id;
+        filter.Verein = singleClub;
+        JorvDBList<Athlete> found;
+        if (!database->getAthletes(found, &filter, 0) || found.isEmpty())
+            return false;
+        athlete = found.first();
+        return true;
+    }
+    prepareChoices();
+    for (const Athlete& listed : qAsConst(athletes)) {
+        if (listed.ID == id) {
+            athlete = listed;
+            return true;
+        }
+    }
+    return false;
+}
+
 void AthleteSelectionTable::updateRow(int row)
 {
-    const int id = idAt(row);
-    for (const Athlete& athlete : qAsConst(athletes)) {
-        if (athlete.ID != id)
-            continue;
+    Athlete athlete;
+    if (offered(idAt(row), athlete)) {
         setCellText(row, UciColumn, athlete.uciId.text, centred);
         setCellText(row, NameColumn, athlete.displayName(), leftAligned);
         setCellText(row, YearColumn, athlete.birthDateText(false), centred);
@@ -80,6 +122,7 @@ void AthleteSelectionTable::updateRow(int row)
 
 void AthleteSelectionTable::selected(int row, int, int index)
 {
+    prepareChoices();
     const int position = index - 1;
     const int id = position >= 0 && position < athletes.size() ? athletes.at(position).ID : -1;
     setIdAt(row, id);
@@ -99,17 +142,15 @@ void ACAthleteSelectionTable::setSingleTeam(int ID)
     readFromDB();
 }
 
-void ACAthleteSelectionTable::readFromDB()
+void ACAthleteSelectionTable::readAthletes()
 {
     if (singleTeam == 0) {
-        AthleteSelectionTable::readFromDB();
+        AthleteSelectionTable::readAthletes();
         return;
     }
-    athletes.clear();
     // Only an entries database holds teams.
     if (auto* entries = qobject_cast<MeldeListeDB*>(database)) {
         ACTeam team(entries, nullptr, singleTeam);
         athletes = team.athletes(2);
     }
-    rebuildChoices();
 }

@@ -152,6 +152,7 @@ void ComboBoxDelegateTable::keyPressEvent(QKeyEvent* event)
 
 bool ComboBoxDelegateTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    prepareChoices();
     // The typed character becomes the cell's text, from which the combo box
     // opens; the key itself must not reach the combo box a second time.
     // Only a cell that really opens an editor takes the character, so a

@@ -52,7 +52,12 @@ public:
     // not) and the column (with choices or without).
     QTableWidgetItem* setCellText(int row, int column, const QString& text, int alignment) override;
 
-    const QVector<QStringList>& choices() const { return columnChoices; }
+    // The choices of each column (prepared first, prepareChoices()).
+    const QVector<QStringList>& choices()
+    {
+        prepareChoices();
+        return columnChoices;
+    }
 
 signals:
     void valuesChanged();
@@ -72,6 +77,11 @@ public slots:
 protected:
     // Fills the row's cells through setCellText().
     virtual void updateRow(int row) = 0;
+    // Runs before the choices are used (an editor opens, choices() is
+    // asked): a table that reads its choices only when they are needed
+    // reads them here. A column that has choices keeps at least one while
+    // they wait to be read, so that its cells stay editable.
+    virtual void prepareChoices() {}
 
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

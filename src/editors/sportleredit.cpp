@@ -76,13 +76,33 @@ SportlerEdit* SportlerEdit::open(AddressDB* db, ReglementDB* reglement, int id, 
     return editor;
 }
 
-SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported)
+SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
+                                         SportlerEdit* reused)
 {
-    SportlerEdit* editor = open(db, nullptr, 0, false, 0);
+    // Only an editor of the same database shows the person.
+    SportlerEdit* editor = reused && reused->db == db ? reused : nullptr;
+    if (editor) {
+        // As open() shows a new person.
+        editor->releaseImported();
+        editor->idle = false;
+        editor->errorText.clear();
+        editor->identicalId = -1;
+        editor->clearForm(JorvProps::getDefaultClub());
+    } else {
+        editor = open(db, nullptr, 0, false, 0);
+    }
+    editor->stored = stored;
     editor->loadImported(imported);
     if (imported && !editor->check())
         editor->save();
     return editor;
+}
+
+void SportlerEdit::releaseImported()
+{
+    imported = nullptr;
+    stored = nullptr;
+    idle = true;
 }
 
 void SportlerEdit::loadImported(Athlete* record)
@@ -336,11 +356,17 @@ bool SportlerEdit::check()
     if (valid && hasRole) {
         if (edited.isSame(saved))
             return true;
+        // Only a person of the same club is the same or similar. A search
+        // that cannot read the stored persons decides nothing.
         JorvDBList<Athlete> persons;
-        db->getPersons(persons, nullptr, 0);
-        const Athlete* found = persons.findSame(edited, true);
-        if (!found)
-            found = persons.findSimilar(edited, true);
+        const Athlete* found = nullptr;
+        const bool read = stored ? stored->find(edited, found) : db->getPersonsOfClub(persons, edited.Verein);
+        if (!read) {
+            errorText = db->lastError;
+            return false;
+        }
+        if (!stored)
+            found = findSameOrSimilar(persons, edited);
         if (!found)
             return true;
         identicalId = found->ID;
@@ -426,14 +452,21 @@ void SportlerEdit::editNext()
 {
     if (!askForSave())
         return;
+    clearForm(0);
+}
+
+void SportlerEdit::clearForm(int clubId)
+{
     edited.clear();
+    if (clubId != 0)
+        edited.Verein = clubId;
     showValues();
     saved = edited;
 }
 
 void SportlerEdit::slotSportlerRemoved(int ID)
 {
-    if (ID != edited.ID || merging)
+    if (ID != edited.ID || merging || idle)
         return;
     if (askSaveRemovedRecord(this, tr("Der Datensatz wurde in der Datenbank gelöscht!<br>Was sollen mit den hier "
                                       "angezeigten/eingegebenen Werten passieren? "))) {
@@ -448,7 +481,7 @@ void SportlerEdit::slotSportlerRemoved(int ID)
 void SportlerEdit::slotSportlerChanged(int ID)
 {
     // During a merge the editor reads the surviving row itself.
-    if (ID != edited.ID || merging || !db)
+    if (ID != edited.ID || merging || idle || !db)
         return;
     Athlete stored;
     if (!db->getAthlete(stored, ID) || !stored.isDifferent(edited))

@@ -13,14 +13,17 @@
 // date typed is taken; a field emptied and left is no birth date again.
 // Saving first takes the typed birth date or refuses, naming the field,
 // while it is no date; then it checks the person, looks for the same or a
-// similar stored person when name, birth year or club changed, offers to
-// merge with it, then inserts or updates the row. Changes and removals of
+// similar stored person of its club when name, birth year or club changed
+// (among the club's persons read for it, or in the look-up of an import that
+// opened the editor), offers to merge with it, then inserts or updates the
+// row. Changes and removals of
 // the person reported by the database are followed. Every box goes through
 // askUser().
 #pragma once
 
 #include "frame/jorvdialog.h"
 #include "model/athlete.h"
+#include "model/storedaddresses.h"
 
 #include <QDate>
 #include <QString>
@@ -47,8 +50,19 @@ public:
     // A new editor showing the imported person as unsaved input; a person
     // that fails the check is saved at once (showing why, or the merge
     // question). Every successful save is written back into *imported,
-    // which the caller keeps alive while the editor lives.
-    static SportlerEdit* openImported(AddressDB* db, Athlete* imported);
+    // which the caller keeps alive while the editor lives. With stored
+    // (the import's own look-up of the stored persons, kept alive as long),
+    // the check looks there instead of reading the persons of the club.
+    // With reused (an editor of an earlier imported person of the same
+    // database, closed since), that editor shows the person as a new editor
+    // would: the window is built once for the persons of an import and
+    // filled again.
+    static SportlerEdit* openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored = nullptr,
+                                      SportlerEdit* reused = nullptr);
+    // Lets the imported person and the look-up go: the import's, which
+    // the closed editor no longer writes or asks. Until it shows the next
+    // person it follows no change of the database.
+    void releaseImported();
 
     SportlerEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
     ~SportlerEdit() override;
@@ -97,10 +111,16 @@ public slots:
 
 private:
     void buildGrid(QGridLayout* grid);
+    // An empty person (of the club when it is not 0) shown, and taken as
+    // saved.
+    void clearForm(int clubId);
 
     Athlete edited;
     Athlete saved;
     Athlete* imported = nullptr;
+    StoredSearch<Athlete>* stored = nullptr;
+    // Closed and kept for the next person of an import.
+    bool idle = false;
     QString errorText;
     int identicalId = -1;
     bool merging = false;

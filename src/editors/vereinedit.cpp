@@ -27,10 +27,11 @@ VereinEdit* VereinEdit::open(AddressDB* db, ReglementDB* reglement, int id, bool
     return editor;
 }
 
-VereinEdit* VereinEdit::openImported(AddressDB* db, Club* imported)
+VereinEdit* VereinEdit::openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored)
 {
     VereinEdit* editor = open(db, nullptr, 0, false);
     editor->imported = imported;
+    editor->stored = stored;
     if (imported) {
         editor->edited = *imported;
         editor->refresh();
@@ -140,12 +141,17 @@ bool VereinEdit::save()
         return false;
 
     if (!edited.isSameName(unchanged)) {
-        // The logos play no part in the search.
+        // The logos play no part in the search. A search that cannot read
+        // the stored clubs decides nothing.
         JorvDBList<Club> clubs;
-        db->getVereineWithoutLogo(clubs, nullptr, 0);
-        const Club* found = clubs.findSame(edited, true);
-        if (!found)
-            found = clubs.findSimilar(edited, true);
+        const Club* found = nullptr;
+        const bool read = stored ? stored->find(edited, found) : db->getVereineWithoutLogo(clubs, nullptr, 0);
+        if (!read) {
+            showEditorBox(this, db->lastError, QMessageBox::Critical);
+            return false;
+        }
+        if (!stored)
+            found = findSameOrSimilar(clubs, edited);
         if (found) {
             const Club existing = *found;
             return merge(&existing);

@@ -6,8 +6,9 @@
 // Every input writes straight into the edited club; the club as loaded or
 // last saved is kept beside it, and the editor is modified while the two
 // differ. Saving checks name and nation, looks for the same or a similar
-// stored club when the name changed (a confirmed match is merged instead of
-// stored twice), inserts or updates the row, and for a stored club whose
+// stored club when the name changed (among the clubs read for it, or in the
+// look-up of an import that opened the editor; a confirmed match is merged
+// instead of stored twice), inserts or updates the row, and for a stored club whose
 // nation changed offers to give its persons the new nation. Changes and
 // removals of the club reported by the database are followed. Every box
 // goes through askUser().
@@ -15,6 +16,7 @@
 
 #include "frame/jorvdialog.h"
 #include "model/club.h"
+#include "model/storedaddresses.h"
 
 class AnsprechpartnerView;
 class VereinView;
@@ -29,8 +31,10 @@ public:
     static VereinEdit* open(AddressDB* db, ReglementDB* reglement, int id, bool copy);
     // A new editor showing the imported club as unsaved input; every
     // successful save is written back into *imported, which the caller
-    // keeps alive while the editor lives.
-    static VereinEdit* openImported(AddressDB* db, Club* imported);
+    // keeps alive while the editor lives. With stored (the import's own
+    // look-up of the stored clubs, kept alive as long), saving checks the
+    // club there instead of reading every club.
+    static VereinEdit* openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored = nullptr);
 
     VereinEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy);
     ~VereinEdit() override;
@@ -61,6 +65,7 @@ private:
     Club edited;
     Club unchanged;
     Club* imported = nullptr;
+    StoredSearch<Club>* stored = nullptr;
     VereinView* vereinView;
     AnsprechpartnerView* contactView;
 };

@@ -1,10 +1,23 @@
 #include "vereinselector.h"
 
+#include "frame/jorvcombobox.h"
 #include "model/addressdb.h"
+
+namespace {
+
+// The characters of a club's name the box shows at least.
+const int minimumNameLength = 20;
+
+} // namespace
 
 VereinSelector::VereinSelector(QWidget* parent, AddressDB* db, bool withEmptyEntry)
     : JorvDBSelector(parent, 0, -1), db(db), withEmptyEntry(withEmptyEntry)
 {
+    // A file may hold thousands of clubs: the box takes the width of its
+    // place (at least its minimum), not that of the longest name, which
+    // would have every name measured whenever the box is filled.
+    comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboBox()->setMinimumContentsLength(minimumNameLength);
     connect(this, &JorvDBSelector::entrySelected, this, &VereinSelector::selectionChanged);
     if (db) {
         connect(db, &AddressDB::signalVereinChanged, this, &VereinSelector::initSelection);
@@ -20,7 +33,8 @@ void VereinSelector::initSelection()
     if (withEmptyEntry)
         entries.append(new JorvDBString(QString(), 0));
     clubs.clear();
-    if (db && db->getVereine(clubs, nullptr, 1)) {
+    // The logos play no part in the choice.
+    if (db && db->getVereineWithoutLogo(clubs, nullptr, 1)) {
         for (const Club& club : qAsConst(clubs))
             entries.append(new JorvDBString(club.Name, club.ID));
     }

@@ -1,7 +1,8 @@
 // The selector of a club of the address database: the clubs by name, each
 // with its id, optionally after an empty entry (id 0). It refills itself
 // whenever a club of the database changes or goes, and announces the
-// chosen club's id.
+// chosen club's id. Its box is as wide as its place allows (at least 20
+// characters), not as wide as the longest name.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -27,7 +28,7 @@ signals:
     void vereinSelected(int ID);
 
 public slots:
-    // Re-reads every club with its logo and refills the selector.
+    // Re-reads every club (without logo) and refills the selector.
     void initSelection();
     void selectionChanged(const JorvDBString* entry);
 

@@ -8,9 +8,11 @@
 #include "model/addressdb.h"
 #include "model/meldeimporter.h"
 #include "model/samerecords.h"
+#include "model/storedaddresses.h"
 
 #include <QHash>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QtDebug>
 
@@ -102,6 +104,16 @@ void takeOverChanges(const T& stored, const T& imported, const QString& question
 AddressImportEngine::AddressImportEngine() = default;
 
 AddressImportEngine::~AddressImportEngine() = default;
+
+StoredSearch<Club>* AddressImportEngine::storedClubs() const
+{
+    return clubSearch;
+}
+
+StoredSearch<Athlete>* AddressImportEngine::storedPersons() const
+{
+    return personSearch;
+}
 
 void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
 {
@@ -195,13 +207,18 @@ void AddressImportEngine::prepareVereine()
 
 bool AddressImportEngine::importVereine(AddressDB* db)
 {
-    JorvDBList<Club> stored;
-    db->getVereine(stored, nullptr, 0);
-    SameRecords<Club> same(stored);
+    // The stored clubs as read now, for the look-ups; the editors opened
+    // check against the clubs as stored when they check.
+    StoredClubs stored(db);
+    if (!stored.read()) {
+        errorText += tr("Die gespeicherten Vereine können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
+        return false;
+    }
+    const QScopedValueRollback<StoredClubs*> searching(clubSearch, &stored);
+    SameRecords<Club>& same = stored.same();
     // The stored clubs prepared for the questions of clubs not found as the
     // same.
-    SimilarClubs similar(stored);
-    const auto findSimilar = [&similar](const Club& club) { return similar.findSimilar(club, true); };
+    const auto findSimilar = [&stored](const Club& club) { return stored.similar().findSimilar(club, true); };
 
     // A person's club is mapped once: a database ID equal to the temporary
     // ID of a later club must not be mapped again. The persons of each
@@ -275,21 +292,37 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 
 bool AddressImportEngine::importSportler(AddressDB* db)
 {
-    JorvDBList<Athlete> stored;
-    db->getPersons(stored, nullptr, 0);
-    SameRecords<Athlete> same(stored);
-    // The stored persons prepared for the questions of persons not found as
-    // the same.
-    SimilarPersons similar(stored);
-    const auto findSimilar = [&similar](const Athlete& person) { return similar.findSimilar(person, true); };
+    // The stored persons of a club are read when a person of the club is
+    // first looked up, and let go after its last one (or when those kept
+    // pass the bound): only persons of the same club are the same or
+    // similar. The editors opened check against
+    // the persons as stored when they check.
+    StoredPersons stored(db);
+    const QScopedValueRollback<StoredPersons*> searching(personSearch, &stored);
+    QHash<int, int> remaining;
+    for (const Athlete& person : qAsConst(sportler))
+        ++remaining[person.Verein];
 
     int added = 0;
     int identical = 0;
     int faulty = 0;
     bool ok = true;
     for (Athlete& person : sportler) {
+        const int club = person.Verein;
+        StoredPersons::Persons* persons = stored.club(club);
+        if (!persons) {
+            errorText += tr("Die gespeicherten Sportler können nicht gelesen werden:<br>%1")
+                             .arg(db->lastError.toHtmlEscaped());
+            ok = false;
+            break;
+        }
+        // The persons of the club prepared for the questions of persons not
+        // found as the same.
+        const auto findSimilar = [persons](const Athlete& imported) {
+            return persons->readSimilar().findSimilar(imported, true);
+        };
         int temporaryId = 0;
-        const Athlete* found = findStored(same, findSimilar, person, quiet, &temporaryId);
+        const Athlete* found = findStored(persons->readSame(), findSimilar, person, quiet, &temporaryId);
         int newId = 0;
         if (found) {
             newId = found->ID;
@@ -329,6 +362,10 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             }
         }
         person.ID = newId;
+        if (--remaining[club] == 0)
+            stored.release(club);
+        else if (stored.held() > keptPersonsBound)
+            stored.releaseAllBut(club);
         if (!stillStoring())
             ok = false;
         if (!ok)

@@ -23,6 +23,10 @@
 class AddressDB;
 class AddressImport;
 class ImportTransaction;
+class StoredClubs;
+class StoredPersons;
+template <typename T>
+class StoredSearch;
 
 class AddressImportEngine : public QObject
 {
@@ -52,6 +56,10 @@ public:
     // A new person that gets no ID is counted as faulty instead of ending
     // the import.
     bool keepInvalidSportler = false;
+    // The most stored persons of other clubs kept for the look-ups beside
+    // those of the club of the person looked up: a club whose persons come
+    // again later (an import not grouped by club) is read again then.
+    int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;
 
@@ -85,6 +93,11 @@ protected:
     void takeAsRead(AddressImport* importer, bool result);
     // Ends the import with the message of a lost transaction; false then.
     bool stillStoring();
+    // What the editors opened by the running import check their club or
+    // person against (the stored records as the import follows them); null
+    // outside the import's clubs and persons.
+    StoredSearch<Club>* storedClubs() const;
+    StoredSearch<Athlete>* storedPersons() const;
 
 private:
     bool importAddressRecords(AddressImport* importer, bool read, AddressDB* db);
@@ -100,4 +113,6 @@ private:
 
     AddressImport* readImporter = nullptr;
     bool readResult = false;
+    StoredClubs* clubSearch = nullptr;
+    StoredPersons* personSearch = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "editors/acsheetedit.h"
+#include "editors/sportleredit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "frame/settingwarning.h"
@@ -74,7 +75,14 @@ MeldeImportDialog::MeldeImportDialog(bool interactive)
 
 MeldeImportDialog::~MeldeImportDialog()
 {
+    dropKeptEditors();
     delete fileDialog;
+}
+
+void MeldeImportDialog::dropKeptEditors()
+{
+    delete personEditorKept.data();
+    delete sheetEditorKept.data();
 }
 
 QString MeldeImportDialog::getImportPath()
@@ -251,6 +259,7 @@ bool MeldeImportDialog::importChosenFile(const QString& fileName, int format, Me
         takeAsRead(reader.get(), ok);
     }
     const bool result = importMeldung(reader.get(), db, reglement, keepName, askStartNumbers, quiet);
+    dropKeptEditors();
     if (!result)
         showMessage(QStringLiteral("<html>") + (errorText.isEmpty() ? tr("Der Import wurde abgebrochen") : errorText)
                         + QStringLiteral("</html>"),
@@ -312,27 +321,34 @@ QString MeldeImportDialog::expandWildcardPath(const QString& path, int depth)
     return path;
 }
 
-void MeldeImportDialog::runEditor(QDialog* editor, bool maximized)
+void MeldeImportDialog::runEditor(QDialog* editor, bool maximized, bool keep)
 {
     QPointer<QDialog> guard(editor);
+    // An editor kept for the next record is closed, not deleted.
+    if (keep)
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
     if (mdiArea) {
         QPointer<QMdiSubWindow> sub = mdiArea->addSubWindow(editor, Qt::Dialog);
         if (maximized)
             sub->showMaximized();
         runDialog(*editor);
         if (sub) {
+            // A kept editor leaves the sub-window first (without a parent).
+            if (keep && guard)
+                sub->setWidget(nullptr);
             mdiArea->removeSubWindow(sub);
-            delete sub;  // and the editor in it
+            delete sub;  // and an editor still in it
         }
     } else {
         runDialog(*editor);
     }
-    delete guard.data();
+    if (!keep)
+        delete guard.data();
 }
 
 void MeldeImportDialog::editVerein(AddressDB* db, Club* club)
 {
-    QDialog* editor = clubEditor() ? clubEditor()(db, club) : nullptr;
+    QDialog* editor = clubEditor() ? clubEditor()(db, club, storedClubs()) : nullptr;
     if (!editor) {
         qDebug() << "MeldeImportDialog::editVerein: no club editor for" << club->Name;
         return;
@@ -347,12 +363,19 @@ void MeldeImportDialog::invalidSportler(AddressDB* db, Athlete* person)
 
 void MeldeImportDialog::editSportler(AddressDB* db, Athlete* person)
 {
-    QDialog* editor = personEditor() ? personEditor()(db, person) : nullptr;
+    QDialog* editor = personEditor() ? personEditor()(db, person, storedPersons(), personEditorKept) : nullptr;
     if (!editor) {
         qDebug() << "MeldeImportDialog::editSportler: no person editor for" << person->displayName();
         return;
     }
-    runEditor(editor, false);
+    auto* reusable = qobject_cast<SportlerEdit*>(editor);
+    if (personEditorKept != editor)
+        delete personEditorKept.data();
+    personEditorKept = reusable;
+    runEditor(editor, false, reusable != nullptr);
+    // The person and the look-up are the import's, for this run only.
+    if (reusable && personEditorKept)
+        reusable->releaseImported();
 }
 
 void MeldeImportDialog::invalidSheet(ACCompetitorSheet* sheet)
@@ -362,7 +385,16 @@ void MeldeImportDialog::invalidSheet(ACCompetitorSheet* sheet)
 
 void MeldeImportDialog::editSheet(ACCompetitorSheet* sheet)
 {
-    auto* editor = new ACSheetEdit(sheet);
-    editor->setWindowTitle(QStringLiteral("Kavo-Qt Starter Import"));
-    runEditor(editor, true);
+    if (sheetEditorKept && !sheetEditorKept->worksOn(sheet))
+        delete sheetEditorKept.data();
+    if (sheetEditorKept) {
+        sheetEditorKept->loadImported(sheet);
+    } else {
+        sheetEditorKept = new ACSheetEdit(sheet);
+        sheetEditorKept->setWindowTitle(QStringLiteral("Kavo-Qt Starter Import"));
+    }
+    runEditor(sheetEditorKept, true, true);
+    // The import goes on with the entry as last saved.
+    if (sheetEditorKept)
+        sheetEditorKept->releaseImported();
 }

@@ -7,16 +7,23 @@
 // The entries administration keeps one interactive dialog for its import
 // command (importFile with all three flags false) and makes a non-interactive
 // one for its quiet import of one changed score sheet (quiet true).
+//
+// The person and score-sheet editors of an import are built once and filled
+// again for each record (closed, not deleted, between records), so that an
+// editor costs what its record touches, not the building of its window; they
+// go when the import ends.
 #pragma once
 
 #include "core/usermessages.h"
 #include "import/meldeimportengine.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class ACSheetEdit;
 class DateiDialog;
 class MeldeImporter;
 class QDialog;
@@ -25,11 +32,18 @@ class QMdiArea;
 // The editors of an imported club and an imported person. Each makes an
 // editor filled with the record, not shown yet, that writes the stored
 // record with its new ID back into the record when the user saves; the
-// dialog runs it modally and deletes it afterwards. Without an installed
-// editor (null result) the record keeps ID 0 and the import treats it as
-// not saved.
-using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported)>;
-using ImportedPersonEditor = std::function<QDialog*(AddressDB* db, Athlete* imported)>;
+// dialog runs it modally and deletes it afterwards. The editor checks the
+// record against stored (the import's own look-up of the stored records,
+// valid while the editor runs). Without an installed editor (null result)
+// the record keeps ID 0 and the import treats it as not saved.
+//
+// The person editor is given the one it made for the import's person
+// before (reused, closed since; null for the first): a SportlerEdit it
+// returns is kept for the next person, told to let the person go after each
+// run, and deleted when the import ends.
+using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported, StoredSearch<Club>* stored)>;
+using ImportedPersonEditor =
+    std::function<QDialog*(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused)>;
 
 // Each replaces the editor and returns the one installed before; an empty
 // function restores the default, which logs and makes none.
@@ -90,11 +104,18 @@ public slots:
     void editSheet(ACCompetitorSheet* sheet) override;
 
 private:
-    // Runs the editor modally (in the MDI area when set) and deletes it.
-    void runEditor(QDialog* editor, bool maximized);
+    // Runs the editor modally (in the MDI area when set), then deletes it
+    // unless it is kept for the next record.
+    void runEditor(QDialog* editor, bool maximized, bool keep = false);
+    // Deletes the editors kept for the records of an import.
+    void dropKeptEditors();
     static QString expandWildcardPath(const QString& path, int depth);
 
     DateiDialog* fileDialog = nullptr;
     QMdiArea* mdiArea = nullptr;
     QString presetFileName;
+    // The person and score-sheet editors of the running import, built once
+    // and filled again for each record.
+    QPointer<QDialog> personEditorKept;
+    QPointer<ACSheetEdit> sheetEditorKept;
 };

@@ -176,11 +176,13 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 continue;
             }
             if (!askStartNumbers) {
-                // Read again after every event loop: an editor or another
-                // window may have stored entries.
+                // Brought up to date after every event loop: an editor or
+                // another window may have stored entries.
                 if (storedRead != transaction->eventLoops()) {
+                    if (storedRead < 0)
+                        stored.follow(db);
                     storedRead = transaction->eventLoops();
-                    entryIndex = stored.read(db) ? &stored : nullptr;
+                    entryIndex = stored.update(db) ? &stored : nullptr;
                 }
                 if (findDuplicate(sheet) != 0) {
                     ++ignored;

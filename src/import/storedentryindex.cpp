@@ -2,40 +2,105 @@
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "model/meldelistedb.h"
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
-bool StoredEntryIndex::read(JorvDB* db)
+void StoredEntryIndex::clear()
 {
     rows.clear();
     byAthlete.clear();
     byTeam.clear();
     byCheckSum.clear();
+    positions.clear();
+}
+
+bool StoredEntryIndex::readRows(JorvDB* db, const QString& condition, QList<Row>& out)
+{
+    const QByteArray sql = QByteArrayLiteral(
+                               "SELECT ID, Verein, WbName, s0, s1, s2, s3, s4, s5, Prufsumme, m_w, Diszi, AK, "
+                               "teamID FROM starter ")
+                           + condition.toUtf8() + QByteArrayLiteral(" ORDER BY rowid;");
+    return db->queryRows(sql.constData(), [&out](const JorvDBRow& column) {
+        Row row;
+        row.match.ID = column.integer(0);
+        row.club = column.integer(1);
+        // As a read of the entry names it.
+        row.match.name = sqlSafe(column.text(2));
+        for (int i = 0; i < 6; ++i)
+            row.athletes[i] = column.integer(3 + i);
+        row.checkSum = column.integer(9);
+        row.gender = column.text(10);
+        row.discipline = column.text(11);
+        row.ageClass = column.text(12);
+        row.teamID = column.integer(13);
+        out.append(row);
+    });
+}
+
+bool StoredEntryIndex::read(JorvDB* db)
+{
+    clear();
+    changed.clear();
+    readAll = true;
+    // Taken before the rows: a change made by another connection meanwhile
+    // is read at the next update.
+    dataVersion = db->dataVersion();
     QList<Row> read;
-    const bool ok = db->queryRows(
-        "SELECT ID, Verein, WbName, s0, s1, s2, s3, s4, s5, Prufsumme, m_w, Diszi, AK, teamID FROM starter "
-        "ORDER BY rowid;",
-        [&read](const JorvDBRow& column) {
-            Row row;
-            row.match.ID = column.integer(0);
-            row.club = column.integer(1);
-            // As a read of the entry names it.
-            row.match.name = sqlSafe(column.text(2));
-            for (int i = 0; i < 6; ++i)
-                row.athletes[i] = column.integer(3 + i);
-            row.checkSum = column.integer(9);
-            row.gender = column.text(10);
-            row.discipline = column.text(11);
-            row.ageClass = column.text(12);
-            row.teamID = column.integer(13);
-            read.append(row);
-        });
-    if (!ok)
+    if (!readRows(db, QString(), read))
         return false;
     for (const Row& row : qAsConst(read))
         append(row);
+    readAll = false;
+    return true;
+}
+
+void StoredEntryIndex::follow(MeldeListeDB* db)
+{
+    QObject::connect(db, &MeldeListeDB::signalStarterChanged, &follower, [this](int id) { changed.insert(id); });
+    QObject::connect(db, &MeldeListeDB::signalStarterRemoved, &follower, [this](int id) {
+        if (id == 0)
+            readAll = true;
+        else
+            changed.insert(id);
+    });
+    QObject::connect(db, &MeldeListeDB::signalSportlerRemoved, &follower, [this](int) { readAll = true; });
+}
+
+bool StoredEntryIndex::update(JorvDB* db)
+{
+    const qint64 version = db->dataVersion();
+    if (readAll || version < 0 || version != dataVersion)
+        return read(db);
+    if (changed.isEmpty())
+        return true;
+    QList<Row> read;
+    QList<int> ids = changed.values();
+    std::sort(ids.begin(), ids.end());
+    // A few hundred IDs a statement.
+    for (int first = 0; first < ids.size(); first += 500) {
+        QStringList listed;
+        for (const int id : ids.mid(first, 500))
+            listed << QString::number(id);
+        if (!readRows(db, QStringLiteral("WHERE ID IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')'), read)) {
+            clear();
+            readAll = true;
+            return false;
+        }
+    }
+    // A row not read again was removed.
+    for (const int id : qAsConst(ids)) {
+        const auto position = positions.find(id);
+        if (position != positions.end()) {
+            rows[*position].gone = true;
+            positions.erase(position);
+        }
+    }
+    for (const Row& row : qAsConst(read))
+        append(row);
+    changed.clear();
     return true;
 }
 
@@ -59,6 +124,10 @@ void StoredEntryIndex::add(const ACCompetitorData& entry)
 
 void StoredEntryIndex::append(const Row& row)
 {
+    const auto known = positions.find(row.match.ID);
+    if (known != positions.end())
+        rows[*known].gone = true;
+    positions.insert(row.match.ID, rows.size());
     const int* named = std::find_if(std::begin(row.athletes), std::end(row.athletes), [](int id) { return id != 0; });
     const int firstAthlete = named == std::end(row.athletes) ? 0 : *named;
     byAthlete[std::make_pair(firstAthlete, row.checkSum)].append(rows.size());
@@ -92,7 +161,11 @@ QVector<int> StoredEntryIndex::candidates(const ACCompetitorData& filter, qint32
         for (int position = 0; position < rows.size(); ++position)
             out.append(position);
     }
-    std::sort(out.begin(), out.end());
+    // The rows as the table holds them now, in its order.
+    out.erase(std::remove_if(out.begin(), out.end(), [this](int position) { return rows.at(position).gone; }),
+              out.end());
+    std::sort(out.begin(), out.end(),
+              [this](int a, int b) { return rows.at(a).match.ID < rows.at(b).match.ID; });
     return out;
 }
 

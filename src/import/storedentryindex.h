@@ -8,15 +8,22 @@
 // walks the stored entries of its athletes or its team, not every one of
 // its exercise programme.
 //
-// It is read once, told of every entry the import stores, and read again
-// by the import whenever something else may have stored entries meanwhile
-// (an editor or another window while a box was open).
+// It is read once and told of every entry the import stores. Once it
+// follows an entries database, it also notes the entries that database
+// reports changed or removed (an editor or another window may store them
+// while a box is open), and update() reads just those again by their IDs:
+// all of them again only when another connection changed the file, every
+// entry was removed, or a person was removed (a merge of two persons moves
+// the entries of one to the other unannounced).
 #pragma once
 
 #include "model/accompetitordata.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -24,6 +31,7 @@
 #include <utility>
 
 class JorvDB;
+class MeldeListeDB;
 
 class StoredEntryIndex
 {
@@ -39,6 +47,12 @@ public:
     bool read(JorvDB* db);
     // An entry the import has just stored, with its ID.
     void add(const ACCompetitorData& entry);
+    // From now on the changes db reports are noted for update().
+    void follow(MeldeListeDB* db);
+    // The index as the table holds it now: the entries noted changed read
+    // again, or every entry (see above). False, with the index empty, when
+    // a read failed; the next update() reads every entry.
+    bool update(JorvDB* db);
     // The ID and name of each entry MeldeListeDB::getACCompetitors() gives
     // for the filter, an entry without ID and name: with team ID 0 its
     // discipline, its athletes (or without athletes its club, gender and age
@@ -59,8 +73,14 @@ private:
         QString discipline;
         QString ageClass;
         int teamID = 0;
+        // Replaced by a later row of its ID, or removed.
+        bool gone = false;
     };
+    // The rows of the statement's result; false when it failed.
+    static bool readRows(JorvDB* db, const QString& condition, QList<Row>& out);
+    // Takes the row's place of its ID.
     void append(const Row& row);
+    void clear();
     // The conditions of the query for the filter, whose check sum and
     // athletes (each once) are given.
     bool accepts(const Row& row, const ACCompetitorData& filter, qint32 checkSum, const ACTeamData& athletes) const;
@@ -79,4 +99,12 @@ private:
     ByKey byAthlete;
     ByKey byTeam;
     std::map<qint32, QVector<int>> byCheckSum;
+    // The position of the row of each ID.
+    QHash<int, int> positions;
+
+    // What the followed database reported since the last read or update.
+    QObject follower;
+    QSet<int> changed;
+    bool readAll = true;
+    qint64 dataVersion = -1;
 };

@@ -244,6 +244,11 @@ bool AddressDB::getPersons(JorvDBList<Athlete>& list, const Athlete* filter, int
     return Athlete::getAthletes(this, list, filter, 0, order);
 }
 
+bool AddressDB::getPersonsOfClub(JorvDBList<Athlete>& list, int club)
+{
+    return Athlete::getOfClub(this, list, club);
+}
+
 bool AddressDB::getAthlete(Athlete& athlete, int ID)
 {
     return Athlete::getById(this, athlete, ID);

@@ -66,6 +66,9 @@ public:
     bool getCommissaires(JorvDBList<Athlete>& list, const Athlete* filter, int order);
     bool getResponsibles(JorvDBList<Athlete>& list, const Athlete* filter, int order);
     bool getPersons(JorvDBList<Athlete>& list, const Athlete* filter, int order);
+    // The persons of one club as getPersons() without filter and order
+    // gives them (Athlete::getOfClub()).
+    bool getPersonsOfClub(JorvDBList<Athlete>& list, int club);
     bool getAthlete(Athlete& athlete, int ID);
     // The person with the name and federation of its club; false when the
     // club cannot be read, although the person is filled.

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "core/recordtable.h"
 #include "core/usermessages.h"
 
@@ -219,9 +220,21 @@ bool Athlete::updateInDB(JorvDB* db)
     return RecordTable::updateRecord(db, *this);
 }
 
+namespace {
+
+// The persons of a club are found through an index of the clubs. A file
+// that cannot take it now is read without: nothing fails for it.
+void ensureClubIndex(JorvDB* db)
+{
+    if (db && !db->indexes().contains(QLatin1String("sportler_Verein")))
+        db->exec(QString::asprintf("CREATE INDEX IF NOT EXISTS sportler_Verein ON %s (Verein);", table));
+}
+
+} // namespace
+
 bool Athlete::createTable(JorvDB* db)
 {
-    return RecordTable::createOrUpgrade(
+    const bool made = RecordTable::createOrUpgrade(
         db, QLatin1String(table),
         QStringLiteral("CREATE TABLE %1 ( Verein INTEGER,ID INTEGER PRIMARY KEY,Jahrgang INTEGER,Lizense VARCHAR(12),"
                        "Vorname VARCHAR(32),Nachname  VARCHAR(32),m_w CHAR,PLZ VARCHAR(10),Ort VARCHAR(32),Str VARCHAR(32),"
@@ -229,6 +242,9 @@ bool Athlete::createTable(JorvDB* db)
                        "EmergencyPhone VARCHAR(32),Attributes VARCHAR (32) ) ;")
             .arg(QLatin1String(table)),
         upgradeTable);
+    if (made)
+        ensureClubIndex(db);
+    return made;
 }
 
 bool Athlete::upgradeTable(JorvDB* db)
@@ -256,6 +272,7 @@ bool Athlete::upgradeTable(JorvDB* db)
         tellAboutRoles();
         ok &= db && db->exec(QString::asprintf("UPDATE %s SET Attributes = '%s';", table, "A"));
     }
+    ensureClubIndex(db);
     return ok;
 }
 
@@ -301,6 +318,37 @@ bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* 
     qDebug("getAthletes %s", qPrintable(statement));
 
     return readAthletes(db, statement, list);
+}
+
+bool Athlete::getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club)
+{
+    list.clear();
+    if (!db)
+        return false;
+    // Every value that a read of the column takes as the club: a number
+    // less than one from it (its whole part is taken), and every value
+    // that is no number (text, blob, NULL) or lies beyond an int (whose
+    // low bits are taken). Each part is a range of the index.
+    const QString select = QString::asprintf("SELECT * FROM %s WHERE ", table);
+    const qint64 own = club;
+    const QStringList parts = {QStringLiteral("Verein > %1 AND Verein < %2").arg(own - 1).arg(own + 1),
+                               QStringLiteral("Verein IS NULL"), QStringLiteral("Verein >= ''"),
+                               QStringLiteral("Verein < -2147483648"), QStringLiteral("Verein > 2147483647")};
+    JorvDBList<Athlete> read;
+    if (!readAthletes(db, select + parts.join(QStringLiteral(" UNION ALL ") + select) + QLatin1Char(';'), read))
+        return false;
+    std::vector<const Athlete*> ofClub;
+    for (const Athlete& person : qAsConst(read)) {
+        if (person.Verein == club)
+            ofClub.push_back(&person);
+    }
+    // A row found by two parts is taken once.
+    std::stable_sort(ofClub.begin(), ofClub.end(), [](const Athlete* a, const Athlete* b) { return a->ID < b->ID; });
+    for (size_t i = 0; i < ofClub.size(); ++i) {
+        if (i == 0 || ofClub[i]->ID != ofClub[i - 1]->ID)
+            list.append(*ofClub[i]);
+    }
+    return true;
 }
 
 bool Athlete::getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out)
@@ -399,9 +447,36 @@ const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(person, ask);
+    for (const int i : similarPositions(person)) {
+        if (!ask || JorvDBList<Athlete>::askIfSame(person, list.at(i)))
+            return &list.at(i);
+    }
+    return nullptr;
+}
+
+bool SimilarPersons::answeredAlike(const Athlete& a, const Athlete& b)
+{
+    return a.ID == b.ID && a.Verein == b.Verein && a.birthDate == b.birthDate
+           && a.Vorname == b.Vorname && a.Nachname == b.Nachname;
+}
+
+const std::vector<int>& SimilarPersons::similarPositions(const Athlete& person)
+{
+    if (asked && askedLastNameFirst == lastNameFirst && answeredAlike(*asked, person) && list.size() == prepared)
+        return similar;
+    asked = std::make_unique<Athlete>(person);
+    askedLastNameFirst = lastNameFirst;
+    similar.clear();
+    const int ownId = person.ID;
+    if (list.size() != prepared) {
+        // Walked, and not kept: the list may grow again.
+        asked.reset();
+        similar = walkedSimilar(list, person);
+        return similar;
+    }
     const auto club = positions.find(person.Verein);
     if (club == positions.end())
-        return nullptr;
+        return similar;
     const bool holdsNothing = person.nameHoldsNothing();
     const ClubPersons* persons = holdsNothing ? nullptr : &personsOf(person.Verein);
     const std::vector<int> same = samePersons.positionsOfSame(person);
@@ -444,7 +519,9 @@ const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
         }
         bool namesSimilar() const { return counts[2]->similar(at); }
     };
-    return list.findSimilarAt(person, ask, candidates, [&](int i) {
+    for (const int i : candidates) {
+        if (list.at(i).ID == ownId)
+            continue;
         const bool isSame = std::binary_search(same.begin(), same.end(), i);
         // A person of the same name needs no count (and one whose name
         // holds nothing has none).
@@ -452,6 +529,8 @@ const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
                                                                  persons->positions.end(), i)
                                                 - persons->positions.begin())
                                           : -1;
-        return similarPersons(list.at(i), person, Counted{list.at(i), person, isSame, holdsNothing, at, counts});
-    });
+        if (similarPersons(list.at(i), person, Counted{list.at(i), person, isSame, holdsNothing, at, counts}))
+            similar.push_back(i);
+    }
+    return similar;
 }

@@ -88,6 +88,11 @@ public:
     // fields of filter (ID, Verein, Vorname, Nachname, gender). Orders:
     // 1 last name, 2 club, 3 birth date.
     static bool getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* filter, int mask, int order);
+    // The persons of one club as a read of every person gives them (the
+    // club as that read takes it from its column) and in the same order,
+    // that of their IDs, found through the index of the table's clubs:
+    // the rows of the club, and those whose club is no whole number.
+    static bool getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club);
     static bool getById(JorvDB* db, Athlete& out, int id);
     // The persons of many IDs in a statement per few hundred of them, each
     // under its ID as getById() finds it (an ID stored twice gives none).
@@ -144,6 +149,13 @@ public:
     // What list.findSimilar(person, ask) finds, after the same questions in
     // the same order.
     const Athlete* findSimilar(const Athlete& person, bool ask);
+    // The positions of the listed persons that list.findSimilar() would
+    // ask about (similar, of another ID), ascending. The last person
+    // looked up is answered again without a count.
+    const std::vector<int>& similarPositions(const Athlete& person);
+    // Whether two persons looked up are answered alike: the same ID, club,
+    // birth date and names.
+    static bool answeredAlike(const Athlete& a, const Athlete& b);
 
 private:
     struct ClubPersons;
@@ -155,4 +167,9 @@ private:
     // The positions of each club's persons, in list order.
     std::map<int, std::vector<int>> positions;
     std::map<int, std::unique_ptr<ClubPersons>> indexed;
+    // The last person looked up (and the order of names then) and its
+    // similar persons.
+    std::unique_ptr<Athlete> asked;
+    bool askedLastNameFirst = false;
+    std::vector<int> similar;
 };

@@ -201,6 +201,26 @@ const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
 {
     if (list.size() != prepared)
         return list.findSimilar(club, ask);
+    for (const int i : similarPositions(club)) {
+        if (!ask || JorvDBList<Club>::askIfSame(club, list.at(i)))
+            return &list.at(i);
+    }
+    return nullptr;
+}
+
+const std::vector<int>& SimilarClubs::similarPositions(const Club& club)
+{
+    if (asked && answeredAlike(*asked, club) && list.size() == prepared)
+        return similar;
+    asked = std::make_unique<Club>(club);
+    similar.clear();
+    const int ownId = club.ID;
+    if (list.size() != prepared) {
+        // Walked, and not kept: the list may grow again.
+        asked.reset();
+        similar = walkedSimilar(list, club);
+        return similar;
+    }
     const std::vector<int> same = sameNames.positionsOfSame(club);
     const QString& theirs = club.key();
     const bool holdsNothing = keyHoldsNothing(theirs);
@@ -215,14 +235,17 @@ const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
         std::set_union(candidates.begin(), candidates.end(), named.begin(), named.end(), std::back_inserter(merged));
         candidates.swap(merged);
     }
-    return list.findSimilarAt(club, ask, candidates, [&](int i) {
+    for (const int i : candidates) {
         const QString& own = list.at(i).key();
-        return similarNames(
-            std::binary_search(same.begin(), same.end(), i), holdsNothing || keyHoldsNothing(own),
-            [&] { return counted->mayHold(i) && own.contains(theirs, Qt::CaseInsensitive); },
-            [&] { return counted->mayBeHeld(i) && theirs.contains(own, Qt::CaseInsensitive); },
-            [&] { return counted->similar(i); });
-    });
+        if (list.at(i).ID != ownId
+            && similarNames(
+                std::binary_search(same.begin(), same.end(), i), holdsNothing || keyHoldsNothing(own),
+                [&] { return counted->mayHold(i) && own.contains(theirs, Qt::CaseInsensitive); },
+                [&] { return counted->mayBeHeld(i) && theirs.contains(own, Qt::CaseInsensitive); },
+                [&] { return counted->similar(i); }))
+            similar.push_back(i);
+    }
+    return similar;
 }
 
 bool Club::merge(const Club& other, bool takeAll, QString* report)

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class JorvDB;
 class QPixmap;
@@ -144,6 +145,12 @@ public:
     // What list.findSimilar(club, ask) finds, after the same questions in
     // the same order.
     const Club* findSimilar(const Club& club, bool ask);
+    // The positions of the listed clubs that list.findSimilar() would ask
+    // about (similar, of another ID), ascending. The last club looked up
+    // is answered again without a count.
+    const std::vector<int>& similarPositions(const Club& club);
+    // Whether two clubs looked up are answered alike: the same name and ID.
+    static bool answeredAlike(const Club& a, const Club& b) { return a.ID == b.ID && a.Name == b.Name; }
 
 private:
     // The name keys of the listed clubs, in list order.
@@ -153,4 +160,7 @@ private:
     const int prepared;
     SameRecords<Club> sameNames;
     std::unique_ptr<TextIndex> keys;
+    // The last club looked up and its similar clubs.
+    std::unique_ptr<Club> asked;
+    std::vector<int> similar;
 };

@@ -327,9 +327,14 @@ QString Person::displayName(bool lastFirst) const
 {
     if (Vorname.isEmpty() && Nachname.isEmpty())
         return QString();
+    // Made in the room it takes: names may be long.
+    QString name;
+    name.reserve(Vorname.size() + Nachname.size() + 2);
     if (lastFirst)
-        return Nachname + QStringLiteral(", ") + Vorname;
-    return Vorname + QLatin1Char(' ') + Nachname;
+        name.append(Nachname).append(QStringLiteral(", ")).append(Vorname);
+    else
+        name.append(Vorname).append(QLatin1Char(' ')).append(Nachname);
+    return name;
 }
 
 QString Person::displayName() const

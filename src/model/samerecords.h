@@ -86,6 +86,20 @@ private:
     int indexed = 0;
 };
 
+// The positions of the listed records that JorvDBList<T>::findSimilar()
+// asks about (similar to the record, of another ID), ascending, walked.
+template <typename T>
+std::vector<int> walkedSimilar(const JorvDBList<T>& list, const T& record)
+{
+    using Traits = JorvDBListTraits<T>;
+    std::vector<int> similar;
+    for (int i = 0; i < list.size(); ++i) {
+        if (Traits::id(list.at(i)) != Traits::id(record) && Traits::isSimilar(list.at(i), record))
+            similar.push_back(i);
+    }
+    return similar;
+}
+
 // The position of the first record of each ID.
 template <typename T>
 class ListedIds

@@ -58,11 +58,12 @@ void installOfficeServices()
     // The interactive entries import edits the clubs and persons it could
     // not match in the real editors (the import library lies above the
     // editors, so the office wires them).
-    setImportedClubEditor([](AddressDB* db, Club* imported) -> QDialog* {
-        return VereinEdit::openImported(db, imported);
+    setImportedClubEditor([](AddressDB* db, Club* imported, StoredSearch<Club>* stored) -> QDialog* {
+        return VereinEdit::openImported(db, imported, stored);
     });
-    setImportedPersonEditor([](AddressDB* db, Athlete* imported) -> QDialog* {
-        return SportlerEdit::openImported(db, imported);
-    });
+    setImportedPersonEditor(
+        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused) -> QDialog* {
+            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused));
+        });
     installRecordServices();
 }

@@ -260,6 +260,10 @@ private slots:
     void installedOpenerOpensTheEditor();
     void importedSheetGetsTheRecordBack_data();
     void importedSheetGetsTheRecordBack();
+    void importedSheetsInOneWindow_data();
+    void importedSheetsInOneWindow();
+    void keptSheetEditorFollowsNothing_data();
+    void keptSheetEditorFollowsNothing();
     void opensWithAllItsContent_data();
     void opensWithAllItsContent();
 
@@ -573,6 +577,129 @@ void TestACSheetEdit::importedSheetGetsTheRecordBack()
         QVERIFY(imported.competitor.figure(1).isEmpty());
         QCOMPARE(bed.db()->countStarters(), 0);
     }
+}
+
+// The exercise codes of the record, in their places.
+QStringList figuresOf(const ACCompetitorData& record)
+{
+    QStringList codes;
+    for (int i = 0; i < 30; ++i)
+        codes << record.figure(i);
+    return codes;
+}
+
+// What an editor shows and holds of its entry.
+QStringList shownEntry(const Editor& editor)
+{
+    QList<int> ids;
+    editor.athletes()->getIds(ids);
+    QStringList ages;
+    for (int i = 0; i < editor.ageClasses()->comboBox()->count(); ++i)
+        ages << editor.ageClasses()->comboBox()->itemText(i);
+    QStringList teams;
+    for (int i = 0; i < editor.team()->comboBox()->count(); ++i)
+        teams << editor.team()->comboBox()->itemText(i);
+    const auto* bestDate = editor.child<JorvDateEdit>("bestDate");
+    const auto* bestPoints = editor.child<JorvDecimalBox>("bestPoints");
+    return {QStringLiteral("record %1").arg(editor->editedRecord() == editor->loadedRecord()),
+            QStringLiteral("id %1, modified %2").arg(editor->id()).arg(editor->modified()),
+            editor.name()->text(),
+            QStringLiteral("athletes %1 of %2").arg(QVariant::fromValue(ids).toStringList().join(' '))
+                .arg(editor.athletes()->rowsInUse()),
+            editor.child<QLabel>("clubs")->text(),
+            QStringLiteral("sg %1 %2").arg(editor.sg()->isChecked()).arg(editor.sg()->isEnabled()),
+            QStringLiteral("discipline %1").arg(editor.diszi()->currentDiszi()),
+            QStringLiteral("age %1 of %2").arg(editor.ageClasses()->currentId()).arg(ages.join('|')),
+            QStringLiteral("team %1 of %2").arg(editor.team()->currentId()).arg(teams.join('|')),
+            QStringLiteral("best %1 %2 %3").arg(bestPoints->text(), bestDate->text()).arg(bestDate->holdsTyped()),
+            QStringLiteral("figures %1").arg(figuresOf(editor->editedRecord()).join(' '))};
+}
+
+// The entries of an import shown one after the other in one editor: each as
+// a new editor of its own shows it, whatever the one before showed or was
+// left with (another discipline and team, the start community ticked, a
+// best date typed and not taken), also with a team stored after the window
+// was built; and each entry gets its record back as last saved.
+void TestACSheetEdit::importedSheetsInOneWindow_data()
+{
+    QTest::addColumn<QString>("before"); // "single", "pair" of the team, "club pair"
+    QTest::addColumn<QString>("left");   // "", "sg", "typed date"
+    QTest::addColumn<QString>("next");   // as before, "other single" or "new team"
+
+    QTest::newRow("single after the team's pair") << "pair" << "" << "single";
+    QTest::newRow("single of another club after a single") << "single" << "" << "other single";
+    QTest::newRow("pair after one with the start community ticked") << "club pair" << "sg" << "club pair";
+    QTest::newRow("pair after a single left with a best date typed") << "single" << "typed date" << "club pair";
+    QTest::newRow("the pair of a team stored since, after a pair") << "club pair" << "" << "new team";
+}
+
+void TestACSheetEdit::importedSheetsInOneWindow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, left);
+    QFETCH(QString, next);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    // A pair rides exercises on two wheels and eight on one.
+    const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
+                                   "2304a", "2305a", "2306a", "2307a", "2308a"};
+    const auto entry = [&bed, &pairCodes](const QString& kind) {
+        const bool pair = !kind.endsWith(QLatin1String("single"));
+        ACCompetitorData record = SheetBed::entry(pair ? 2 : 1, 7, pair ? pairCodes : QStringList{A});
+        record.setAthlete(0, kind == QLatin1String("other single") ? bed.cora : bed.anna);
+        if (pair)
+            record.setAthlete(1, kind == QLatin1String("new team") ? bed.cora : bed.berta);
+        if (kind == QLatin1String("pair"))
+            record.team.ID = bed.team;
+        record.ID = -2; // the import's temporary ID
+        return record;
+    };
+
+    ACCompetitorSheet first(bed.db(), entry(before), bed.rules(), Competition());
+    Editor reused(new ACSheetEdit(&first));
+    reused->show();
+    if (left == QLatin1String("sg")) {
+        QVERIFY(reused.sg()->isEnabled());
+        reused.sg()->click();
+        QVERIFY(reused.sg()->isChecked());
+    } else if (left == QLatin1String("typed date")) {
+        QApplication::setActiveWindow(reused.editor);
+        auto* date = reused.child<JorvDateEdit>("bestDate");
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, QStringLiteral("31.02.2019"));
+        QVERIFY(date->holdsTyped());
+    }
+    // Closed as the import's run of it ends: saved, or left as it is.
+    const bool saving = left != QLatin1String("typed date");
+    if (saving)
+        QVERIFY2(reused->save(), qPrintable(recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text));
+    reused->hide();
+    reused->releaseImported();
+    QCOMPARE(first.competitor.ID > 0, saving);
+
+    ACCompetitorData record = entry(next);
+    if (next == QLatin1String("new team")) {
+        ACTeamData team;
+        team.discipline = 2;
+        team.setName(QStringLiteral("Team Neu"));
+        team.regulars = {bed.anna, bed.cora};
+        QVERIFY(bed.db()->insertTeam(team) > 0);
+        record.team.ID = team.ID;
+    }
+    ACCompetitorSheet second(bed.db(), record, bed.rules(), Competition());
+    ACCompetitorSheet alone(bed.db(), record, bed.rules(), Competition());
+    reused->loadImported(&second);
+    reused->show();
+    Editor fresh(new ACSheetEdit(&alone));
+    fresh->show();
+    QCOMPARE(shownEntry(reused), shownEntry(fresh));
+
+    QVERIFY2(reused->save(), qPrintable(recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text));
+    reused->releaseImported();
+    QVERIFY(second.competitor.ID > 0);
+    QCOMPARE(second.competitor.ID, reused->loadedRecord().ID);
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -1680,6 +1807,47 @@ void TestACSheetEdit::printTakesTypedBestPoints()
     QCOMPARE(recorder.dialogs.size(), 1);
     QCOMPARE(best->text(), printed);
     QVERIFY(pages.pageOf(printed) >= 0);
+}
+
+// An editor closed and kept for the next entry of an import: the entry it
+// saved last, changed or removed elsewhere meanwhile, brings no box and is
+// not stored again.
+void TestACSheetEdit::keptSheetEditorFollowsNothing_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("entry changed elsewhere") << false;
+    QTest::newRow("entry removed elsewhere") << true;
+}
+
+void TestACSheetEdit::keptSheetEditorFollowsNothing()
+{
+    QFETCH(bool, removed);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    ACCompetitorData record = SheetBed::entry(1, 7, {A});
+    record.setAthlete(0, bed.anna);
+    record.ID = -2; // the import's temporary ID
+    ACCompetitorSheet imported(bed.db(), record, bed.rules(), Competition());
+    Editor kept(new ACSheetEdit(&imported));
+    kept->show();
+    QVERIFY(kept->save());
+    kept->hide();
+    kept->releaseImported();
+    const int id = imported.competitor.ID;
+    QVERIFY(id > 0);
+    const int stored = bed.db()->countStarters();
+    if (removed) {
+        QVERIFY(bed.db()->deleteStarter(id));
+    } else {
+        ACCompetitorData changed = imported.competitor;
+        changed.setName(QStringLiteral("Anders"));
+        QVERIFY(bed.db()->updateACCompetitor(changed));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
+    QCOMPARE(bed.db()->countStarters(), stored - (removed ? 1 : 0));
+    QVERIFY(kept.editor);
 }
 
 JORV_TEST_MAIN(TestACSheetEdit)

@@ -224,7 +224,9 @@ void TestAthleteSelectionTable::personChanged()
 void TestAthleteSelectionTable::competitionRemoved()
 {
     ACAthleteSelectionTable table(&bed->db, 2, nullptr);
-    // A change the database does not announce.
+    // Read when first asked for, then kept through a change the database
+    // does not announce.
+    QCOMPARE(table.choices().at(1).at(2), QStringLiteral("Clara Dorn"));
     QVERIFY(bed->db.exec(QStringLiteral("UPDATE sportler SET Nachname = 'Dornbusch' WHERE ID = %1;").arg(clara)));
     QCOMPARE(table.choices().at(1).at(2), QStringLiteral("Clara Dorn"));
 

@@ -167,6 +167,10 @@ private slots:
     void refusedBirthDateNotSaved();
     void closingWithTypedBirthDate_data();
     void closingWithTypedBirthDate();
+    void importedPersonsInOneWindow_data();
+    void importedPersonsInOneWindow();
+    void keptPersonEditorFollowsNothing_data();
+    void keptPersonEditorFollowsNothing();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -893,6 +897,132 @@ void TestSportlerEdit::closingWithTypedBirthDate()
     Athlete stored;
     QVERIFY(bed->db.getAthlete(stored, id));
     QCOMPARE(stored.birthDate, person.birthDate);
+}
+
+namespace {
+
+// What the editor shows and holds of its person.
+QStringList shownPerson(SportlerEdit* editor)
+{
+    Athlete edited = editor->editedPerson();
+    QStringList shown{edited.sqlInsertUpdate(), QStringLiteral("modified %1").arg(editor->modified())};
+    for (QLineEdit* line : editor->findChildren<QLineEdit*>())
+        shown << line->objectName() + QLatin1Char('=') + line->text();
+    for (QCheckBox* box : editor->findChildren<QCheckBox*>())
+        shown << box->text() + QLatin1Char('=') + QString::number(box->isChecked());
+    shown << editor->findChild<VereinSelector*>(QStringLiteral("verein"))->currentText();
+    return shown;
+}
+
+} // namespace
+
+// The persons of an import shown one after the other in one editor: each as
+// a new editor of its own shows and checks it (the form of a new person
+// first), however the one before was left: saved (also as the same person
+// that comes next), with a birth date typed and not taken, or of another
+// club and nation; and each person gets its stored record back.
+void TestSportlerEdit::importedPersonsInOneWindow_data()
+{
+    QTest::addColumn<QString>("left"); // "saved", "typed birth date", "other club", "same"
+    QTest::newRow("after a person saved") << "saved";
+    QTest::newRow("after a birth date typed and not taken") << "typed birth date";
+    QTest::newRow("after a person of another club and nation") << "other club";
+    QTest::newRow("after the same person saved") << "same";
+}
+
+void TestSportlerEdit::importedPersonsInOneWindow()
+{
+    QFETCH(QString, left);
+    Club other = newClub(QStringLiteral("RV Wien"));
+    other.Nation = QStringLiteral("AUT");
+    QVERIFY(bed->db.insertVerein(other) > 0);
+    PromptRecorder prompts;
+    Athlete first = validPerson(left == QLatin1String("other club") ? other.ID : club);
+    std::unique_ptr<SportlerEdit> reused(SportlerEdit::openImported(&bed->db, &first));
+    if (left == QLatin1String("typed birth date")) {
+        QApplication::setActiveWindow(reused.get());
+        auto* geburt = reused->findChild<JorvDateEdit*>(QStringLiteral("geburt"));
+        geburt->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(geburt, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(geburt, QStringLiteral("31.02.1999"));
+        QVERIFY(geburt->holdsTyped());
+    } else {
+        QVERIFY(reused->save());
+        QVERIFY(first.ID > 0);
+    }
+    reused->hide();
+    reused->releaseImported();
+
+    QVERIFY(prompts.prompts.isEmpty());
+
+    Athlete next = validPerson(club);
+    if (left != QLatin1String("same")) {
+        next.setVorname(QStringLiteral("Berta"));
+        next.Nation.clear();
+    }
+    Athlete alone = next;
+    // What each asks when it opens (the same person: that it exists, in the
+    // check and in the save that follows it at once, and whether to merge,
+    // answered No).
+    const auto asked = [](PromptRecorder& recorder) {
+        QStringList texts;
+        for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+            texts << prompt.title + QLatin1Char(' ') + prompt.text;
+        return texts;
+    };
+    QStringList reusedAsked;
+    std::unique_ptr<SportlerEdit> fresh;
+    {
+        PromptRecorder recorder;
+        SportlerEdit::openImported(&bed->db, &next, nullptr, reused.get());
+        reusedAsked = asked(recorder);
+    }
+    {
+        PromptRecorder recorder;
+        fresh.reset(SportlerEdit::openImported(&bed->db, &alone));
+        QCOMPARE(reusedAsked, asked(recorder));
+    }
+    QCOMPARE(reusedAsked.size(), left == QLatin1String("same") ? 3 : 0);
+    QCOMPARE(shownPerson(reused.get()), shownPerson(fresh.get()));
+    if (left == QLatin1String("same"))
+        return;
+    QVERIFY(reused->save());
+    QVERIFY(next.ID > 0);
+    QCOMPARE(reused->editedPerson().ID, next.ID);
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+// An editor closed and kept for the next person of an import: the person it
+// saved last, changed or removed elsewhere meanwhile, brings no box and is
+// not stored again.
+void TestSportlerEdit::keptPersonEditorFollowsNothing_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("person changed elsewhere") << false;
+    QTest::newRow("person removed elsewhere") << true;
+}
+
+void TestSportlerEdit::keptPersonEditorFollowsNothing()
+{
+    QFETCH(bool, removed);
+    PromptRecorder prompts;
+    Athlete imported = validPerson(club);
+    std::unique_ptr<SportlerEdit> kept(SportlerEdit::openImported(&bed->db, &imported));
+    QVERIFY(kept->save());
+    kept->hide();
+    kept->releaseImported();
+    QVERIFY(imported.ID > 0);
+    const int stored = bed->db.count("sportler");
+    if (removed) {
+        QVERIFY(bed->db.deleteSportler(imported.ID));
+    } else {
+        Athlete changed = imported;
+        changed.setNachname(QStringLiteral("Anders"));
+        QVERIFY(bed->db.updateAthlete(changed));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
+    QCOMPARE(bed->db.count("sportler"), stored - (removed ? 1 : 0));
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)

@@ -2,6 +2,7 @@
 
 #include "core/jorvdb.h"
 #include "core/reglementdb.h"
+#include "entriesfixture.h"
 #include "model/meldelistedb.h"
 #include "rulesfixture.h"
 #include "testsupport.h"
@@ -51,15 +52,7 @@ Club sourceClub(const QString& name, int id)
 
 Athlete sourceAthlete(const QString& first, const QString& last, int club, int id)
 {
-    Athlete a;
-    a.setVorname(first);
-    a.setNachname(last);
-    a.Verein = club;
-    a.gender = 2;
-    a.birthDate = QDate(1990, 3, 1);
-    a.Nation = QStringLiteral("GER");
-    a.uciId.setText(QStringLiteral("10012345678"));
-    a.attributes = Athlete::AthleteRole;
+    Athlete a = checkedAthlete(first, last, club, 1990, QStringLiteral("10012345678"));
     a.ID = id;
     return a;
 }

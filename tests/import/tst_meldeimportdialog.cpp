@@ -1,9 +1,14 @@
 // The import dialog: the file dialog through the dialog runner, the reader
 // of each type, the summary and the failure boxes through the prompt seam,
-// the remembered folder, the editor hooks with and without an MDI area, and
-// the list import of names split at blanks.
+// the remembered folder, the editor hooks with and without an MDI area, the
+// program's editors of an import (the person and score-sheet editors built
+// once for its records), the stored persons of each club held only while
+// the import needs them, and the list import of names split at blanks.
 #include "core/jorvprops.h"
 #include "documents/excelwriter.h"
+#include "editors/acsheetedit.h"
+#include "editors/sportleredit.h"
+#include "editors/vereinedit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "hostilefiles.h"
@@ -11,6 +16,7 @@
 #include "import/xmlexporter.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
+#include "model/storedaddresses.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
@@ -144,6 +150,10 @@ private slots:
     void clubEditorWithoutArea();
     void unsavedClubStopsTheImport();
     void sheetEditorMaximised();
+    void realEditorsBuiltOnce_data();
+    void realEditorsBuiltOnce();
+    void clubsLetGo_data();
+    void clubsLetGo();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -158,7 +168,7 @@ void TestMeldeImportDialog::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     JorvProps::setDB(files->db);
-    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club) -> QDialog* {
+    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
         return new ClubEditorStub(db, club);
     });
 }
@@ -413,7 +423,7 @@ void TestMeldeImportDialog::fileReadOnce()
     const QString path = tempFilePath("twice.xml");
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-athletes"), 100).file));
     QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")}, {}));
-    setImportedPersonEditor([](AddressDB* db, Athlete* person) -> QDialog* {
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*) -> QDialog* {
         person->ID = db->insertSportler(*person);
         return nullptr;
     });
@@ -869,6 +879,137 @@ void TestMeldeImportDialog::sheetEditorMaximised()
     QCOMPARE(title, QString("Kavo-Qt Starter Import"));
     QVERIFY(area.subWindowList().isEmpty());
     QCOMPARE(recorder.dialogs.size(), 1);
+}
+
+// The import of new clubs, athletes and entries with the program's editors,
+// each saved as it opens: a club editor for each club, one person editor
+// and one score-sheet editor built for all the athletes and entries and
+// filled again for each (in the MDI area or as windows), gone when the
+// import ends; every record stored.
+void TestMeldeImportDialog::realEditorsBuiltOnce_data()
+{
+    QTest::addColumn<bool>("inArea");
+    QTest::newRow("in an MDI area") << true;
+    QTest::newRow("as windows") << false;
+}
+
+void TestMeldeImportDialog::realEditorsBuiltOnce()
+{
+    QFETCH(bool, inArea);
+    const int n = 3;
+    const QString path = tempFilePath(QStringLiteral("new.xml"));
+    QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-clubs"), n, 0, 8).file));
+    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
+        return VereinEdit::openImported(db, club, stored);
+    });
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
+        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+    });
+    QMdiArea area;
+    MeldeImportDialog dialog(true);
+    if (inArea)
+        dialog.setMdiArea(&area);
+    PromptRecorder recorder;
+    // Of each kind of editor, the last one run and how many runs found it
+    // again.
+    QHash<QString, QPointer<QDialog>> last;
+    QHash<QString, int> runs;
+    QHash<QString, int> again;
+    for (int i = 0; i < 3 * n; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            const QString kind = QString::fromLatin1(editor.metaObject()->className());
+            ++runs[kind];
+            again[kind] += last.value(kind) == &editor ? 1 : 0;
+            last[kind] = &editor;
+            auto* record = qobject_cast<JorvDialog*>(&editor);
+            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    setImportedPersonEditor(nullptr);
+    QVERIFY(imported);
+    QCOMPARE(count(*files, "vereine"), n);
+    QCOMPARE(count(*files, "sportler"), n);
+    QCOMPARE(files->db->countStarters(), n);
+    for (const char* kind : {"VereinEdit", "SportlerEdit", "ACSheetEdit"})
+        QCOMPARE(runs.value(kind), n);
+    QCOMPARE(again.value("VereinEdit"), 0);
+    QCOMPARE(again.value("SportlerEdit"), n - 1);
+    QCOMPARE(again.value("ACSheetEdit"), n - 1);
+    QCOMPARE(recorder.dialogs.size(), 3 * n);
+    QVERIFY(area.subWindowList().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<JorvDialog*>(window), window->metaObject()->className());
+}
+
+// Athletes imported into clubs of many members: each club's persons (with
+// the index of their names) are held only while the import looks up
+// persons of that club, and let go after its last one; an import not
+// grouped by club keeps those of other clubs within a bound (a club read
+// again holds its athlete imported before). Each row: the
+// athletes of each club (in rounds over the clubs), the bound (0: the
+// engine's own), and the persons held as each athlete's editor opens.
+void TestMeldeImportDialog::clubsLetGo_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QList<int>>("held");
+    QTest::newRow("one athlete per club") << 1 << 0 << QList<int>{200, 200, 200, 200};
+    QTest::newRow("two per club, in rounds") << 2 << 0 << QList<int>{200, 400, 600, 800, 800, 600, 400, 200};
+    QTest::newRow("two per club, in rounds, past a bound")
+        << 2 << 300 << QList<int>{200, 400, 400, 400, 401, 401, 401, 200};
+}
+
+void TestMeldeImportDialog::clubsLetGo()
+{
+    QFETCH(int, rounds);
+    QFETCH(int, bound);
+    QFETCH(QList<int>, held);
+    const int clubs = 4;
+    const int members = 200;
+    // Names of letters alone, each its own.
+    const auto name = [](int number) {
+        QString letters;
+        for (int n = number + 26; n > 0; n /= 26)
+            letters.prepend(QChar('a' + n % 26));
+        letters[0] = letters.at(0).toUpper();
+        return letters;
+    };
+    SourceReader reader;
+    QVERIFY(files->db->beginWrite());
+    for (int c = 0; c < clubs; ++c) {
+        Club club = sourceClub(QStringLiteral("RV ") + name(1000 + c));
+        const int id = files->db->insertVerein(club);
+        QVERIFY(id > 0);
+        for (int m = 0; m < members; ++m) {
+            Athlete member = sourceAthlete(name(m), name(2000 + c), id);
+            QVERIFY(files->db->insertSportler(member) > 0);
+        }
+        reader.clubs << sourceClub(club.Name, -(c + 1));
+    }
+    QVERIFY(files->db->commitWrite());
+    for (int r = 0; r < rounds; ++r) {
+        for (int c = 0; c < clubs; ++c)
+            reader.persons << sourceAthlete(name(3000 + 10 * r + c), name(4000 + 10 * r + c), -(c + 1));
+    }
+    QList<int> seen;
+    setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
+        const auto* persons = dynamic_cast<StoredPersons*>(stored);
+        seen << (persons ? persons->held() : -1);
+        person->ID = db->insertSportler(*person);
+        return nullptr;
+    });
+    MeldeImportDialog dialog(true);
+    if (bound > 0)
+        dialog.keptPersonsBound = bound;
+    PromptRecorder recorder;
+    // With the similarity questions: the index of each club's names is built.
+    const bool imported = dialog.importAddresses(&reader, files->db, false);
+    setImportedPersonEditor(nullptr);
+    QVERIFY(imported);
+    QCOMPARE(count(*files, "sportler"), clubs * (members + rounds));
+    QCOMPARE(seen, held);
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

@@ -1,9 +1,9 @@
 // The stored entries held in memory for the import's duplicate check give
 // the same entries, in the same order, as the entries database gives for
 // the check's filters: read from the file and told of entries stored since,
-// for the entries of the fixture and for hundreds of generated ones. Entries
-// of one exercise programme cost what entries of programmes of their own
-// cost.
+// for the entries of the fixture and for hundreds of generated ones, also
+// when it follows the changes the database reports. Entries of one exercise
+// programme cost what entries of programmes of their own cost.
 #include "import/storedentryindex.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
@@ -75,11 +75,15 @@ private slots:
     void sameAsDatabase_data();
     void sameAsDatabase();
     void generatedAsDatabase();
+    void followedAsDatabase();
     void oneProgramme();
 
 private:
     // What the entries database gives for the filter.
     QStringList fromDatabase(const ACCompetitorData& filter);
+    // An entry of any kind the check meets (of one of few programmes, one
+    // athlete or team, or without athletes or exercises), named name.
+    ACCompetitorData generatedEntry(QRandomGenerator& random, const QString& name) const;
 
     ImportFiles* files = nullptr;
     QList<ACCompetitorData> entries;
@@ -199,28 +203,11 @@ void TestStoredEntryIndex::sameAsDatabase()
 void TestStoredEntryIndex::generatedAsDatabase()
 {
     QRandomGenerator random(4711);
-    const QStringList codes[] = {{QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1003a")},
-                                 {QStringLiteral("2001a"), QStringLiteral("2002a")},
-                                 {QStringLiteral("4001a"), QStringLiteral("4002a")}};
-    const int disciplines[] = {1, 2, 4};
     StoredEntryIndex told;
     QVERIFY(told.read(files->db));
     QList<ACCompetitorData> generated;
     for (int i = 0; i < 300; ++i) {
-        const int kind = int(random.bounded(3));
-        QList<int> regulars;
-        for (int count = int(random.bounded(disciplines[kind] + 1)); count > 0; --count)
-            regulars << athletes.at(int(random.bounded(athletes.size())));
-        QStringList programme;
-        for (int count = int(random.bounded(3)); count > 0; --count)
-            programme << codes[kind].at(int(random.bounded(codes[kind].size())));
-        const int clubs[] = {club, club + 1, -1};
-        ACCompetitorData entry =
-            entryOf(disciplines[kind], regulars, clubs[random.bounded(3)], programme, QString::number(i));
-        entry.team.gender = 1 + int(random.bounded(2));
-        entry.team.ageClass = 6 + int(random.bounded(2));
-        if (random.bounded(4) == 0)
-            entry.team.ID = teamId;
+        ACCompetitorData entry = generatedEntry(random, QString::number(i));
         QVERIFY(files->db->insertStarter(entry) > 0);
         told.add(entry);
         generated << entry;
@@ -234,6 +221,91 @@ void TestStoredEntryIndex::generatedAsDatabase()
     QVERIFY(read.read(files->db));
     for (const ACCompetitorData& entry : qAsConst(generated))
         QCOMPARE(found(read.matches(checkOf(entry, false))), fromDatabase(checkOf(entry, false)));
+}
+
+ACCompetitorData TestStoredEntryIndex::generatedEntry(QRandomGenerator& random, const QString& name) const
+{
+    const QStringList codes[] = {{QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1003a")},
+                                 {QStringLiteral("2001a"), QStringLiteral("2002a")},
+                                 {QStringLiteral("4001a"), QStringLiteral("4002a")}};
+    const int disciplines[] = {1, 2, 4};
+    const int kind = int(random.bounded(3));
+    QList<int> regulars;
+    for (int count = int(random.bounded(disciplines[kind] + 1)); count > 0; --count)
+        regulars << athletes.at(int(random.bounded(athletes.size())));
+    QStringList programme;
+    for (int count = int(random.bounded(3)); count > 0; --count)
+        programme << codes[kind].at(int(random.bounded(codes[kind].size())));
+    const int clubs[] = {club, club + 1, -1};
+    ACCompetitorData entry = entryOf(disciplines[kind], regulars, clubs[random.bounded(3)], programme, name);
+    entry.team.gender = 1 + int(random.bounded(2));
+    entry.team.ageClass = 6 + int(random.bounded(2));
+    if (random.bounded(4) == 0)
+        entry.team.ID = teamId;
+    return entry;
+}
+
+// An index that follows the entries database, brought up to date after
+// entries were stored anew, changed and removed (also by another
+// connection, and around a removed person), gives what the database gives
+// for the filters of every entry stored then; on hundreds of generated
+// changes.
+void TestStoredEntryIndex::followedAsDatabase()
+{
+    QRandomGenerator random(4712);
+    MeldeListeDB other;
+    QVERIFY(other.open(tempFilePath(QStringLiteral("entries.ldb")), false));
+    StoredEntryIndex followed;
+    followed.follow(files->db);
+    QVERIFY(followed.update(files->db));
+    int compared = 0;
+    for (int step = 0; step < 300; ++step) {
+        JorvDBList<ACCompetitorData> stored;
+        QVERIFY(files->db->getACCompetitors(stored, nullptr, 0));
+        ACCompetitorData changed = stored.isEmpty() ? ACCompetitorData() : stored.at(int(random.bounded(stored.size())));
+        switch (random.bounded(6)) {
+        case 0:
+        case 1: {
+            ACCompetitorData entry = generatedEntry(random, QStringLiteral("neu %1").arg(step));
+            QVERIFY(files->db->insertStarter(entry) > 0);
+            break;
+        }
+        case 2:
+            if (changed.ID > 0) {
+                ACCompetitorData entry = generatedEntry(random, QStringLiteral("geändert %1").arg(step));
+                entry.ID = changed.ID;
+                QVERIFY(files->db->updateStarter(entry));
+            }
+            break;
+        case 3:
+            if (changed.ID > 0)
+                QVERIFY(files->db->deleteStarter(changed.ID));
+            break;
+        case 4: {
+            ACCompetitorData entry = generatedEntry(random, QStringLiteral("anderswo %1").arg(step));
+            QVERIFY(other.insertStarter(entry) > 0);
+            break;
+        }
+        default: {
+            Athlete leaving = sourceAthlete(QStringLiteral("Eva"), QStringLiteral("Weg"), club);
+            QVERIFY(files->db->insertSportler(leaving) > 0);
+            QVERIFY(files->db->deleteSportler(leaving.ID));
+            break;
+        }
+        }
+        if (random.bounded(3) != 0)
+            continue;
+        QVERIFY(followed.update(files->db));
+        QVERIFY(files->db->getACCompetitors(stored, nullptr, 0));
+        for (int probe = 0; probe < 5 && !stored.isEmpty(); ++probe) {
+            const ACCompetitorData& entry = stored.at(int(random.bounded(stored.size())));
+            for (const ACCompetitorData& filter : {checkOf(entry, false), checkOf(entry, true), entry}) {
+                QCOMPARE(found(followed.matches(filter)), fromDatabase(filter));
+                ++compared;
+            }
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 // The check of each entry of an import, then the entry stored: entries of

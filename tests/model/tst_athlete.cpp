@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QtTest>
 #include "testmain.h"
 
@@ -71,6 +72,7 @@ private slots:
     void orders();
     void nameFilterWithQuote();
     void getById();
+    void personsOfClubAsWholeRead();
     void deleteOne();
     void deleteAll();
     void upgradeOldestTable();
@@ -499,6 +501,48 @@ void TestAthlete::getById()
     QVERIFY(out.sql.isEmpty());
 }
 
+// The persons of a club read through the index of clubs are those a read
+// of every person gives the club, in the same order, whatever the club
+// column holds: whole numbers, numbers with a fraction, numbers beyond an
+// int (taken by their low bits), texts with and without a number at their
+// start, a blob, NULL; on hundreds of generated tables.
+void TestAthlete::personsOfClubAsWholeRead()
+{
+    QVERIFY(Athlete::upgradeTable(db));
+    QVERIFY(db->indexes().contains(QStringLiteral("sportler_Verein")));
+    const QStringList values = {"NULL",       "''",         "'abc'",       "'3abc'", "' 2'", "X'33'",
+                                "2.5",        "-0.5",       "1.999",       "-1",     "0",    "1",
+                                "2",          "3",          "4294967298",  "-4294967295",
+                                "2147483648", "-2147483649", "9e99",       "2"};
+    QRandomGenerator random(77);
+    int found = 0;
+    for (int round = 0; round < 200; ++round) {
+        QVERIFY(db->exec("DELETE FROM sportler;"));
+        for (int i = int(random.bounded(20)); i > 0; --i) {
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO sportler (Verein, Vorname, Nachname, Attributes) "
+                                            "VALUES (%1, 'Anna', 'Berger', 'A');")
+                                 .arg(values.at(int(random.bounded(values.size()))))));
+        }
+        JorvDBList<Athlete> all;
+        QVERIFY(Athlete::getAthletes(db, all, nullptr, 0, 0));
+        for (const int club : {-1, 0, 1, 2, 3, 9}) {
+            JorvDBList<Athlete> ofClub;
+            QVERIFY(Athlete::getOfClub(db, ofClub, club));
+            QList<int> expected;
+            for (const Athlete& person : qAsConst(all)) {
+                if (person.Verein == club)
+                    expected << person.ID;
+            }
+            QList<int> read;
+            for (const Athlete& person : qAsConst(ofClub))
+                read << person.ID;
+            QCOMPARE(read, expected);
+            found += read.size();
+        }
+    }
+    QVERIFY(found > 1000);
+}
+
 void TestAthlete::deleteOne()
 {
     Athlete a = person(QStringLiteral("Hans"), QStringLiteral("Muster"), 5);
@@ -547,7 +591,8 @@ void TestAthlete::upgradeOldestTable()
                           QStringLiteral("ALTER TABLE sportler ADD COLUMN POC VARCHAR (32);"),
                           QStringLiteral("ALTER TABLE sportler ADD COLUMN EmergencyPhone VARCHAR (32);"),
                           QStringLiteral("ALTER TABLE sportler ADD COLUMN Attributes VARCHAR (32);"),
-                          QStringLiteral("UPDATE sportler SET Attributes = 'A';")}));
+                          QStringLiteral("UPDATE sportler SET Attributes = 'A';"),
+                          QStringLiteral("CREATE INDEX IF NOT EXISTS sportler_Verein ON sportler (Verein);")}));
     QCOMPARE(user.prompts.size(), 1);
     QCOMPARE(user.prompts.first().title, QStringLiteral("Sportler Daten"));
     QCOMPARE(user.prompts.first().buttons, int(QMessageBox::Ok));
@@ -575,7 +620,8 @@ void TestAthlete::upgradeTableWithPocButNoLanguage()
              (QStringList{QStringLiteral("ALTER TABLE sportler ADD COLUMN Language VARCHAR (32);"),
                           QStringLiteral("ALTER TABLE sportler ADD COLUMN EmergencyPhone VARCHAR (32);"),
                           QStringLiteral("ALTER TABLE sportler ADD COLUMN Attributes VARCHAR (32);"),
-                          QStringLiteral("UPDATE sportler SET Attributes = 'A';")}));
+                          QStringLiteral("UPDATE sportler SET Attributes = 'A';"),
+                          QStringLiteral("CREATE INDEX IF NOT EXISTS sportler_Verein ON sportler (Verein);")}));
     QCOMPARE(user.prompts.size(), 1);
     const QStringList columns = columnsOf(db);
     for (const char* name : {"Language", "POC", "EmergencyPhone", "Attributes"})

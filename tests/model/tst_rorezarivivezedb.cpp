@@ -162,13 +162,15 @@ void TestRorezarivIvezeDB::newFile()
     QCOMPARE(columns.columnNames, (QStringList{"ID", "WbId", "value", "count"}));
     QVERIFY(db->columns("starterliste", columns));
     QCOMPARE(columns.columnNames, (QStringList{"WbId", "StartNr"}));
-    // The look-ups by sheet and by start number have their indexes.
+    // The look-ups by sheet, by start number and of a club's persons have
+    // their indexes.
     QueryResult indexes;
     QVERIFY(db->query("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name;", indexes));
     QStringList indexNames;
     for (const QStringList& row : qAsConst(indexes.rows))
         indexNames.append(row.value(0));
-    QCOMPARE(indexNames, (QStringList{"starterliste_StartNr", "starterliste_WbId", "wertung_WbID", "zeiten_ID"}));
+    QCOMPARE(indexNames,
+             (QStringList{"sportler_Verein", "starterliste_StartNr", "starterliste_WbId", "wertung_WbID", "zeiten_ID"}));
     // Each layer set the file up on the way up.
     QCOMPARE(log->messages.count(QStringLiteral("this is a new Database, setting up for usage ...")), 2);
 

@@ -7,11 +7,14 @@
 // list finds, after the same questions. The orders of clubs, athletes and
 // persons the indexes keep are orders a multiset can keep, and their same
 // records are those that were the same before; the name keys they compare
-// follow every change of a name.
+// follow every change of a name. The clubs and persons an import follows
+// answer the editors' checks as the checks over the table read anew do.
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "entriesfixture.h"
+#include "model/addressdb.h"
 #include "model/samerecords.h"
+#include "model/storedaddresses.h"
 #include "testsupport.h"
 
 #include <QMessageBox>
@@ -226,6 +229,57 @@ void checkWaysOut(const WalkTally& tally)
     QVERIFY2(tally.severalAsked > tally.probes / 20, qPrintable(QString::number(tally.severalAsked)));
 }
 
+// What the followed records of a file find for a record (StoredSearch::find,
+// the editors' check), against the check over every record of the table
+// read anew (findSameOrSimilar over readAll): the same record, after the
+// same warning and questions in the same order, the user answering alike.
+template <typename T>
+void checkAsTable(QRandomGenerator& random, StoredSearch<T>& followed,
+                  const std::function<bool(JorvDBList<T>&)>& readAll, const T& record, WalkTally& tally)
+{
+    const quint32 answers = random.generate();
+    const auto ask = [&](const std::function<int()>& find, QStringList& prompts) {
+        PromptRecorder recorder;
+        for (int i = 0; i < 32; ++i)
+            recorder.queueAnswer((answers >> i & 1) != 0 ? QMessageBox::Yes : QMessageBox::No);
+        const int found = find();
+        for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+            prompts.append(prompt.title + QLatin1Char(' ') + prompt.text);
+        return found;
+    };
+    using Traits = JorvDBListTraits<T>;
+    QStringList fromFollowed;
+    QStringList fromTable;
+    const int followedId = ask(
+        [&] {
+            const T* found = nullptr;
+            return followed.find(record, found) ? (found ? Traits::id(*found) : 0) : -1;
+        },
+        fromFollowed);
+    const int tableId = ask(
+        [&] {
+            JorvDBList<T> all;
+            if (!readAll(all))
+                return -1;
+            const T* found = findSameOrSimilar(all, record);
+            return found ? Traits::id(*found) : 0;
+        },
+        fromTable);
+    QVERIFY(tableId >= 0);
+    QCOMPARE(followedId, tableId);
+    QCOMPARE(fromFollowed, fromTable);
+    ++tally.probes;
+    tally.found += tableId > 0 ? 1 : 0;
+    tally.severalAsked += fromTable.size() > 1 ? 1 : 0;
+}
+
+// A record of the table, picked at random; null for an empty table.
+template <typename T>
+const T* anyOf(QRandomGenerator& random, const JorvDBList<T>& table)
+{
+    return table.isEmpty() ? nullptr : &table.at(int(random.bounded(table.size())));
+}
+
 // Pieces of the names ordered: besides those of the lists, dots, hyphens,
 // apostrophes and punctuation that only one of the keys drops, umlauts
 // written out, a sharp s in both cases and as "ss", a Kelvin sign beside
@@ -348,6 +402,8 @@ private slots:
     void athletesAsWalk() { compareWithWalk<Athlete>(randomAthlete); }
     void similarClubsAsWalk();
     void similarPersonsAsWalk();
+    void followedClubsAsTable();
+    void followedPersonsAsTable();
     void orderOfTheSame_data();
     void orderOfTheSame();
     void keysFollowTheirNames_data();
@@ -410,6 +466,151 @@ void TestSameRecords::similarPersonsAsWalk()
         compare(list.last());
     }
     lastNameFirst = order;
+    checkWaysOut(tally);
+}
+
+// The clubs an import follows answer the club editor's check as the check
+// over every club read anew does: on hundreds of generated files changed
+// club by club (stored anew, renamed, removed, and stored by another
+// connection), for new clubs and stored ones.
+void TestSameRecords::followedClubsAsTable()
+{
+    QRandomGenerator random(1850);
+    WalkTally tally;
+    for (int round = 0; round < 30; ++round) {
+        const QString path = tempFilePath(QStringLiteral("followed-clubs-%1.ldb").arg(round));
+        AddressDB db;
+        AddressDB other;
+        QVERIFY(db.open(path, false) && other.open(path, false));
+        for (int size = int(random.bounded(30)); size > 0; --size) {
+            Club club = similarClub(random);
+            club.ID = 0;
+            QVERIFY(db.insertVerein(club) > 0);
+        }
+        StoredClubs followed(&db);
+        QVERIFY(followed.read());
+        const auto readAll = [&db](JorvDBList<Club>& all) { return db.getVereineWithoutLogo(all, nullptr, 0); };
+        for (int step = 0; step < 20; ++step) {
+            JorvDBList<Club> table;
+            QVERIFY(readAll(table));
+            const Club* listed = anyOf(random, table);
+            Club changed = listed ? *listed : Club();
+            switch (random.bounded(5)) {
+            case 0:
+                changed = similarClub(random);
+                changed.ID = 0;
+                QVERIFY(db.insertVerein(changed) > 0);
+                break;
+            case 1:
+                if (listed) {
+                    changed.setName(similarClub(random).Name);
+                    QVERIFY(db.updateVerein(changed));
+                }
+                break;
+            case 2:
+                if (listed)
+                    QVERIFY(db.deleteVerein(changed.ID));
+                break;
+            case 3:
+                changed = similarClub(random);
+                changed.ID = 0;
+                QVERIFY(other.insertVerein(changed) > 0);
+                break;
+            default:
+                break;
+            }
+            Club probe = similarClub(random);
+            probe.ID = 0;
+            checkAsTable<Club>(random, followed, readAll, probe, tally);
+            QVERIFY(readAll(table));
+            if (const Club* stored = anyOf(random, table)) {
+                Club renamed = *stored;
+                if (random.bounded(2))
+                    renamed.setName(similarClub(random).Name);
+                checkAsTable<Club>(random, followed, readAll, renamed, tally);
+            }
+        }
+    }
+    checkWaysOut(tally);
+}
+
+// The persons an import follows, club by club, answer the person editor's
+// check as the check over every person read anew did before it read the
+// persons of the club alone: on hundreds of generated files changed person
+// by person (stored anew, renamed, moved to the other club, removed,
+// merged, stored by another connection), the clubs kept and let go as an
+// import keeps them, for new persons and stored ones.
+void TestSameRecords::followedPersonsAsTable()
+{
+    QRandomGenerator random(1851);
+    WalkTally tally;
+    for (int round = 0; round < 30; ++round) {
+        const QString path = tempFilePath(QStringLiteral("followed-persons-%1.ldb").arg(round));
+        AddressDB db;
+        AddressDB other;
+        QVERIFY(db.open(path, false) && other.open(path, false));
+        const auto person = [&random](int club) {
+            Athlete made = similarPerson(random);
+            made.ID = 0;
+            made.Verein = club;
+            return made;
+        };
+        for (int size = 10 + int(random.bounded(30)); size > 0; --size) {
+            Athlete made = person(1 + int(random.bounded(2)));
+            QVERIFY(db.insertSportler(made) > 0);
+        }
+        StoredPersons followed(&db);
+        const auto readAll = [&db](JorvDBList<Athlete>& all) { return db.getPersons(all, nullptr, 0); };
+        for (int step = 0; step < 20; ++step) {
+            const int club = 1 + int(random.bounded(2));
+            if (random.bounded(3) == 0)
+                followed.release(club);
+            else
+                QVERIFY(followed.club(club));
+            JorvDBList<Athlete> table;
+            QVERIFY(readAll(table));
+            const Athlete* listed = anyOf(random, table);
+            Athlete changed = listed ? *listed : Athlete();
+            switch (random.bounded(6)) {
+            case 0:
+                changed = person(club);
+                QVERIFY(db.insertSportler(changed) > 0);
+                break;
+            case 1:
+                if (listed) {
+                    const Athlete other = person(3 - changed.Verein);
+                    changed.setNachname(other.Nachname);
+                    changed.Verein = random.bounded(2) ? other.Verein : changed.Verein;
+                    QVERIFY(db.updateAthlete(changed));
+                }
+                break;
+            case 2:
+                if (listed)
+                    QVERIFY(db.deleteSportler(changed.ID));
+                break;
+            case 3:
+                if (const Athlete* second = anyOf(random, table))
+                    db.joinSportler(changed.ID, second->ID);
+                break;
+            case 4:
+                changed = person(club);
+                QVERIFY(other.insertSportler(changed) > 0);
+                break;
+            default:
+                break;
+            }
+            checkAsTable<Athlete>(random, followed, readAll, person(club), tally);
+            QVERIFY(readAll(table));
+            // A person like a stored one, new or the stored one edited.
+            for (int probe = 0; probe < 2; ++probe) {
+                if (const Athlete* stored = anyOf(random, table)) {
+                    Athlete like = personLike(random, *stored);
+                    like.ID = probe == 0 ? 0 : stored->ID;
+                    checkAsTable<Athlete>(random, followed, readAll, like, tally);
+                }
+            }
+        }
+    }
     checkWaysOut(tally);
 }
 

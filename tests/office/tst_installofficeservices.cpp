@@ -108,11 +108,11 @@ void TestInstallOfficeServices::adaptationAndImportEditors()
     PromptRecorder prompts;
     Club club2;
     const ImportedClubEditor clubs = setImportedClubEditor(ImportedClubEditor());
-    std::unique_ptr<QDialog> clubEditor(clubs(&store->office.db, &club2));
+    std::unique_ptr<QDialog> clubEditor(clubs(&store->office.db, &club2, nullptr));
     QVERIFY(qobject_cast<VereinEdit*>(clubEditor.get()));
     Athlete person;
     const ImportedPersonEditor persons = setImportedPersonEditor(ImportedPersonEditor());
-    std::unique_ptr<QDialog> personEditor(persons(&store->office.db, &person));
+    std::unique_ptr<QDialog> personEditor(persons(&store->office.db, &person, nullptr, nullptr));
     QVERIFY(qobject_cast<SportlerEdit*>(personEditor.get()));
 }
 

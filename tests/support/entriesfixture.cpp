@@ -33,6 +33,15 @@ Athlete newPerson(const QString& first, const QString& last, int club)
     return a;
 }
 
+Athlete checkedAthlete(const QString& first, const QString& last, int club, int birthYear, const QString& uciId)
+{
+    Athlete a = newPerson(first, last, club);
+    a.birthDate = QDate(birthYear, 3, 1);
+    a.Nation = QStringLiteral("GER");
+    a.uciId.setText(uciId);
+    return a;
+}
+
 Starter_t plainEntry(int club, const QString& name, int discipline, const QList<int>& athletes)
 {
     Starter_t s;

@@ -16,6 +16,9 @@
 
 Club newClub(const QString& name);
 Athlete newPerson(const QString& first, const QString& last, int club);
+// An athlete that passes every check of the person editor and of the
+// import: a woman of GER born on 1 March of the year, with the UCI-ID.
+Athlete checkedAthlete(const QString& first, const QString& last, int club, int birthYear, const QString& uciId);
 Competition newCompetition(const QString& name, const QString& ort, const QDate& date,
                            const QString& organiser = QString());
 
