@@ -728,6 +728,20 @@ bool JorvDB::inTransaction()
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+bool JorvDB::takesWrites()
+{
+    QMutexLocker locker(&mutex);
+    if (!handle || writeLocked || sqlite3_get_autocommit(handle) == 0)
+        return false;
+    // The exclusive lock is the one a commit needs.
+    sqlite3_busy_timeout(handle, 0);
+    const bool free = sqlite3_exec(handle, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (free)
+        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    return free;
+}
+
 QStringList JorvDB::tables()
 {
     return schemaNames("SELECT name, sql FROM sqlite_master WHERE type='table';");

@@ -178,6 +178,11 @@ public:
     }
     // A transaction is open on the connection (VACUUM cannot run then).
     bool inTransaction();
+    // The file would take a write now: no other connection holds a lock
+    // that keeps a commit out (a writer, or a reader while one commits).
+    // Asks without waiting for the lock and leaves the connection as it
+    // was; false while a transaction is open on it.
+    bool takesWrites();
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.

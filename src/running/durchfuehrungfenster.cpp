@@ -140,8 +140,11 @@ DurchfuehrungFenster::DurchfuehrungFenster(DuvuvApplication* application, Roreza
 {
     qDebug("DurchfuehrungFenster::DurchfuehrungFenster m_netEngine=%p", static_cast<void*>(engine));
     buildButtonColumn();
-    if (m_netEngine)
+    if (m_netEngine) {
         connect(m_netEngine, &DuvuvNetEngine::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
+        connect(m_netEngine, &DuvuvNetEngine::unstoredSheetsChanged, this, &DurchfuehrungFenster::showUnstored);
+        showUnstored(m_netEngine->unstoredSheets());
+    }
     // Connected before it is set: a stored switch asks for the printer now.
     m_autoPrintBox->setChecked(isAutoPrint());
     m_trainingszeiten = new DuvuvTrainingszeiten(this, db, engine);
@@ -188,8 +191,24 @@ void DurchfuehrungFenster::buildButtonColumn()
     m_autoUrkundenBox->setTristate(false);
     column->addWidget(m_autoUrkundenBox);
     column->addSpacing(30);
+    m_unstoredLabel = new QLabel(m_buttonColumn);
+    m_unstoredLabel->setObjectName(QStringLiteral("unstoredLabel"));
+    m_unstoredLabel->setWordWrap(true);
+    m_unstoredLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_unstoredLabel->hide();
+    column->addWidget(m_unstoredLabel);
     connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
     connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
+}
+
+void DurchfuehrungFenster::showUnstored(const QList<int>& startNumbers)
+{
+    QStringList numbers;
+    for (int startNr : startNumbers)
+        numbers << QString::number(startNr);
+    m_unstoredLabel->setText(tr("Noch nicht in der Wettkampfdatei gespeichert: %1")
+                                 .arg(numbers.join(QStringLiteral(", "))));
+    m_unstoredLabel->setVisible(!startNumbers.isEmpty());
 }
 
 void DurchfuehrungFenster::Wettkampf()

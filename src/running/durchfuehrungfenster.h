@@ -18,6 +18,10 @@
 // record check run nested event loops in which a further sheet may arrive:
 // each reaction works on its own local objects.
 //
+// Below the column a red label names the start numbers of the sheets a
+// Chief sent that are not in the competition file yet, as the engine counts
+// them, until they are.
+//
 // The column's dialogs run modally through execDialog(); the results intake
 // and the training window are non-modal sub-windows of the MDI area, at most
 // one of each, raised when opened again. "Kampfrichter einteilen" runs the
@@ -30,6 +34,7 @@
 class DuvuvNetEngine;
 class DuvuvTrainingszeiten;
 class QCheckBox;
+class QLabel;
 class QMdiSubWindow;
 
 class DurchfuehrungFenster : public DuvuvMainWindow
@@ -73,6 +78,8 @@ public slots:
 
 private:
     void buildButtonColumn();
+    // The start numbers not in the file yet.
+    void showUnstored(const QList<int>& startNumbers);
     // Shows the sub-window whose widget is of the class and makes it the
     // active one; false when there is none.
     bool raiseSubWindow(const char* className);
@@ -82,6 +89,7 @@ private:
     DuvuvNetEngine* m_netEngine;
     QCheckBox* m_autoPrintBox = nullptr;
     QCheckBox* m_autoUrkundenBox = nullptr;
+    QLabel* m_unstoredLabel = nullptr;
     QString m_printerName;
     int m_copiesErgebnisliste = 1;
     int m_copiesWertungsblatt = 1;

@@ -205,12 +205,16 @@ void DuvuvHandwertung::loadEditors(const ACJudgementList& latest)
 {
     declared = sheet.getAufgestellt();
     judgedInFile.fill(false, editors.size());
+    fileJudgements.clear();
+    for (int n = 1; n <= editors.size(); ++n)
+        fileJudgements.append(ACJudgementData());
     for (int n = 1; n <= editors.size(); ++n) {
         ACJudgementData judgement;
         for (const ACJudgementData& j : latest) {
             if (j.Gericht == n && !isAbsenceMark(j.State)) {
                 judgement = j;
                 judgedInFile[n - 1] = true;
+                fileJudgements[n - 1] = j;
                 break;
             }
         }
@@ -254,7 +258,7 @@ ACJudgementData DuvuvHandwertung::converted(const ACJudgementData& electronic)
 bool DuvuvHandwertung::modified()
 {
     for (int n = 1; n <= juryCount; ++n) {
-        if (editors.at(n - 1)->isModified())
+        if (editors.at(n - 1)->isChanged())
             return true;
     }
     return false;
@@ -273,24 +277,39 @@ bool DuvuvHandwertung::save()
         if (!editors.at(n - 1)->finishTyping(tr("Jury %1").arg(n)))
             return false;
     }
-    if (!modified()
+    const bool changed = modified();
+    if (!changed
         && !askYesNo(windowTitle(),
                      tr("Es wurden keine Wertungen eingegeben.<br> Soll die unveränderte Wertung erneut gespeichert "
                         "werden?"),
                      QMessageBox::NoIcon, true, this))
         return true;
 
+    // The juries changed by the user; without any change, the file's
+    // judgements again as they are. A jury neither judged in the file nor
+    // changed is left empty.
     QList<ACJudgementData> judgements;
     QList<int> empty;
+    QList<int> again;
     for (int n = 1; n <= juryCount; ++n) {
+        HandwertungEdit* edit = editors.at(n - 1);
+        if (!edit->isChanged() && judgedInFile.at(n - 1)) {
+            if (changed)
+                continue;
+            ACJudgementData judgement = fileJudgements.at(n - 1);
+            judgement.State = JudgementFinal;
+            judgements.append(judgement);
+            again.append(n);
+            continue;
+        }
         ACJudgementData judgement;
-        if (!editors.at(n - 1)->judgement(judgement)) {
+        if (!edit->judgement(judgement)) {
             tell(QString(), tr("Die Wertung kann nicht gespeichert werden, weil sie Fehler enthält"),
                  QMessageBox::Critical);
             return false;
         }
         judgements.append(judgement);
-        if (!judgedInFile.at(n - 1) && !editors.at(n - 1)->isModified())
+        if (!edit->isChanged())
             empty.append(n);
     }
     // A jury that neither judged in the file nor was typed into is stored
@@ -318,8 +337,11 @@ bool DuvuvHandwertung::save()
     }
     absenceMarked = false;
     for (const ACJudgementData& j : qAsConst(judgements)) {
-        editors.at(j.Gericht - 1)->setJudgement(j, declared);
+        // A judgement stored again as the file held it stays shown as it is.
+        if (!again.contains(j.Gericht))
+            editors.at(j.Gericht - 1)->setJudgement(j, declared);
         judgedInFile[j.Gericht - 1] = true;
+        fileJudgements[j.Gericht - 1] = j;
     }
     emit wertungPresent(loadedSheet());
     return true;

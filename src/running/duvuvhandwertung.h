@@ -11,11 +11,16 @@
 // points, the tactical points).
 //
 // Saving never changes a stored judgement: it inserts one new judgement
-// (State 4) per jury in use that holds one, loaded from the file or typed
-// into, all in one transaction, each stamped so that it counts as the latest
-// of its jury. Juries in use that hold neither are named in one question:
-// Yes stores them as judgements without deductions, No leaves them out, so
-// that the sheet's result is the mean over the juries that judged. A mark
+// (State 4) per jury in use whose inputs the user changed, all in one
+// transaction, each stamped so that it counts as the latest of its jury. A
+// jury nobody changed keeps its stored judgement as it is: one from a jury
+// station is shown converted, but never stored in that form unless it was
+// changed. Juries in use of whom the file holds nothing and nothing was
+// typed are named in one question: Yes stores them as judgements without
+// deductions, No leaves them out, so that the sheet's result is the mean
+// over the juries that judged. Saving without any change asks first
+// whether to store the unchanged judgement again: Yes stores the file's
+// judgement of each jury again, value for value (State 4, a new stamp). A mark
 // that the starter was absent is no judgement; it goes in the transaction
 // of the first save. Only after all rows are stored does
 // wertungPresent announce the sheet's ID; the database's own change signals
@@ -55,7 +60,8 @@ public:
     DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
     ~DuvuvHandwertung() override;
 
-    // True when an editor of a jury in use holds unsaved input.
+    // True when the user changed the inputs of a jury in use since they
+    // were loaded or saved.
     bool modified() override;
     bool save() override;
 
@@ -99,8 +105,10 @@ private:
     QLabel* declaredLabel = nullptr;
     QWidget* juryPanel = nullptr;
     QList<HandwertungEdit*> editors;
-    // Per jury: the file holds a judgement of it for the loaded sheet.
+    // Per jury: the file holds a judgement of it for the loaded sheet, and
+    // the latest one as read.
     QVector<bool> judgedInFile;
+    QList<ACJudgementData> fileJudgements;
     // The file marks the loaded sheet's starter absent.
     bool absenceMarked = false;
 };

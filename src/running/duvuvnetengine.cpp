@@ -4,12 +4,14 @@
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
 #include "frame/notification.h"
+#include "frame/promptqueue.h"
 #include "model/rorezarivivezedb.h"
 #include "net/statuslabel.h"
 #include "net/veltoprotocol.h"
 #include "sheets/wertungsbogen.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTime>
 
@@ -45,11 +47,18 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     std::memset(&inFlight, 0, sizeof(inFlight));
     sheetView = std::make_unique<Wertungsbogen>(db, &inFlight, rules, nullptr);
     warnings = true;
-    std::memset(juryNames, 0, sizeof(juryNames));
+    std::memset(juryNameTable, 0, sizeof(juryNameTable));
+    boxQueue = new PromptQueue(this);
+    receipt = std::make_unique<SheetReceipt>(db, rules, static_cast<SheetReceipt::Engine&>(*this));
 
     connect(transport, &VeltoNetIo::Warning, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
 
     setSizeGripEnabled(false);
+    unstoredLabel = new QLabel(this);
+    unstoredLabel->setObjectName(QStringLiteral("unstoredLabel"));
+    unstoredLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    unstoredLabel->hide();
+    addPermanentWidget(unstoredLabel);
     show();
 
     connect(transport, &VeltoNetIo::networkAlert, this, &VeltoStatusBar::showAlert, Qt::QueuedConnection);
@@ -105,7 +114,8 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
         connect(db, &MeldeListeDB::signalStarterChanged, this, &DuvuvNetEngine::sendStarter);
     connect(codec, &VeltoProtocol::StarterRequestReceived, this, &DuvuvNetEngine::StarterRequest);
 
-    connect(this, &DuvuvNetEngine::warningToShow, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
+    // The box queue opens the warning from the event loop.
+    connect(this, &DuvuvNetEngine::warningToShow, this, &DuvuvNetEngine::displayWarning);
 
     // Queued: the transport may give a packet up before the send returned
     // its id.
@@ -117,6 +127,11 @@ DuvuvNetEngine::~DuvuvNetEngine()
 {
     stateTimer.stop();
     replyTimer.stop();
+    endQueue();
+    // No box of this engine opens any more, and no answer reaches it.
+    delete boxQueue;
+    boxQueue = nullptr;
+    receipt.reset();
     // What the transport reports while it shuts down reaches nobody here.
     transport->disconnect(this);
     delete codec;
@@ -156,6 +171,7 @@ void DuvuvNetEngine::setTimeScale(int divisor, int replyDivisor)
     timeDivisor = qMax(1, divisor);
     this->replyDivisor = replyDivisor > 0 ? replyDivisor : timeDivisor;
     stateTimer.setInterval(stateMachineMs / timeDivisor);
+    receipt->setTimeScale(timeDivisor);
 }
 
 LinkState DuvuvNetEngine::linkState(int flaeche) const
@@ -174,6 +190,9 @@ void DuvuvNetEngine::ownAddrChanged()
     office = own.type == AppDuvuv;
     if (wasOffice)
         return;
+    // The copies held for a question before the office stopped.
+    if (office)
+        receipt->resume();
     // Stations heard before the office address was taken count as new now.
     // The table is copied: a box opened on the way may let it change.
     const QList<AppLocation> known = transport->stationTable();
@@ -228,14 +247,6 @@ void DuvuvNetEngine::chiefPresent(const VeltoAddress& addr)
 void DuvuvNetEngine::chiefLost(const VeltoAddress& addr)
 {
     showMessage(tr("Chief %1 DISconnected.").arg(addr.area), chiefLostMs);
-    // Its refused sheets are no longer asked for: when it comes back, its
-    // link asks it for all its sheets.
-    for (auto it = refusedSheets.begin(); it != refusedSheets.end();) {
-        if (it->area == addr.area)
-            it = refusedSheets.erase(it);
-        else
-            ++it;
-    }
     const int index = areaIndex(addr.area);
     if (index < 0)
         return;
@@ -274,8 +285,7 @@ void DuvuvNetEngine::displayWarning(QString text)
     prompt.buttons = QMessageBox::Ok;
     prompt.defaultButton = QMessageBox::Ok;
     prompt.parent = this;
-    askUser(prompt);
-    transport->warningClosed(text);
+    boxQueue->post(prompt, [this, text](const UserAnswer&) { transport->warningClosed(text); });
 }
 
 void DuvuvNetEngine::enableWarnings(bool enable)

@@ -14,15 +14,22 @@
 // to a Chief; 0 to 2 (area - 1) as flaeche in the engine's signals and in
 // sendWettkampf(). The per-area arrays are indexed by area - 1.
 //
-// A score sheet from a Chief is acknowledged when its store step has ended,
-// committed or refused, or when the question about a judgement corrected by
-// hand is put for it, before the status line, the results list to the
-// displays and wertungPresent; every other packet on its arrival.
+// A score sheet from a Chief is acknowledged once what it decided is in the
+// file (the receipt, SheetReceipt, keeps what the office has decided about
+// each received sheet), before the status line, the results list to the
+// displays and wertungPresent; a sheet the file refused is not acknowledged.
+// Every other packet is acknowledged on its arrival.
 //
-// Warnings are shown through queued connections, so a box raised inside a
-// slot opens only after that slot returned to the event loop. Boxes are
-// modal and run a nested event loop in which timers and datagrams go on.
-// GUI thread only.
+// The engine's boxes (its warnings, its questions about a Chief's
+// competition and results list, the receipt's questions and the send
+// queue's) open one at a time in the order they came, each after the one
+// before was answered, always from the event loop. Boxes are modal and run a
+// nested event loop in which timers and datagrams go on. GUI thread only.
+//
+// While sheets a Chief sent are not in the file, a label of the status line
+// names their start numbers (unstoredSheets(), unstoredSheetsChanged()). The
+// results lists of the disciplines whose sheets were stored while the link
+// of their Chief was not ready go to the displays once it is.
 #pragma once
 
 #include "model/competition.h"
@@ -34,34 +41,24 @@
 #include "net/veltoaddress.h"
 #include "net/veltonetio.h"
 #include "net/veltostatusbar.h"
+#include "linkstate.h"
+#include "sheetreceipt.h"
 
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
 
+class PromptQueue;
+class QLabel;
 class ReglementDB;
 class RorezarivIvezeDB;
 class VeltoProtocol;
 class Wertungsbogen;
-
-// The state of the office's link with the Chief of one area.
-enum LinkState {
-    LinkIdle = 0,               // no Chief
-    LinkConnected = 1,          // a Chief has become present; wait
-    LinkAskWettkampf = 2,       // ask the Chief for its competition
-    LinkCheckWettkampf = 3,     // a received competition is being compared
-    LinkSendQuali = 4,          // send the qualification points
-    LinkWaitQuali = 5,          // wait
-    LinkAskErgebnisList = 6,    // ask the Chief for its results list
-    LinkCheckErgebnisList = 7,  // a received results list is being compared
-    LinkSyncWertungen = 8,      // missing sheets go to the Chief, then ask for all sheets
-    LinkReady = 9,              // operational
-    LinkUnusable = 10           // the Chief is not used
-};
 
 // The latest floor status of one area.
 struct FlaecheStatus
@@ -73,7 +70,7 @@ struct FlaecheStatus
     bool pause = false;         // the area is in pause
 };
 
-class DuvuvNetEngine : public VeltoStatusBar
+class DuvuvNetEngine : public VeltoStatusBar, private SheetReceipt::Engine
 {
     Q_OBJECT
 
@@ -117,6 +114,13 @@ public:
     void sendSiegerehrung(int combinedDiszi, int limit);
     void sendTrainingsZeiten(int flaeche, TrainingsData data, const VeltoAddress* to);
 
+    // The start numbers of the sheets a Chief sent that are not in the file
+    // yet, ascending.
+    QList<int> unstoredSheets() const;
+    // The title of a box about the sheet of a start number from the Chief of
+    // an area.
+    static QString sheetBoxTitle(int startNr, int area);
+
 signals:
     void wertungPresent(int WbId);
     void Ampel(bool rot, int flaeche);
@@ -132,6 +136,7 @@ signals:
     // whether the office address is held.
     void newAppPresent(AppLocation addr);
     void warningToShow(QString);
+    void unstoredSheetsChanged(QList<int> startNumbers);
 
 public slots:
     virtual void languageChanged();
@@ -145,8 +150,8 @@ public slots:
     void enableWarnings(bool enable);
     void slotReconnect();
     void enableRejoin(bool);
-    // A modal warning box; afterwards the same transport warning may be
-    // raised again.
+    // A modal warning box, in its turn among the engine's boxes; once it
+    // was answered the same transport warning may be raised again.
     void displayWarning(QString);
     void sendStarter(int ID);
     void wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from);
@@ -185,62 +190,6 @@ private:
     // the competition, the factors and all results lists.
     void serveDisplay(const AppLocation& station);
 
-    // A score sheet from a Chief, copied out of the codec's emission.
-    struct ReceivedSheet
-    {
-        Starter_t starter;
-        QList<Wertung_t> wertungen;
-        VeltoAddress from;
-    };
-    // Checks a received sheet and stores its judgements when they differ
-    // from the stored ones. Unless confirmed, a sheet that would replace a
-    // judgement corrected by hand at the office is held for a question.
-    // The transport's held acknowledgement of the packet the sheet came in
-    // (ackToken, 0 for none) leaves when the store step has ended, committed
-    // or refused, or the sheet is held, and before anything is said or sent
-    // about it.
-    void receiveSheet(const ReceivedSheet& sheet, bool confirmed, quint64 ackToken);
-    // What became of a received sheet, and what is to be said about it.
-    struct SheetStep
-    {
-        enum Outcome { Ignored, Rejected, Identical, Held, Refused, Stored };
-        Outcome outcome = Ignored;
-        QString warning;      // Rejected
-        bool ask = false;     // Held: the question is to be put
-        int wbId = 0;         // Stored
-        // Stored, the sender's link ready: the results list of its
-        // discipline for the displays, read with the sheet's store.
-        std::shared_ptr<StartErgebnisList> displayList;
-    };
-    // The checks and the store of receiveSheet, without a word about them.
-    SheetStep storeSheet(const ReceivedSheet& sheet, bool confirmed);
-    // A received sheet whose store step failed (the file refused the write,
-    // or could not be read for the checks): the reason is told and the sheet
-    // asked for again from the Chief of the area, after a while that grows
-    // with each refusal in a row, until the file takes it or the Chief
-    // leaves. A sheet that was to replace a correction on the user's word
-    // (confirmed) keeps that word for its copies asked for.
-    void sheetRefused(const ReceivedSheet& sheet, bool confirmed);
-    // The time of asking for a refused sheet again has come.
-    void askForRefusedSheet(int startNr);
-    // Asks whether the held sheet of the start number replaces the office's
-    // correction, and stores it on Yes.
-    void askAboutCorrection(int startNr);
-    // Holds the sheet for the question, in place of an earlier copy.
-    void holdSheet(const ReceivedSheet& sheet);
-    // The juries of the held sheet whose latest stored judgement is a
-    // correction made by hand that the sheet would change; false when the
-    // file could not be read.
-    bool heldCorrections(int startNr, QList<int>& juries);
-    // The juries whose latest stored judgement is a correction made by hand
-    // that a received judgement would change.
-    static QList<int> correctedJuries(const QList<Wertung_t>& received, const WertungList& stored);
-    // The received judgements equal the stored ones in all that is compared.
-    static bool identicalToStored(const QList<Wertung_t>& received, const WertungList& stored);
-    // Two received lists hold the same judgements, jury by jury.
-    static bool sameJudgements(const QList<Wertung_t>& a, const QList<Wertung_t>& b);
-    // A received judgement made ready to be stored.
-    Wertung_t stamped(const Wertung_t& received, int wbId, int startNr, int competition) const;
     // The requested-starter form of an entry of a results list.
     void sendRequested(StartErgebnisList_t* entry, const QString& disziText, const VeltoAddress& to);
     // The discipline title with age class of a sheet header for these
@@ -260,6 +209,18 @@ private:
     // office's, asks about wrong and extra starters, queues the sheets the
     // Chief lacks and waits for them in LinkSyncWertungen.
     void compareErgebnisList(int index, const QList<QPair<int, int>>& received);
+    // The part of the comparison after the question about wrong and extra
+    // starters (or without one).
+    void syncWithChief(int index, const QList<QPair<int, int>>& received,
+                       const QList<QPair<int, int>>& officeSheets, bool extra);
+    // The link of area index 0-2 became ready: the displays get the lists
+    // of the disciplines stored meanwhile, the receipt asks for what is
+    // missing.
+    void linkReady(int index);
+    // The results lists the displays have not had since sheets of their
+    // disciplines were stored while the link of area index 0-2 was not
+    // ready; a list the file does not give stays for the next visit.
+    void sendPendingLists(int index);
 
     // The send queue of score sheets to the Chiefs: appends a sheet ID
     // above 0, then sends the next sheet unless one is waiting for its
@@ -267,12 +228,19 @@ private:
     void queueStarter(int WbId);
     // Reports the sheet in flight as not sent, then sends the next one.
     void wbTxFailed(QString reason);
-    // The part of queueStarter after a sheet was taken off the queue:
-    // false with reason when the sheet failed, false with an empty reason
-    // when it is passed over quietly, true when it was sent.
-    bool sendTaken(int WbId, QString& reason);
-    // A modal box with Ok, titled with the engine's window title.
-    void showBox(const QString& text, int icon);
+    // The part of queueStarter after a sheet was taken off the queue, with
+    // the question whether a sheet already judged is sent after all (Asked:
+    // it was answered Yes). Failed with reason, Passed over quietly, Sent,
+    // or Asking (the answer goes on with it).
+    enum SendStep { Failed, Passed, Sent, Asking };
+    SendStep sendTaken(int WbId, QString& reason, bool asked);
+    // The answer about a sheet already judged.
+    void sendAfterQuestion(int WbId, bool yes);
+    // The engine ends: no sheet of it is in flight any more.
+    void endQueue();
+    // A box with Ok among the engine's boxes, titled with the engine's
+    // window title (or the title given).
+    void showBox(const QString& text, int icon, const QString& title = QString());
     // All stored judgements of a sheet, of any competition; false, with
     // the reason in the database's lastError, when they cannot be read.
     bool readJudgements(int wbId, WertungList& list) const;
@@ -294,6 +262,15 @@ private:
     void controlDelivered(int sequence);
     void controlFailed(int sequence, QString reason);
 
+    // What the receipt asks of the engine.
+    LinkState chiefLink(int area) const override;
+    void juryNames(int area, int jury, Wertung_t& judgement) const override;
+    void askAgain(int area, int startNr) override;
+    void tellStatus(const QString& text) override;
+    void tellStored(int wbId, int combinedId, int area, std::shared_ptr<StartErgebnisList> list) override;
+    void tellUnstored(const QList<int>& startNumbers) override;
+    PromptQueue& boxes() override;
+
     // Tests set the link state until the link steps do.
     friend class DuvuvNetEngineProbe;
 
@@ -304,7 +281,7 @@ private:
     FlaecheStatus areas[3];
     // Announcer, scribe and chief judge of each jury of each area, UTF-8,
     // NUL-terminated.
-    char juryNames[3][3][3][32] = {};
+    char juryNameTable[3][3][3][32] = {};
     bool office = false;
     LinkState links[3] = {LinkIdle, LinkIdle, LinkIdle};
     int visits[3] = {};
@@ -319,20 +296,13 @@ private:
     int timeDivisor = 1;
     int replyDivisor = 1;
     QMap<int, ControlPacket> controlPackets;
-    // Sheets held for the question about a correction, by start number; a
-    // later arrival while the question is open replaces the held copy.
-    QMap<int, ReceivedSheet> heldSheets;
-    // Received sheets whose store failed, by start number, until one of
-    // them is stored or its Chief leaves.
-    struct RefusedSheet
-    {
-        int area = 0;           // of the Chief that sent it
-        int refusals = 0;       // in a row
-        bool asking = false;    // a new request is due
-        // The judgements the user let replace a correction, when the refused
-        // sheet was one of those: a copy holding them is not asked about
-        // again.
-        QList<Wertung_t> confirmed;
-    };
-    QMap<int, RefusedSheet> refusedSheets;
+    // The running day's boxes, one at a time.
+    PromptQueue* boxQueue = nullptr;
+    // What the office has decided about the sheets its Chiefs sent.
+    std::unique_ptr<SheetReceipt> receipt;
+    // The start numbers not in the file yet, in the status line.
+    QLabel* unstoredLabel = nullptr;
+    // Per link: the disciplines whose sheets were stored while it was not
+    // ready, whose results lists the displays have not had since.
+    QSet<int> pendingLists[3];
 };

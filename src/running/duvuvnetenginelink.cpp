@@ -18,6 +18,7 @@
 #include "core/helpers.h"
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
+#include "frame/promptqueue.h"
 #include "model/rorezarivivezedb.h"
 #include "net/statuslabel.h"
 #include "net/veltoprotocol.h"
@@ -105,12 +106,15 @@ void DuvuvNetEngine::linkStep(int index)
         if (counter <= 0) {
             requestWertungen(area, 0);
             state = LinkReady;
+            linkReady(index);
         } else {
             --counter;
         }
         break;
     case LinkReady:
         led->stopBlink();
+        if (!pendingLists[index].isEmpty())
+            sendPendingLists(index);
         break;
     case LinkUnusable:
         led->setRed();
@@ -210,20 +214,25 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
         settle();
         return;
     }
-    // Asked from the event loop: a box opened inside the transport's
-    // delivery would hold up every datagram behind it.
-    QTimer::singleShot(0, this, [this, index, area, wettkampf, own, settle] {
-        const bool same = askYesNo(
-            windowTitle(),
-            tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
-               "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
-                .arg(area)
-                .arg(wettkampf.Name.toHtmlEscaped(), dateText(wettkampf.date), own.Name.toHtmlEscaped(),
-                     dateText(own.date)),
-            QMessageBox::Question, false, this);
+    // Asked in its turn among the engine's boxes, from the event loop: a box
+    // opened inside the transport's delivery would hold up every datagram
+    // behind it.
+    UserPrompt question;
+    question.kind = UserPrompt::Question;
+    question.title = windowTitle();
+    question.text = tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am %3<br><br>"
+                       "Redozazazeruv:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen Wettkampf?")
+                        .arg(area)
+                        .arg(isolatedNameHtml(wettkampf.Name), dateText(wettkampf.date), isolatedNameHtml(own.Name),
+                             dateText(own.date));
+    question.icon = QMessageBox::Question;
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    question.parent = this;
+    boxQueue->post(question, [this, index, settle](const UserAnswer& answer) {
         if (!stillChecking(index, LinkCheckWettkampf, "competition"))
             return;
-        if (!same) {
+        if (answer.button != QMessageBox::Yes) {
             links[index] = LinkUnusable;
             return;
         }
@@ -308,34 +317,57 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         report += QStringLiteral("%1 ").arg(entry.first);
     }
 
-    if (!report.isEmpty()) {
-        report += QStringLiteral("<br><br></b>")
-                  + tr("Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen Sie den Chief trotzdem "
-                       "verwenden?");
-        const bool use = askYesNo(windowTitle(), report, QMessageBox::Question, false, this);
+    QList<QPair<int, int>> officeSheets;   // start number, sheet ID
+    for (const StartErgebnisList_t* e : qAsConst(officeList.items)) {
+        if (e)
+            officeSheets.append(qMakePair(int(e->StartNr), int(e->WbID)));
+    }
+    if (report.isEmpty()) {
+        syncWithChief(index, received, officeSheets, extra);
+        return;
+    }
+    report += QStringLiteral("<br><br></b>")
+              + tr("Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen Sie den Chief trotzdem "
+                   "verwenden?");
+    UserPrompt question;
+    question.kind = UserPrompt::Question;
+    question.title = windowTitle();
+    question.text = report;
+    question.icon = QMessageBox::Question;
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    question.parent = this;
+    boxQueue->post(question, [this, index, received, officeSheets, extra](const UserAnswer& answer) {
         if (!stillChecking(index, LinkCheckErgebnisList, "results list"))
             return;
-        if (!use) {
+        if (answer.button != QMessageBox::Yes) {
             links[index] = LinkUnusable;
             return;
         }
-    }
+        syncWithChief(index, received, officeSheets, extra);
+    });
+}
 
+void DuvuvNetEngine::syncWithChief(int index, const QList<QPair<int, int>>& received,
+                                   const QList<QPair<int, int>>& officeSheets, bool extra)
+{
+    const int area = index + 1;
     QHash<int, int> chiefResults;
-    for (const auto& entry : qAsConst(received)) {
+    for (const auto& entry : received) {
         if (!chiefResults.contains(entry.first))
             chiefResults.insert(entry.first, entry.second);
     }
     QList<int> missing;
     int count = 0;
-    for (const StartErgebnisList_t* e : qAsConst(officeList.items)) {
-        if (!e || e->StartNr <= 0 || e->StartNr / 100 != area)
+    for (const auto& entry : officeSheets) {
+        const int startNr = entry.first;
+        if (startNr <= 0 || startNr / 100 != area)
             continue;
-        const auto found = chiefResults.constFind(e->StartNr);
+        const auto found = chiefResults.constFind(startNr);
         if (found != chiefResults.constEnd() && found.value() != noResult)
             continue;
-        if (office && e->WbID > 0)
-            missing.append(e->WbID);
+        if (office && entry.second > 0)
+            missing.append(entry.second);
         ++count;
     }
     // Sending may ask the user: the office list is left alone meanwhile.
@@ -351,6 +383,27 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         return;
     links[index] = LinkSyncWertungen;
     visits[index] = count / 3;
+}
+
+void DuvuvNetEngine::linkReady(int index)
+{
+    sendPendingLists(index);
+    receipt->chiefLinked(index + 1);
+}
+
+void DuvuvNetEngine::sendPendingLists(int index)
+{
+    const QList<int> disciplines = pendingLists[index].values();
+    for (int combinedId : disciplines) {
+        StartErgebnisList list;
+        if (db && !db->inSavepoint("pending_list", [&] {
+                return db->getErgebnisListe(list, getCurrentWettkampf(), combinedId, QString());
+            }))
+            continue;   // the file is busy: on the next visit
+        StartErgebnisList::sortByStartNr(list);
+        sendErgebnisList(list);
+        pendingLists[index].remove(combinedId);
+    }
 }
 
 // ------------------------------------------------------- control messages

@@ -7,13 +7,16 @@
 // The queue is guarded by a plain mutex whose taking is traced in the log.
 // It is released before any box is shown and before the next sheet is
 // taken, so it is never taken twice by the same thread; the in-flight flag
-// keeps a sheet changed while a box is open from being sent beside the one
-// being worked on.
+// keeps a sheet changed while its question waits from being sent beside the
+// one being worked on. The question whether a sheet already judged is sent
+// after all takes its turn among the engine's boxes; its answer goes on
+// with the sheet, checked again as it then stands.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
+#include "frame/promptqueue.h"
 #include "model/rorezarivivezedb.h"
 #include "net/veltoprotocol.h"
 #include "sheets/wertungsbogen.h"
@@ -49,7 +52,7 @@ QString notSent(const Starter_t& sheet, const QString& reason)
 {
     return DuvuvNetEngine::tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
                               "werden.<br><br><b>%3</b><br><br>")
-        .arg(nameOf(sheet).toHtmlEscaped())
+        .arg(isolatedNameHtml(nameOf(sheet)))
         .arg(sheet.StartNr)
         .arg(reason.toHtmlEscaped());
 }
@@ -86,8 +89,15 @@ void DuvuvNetEngine::unlockQueue(int line)
 
 void DuvuvNetEngine::sendStarter(int ID)
 {
-    if (office && ID > 0)
+    // A sheet just received from a Chief does not go back to it.
+    if (office && ID > 0 && !receipt->isStoring(ID))
         queueStarter(ID);
+}
+
+void DuvuvNetEngine::endQueue()
+{
+    // A question about a sheet of this engine goes with it.
+    sheetInFlight = false;
 }
 
 // A loop rather than a call of itself for every sheet passed over: a long
@@ -108,29 +118,43 @@ void DuvuvNetEngine::queueStarter(int WbId)
         unlockQueue(__LINE__);
 
         QString reason;
-        const bool sent = sendTaken(id, reason);
+        const SendStep step = sendTaken(id, reason, false);
+        if (step == Asking)
+            return;   // in flight until the answer
         sheetInFlight = false;
-        if (sent)
+        if (step == Sent)
             return;
-        if (!reason.isEmpty())
+        if (step == Failed)
             emit warningToShow(notSent(inFlight, reason));
         lockQueue(__LINE__);
     }
 }
 
-bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
+void DuvuvNetEngine::sendAfterQuestion(int WbId, bool yes)
+{
+    QString reason;
+    const SendStep step = yes ? sendTaken(WbId, reason, true) : Passed;
+    sheetInFlight = false;
+    if (step == Sent)
+        return;
+    if (step == Failed)
+        emit warningToShow(notSent(inFlight, reason));
+    queueStarter(-1);
+}
+
+DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bool asked)
 {
     std::memset(&inFlight, 0, sizeof(inFlight));
     if (!db || !db->getStarterById(inFlight, WbId)) {
         std::memset(&inFlight, 0, sizeof(inFlight));
         reason = tr("Wertungsbogen nicht gefunden!");
-        return false;
+        return Failed;
     }
     const int startNr = inFlight.StartNr;
     const int area = startNr / 100;
     const VeltoAddress chief(AppChief, area, 0);
     if (startNr == 0)
-        return false;   // not in the start list
+        return Passed;   // not in the start list
 
     if (inFlight.Prufsumme == 0) {
         // Scored by hand only: the Chief cannot take it. Asked only about an
@@ -140,53 +164,62 @@ bool DuvuvNetEngine::sendTaken(int WbId, QString& reason)
                        "Wertungsbogen kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen "
                        "entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
                         .arg(startNr)
-                        .arg(nameOf(inFlight).toHtmlEscaped()),
-                    QMessageBox::Information);
+                        .arg(isolatedNameHtml(nameOf(inFlight))),
+                    QMessageBox::Information, sheetBoxTitle(startNr, area));
         }
-        return false;
+        return Passed;
     }
     if (area < 1 || area > getAreaCount() || area > 3) {
         reason = tr("Starter nicht in Starterliste!");
-        return false;
+        return Failed;
     }
     if (links[area - 1] == LinkUnusable) {
         reason = tr("Der Chief kann nicht verwendet werden!");
-        return false;
+        return Failed;
     }
     if (int(areas[area - 1].starter.StartNr) == startNr) {
         reason = tr("Der Starter wurde bereits aufgerufen!");
-        return false;
+        return Failed;
     }
 
     WertungList judgements;
     readJudgements(WbId, judgements);
     const Wertung_t* first = judgements.isEmpty() ? nullptr : judgements.items.first();
-    if (first && first->State != stateAttest && first->State != stateAbsent
-        && !askYesNo(windowTitle(),
-                     tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
-                        "senden?")
-                         .arg(startNr),
-                     QMessageBox::Question, false, this))
-        return false;
+    if (!asked && first && first->State != stateAttest && first->State != stateAbsent) {
+        UserPrompt question;
+        question.kind = UserPrompt::Question;
+        question.title = sheetBoxTitle(startNr, area);
+        question.text = tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen "
+                           "trotzdem senden?")
+                            .arg(startNr);
+        question.icon = QMessageBox::Question;
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
+        question.parent = this;
+        boxQueue->post(question, [this, WbId](const UserAnswer& answer) {
+            sendAfterQuestion(WbId, answer.button == QMessageBox::Yes);
+        });
+        return Asking;
+    }
 
     replyTimer.start(replyMs / replyDivisor);
     sheetView->setWertungen(judgements);
     codec->sendStarter(*sheetView, &chief, db->isOOC(getCurrentWettkampf(), WbId));
     sheetView->setWertungen(WertungList());
-    return true;
+    return Sent;
 }
 
-void DuvuvNetEngine::showBox(const QString& text, int icon)
+void DuvuvNetEngine::showBox(const QString& text, int icon, const QString& title)
 {
     UserPrompt prompt;
     prompt.kind = UserPrompt::Message;
-    prompt.title = windowTitle();
+    prompt.title = title.isEmpty() ? windowTitle() : title;
     prompt.text = text;
     prompt.icon = icon;
     prompt.buttons = QMessageBox::Ok;
     prompt.defaultButton = QMessageBox::Ok;
     prompt.parent = this;
-    askUser(prompt);
+    boxQueue->post(prompt);
 }
 
 void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)

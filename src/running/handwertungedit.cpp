@@ -305,6 +305,7 @@ void HandwertungEdit::setJudgement(const ACJudgementData& judgement, int declare
         showCount(i, start.value(i));
     }
     updateDisplay();
+    shownBuilt = this->judgement(shown);
 }
 
 void HandwertungEdit::setJudgement(const Wertung_t& judgement, int declaredPoints)
@@ -346,6 +347,16 @@ bool HandwertungEdit::judgement(ACJudgementData& out) const
 
 bool HandwertungEdit::isModified() const
 {
+    return differsFrom(loaded);
+}
+
+bool HandwertungEdit::isChanged() const
+{
+    return !shownBuilt || differsFrom(shown);
+}
+
+bool HandwertungEdit::differsFrom(const ACJudgementData& judgement) const
+{
     for (const SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical}) {
         for (const MyDoubleSpinBox* box : group->boxes()) {
             if (box->holdsTyped())
@@ -353,7 +364,7 @@ bool HandwertungEdit::isModified() const
         }
     }
     ACJudgementData built;
-    return !judgement(built) || built.isDifferent(loaded);
+    return !this->judgement(built) || built.isDifferent(judgement);
 }
 
 bool HandwertungEdit::finishTyping(const QString& juryName)

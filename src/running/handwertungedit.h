@@ -11,7 +11,10 @@
 // setJudgement() loads a judgement (it must already be in the percentage
 // form); judgement() builds the judgement of the inputs on top of the loaded
 // one, always with the percentage marker and State 4 ("Abgeschlossen");
-// isModified() compares both. More than 30 difficulty entries cannot be
+// isModified() compares both. isChanged() tells whether the user changed
+// the inputs since the judgement was loaded: a loaded judgement that the
+// boxes show in another form (its marks in group order, points to a tenth,
+// the execution deduction computed) is no change. More than 30 difficulty entries cannot be
 // stored: the difficulty label then shows "zu viele Wertungen" in red and
 // judgement() returns false. The editor never touches a database and asks
 // the user nothing.
@@ -105,6 +108,10 @@ public:
     // True when the inputs give another judgement than the loaded one, or
     // none, and while a box holds typed text that is no number.
     bool isModified() const;
+    // True when the inputs give another judgement than they gave when the
+    // judgement was loaded, or none, and while a box holds typed text that
+    // is no number.
+    bool isChanged() const;
     // Before the judgement is saved: finishTyping() of every box in turn,
     // each named by the jury, its group and its place ("Jury 1, 10 %,
     // Feld 3"); false at the first box whose text is no number.
@@ -129,7 +136,13 @@ private:
     // Stores the count of fault index and shows its line.
     void showCount(int index, int value);
 
+    // Tells isModified() or isChanged() against the given judgement.
+    bool differsFrom(const ACJudgementData& judgement) const;
+
     ACJudgementData loaded;
+    // What the inputs gave when the judgement was loaded.
+    ACJudgementData shown;
+    bool shownBuilt = false;
     int declared = 0;
     int counts[4] = {0, 0, 0, 0};
     QList<SchwierigkeitEdit*> groups;

@@ -5,6 +5,8 @@
 #include "lanfixture.h"
 #include "openwindows.h"
 #include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
+#include "model/rorezarivivezedb.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
 
@@ -44,6 +46,42 @@ FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<in
     for (int execution : executions)
         sheet.judgements << chiefJudgement(startNr, execution);
     return sheet;
+}
+
+int sheetInPacket(const FakePeer& station, int packetId)
+{
+    for (const Heard& written : FakePeer::select(station.written, station.hostName(), PacketData)) {
+        if (int(written.header().packetId) != packetId)
+            continue;
+        const QByteArray payload = written.payload();
+        if (payload.size() < 6 || quint8(payload.at(0)) != WireMsg::Duvuv
+            || quint8(payload.at(1)) != WireMsg::WholeWertung)
+            return 0;
+        return quint8(payload.at(4)) << 8 | quint8(payload.at(5));
+    }
+    return 0;
+}
+
+QMap<int, bool> chiefBelief(const FakePeer& chief)
+{
+    QMap<int, bool> belief;
+    for (const FakePeer::Outcome& outcome : chief.outcomes) {
+        const int startNr = sheetInPacket(chief, outcome.packetId);
+        if (startNr > 0)
+            belief[startNr] = outcome.success;
+    }
+    return belief;
+}
+
+QList<int> executionsInForce(RorezarivIvezeDB& db, int wbId, int competition)
+{
+    ACJudgementList latest;
+    QList<int> executions;
+    if (!db.getLatestJudgements(latest, wbId, competition, nullptr))
+        return executions;
+    for (const ACJudgementData& j : qAsConst(latest))
+        executions << (j.isPercentForm() ? 0 : j.AbzugAusf);
+    return executions;
 }
 
 ModalPrompts::ModalPrompts(int openMs)

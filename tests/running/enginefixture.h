@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -33,6 +34,18 @@ Wertung_t chiefJudgement(int startNr, int execution);
 // deduction (jury 1, 2, 3 by position).
 FakeChief::Sheet judgedSheet(int startNr, const QByteArray& name, const QList<int>& executions,
                              const QStringList& codes);
+
+// The start number of the score sheet the station sent in its data packet;
+// 0 for another message.
+int sheetInPacket(const FakePeer& station, int packetId);
+// What the Chief believes of each sheet it sent: delivered when the last
+// packet that carried it was acknowledged, failed when it gave that one up.
+QMap<int, bool> chiefBelief(const FakePeer& chief);
+
+// The judgements in force of the sheet in the competition, jury by jury:
+// the execution deduction of a Chief's judgement, 0 for one corrected by
+// hand (the percentage form); empty when the file cannot be read.
+QList<int> executionsInForce(RorezarivIvezeDB& db, int wbId, int competition);
 
 // Boxes as the real modal ones behave: each one runs a nested event loop
 // for openMs (timers and datagrams go on) before it is answered from the

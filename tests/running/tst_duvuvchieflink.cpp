@@ -80,8 +80,8 @@ bool showedTextStarting(const QSignalSpy& shown, const QString& start)
 
 QString competitionQuestion(int area, const QString& chiefName, const QDate& chiefDate, const QDate& ownDate)
 {
-    return QStringLiteral("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
-                          "%3<br><br>Redozazazeruv:</b><br>Pokal am %4<br><br><br><br>Handelt es sich um den "
+    return QStringLiteral("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>\u2068%2\u2069 am "
+                          "%3<br><br>Redozazazeruv:</b><br>\u2068Pokal\u2069 am %4<br><br><br><br>Handelt es sich um den "
                           "gleichen Wettkampf?")
         .arg(area)
         .arg(chiefName, chiefDate.toString(QStringLiteral("dd.MM.yyyy")),
@@ -484,8 +484,9 @@ void TestDuvuvChiefLink::resultsListComparison()
     QVERIFY(fx->link(chief, LinkState(state)));
     QTRY_COMPARE(chief.startersReceived(), sent);
 
+    // The box about extra starters opens in its turn, after the question.
     const QList<UserPrompt>& prompts = fx->prompts->prompts;
-    QCOMPARE(prompts.size(), (answer ? 1 : 0) + (extraBox ? 1 : 0));
+    QTRY_COMPARE(prompts.size(), (answer ? 1 : 0) + (extraBox ? 1 : 0));
     if (answer) {
         QCOMPARE(prompts.first().kind, UserPrompt::Question);
         QCOMPARE(prompts.first().text, question);

@@ -237,9 +237,12 @@ void TestDuvuvErgebnisseEinlesen::burstRebuildsOnce()
     auto intake = open();
     SqlTrace trace(&fx->office.db);
 
+    // What each sheet posts is delivered before the next one comes; the
+    // timers are left to the event loop, so that no pause of the machine
+    // between two sheets counts as the end of the burst.
     for (int i = 0; i < 100; ++i) {
         emit fx->engine->wertungPresent(ids.at(i % ids.size()));
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     QCOMPARE(listBuilds(trace), 0);
     QTRY_COMPARE(listBuilds(trace), 1);

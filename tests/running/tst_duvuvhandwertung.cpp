@@ -346,12 +346,14 @@ void TestDuvuvHandwertung::judgedSheetAsks()
     const bool kept = loaded && state != JudgementAttest && state != JudgementAbsent;
     QCOMPARE(dialog.editor(2)->difficultyGroup(1)->boxes().at(0)->value(), kept ? 3.5 : 0.0);
     QCOMPARE(dialog.editor(3)->difficultyGroup(0)->boxes().at(0)->value(), kept ? 4.0 : 0.0);
-    QCOMPARE(dialog.modified(), kept && fromStation);
+    // A station's judgement shown converted is no input of the user's.
+    QVERIFY(!dialog.modified());
 }
 
 // Fault totals, one difficulty entry per exercise with a P value at the
-// exercise's rule points, the tactical entries; stored in the percentage form.
-// The converted judgement of a jury not in use blocks nothing.
+// exercise's rule points, the tactical entries; stored in the percentage form
+// once the user changed it. The converted judgement of a jury not in use
+// blocks nothing.
 void TestDuvuvHandwertung::electronicJudgementConverted()
 {
     QVERIFY(electronic(anna, 1, JudgementFinal) > 0);
@@ -373,9 +375,13 @@ void TestDuvuvHandwertung::electronicJudgementConverted()
     QCOMPARE(edit->difficultyGroup(2)->boxes().at(0)->value(), 4.0);
     QCOMPARE(edit->tacticalGroup()->boxes().at(0)->value(), 1.5);
     QCOMPARE(edit->tacticalGroup()->boxes().at(1)->value(), 0.0);
+    // Shown in another form, but not changed by the user.
     QVERIFY(edit->isModified());
+    QVERIFY(!edit->isChanged());
     QVERIFY(!dialog.editor(2)->isModified());
 
+    edit->tacticalGroup()->boxes().at(1)->setValue(0.5);
+    QVERIFY(edit->isChanged());
     QSignalSpy present(&dialog, &DuvuvHandwertung::wertungPresent);
     QVERIFY(dialog.save());
     QCOMPARE(prompts->prompts.size(), 2);
@@ -388,7 +394,10 @@ void TestDuvuvHandwertung::electronicJudgementConverted()
     QCOMPARE(stored.AbzugSchw, 435);
     QCOMPARE(int(stored.marks.at(1).tacticalCount), 1);
     QCOMPARE(int(stored.marks.at(1).tacticalPoints), 150);
-    QCOMPARE(int(stored.marks.at(3).tacticalPoints), 0);
+    int tactical = 0;
+    for (const ACJudgementMark& mark : stored.marks)
+        tactical += mark.tacticalPoints;
+    QCOMPARE(tactical, 200);
     QCOMPARE(stored.Obmann, QString());
     QCOMPARE(present.count(), 1);
     QCOMPARE(storedRows(anna), 4);
@@ -448,7 +457,8 @@ void TestDuvuvHandwertung::unchangedSaveAsks()
     QVERIFY(!dialog.modified());
 }
 
-// Two saves within one second: the second one counts.
+// Two saves within one second: the second one counts, and stores only the
+// jury changed since the first.
 void TestDuvuvHandwertung::correctionSavedTwice()
 {
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
@@ -459,7 +469,8 @@ void TestDuvuvHandwertung::correctionSavedTwice()
     dialog.editor(1)->difficultyGroup(2)->boxes().at(0)->setValue(3.0);
     QVERIFY(dialog.save());
 
-    QCOMPARE(storedRows(anna), 4);
+    QCOMPARE(storedRows(anna), 3);
+    QCOMPARE(office->db.count("wertung", qPrintable(QStringLiteral("WHERE WbID = %1 AND Gericht = 2").arg(anna))), 1);
     ACJudgementList latest;
     int state = 0;
     QVERIFY(office->db.getLatestJudgements(latest, anna, office->competition, &state));
@@ -515,7 +526,7 @@ void TestDuvuvHandwertung::juriesLeftEmpty_data()
         << QStringList{judged, twoAndThree} << QList<int>{1} << 465;
     QTest::newRow("two of three judged, the third typed")
         << 3 << QList<int>{1, 2} << false << QList<int>{3} << 0 << QList<int>{yes} << QStringList{judged}
-        << QList<int>{1, 2, 3} << 700;
+        << QList<int>{3} << 700;
     QTest::newRow("new start, jury 2 without deductions")
         << 3 << QList<int>{} << false << QList<int>{1, 3} << 0 << QList<int>{yes} << QStringList{two}
         << QList<int>{1, 2, 3} << 1070;
@@ -536,10 +547,11 @@ void TestDuvuvHandwertung::juriesLeftEmpty_data()
         << QStringList{judged, twoAndThree, refusal.arg(3)} << QList<int>{} << 565;
 }
 
-// A save stores the juries that judged, in the file or by typing; of the
-// others one question asks whether they are stored without deductions. The
-// result is the mean over the juries stored; a refused row stores nothing of
-// the save, and an absence mark stays until a save is stored.
+// A save stores the juries typed into; those judged in the file keep their
+// judgement as it is; of the others one question asks whether they are
+// stored without deductions. The result is the mean over the juries that
+// judged; a refused row stores nothing of the save, and an absence mark
+// stays until a save is stored.
 void TestDuvuvHandwertung::juriesLeftEmpty()
 {
     QFETCH(int, juries);
@@ -601,7 +613,9 @@ void TestDuvuvHandwertung::juriesLeftEmpty()
     prompts->prompts.clear();
     prompts->queueAnswer(QMessageBox::Yes);
     QVERIFY(dialog.save());
-    QCOMPARE(prompts->prompts.size(), juries == stored.size() ? 1 : 2);
+    QSet<int> judged(stations.cbegin(), stations.cend());
+    judged.unite(QSet<int>(stored.cbegin(), stored.cend()));
+    QCOMPARE(prompts->prompts.size(), juries == judged.size() ? 1 : 2);
 }
 
 void TestDuvuvHandwertung::refusedSaveStoresNothing_data()

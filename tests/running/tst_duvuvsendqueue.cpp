@@ -29,7 +29,7 @@ const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
 QString notSent(const QString& name, int startNr, const QString& reason)
 {
-    return QStringLiteral("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+    return QStringLiteral("Der Starter '<b>\u2068%1\u2069</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
                           "werden.<br><br><b>%3</b><br><br>")
         .arg(name)
         .arg(startNr)
@@ -247,7 +247,7 @@ void TestDuvuvSendQueue::sheetsThatCannotGo_data()
                                    << notSent(QString(), 0, QStringLiteral("Wertungsbogen nicht gefunden!"))
                                    << QString();
     const QString handOnly = QStringLiteral(
-        "Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen kann deshalb "
+        "Der Starter <b>%1, \u2068%2\u2069</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen kann deshalb "
         "nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder vollständig ein, oder stellen Sie "
         "dem Chief einen Ausdruck zur Verfügung!");
     QTest::newRow("hand scored, Chief linked") << "hand" << 101 << QString()
@@ -370,7 +370,8 @@ void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
         fx->engine->sendStarter(carla);
     };
     fx->engine->sendStarter(anna);
-    QCOMPARE(boxes.prompts.size(), 1);
+    // The question opens from the event loop.
+    QTRY_COMPARE(boxes.prompts.size(), 1);
     QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
     QCOMPARE(boxes.deepest, 1);
     // Taken by this thread only and never twice: a trace, no warning.

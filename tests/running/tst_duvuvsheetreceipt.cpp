@@ -11,10 +11,16 @@
 #include "enginefixture.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "running/durchfuehrungfenster.h"
+#include "running/duvuvhandwertung.h"
+#include "running/handwertungedit.h"
 #include "running/duvuvsettings.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -81,7 +87,7 @@ QString wrongStarter(int startNr, const QString& name, int gender, int ak, int d
            + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
            + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Redozazazeruv</b>"
                             "</td> </tr>\n")
-           + QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(name, storedName)
+           + QStringLiteral("<tr> <td> \u2068%1\u2069 </td><td> \u2068%2\u2069 </td> </tr>\n").arg(name, storedName)
            + QStringLiteral("<tr> <td> Geschlecht=%1 </td><td> Geschlecht=%2 </td> </tr>\n")
                  .arg(gender)
                  .arg(storedGender)
@@ -205,6 +211,23 @@ bool allDelivered(const FakePeer& station)
     return station.isIdle() && noneFailed(station);
 }
 
+// The execution deductions of a Chief's sheet, jury by jury.
+QList<int> executionsOf(const FakeChief::Sheet& sheet)
+{
+    QList<int> executions;
+    for (const Wertung_t& w : sheet.judgements)
+        executions << w.AbzugAusf;
+    return executions;
+}
+
+// The engine's label of the sheets not in the file, as the status line shows
+// it; empty while it is hidden.
+QString unstoredShown(const QWidget& parent)
+{
+    const auto* label = parent.findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
 // True while the engine would queue a changed sheet for the Chiefs.
 bool sendsChangedSheets(RorezarivIvezeDB& db, DuvuvNetEngine& engine)
 {
@@ -236,8 +259,8 @@ private slots:
     void failingStepKeepsDatabase();
     void lockedFile_data();
     void lockedFile();
-    void sheetsWhileTheFileIsLocked_data();
-    void sheetsWhileTheFileIsLocked();
+    void sheetsWhileTheFileIsHeld_data();
+    void sheetsWhileTheFileIsHeld();
     void refusedStoreAskedForUntilTaken_data();
     void refusedStoreAskedForUntilTaken();
     void changedExercisesUpdateEntry();
@@ -263,6 +286,15 @@ private slots:
     void resendOfHeldSheet();
     void otherMessagesAcknowledgedOnArrival_data();
     void otherMessagesAcknowledgedOnArrival();
+    void questionOnlyForCorrectedJuries_data();
+    void questionOnlyForCorrectedJuries();
+    void boxesOneAtATime();
+    void displaysAfterLinkRebuilt_data();
+    void displaysAfterLinkRebuilt();
+    void handScoringOfOneJury();
+    void refusedStoreText_data();
+    void refusedStoreText();
+    void refusedBoxPassedOverOnceStored();
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
@@ -515,6 +547,10 @@ void TestDuvuvSheetReceipt::rejections_data()
                                 << 7 << codes << 2
                                 << wrongStarter(101, QStringLiteral("Anna &lt;Bergmann&gt;"), 2, 7, 1,
                                                 QStringLiteral("Anna Berg"), 2, 7, 1);
+    // A right-to-left override in the Chief's name ends with the name.
+    QTest::newRow("other name turning its direction")
+        << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna \xe2\x80\xae Berg") << 2 << 7 << codes << 2
+        << wrongStarter(101, QStringLiteral("Anna \u202e Berg"), 2, 7, 1, QStringLiteral("Anna Berg"), 2, 7, 1);
     QTest::newRow("other gender") << int(AppChief) << 1 << int(LinkReady) << 101 << QByteArray("Anna Berg") << 1 << 7
                                   << codes << 2
                                   << wrongStarter(101, QStringLiteral("Anna Berg"), 1, 7, 1,
@@ -675,10 +711,15 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     QSignalSpy removed(&fx->office.db, &WertungListeDB::signalWertungRemoved);
     QSignalSpy changed(&fx->office.db, &WertungListeDB::signalWertungChanged);
     QSignalSpy starters(&fx->office.db, &MeldeListeDB::signalStarterChanged);
-    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280, 290}, codes)) > 0);
+    chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280, 290}, codes));
 
+    // Not in the file, so never acknowledged: the Chief gives it up.
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).contains(101), 10000);
+    QVERIFY(!chiefBelief(chief).value(101));
+    QCOMPARE(fx->engine->unstoredSheets(), QList<int>{101});
     QTRY_COMPARE(fx->prompts->prompts.size(), 1);
     QVERIFY(fx->prompts->prompts.first().text.contains(QLatin1String("kein Platz")));
+    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
     QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
     QCOMPARE(tableDump(fx->office.db, "starter"), entriesBefore);
     QVERIFY(!fx->office.db.inTransaction());
@@ -699,9 +740,9 @@ void TestDuvuvSheetReceipt::lockedFile_data()
     QTest::newRow("read lock let go") << true;
 }
 
-// Another program reads the office file while a sheet arrives. The sheet
-// is acknowledged once its store was refused: the refusal leads to a new
-// request to the Chief, whose answer is stored once the file is free.
+// Another program reads the office file while a sheet arrives. A sheet
+// whose store the reader refused is not acknowledged: the Chief gives it up,
+// and once the reader let go it is asked for again and stored.
 void TestDuvuvSheetReceipt::lockedFile()
 {
     QFETCH(bool, released);
@@ -711,104 +752,222 @@ void TestDuvuvSheetReceipt::lockedFile()
     fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{101, 1000}, {102, 1000}};
     QVERIFY(fx->link(chief));
-    // The new request comes at the normal time, long after the reader let go.
-    fx->engine->setTimeScale(1);
     const FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {310, 290});
     chief.script.sheets = {sheet};
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    const int asked = chief.requestedSheets().count(101);
     {
         LockHolder reader(fx->office.db.fileName, LockHolder::Shared, released ? JorvDB::busyTimeoutMs / 10 : -1);
         QVERIFY(reader.took());
-        QVERIFY(receive(chief, sheet) > 0);
+        const int packet = chief.sendSheet(sheet);
+        if (released) {
+            QVERIFY(fx->delivered(chief, packet));
+            QCOMPARE(present.count(), 1);
+            QCOMPARE(fx->count("wertung"), 2);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).contains(101), 10000);
+            QVERIFY(!chiefBelief(chief).value(101));
+            QCOMPARE(present.count(), 0);
+            QCOMPARE(fx->engine->unstoredSheets(), QList<int>{101});
+            // Not asked for while the file is held.
+            QCOMPARE(chief.requestedSheets().count(101), asked);
+        }
         QVERIFY(!fx->office.db.inTransaction());
-        QCOMPARE(present.count(), released ? 1 : 0);
-        QCOMPARE(fx->count("wertung"), released ? 2 : 0);
     }
     if (released) {
-        QTest::qWait(200);
-        QVERIFY(!chief.requestedSheets().contains(101));
+        QVERIFY(fx->engine->unstoredSheets().isEmpty());
         QVERIFY(fx->prompts->prompts.isEmpty());
         return;
     }
-    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
-    QCOMPARE(fx->prompts->prompts.first().text,
-             QStringLiteral("database is locked<br><br>Der Wertungsbogen 101 wird noch einmal vom Chief 1 angefordert."));
-    QTRY_COMPARE_WITH_TIMEOUT(chief.requestedSheets().count(101), 1, 10000);
-    QTRY_COMPARE(present.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, {310, 290}), 10000);
+    QTRY_VERIFY(chiefBelief(chief).value(101));
+    QCOMPARE(chief.requestedSheets().count(101), asked + 1);
+    QCOMPARE(present.count(), 1);
     QCOMPARE(present.first().at(0).toInt(), anna);
-    QCOMPARE(storedRows(fx->office.db, anna).size(), 2);
-    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 vom Chief erhalten"));
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
     QCOMPARE(fx->prompts->prompts.size(), 1);
+    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    QVERIFY(fx->prompts->prompts.first().text.startsWith(
+        QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt.")));
 }
 
-void TestDuvuvSheetReceipt::sheetsWhileTheFileIsLocked_data()
+void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld_data()
 {
-    QTest::addColumn<int>("lockMs");   // how long the lock lasts in the engine's time
-    QTest::addColumn<int>("scale");    // the engine's time runs this many times faster
+    // The other program lets the file go: while the Chief resends the first
+    // sheet it refused (as after 0.5 s), once the Chief gave it up (5 s), or
+    // once it gave every sheet up or left (25 s).
+    QTest::addColumn<QString>("until");
+    // It leaves 5 s after it holds every answer, as a Chief shut down after
+    // the last starter of its area; it comes back later.
+    QTest::addColumn<bool>("chiefLeaves");
 
-    QTest::newRow("0.5 s") << 500 << 1;
-    QTest::newRow("5 s") << 5000 << 4;
-    QTest::newRow("25 s") << 25000 << 10;
+    QTest::newRow("0.5 s, the Chief stays") << "resending" << false;
+    QTest::newRow("0.5 s, the Chief leaves") << "resending" << true;
+    QTest::newRow("5 s, the Chief stays") << "given up" << false;
+    QTest::newRow("5 s, the Chief leaves") << "given up" << true;
+    QTest::newRow("25 s, the Chief stays") << "all given up" << false;
+    QTest::newRow("25 s, the Chief leaves") << "all given up" << true;
 }
 
 // Another program holds the file under an exclusive lock, longer than the
-// office's busy wait, while a Chief sends its sheets: each is a failed store,
-// never a verdict on the starter or the Chief, and is asked for again until
-// the file takes it. In the long rows the engine's time runs faster and the
-// lock lasts as long in it, so that the lock outlasts as many new requests
-// as it would at the competition.
-void TestDuvuvSheetReceipt::sheetsWhileTheFileIsLocked()
+// office's busy wait, while a Chief sends its sheets. Every sheet the Chief
+// counts delivered was in the file when its acknowledgement left; one it
+// gave up is named in the status line and the run window until it is in the
+// file; the office asks for it again once the file takes writes (the Chief
+// staying) or once the Chief is linked again. One box says in the program's
+// words that the file is busy. The lock's end is set by what the Chief has
+// done, not by a time.
+void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
 {
-    QFETCH(int, lockMs);
-    QFETCH(int, scale);
+    QFETCH(QString, until);
+    QFETCH(bool, chiefLeaves);
 
-    const int heldMs = lockMs / scale;
-    QVERIFY(heldMs > JorvDB::busyTimeoutMs);
     const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, annaCodes);
     const int frida = fx->sheet(104, QStringLiteral("Frida Ost"), 1, annaCodes);
     QVERIFY(emma > 0 && frida > 0);
-    FakeChief chief(1);
-    QVERIFY(fx->meet(chief));
-    fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000}};
-    QVERIFY(fx->link(chief));
     const QList<FakeChief::Sheet> sheets = {sheetOf(101, "Anna Berg", {310, 290}), sheetOf(102, "Berta Kunz", {311}),
                                             sheetOf(103, "Emma Nolte", {312, 292, 282}),
                                             sheetOf(104, "Frida Ost", {313})};
-    const QList<int> ids = {anna, berta, emma, frida};
-    chief.script.sheets = sheets;
-    fx->engine->setTimeScale(scale, 1);
-    const int requestsBefore = chief.requestedSheets().size();
-
-    // It lets go by itself after heldMs.
-    LockHolder other(fx->office.db.fileName, LockHolder::Exclusive, heldMs);
-    QVERIFY(other.took());
-    for (const FakeChief::Sheet& sheet : sheets)
-        chief.sendSheet(sheet);
-    const auto allStored = [&] {
-        for (int i = 0; i < sheets.size(); ++i) {
-            QList<int> executions;
-            for (const Wertung_t& w : sheets.at(i).judgements)
-                executions << w.AbzugAusf;
-            if (!storedAs(fx->office.db, ids.at(i), executions))
-                return false;
+    const QMap<int, int> ids = {{101, anna}, {102, berta}, {103, emma}, {104, frida}};
+    const auto inFile = [&](int startNr) {
+        for (const FakeChief::Sheet& sheet : sheets) {
+            if (sheet.startNr == startNr)
+                return storedAs(fx->office.db, ids.value(startNr), executionsOf(sheet));
         }
-        return true;
+        return false;
     };
-    // The test reads the file only once the lock has gone: its own reads
-    // would wait for the lock in the office's stead.
-    QTRY_VERIFY_WITH_TIMEOUT(other.gone(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(allStored(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    DurchfuehrungFenster window(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    auto chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000}};
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(*chief));
+    // What it sends when it is asked for a sheet.
+    chief->script.sheets = sheets;
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
 
+    // Each acknowledgement of a sheet, with the sheets a second connection
+    // found in the file at that moment.
+    const SecondConnection reader(fx->office.db.fileName);
+    QList<QPair<int, QSet<int>>> acks;
+    ackWatch->onAck = [&](const TestHeader& header) {
+        if (header.destType != AppChief || header.destArea != 1)
+            return;
+        QSet<int> found;
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            if (reader.judgements(it.value()) > 0)
+                found.insert(it.key());
+        }
+        acks.append(qMakePair(int(header.packetId), found));
+    };
+    const auto unstoredNow = [&] {
+        QList<int> missing;
+        for (const FakeChief::Sheet& sheet : sheets) {
+            if (!inFile(sheet.startNr))
+                missing << sheet.startNr;
+        }
+        return missing;
+    };
+    const auto namesOf = [](const QList<int>& numbers) {
+        QStringList texts;
+        for (int number : numbers)
+            texts << QString::number(number);
+        return texts.join(QStringLiteral(", "));
+    };
+
+    auto other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    for (const FakeChief::Sheet& sheet : sheets)
+        chief->sendSheet(sheet);
+    const auto givenUp = [&] {
+        int failed = 0;
+        for (bool delivered : chiefBelief(*chief))
+            failed += delivered ? 0 : 1;
+        return failed;
+    };
+    if (until == QLatin1String("resending"))
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->engine->unstoredSheets().isEmpty(), 10000);
+    else if (until == QLatin1String("given up"))
+        QTRY_VERIFY_WITH_TIMEOUT(givenUp() >= 1, 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(chief->isIdle() && givenUp() == sheets.size(), 30000);
+    if (chiefLeaves && until == QLatin1String("all given up")) {
+        // Gone before the file is free: nothing of it is in the file, and
+        // the status line and the run window say so.
+        QTest::qWait(5000 / linkScale);
+        chief->sendShutdown();
+        QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
+        QCOMPARE(fx->engine->unstoredSheets(), QList<int>({101, 102, 103, 104}));
+        QCOMPARE(unstoredShown(*fx->engine), QStringLiteral("Nicht in der Wettkampfdatei: 101, 102, 103, 104"));
+        QCOMPARE(unstoredShown(window),
+                 QStringLiteral("Noch nicht in der Wettkampfdatei gespeichert: 101, 102, 103, 104"));
+    }
+    other.reset();
+
+    if (chiefLeaves) {
+        if (until != QLatin1String("all given up")) {
+            QTRY_VERIFY_WITH_TIMEOUT(chief->isIdle() && chiefBelief(*chief).size() == sheets.size(), 30000);
+            QTest::qWait(5000 / linkScale);
+            chief->sendShutdown();
+            QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
+        }
+        // What the Chief counts delivered is in the file; what is not is
+        // named, and is not asked for while the Chief is away.
+        const QMap<int, bool> belief = chiefBelief(*chief);
+        for (auto it = belief.cbegin(); it != belief.cend(); ++it) {
+            if (it.value())
+                QVERIFY2(inFile(it.key()), qPrintable(QString::number(it.key())));
+        }
+        const QList<int> missing = unstoredNow();
+        QCOMPARE(fx->engine->unstoredSheets(), missing);
+        if (!missing.isEmpty()) {
+            QCOMPARE(unstoredShown(*fx->engine), QStringLiteral("Nicht in der Wettkampfdatei: ") + namesOf(missing));
+            QCOMPARE(unstoredShown(window),
+                     QStringLiteral("Noch nicht in der Wettkampfdatei gespeichert: ") + namesOf(missing));
+        }
+        ackWatch->onAck = nullptr;
+        for (const auto& ack : qAsConst(acks)) {
+            const int startNr = sheetInPacket(*chief, ack.first);
+            if (startNr > 0)
+                QVERIFY2(ack.second.contains(startNr), qPrintable(QString::number(startNr)));
+        }
+        // The Chief comes back and is linked again.
+        chief = std::make_unique<FakeChief>(1);
+        chief->script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000}};
+        chief->script.sheets = sheets;
+        QVERIFY(fx->link(*chief));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(unstoredNow().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chief->isIdle(), 20000);
+    ackWatch->onAck = nullptr;
+
+    // The Chief counts every sheet delivered that it sent since it came, and
+    // each acknowledgement left with its sheet in the file.
+    const QMap<int, bool> belief = chiefBelief(*chief);
+    for (auto it = belief.cbegin(); it != belief.cend(); ++it)
+        QVERIFY2(it.value(), qPrintable(QString::number(it.key())));
+    if (!chiefLeaves) {
+        QCOMPARE(belief.keys(), QList<int>({101, 102, 103, 104}));
+        for (const auto& ack : qAsConst(acks)) {
+            const int startNr = sheetInPacket(*chief, ack.first);
+            if (startNr > 0)
+                QVERIFY2(ack.second.contains(startNr), qPrintable(QString::number(startNr)));
+        }
+    }
+    QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
+    QCOMPARE(unstoredShown(*fx->engine), QString());
+    QCOMPARE(unstoredShown(window), QString());
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
-    // At most one box, which says that the file is busy; none judges a
-    // starter or the Chief. A sheet refused was asked for again.
+    // One box, in the program's words, which says that the file is busy.
     QVERIFY(fx->prompts->prompts.size() <= 1);
-    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
-        QVERIFY(prompt.text.startsWith(QLatin1String("database is locked<br><br>")));
-    if (!fx->prompts->prompts.isEmpty())
-        QVERIFY(chief.requestedSheets().size() > requestsBefore);
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
+        QVERIFY2(prompt.text.startsWith(QLatin1String("Die Wettkampfdatei wird gerade von einem anderen Programm "
+                                                      "benutzt.")),
+                 qPrintable(prompt.text));
+        QVERIFY(!prompt.text.contains(QLatin1String("database is locked")));
+        QVERIFY(prompt.title.startsWith(QLatin1String("Wertungsbogen 10")));
+    }
     QVERIFY(!fx->office.db.inTransaction());
 }
 
@@ -817,57 +976,62 @@ void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken_data()
     QTest::addColumn<bool>("chiefLeaves");   // else the file takes the sheet at last
 
     QTest::newRow("until the file takes it") << false;
-    QTest::newRow("until the Chief leaves") << true;
+    QTest::newRow("the Chief leaves and comes back") << true;
 }
 
-// A store the file refuses every time is asked for again, each time after a
-// longer while, until the file takes it or the Chief leaves; one box tells
-// the reason, the status line each new refusal.
+// A store the file refuses for another reason than a lock is not
+// acknowledged either. The sheet is asked for again, each time after a
+// longer while, until the file takes it; while its Chief is away it is not
+// asked for, and once the Chief is linked again it is. One box tells the
+// reason, the status line each new refusal.
 void TestDuvuvSheetReceipt::refusedStoreAskedForUntilTaken()
 {
     QFETCH(bool, chiefLeaves);
 
-    FakeChief chief(2);
-    QVERIFY(fx->meet(chief));
+    auto chief = std::make_unique<FakeChief>(2);
     fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{201, 1000}};
-    QVERIFY(fx->link(chief));
+    chief->script.results = {{201, 1000}};
+    QVERIFY(fx->link(*chief));
     const FakeChief::Sheet sheet = sheetOf(201, "Clara Dorn", {300});
-    chief.script.sheets = {sheet};
+    chief->script.sheets = {sheet};
     QVERIFY(fx->office.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'voll'); "
                                "END;"));
-    const int before = chief.requestedSheets().count(201);
+    const int before = chief->requestedSheets().count(201);
     QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
-    QVERIFY(receive(chief, sheet) > 0);
+    chief->sendSheet(sheet);
 
-    // More often than three times.
-    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().count(201) >= before + 5, 30000);
+    // More often than three times; every copy given up.
+    QTRY_VERIFY_WITH_TIMEOUT(chief->requestedSheets().count(201) >= before + 3, 30000);
     QCOMPARE(fx->count("wertung"), 0);
+    QVERIFY(!chiefBelief(*chief).value(201, true));
+    QCOMPARE(fx->engine->unstoredSheets(), QList<int>{201});
     QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 201 – Chief 2"));
     QCOMPARE(fx->prompts->prompts.first().text,
-             QStringLiteral("voll<br><br>Der Wertungsbogen 201 wird noch einmal vom Chief 2 angefordert."));
+             QStringLiteral("Der Wertungsbogen <b>201</b> vom <b>Chief 2</b> konnte nicht gespeichert werden:<br><br>"
+                            "voll<br><br>Er wird noch einmal vom Chief angefordert."));
     QVERIFY(told.contains(QVariantList{
-        QStringLiteral("Wertungsbogen 201 nicht gespeichert (voll), er wird noch einmal vom Chief 2 angefordert")}));
-    // Each copy was acknowledged (one may be under way).
-    QVERIFY(noneFailed(chief));
+        QStringLiteral("Wertungsbogen 201 vom Chief 2 nicht gespeichert (voll), er wird noch einmal angefordert")}));
 
     if (chiefLeaves) {
-        chief.sendShutdown();
+        chief->sendShutdown();
         QTRY_COMPARE(fx->engine->linkState(1), LinkIdle);
         QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
-        const int asked = chief.requestedSheets().count(201);
-        // Longer than the longest wait between two requests.
-        QTest::qWait(2 * 10000 / linkScale);
-        QCOMPARE(chief.requestedSheets().count(201), asked);
-        QCOMPARE(fx->count("wertung"), 0);
-        return;
+        // Named until it is in the file; asked for once the Chief is back.
+        QCOMPARE(fx->engine->unstoredSheets(), QList<int>{201});
+        chief = std::make_unique<FakeChief>(2);
+        chief->script.results = {{201, 1000}};
+        chief->script.sheets = {sheet};
+        QVERIFY(fx->link(*chief));
+    } else {
+        QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
     }
-    QVERIFY(fx->office.db.exec("DROP TRIGGER refuse;"));
-    QTRY_COMPARE_WITH_TIMEOUT(fx->count("wertung"), 1, 30000);
-    QVERIFY(storedAs(fx->office.db, clara, {300}));
-    QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 201 vom Chief erhalten"));
+    QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, clara, {300}), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(*chief).value(201), 20000);
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
     QCOMPARE(fx->prompts->prompts.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    QTRY_VERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                          "gespeichert")}));
 }
 
 void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
@@ -875,12 +1039,10 @@ void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
-    // During the receipt the engine would not queue the sheet for the Chief.
-    QList<bool> queuedAtChange;
     QList<int> judgementsAtChange;
     connect(&fx->office.db, &MeldeListeDB::signalStarterChanged, this, [&](int id) {
-        queuedAtChange << sendsChangedSheets(fx->office.db, *fx->engine);
-        judgementsAtChange << fx->count("wertung", QStringLiteral("WbID = %1").arg(id));
+        if (id == anna)
+            judgementsAtChange << fx->count("wertung", QStringLiteral("WbID = %1").arg(id));
     });
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
 
@@ -891,7 +1053,12 @@ void TestDuvuvSheetReceipt::changedExercisesUpdateEntry()
     Starter_t entry;
     QVERIFY(fx->office.db.getStarterById(entry, anna));
     QCOMPARE(QByteArray(entry.u2), QByteArray("1005a"));
-    QCOMPARE(queuedAtChange, QList<bool>{false});
+    // The entry is not sent back to the Chief: the next sheet changed is
+    // the first it gets.
+    Starter_t other;
+    QVERIFY(fx->office.db.getStarterById(other, berta));
+    QVERIFY(fx->office.db.updateStarter(other));
+    QTRY_COMPARE(chief.startersReceived(), QList<int>{102});
     // Announced once the new judgements were committed with the entry.
     QCOMPARE(judgementsAtChange, QList<int>{2});
     QCOMPARE(present.count(), 1);
@@ -1034,7 +1201,8 @@ void TestDuvuvSheetReceipt::heldForTheQuestion_data()
 // answer stores it, or keeps the correction; a newer copy arriving meanwhile
 // is taken in its place and acknowledged too. The other stations' messages
 // are taken as they come. A "Ja" whose store the file refuses stores the
-// copy asked for again once the file is free, without a second question.
+// held copy once the file is free, without a second question and without
+// asking the Chief.
 void TestDuvuvSheetReceipt::heldForTheQuestion()
 {
     QFETCH(int, answer);
@@ -1152,14 +1320,11 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     } else {
         QCOMPARE(announced, QList<int>{anna});
     }
-    if (during == QLatin1String("locked")) {
+    if (during == QLatin1String("locked"))
         QVERIFY(writer->took());
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().startsWith(QLatin1String("database is locked<br><br>")));
-        QVERIFY(chief.requestedSheets().contains(101));
-    } else {
-        QVERIFY(boxes.isEmpty());
-    }
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(!chief.requestedSheets().contains(101));
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
     // The Chief goes on as before: its next message is taken at once.
     if (during != QLatin1String("leave"))
         QVERIFY(fx->delivered(chief, chief.sendJury("Ober", {{"Ansa", "Schreib"}})));
@@ -1451,12 +1616,13 @@ void TestDuvuvSheetReceipt::acknowledgedWhenStoreStepEnded_data()
     QTest::newRow("identical sheet") << 101 << true << false << 2 << false
                                      << QStringLiteral("Wertungsbogen 101 identisch zum Chief") << false;
     QTest::newRow("unknown start number") << 150 << false << false << 0 << false << QString() << false;
-    QTest::newRow("locked file: after the refusal") << 101 << false << true << 0 << false << QString() << true;
+    QTest::newRow("locked file: never") << 101 << false << true << 0 << false << QString() << true;
 }
 
 // The Chief stops sending a sheet once it is acknowledged: the
-// acknowledgement leaves when the store step has ended, committed or
-// refused, and before the status line and wertungPresent.
+// acknowledgement leaves when the store step has ended with the sheet in
+// the file (or with nothing to store), and before the status line and
+// wertungPresent. A sheet the file refused is never acknowledged.
 void TestDuvuvSheetReceipt::acknowledgedWhenStoreStepEnded()
 {
     QFETCH(int, startNr);
@@ -1488,21 +1654,27 @@ void TestDuvuvSheetReceipt::acknowledgedWhenStoreStepEnded()
             QVERIFY(writer->took());
         }
         packet = chief.sendSheet(sheet);
-        QVERIFY(fx->delivered(chief, packet));
+        if (refusedAtAck) {
+            // Given up by the Chief while the lock is held.
+            QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).contains(startNr), 10000);
+            QVERIFY(!chiefBelief(chief).value(startNr));
+        } else {
+            QVERIFY(fx->delivered(chief, packet));
+        }
     }
     ackWatch->onAck = nullptr;
 
     const QList<AtAck> acks = acksOf(packet);
-    QVERIFY(!acks.isEmpty());
+    QCOMPARE(acks.isEmpty(), refusedAtAck);
     for (const AtAck& at : acks) {
         QCOMPARE(at.rows, rowsAtAck);
         QVERIFY(!at.inTransaction);
         QCOMPARE(at.announced, 0);
         QCOMPARE(at.message, messageBefore);
-        QCOMPARE(at.error == QLatin1String("database is locked"), refusedAtAck);
     }
     QCOMPARE(present.count(), stored ? 1 : 0);
-    QCOMPARE(fx->engine->currentMessage(), message.isEmpty() ? messageBefore : message);
+    if (!refusedAtAck)
+        QCOMPARE(fx->engine->currentMessage(), message.isEmpty() ? messageBefore : message);
     QCOMPARE(reader.judgements(anna), rowsAtAck);
     if (!stored)
         QVERIFY(fx->fileBytes() == fileBefore);
@@ -1676,6 +1848,418 @@ void TestDuvuvSheetReceipt::otherMessagesAcknowledgedOnArrival()
     const QList<AtAck> acks = acksOf(packet);
     QCOMPARE(acks.size(), 1);
     QCOMPARE(acks.first().rxDelay, ackedOnArrival ? 0 : 777);
+}
+
+void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries_data()
+{
+    QTest::addColumn<int>("answer");
+    // The execution deductions of juries 1-3 in force afterwards; 0: by hand.
+    QTest::addColumn<QList<int>>("kept");
+
+    QTest::newRow("Nein") << int(QMessageBox::No) << QList<int>{0, 281, 291};
+    QTest::newRow("Ja") << int(QMessageBox::Yes) << QList<int>{301, 281, 291};
+}
+
+// The Chief sends a sheet of three juries, one of which the office
+// corrected by hand. The question names that jury only; the Chief's other
+// juries are in the file, and the Chief has its acknowledgement, when it is
+// put. "Nein" keeps the hand judgement beside the Chief's others, "Ja" takes
+// the Chief's for all.
+void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries()
+{
+    QFETCH(int, answer);
+    QFETCH(QList<int>, kept);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280, 290})) > 0);
+    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    const auto inForce = [&] { return executionsInForce(fx->office.db, anna, fx->office.competition); };
+
+    int packet = -1;
+    QList<UserPrompt> asked;
+    bool deliveredAtQuestion = false;
+    QList<int> atQuestion;
+    int announcedAtQuestion = -1;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        asked << prompt;
+        deliveredAtQuestion = fx->delivered(chief, packet);
+        atQuestion = inForce();
+        announcedAtQuestion = present.count();
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = answer;
+        return given;
+    });
+    packet = chief.sendSheet(sheetOf(101, "Anna Berg", {301, 281, 291}));
+    QTRY_COMPARE(asked.size(), 1);
+    QTRY_COMPARE(inForce(), kept);
+    setUserPromptHandler(previous);
+
+    QCOMPARE(asked.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    QCOMPARE(asked.first().text, QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b> wurde "
+                                                "im Redozazazeruv von Hand korrigiert.<br><br>Soll die Wertung vom "
+                                                "<b>Chief 1</b> die Korrektur ersetzen?"));
+    QVERIFY(deliveredAtQuestion);
+    QCOMPARE(atQuestion, (QList<int>{0, 281, 291}));
+    QCOMPARE(announcedAtQuestion, 1);
+    QCOMPARE(present.count(), answer == QMessageBox::Yes ? 2 : 1);
+    QVERIFY(chiefBelief(chief).value(101));
+    QCOMPARE(fx->count("chiefkopie"), 0);
+}
+
+// Two Chiefs send sheets whose juries were corrected by hand, a second
+// later than each other, while the operator reads the first question: the
+// second question opens only after the first was answered, a moment later,
+// and each answer goes to the sheet its box named. A newer copy of the
+// sheet whose question waits takes that question's place.
+void TestDuvuvSheetReceipt::boxesOneAtATime()
+{
+    FakeChief chief1(1, "CHIEF-1");
+    FakeChief chief2(2, "CHIEF-2");
+    QVERIFY(fx->meet(chief1));
+    QVERIFY(fx->meet(chief2));
+    QVERIFY(receive(chief1, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(receive(chief2, sheetOf(201, "Clara Dorn", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QVERIFY(storeCorrection(clara, 1, 150) > 0);
+
+    struct Shown
+    {
+        UserPrompt prompt;
+        qint64 openedAt = 0;
+        qint64 answeredAt = 0;
+    };
+    QList<Shown> shown;
+    int open = 0;
+    int deepest = 0;
+    bool laterTaken = false;
+    const QList<int> answers = {QMessageBox::Yes, QMessageBox::No};
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        Shown box;
+        box.prompt = prompt;
+        box.openedAt = monotonicMs();
+        deepest = qMax(deepest, ++open);
+        if (shown.isEmpty()) {
+            // The operator reads it; a second later the other Chief's sheet
+            // comes, then a newer copy of it.
+            QTest::qWait(1000);
+            laterTaken = fx->delivered(chief2, chief2.sendSheet(sheetOf(201, "Clara Dorn", {301, 280})))
+                         && fx->delivered(chief2, chief2.sendSheet(sheetOf(201, "Clara Dorn", {302, 282})));
+            QTest::qWait(200);
+        }
+        box.answeredAt = monotonicMs();
+        --open;
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = answers.value(shown.size(), QMessageBox::No);
+        shown << box;
+        return given;
+    });
+    QVERIFY(fx->delivered(chief1, chief1.sendSheet(sheetOf(101, "Anna Berg", {301, 280}))));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    setUserPromptHandler(previous);
+
+    QVERIFY(laterTaken);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(shown.at(0).prompt.title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    QCOMPARE(shown.at(1).prompt.title, QStringLiteral("Wertungsbogen 201 – Chief 2"));
+    QVERIFY(shown.at(1).openedAt - shown.at(0).answeredAt >= QApplication::doubleClickInterval());
+    // "Ja" took the Chief's sheet 101; "Nein" kept the hand correction of
+    // 201, beside the Chief's jury 2 of its newest copy.
+    QVERIFY(storedAs(fx->office.db, anna, {301, 280}));
+    ACJudgementList latest;
+    QVERIFY(fx->office.db.getLatestJudgements(latest, clara, fx->office.competition, nullptr));
+    QCOMPARE(latest.size(), 2);
+    QVERIFY(latest.at(0).isPercentForm());
+    QCOMPARE(latest.at(1).AbzugAusf, 282);
+    QVERIFY(chiefBelief(chief1).value(101));
+    QVERIFY(chiefBelief(chief2).value(201));
+}
+
+void TestDuvuvSheetReceipt::displaysAfterLinkRebuilt_data()
+{
+    QTest::addColumn<bool>("officeRestarted");   // else the Chief is restarted
+
+    QTest::newRow("office restarted") << true;
+    QTest::newRow("Chief restarted") << false;
+}
+
+// The link with a Chief is rebuilt, and while it is not ready again the
+// Chief sends sheets of two disciplines: once it is ready, the displays get
+// the results lists of both, as the file holds them.
+void TestDuvuvSheetReceipt::displaysAfterLinkRebuilt()
+{
+    QFETCH(bool, officeRestarted);
+
+    const int gina = fx->sheet(106, QStringLiteral("Gina Ruf"), 2, {QStringLiteral("2001a")});
+    QVERIFY(gina > 0);
+    const QList<QPair<int, int>> results = {{101, 1000}, {102, 1000}, {106, 1000}};
+    auto chief = std::make_unique<FakeChief>(1);
+    chief->script.results = results;
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(*chief));
+    FakeDisplay display(1);
+    QVERIFY(fx->meet(display));
+    QTRY_COMPARE(display.lines().size(), 3);
+    const int served = display.lines().size();
+
+    if (officeRestarted) {
+        fx->restartEngine();
+        fx->engine->setTimeScale(linkScale, 1);
+    } else {
+        chief->sendShutdown();
+        QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
+        chief = std::make_unique<FakeChief>(1);
+        chief->script.results = results;
+    }
+    chief->script.answerErgebnisList = false;
+    QVERIFY(fx->link(*chief, LinkAskErgebnisList));
+    if (officeRestarted) {
+        // The office started again serves the display anew.
+        QVERIFY(fx->meet(display));
+        QTRY_COMPARE(display.lines().size(), 2 * served);
+    }
+    const int before = display.messages().size();
+
+    QVERIFY(fx->delivered(*chief, chief->sendSheet(sheetOf(101, "Anna Berg", {305}))));
+    QVERIFY(fx->delivered(*chief, chief->sendSheet(sheetOf(106, "Gina Ruf", {306}, {QStringLiteral("2001a")}))));
+    QVERIFY(fx->engine->linkState(0) != LinkReady);
+    QCOMPARE(display.messages().size(), before);
+    chief->script.answerErgebnisList = true;
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 20000);
+
+    // The lists of both disciplines, with the results the file holds.
+    const auto fileResults = [&](int startNr) {
+        Starter_t entry;
+        StartErgebnisList list;
+        QMap<int, int> found;
+        if (!fx->office.db.getStarterById(entry, fx->office.db.getWbIdByStartNr(startNr))
+            || !fx->office.db.getErgebnisListe(list, fx->office.competition,
+                                                 makeCombinedID(entry.Diszi, entry.m_w, entry.AK), QString()))
+            return found;
+        for (const StartErgebnisList_t* e : qAsConst(list.items)) {
+            if (e && e->StartNr > 0)
+                found.insert(e->StartNr, e->result);
+        }
+        return found;
+    };
+    const auto shownResults = [&](int startNr) {
+        QMap<int, int> found;
+        const QList<FakeStation::Message> messages = display.messages().mid(before);
+        for (const FakeStation::Message& message : messages) {
+            if (message.family != WireMsg::Anzeige || message.sub != WireMsg::ErgebnisList)
+                continue;
+            QMap<int, int> list;
+            for (const FakeDisplay::Result& r : FakeDisplay::resultsOf(message))
+                list.insert(r.startNr, r.result);
+            if (list.contains(startNr))
+                found = list;
+        }
+        return found;
+    };
+    for (int startNr : {101, 106}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownResults(startNr).isEmpty(), qPrintable(QString::number(startNr)), 10000);
+        QCOMPARE(shownResults(startNr), fileResults(startNr));
+    }
+    QVERIFY(fileResults(101).contains(102));
+    QVERIFY(!fileResults(106).contains(101));
+}
+
+// A sheet of three juries from the Chief; the office corrects one count of
+// jury 1 by hand. Only jury 1 gets a new judgement: the Chief's juries 2 and
+// 3 stay as they were stored, value for value. The Chief's next copy of the
+// sheet, with jury 2 changed, is asked about for jury 1 only; jury 2 is
+// stored at once.
+void TestDuvuvSheetReceipt::handScoringOfOneJury()
+{
+    setJuryCount(3);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {300, 280, 290});
+    sheet.judgements[0].Uebung[1].O = 14;
+    sheet.judgements[1].T[0].PKT = 175;
+    sheet.judgements[2].T[0].PKT = 132;
+    QVERIFY(receive(chief, sheet) > 0);
+    const QString others = QStringLiteral("WbID = %1 AND Gericht IN (2, 3)").arg(anna);
+    QueryResult before;
+    QVERIFY(fx->office.db.query(QStringLiteral("SELECT * FROM wertung WHERE %1 ORDER BY ID;").arg(others), before));
+    QCOMPARE(before.rows.size(), 2);
+
+    {
+        DuvuvHandwertung dialog(nullptr, &fx->office.db, &fx->rules);
+        fx->prompts->queueAnswer(QMessageBox::Yes);   // corrected after all
+        QComboBox* combo = dialog.sheetSelector()->comboBox();
+        combo->setCurrentIndex(combo->findData(anna));
+        QCOMPARE(dialog.loadedSheet(), anna);
+        QCOMPARE(dialog.editor(1)->countBox(3)->value(), 14);
+        QVERIFY(!dialog.modified());
+        dialog.editor(1)->countBox(3)->setValue(13);
+        QVERIFY(dialog.save());
+    }
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1 AND Gericht = 1").arg(anna)), 2);
+    QueryResult after;
+    QVERIFY(fx->office.db.query(QStringLiteral("SELECT * FROM wertung WHERE %1 ORDER BY ID;").arg(others), after));
+    QCOMPARE(after.rows, before.rows);
+
+    fx->prompts->queueAnswer(QMessageBox::No);
+    FakeChief::Sheet next = sheet;
+    next.judgements[1].AbzugAusf = 285;
+    const int packet = chief.sendSheet(next);
+    QVERIFY(fx->delivered(chief, packet));
+    QTRY_COMPARE(fx->prompts->prompts.size(), 2);
+    QVERIFY2(fx->prompts->prompts.last().text.startsWith(
+                 QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>")),
+             qPrintable(fx->prompts->prompts.last().text));
+    ACJudgementList latest;
+    QVERIFY(fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr));
+    QCOMPARE(latest.size(), 3);
+    QVERIFY(latest.at(0).isPercentForm());
+    QCOMPARE(int(latest.at(0).marks.at(0).O), 13);
+    QCOMPARE(latest.at(1).AbzugAusf, 285);
+    // The Chief's tactical entry is on mark 2.
+    QCOMPARE(int(latest.at(1).marks.at(2).tacticalPoints), 175);
+    QCOMPARE(int(latest.at(2).marks.at(2).tacticalPoints), 132);
+}
+
+void TestDuvuvSheetReceipt::refusedStoreText_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("missing");   // the status line's label
+    QTest::addColumn<QString>("stored");    // the status line once all is stored
+
+    QTest::newRow("German") << false << "Wertungsbogen 101 – Chief 1"
+                            << "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen "
+                               "<b>101</b> vom <b>Chief 1</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch "
+                               "einmal vom Chief angefordert, sobald die Datei wieder frei ist. Bis dahin nennt die "
+                               "Statuszeile die Startnummern, die noch nicht in der Datei sind."
+                            << "Nicht in der Wettkampfdatei: 101"
+                            << "Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei gespeichert";
+    QTest::newRow("English") << true << "Score sheet 101 – Chief 1"
+                             << "Another program is using the competition file. Score sheet <b>101</b> of <b>Chief "
+                                "1</b> is not stored yet.<br><br>It will be requested from the Chief again as soon as "
+                                "the file is free."
+                             << "Not in the competition file: 101"
+                             << "All score sheets of the Chiefs are stored in the competition file";
+}
+
+// The box about a store that another program's lock refused says so in the
+// program's own words, in the user's language, never in the database's; the
+// status line names the sheet until it is stored and then says that all is.
+void TestDuvuvSheetReceipt::refusedStoreText()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, missing);
+    QFETCH(QString, stored);
+
+    TestTranslator translator;
+    const auto source = [](const char* context, const char* german) {
+        return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(german);
+    };
+    translator.texts = {
+        {source("DuvuvNetEngine", "Wertungsbogen %1 – Chief %2"), QStringLiteral("Score sheet %1 – Chief %2")},
+        {source("DuvuvNetEngine",
+                "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen <b>%1</b> vom "
+                "<b>Chief %2</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, "
+                "sobald die Datei wieder frei ist. Bis dahin nennt die Statuszeile die Startnummern, die noch nicht in "
+                "der Datei sind."),
+         QStringLiteral("Another program is using the competition file. Score sheet <b>%1</b> of <b>Chief %2</b> is "
+                        "not stored yet.<br><br>It will be requested from the Chief again as soon as the file is "
+                        "free.")},
+        {source("DuvuvNetEngine", "Nicht in der Wettkampfdatei: %1"),
+         QStringLiteral("Not in the competition file: %1")},
+        {source("DuvuvNetEngine", "Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei gespeichert"),
+         QStringLiteral("All score sheets of the Chiefs are stored in the competition file")},
+    };
+    if (english)
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    const FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {310, 290});
+    chief.script.sheets = {sheet};
+    QVERIFY(fx->link(chief));
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        chief.sendSheet(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->prompts.size(), 1, 10000);
+        QCOMPARE(unstoredShown(*fx->engine), missing);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, {310, 290}), 20000);
+    QTRY_COMPARE(unstoredShown(*fx->engine), QString());
+    if (english)
+        QVERIFY(QCoreApplication::removeTranslator(&translator));
+
+    const UserPrompt& box = fx->prompts->prompts.first();
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    QVERIFY(!box.text.contains(QLatin1String("database is locked")));
+    QVERIFY(told.contains(QVariantList{stored}));
+    QCOMPARE(fx->prompts->prompts.size(), 1);
+}
+
+// The file is held and let go while the operator reads a question: the box
+// about the busy file, whose turn came only after the answer, is not shown
+// once the sheet it named is in the file; the status line says that all is.
+void TestDuvuvSheetReceipt::refusedBoxPassedOverOnceStored()
+{
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    const FakeChief::Sheet second = sheetOf(102, "Berta Kunz", {311});
+    chief.script.sheets = {second};
+    QVERIFY(fx->link(chief));
+    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+
+    QStringList shown;
+    bool refusedWhileOpen = false;
+    bool storedWhileOpen = false;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        shown << prompt.text;
+        if (shown.size() == 1) {
+            {
+                LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+                if (other.took()) {
+                    chief.sendSheet(second);
+                    refusedWhileOpen = QTest::qWaitFor(
+                        [&] { return fx->engine->unstoredSheets() == QList<int>{102}; }, 10000);
+                }
+            }
+            storedWhileOpen = QTest::qWaitFor(
+                [&] { return fx->engine->unstoredSheets().isEmpty() && storedAs(fx->office.db, berta, {311}); },
+                20000);
+        }
+        UserAnswer given = defaultAnswer(prompt);
+        given.button = QMessageBox::No;
+        return given;
+    });
+    chief.sendSheet(sheetOf(101, "Anna Berg", {301, 280}));
+    QTRY_COMPARE(shown.size(), 1);
+    // A box posted after the answer opens after every box that waited.
+    emit fx->engine->warningToShow(QStringLiteral("zuletzt"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size() > 1 ? shown.last() : QString(), QStringLiteral("zuletzt"), 10000);
+    setUserPromptHandler(previous);
+
+    QVERIFY(refusedWhileOpen);
+    QVERIFY(storedWhileOpen);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    QTRY_VERIFY(chiefBelief(chief).value(102));
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
 }
 
 JORV_TEST_MAIN(TestDuvuvSheetReceipt)

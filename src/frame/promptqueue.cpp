@@ -1,0 +1,100 @@
+#include "promptqueue.h"
+
+#include <QApplication>
+#include <QPointer>
+
+PromptQueue::PromptQueue(QObject* parent) : QObject(parent), gapMs(QApplication::doubleClickInterval())
+{
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, this, &PromptQueue::showNext);
+}
+
+void PromptQueue::post(Build build, Answered answered, const QString& key)
+{
+    if (!key.isEmpty()) {
+        for (Entry& entry : queue) {
+            if (entry.key == key) {
+                entry.build = std::move(build);
+                entry.answered = std::move(answered);
+                return;
+            }
+        }
+    }
+    queue.append(Entry{key, std::move(build), std::move(answered)});
+    if (!showing && !timer.isActive())
+        schedule(0);
+}
+
+void PromptQueue::post(const UserPrompt& prompt, Answered answered, const QString& key)
+{
+    post(
+        [prompt](UserPrompt& shown) {
+            shown = prompt;
+            return true;
+        },
+        std::move(answered), key);
+}
+
+bool PromptQueue::holds(const QString& key) const
+{
+    if (isOpen(key))
+        return true;
+    for (const Entry& entry : queue) {
+        if (entry.key == key)
+            return true;
+    }
+    return false;
+}
+
+bool PromptQueue::isOpen(const QString& key) const
+{
+    return showing && !key.isEmpty() && openKey == key;
+}
+
+void PromptQueue::withdraw(const QString& key)
+{
+    for (int i = queue.size() - 1; i >= 0; --i) {
+        if (queue.at(i).key == key)
+            queue.removeAt(i);
+    }
+}
+
+void PromptQueue::schedule(int ms)
+{
+    // Never sooner than the pause after the last answer.
+    if (answeredAt.isValid())
+        ms = qMax(ms, int(qMax<qint64>(0, gapMs - answeredAt.elapsed())));
+    timer.start(ms);
+}
+
+void PromptQueue::showNext()
+{
+    if (answeredAt.isValid() && answeredAt.elapsed() < gapMs) {
+        schedule(0);
+        return;
+    }
+    while (!showing && !queue.isEmpty()) {
+        Entry entry = queue.takeFirst();
+        UserPrompt prompt;
+        if (!entry.build(prompt))
+            continue;
+        showing = true;
+        openKey = entry.key;
+        const QPointer<PromptQueue> alive(this);
+        const UserAnswer answer = askUser(prompt);
+        if (!alive)
+            return;
+        showing = false;
+        openKey.clear();
+        answeredAt.start();
+        if (entry.answered)
+            entry.answered(answer);
+        if (!alive)
+            return;
+        // The next one a moment later, from the event loop.
+        if (!queue.isEmpty() && !showing)
+            schedule(gapMs);
+        return;
+    }
+}

@@ -1,0 +1,70 @@
+// Boxes that open one at a time, in the order they were posted: each one
+// waits until the box before it was answered, and opens a moment after that
+// answer, so that a click meant for the box before never lands on it. Every
+// box goes through askUser().
+//
+// A box is built when its turn comes, from what holds then: one whose cause
+// has gone meanwhile is passed over. A box posted under a key that another
+// one still waiting holds takes that one's place instead of adding a box;
+// one posted under the key of the open box waits behind the others.
+//
+// The queue opens nothing from inside post(): a box posted while a message
+// is being received opens from the event loop. GUI thread only.
+#pragma once
+
+#include "core/usermessages.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class PromptQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fills in the prompt when its turn has come; false when it no longer
+    // holds (nothing is shown then).
+    using Build = std::function<bool(UserPrompt&)>;
+    using Answered = std::function<void(const UserAnswer&)>;
+
+    explicit PromptQueue(QObject* parent = nullptr);
+
+    void post(Build build, Answered answered = Answered(), const QString& key = QString());
+    void post(const UserPrompt& prompt, Answered answered = Answered(), const QString& key = QString());
+
+    // A box of the key waits or is open.
+    bool holds(const QString& key) const;
+    // The box of the key is open.
+    bool isOpen(const QString& key) const;
+    // A box of the key still waiting leaves unshown.
+    void withdraw(const QString& key);
+    // Boxes waiting, the open one not counted.
+    int waiting() const { return int(queue.size()); }
+    bool isShowing() const { return showing; }
+
+    // The pause between an answer and the next box (a double click's time
+    // by default).
+    void setGap(int ms) { gapMs = ms; }
+
+private:
+    void schedule(int ms);
+    void showNext();
+
+    struct Entry
+    {
+        QString key;
+        Build build;
+        Answered answered;
+    };
+    QList<Entry> queue;
+    bool showing = false;
+    QString openKey;
+    int gapMs;
+    QElapsedTimer answeredAt;
+    QTimer timer;
+};

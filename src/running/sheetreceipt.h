@@ -1,0 +1,189 @@
+// What the office has decided about the score sheets its Chiefs send: the
+// one home of every received sheet that is not simply in the file.
+//
+// A sheet is checked against the office's entry of its start number and,
+// when its judgements differ from the stored ones, stored in one
+// transaction: the judgements it replaces deleted, a changed exercise list
+// and the new judgements written. The transaction takes the file's write
+// lock first, so a file another program holds refuses the step as a whole,
+// and no read of the checks fails for the lock: a busy file is never taken
+// for a missing starter or a wrong Chief.
+//
+// Only what is in the file is acknowledged to the Chief. A sheet stored,
+// identical to the stored one, rejected (with a warning) or held for the
+// question below is acknowledged; a sheet the file refused is not: its
+// Chief goes on resending it, and counts it failed when the file is still
+// held after its resends, which is true. The office asks the Chief for it
+// again once the file takes writes and whenever that Chief is linked again;
+// until the sheet is in the file, unstored() names its start number. The
+// first refusal while the file is busy tells the user so in a box, which is
+// passed over when every sheet is in the file before its turn; the status
+// line says when they all are.
+//
+// Juries corrected by hand: a jury whose latest stored judgement was entered
+// by hand at the office (the percentage form) and differs from the Chief's
+// is asked about. The Chief's other juries are stored at once; its copy of
+// the corrected ones is held for the question, kept in the file in the
+// office's own table "chiefkopie" (written in the same transaction, before
+// the acknowledgement) and read back when the office starts again, which
+// then asks again. Until the answer the hand correction stays in force.
+// "Ja" stores the Chief's copy for all its juries; "Nein" keeps the hand
+// judgements. A newer copy of the sheet replaces the held one, and its
+// question keeps its place. An answer the file refuses is kept until the
+// file takes writes.
+//
+// Boxes go through the engine's queue, one at a time, each titled with its
+// start number and Chief. GUI thread only.
+#pragma once
+
+#include "linkstate.h"
+#include "model/starter_t.h"
+#include "model/startergebnislist.h"
+#include "model/wertung.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class PromptQueue;
+class ReglementDB;
+class RorezarivIvezeDB;
+
+class SheetReceipt : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A score sheet as its Chief sent it.
+    struct Sheet
+    {
+        Starter_t starter;
+        QList<Wertung_t> wertungen;
+        int area = 0;   // of the Chief that sent it
+    };
+
+    // What the receipt needs of the network engine, which keeps the links,
+    // the jury names, the displays and the boxes.
+    class Engine
+    {
+    public:
+        virtual ~Engine() = default;
+        // The link with the Chief of area 1 to 3 (LinkIdle for any other).
+        virtual LinkState chiefLink(int area) const = 0;
+        // Announcer, scribe and chief judge of the jury at the area, written
+        // into the judgement (blank for an area or jury without names).
+        virtual void juryNames(int area, int jury, Wertung_t& judgement) const = 0;
+        // Asks the Chief of the area for the sheet again.
+        virtual void askAgain(int area, int startNr) = 0;
+        // Tells the user in the status line.
+        virtual void tellStatus(const QString& text) = 0;
+        // A sheet from the Chief of the area was stored: the results list of
+        // its discipline, read with it when that Chief's link is ready.
+        virtual void tellStored(int wbId, int combinedId, int area, std::shared_ptr<StartErgebnisList> list) = 0;
+        // The start numbers not in the file yet changed.
+        virtual void tellUnstored(const QList<int>& startNumbers) = 0;
+        // The queue of the running day's boxes.
+        virtual PromptQueue& boxes() = 0;
+    };
+
+    SheetReceipt(RorezarivIvezeDB* db, ReglementDB* rules, Engine& engine, QObject* parent = nullptr);
+    ~SheetReceipt() override;
+
+    // Takes a sheet from a Chief. acknowledge is called once, when its
+    // store step has ended and before anything is told about it: with true
+    // when what the sheet decided is in the file, false when the file
+    // refused it.
+    void receive(const Sheet& sheet, const std::function<void(bool)>& acknowledge);
+
+    // The office holds its address: the copies held for the question are
+    // read back from the file (again until the file gives them) and asked
+    // about again.
+    void resume();
+    // The link with the Chief of the area became ready: it was asked for
+    // all its sheets, and is asked for each one still missing later.
+    void chiefLinked(int area);
+
+    // The start numbers of sheets a Chief sent that are not in the file
+    // yet, in ascending order.
+    QList<int> unstored() const;
+    // A start number whose Chief's copy is held for the question.
+    bool holds(int startNr) const;
+    // The sheet's store step is under way (the change the database
+    // announces for its entry is the receipt's own).
+    bool isStoring(int wbId) const { return wbId > 0 && wbId == storingWbId; }
+
+    // Tests only: the receipt's time runs this many times faster.
+    void setTimeScale(int divisor);
+
+private:
+    // What became of a sheet's store step.
+    struct Step
+    {
+        enum Outcome { Ignored, Rejected, Identical, Held, Refused, Stored };
+        Outcome outcome = Ignored;
+        QString warning;   // Rejected
+        int wbId = 0;
+        int combinedId = 0;
+        bool othersStored = false;   // Held: the Chief's other juries were stored
+        QList<int> corrected;        // Held: the juries asked about
+        std::shared_ptr<StartErgebnisList> displayList;
+    };
+    enum class Mode { Arrival, Confirmed };
+    // The checks and the store, in one transaction, without a word.
+    Step store(const Sheet& sheet, Mode mode);
+    // What follows a step once the Chief has its answer.
+    void tell(const Sheet& sheet, const Step& step);
+    // The file refused the sheet.
+    void refused(const Sheet& sheet);
+    // The question about the held copy of the start number, queued.
+    void ask(int startNr);
+    // The user's answer, stored (or kept until the file takes it).
+    void decide(int startNr, bool yes);
+    // One step of the receipt's time: the file looked at while it is busy,
+    // the answers and copies it refused stored, the missing sheets asked
+    // for again.
+    void tick();
+    void wake();
+    // The file takes writes again (or never stopped).
+    bool fileFree();
+    // Sheets of the Chief of the area are taken: a configured area whose
+    // link is not unusable.
+    bool usableChief(int area) const;
+    bool readHeld();
+    void tellUnstoredChanged(const QList<int>& before);
+
+    // One record per start number.
+    struct Record
+    {
+        int area = 0;   // of the Chief that sent the sheet last
+        // The Chief's copy held for the question, as the file keeps it.
+        bool held = false;
+        Sheet heldCopy;
+        QList<int> corrected;
+        int answer = 0;   // an answer the file has not taken yet
+        // The file refused the sheet; it is asked for again.
+        bool refused = false;
+        int refusals = 0;    // in a row
+        int waitTicks = 0;   // until it is asked for again
+        bool isEmpty() const { return !held && !refused && answer == 0; }
+    };
+
+    RorezarivIvezeDB* const db;
+    ReglementDB* const rules;
+    Engine& engine;
+    QMap<int, Record> records;
+    QTimer ticker;
+    int timeDivisor = 1;
+    // The file refused a write for another program's lock, and has not
+    // taken one since.
+    bool busy = false;
+    bool busyTold = false;
+    // The held copies are still to be read back.
+    bool resumePending = false;
+    int storingWbId = 0;
+};

@@ -1,0 +1,137 @@
+// Boxes of a queue open one at a time in the order posted, never from inside
+// post(), each a moment after the one before was answered; a box posted
+// under the key of a waiting one takes its place, one whose cause has gone
+// is passed over.
+#include "frame/promptqueue.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include "testmain.h"
+
+namespace tst_promptqueue {
+
+class TestPromptQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneAtATimeInOrder_data();
+    void oneAtATimeInOrder();
+    void nextOpensAfterThePause();
+};
+
+namespace {
+
+// A post described as "text", "text|key" or "text|key|gone" (its build says
+// it no longer holds).
+void post(PromptQueue& queue, const QString& description, QStringList& answered)
+{
+    const QStringList parts = description.split(QLatin1Char('|'));
+    const QString text = parts.value(0);
+    const bool gone = parts.value(2) == QLatin1String("gone");
+    queue.post(
+        [text, gone](UserPrompt& prompt) {
+            prompt.text = text;
+            return !gone;
+        },
+        [text, &answered](const UserAnswer&) { answered << text; }, parts.value(1));
+}
+
+}   // namespace
+
+void TestPromptQueue::oneAtATimeInOrder_data()
+{
+    QTest::addColumn<QStringList>("posts");
+    QTest::addColumn<QStringList>("whileFirstOpen");
+    QTest::addColumn<QString>("withdrawn");   // while the first box is open
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("in the order posted") << QStringList{"A", "B", "C"} << QStringList() << QString()
+                                         << QStringList{"A", "B", "C"};
+    QTest::newRow("posted while one is open")
+        << QStringList{"A"} << QStringList{"B", "C"} << QString() << QStringList{"A", "B", "C"};
+    QTest::newRow("a newer one takes the place of the waiting one of its key")
+        << QStringList{"A|a", "B|b", "C|c"} << QStringList{"B2|b"} << QString() << QStringList{"A", "B2", "C"};
+    QTest::newRow("the key of the open one waits behind the others")
+        << QStringList{"A|a", "B"} << QStringList{"A2|a"} << QString() << QStringList{"A", "B", "A2"};
+    QTest::newRow("one whose cause has gone is passed over")
+        << QStringList{"A", "B|b|gone", "C"} << QStringList() << QString() << QStringList{"A", "C"};
+    QTest::newRow("withdrawn while it waits")
+        << QStringList{"A", "B|b", "C"} << QStringList() << QStringLiteral("b") << QStringList{"A", "C"};
+}
+
+void TestPromptQueue::oneAtATimeInOrder()
+{
+    QFETCH(QStringList, posts);
+    QFETCH(QStringList, whileFirstOpen);
+    QFETCH(QString, withdrawn);
+    QFETCH(QStringList, shown);
+
+    PromptQueue queue;
+    queue.setGap(10);
+    QStringList opened;
+    QStringList answered;
+    int open = 0;
+    int deepest = 0;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        opened << prompt.text;
+        deepest = qMax(deepest, ++open);
+        if (opened.size() == 1) {
+            for (const QString& description : qAsConst(whileFirstOpen))
+                post(queue, description, answered);
+            if (!withdrawn.isEmpty())
+                queue.withdraw(withdrawn);
+            // Timers and events go on while a box is open.
+            QTest::qWait(50);
+        }
+        --open;
+        return defaultAnswer(prompt);
+    });
+    for (const QString& description : qAsConst(posts))
+        post(queue, description, answered);
+    // Nothing opens from inside post().
+    QVERIFY(opened.isEmpty());
+    QTRY_COMPARE(answered.size(), shown.size());
+    QTest::qWait(50);
+    setUserPromptHandler(previous);
+
+    QCOMPARE(opened, shown);
+    QCOMPARE(answered, shown);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(queue.waiting(), 0);
+    QVERIFY(!queue.isShowing());
+}
+
+// The next box opens no sooner than the pause after the answer to the one
+// before, however late the machine lets it open.
+void TestPromptQueue::nextOpensAfterThePause()
+{
+    PromptQueue queue;
+    queue.setGap(300);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> openedAt;
+    QList<qint64> answeredAt;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        openedAt << clock.elapsed();
+        answeredAt << clock.elapsed();
+        return defaultAnswer(prompt);
+    });
+    UserPrompt prompt;
+    queue.post(prompt);
+    queue.post(prompt);
+    QTRY_COMPARE(openedAt.size(), 2);
+    // Posted after the answers: it too waits for the pause.
+    queue.post(prompt);
+    QTRY_COMPARE(openedAt.size(), 3);
+    setUserPromptHandler(previous);
+
+    QVERIFY(openedAt.at(1) - answeredAt.at(0) >= 300);
+    QVERIFY(openedAt.at(2) - answeredAt.at(1) >= 300);
+}
+
+JORV_TEST_MAIN(TestPromptQueue)
+
+}   // namespace tst_promptqueue
+#include "tst_promptqueue.moc"
