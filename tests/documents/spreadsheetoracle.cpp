@@ -1,5 +1,7 @@
 #include "spreadsheetoracle.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -157,6 +159,8 @@ bool Oracle::haveXlrd()
 
 bool Oracle::haveLibreOffice()
 {
+    if (sanitizedBuild)
+        return false;
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && QFileInfo::exists(python);
 }
 

@@ -14,6 +14,9 @@ namespace Oracle {
 
 bool haveOpenpyxl();
 bool haveXlrd();
+// Not in a sanitizer build: the sanitizers' checks do not reach into
+// LibreOffice, and what it reads back of a file the program wrote the
+// normal build checks (each start takes some 14 s of a core).
 bool haveLibreOffice();
 bool haveXmllint();
 
@@ -50,5 +53,5 @@ QString xpath(const QString& xmlPath, const QString& expression);
 #define REQUIRE_ORACLE(check, name)                                                                             \
     do {                                                                                                        \
         if (!(check))                                                                                           \
-            QSKIP(name " is not installed (the test command installs it)");                                    \
+            QSKIP(name " is not at hand (the test command installs it; no LibreOffice under the sanitizers)"); \
     } while (false)

@@ -741,7 +741,7 @@ void TestCupResults::nextRoundReadsTheWorkbook()
     QFETCH(int, round);
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     if (legacy && !Oracle::haveLibreOffice())
-        QSKIP("LibreOffice is not installed");
+        QSKIP("LibreOffice is not at hand");
 
     QString previous;
     {
