@@ -526,8 +526,11 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
         return false;
     }
     setErrorCode(0);
+    // Prepared so that a statement refused because another connection
+    // changed the schema since (a table or an index made) is prepared again
+    // and run once more instead of failing.
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return false;
@@ -539,14 +542,14 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(stmt);
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
-        // look like a shorter result. With the legacy prepare the detailed
-        // message is there only after finalize.
+        // look like a shorter result.
         lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
         return false;
     }
+    sqlite3_finalize(stmt);
     return true;
 }
 
@@ -766,7 +769,7 @@ QStringList JorvDB::schemaNames(const char* statement)
     }
     setErrorCode(0);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return names;
