@@ -107,6 +107,11 @@ QString JorvDB::busyText()
 
 bool JorvDB::tryAgain(const QString& path)
 {
+    // The buttons say what the text says they say: this question may come
+    // before the toolkit's own texts are in the program's language (the
+    // first file is opened before the language is applied).
+    const QString retry = QCoreApplication::translate("JorvDB", "Wiederholen");
+    const QString cancel = QCoreApplication::translate("JorvDB", "Abbrechen");
     UserPrompt prompt;
     prompt.kind = UserPrompt::Question;
     prompt.title = QStringLiteral("Kavo - Qt");
@@ -115,11 +120,13 @@ bool JorvDB::tryAgain(const QString& path)
                       "Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
                       "Programm, einem Datenbank-Werkzeug oder einer Datensicherung) und kann jetzt nicht gelesen "
                       "werden. Sie bleibt <b>unverändert</b>.<br><br>Warten Sie, bis das andere Programm fertig ist, "
-                      "oder beenden Sie es, und wählen Sie dann <b>Wiederholen</b>. Mit <b>Abbrechen</b> bleibt die "
-                      "Datei geschlossen.")
-                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
+                      "oder beenden Sie es, und wählen Sie dann <b>%2</b>. Mit <b>%3</b> bleibt die Datei "
+                      "geschlossen.")
+                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), retry.toHtmlEscaped(),
+                           cancel.toHtmlEscaped());
     prompt.icon = QMessageBox::Warning;
     prompt.buttons = QMessageBox::Retry | QMessageBox::Cancel;
+    prompt.buttonTexts = {qMakePair(int(QMessageBox::Retry), retry), qMakePair(int(QMessageBox::Cancel), cancel)};
     // Nobody to answer (no desktop) must not mean trying for ever.
     prompt.defaultButton = QMessageBox::Cancel;
     return askUser(prompt).button == QMessageBox::Retry;
