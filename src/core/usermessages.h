@@ -21,6 +21,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ struct UserPrompt
     QWidget* parent = nullptr;    // null: the active window
 
     // Message boxes only.
+    // Standard buttons captioned in the program's own words (button, text),
+    // where the box must not wait for the toolkit's translations.
+    QList<QPair<int, QString>> buttonTexts;
     QList<PromptButton> actions;  // shown after the standard buttons
     int defaultAction = -1;       // index into actions of the default button; -1: defaultButton
     QString checkBoxText;         // empty: no check box

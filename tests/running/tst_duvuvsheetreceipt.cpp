@@ -275,6 +275,7 @@ private slots:
     void restartedChiefWithoutItsStartPing();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
+    void givenUpVersionArrivesLate();
     void counterWrapBetweenSheetAndPing();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
@@ -1511,6 +1512,45 @@ void TestDuvuvSheetReceipt::copiesOverTwoPaths()
     QCOMPARE(deliveries.count(), 2);
     QVERIFY(allDelivered(chief));
     QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+// Another program holds the file while the Chief sends sheet 101: the
+// office declines each transmission the Chief's resends bring and the Chief
+// gives the sheet up. Once the file is free the Chief sends a corrected
+// version, which is stored; only then does the first transmission of the
+// first version arrive, over a slower path. It is old: the file keeps the
+// version the Chief sent last, and nothing more is delivered.
+void TestDuvuvSheetReceipt::givenUpVersionArrivesLate()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    auto path = std::make_shared<SecondPath>(chief.hostName(), 40, 1);
+    ackWatch->incoming = path;
+    QSignalSpy deliveries(fx->engine->netIo(), &VeltoNetIo::dataReceived);
+
+    auto other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    const int first = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+    QCOMPARE(first, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QCOMPARE(chief.outcomes.size(), 1);
+    QVERIFY(!chief.outcomes.first().success);
+    QCOMPARE(deliveries.count(), 10);   // its resends; the first transmission is on its way
+    other.reset();
+
+    const int second = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 280}));
+    QVERIFY(fx->delivered(chief, second));
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    const int delivered = deliveries.count();
+    QCOMPARE(path->underway(PacketData), 1);
+    for (int i = 0; i < 40; ++i)
+        chief.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copy would start
+
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    QCOMPARE(deliveries.count(), delivered);
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
 }
 
 // The Chief's last sheet went out at counter 65300 and its acknowledgement
