@@ -50,8 +50,8 @@ public:
     // A new editor showing the imported person as unsaved input; a person
     // that fails the check is saved at once on that check (showing why, or
     // the merge question after the one warning that the person exists or
-    // the one similarity question). Every successful save is written back into *imported,
-    // which the caller keeps alive while the editor lives. With stored
+    // the one similarity question). Every successful save is written back
+    // into *imported, which the caller keeps alive while the editor lives. With stored
     // (the import's own look-up of the stored persons, kept alive as long),
     // the check looks there instead of reading the persons of the club.
     // With reused (an editor of an earlier imported person of the same

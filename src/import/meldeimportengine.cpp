@@ -368,10 +368,11 @@ bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     refusal.clear();
     if (transaction->store("import_team", [&] { return writeTeam(db, entry, plan, refusal); }))
         return true;
+    if (!transaction->lost())
+        showMessage(refusal.isEmpty() ? db->lastError : refusal, QMessageBox::Critical);
+    // Left as rich text.
     if (refusal.isEmpty())
         refusal = transaction->lost() ? transaction->lostText() : db->lastError.toHtmlEscaped();
-    if (!transaction->lost())
-        showMessage(refusal, QMessageBox::Critical);
     return false;
 }
 

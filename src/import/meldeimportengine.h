@@ -107,7 +107,7 @@ protected:
 private:
     // An interactive import: the plan's new team is stored before the
     // editor opens (the editor stores the entry with it) and removed again
-    // when the entry was not stored.
+    // when the entry was not stored; refusal: why it was not, as rich text.
     void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
     // gives them: from the index while the import keeps one.
