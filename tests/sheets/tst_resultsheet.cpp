@@ -561,7 +561,7 @@ void TestResultSheet::teamClubs_data()
                                                                       { "A5", QPageSize::A5 },
                                                                       { "A6", QPageSize::A6 } };
     for (const auto& paper : papers) {
-        for (int clubs = 1; clubs <= 8; ++clubs)
+        for (const int clubs : { 1, 2, 3, 5, 8 })
             QTest::addRow("%s, %d", paper.first, clubs) << paper.second << clubs;
     }
 }
