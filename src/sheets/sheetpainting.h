@@ -23,22 +23,24 @@ const CellFrame noLines(0, 0, 0, 0);
 const CellFrame byDefault;
 
 // The fonts of the sheet: copies of the painter's font in the sizes of 8,
-// 10 and 18 points, all times the page's type scale.
+// 10 and 18 points, all times the page's type scale, none smaller than the
+// paper's floor for fitted type.
 struct SheetFonts
 {
-    explicit SheetFonts(const QFont& base, qreal scale = 1)
-        : small(sized(base, 8 * scale, false)), normal(sized(base, 10 * scale, false)),
-          large(sized(base, 18 * scale, false)), smallBold(sized(base, 8 * scale, true)),
-          normalBold(sized(base, 10 * scale, true))
+    explicit SheetFonts(const QPainter* painter, qreal scale = 1)
+        : floor(fittedTypeFloor(painter)), small(sized(painter->font(), 8 * scale, false)),
+          normal(sized(painter->font(), 10 * scale, false)), large(sized(painter->font(), 18 * scale, false)),
+          smallBold(sized(painter->font(), 8 * scale, true)), normalBold(sized(painter->font(), 10 * scale, true))
     {
     }
-    static QFont sized(const QFont& base, qreal points, bool bold)
+    QFont sized(const QFont& base, qreal points, bool bold) const
     {
         QFont font(base);
-        font.setPointSizeF(points);
+        font.setPointSizeF(qMax(points, floor));
         font.setBold(bold);
         return font;
     }
+    qreal floor;
     QFont small;
     QFont normal;
     QFont large;
