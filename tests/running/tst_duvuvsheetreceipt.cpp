@@ -299,6 +299,10 @@ private slots:
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
+    // The link with the Chief of area 1 taken down: the office stops and
+    // starts again, or the Chief shuts down and a new one with these
+    // results takes its place.
+    bool rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted, const QList<QPair<int, int>>& results);
 
     // From now on every acknowledgement to the Chief of area 1 is noted in
     // atAcks with what was to be seen at that moment.
@@ -363,6 +367,22 @@ QList<AtAck> TestDuvuvSheetReceipt::acksOf(int packetId) const
             found.append(at);
     }
     return found;
+}
+
+bool TestDuvuvSheetReceipt::rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted,
+                                        const QList<QPair<int, int>>& results)
+{
+    if (officeRestarted) {
+        fx->restartEngine();
+        fx->engine->setTimeScale(linkScale, 1);
+        return true;
+    }
+    chief->sendShutdown();
+    if (!QTest::qWaitFor([&] { return fx->engine->linkState(0) == LinkIdle; }, 5000))
+        return false;
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = results;
+    return true;
 }
 
 int TestDuvuvSheetReceipt::receive(FakeChief& chief, const FakeChief::Sheet& sheet)
@@ -1353,15 +1373,7 @@ void TestDuvuvSheetReceipt::answerKeptOverRebuiltLinks()
     QTRY_VERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
     const QString withCorrection = tableDump(fx->office.db, "wertung");
 
-    if (officeRestarted) {
-        fx->restartEngine();
-        fx->engine->setTimeScale(linkScale, 1);
-    } else {
-        chief->sendShutdown();
-        QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
-        chief = std::make_unique<FakeChief>(1);
-        chief->script.results = {{101, 1000}, {102, 1000}};
-    }
+    QVERIFY(rebuildLink(chief, officeRestarted, {{101, 1000}, {102, 1000}}));
     chief->script.sheets = {next};
     QVERIFY(fx->link(*chief));
     // The Chief sent its sheets on the request of the new link.
@@ -2011,15 +2023,7 @@ void TestDuvuvSheetReceipt::displaysAfterLinkRebuilt()
     QTRY_COMPARE(display.lines().size(), 3);
     const int served = display.lines().size();
 
-    if (officeRestarted) {
-        fx->restartEngine();
-        fx->engine->setTimeScale(linkScale, 1);
-    } else {
-        chief->sendShutdown();
-        QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
-        chief = std::make_unique<FakeChief>(1);
-        chief->script.results = results;
-    }
+    QVERIFY(rebuildLink(chief, officeRestarted, results));
     chief->script.answerErgebnisList = false;
     QVERIFY(fx->link(*chief, LinkAskErgebnisList));
     if (officeRestarted) {
