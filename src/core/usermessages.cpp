@@ -179,6 +179,15 @@ QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
     return box;
 }
 
+void retellPrompt(QMessageBox* box, const UserPrompt& prompt)
+{
+    if (!box)
+        return;
+    box->setWindowTitle(prompt.title);
+    box->setIcon(static_cast<QMessageBox::Icon>(prompt.icon));
+    box->setText(directedText(prompt.text));
+}
+
 QMessageBox* showModelessPrompt(const UserPrompt& prompt)
 {
     const ModelessPromptHandler handler = currentModelessHandler();

@@ -112,6 +112,10 @@ ModelessPromptHandler setModelessPromptHandler(ModelessPromptHandler handler);
 
 QMessageBox* standardModelessPrompt(const UserPrompt& prompt);
 
+// A shown box of a message that does not wait takes the title, text and icon
+// of the prompt, as the box would have shown them.
+void retellPrompt(QMessageBox* box, const UserPrompt& prompt);
+
 // The message box of a prompt, not shown yet, parented to the prompt's
 // parent (or the active window); the action buttons in the order of
 // prompt.actions when asked for.

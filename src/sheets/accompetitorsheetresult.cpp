@@ -103,10 +103,17 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     const double markTop = y + 1.2 * th;
     const QRectF markArea(x, markTop, w, bottomTop - 0.6 * h10 - markTop);
     painter->setFont(fonts.normal);
-    if (judgements.isEmpty() || !judgements.first().isPercentForm())
-        printMarkColumns(painter, markArea);
-    else
+    // Each jury is printed as what it holds. The grid of counts has no place
+    // for difficulty entries in per cent, while the jury columns show a
+    // station's judgement by its sums and deductions: one judgement shown in
+    // the percentage form takes the whole page to the columns.
+    bool percentShown = false;
+    for (int i = 0; i < qMin(detailed, judgements.size()); ++i)
+        percentShown = percentShown || JudgementsInForce::formOf(judgements.at(i)) == JudgementForm::Percent;
+    if (percentShown)
         printJuryMarks(painter, markArea);
+    else
+        printMarkColumns(painter, markArea);
     if (judgements.isEmpty())
         return;
 
@@ -318,7 +325,7 @@ double ACCompetitorSheet::printJuryColumn(QPainter* painter, const QRectF& area,
     int inRow = 5;
     int furtherRows = -1;
     for (int n = 1; n <= 30; ++n) {
-        const ACJudgementMark mark = markOf(judgement, n);
+        const ACJudgementMark mark = judgement.marks.value(n);
         if (mark.tacticalPoints == 0)
             continue;
         if (inRow == 5) {

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "model/acjudgementdata.h"
+#include "model/judgementinforce.h"
 #include "printtable.h"
 
 #include <QFont>
@@ -72,10 +73,11 @@ inline QString blankBefore(const QString& text)
     return QLatin1Char(' ') + text;
 }
 
-// A mark of the judgement; an empty one beyond its marks.
+// A mark of the judgement as a grid of marks per exercise shows it (none of
+// a judgement in the percentage form); an empty one beyond its marks.
 inline ACJudgementMark markOf(const ACJudgementData& judgement, int index)
 {
-    return judgement.marks.value(index);
+    return JudgementsInForce::countsOf(judgement, index);
 }
 
 // The count of one fault kind (0 X, 1 W, 2 S, 3 O) in the sums of a

@@ -60,6 +60,7 @@ private slots:
     void checkSum();
     void overWideText();
     void marks();
+    void handJudgementHasNoMarksPerExercise();
     void withoutJudgement();
     void summary_data();
     void summary();
@@ -353,6 +354,25 @@ void TestPortraitSheet::marks()
     QVERIFY(!trimmedText(*device, QStringLiteral("Zeichen")));
     for (const char* symbol : { "X", "~", "|", "O" })
         QVERIFY2(trimmedText(*device, QString::fromLatin1(symbol)), symbol);
+}
+
+// A judgement typed in at the office holds difficulty entries in per cent,
+// its fault totals and its form's mark, none tied to an exercise: no row
+// shows them as counts or percentages of an exercise.
+void TestPortraitSheet::handJudgementHasNoMarksPerExercise()
+{
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a", "1002b" }), competitionOn(competitionDay));
+    ACJudgementData j = judgementOf(1);
+    j.setPercentForm();
+    j.setPercentMarks({ qMakePair(100, 3.5), qMakePair(50, 4.0) });
+    j.marks[0].W = 2;
+    sheet.judgements << j;
+    drawPortrait(sheet);
+
+    QCOMPARE(rowTexts(*device, 0), QStringList());
+    QCOMPARE(rowTexts(*device, 1), QStringList({ "1", "1001a", "Reitsitz Rad", "3,5" }));
+    QCOMPARE(rowTexts(*device, 2), QStringList({ "2", "1002b", "Lenkerstand", "4,0" }));
+    QCOMPARE(rowTexts(*device, 31), QStringList());
 }
 
 void TestPortraitSheet::withoutJudgement()

@@ -135,6 +135,8 @@ private slots:
     void withoutJudgements();
     void markForm_data();
     void markForm();
+    void handJuryBesideStations_data();
+    void handJuryBesideStations();
     void symbolMarks();
     void percentEntries();
     void markAreaPlace();
@@ -322,10 +324,12 @@ void TestResultSheet::markForm_data()
     const ACJudgementData percent = percentForm(1, { { 10, 1.0 } });
     const ACJudgementData symbols = judged(2, 0, 0, 0);
     QTest::newRow("percentage first") << QList<ACJudgementData>{ percent, symbols } << true;
-    QTest::newRow("symbols first") << QList<ACJudgementData>{ symbols, percent } << false;
+    QTest::newRow("symbols first") << QList<ACJudgementData>{ symbols, percent } << true;
+    QTest::newRow("symbols only") << QList<ACJudgementData>{ symbols, judged(3, 0, 0, 0) } << false;
 }
 
-// The first judgement chooses the form for the whole page.
+// A judgement shown in the percentage form takes the whole page to the jury
+// columns; only judgements of fault counts fill the grid of counts.
 void TestResultSheet::markForm()
 {
     QFETCH(QList<ACJudgementData>, judgements);
@@ -338,6 +342,52 @@ void TestResultSheet::markForm()
     QCOMPARE(bool(device->findText(QStringLiteral("T1"))), !percent);
     QCOMPARE(bool(trimmedText(*device, QStringLiteral("Reitsitz Rad"))), !percent);
     QVERIFY(trimmedText(*device, QStringLiteral("Ansager2")));
+}
+
+void TestResultSheet::handJuryBesideStations_data()
+{
+    QTest::addColumn<int>("hand");   // the jury corrected by hand
+    QTest::newRow("jury 1 by hand") << 1;
+    QTest::newRow("jury 2 by hand") << 2;
+    QTest::newRow("jury 3 by hand") << 3;
+}
+
+// One jury corrected by hand (entries of 3,5 and 4,0 points at 100 %)
+// beside two juries from their stations: every jury is printed as what it
+// holds, none of the hand judgement's stored bytes as counts, and the
+// result is the average of the three.
+void TestResultSheet::handJuryBesideStations()
+{
+    QFETCH(int, hand);
+    QList<ACJudgementData> judgements;
+    for (int jury = 1; jury <= 3; ++jury) {
+        if (jury == hand) {
+            ACJudgementData j = percentForm(jury, { { 100, 3.5 }, { 100, 4.0 } });
+            j.marks[0].W = 2;
+            j.AbzugAusf = 100;
+            judgements << j;
+        } else {
+            judgements << judged(jury, 30, 100, 250);
+        }
+    }
+    ACCompetitorData entry = sheetEntry(1, {}, { "1001a" });
+    entry.aufgestellt = 9000;
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
+    const ResultPage page = draw(sheet);
+
+    for (int jury = 1; jury <= 3; ++jury)
+        QVERIFY(device->findText(QStringLiteral("Jury %1").arg(jury)));
+    QVERIFY(!device->findText(QStringLiteral("T1")));
+    QVERIFY(device->findText(QStringLiteral("3,50")));
+    QVERIFY(device->findText(QStringLiteral("4,00")));
+    // The entries' points and factors and the form's mark, read as counts.
+    for (const char* count : { "94", "144", "25", "64" })
+        QVERIFY2(!device->findText(QString::fromLatin1(count)), count);
+    ACJudgementList list;
+    list << judgements;
+    QCOMPARE(readingOrder(device->textsIn(page.finalLine()), page.finalLine().y(), page.h10),
+             QStringList({ "aufgestellt:", "90,00", "ERGEBNIS:",
+                           points(9000 - list.average().totalDeduction) }));
 }
 
 // Each group shows one column per judgement: the tactical count, the
