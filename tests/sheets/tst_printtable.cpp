@@ -452,7 +452,7 @@ void TestPrintTable::fittedTexts()
     // Its size on the paper.
     const qreal floor = TypeFloor::printedPoints(210);
     for (const PageRecorder::Text& t : printed.pages.first()) {
-        const qreal points = printedPoints(printed, t);
+        const qreal points = printed.printedPoints(t);
         if (size == QLatin1String("kept"))
             QCOMPARE(points, 10 * scale);
         else if (size == QLatin1String("floor"))

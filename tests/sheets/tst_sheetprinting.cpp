@@ -184,7 +184,7 @@ void TestSheetPrinting::longNamesWhole()
         a4.print(&printed, form);
         for (const PageRecorder::Text& text : printed.pages.value(0)) {
             if (text.text.trimmed() == title)
-                a4Title = printedPoints(printed, text);
+                a4Title = printed.printedPoints(text);
         }
     }
     QVERIFY(a4Title > 0);
@@ -193,7 +193,7 @@ void TestSheetPrinting::longNamesWhole()
     printed.setPageSize(QPageSize(paper));
     sheet.print(&printed, form);
     QCOMPARE(printed.pages.size(), 1);
-    const QStringList small = belowFloor(printed);
+    const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
     const QStringList faults = cutOrCrowded(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
@@ -203,7 +203,7 @@ void TestSheetPrinting::longNamesWhole()
     for (const PageRecorder::Text& text : printed.pages.first()) {
         texts << text.text.trimmed();
         if (text.text.trimmed() == title)
-            titleSize = printedPoints(printed, text);
+            titleSize = printed.printedPoints(text);
     }
     if (paper != QPageSize::A4) {
         // The paper's share of A4, by the short sides.
