@@ -293,15 +293,37 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 bool AddressImportEngine::importSportler(AddressDB* db)
 {
     // The stored persons of a club are read when a person of the club is
-    // first looked up, and let go after its last one (or when those kept
-    // pass the bound): only persons of the same club are the same or
-    // similar. The editors opened check against
-    // the persons as stored when they check.
+    // first looked up, and let go after its last one: only persons of the
+    // same club are the same or similar. When those kept pass the bound
+    // (an import not grouped by club), each club kept whole is narrowed to
+    // the stored persons that its persons still to come find, so that a
+    // club is read once whatever the order of the file. The editors opened
+    // check against the persons as stored when they check.
     StoredPersons stored(db);
     const QScopedValueRollback<StoredPersons*> searching(personSearch, &stored);
-    QHash<int, int> remaining;
-    for (const Athlete& person : qAsConst(sportler))
-        ++remaining[person.Verein];
+    // The positions of each club's persons in the list, and how many of
+    // them were looked up.
+    struct ClubPersons
+    {
+        std::vector<int> positions;
+        size_t done = 0;
+    };
+    std::map<int, ClubPersons> ofClub;
+    for (int i = 0; i < sportler.size(); ++i)
+        ofClub[sportler.at(i).Verein].positions.push_back(i);
+    // The persons of the club still to come as they are looked up (the
+    // imported form and the stored one, ID 0) and as an editor opened for
+    // one checks it.
+    const auto toCome = [this, &ofClub](int club) {
+        JorvDBList<Athlete> persons;
+        const ClubPersons& of = ofClub[club];
+        for (size_t i = of.done; i < of.positions.size(); ++i) {
+            Athlete person = sportler.at(of.positions[i]);
+            person.ID = 0;
+            persons << person << storedForm(person);
+        }
+        return persons;
+    };
 
     int added = 0;
     int identical = 0;
@@ -362,10 +384,17 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             }
         }
         person.ID = newId;
-        if (--remaining[club] == 0)
+        ClubPersons& of = ofClub[club];
+        if (++of.done == of.positions.size()) {
             stored.release(club);
-        else if (stored.held() > keptPersonsBound)
-            stored.releaseAllBut(club);
+        } else if (stored.held() > keptPersonsBound) {
+            for (const int kept : stored.keptWhole())
+                stored.narrow(kept, toCome(kept), !quiet || interactive);
+            // What the persons to come find is more than the bound: the
+            // others are read again when needed.
+            if (stored.held() > keptPersonsBound)
+                stored.releaseAllBut(club);
+        }
         if (!stillStoring())
             ok = false;
         if (!ok)

@@ -75,6 +75,26 @@ public:
         current = std::make_unique<Part>(std::move(records), changes.version());
         since.clear();
     }
+    // Keeps of the lists read (the first and the one read again) only the
+    // records at the positions that kept(records, same, similar) gives
+    // (ascending) for each, in their order and as of their read: looked up
+    // for what kept() looked for, each finds what it found before.
+    template <typename Kept>
+    void narrowRead(Kept kept)
+    {
+        for (std::unique_ptr<Part>* part : {&first, &current}) {
+            if (!*part)
+                continue;
+            Part& whole = **part;
+            JorvDBList<T> narrowed;
+            for (const int position : kept(whole.records, whole.same, whole.similar))
+                narrowed.append(whole.records.at(position));
+            *part = std::make_unique<Part>(std::move(narrowed), whole.version);
+        }
+    }
+    // The records of the lists read (the first and the one read again).
+    int heldRead() const { return first->records.size() + (current ? current->records.size() : 0); }
+
     // A record as stored now, read after its last change was noted.
     void add(const T& record)
     {
