@@ -293,12 +293,11 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 bool AddressImportEngine::importSportler(AddressDB* db)
 {
     // The stored persons of a club are read when a person of the club is
-    // first looked up, and let go after its last one: only persons of the
-    // same club are the same or similar. When those kept pass the bound
-    // (an import not grouped by club), each club kept whole is narrowed to
-    // the stored persons that its persons still to come find, so that a
-    // club is read once whatever the order of the file. The editors opened
-    // check against the persons as stored when they check.
+    // first looked up (only persons of the same club are the same or
+    // similar), then narrowed to those that its persons still to come
+    // find, and let go after its last one: a club is read once and holds
+    // little while it waits, whatever the order of the file. The editors
+    // opened check against the persons as stored when they check.
     StoredPersons stored(db);
     const QScopedValueRollback<StoredPersons*> searching(personSearch, &stored);
     // The positions of each club's persons in the list, and how many of
@@ -387,11 +386,11 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         ClubPersons& of = ofClub[club];
         if (++of.done == of.positions.size()) {
             stored.release(club);
-        } else if (stored.held() > keptPersonsBound) {
-            for (const int kept : stored.keptWhole())
-                stored.narrow(kept, toCome(kept), !quiet || interactive);
+        } else {
+            if (!stored.narrowed(club))
+                stored.narrow(club, toCome(club), !quiet || interactive);
             // What the persons to come find is more than the bound: the
-            // others are read again when needed.
+            // other clubs are read again when needed.
             if (stored.held() > keptPersonsBound)
                 stored.releaseAllBut(club);
         }

@@ -56,11 +56,9 @@ public:
     // A new person that gets no ID is counted as faulty instead of ending
     // the import.
     bool keepInvalidSportler = false;
-    // The most stored persons read kept for the look-ups: past it (an
-    // import not grouped by club) the clubs kept whole are narrowed to the
-    // persons that their imported persons still to come find; only when
-    // those are more, the other clubs are let go and read again when
-    // needed.
+    // The most stored persons read kept for the look-ups (each club's
+    // narrowed to those that its imported persons still to come find):
+    // past it the other clubs are let go and read again when needed.
     int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;

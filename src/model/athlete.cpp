@@ -397,6 +397,15 @@ bool Athlete::getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club, const O
                           read))
             return false;
     }
+    // Mostly the rows of the club alone, in the order of their IDs (that of
+    // the index within one club value): taken as they are.
+    bool asRead = true;
+    for (int i = 0; asRead && i < read.size(); ++i)
+        asRead = read.at(i).Verein == club && (i == 0 || read.at(i - 1).ID < read.at(i).ID);
+    if (asRead) {
+        list.swap(read);
+        return true;
+    }
     std::vector<const Athlete*> ofClub;
     for (const Athlete& person : qAsConst(read)) {
         if (person.Verein == club)

@@ -168,7 +168,6 @@ StoredPersons::Persons* StoredPersons::club(int id)
     kept.persons = std::make_unique<Persons>(changes);
     kept.persons->setRead(persons);
     heldRead += kept.persons->heldRead();
-    whole.insert(id);
     return kept.persons.get();
 }
 
@@ -179,7 +178,6 @@ void StoredPersons::release(int id)
         return;
     heldRead -= kept->second.persons->heldRead();
     clubs.erase(kept);
-    whole.erase(id);
 }
 
 void StoredPersons::releaseAllBut(int id)
@@ -189,15 +187,15 @@ void StoredPersons::releaseAllBut(int id)
             ++kept;
         } else {
             heldRead -= kept->second.persons->heldRead();
-            whole.erase(kept->first);
             kept = clubs.erase(kept);
         }
     }
 }
 
-std::vector<int> StoredPersons::keptWhole() const
+bool StoredPersons::narrowed(int id) const
 {
-    return std::vector<int>(whole.begin(), whole.end());
+    const auto kept = clubs.find(id);
+    return kept != clubs.end() && kept->second.narrowed;
 }
 
 void StoredPersons::narrow(int id, const JorvDBList<Athlete>& lookedFor, bool similar)
@@ -206,7 +204,6 @@ void StoredPersons::narrow(int id, const JorvDBList<Athlete>& lookedFor, bool si
     if (found == clubs.end() || found->second.narrowed)
         return;
     Kept& kept = found->second;
-    whole.erase(id);
     kept.narrowed = true;
     kept.similar = similar;
     kept.lastNameFirst = ::lastNameFirst;

@@ -25,7 +25,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 class AddressDB;
@@ -124,8 +123,8 @@ public:
     void release(int id);
     // Lets every club kept go but the one of the ID.
     void releaseAllBut(int id);
-    // The clubs kept whole (not narrowed), ascending.
-    std::vector<int> keptWhole() const;
+    // Whether the club is kept narrowed.
+    bool narrowed(int id) const;
     // Keeps of the club's persons read only those that the persons looked
     // for find: the same as one of them, and with similar also those
     // similar to one (as the club's lists look them up). The persons looked
@@ -165,8 +164,6 @@ private:
     bool update();
 
     std::map<int, Kept> clubs;
-    // The IDs of the clubs kept whole.
-    std::set<int> whole;
     int heldRead = 0;
     // The rows whose club value is odd, and the file's data version when
     // they were read (-1: not read).

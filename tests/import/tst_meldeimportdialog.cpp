@@ -1041,27 +1041,33 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
 }
 
 // Athletes imported into clubs of many members: each club's persons (with
-// the index of their names) are held only while the import looks up
-// persons of that club, and let go after its last one; an import not
-// grouped by club keeps those of other clubs within a bound: past it, the
-// clubs held are narrowed to the persons their athletes still to come find
-// (none here), and no club is read again. Each row: the athletes of each
-// club (in rounds over the clubs), the bound (0: the engine's own), and
-// the persons held as each athlete's editor opens.
+// the index of their names) are read when the import first looks up a
+// person of that club, then narrowed to those that its persons still to
+// come find, and let go after its last one; past a bound of persons kept,
+// the other clubs are let go and read again when needed. Each row: the
+// athletes of each club (in rounds over the clubs), whether those after
+// the first round are of a member's name without birth date (similar to
+// that member: found as similar and asked), the bound (0: the engine's
+// own), and the persons held as each athlete's editor opens (a club read
+// again holds its athlete imported before).
 void TestMeldeImportDialog::clubsLetGo_data()
 {
     QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("similar");
     QTest::addColumn<int>("bound");
     QTest::addColumn<QList<int>>("held");
-    QTest::newRow("one athlete per club") << 1 << 0 << QList<int>{200, 200, 200, 200};
-    QTest::newRow("two per club, in rounds") << 2 << 0 << QList<int>{200, 400, 600, 800, 800, 600, 400, 200};
-    QTest::newRow("two per club, in rounds, past a bound")
-        << 2 << 300 << QList<int>{200, 400, 200, 400, 0, 0, 0, 0};
+    QTest::newRow("one athlete per club") << 1 << false << 0 << QList<int>{200, 200, 200, 200};
+    QTest::newRow("two per club, in rounds") << 2 << false << 0 << QList<int>{200, 200, 200, 200, 0, 0, 0, 0};
+    QTest::newRow("two per club, in rounds, similar to members")
+        << 2 << true << 0 << QList<int>{200, 201, 202, 203, 4, 3, 2, 1};
+    QTest::newRow("two per club, in rounds, similar to members, past a bound")
+        << 2 << true << 2 << QList<int>{200, 201, 202, 201, 203, 203, 2, 1};
 }
 
 void TestMeldeImportDialog::clubsLetGo()
 {
     QFETCH(int, rounds);
+    QFETCH(bool, similar);
     QFETCH(int, bound);
     QFETCH(QList<int>, held);
     const int clubs = 4;
@@ -1081,8 +1087,13 @@ void TestMeldeImportDialog::clubsLetGo()
     }
     QVERIFY(files->db->commitWrite());
     for (int r = 0; r < rounds; ++r) {
-        for (int c = 0; c < clubs; ++c)
+        for (int c = 0; c < clubs; ++c) {
             reader.persons << sourceAthlete(name(3000 + 10 * r + c), name(4000 + 10 * r + c), -(c + 1));
+            if (r > 0 && similar) {
+                reader.persons.last() = sourceAthlete(name(r), name(2000 + c), -(c + 1));
+                reader.persons.last().birthDate = QDate();
+            }
+        }
     }
     QList<int> seen;
     setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
@@ -1108,8 +1119,9 @@ void TestMeldeImportDialog::clubsLetGo()
 // fraction), in a file of 20 clubs of 5 athletes each: an import of those
 // clubs with an athlete the same as an odd one (with a new place: a
 // change question), one the same as a whole-numbered one (likewise), one
-// similar to an odd one (the similarity question) and a new one each, and three new clubs with an athlete each, stores the same records
-// and asks the same questions as into the file whose club values are the
+// similar to an odd one (the similarity question) and a new one each, and
+// three new clubs with an athlete each, stores the same records and asks
+// the same questions as into the file whose club values are the
 // whole numbers a read takes from them; through the import dialog with the
 // program's editors and quietly. The odd rows are read once for the
 // import (their IDs, and each whole once with its club), not once for
