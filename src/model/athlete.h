@@ -125,7 +125,6 @@ public:
     bool read(JorvDB* db);
     // The IDs of the rows a read takes for the club, ascending.
     QList<int> idsOf(int club) const;
-    int size() const { return int(rows.size()); }
 
 private:
     // (club, ID), ascending.

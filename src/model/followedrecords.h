@@ -116,15 +116,6 @@ public:
         }
     }
 
-    // The records held (each as often as it was read).
-    int held() const
-    {
-        int count = first->records.size() + (current ? current->records.size() : 0);
-        for (const std::unique_ptr<Part>& part : since)
-            count += part->records.size();
-        return count;
-    }
-
     // The list read and its indexes: what the table held when it was read.
     const JorvDBList<T>& read() const { return first->records; }
     SameRecords<T>& readSame() { return first->same; }
