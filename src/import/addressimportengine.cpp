@@ -63,13 +63,19 @@ const T* findStored(SameRecords<T>& same, FindSimilar findSimilar, T& imported, 
     return found && found->ID > 0 ? found : nullptr;
 }
 
+// A record's name as a message names it.
+QString shownRecord(const QString& name)
+{
+    QString shown = name;
+    shown.remove(QChar(0));
+    return isolatedNameHtml(shown);
+}
+
 // The message of a record the database refused (%1 its name, %2 the
 // database's reason).
 QString refusedRecord(const QString& text, const QString& name, const QString& reason)
 {
-    QString shown = name;
-    shown.remove(QChar(0));
-    return text.arg(isolatedNameHtml(shown), reason.toHtmlEscaped());
+    return text.arg(shownRecord(name), reason.toHtmlEscaped());
 }
 
 // Merges the imported record into a copy of the stored one. Values missing
@@ -119,6 +125,13 @@ void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
 {
     readImporter = importer;
     readResult = result;
+}
+
+bool AddressImportEngine::readFirst(AddressImport* importer)
+{
+    if (importer != readImporter)
+        takeAsRead(importer, importer->import());
+    return readResult;
 }
 
 bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db, bool quiet)
@@ -255,6 +268,9 @@ bool AddressImportEngine::importVereine(AddressDB* db)
                                                club.Name, db->lastError);
             }
             if (newId < 1) {
+                if (errorText.isEmpty())
+                    errorText = tr("Der Import wurde abgebrochen: der Verein <b>%1</b> wurde nicht gespeichert.")
+                                    .arg(shownRecord(club.Name));
                 ok = false;
                 break;
             }
@@ -377,6 +393,9 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
                 ++added;
             } else if (!keepInvalidSportler) {
+                if (errorText.isEmpty())
+                    errorText = tr("Der Import wurde abgebrochen: der Sportler <b>%1</b> wurde nicht gespeichert.")
+                                    .arg(shownRecord(person.displayName()));
                 ok = false;
             } else {
                 ++faulty;

@@ -91,6 +91,9 @@ protected:
     // the lists as they are instead of running the importer again, and
     // forgets it.
     void takeAsRead(AddressImport* importer, bool result);
+    // Runs the importer unless it was taken as read, and takes it as read:
+    // its result.
+    bool readFirst(AddressImport* importer);
     // Ends the import with the message of a lost transaction; false then.
     bool stillStoring();
     // What the editors opened by the running import check their club or

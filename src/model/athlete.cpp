@@ -135,7 +135,9 @@ bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
     if (!isSimilar(other))
         return false;
     bool taken = Person::merge(other, takeAll, report);
-    if (uciId.text != other.uciId.text) {
+    // An empty UCI-ID and roles the other lacks are no difference: an empty
+    // text never replaces the own, and roles are combined, never removed.
+    if (!other.uciId.text.isEmpty() && uciId.text != other.uciId.text) {
         if (uciId.text.isEmpty() || takeAll) {
             uciId = other.uciId;
             taken = true;
@@ -144,7 +146,7 @@ bool Athlete::merge(const Athlete& other, bool takeAll, QString* report)
                            .arg(isolatedNameHtml(uciId.text), isolatedNameHtml(other.uciId.text));
         }
     }
-    if (attributes != other.attributes) {
+    if ((other.attributes & ~attributes) != 0) {
         if (attributes == 0 || takeAll) {
             attributes |= other.attributes;
             taken = true;

@@ -57,7 +57,8 @@ public:
     virtual bool isEqual(const Athlete& other) const;
     virtual bool isDifferent(const Athlete& other) const;
     // The person merge, then the UCI-ID and the roles (which are combined,
-    // never removed). Club and ID stay.
+    // never removed: only a role the other adds is a difference; an empty
+    // UCI-ID of the other is none). Club and ID stay.
     virtual bool merge(const Athlete& other, bool takeAll, QString* report);
 
     bool isAthlete() const { return attributes & AthleteRole; }

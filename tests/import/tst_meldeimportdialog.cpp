@@ -25,6 +25,8 @@
 #include "textorder.h"
 #include "xmlfixture.h"
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -118,6 +120,120 @@ public:
     Club* club;
 };
 
+// ---- entries files written here, and another program on the same file ----
+
+// An entries file of the starters, made for the fixture rules (their rules
+// date).
+QByteArray entriesFile(const QByteArray& starters)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version>"
+           "<Software><Reglement>15.03.2022</Reglement></Software><Startpositionen>"
+           + starters + "</Startpositionen></Meldung>\n";
+}
+
+// The person elements of an athlete born 1 March 1990, a woman of GER with a
+// valid UCI-ID.
+const QByteArray fullAthlete = "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>"
+                               "<Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/><Geschlecht>w</Geschlecht>";
+
+// A starter of one athlete of the club with two exercises the fixture rules
+// know; head: the gender and age class part of its Kopfdaten.
+QByteArray starter(const QByteArray& club, const QByteArray& first, const QByteArray& last,
+                   const QByteArray& athlete = fullAthlete,
+                   const QByteArray& head = "<AK>E</AK><Geschlecht>w</Geschlecht>")
+{
+    return "<Starter><Kopfdaten>" + head + "<WBName>" + first + " " + last + "</WBName><Verein>" + club
+           + "</Verein><Sportler><Vorname>" + first + "</Vorname><Nachname>" + last + "</Nachname>" + athlete
+           + "</Sportler></Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+             "<Uebungsnummer>1001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2</LaufendeNummer>"
+             "<Uebungsnummer>1002b</Uebungsnummer></Uebung><Aufgestellt>7,50</Aufgestellt></Wertungsbogen>"
+             "</Starter>";
+}
+
+// Runs the statements on the file through a connection of its own, as
+// another program of the suite does.
+bool execElsewhere(const QString& path, const QByteArray& statements)
+{
+    sqlite3* other = nullptr;
+    const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && sqlite3_exec(other, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return ok;
+}
+
+// The rows of the table as another connection reads them, in ID order,
+// each as its values joined by "|".
+QStringList rowsElsewhere(const QString& path, const char* table)
+{
+    sqlite3* other = nullptr;
+    QStringList rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other, (QByteArray("SELECT * FROM ") + table + " ORDER BY ID;").constData(), -1,
+                              &stmt, nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            rows << row.join(QLatin1Char('|'));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return rows;
+}
+
+// While it lives, the program's own editors are the import's.
+class RealEditors
+{
+public:
+    RealEditors()
+    {
+        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
+            return VereinEdit::openImported(db, club, stored);
+        });
+        setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
+            return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+        });
+    }
+    ~RealEditors()
+    {
+        setImportedClubEditor(clubs);
+        setImportedPersonEditor(nullptr);
+    }
+
+private:
+    ImportedClubEditor clubs;
+};
+
+// Saves the editor as the user's Save does: accepted when it saved.
+int saveEditor(QDialog& editor)
+{
+    auto* record = qobject_cast<JorvDialog*>(&editor);
+    return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// While it lives, the boxes of that title get that button, the others
+// their queued or default answer; all are recorded.
+class AnswerByTitle
+{
+public:
+    AnswerByTitle(const QMap<QString, int>& buttons)
+    {
+        recorded = setUserPromptHandler([this, buttons](const UserPrompt& prompt) {
+            UserAnswer answer = recorded(prompt);
+            if (buttons.contains(prompt.title))
+                answer.button = buttons.value(prompt.title);
+            return answer;
+        });
+    }
+    ~AnswerByTitle() { setUserPromptHandler(recorded); }
+
+private:
+    UserPromptHandler recorded;
+};
+
 // Names of letters alone, each its own.
 QString lettersName(int number)
 {
@@ -168,19 +284,10 @@ ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool e
 {
     ImportOutcome outcome;
     PromptRecorder recorder;
-    for (int i = 0; i < reader.clubs.size() + reader.persons.size(); ++i) {
-        recorder.queueDialog([](QDialog& editor) {
-            auto* record = qobject_cast<JorvDialog*>(&editor);
-            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
-        });
-    }
-    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-        return VereinEdit::openImported(db, club, stored);
-    });
-    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
-        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
-    });
+    for (int i = 0; i < reader.clubs.size() + reader.persons.size(); ++i)
+        recorder.queueDialog(saveEditor);
     {
+        const RealEditors real;
         SqlTrace trace(db);
         if (editors) {
             MeldeImportDialog dialog(true);
@@ -195,7 +302,6 @@ ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool e
         }
         outcome.personRowsRead = trace.rowsRead(QStringLiteral("sportler"));
     }
-    setImportedPersonEditor(nullptr);
     for (const UserPrompt& prompt : qAsConst(recorder.prompts))
         outcome.prompts << prompt.title + QLatin1Char(' ') + prompt.text;
     for (const RecordedDialog& dialog : qAsConst(recorder.dialogs))
@@ -251,6 +357,12 @@ private slots:
     void oddClubValuesAsWholeNumbers();
     void orderOfTheFile_data();
     void orderOfTheFile();
+    void entryOfAClubDeletedElsewhereNamed();
+    void storedNameWarnedOnce();
+    void missingValuesKeepTheStored_data();
+    void missingValuesKeepTheStored();
+    void refusedForItsRulesBeforeStoring_data();
+    void refusedForItsRulesBeforeStoring();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -811,8 +923,8 @@ void TestMeldeImportDialog::typeWithoutReader()
     QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Critical));
 }
 
-// Rules older than the workbook's year refused: the engine fails without a
-// text of its own.
+// Rules older than the workbook's year refused by the user: the import ends
+// before anything is stored, and its last box says why.
 void TestMeldeImportDialog::failureWithoutText()
 {
     const QString path = writeWorkbook("old.xlsx", QStringLiteral("RV Adler"), 2017);
@@ -821,8 +933,13 @@ void TestMeldeImportDialog::failureWithoutText()
     recorder.queueAnswer(QMessageBox::No);  // the rules question
     MeldeImportDialog dialog(false);
     QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
-    QVERIFY(dialog.errorText.isEmpty());
-    QCOMPARE(texts(recorder).last(), QString("<html>Der Import wurde abgebrochen</html>"));
+    QCOMPARE(promptTitles(recorder), (QStringList{"Kavo-Qt Importer", "Kavo - Qt"}));
+    QCOMPARE(texts(recorder).last(),
+             QString("<html>Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die Meldung beruht auf dem "
+                     "Reglement von <b>2017</b>, das Programm verwendet das Reglement Stand <b>15.03.2022</b>."
+                     "</html>"));
+    QCOMPARE(count(*files, "vereine"), 0);
+    QCOMPARE(count(*files, "sportler"), 0);
 }
 
 void TestMeldeImportDialog::cancelledFileDialog()
@@ -1331,6 +1448,233 @@ void TestMeldeImportDialog::orderOfTheFile()
     QVERIFY2(inOrder.personRowsRead <= inGroups.personRowsRead,
              qPrintable(QStringLiteral("%1 against %2").arg(inOrder.personRowsRead).arg(inGroups.personRowsRead)));
     QVERIFY(inGroups.personRowsRead >= clubs * members);
+}
+
+// Another program deletes a club with its persons while the import's first
+// person editor is open: the entry of that club's stored athlete, found
+// before, is refused by its checks. The summary names it with why; the
+// other five entries are stored.
+void TestMeldeImportDialog::entryOfAClubDeletedElsewhereNamed()
+{
+    // Bernd is not the last person stored: his ID is not given again.
+    Club berg = sourceClub(QStringLiteral("RV Berg"));
+    QVERIFY(files->db->insertVerein(berg) > 0);
+    Athlete bernd = sourceAthlete(QStringLiteral("Bernd"), QStringLiteral("Berg"), berg.ID);
+    QVERIFY(files->db->insertSportler(bernd) > 0);
+    QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")},
+                           {{"Anna", "Berger"}, {"Berta", "Berger"}, {"Carla", "Berger"}}));
+    const QString path = tempFilePath(QStringLiteral("six.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Berg", "Bernd", "Berg") + starter("RV Adler", "Anna", "Berger")
+                                            + starter("RV Adler", "Berta", "Berger")
+                                            + starter("RV Adler", "Carla", "Berger")
+                                            + starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Dora", "Neu"))));
+
+    const RealEditors editors;
+    PromptRecorder recorder;
+    bool deleted = false;
+    for (int i = 0; i < 8; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (!deleted && qobject_cast<SportlerEdit*>(&editor)) {
+                deleted = execElsewhere(files->db->fileName,
+                                        QStringLiteral("DELETE FROM sportler WHERE Verein = %1; "
+                                                       "DELETE FROM vereine WHERE ID = %1;")
+                                            .arg(berg.ID)
+                                            .toUtf8());
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(deleted);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), 5);
+    QCOMPARE(recorder.dialogs.size(), 8);
+
+    const UserPrompt& summary = recorder.prompts.last();
+    QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
+    QVERIFY2(summary.text.contains(QStringLiteral("<b>5 neue</b> Wertungsbögen übernommen<br><b>0 identische</b> "
+                                                  "Wertungsbögen ignoriert<br><br><b>1 nicht übernommene</b> "
+                                                  "Wertungsbögen:<ul><li>\u2068Bernd Berg\u2069<br>")),
+             qPrintable(summary.text));
+    QVERIFY2(summary.text.contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")), qPrintable(summary.text));
+    QCOMPARE(dialog.notStored.size(), 1);
+    QVERIFY2(dialog.notStored.first().startsWith(QStringLiteral("Bernd Berg: "))
+                 && dialog.notStored.first().contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")),
+             qPrintable(dialog.notStored.first()));
+    // The box names all it refused: no details.
+    QVERIFY(summary.detailedText.isEmpty());
+}
+
+// A person stored by another program while the import's first person editor
+// is open comes next in the file: the editor opened for it warns once that
+// the person exists, then asks whether to merge. Yes: the entry is the
+// stored person's.
+void TestMeldeImportDialog::storedNameWarnedOnce()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    QVERIFY(files->db->insertVerein(adler) > 0);
+    const int club = adler.ID;
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), club);
+    QVERIFY(files->db->insertSportler(anna) > 0);
+    const QString path = tempFilePath(QStringLiteral("two.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Carla", "Neu"))));
+
+    const RealEditors editors;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("Kavoline-Qt Person"), int(QMessageBox::Yes)}});
+    bool stored = false;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (!stored && qobject_cast<SportlerEdit*>(&editor)) {
+                Athlete carla = sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Neu"), club);
+                stored = execElsewhere(files->db->fileName, carla.storeStatement().toText().toUtf8());
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(stored);
+    QStringList boxes;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        boxes << prompt.title;
+    QCOMPARE(boxes, (QStringList{"MeldungsImport", "findSame", "Kavoline-Qt Person", "Kavo - Qt"}));
+    QCOMPARE(recorder.prompts.at(1).text, QStringLiteral("Sportler '\u2068Carla Neu\u2069' existiert bereits!\n"));
+    // The person editor ran once for each person; Carla is the one stored
+    // elsewhere, her entry hers.
+    const QStringList persons = rowsElsewhere(files->db->fileName, "sportler");
+    QCOMPARE(persons.size(), 3);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), 2);
+    ACCompetitorData carlasEntry;
+    QVERIFY(files->db->getACCompetitorById(carlasEntry, dialog.importedIds.last()));
+    const QStringList carla = persons.filter(QStringLiteral("|Carla|Neu|"));
+    QCOMPARE(carla.size(), 1);
+    QCOMPARE(carlasEntry.team.regulars.value(0), carla.first().section(QLatin1Char('|'), 1, 1).toInt());
+}
+
+// An athlete stored with every value (a man born 14 May 1990, athlete and
+// commissaire) imported again from a source that lacks some of them, in
+// each format that reads persons: nothing it lacks is offered as a change
+// or taken over the stored value. Where the source gives no birth date the
+// stored athlete is only similar (asked, answered Yes). The entry is
+// stored with the stored athlete.
+void TestMeldeImportDialog::missingValuesKeepTheStored_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("file");  // empty: a workbook
+    QTest::addColumn<bool>("similar");
+    const QByteArray man = "<AK>E</AK><Geschlecht>m</Geschlecht>";
+    const QByteArray licence = "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>";
+    const QByteArray born = "<Jahrgang>1990</Jahrgang><Geb Tag=\"14\" Monat=\"5\"/>";
+    const auto entries = [&man](const QByteArray& athlete, const QByteArray& head = QByteArray()) {
+        return entriesFile(starter("RV Adler", "Lukas", "Zimmermann", athlete, head.isEmpty() ? man : head));
+    };
+    QTest::newRow("entries file without Geschlecht") << int(ImportKavo) << entries(licence + born) << false;
+    QTest::newRow("entries file without birth date")
+        << int(ImportKavo) << entries(licence + "<Geschlecht>m</Geschlecht>") << true;
+    QTest::newRow("entries file of Jahrgang 0, as written without one")
+        << int(ImportKavo) << entries(licence + "<Jahrgang>0</Jahrgang><Geb Tag=\"0\" Monat=\"0\"/><Geschlecht>m</Geschlecht>")
+        << true;
+    QTest::newRow("entries file of the birth year alone")
+        << int(ImportKavo) << entries(licence + "<Jahrgang>1990</Jahrgang><Geschlecht>m</Geschlecht>") << false;
+    QTest::newRow("entries file of an empty UCI-ID, without nation")
+        << int(ImportKavo) << entries("<Lizenznummer></Lizenznummer>" + born + "<Geschlecht>m</Geschlecht>") << false;
+    QTest::newRow("entries file without age class and gender")
+        << int(ImportKavo) << entries(licence + born, "<Disziplin>1er Kunst</Disziplin>") << false;
+    QTest::newRow("entries file of the names alone") << int(ImportKavo) << entries(QByteArray()) << true;
+    QTest::newRow("registration without Geschlecht, Gebdat and UCIId")
+        << int(ImportKurasXml)
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kunstradmeldung><Hauptversion>17</Hauptversion>"
+                      "<VereinMeldung>RV Adler</VereinMeldung><Starter><Kopf><Disziplin>1er Kunstradsport</Disziplin>"
+                      "<Startername>Lukas</Startername></Kopf><Sportler><Vorname>Lukas</Vorname>"
+                      "<Nachname>Zimmermann</Nachname><LKZ>GER</LKZ></Sportler><Uebungen><Uebung>"
+                      "<Reihenfolge>1</Reihenfolge><Nr>1001a</Nr></Uebung><Uebung><Reihenfolge>2</Reihenfolge>"
+                      "<Nr>1002b</Nr></Uebung></Uebungen><Aufgestellt>7,50</Aufgestellt></Starter></Kunstradmeldung>\n")
+        << true;
+    QTest::newRow("workbook without category, birth date and UCI-ID") << int(ImportWorkbook) << QByteArray() << true;
+}
+
+void TestMeldeImportDialog::missingValuesKeepTheStored()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, similar);
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    QVERIFY(files->db->insertVerein(adler) > 0);
+    Athlete lukas = sourceAthlete(QStringLiteral("Lukas"), QStringLiteral("Zimmermann"), adler.ID);
+    lukas.gender = 1;
+    lukas.birthDate = QDate(1990, 5, 14);
+    lukas.attributes = Athlete::AthleteRole | Athlete::CommissaireRole;
+    QVERIFY(files->db->insertSportler(lukas) > 0);
+    const QStringList before = rowsElsewhere(files->db->fileName, "sportler");
+
+    QString path;
+    if (file.isEmpty()) {
+        path = tempFilePath(QStringLiteral("lukas.xlsx"));
+        std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+        writer->addSheet(QStringLiteral("figure"));
+        writer->write(0, 0, 2022);
+        writer->addSheet(QStringLiteral("E1"));
+        writer->write(4, 6, QStringLiteral("RV Adler"));
+        writer->write(2, 2, QStringLiteral("Zimmermann Lukas"));
+        writer->write(9, 0, QStringLiteral("Seq."));
+        for (int i = 0; i < 30; ++i)
+            writer->write(12 + i, 0, i + 1);
+        writer->write(12, 1, QStringLiteral("1001a"));
+        writer->write(13, 1, QStringLiteral("1002b"));
+        QVERIFY(writer->save(path));
+    } else {
+        path = tempFilePath(QStringLiteral("lukas.xml"));
+        QVERIFY(writeTestFile(path, file));
+    }
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}});
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importChosenFile(path, format, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    const QStringList titles = promptTitles(recorder);
+    QVERIFY2(!titles.contains(QStringLiteral("Import")), qPrintable(texts(recorder).join("\n")));
+    QCOMPARE(titles.count(QStringLiteral("findSimilar")), similar ? 1 : 0);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "sportler"), before);
+    const QStringList entries = rowsElsewhere(files->db->fileName, "starter");
+    QCOMPARE(entries.size(), 1);
+    ACCompetitorData entry;
+    QVERIFY(files->db->getACCompetitorById(entry, dialog.importedIds.value(0)));
+    QCOMPARE(entry.team.regulars, QList<int>{lukas.ID});
+}
+
+// An entries file without a rules date, or of rules before 2008, is refused
+// for it before anything is stored, with the reason in the one box that
+// ends the import.
+void TestMeldeImportDialog::refusedForItsRulesBeforeStoring_data()
+{
+    QTest::addColumn<QByteArray>("software");  // in place of the file's Software element
+    QTest::newRow("no rules date") << QByteArray();
+    QTest::newRow("rules of 2006") << QByteArray("<Software><Reglement>01.01.2006</Reglement></Software>");
+}
+
+void TestMeldeImportDialog::refusedForItsRulesBeforeStoring()
+{
+    QFETCH(QByteArray, software);
+    const QString path = tempFilePath(QStringLiteral("old.xml"));
+    QByteArray xml = entriesFile(starter("RV Neu", "Erna", "Neu"));
+    xml.replace("<Software><Reglement>15.03.2022</Reglement></Software>", software);
+    QVERIFY(writeTestFile(path, xml));
+    const RealEditors editors;
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false));
+    QCOMPARE(promptTitles(recorder), (QStringList{"MeldungsImport", "Kavo - Qt"}));
+    QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts.last().text,
+             QStringLiteral("<html>Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).<br><br>Die "
+                            "Wertungsbögen können nicht importiert werden.<br><br>Der Import wurde abgebrochen, bevor "
+                            "etwas gespeichert wurde.</html>"));
+    QVERIFY(recorder.dialogs.isEmpty());
+    for (const char* table : {"vereine", "sportler", "starter"})
+        QVERIFY(rowsElsewhere(files->db->fileName, table).isEmpty());
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

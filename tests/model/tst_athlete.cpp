@@ -382,14 +382,26 @@ void TestAthlete::mergeUciIdAndRoles()
     QCOMPARE(report, QStringLiteral("<b>UCI-ID:</b>  \u206810012345678\u2069 --> \u206810099999999\u2069<br>\n"
                                     "<b>Eigenschaften:</b>  1 --> 2<br>\n"));
 
+    // An empty UCI-ID of the other never replaces the own one, also when all
+    // is taken.
     Athlete all = own;
     other.uciId = QString();
     all.uciId = QStringLiteral("10012345678");
     QVERIFY(all.merge(other, true, nullptr));
     QCOMPARE(all.attributes, 3); // roles are combined
-    QVERIFY(all.uciId.text.isEmpty());
+    QCOMPARE(all.uciId.text, QStringLiteral("10012345678"));
     QCOMPARE(all.ID, 1);
     QCOMPARE(all.Verein, 3);
+
+    // Nor is it a difference, and neither are roles the other lacks: the
+    // other has nothing to offer.
+    report.clear();
+    other.attributes = Athlete::AthleteRole;
+    QVERIFY(!all.merge(other, false, &report));
+    QVERIFY(!all.merge(other, true, &report));
+    QCOMPARE(report, QString());
+    QCOMPARE(all.attributes, 3);
+    QCOMPARE(all.uciId.text, QStringLiteral("10012345678"));
 }
 
 void TestAthlete::queryStatements_data()

@@ -1,5 +1,7 @@
 #include "textink.h"
 
+#include "sheets/typefloor.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -108,6 +110,30 @@ QStringList cutOrCrowded(const PageRecorder& printed)
                 if (right.ink.left() - left.ink.right() < std::min(left.blank, right.blank) / 2)
                     faults << where + left.text + QLatin1Char('|') + right.text + QStringLiteral(" run together");
             }
+        }
+    }
+    return faults;
+}
+
+qreal printedPoints(const PageRecorder& printed, const PageRecorder::Text& text)
+{
+    const qreal scale = std::sqrt(std::abs(text.transform.determinant()));
+    const qreal size = text.font.pointSizeF() > 0 ? text.font.pointSizeF()
+                                                  : text.font.pixelSize() * 72.0 / printed.resolution();
+    return size * scale;
+}
+
+QStringList belowFloor(const PageRecorder& printed)
+{
+    const QSizeF paper = printed.pageLayout().pageSize().size(QPageSize::Millimeter);
+    const qreal floor = TypeFloor::printedPoints(std::min(paper.width(), paper.height()));
+    QStringList faults;
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        for (const PageRecorder::Text& text : printed.pages.at(page)) {
+            const qreal points = printedPoints(printed, text);
+            if (!text.text.trimmed().isEmpty() && points < floor - 0.01)
+                faults << QStringLiteral("page %1: %2 at %3 pt")
+                              .arg(QString::number(page + 1), text.text, QString::number(points, 'f', 1));
         }
     }
     return faults;
