@@ -107,6 +107,11 @@ QString JorvDB::busyText()
 
 bool JorvDB::tryAgain(const QString& path)
 {
+    // The buttons say what the text says they say: this question may come
+    // before the toolkit's own texts are in the program's language (the
+    // first file is opened before the language is applied).
+    const QString retry = QCoreApplication::translate("JorvDB", "Wiederholen");
+    const QString cancel = QCoreApplication::translate("JorvDB", "Abbrechen");
     UserPrompt prompt;
     prompt.kind = UserPrompt::Question;
     prompt.title = QStringLiteral("Kavo - Qt");
@@ -115,11 +120,13 @@ bool JorvDB::tryAgain(const QString& path)
                       "Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
                       "Programm, einem Datenbank-Werkzeug oder einer Datensicherung) und kann jetzt nicht gelesen "
                       "werden. Sie bleibt <b>unverändert</b>.<br><br>Warten Sie, bis das andere Programm fertig ist, "
-                      "oder beenden Sie es, und wählen Sie dann <b>Wiederholen</b>. Mit <b>Abbrechen</b> bleibt die "
-                      "Datei geschlossen.")
-                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
+                      "oder beenden Sie es, und wählen Sie dann <b>%2</b>. Mit <b>%3</b> bleibt die Datei "
+                      "geschlossen.")
+                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), retry.toHtmlEscaped(),
+                           cancel.toHtmlEscaped());
     prompt.icon = QMessageBox::Warning;
     prompt.buttons = QMessageBox::Retry | QMessageBox::Cancel;
+    prompt.buttonTexts = {qMakePair(int(QMessageBox::Retry), retry), qMakePair(int(QMessageBox::Cancel), cancel)};
     // Nobody to answer (no desktop) must not mean trying for ever.
     prompt.defaultButton = QMessageBox::Cancel;
     return askUser(prompt).button == QMessageBox::Retry;
@@ -526,8 +533,11 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
         return false;
     }
     setErrorCode(0);
+    // Prepared so that a statement refused because another connection
+    // changed the schema since (a table or an index made) is prepared again
+    // and run once more instead of failing.
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return false;
@@ -539,14 +549,14 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(stmt);
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
-        // look like a shorter result. With the legacy prepare the detailed
-        // message is there only after finalize.
+        // look like a shorter result.
         lastError = sqliteMessage();
+        sqlite3_finalize(stmt);
         return false;
     }
+    sqlite3_finalize(stmt);
     return true;
 }
 
@@ -766,7 +776,7 @@ QStringList JorvDB::schemaNames(const char* statement)
     }
     setErrorCode(0);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
         lastError = sqliteMessage();
         sqlite3_finalize(stmt);
         return names;

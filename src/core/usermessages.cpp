@@ -93,6 +93,10 @@ QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* ac
     QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
     auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(prompt.icon), prompt.title, directedText(prompt.text),
                                 static_cast<QMessageBox::StandardButtons>(prompt.buttons), parent);
+    for (const QPair<int, QString>& caption : prompt.buttonTexts) {
+        if (QAbstractButton* button = box->button(static_cast<QMessageBox::StandardButton>(caption.first)))
+            button->setText(caption.second);
+    }
     QList<QAbstractButton*> actions;
     for (const PromptButton& action : prompt.actions) {
         QPushButton* button = box->addButton(action.text, QMessageBox::ActionRole);
@@ -209,6 +213,15 @@ QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
     box->setWindowModality(Qt::NonModal);
     box->show();
     return box;
+}
+
+void retellPrompt(QMessageBox* box, const UserPrompt& prompt)
+{
+    if (!box)
+        return;
+    box->setWindowTitle(prompt.title);
+    box->setIcon(static_cast<QMessageBox::Icon>(prompt.icon));
+    box->setText(directedText(prompt.text));
 }
 
 QMessageBox* showModelessPrompt(const UserPrompt& prompt)

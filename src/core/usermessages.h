@@ -21,6 +21,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ struct UserPrompt
     QWidget* parent = nullptr;    // null: the active window
 
     // Message boxes only.
+    // Standard buttons captioned in the program's own words (button, text),
+    // where the box must not wait for the toolkit's translations.
+    QList<QPair<int, QString>> buttonTexts;
     QList<PromptButton> actions;  // shown after the standard buttons
     int defaultAction = -1;       // index into actions of the default button; -1: defaultButton
     QString checkBoxText;         // empty: no check box
@@ -107,6 +111,10 @@ QMessageBox* showModelessPrompt(const UserPrompt& prompt);
 ModelessPromptHandler setModelessPromptHandler(ModelessPromptHandler handler);
 
 QMessageBox* standardModelessPrompt(const UserPrompt& prompt);
+
+// A shown box of a message that does not wait takes the title, text and icon
+// of the prompt, as the box would have shown them.
+void retellPrompt(QMessageBox* box, const UserPrompt& prompt);
 
 // The message box of a prompt, not shown yet, parented to the prompt's
 // parent (or the active window); the action buttons in the order of

@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/usermessages.h"
 #include "model/competition.h"
+#include "model/judgementinforce.h"
 #include "model/wertunglistedb.h"
 #include "sheets/accompetitorsheet.h"
 #include "spreadsheettext.h"
@@ -187,7 +188,7 @@ void WertungsBlattCreator::appendSheetRows(ACCompetitorSheet& sheet)
         int column = 4;
         for (int kind : markKinds) {
             for (int j = 0; j < n; ++j) {
-                const ACJudgementMark mark = sheet.judgements.at(j).marks.value(i);
+                const ACJudgementMark mark = JudgementsInForce::countsOf(sheet.judgements.at(j), i);
                 html += QStringLiteral("<td bgcolor=\"%1\">%2</td>")
                             .arg(QLatin1String(juryColours[j]), mark.fieldText(kind, true));
             }

@@ -93,8 +93,10 @@ SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, Store
     }
     editor->stored = stored;
     editor->loadImported(imported);
+    // Saved at once on the check just made: its warning or question is not
+    // asked a second time.
     if (imported && !editor->check())
-        editor->save();
+        editor->saveChecked(false);
     return editor;
 }
 
@@ -396,7 +398,12 @@ bool SportlerEdit::save()
 {
     if (!db || !geburt->finishTyping(baseText(57)))
         return false;
-    if (!check()) {
+    return saveChecked(check());
+}
+
+bool SportlerEdit::saveChecked(bool valid)
+{
+    if (!valid) {
         if (identicalId < 0) {
             showEditorBox(this, errorText, QMessageBox::Critical);
             return false;

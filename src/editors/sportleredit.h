@@ -48,9 +48,10 @@ public:
     // clubId below 1 is replaced by the default club; a new person gets it.
     static SportlerEdit* open(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
     // A new editor showing the imported person as unsaved input; a person
-    // that fails the check is saved at once (showing why, or the merge
-    // question). Every successful save is written back into *imported,
-    // which the caller keeps alive while the editor lives. With stored
+    // that fails the check is saved at once on that check (showing why, or
+    // the merge question after the one warning that the person exists or
+    // the one similarity question). Every successful save is written back
+    // into *imported, which the caller keeps alive while the editor lives. With stored
     // (the import's own look-up of the stored persons, kept alive as long),
     // the check looks there instead of reading the persons of the club.
     // With reused (an editor of an earlier imported person of the same
@@ -110,6 +111,9 @@ public slots:
     bool save() override;
 
 private:
+    // What save() does after its check: valid, the check's result (with
+    // errorText and identicalId as it left them).
+    bool saveChecked(bool valid);
     void buildGrid(QGridLayout* grid);
     // An empty person (of the club when it is not 0) shown, and taken as
     // saved.

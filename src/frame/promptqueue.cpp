@@ -1,6 +1,7 @@
 #include "promptqueue.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 PromptQueue::PromptQueue(QObject* parent) : QObject(parent), gapMs(QApplication::doubleClickInterval())
@@ -10,20 +11,51 @@ PromptQueue::PromptQueue(QObject* parent) : QObject(parent), gapMs(QApplication:
     connect(&timer, &QTimer::timeout, this, &PromptQueue::showNext);
 }
 
+PromptQueue::~PromptQueue()
+{
+    if (notice) {
+        disconnect(notice, nullptr, this, nullptr);
+        delete notice.data();
+    }
+}
+
 void PromptQueue::post(Build build, Answered answered, const QString& key)
+{
+    add(key, std::move(build), std::move(answered), false);
+}
+
+void PromptQueue::postNotice(Build build, const QString& key)
+{
+    add(key, std::move(build), Answered(), true);
+}
+
+void PromptQueue::add(const QString& key, Build build, Answered answered, bool isNotice)
 {
     if (!key.isEmpty()) {
         for (Entry& entry : queue) {
             if (entry.key == key) {
                 entry.build = std::move(build);
                 entry.answered = std::move(answered);
+                entry.notice = isNotice;
                 return;
             }
         }
     }
-    queue.append(Entry{key, std::move(build), std::move(answered)});
+    queue.append(Entry{key, std::move(build), std::move(answered), isNotice});
     if (!showing && !timer.isActive())
         schedule(0);
+}
+
+void PromptQueue::retell(const QString& key)
+{
+    if (!noticeOpen || !notice || !isOpen(key))
+        return;
+    UserPrompt prompt;
+    if (!noticeBuild(prompt)) {
+        withdraw(key);
+        return;
+    }
+    retellPrompt(notice, prompt);
 }
 
 void PromptQueue::post(const UserPrompt& prompt, Answered answered, const QString& key)
@@ -58,6 +90,27 @@ void PromptQueue::withdraw(const QString& key)
         if (queue.at(i).key == key)
             queue.removeAt(i);
     }
+    if (noticeOpen && notice && isOpen(key)) {
+        QMessageBox* box = notice;
+        disconnect(box, nullptr, this, nullptr);
+        box->close();
+        box->deleteLater();
+        noticeClosed();
+    }
+}
+
+void PromptQueue::noticeClosed()
+{
+    if (!noticeOpen)
+        return;
+    noticeOpen = false;
+    notice.clear();
+    noticeBuild = Build();
+    showing = false;
+    openKey.clear();
+    answeredAt.start();
+    if (!queue.isEmpty())
+        schedule(gapMs);
 }
 
 void PromptQueue::schedule(int ms)
@@ -79,6 +132,23 @@ void PromptQueue::showNext()
         UserPrompt prompt;
         if (!entry.build(prompt))
             continue;
+        if (entry.notice) {
+            // Shown without waiting; without a desktop nothing stays open.
+            QMessageBox* box = showModelessPrompt(prompt);
+            if (!box)
+                continue;
+            showing = true;
+            openKey = entry.key;
+            notice = box;
+            noticeBuild = std::move(entry.build);
+            noticeOpen = true;
+            connect(box, &QObject::destroyed, this, &PromptQueue::noticeClosed);
+            connect(box, &QDialog::finished, this, [this, box] {
+                box->deleteLater();
+                noticeClosed();
+            });
+            return;
+        }
         showing = true;
         openKey = entry.key;
         const QPointer<PromptQueue> alive(this);

@@ -8,6 +8,11 @@
 // one still waiting holds takes that one's place instead of adding a box;
 // one posted under the key of the open box waits behind the others.
 //
+// A notice (postNotice()) is a box with one OK button that does not hold the
+// program up: it opens in its turn as any box, without waiting for the
+// user, and counts as open until the user closes it or withdraw() takes it
+// away; retell() writes its text anew while it is open.
+//
 // The queue opens nothing from inside post(): a box posted while a message
 // is being received opens from the event loop. GUI thread only.
 #pragma once
@@ -17,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+
+class QMessageBox;
 
 class PromptQueue : public QObject
 {
@@ -33,15 +41,22 @@ public:
     using Answered = std::function<void(const UserAnswer&)>;
 
     explicit PromptQueue(QObject* parent = nullptr);
+    ~PromptQueue() override;
 
     void post(Build build, Answered answered = Answered(), const QString& key = QString());
     void post(const UserPrompt& prompt, Answered answered = Answered(), const QString& key = QString());
+    void postNotice(Build build, const QString& key);
+    // The open notice of the key is built anew from what holds now: its
+    // text follows, or it closes when it no longer holds. Nothing for a
+    // box that waits (it is built when its turn comes).
+    void retell(const QString& key);
 
     // A box of the key waits or is open.
     bool holds(const QString& key) const;
     // The box of the key is open.
     bool isOpen(const QString& key) const;
-    // A box of the key still waiting leaves unshown.
+    // A box of the key still waiting leaves unshown; an open notice of the
+    // key closes.
     void withdraw(const QString& key);
     // Boxes waiting, the open one not counted.
     int waiting() const { return int(queue.size()); }
@@ -54,16 +69,24 @@ public:
 private:
     void schedule(int ms);
     void showNext();
+    void add(const QString& key, Build build, Answered answered, bool notice);
+    // The open notice was closed.
+    void noticeClosed();
 
     struct Entry
     {
         QString key;
         Build build;
         Answered answered;
+        bool notice = false;
     };
     QList<Entry> queue;
     bool showing = false;
     QString openKey;
+    // The open notice and how it is built.
+    QPointer<QMessageBox> notice;
+    Build noticeBuild;
+    bool noticeOpen = false;
     int gapMs;
     QElapsedTimer answeredAt;
     QTimer timer;

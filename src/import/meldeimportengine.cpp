@@ -14,7 +14,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSet>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +107,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                                       bool keepName, bool askStartNumbers, bool quiet)
 {
     importedIds.clear();
+    notStored.clear();
     teamPlans.clear();
     // Ages are checked against today in the zone of the system as it is now.
     followSystemTimeZone();
@@ -126,8 +131,21 @@ QString MeldeImportEngine::noEntriesText(const MeldeImporter* importer)
 bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement,
                                   bool keepName, bool askStartNumbers, bool quiet)
 {
+    // The rules the source was made for are settled once it is read, before
+    // anything is stored: an import stopped for them leaves the file as it
+    // was, and its reason is the error text. A source that cannot be read is
+    // refused for that by the address part.
+    bool editEntries = false;
+    if (importer && readFirst(importer) && !checkReglement(reglement, importer->getReglement(), editEntries)) {
+        report.clear();
+        qDebug().noquote() << errorText;
+        return false;
+    }
     if (!importAddresses(importer, db, quiet))
         return false;
+    // A Yes to the rules question: every entry opens its editor.
+    if (editEntries)
+        interactive = true;
     importTeams(importer, db);
     if (starter.isEmpty()) {
         errorText = noEntriesText(importer);
@@ -135,10 +153,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         return false;
     }
 
-    bool accepted = checkReglement(reglement, importer->getReglement());
-    if (!accepted) {
-        reportTeams();
-    } else {
+    bool accepted = true;
+    {
         // The rules file and the settings do not change during the import:
         // each question is asked once. The athletes of every entry are read
         // together once they are all stored (unless editors may change
@@ -160,19 +176,31 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             sheet.team.snapshot = &athletes;
         }
         int ignored = 0;
-        for (int i = 0; i < starter.size(); ++i) {
+        // Why each entry that is not stored was not, as rich text, and its
+        // name (an empty reason: stored, or the same as a stored one).
+        QVector<QString> reasons(starter.size());
+        QVector<QString> names(starter.size());
+        int reached = 0;
+        for (int i = 0; i < starter.size(); ++i, reached = i) {
             ACCompetitorData& entry = starter[i];
             TeamPlan& plan = teamPlans[i];
             sheet.setCompetitor(entry);
-            if (!prepareSheet(sheet, keepName, askStartNumbers)) {
-                ++ignored;
+            const bool prepared = prepareSheet(sheet, keepName, askStartNumbers);
+            // The name the entry was given, else the source's.
+            names[i] = sheet.competitor.WbName.isEmpty() ? entry.WbName : sheet.competitor.WbName;
+            if (!prepared) {
+                reasons[i] = tr("keine Startnummer eingegeben").toHtmlEscaped();
                 continue;
             }
             if (!sheet.testAll(false)) {
+                // The checks' lines, before an editor checks again.
+                const QString failed = checkLines(sheet.errorText);
                 invalidSheet(&sheet);
                 entry = sheet.competitor;
                 if (entry.ID > 0)
                     importedIds.append(entry.ID);
+                else
+                    reasons[i] = failed;
                 continue;
             }
             if (!askStartNumbers) {
@@ -189,10 +217,10 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     continue;
                 }
             }
+            QString refusal;
             if (interactive) {
-                editEntry(sheet, plan);
+                editEntry(sheet, plan, refusal);
             } else {
-                QString refusal;
                 if (storeEntry(sheet, plan, refusal)) {
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
@@ -206,6 +234,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             entry = sheet.competitor;
             if (entry.ID > 0)
                 importedIds.append(entry.ID);
+            else
+                reasons[i] = Qt::mightBeRichText(refusal) ? refusal : refusal.toHtmlEscaped();
             if (transaction->lost())
                 break;
         }
@@ -213,7 +243,14 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         entryIndex = nullptr;
         transaction->commit();
         if (!stillStoring()) {
-            // The entries of the lost records are not stored.
+            // The entries of the lost records are not stored, nor those not
+            // reached.
+            const QSet<int> lost(importedIds.begin() + std::min(committedIds, int(importedIds.size())),
+                                 importedIds.end());
+            for (int i = 0; i < starter.size(); ++i) {
+                if (i >= reached || lost.contains(starter.at(i).ID))
+                    reasons[i] = transaction->lostText();
+            }
             importedIds = importedIds.mid(0, committedIds);
             accepted = false;
         }
@@ -221,11 +258,57 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
                       .arg(importedIds.size())
                       .arg(ignored);
+        reportNotStored(names, reasons);
     }
 
-    if (!importer->noReport && !quiet)
-        showMessage(report, QMessageBox::Information);
+    if (!importer->noReport && !quiet) {
+        UserPrompt summary;
+        summary.title = QStringLiteral("Kavo - Qt");
+        summary.text = report;
+        summary.icon = QMessageBox::Information;
+        summary.buttons = QMessageBox::Ok;
+        summary.defaultButton = QMessageBox::Ok;
+        // Every entry not stored, when the box names only the first.
+        if (notStored.size() > shownNotStored)
+            summary.detailedText = notStored.join(QLatin1Char('\n'));
+        askUser(summary);
+    }
     return accepted;
+}
+
+QString MeldeImportEngine::checkLines(const QString& lines)
+{
+    QStringList shown;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown << line.toHtmlEscaped();
+    return shown.isEmpty() ? tr("Die Prüfung des Wertungsbogens ist fehlgeschlagen.").toHtmlEscaped()
+                           : shown.join(QStringLiteral("<br>"));
+}
+
+void MeldeImportEngine::reportNotStored(const QVector<QString>& names, const QVector<QString>& reasons)
+{
+    QStringList named;
+    for (int i = 0; i < reasons.size(); ++i) {
+        if (reasons.at(i).isEmpty())
+            continue;
+        // An entry not reached by its name in the source; one without a
+        // name by its place there.
+        QString name = names.at(i).isEmpty() ? starter.at(i).WbName : names.at(i);
+        if (name.isEmpty())
+            name = tr("Wertungsbogen %1 der Meldung").arg(i + 1);
+        named << isolatedNameHtml(name) + QStringLiteral("<br>") + reasons.at(i);
+        // In the box's details: the name as a message shows a text of a
+        // file, the reason without markup.
+        notStored << shownName(name) + QStringLiteral(": ")
+                         + QTextDocumentFragment::fromHtml(reasons.at(i)).toPlainText().replace(QLatin1Char('\n'),
+                                                                                              QStringLiteral("; "));
+    }
+    if (named.isEmpty())
+        return;
+    report += tr("<br><b>%1 nicht übernommene</b> Wertungsbögen:").arg(named.size()) + QStringLiteral("<ul><li>")
+              + named.mid(0, shownNotStored).join(QStringLiteral("</li><li>")) + QStringLiteral("</li></ul>");
+    if (named.size() > shownNotStored)
+        report += tr("und %1 weitere (siehe Details)").arg(named.size() - shownNotStored) + QStringLiteral("<br>");
 }
 
 bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
@@ -280,23 +363,26 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
     return true;
 }
 
-bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan)
+bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
 {
-    QString refusal;
+    refusal.clear();
     if (transaction->store("import_team", [&] { return writeTeam(db, entry, plan, refusal); }))
         return true;
     if (!transaction->lost())
         showMessage(refusal.isEmpty() ? db->lastError : refusal, QMessageBox::Critical);
+    // Left as rich text.
+    if (refusal.isEmpty())
+        refusal = transaction->lost() ? transaction->lostText() : db->lastError.toHtmlEscaped();
     return false;
 }
 
-void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan)
+void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal)
 {
     MeldeListeDB* db = sheet.meldeDB;
     int newTeam = 0;
     if (plan.storeNew) {
         ACCompetitorData entry = sheet.competitor;
-        if (!storeTeam(db, entry, plan))
+        if (!storeTeam(db, entry, plan, refusal))
             return;
         newTeam = entry.team.ID;
         sheet.setCompetitor(entry);
@@ -307,11 +393,12 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan)
         if (newTeam > 0)
             transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
         sheet.competitor.team.ID = 0;
+        refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
         return;
     }
     if (newTeam > 0)
         ++teamsAdded;
-    else if (plan.update && storeTeam(db, sheet.competitor, plan))
+    else if (plan.update && storeTeam(db, sheet.competitor, plan, refusal))
         ++teamsUpdated;
 }
 
@@ -394,15 +481,13 @@ void MeldeImportEngine::reportTeams()
                   .arg(teamsIdentical);
 }
 
-bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year)
+bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year, bool& editEntries)
 {
+    editEntries = false;
     if (year <= 2007) {
-        UserPrompt prompt;
-        prompt.title = importerTitle;
-        prompt.icon = QMessageBox::Critical;
-        prompt.text = tr("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).")
-                      + tr("<br><br>Die Wertungsbogen können nicht import werden.<br>");
-        askUser(prompt);
+        errorText = tr("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).")
+                    + tr("<br><br>Die Wertungsbögen können nicht importiert werden.<br>")
+                    + tr("<br>Der Import wurde abgebrochen, bevor etwas gespeichert wurde.");
         return false;
     }
     const QString version = reglement ? reglement->version() : QString();
@@ -436,9 +521,14 @@ bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year)
         text += QStringLiteral("<b>") + tr("Bitte aktualisieren Sie ihre Software!<br>");
     text += tr("<br><b>Prüfen Sie die Wertungsbögen bitte sorgfältig!</b>");
     text += QStringLiteral("<p>") + tr("Wollen Sie die Wertungsbogen importieren?");
-    if (!askImporter(text, true))
+    if (!askImporter(text, true)) {
+        errorText = tr("Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die Meldung beruht auf dem "
+                       "Reglement von <b>%1</b>, das Programm verwendet das Reglement Stand <b>%2</b>.")
+                        .arg(year)
+                        .arg(version.toHtmlEscaped());
         return false;
-    interactive = true;
+    }
+    editEntries = true;
     return true;
 }
 

@@ -1,9 +1,11 @@
-// Completes an entries import after its address part: the importer's entries
-// are linked to the stored clubs, persons and teams, the source's rules year
-// is checked against the rules in use, and every entry is named, checked
-// against the rules, compared with the stored score sheets and stored through
-// the entries database (and its veto hook). The summary of the import is
-// shown at the end unless the import is quiet or the reader wants none.
+// An entries import: the source's rules year is checked against the rules in
+// use before anything is stored (an import stopped for it stores nothing and
+// tells why in its error text); then the address part runs, the importer's
+// entries are linked to the stored clubs, persons and teams, and every entry
+// is named, checked against the rules, compared with the stored score sheets
+// and stored through the entries database (and its veto hook). The summary
+// of the import is shown at the end unless the import is quiet or the reader
+// wants none; it names every entry that was not stored, with why.
 //
 // Each club, person and entry is stored in a savepoint of its own inside the
 // import's write transaction, committed every few hundred records and before
@@ -20,6 +22,8 @@
 #include "model/accompetitordata.h"
 
 #include <QList>
+#include <QStringList>
+#include <QVector>
 
 class ACCompetitorSheet;
 class MeldeImporter;
@@ -46,6 +50,12 @@ public:
 
     // IDs of the entries stored by the last import.
     QList<int> importedIds;
+    // Each entry of the last import that was not stored (nor found as the
+    // same as a stored one), with why: "name: reason", as the summary's
+    // details list them. The summary names the first shownNotStored of
+    // them, with their reasons.
+    QStringList notStored;
+    static constexpr int shownNotStored = 20;
     JorvDBList<ACCompetitorData> starter;
 
 public slots:
@@ -65,9 +75,10 @@ protected:
     // Appends the summary block of the teams stored and found.
     void reportTeams();
     // Whether entries made for the rules of year may be imported with the
-    // rules database given; a Yes to the question makes the import
-    // interactive.
-    bool checkReglement(ReglementDB* reglement, int year);
+    // rules database given; false with the reason as the error text.
+    // editEntries: the user answered Yes to the question, so that every
+    // entry is to open its editor.
+    bool checkReglement(ReglementDB* reglement, int year, bool& editEntries);
     // Names the entry after its team and, with askStartNumbers, asks for a
     // start number out of range; false when the user cancelled.
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
@@ -96,15 +107,21 @@ protected:
 private:
     // An interactive import: the plan's new team is stored before the
     // editor opens (the editor stores the entry with it) and removed again
-    // when the entry was not stored.
-    void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan);
+    // when the entry was not stored; refusal: why it was not, as rich text.
+    void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
     // gives them: from the index while the import keeps one.
     QList<StoredEntryIndex::Match> storedMatches(MeldeListeDB* db, const ACCompetitorData& filter);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
-    // The same as a record of its own; a refusal is shown.
-    bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan);
+    // The same as a record of its own; a refusal is shown (and left in
+    // refusal).
+    bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // The lines of a failed check as rich text.
+    static QString checkLines(const QString& lines);
+    // Appends to the summary the entries not stored (a reason given), named,
+    // and fills notStored.
+    void reportNotStored(const QVector<QString>& names, const QVector<QString>& reasons);
     // The whole import inside its transaction.
     bool importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
                    bool askStartNumbers, bool quiet);

@@ -1,5 +1,7 @@
 #include "model/acjudgementlist.h"
 
+#include "model/judgementinforce.h"
+
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 
@@ -33,32 +35,12 @@ bool ACJudgementList::getLatest(JorvDB* db, ACJudgementList& list, int WbID, int
         *state = 7;
     if (WbID < 1 || WettID < 1)
         return false;
-    ACJudgementList all;
-    const Wertung_t filter = makeFilter(0, WbID, WettID);
-    const bool ok = ACJudgementData::getJudgement(db, all, &filter);
-    selectLatest(all, list, state);
-    return ok;
-}
-
-void ACJudgementList::selectLatest(const QList<ACJudgementData>& all, ACJudgementList& list, int* state)
-{
-    list.clear();
+    JudgementsInForce inForce;
+    const bool ok = inForce.read(db, WbID, WettID);
+    list = inForce.list();
     if (state)
-        *state = 7;
-    for (int jury = 1; jury <= 3; ++jury) {
-        const ACJudgementData* candidate = nullptr;
-        for (const ACJudgementData& j : all) {
-            if (j.Gericht != jury)
-                continue;
-            if (!candidate || candidate->timeStampSeconds() < j.timeStampSeconds()) {
-                candidate = &j;
-                if (state)
-                    *state = j.State;
-            }
-        }
-        if (candidate)
-            list.append(*candidate);
-    }
+        *state = inForce.sheetState();
+    return ok;
 }
 
 bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)

@@ -22,11 +22,11 @@ public:
     ACJudgementList() = default;
     ~ACJudgementList() override = default;
 
+    // The judgement in force of each jury of the sheet in the competition
+    // (JudgementsInForce), in jury order; state (when given) becomes the
+    // sheet's, 7 without any. False for an ID below 1 and when the
+    // judgements cannot be read.
     static bool getLatest(JorvDB* db, ACJudgementList& list, int WbID, int WettID, int* state);
-    // Of judgements read (in the order read), the newest of each jury 1 to
-    // 3 into list, the first read of equal time stamps; state (when given)
-    // becomes that of the highest jury's, 7 without any.
-    static void selectLatest(const QList<ACJudgementData>& all, ACJudgementList& list, int* state);
     static bool deleteJudgement(JorvDB* db, int ID);
     static bool deleteAbsent(JorvDB* db, int WbID, int WettID);
     static bool setAbsent(JorvDB* db, int WbID, int WettID, bool attest);

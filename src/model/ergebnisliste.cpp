@@ -3,6 +3,7 @@
 #include "wertunglistedb.h"
 
 #include "core/helpers.h"
+#include "judgementinforce.h"
 #include "sheetclubtext.h"
 #include "starter_t.h"
 #include "startergebnislist.h"
@@ -13,26 +14,33 @@
 
 namespace {
 
-// Reads the judgement columns of one row into the jury that gave it. A jury
-// keeps its latest final judgement: the time stamps are compared before
-// anything is taken, so an older judgement read after a newer one changes
-// neither the state nor the deductions.
-void takeJudgement(ErgebnisJury (&juries)[3], const QStringList& row)
+// Reads the judgement columns of one row into the jury that gave it when the
+// row is that jury's judgement in force.
+void takeJudgement(JudgementPick& pick, ErgebnisJury (&juries)[3], const QStringList& row)
 {
-    const int jury = intFromText(row.value(14)) - 1;
+    const int jury = intFromText(row.value(14));
     const int state = intFromText(row.value(15));
-    if (state < 4 || jury < 0 || jury > 2)
-        return;
-    ErgebnisJury& j = juries[jury];
     const qint64 timeStamp = int64FromText(row.value(16));
-    if (timeStamp < j.timeStamp)
+    if (!pick.offer(jury, timeStamp, state))
         return;
+    ErgebnisJury& j = juries[jury - 1];
     j.timeStamp = timeStamp;
     j.State = state;
     j.AbzugSchw = intFromText(row.value(17));
     j.AbzugAusf = intFromText(row.value(18));
     for (int t = 0; t < 9; ++t)
         j.tactical[t] = intFromText(row.value(19 + t));
+}
+
+// The juries counted: those whose judgement in force is final (or marks
+// the starter absent); a jury whose judgement in force is still running or
+// was aborted counts as none.
+void leaveUnfinished(ErgebnisJury (&juries)[3])
+{
+    for (ErgebnisJury& j : juries) {
+        if (j.State < JudgementFinal)
+            j = ErgebnisJury();
+    }
 }
 
 } // namespace
@@ -80,11 +88,13 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     }
 
     ErgebnisJury juries[3];
+    JudgementPick pick;
     StartErgebnisList_t entry;
     memset(&entry, 0, sizeof(entry));
     int lastDiscipline = combinedID + 1;
     bool first = true;
     const auto appendFinished = [&]() {
+        leaveUnfinished(juries);
         if (entry.StartNr > 0 && entry.StartNr != 999)
             list.append(new StartErgebnisList_t(finishErgebnis(entry, juries)));
     };
@@ -101,6 +111,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
                 appendFinished();
             for (ErgebnisJury& j : juries)
                 j = ErgebnisJury();
+            pick.clear();
             entry.StartNr = startNr;
             entry.WbID = wbId;
             entry.isOOC = ooc.contains(wbId) ? 1 : 0;
@@ -135,7 +146,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
             entry.club[31] = '\0';
         }
         entry.Prufsumme = intFromText(row.value(13));
-        takeJudgement(juries, row);
+        takeJudgement(pick, juries, row);
     }
     if (!first)
         appendFinished();

@@ -247,10 +247,13 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
     mergeText(Email, other.Email, baseText(53), true);
     mergeText(Nation, other.Nation, baseText(63), true);
 
-    if (other.birthDate.isValid() && other.birthDate != birthDate) {
-        const bool yearOnly = birthDate.isValid() && birthDate.month() == 1 && birthDate.day() == 1
-                              && birthDate.year() == other.birthDate.year();
-        if (birthDate.isNull() || yearOnly || takeAll) {
+    // A date of 1 January stands for its year alone: it refines nothing of
+    // a date of that year, and such a date of the own refines.
+    const auto yearOnly = [](const QDate& date, const QDate& of) {
+        return date.isValid() && date.month() == 1 && date.day() == 1 && date.year() == of.year();
+    };
+    if (other.birthDate.isValid() && other.birthDate != birthDate && !yearOnly(other.birthDate, birthDate)) {
+        if (!birthDate.isValid() || yearOnly(birthDate, other.birthDate) || takeAll) {
             birthDate = other.birthDate;
             taken = true;
         } else if (report) {
@@ -258,7 +261,9 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
         }
     }
 
-    if (gender != other.gender) {
+    // Only 1 and 2 are a gender: any other value tells none.
+    const bool otherHasGender = other.gender == 1 || other.gender == 2;
+    if (otherHasGender && gender != other.gender) {
         if (gender == 0 || takeAll) {
             gender = other.gender;
             taken = true;

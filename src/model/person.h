@@ -51,7 +51,10 @@ public:
     virtual bool isDifferent(const Person& other) const;
     // Takes over the other's values of a similar person; conflicts that are
     // not taken are appended to report as HTML lines. True when some value
-    // was taken.
+    // was taken. A value the other lacks (an empty text, no birth date, no
+    // gender) is no difference, also with takeAll: it never replaces an own
+    // one. Nor is a birth date of 1 January of the own date's year (a year
+    // alone) when the own date is more precise.
     virtual bool merge(const Person& other, bool takeAll, QString* report);
 
     bool setVorname(const QString& text);

@@ -11,6 +11,7 @@ namespace {
 
 const char* const startlistTable = "starterliste";
 const char* const templateTable = "vorlage";
+const char* const heldTable = "chiefkopie";
 
 } // namespace
 
@@ -57,7 +58,23 @@ bool RorezarivIvezeDB::createTables()
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_WbId ON %s (WbId);", startlistTable));
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_StartNr ON %s (StartNr);", startlistTable));
     }
-    return result;
+    return createHeldTable() && result;
+}
+
+bool RorezarivIvezeDB::createHeldTable()
+{
+    if (!exec(QString::asprintf("CREATE TABLE IF NOT EXISTS %s ( StartNr INTEGER PRIMARY KEY, Flaeche INTEGER, "
+                                "Eingang INTEGER, Kampfgerichte VARCHAR(16), Bogen BLOB, Beibehalten VARCHAR(16) "
+                                ");",
+                                heldTable)))
+        return false;
+    // A table made before the answers were kept with their copies.
+    QueryResult columnList;
+    if (!columns(heldTable, columnList))
+        return false;
+    if (columnList.columnNames.contains(QStringLiteral("Beibehalten")))
+        return true;
+    return exec(QString::asprintf("ALTER TABLE %s ADD COLUMN Beibehalten VARCHAR(16);", heldTable));
 }
 
 bool RorezarivIvezeDB::deleteStarter(int WbId)
@@ -172,7 +189,98 @@ int RorezarivIvezeDB::countStartlist()
 
 bool RorezarivIvezeDB::deleteStartNr(int WbId)
 {
-    return exec(QString::asprintf("DELETE FROM %s WHERE WbId = %d;", startlistTable, WbId));
+    return inSavepoint("delete_start", [&] {
+        return dropHeldCopies(WbId)
+               && exec(QString::asprintf("DELETE FROM %s WHERE WbId = %d;", startlistTable, WbId));
+    });
+}
+
+bool RorezarivIvezeDB::deleteWertungen(int WbId)
+{
+    const bool ok =
+        inSavepoint("delete_judgements", [&] { return dropHeldCopies(WbId) && WertungListeDB::deleteWertungen(WbId); });
+    // The space is given back only outside a caller's transaction.
+    return ok && (inTransaction() || exec("VACUUM;"));
+}
+
+bool RorezarivIvezeDB::dropHeldCopies(int WbId)
+{
+    // A file whose set-up was left (opened locked) has no such table.
+    if (!tableExists(QLatin1String(heldTable)))
+        return true;
+    if (WbId < 1)
+        return exec(QString::asprintf("DELETE FROM %s;", heldTable));
+    return exec(QString::asprintf("DELETE FROM %s WHERE StartNr IN (SELECT StartNr FROM %s WHERE WbId = %d);",
+                                  heldTable, startlistTable, WbId));
+}
+
+bool RorezarivIvezeDB::readHeldCopies(QList<HeldCopy>& copies)
+{
+    return readHeld(QString(), copies);
+}
+
+bool RorezarivIvezeDB::findHeldCopy(int startNr, HeldCopy& copy, bool& found)
+{
+    QList<HeldCopy> copies;
+    const bool read = readHeld(QStringLiteral("WHERE StartNr = %1 ").arg(startNr), copies);
+    found = read && !copies.isEmpty();
+    if (found)
+        copy = copies.first();
+    return read;
+}
+
+bool RorezarivIvezeDB::readHeld(const QString& where, QList<HeldCopy>& copies)
+{
+    copies.clear();
+    int tables = 0;
+    if (!lookUp(QString::asprintf("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '%s';",
+                                  heldTable),
+                tables))
+        return false;
+    if (tables == 0)
+        return true;
+    QueryResult result;
+    // Read no more of a row than a copy can hold: a longer one is no copy.
+    const int longest = int(sizeof(Starter_t)) + HeldCopy::maxJudgements * int(sizeof(Wertung_t));
+    if (!query(QStringLiteral("SELECT StartNr, Flaeche, substr(Kampfgerichte, 1, 65), substr(Beibehalten, 1, 65), "
+                              "CASE WHEN length(Bogen) <= %3 THEN hex(Bogen) END FROM %1 %2ORDER BY Eingang;")
+                   .arg(QLatin1String(heldTable), where)
+                   .arg(longest),
+               result))
+        return false;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        HeldCopy copy;
+        copy.startNr = intFromText(row.value(0));
+        copy.area = intFromText(row.value(1));
+        copy.asked = HeldCopy::juriesOf(row.value(2));
+        copy.kept = HeldCopy::juriesOf(row.value(3));
+        if (!copy.setBytes(QByteArray::fromHex(row.value(4).toLatin1())) || copy.starter.StartNr != copy.startNr) {
+            qWarning("the held copy of sheet %d in table %s cannot be read, left as it is", copy.startNr, heldTable);
+            continue;
+        }
+        copies.append(copy);
+    }
+    return true;
+}
+
+bool RorezarivIvezeDB::keepHeldCopy(const HeldCopy& copy)
+{
+    return exec(QStringLiteral("INSERT OR REPLACE INTO %1 (StartNr, Flaeche, Eingang, Kampfgerichte, Bogen, "
+                               "Beibehalten) VALUES (%2, %3, COALESCE((SELECT Eingang FROM %1 WHERE StartNr = %2 AND "
+                               "Kampfgerichte <> ''), (SELECT IFNULL(MAX(Eingang), 0) + 1 FROM %1)), %4, X'%5', %6);")
+                    .arg(QLatin1String(heldTable))
+                    .arg(copy.startNr)
+                    .arg(copy.area)
+                    .arg(sqlLiteral(HeldCopy::juriesText(copy.asked)))
+                    .arg(QString::fromLatin1(copy.bytes().toHex()))
+                    .arg(sqlLiteral(HeldCopy::juriesText(copy.kept))));
+}
+
+bool RorezarivIvezeDB::dropHeldCopy(int startNr)
+{
+    if (!tableExists(QLatin1String(heldTable)))
+        return true;
+    return exec(QString::asprintf("DELETE FROM %s WHERE StartNr = %d;", heldTable, startNr));
 }
 
 bool RorezarivIvezeDB::clearTemplate()

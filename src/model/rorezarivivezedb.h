@@ -1,9 +1,11 @@
 // The office's competition database ("Velto.ldb"): the competition database
 // with the start list (table "starterliste"), which gives every sheet its
-// start number, and the start-list template (table "vorlage").
+// start number, the start-list template (table "vorlage") and the Chiefs'
+// copies held for a question (table "chiefkopie", HeldCopy).
 #pragma once
 
 #include "core/jorvdblist.h"
+#include "model/heldcopy.h"
 #include "model/startlist_t.h"
 #include "model/wettkampfdb.h"
 
@@ -23,6 +25,9 @@ public:
     bool createTables() override;
     // The judgement database's delete, then the sheet's start-list rows.
     bool deleteStarter(int WbId) override;
+    // The judgements of the sheet (WbId 0: all) together with the copies
+    // held for its start numbers (all).
+    bool deleteWertungen(int WbId) override;
     // The start number of the sheet's start-list row, 0 without one.
     int getStartNr(int WbId) override;
     // Read together, a statement per few hundred sheets.
@@ -34,6 +39,7 @@ public:
     bool clearStartlist();
     bool setStartNr(const StarterIdPair& entry);
     int countStartlist();
+    // The sheet's start-list rows, with the copies held for them.
     bool deleteStartNr(int WbId);
     // The sheet of a start number, 0 when none.
     int getWbIdByStartNr(int StartNr);
@@ -41,12 +47,30 @@ public:
     // when the start list cannot be read.
     bool findWbIdByStartNr(int StartNr, int& wbId);
 
+    // The Chiefs' copies held for a question, in the order of arrival. A
+    // plain read: no write lock is taken. A row that cannot be read as a
+    // copy is left out with a warning. False when the table cannot be read.
+    bool readHeldCopies(QList<HeldCopy>& copies);
+    // The copy held for the start number; found tells whether there is one.
+    bool findHeldCopy(int startNr, HeldCopy& copy, bool& found);
+    // Keeps the copy, in place of one held for its start number. A copy
+    // with a question keeps the place of the question before it, or goes
+    // last.
+    bool keepHeldCopy(const HeldCopy& copy);
+    bool dropHeldCopy(int startNr);
+
     // Start-list template.
     bool clearTemplate();
     bool addTemplateEntry(const Vorlage_t& entry);
     bool getStartlistTemplate(PointerList<Vorlage_t>& list);
 
 private:
+    // The held copies of the sheet's start numbers; of all for WbId 0.
+    bool dropHeldCopies(int WbId);
+    bool createHeldTable();
+    // The held copies of the rows the condition (a WHERE clause or empty)
+    // selects.
+    bool readHeld(const QString& where, QList<HeldCopy>& copies);
     // "BEGIN TRANSACTION <name>;DELETE FROM <table>;", then COMMIT and
     // VACUUM, or ROLLBACK; false when any step failed. Inside an open
     // transaction (a caller's savepoint) only the DELETE, which that

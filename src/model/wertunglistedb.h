@@ -69,7 +69,7 @@ public:
     bool deleteWertung(int ID);
     // WbID 0 deletes every judgement and all times.
     bool deleteSheetJudgements(int WbID);
-    bool deleteWertungen(int WbID);
+    virtual bool deleteWertungen(int WbID);
     bool getLatestJudgements(ACJudgementList& list, int WbID, int WettID, int* state);
     bool setAbsent(int WbID, int WettID, bool attest);
     bool clearAbsent(int WbID, int WettID);

@@ -1,5 +1,7 @@
 #include "model/wettkampfdb.h"
 
+#include "model/judgementinforce.h"
+
 #include <QDebug>
 
 WettkampfDB::WettkampfDB() = default;
@@ -18,13 +20,11 @@ bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
         return ok;
 
     qDebug("WettkampfDB::getWertung: possible duplicates");
-    Wertung_t* kept[3] = {nullptr, nullptr, nullptr};
+    Wertung_t* kept[JudgementPick::juries] = {nullptr, nullptr, nullptr};
+    JudgementPick pick;
     for (Wertung_t* wertung : qAsConst(list.items)) {
-        if (wertung->Gericht < 1 || wertung->Gericht > 3)
-            continue;
-        Wertung_t*& newest = kept[wertung->Gericht - 1];
-        if (!newest || stampSeconds(*wertung) > stampSeconds(*newest))
-            newest = wertung;
+        if (pick.offer(wertung->Gericht, stampSeconds(*wertung), wertung->State))
+            kept[wertung->Gericht - 1] = wertung;
     }
     while (!list.isEmpty()) {
         Wertung_t* wertung = list.take(0);

@@ -49,31 +49,40 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
             collides = true;
         }
     }
+    // A declined packet is sent again only until its sender gives it up and
+    // sends the next one.
     if (declined)
-        return New;
+        return id == lastId ? New : Outdated;
     if (collides)
         return NewRun;
     if (lastId != 0) {
         const Distance d = distance(id, lastId);
-        if (id == lastId || (d.behind() && d.backward <= collidingIds))
+        if (id == lastId)
             return NewRun;
+        if (d.behind() && d.backward <= collidingIds)
+            return id <= quint32(collidingIds) ? NewRun : Outdated;
     }
     return New;
 }
 
 void RecentPackets::delivered(quint32 id, quint64 digest)
 {
-    for (Entry& entry : entries) {
+    int slot = -1;
+    for (int i = 0; i < capacity && slot < 0; ++i) {
+        const Entry& entry = entries[size_t(i)];
         if (entry.state == Declined && entry.id == id && entry.digest == digest)
-            entry.state = Unused;
+            slot = i;
     }
-    Entry& entry = entries[size_t(next)];
+    if (slot < 0) {
+        slot = next;
+        next = (next + 1) % capacity;
+    }
+    Entry& entry = entries[size_t(slot)];
     entry.id = id;
     entry.digest = digest;
     entry.state = Delivered;
     entry.earlierRun = false;
-    last = next;
-    next = (next + 1) % capacity;
+    last = slot;
 }
 
 void RecentPackets::startRun()

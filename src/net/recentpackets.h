@@ -6,11 +6,19 @@
 // comes, and a sender that started again, whose ids count from 1 once more,
 // loses none of its packets to the ids of its earlier run.
 //
-// The sender's packets come in runs. A packet whose id collides with one the
-// run delivered (the same id, or up to nine ids below the last one heard from
-// the sender) but whose message differs is the packet of a new run of the
-// sender. The packets of an earlier run stay in the table: a late copy of one
-// of them is still a copy.
+// The sender's packets come in runs. A packet whose id the run delivered
+// with another message is the packet of a new run of the sender. So is an
+// unknown packet up to nine ids below the last one heard from the sender, but
+// only while its id is among the first ids of a run (a sender's ids count
+// from 1 after every start, as when its earlier run sent ten packets or
+// fewer): further up, such a packet is one its sender gave up before it sent
+// the later ones (it sends one packet at a time), and it is dropped. The
+// packets of an earlier run stay in the table: a late copy of one of them is
+// still a copy.
+//
+// A packet its receiver did not take keeps its entry: its next transmission
+// takes the entry again, however often it is declined, and once its sender
+// sent a later packet a copy of it is old.
 //
 // The table holds a fixed number of packets; judging a packet costs the same
 // whatever the table holds.
@@ -25,14 +33,15 @@ class RecentPackets
 public:
     static constexpr int capacity = 64;
     // A packet up to this many ids below the last one heard collides with
-    // the run's packets.
+    // the run's packets: a new run's packet when its id is one of the first
+    // this many of a run, else an old one.
     static constexpr qint64 collidingIds = 9;
 
     enum Verdict {
         New,        // delivered
         NewRun,     // delivered: the sender started again, and this is its new run's packet
         Repeat,     // the run's last delivered packet once more: acknowledged, not delivered
-        Outdated,   // a copy of an earlier delivered packet: dropped unanswered
+        Outdated,   // a copy of an earlier packet, or one its sender gave up: dropped unanswered
     };
 
     // How far an id lies from the last id heard, both ways around the ids'
@@ -53,12 +62,14 @@ public:
     // The verdict on a data packet meant for this station; lastId is the last
     // packet id heard from the sender, whoever it was meant for (0: none).
     Verdict judge(quint32 id, quint64 digest, quint32 lastId) const;
-    // The packet was delivered in the current run.
+    // The packet was delivered in the current run; a packet declined before
+    // takes its entry again.
     void delivered(quint32 id, quint64 digest);
     // The sender started again: what was delivered belongs to its earlier run.
     void startRun();
     // The receiver did not take the packet of the current run: it no longer
-    // counts as delivered, and its next transmission is new.
+    // counts as delivered, and its next transmission is new as long as the
+    // sender sent nothing after it.
     void forget(quint32 id, quint64 digest);
 
 private:

@@ -864,7 +864,8 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         known ? stations.at(index).recent.judge(id, digest, storedId) : RecentPackets::New;
     switch (verdict) {
     case RecentPackets::Outdated:
-        // A late copy of a packet delivered before a later one.
+        // A late copy of a packet delivered before a later one, or of one
+        // its sender gave up before it sent the later ones.
         qDebug("got old packet - %ld counts.\n", long(distance.behind() ? distance.backward : 0));
         return;
     case RecentPackets::Repeat:

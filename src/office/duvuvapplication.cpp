@@ -184,6 +184,18 @@ QString DuvuvApplication::statusText() const
 
 void DuvuvApplication::displayWettkampf()
 {
+    if (!m_db.isOpen()) {
+        // Neither counts nor "no competition": nothing of the file was read.
+        Wertungsbogen::setWettkampf(nullptr);
+        ACCompetitorSheet::defaultWettkampf = Competition();
+        if (m_engine) {
+            m_engine->textLabel()->setText(
+                QStringLiteral("  ")
+                + tr("Die Wettkampfdatei ist nicht geöffnet: %1 oder das Programm neu starten")
+                      .arg(openActionPath()));
+        }
+        return;
+    }
     QString text = QString::asprintf("  %d   |   %d   |   ", m_db.countStarters(), m_db.countStartlist());
     const int id = getCurrentWettkampf();
     Competition competition;
@@ -345,8 +357,27 @@ void DuvuvApplication::openStartWindow()
     setMainWindow(0);
 }
 
+QString DuvuvApplication::openActionPath()
+{
+    return actionText(0) + QStringLiteral(" - ") + actionText(12);
+}
+
+bool DuvuvApplication::mayWork()
+{
+    if (m_db.isOpen())
+        return true;
+    tellUser(tr("Die Wettkampfdatei <b>%1</b> ist <b>nicht geöffnet</b>: ihre Daten können weder gelesen noch "
+                "bearbeitet werden.<br><br>Öffnen Sie sie über <b>%2</b>, sobald sie erreichbar ist und kein "
+                "anderes Programm sie benutzt, oder beenden Sie das Programm und starten Sie es neu.")
+                 .arg(QDir::toNativeSeparators(dbFileName).toHtmlEscaped(), openActionPath().toHtmlEscaped()),
+             QMessageBox::Warning);
+    return false;
+}
+
 void DuvuvApplication::setMainWindow(int which)
 {
+    if ((which == 1 || which == 2 || which == 3) && !mayWork())
+        return;
     if (which == 1 && !mayPrepare())
         return;
     if (which == 3 && !mayRun())

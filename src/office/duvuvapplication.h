@@ -83,6 +83,11 @@ protected:
 private:
     bool mayPrepare();
     bool mayRun();
+    // The competition file is open; else the user is told that it is not
+    // and how to open it.
+    bool mayWork();
+    // "Datei - Open...", as the menu reads.
+    static QString openActionPath();
     // A box titled with the window title.
     int tellUser(const QString& text, int icon, int buttons = 0x400, int defaultButton = 0x400);
     bool alternativeFolderMissing() const;

@@ -5,6 +5,7 @@
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "handwertungedit.h"
+#include "model/judgementinforce.h"
 #include "model/rorezarivivezedb.h"
 #include "sheets/acstartresultlist.h"
 
@@ -188,7 +189,7 @@ bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
     QString text;
     if (state == JudgementAborted || state == JudgementFinal) {
         text = tr("Der <b>Starter %1 ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt werden?").arg(starter);
-        if (!latest.isEmpty() && !latest.first().isPercentForm())
+        if (!latest.isEmpty() && JudgementsInForce::formOf(latest.first()) != JudgementForm::Percent)
             text += QStringLiteral("<p><font color=\"red\"><b>")
                     + tr("ACHTUNG:<br>Es handelt sich hierbei um elektronische Wertungen!");
     } else if (isAbsenceMark(state)) {
@@ -218,7 +219,7 @@ void DuvuvHandwertung::loadEditors(const ACJudgementList& latest)
                 break;
             }
         }
-        if (!judgement.isPercentForm())
+        if (JudgementsInForce::formOf(judgement) != JudgementForm::Percent)
             judgement = converted(judgement);
         judgement.Gericht = n;
         judgement.WbID = sheet.competitor.ID;
@@ -294,7 +295,10 @@ bool DuvuvHandwertung::save()
     for (int n = 1; n <= juryCount; ++n) {
         HandwertungEdit* edit = editors.at(n - 1);
         if (!edit->isChanged() && judgedInFile.at(n - 1)) {
-            if (changed)
+            // A jury nobody changed keeps its values; what the editor holds
+            // is saved as final, so a judgement still running or aborted is
+            // stored again, value for value, as final.
+            if (changed && fileJudgements.at(n - 1).State == JudgementFinal)
                 continue;
             ACJudgementData judgement = fileJudgements.at(n - 1);
             judgement.State = JudgementFinal;

@@ -15,7 +15,9 @@
 // transaction, each stamped so that it counts as the latest of its jury. A
 // jury nobody changed keeps its stored judgement as it is: one from a jury
 // station is shown converted, but never stored in that form unless it was
-// changed. Juries in use of whom the file holds nothing and nothing was
+// changed. Everything the editors hold is saved as final: the judgement in
+// force of an unchanged jury that is still running or aborted is stored
+// again with its own values (in its own form) as final. Juries in use of whom the file holds nothing and nothing was
 // typed are named in one question: Yes stores them as judgements without
 // deductions, No leaves them out, so that the sheet's result is the mean
 // over the juries that judged. Saving without any change asks first

@@ -5,9 +5,11 @@
 #include "duvuvsettings.h"
 #include "frame/promptqueue.h"
 #include "model/acjudgementdata.h"
+#include "model/judgementinforce.h"
 #include "model/rorezarivivezedb.h"
 #include "sheets/wertungsbogen.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QMessageBox>
@@ -29,10 +31,9 @@ constexpr int resendSpanTicks = 5;
 // again after this many steps for each refusal in a row, at most the last.
 constexpr int retryTicks = 4;
 constexpr int longestRetryTicks = 20;
-// A Chief's sheet carries at most this many judgements.
-constexpr int maxJudgements = 3;
+// The notice about a busy file names at most this many start numbers.
+constexpr int namedInNotice = 20;
 
-const char* const heldTable = "chiefkopie";
 const char* const refusedBoxKey = "refused";
 
 QString footer()
@@ -46,15 +47,6 @@ QString footer()
 QString fieldText(const char* field, int size)
 {
     return fromText(field, int(qstrnlen(field, size_t(size))));
-}
-
-// The office's own table of the Chiefs' copies held for the question; the
-// suite's other programs do not read it.
-QByteArray createHeldStatement()
-{
-    return QByteArray("CREATE TABLE IF NOT EXISTS ") + heldTable
-           + " ( StartNr INTEGER PRIMARY KEY, Flaeche INTEGER, Eingang INTEGER, Kampfgerichte VARCHAR(16), "
-             "Bogen BLOB );";
 }
 
 QString questionKey(int startNr)
@@ -97,97 +89,101 @@ bool sameJudgement(const Wertung_t& received, const Wertung_t& stored)
     return true;
 }
 
-// The stored judgements by jury: the file gives the one of each jury that
-// counts.
-QMap<int, Wertung_t> byJury(const WertungList& stored)
+// Two copies hold the same judgement of a jury, or neither holds one.
+bool sameOfJury(const Wertung_t* a, const Wertung_t* b)
 {
-    QMap<int, Wertung_t> juries;
-    for (const Wertung_t* w : qAsConst(stored.items)) {
-        if (w && !juries.contains(w->Gericht))
-            juries.insert(w->Gericht, *w);
+    if (!a || !b)
+        return !a && !b;
+    return sameJudgement(*a, *b);
+}
+
+const Wertung_t* judgementOf(const QList<Wertung_t>& judgements, int jury)
+{
+    for (const Wertung_t& w : judgements) {
+        if (w.Gericht == jury)
+            return &w;
     }
-    return juries;
+    return nullptr;
 }
 
 // The received judgements of the juries, apart from those left out, equal
-// the latest stored ones of the same juries, and no other jury is stored.
-bool sameAs(const QList<Wertung_t>& received, const QMap<int, Wertung_t>& latest,
+// the judgements in force of the same juries, and no other jury has one. A
+// judgement of another number than a jury's counts nowhere.
+bool sameAs(const QList<Wertung_t>& received, const JudgementsInForce& inForce,
             const QList<int>& leftOut = QList<int>())
 {
     int compared = 0;
     for (const Wertung_t& w : received) {
-        if (leftOut.contains(w.Gericht))
+        if (!JudgementsInForce::isJury(w.Gericht) || leftOut.contains(w.Gericht))
             continue;
-        const auto known = latest.constFind(w.Gericht);
-        if (known == latest.constEnd() || !sameJudgement(w, *known))
+        if (!inForce.holds(w.Gericht) || !sameJudgement(w, inForce.judgement(w.Gericht).toWertung()))
             return false;
         ++compared;
     }
-    int stored = 0;
-    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (!leftOut.contains(it.key()))
-            ++stored;
+    int held = 0;
+    for (int jury : inForce.juries()) {
+        if (!leftOut.contains(jury))
+            ++held;
     }
-    return stored == compared;
+    return held == compared;
 }
 
-// The juries whose latest stored judgement was entered by hand at the
-// office and differs from the received one.
-QList<int> correctedJuries(const QList<Wertung_t>& received, const QMap<int, Wertung_t>& latest)
+// The juries whose judgement in force was entered by hand at the office and
+// which the received copy holds otherwise, or not at all; ascending.
+QList<int> correctedJuries(const QList<Wertung_t>& received, const JudgementsInForce& inForce)
 {
     QList<int> juries;
-    for (const Wertung_t& w : received) {
-        const auto known = latest.constFind(w.Gericht);
-        if (known != latest.constEnd() && ACJudgementData(*known).isPercentForm() && !sameJudgement(w, *known)
-            && !juries.contains(w.Gericht))
-            juries.append(w.Gericht);
-    }
-    std::sort(juries.begin(), juries.end());
-    return juries;
-}
-
-QString juriesText(const QList<int>& juries)
-{
-    QStringList texts;
-    for (int jury : juries)
-        texts << QString::number(jury);
-    return texts.join(QStringLiteral(", "));
-}
-
-QList<int> juriesOf(const QString& text)
-{
-    QList<int> juries;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int jury = part.trimmed().toInt(&ok);
-        if (ok && jury >= 1 && jury <= maxJudgements)
+    for (int jury : inForce.juries()) {
+        if (!inForce.enteredByHand(jury))
+            continue;
+        const Wertung_t* w = judgementOf(received, jury);
+        if (!w || !sameJudgement(*w, inForce.judgement(jury).toWertung()))
             juries.append(jury);
     }
     return juries;
 }
 
-// A sheet as the office's table keeps it: the entry, then the judgements.
-QByteArray bytesOf(const SheetReceipt::Sheet& sheet)
+// What tells one copy of a Chief's sheet from another: the entry's name,
+// class and exercise codes and the judgements as they are compared.
+QByteArray digestOf(const Starter_t& starter, const QList<Wertung_t>& judgements)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(&sheet.starter), int(sizeof(Starter_t)));
-    for (const Wertung_t& w : sheet.wertungen)
-        bytes.append(reinterpret_cast<const char*>(&w), int(sizeof(Wertung_t)));
-    return bytes;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const void* data, size_t size) {
+        hash.addData(static_cast<const char*>(data), int(size));
+    };
+    add(starter.WbName, qstrnlen(starter.WbName, nameBytes));
+    hash.addData("|", 1);
+    add(&starter.m_w, sizeof(starter.m_w));
+    add(&starter.AK, sizeof(starter.AK));
+    add(starter.u, sizeof(starter.u));
+    for (const Wertung_t& received : judgements) {
+        const Wertung_t w = ACJudgementData(received).toWertung();
+        for (qint32 value : {w.Gericht, w.State, w.AbzugSchw, w.AbzugAusf})
+            add(&value, sizeof(value));
+        for (const WertungMark_t* mark : {&w.A, &w.E})
+            add(mark, sizeof(*mark));
+        add(w.Uebung, sizeof(w.Uebung));
+        for (const auto& t : w.T) {
+            add(&t.PKT, sizeof(t.PKT));
+            add(&t.LFD, sizeof(t.LFD));
+            add(&t.CNT, sizeof(t.CNT));
+        }
+    }
+    return hash.result();
 }
 
-bool sheetOf(const QByteArray& bytes, SheetReceipt::Sheet& sheet)
+QByteArray digestOf(const SheetReceipt::Sheet& sheet)
 {
-    const int rest = bytes.size() - int(sizeof(Starter_t));
-    if (rest < 0 || rest % int(sizeof(Wertung_t)) != 0 || rest / int(sizeof(Wertung_t)) > maxJudgements)
-        return false;
-    std::memcpy(&sheet.starter, bytes.constData(), sizeof(Starter_t));
-    sheet.wertungen.clear();
-    for (int offset = int(sizeof(Starter_t)); offset < bytes.size(); offset += int(sizeof(Wertung_t))) {
-        Wertung_t w;
-        std::memcpy(&w, bytes.constData() + offset, sizeof(Wertung_t));
-        sheet.wertungen.append(w);
-    }
-    return true;
+    return digestOf(sheet.starter, sheet.wertungen);
+}
+
+SheetReceipt::Sheet sheetOf(const HeldCopy& copy)
+{
+    SheetReceipt::Sheet sheet;
+    sheet.starter = copy.starter;
+    sheet.wertungen = copy.judgements;
+    sheet.area = copy.area;
+    return sheet;
 }
 
 }   // namespace
@@ -197,6 +193,10 @@ SheetReceipt::SheetReceipt(RorezarivIvezeDB* db, ReglementDB* rules, Engine& eng
 {
     ticker.setInterval(tickMs);
     connect(&ticker, &QTimer::timeout, this, &SheetReceipt::tick);
+    if (db) {
+        connect(db, &WertungListeDB::signalWertungChanged, this, &SheetReceipt::judgementsChanged);
+        connect(db, &WertungListeDB::signalWertungRemoved, this, &SheetReceipt::judgementsChanged);
+    }
 }
 
 SheetReceipt::~SheetReceipt() = default;
@@ -211,7 +211,9 @@ QList<int> SheetReceipt::unstored() const
 {
     QList<int> numbers;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
-        if (it->refused)
+        // A copy the file was last known to hold is in it, also while the
+        // file cannot be read.
+        if (it->refused && it->refusedCopy != knownInFile.value(it.key()))
             numbers.append(it.key());
     }
     return numbers;
@@ -220,12 +222,18 @@ QList<int> SheetReceipt::unstored() const
 bool SheetReceipt::holds(int startNr) const
 {
     const auto found = records.constFind(startNr);
-    return found != records.constEnd() && found->held;
+    return found != records.constEnd() && found->question;
 }
 
 bool SheetReceipt::usableChief(int area) const
 {
     return area >= 1 && area <= getAreaCount() && engine.chiefLink(area) != LinkUnusable;
+}
+
+void SheetReceipt::judgementsChanged()
+{
+    if (storingWbId == 0)
+        knownInFile.clear();
 }
 
 void SheetReceipt::receive(const Sheet& sheet, const std::function<void(bool)>& acknowledge)
@@ -246,19 +254,14 @@ void SheetReceipt::receive(const Sheet& sheet, const std::function<void(bool)>& 
         tellUnstoredChanged(before);
         return;
     }
-    const Step step = store(sheet, Mode::Arrival);
+    const Step step = store(&sheet, startNr);
     acknowledge(step.outcome != Step::Refused);
     tell(sheet, step);
 }
 
-SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
+SheetReceipt::Step SheetReceipt::store(const Sheet* arrived, int startNr, const QList<int>& accepted)
 {
-    const Starter_t& received = sheet.starter;
-    const int startNr = received.StartNr;
-    const int area = sheet.area;
-    const bool confirmed = mode == Mode::Confirmed;
-    const bool mayHold = resumePending || holds(startNr);
-
+    const bool answering = arrived == nullptr;
     Step step;
     const auto verdict = [&step](Step::Outcome outcome, const QString& warning = QString()) {
         step.outcome = outcome;
@@ -270,20 +273,27 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
                 DuvuvNetEngine::tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer());
         return step;
     }
-    const QByteArray createHeld = createHeldStatement();
-    const auto dropHeld = [&]() {
-        return db->exec(createHeld.constData())
-               && db->exec(
-                   QStringLiteral("DELETE FROM %1 WHERE StartNr = %2;").arg(QLatin1String(heldTable)).arg(startNr));
-    };
-
-    const LinkState link = engine.chiefLink(area);
+    if (arrived)
+        step.copy = *arrived;
 
     // Until a step of its own says otherwise, the step fails as a whole: the
     // file refused the lock, a read or a write.
     step.outcome = Step::Refused;
     Starter_t stored;
     const bool committed = db->inSavepoint("receive_sheet", [&]() -> bool {
+        HeldCopy held;
+        bool found = false;
+        if (!db->findHeldCopy(startNr, held, found))
+            return false;
+        if (answering) {
+            // The question has gone from the file ("Neu", the start
+            // deleted, another copy stored): the answer takes nothing.
+            if (!found || held.asked.isEmpty())
+                return verdict(Step::Ignored);
+            step.copy = sheetOf(held);
+        }
+        const Starter_t& received = step.copy.starter;
+        const int area = step.copy.area;
         // The settings too are read under the lock.
         if (!usableChief(area)) {
             return verdict(
@@ -293,6 +303,7 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
                         .arg(startNr)
                     + footer());
         }
+        const LinkState link = engine.chiefLink(area);
         int wbId = 0;
         PointerList<Starter_t> entries;
         if (!db->findWbIdByStartNr(startNr, wbId))
@@ -347,27 +358,40 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
             }
         }
 
-        Wertung_t filter;
-        std::memset(&filter, 0, sizeof(filter));
-        filter.WbID = wbId;
-        filter.WettID = -1;
         // The judgement in force of each jury, of any competition.
-        WertungList inForce;
-        if (!db->getWertung(inForce, &filter))
+        JudgementsInForce inForce;
+        if (!inForce.read(db, wbId, -1))
             return false;
-        const QMap<int, Wertung_t> latest = byJury(inForce);
         step.wbId = wbId;
         step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
-        if (!codesChanged && sameAs(sheet.wertungen, latest)) {
+        const QList<Wertung_t>& copy = step.copy.wertungen;
+        if (!codesChanged && sameAs(copy, inForce)) {
             // The question about a copy that the file holds as it is has
             // gone.
-            if ((mayHold || confirmed) && !dropHeld())
+            if (found && !db->dropHeldCopy(startNr))
                 return false;
             step.outcome = Step::Identical;
             return true;
         }
 
-        const QList<int> corrected = confirmed ? QList<int>() : correctedJuries(sheet.wertungen, latest);
+        // Hand corrections the copy would replace are asked about, unless
+        // the answer accepts the copy for them, or an answer "Nein" kept
+        // them against the same judgement of the Chief.
+        QList<int> asked = correctedJuries(copy, inForce);
+        for (int jury : accepted)
+            asked.removeAll(jury);
+        QList<int> kept;
+        if (found) {
+            for (int jury : qAsConst(held.kept)) {
+                if (asked.contains(jury) && sameOfJury(judgementOf(copy, jury), held.judgementOf(jury))) {
+                    asked.removeAll(jury);
+                    kept.append(jury);
+                }
+            }
+        }
+        QList<int> handKept = asked + kept;
+        std::sort(handKept.begin(), handKept.end());
+
         const int competition = getCurrentWettkampf();
         const auto stamped = [&](const Wertung_t& w) {
             Wertung_t s = w;
@@ -384,63 +408,62 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
             return s;
         };
 
-        if (corrected.isEmpty()) {
-            if (!db->deleteWertungen(wbId))
+        if (handKept.isEmpty()) {
+            if (!db->deleteSheetJudgements(wbId))
                 return false;
             if (codesChanged && !db->updateStarter(stored))
                 return false;
-            for (const Wertung_t& w : sheet.wertungen) {
+            for (const Wertung_t& w : copy) {
                 if (db->insertWertung(stamped(w)) < 1)
                     return false;
             }
-            if ((mayHold || confirmed) && !dropHeld())
+            if (found && !db->dropHeldCopy(startNr))
                 return false;
             step.outcome = Step::Stored;
         } else {
-            // The Chief's other juries are stored at once; the corrected
-            // ones keep every row of theirs.
-            if (codesChanged || !sameAs(sheet.wertungen, latest, corrected)) {
+            // The Chief's other juries are stored at once; those whose hand
+            // correction stays keep every row of theirs.
+            if (codesChanged || !sameAs(copy, inForce, handKept)) {
                 // A sheet's judgements go only all together (and the entry
                 // takes new codes only without them): the judgement in force
-                // of each corrected jury goes back in as it was, stamped
-                // anew.
-                QList<Wertung_t> kept;
-                for (int jury : corrected)
-                    kept.append(latest.value(jury));
-                if (!db->deleteWertungen(wbId))
+                // of each jury corrected by hand goes back in as it was.
+                QList<Wertung_t> keep;
+                for (int jury : qAsConst(handKept))
+                    keep.append(inForce.judgement(jury).toWertung());
+                if (!db->deleteSheetJudgements(wbId))
                     return false;
                 if (codesChanged && !db->updateStarter(stored))
                     return false;
-                for (Wertung_t w : qAsConst(kept)) {
+                for (Wertung_t w : qAsConst(keep)) {
                     w.ID = 0;
                     if (db->insertWertung(w) < 1)
                         return false;
                 }
-                for (const Wertung_t& w : sheet.wertungen) {
-                    if (!corrected.contains(w.Gericht) && db->insertWertung(stamped(w)) < 1)
+                for (const Wertung_t& w : copy) {
+                    if (!handKept.contains(w.Gericht) && db->insertWertung(stamped(w)) < 1)
                         return false;
                 }
                 step.othersStored = true;
             }
-            // The Chief's copy, held for the question in place of an
-            // earlier one, whose place among the questions it keeps.
-            const QString insert =
-                QStringLiteral("INSERT OR REPLACE INTO %1 (StartNr, Flaeche, Eingang, Kampfgerichte, Bogen) VALUES "
-                               "(%2, %3, COALESCE((SELECT Eingang FROM %1 WHERE StartNr = %2), "
-                               "(SELECT IFNULL(MAX(Eingang), 0) + 1 FROM %1)), '%4', X'%5');")
-                    .arg(QLatin1String(heldTable))
-                    .arg(startNr)
-                    .arg(area)
-                    .arg(juriesText(corrected))
-                    .arg(QString::fromLatin1(bytesOf(sheet).toHex()));
-            if (!db->exec(createHeld.constData()) || !db->exec(insert))
+            // The copy, held for the question in place of an earlier one,
+            // whose place among the questions it keeps; or kept with the
+            // answer that holds for it.
+            HeldCopy row;
+            row.startNr = startNr;
+            row.area = area;
+            row.starter = received;
+            row.judgements = copy;
+            row.asked = asked;
+            row.kept = kept;
+            if (!db->keepHeldCopy(row))
                 return false;
-            step.outcome = Step::Held;
-            step.corrected = corrected;
+            step.outcome = asked.isEmpty() ? Step::Kept : Step::Held;
+            step.asked = asked;
         }
-        if ((step.outcome == Step::Stored || step.othersStored) && link == LinkReady) {
-            // Read with the sheet: the list to the displays is never one that
-            // a busy file left empty.
+        // A result the user stored goes to the displays whatever the link of
+        // its Chief; read with the sheet, so that the list is never one
+        // that a busy file left empty.
+        if ((step.outcome == Step::Stored || step.othersStored) && (answering || link == LinkReady)) {
             auto list = std::make_shared<StartErgebnisList>();
             if (db->getErgebnisListe(*list, competition, step.combinedId, QString())) {
                 StartErgebnisList::sortByStartNr(*list);
@@ -450,7 +473,8 @@ SheetReceipt::Step SheetReceipt::store(const Sheet& sheet, Mode mode)
         return true;
     });
     storingWbId = 0;
-    const bool written = step.outcome == Step::Stored || step.outcome == Step::Held || step.outcome == Step::Identical;
+    const bool written = step.outcome == Step::Stored || step.outcome == Step::Held || step.outcome == Step::Kept
+                         || step.outcome == Step::Identical;
     if (written && !committed) {
         // The commit was refused.
         step.outcome = Step::Refused;
@@ -483,24 +507,35 @@ void SheetReceipt::tell(const Sheet& sheet, const Step& step)
         break;
     }
     case Step::Identical:
-        record.held = false;
+        record.question = false;
+        knownInFile.insert(startNr, digestOf(sheet));
         engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 identisch zum Chief").arg(startNr));
         break;
     case Step::Stored:
-        record.held = false;
+        record.question = false;
+        knownInFile.insert(startNr, digestOf(sheet));
         engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr));
         engine.tellStored(step.wbId, step.combinedId, sheet.area, step.displayList);
         break;
     case Step::Held:
+    case Step::Kept:
         record.area = sheet.area;
-        record.held = true;
-        record.heldCopy = sheet;
-        record.corrected = step.corrected;
+        knownInFile.insert(startNr, digestOf(sheet));
         if (step.othersStored) {
             engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr));
             engine.tellStored(step.wbId, step.combinedId, sheet.area, step.displayList);
+        } else if (step.outcome == Step::Kept) {
+            engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im "
+                                                 "Redozazazeruv bleibt")
+                                  .arg(startNr));
         }
-        ask(startNr);
+        if (step.outcome == Step::Held) {
+            record.question = true;
+            record.asked = step.asked;
+            ask(startNr);
+        } else {
+            record.question = false;
+        }
         break;
     case Step::Refused:
         refused(sheet);
@@ -517,10 +552,10 @@ void SheetReceipt::refused(const Sheet& sheet)
     Record& record = records[startNr];
     record.area = sheet.area;
     record.refused = true;
+    record.refusedCopy = digestOf(sheet);
     ++record.refusals;
     // Whether another program holds the file shows right after.
-    if (!busy && db && !db->takesWrites())
-        busy = true;
+    probe();
     const QString reason = busy ? DuvuvNetEngine::tr("die Wettkampfdatei wird von einem anderen Programm benutzt")
                                 : (db ? db->lastError : QString());
     record.waitTicks = busy ? resendSpanTicks : qMin(retryTicks * record.refusals, longestRetryTicks);
@@ -529,39 +564,31 @@ void SheetReceipt::refused(const Sheet& sheet)
             .arg(startNr)
             .arg(sheet.area)
             .arg(reason));
-    // One box while the file is busy; another reason in a box of its own,
-    // for the first refusal of a sheet.
-    const bool tellBusy = busy && !busyTold;
-    if ((tellBusy || (!busy && record.refusals == 1)) && !engine.boxes().holds(QLatin1String(refusedBoxKey))) {
-        if (busy)
-            busyTold = true;
+    if (engine.boxes().holds(QLatin1String(refusedBoxKey)))
+        return wake();
+    if (busy && !busyTold) {
+        // One notice while the file is busy, following what waits.
+        busyTold = true;
+        engine.boxes().postNotice([this](UserPrompt& prompt) { return busyNotice(prompt); },
+                                  QLatin1String(refusedBoxKey));
+    } else if (!busy && record.refusals == 1) {
+        // Another reason in a box of its own, for the first refusal of a
+        // sheet.
         const int area = sheet.area;
-        const bool byLock = busy;
         const QString error = reason;
         engine.boxes().post(
-            [this, startNr, area, byLock, error](UserPrompt& prompt) {
+            [this, startNr, area, error](UserPrompt& prompt) {
                 // Passed over once the sheet is in the file.
                 if (!records.value(startNr).refused)
                     return false;
                 prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
                 prompt.icon = QMessageBox::Warning;
-                if (byLock) {
-                    prompt.text = DuvuvNetEngine::tr(
-                                      "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der "
-                                      "Wertungsbogen <b>%1</b> vom <b>Chief %2</b> ist deshalb noch nicht "
-                                      "gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, sobald die "
-                                      "Datei wieder frei ist. Bis dahin nennt die Statuszeile die Startnummern, die "
-                                      "noch nicht in der Datei sind.")
-                                      .arg(startNr)
-                                      .arg(area);
-                } else {
-                    prompt.text =
-                        DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> konnte nicht gespeichert "
-                                           "werden:<br><br>%3<br><br>Er wird noch einmal vom Chief angefordert.")
-                            .arg(startNr)
-                            .arg(area)
-                            .arg(error.toHtmlEscaped());
-                }
+                prompt.text =
+                    DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> konnte nicht gespeichert "
+                                       "werden:<br><br>%3<br><br>Er wird noch einmal vom Chief angefordert.")
+                        .arg(startNr)
+                        .arg(area)
+                        .arg(error.toHtmlEscaped());
                 return true;
             },
             PromptQueue::Answered(), QLatin1String(refusedBoxKey));
@@ -569,80 +596,194 @@ void SheetReceipt::refused(const Sheet& sheet)
     wake();
 }
 
+bool SheetReceipt::busyNotice(UserPrompt& prompt) const
+{
+    // Passed over (or closed) once every sheet is in the file.
+    const QList<int> waiting = unstored();
+    if (waiting.isEmpty())
+        return false;
+    prompt.icon = QMessageBox::Warning;
+    if (waiting.size() == 1) {
+        const int startNr = waiting.first();
+        const int area = records.value(startNr).area;
+        prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
+        prompt.text = DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der "
+                                         "Wertungsbogen <b>%1</b> vom <b>Chief %2</b> ist deshalb noch nicht "
+                                         "gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, sobald die "
+                                         "Datei wieder frei ist. Bis dahin nennt die Statuszeile die Startnummern, die "
+                                         "noch nicht in der Datei sind.")
+                          .arg(startNr)
+                          .arg(area);
+        return true;
+    }
+    QStringList numbers;
+    for (int i = 0; i < waiting.size() && i < namedInNotice; ++i)
+        numbers << QString::number(waiting.at(i));
+    if (waiting.size() > namedInNotice)
+        numbers << QStringLiteral("…");
+    prompt.title = DuvuvNetEngine::tr("Wertungsbögen der Chiefs");
+    prompt.text = DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. <b>%1</b> "
+                                     "Wertungsbögen der Chiefs sind deshalb noch nicht gespeichert: <b>%2</b><br><br>"
+                                     "Sie werden noch einmal vom Chief angefordert, sobald die Datei wieder frei ist. "
+                                     "Bis dahin nennt die Statuszeile die Startnummern, die noch nicht in der Datei "
+                                     "sind.")
+                      .arg(waiting.size())
+                      .arg(numbers.join(QStringLiteral(", ")));
+    return true;
+}
+
 void SheetReceipt::ask(int startNr)
 {
     const QString key = questionKey(startNr);
-    if (engine.boxes().holds(key))
-        return;   // its question waits or is open: it takes the latest copy
-    engine.boxes().post(
-        [this, startNr](UserPrompt& prompt) {
-            const Record record = records.value(startNr);
-            if (!record.held)
-                return false;
-            prompt.kind = UserPrompt::Question;
-            prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, record.area);
-            prompt.text =
-                DuvuvNetEngine::tr("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>%2</b> wurde im "
-                                   "Redozazazeruv von Hand korrigiert.<br><br>Soll die Wertung vom <b>Chief %3</b> die "
-                                   "Korrektur ersetzen?")
-                    .arg(juriesText(record.corrected))
-                    .arg(startNr)
-                    .arg(record.area);
-            prompt.icon = QMessageBox::Question;
-            prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-            prompt.defaultButton = QMessageBox::No;
-            return true;
-        },
-        [this, startNr](const UserAnswer& answer) { decide(startNr, answer.button == QMessageBox::Yes); }, key);
+    // A question that waits takes the latest copy when its turn comes; one
+    // that is open is followed by another when the copy asks for it.
+    if (engine.boxes().holds(key) && !engine.boxes().isOpen(key))
+        return;
+    engine.boxes().post([this, startNr](UserPrompt& prompt) { return question(startNr, prompt); },
+                        [this, startNr](const UserAnswer& answer) {
+                            const Record record = records.value(startNr);
+                            decide(startNr, answer.button == QMessageBox::Yes, record.named, record.shown);
+                        },
+                        key);
 }
 
-void SheetReceipt::decide(int startNr, bool yes)
+bool SheetReceipt::question(int startNr, UserPrompt& prompt)
 {
     const auto found = records.find(startNr);
-    if (found == records.end() || !found->held)
-        return;
+    if (found == records.end() || !found->question)
+        return false;
+    // Checked against the file when its turn comes; never waiting for
+    // another program on the window's thread.
+    const auto postpone = [&] {
+        found->postponed = true;
+        wake();
+        return false;
+    };
+    if (!probe())
+        return postpone();
+    HeldCopy held;
+    bool heldFound = false;
+    int wbId = 0;
+    JudgementsInForce inForce;
+    if (!db || !db->findHeldCopy(startNr, held, heldFound) || !db->findWbIdByStartNr(startNr, wbId)
+        || (heldFound && wbId > 0 && !inForce.read(db, wbId, -1)))
+        return postpone();
+    QList<int> asked;
+    if (heldFound && wbId > 0) {
+        for (int jury : correctedJuries(held.judgements, inForce)) {
+            if (held.asked.contains(jury))
+                asked.append(jury);
+        }
+    }
+    if (asked.isEmpty()) {
+        // The copy is no longer held, or the hand corrections it would
+        // replace are no longer in force: no question.
+        found->question = false;
+        if (heldFound && !held.asked.isEmpty()) {
+            held.asked.clear();
+            db->inSavepoint("settle_held", [&] {
+                return held.kept.isEmpty() ? db->dropHeldCopy(startNr) : db->keepHeldCopy(held);
+            });
+        }
+        if (found->isEmpty())
+            records.erase(found);
+        return false;
+    }
+    found->area = held.area;
+    found->asked = asked;
+    found->named = asked;
+    found->shown = held;
+    prompt.kind = UserPrompt::Question;
+    prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, held.area);
+    prompt.text = DuvuvNetEngine::tr("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>%2</b> wurde im "
+                                     "Redozazazeruv von Hand korrigiert.<br><br>Soll die Wertung vom <b>Chief %3</b> "
+                                     "die Korrektur ersetzen?")
+                      .arg(HeldCopy::juriesText(asked))
+                      .arg(startNr)
+                      .arg(held.area);
+    prompt.icon = QMessageBox::Question;
+    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+    prompt.defaultButton = QMessageBox::No;
+    return true;
+}
+
+bool SheetReceipt::keepCorrections(int startNr, const QList<int>& named, const HeldCopy& shown, HeldCopy& held,
+                                   bool& found)
+{
+    return db->inSavepoint("keep_corrections", [&] {
+        if (!db->findHeldCopy(startNr, held, found))
+            return false;
+        if (!found)
+            return true;
+        // Only where the copy still holds what the box was about: a jury
+        // that a newer copy changed is asked about again.
+        for (int jury : named) {
+            if (held.asked.contains(jury) && sameOfJury(held.judgementOf(jury), shown.judgementOf(jury))) {
+                held.asked.removeAll(jury);
+                if (!held.kept.contains(jury))
+                    held.kept.append(jury);
+            }
+        }
+        return db->keepHeldCopy(held);
+    });
+}
+
+void SheetReceipt::decide(int startNr, bool yes, const QList<int>& named, const HeldCopy& shown)
+{
     const QList<int> before = unstored();
-    const Sheet copy = found->heldCopy;
+    records[startNr].answer = 0;
     bool done = false;
     // While another program holds the file the answer waits for it.
-    if (yes && !busy) {
-        Step step = store(copy, Mode::Confirmed);
+    if (yes && probe()) {
+        const Step step = store(nullptr, startNr, named);
         switch (step.outcome) {
+        case Step::Refused:
+            break;
         case Step::Rejected:
             // The entry no longer takes the copy: the hand correction stays,
             // the user is told why.
-            tell(copy, step);
+            tell(step.copy, step);
             yes = false;
             break;
-        case Step::Refused:
+        case Step::Ignored:
+            // The question has gone from the file meanwhile.
+            done = true;
+            records[startNr].question = false;
             break;
         default:
             done = true;
-            found->held = false;
-            found->answer = 0;
-            tell(copy, step);
+            tell(step.copy, step);
             break;
         }
     }
-    if (!yes && !busy) {
-        done = db && db->inSavepoint("drop_held", [&] {
-            return db->exec(
-                QStringLiteral("DELETE FROM %1 WHERE StartNr = %2;").arg(QLatin1String(heldTable)).arg(startNr));
-        });
+    if (!yes && probe()) {
+        HeldCopy held;
+        bool found = false;
+        done = keepCorrections(startNr, named, shown, held, found);
         if (done) {
             Record& record = records[startNr];
-            record.held = false;
-            record.answer = 0;
-            engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im "
-                                                 "Redozazazeruv bleibt")
-                                  .arg(startNr));
+            record.question = found && !held.asked.isEmpty();
+            if (found) {
+                knownInFile.insert(startNr, digestOf(held.starter, held.judgements));
+                engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im "
+                                                     "Redozazazeruv bleibt")
+                                      .arg(startNr));
+            }
+            if (record.question) {
+                // A newer copy changed juries the box did not name.
+                record.area = held.area;
+                record.asked = held.asked;
+                ask(startNr);
+            }
         }
     }
     if (!done) {
         Record& record = records[startNr];
+        record.question = true;
         record.answer = yes ? QMessageBox::Yes : QMessageBox::No;
-        if (!busy && db && !db->takesWrites())
-            busy = true;
+        record.answerNamed = named;
+        record.answerShown = shown;
+        probe();
         engine.tellStatus(
             DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die Wettkampfdatei wieder "
                                "frei ist")
@@ -678,36 +819,23 @@ bool SheetReceipt::readHeld()
         resumePending = false;
         return true;
     }
-    QueryResult result;
-    const bool read = db->inSavepoint("receipt_resume", [&] {
-        return db->exec(createHeldStatement().constData())
-               && db->query(QStringLiteral("SELECT StartNr, Flaeche, Kampfgerichte, hex(Bogen) FROM %1 ORDER BY "
-                                           "Eingang;")
-                                .arg(QLatin1String(heldTable)),
-                            result);
-    });
-    if (!read)
+    // A plain read, and only while the file is free: neither a write lock
+    // nor a wait for another program on the window's thread.
+    QList<HeldCopy> copies;
+    if (!probe() || !db->readHeldCopies(copies))
         return false;
     resumePending = false;
-    for (const QStringList& row : qAsConst(result.rows)) {
-        const int startNr = intFromText(row.value(0));
-        Sheet sheet;
-        if (row.size() < 4 || !sheetOf(QByteArray::fromHex(row.at(3).toLatin1()), sheet)
-            || sheet.starter.StartNr != startNr) {
-            qWarning("SheetReceipt: the held copy of sheet %d in table %s cannot be read, left as it is", startNr,
-                     heldTable);
-            continue;
-        }
-        sheet.area = intFromText(row.value(1));
-        Record& record = records[startNr];
+    for (const HeldCopy& copy : qAsConst(copies)) {
+        if (copy.asked.isEmpty())
+            continue;   // answered: kept for its answer only
+        Record& record = records[copy.startNr];
         // A copy taken since is newer.
-        if (record.held)
+        if (record.question)
             continue;
-        record.held = true;
-        record.area = sheet.area;
-        record.heldCopy = sheet;
-        record.corrected = juriesOf(row.value(2));
-        ask(startNr);
+        record.question = true;
+        record.area = copy.area;
+        record.asked = copy.asked;
+        ask(copy.startNr);
     }
     return true;
 }
@@ -716,6 +844,18 @@ void SheetReceipt::wake()
 {
     if (!ticker.isActive())
         ticker.start();
+}
+
+bool SheetReceipt::probe()
+{
+    if (busy)
+        return false;
+    if (db && !db->takesWrites()) {
+        busy = true;
+        wake();
+        return false;
+    }
+    return true;
 }
 
 bool SheetReceipt::fileFree()
@@ -734,12 +874,19 @@ void SheetReceipt::tick()
     if (resumePending)
         readHeld();
     const QList<int> before = unstored();
-    // Answers the file did not take.
     const QList<int> numbers = records.keys();
     for (int startNr : numbers) {
         const Record record = records.value(startNr);
-        if (record.answer != 0 && record.held && !busy)
-            decide(startNr, record.answer == QMessageBox::Yes);
+        if (busy)
+            break;
+        // Answers the file did not take.
+        if (record.answer != 0)
+            decide(startNr, record.answer == QMessageBox::Yes, record.answerNamed, record.answerShown);
+        // Questions that could not look at the file in their turn.
+        else if (record.postponed && record.question) {
+            records[startNr].postponed = false;
+            ask(startNr);
+        }
     }
     // Sheets the file refused, asked for again; one of a Chief whose sheets
     // are not taken (any more) would be rejected.
@@ -762,7 +909,7 @@ void SheetReceipt::tick()
     tellUnstoredChanged(before);
     bool work = busy || resumePending;
     for (auto it = records.begin(); it != records.end();) {
-        work = work || it->refused || it->answer != 0;
+        work = work || it->refused || it->answer != 0 || it->postponed;
         if (it->isEmpty())
             it = records.erase(it);
         else
@@ -781,5 +928,7 @@ void SheetReceipt::tellUnstoredChanged(const QList<int>& before)
     if (now.isEmpty()) {
         engine.boxes().withdraw(QLatin1String(refusedBoxKey));
         engine.tellStatus(DuvuvNetEngine::tr("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei gespeichert"));
+    } else {
+        engine.boxes().retell(QLatin1String(refusedBoxKey));
     }
 }

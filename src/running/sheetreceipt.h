@@ -20,27 +20,43 @@
 // passed over when every sheet is in the file before its turn; the status
 // line says when they all are.
 //
-// Juries corrected by hand: a jury whose latest stored judgement was entered
-// by hand at the office (the percentage form) and differs from the Chief's
-// is asked about. The Chief's other juries are stored at once; its copy of
-// the corrected ones is held for the question, kept in the file in the
-// office's own table "chiefkopie" (written in the same transaction, before
-// the acknowledgement) and read back when the office starts again, which
-// then asks again. Until the answer the hand correction stays in force.
-// "Ja" stores the Chief's copy for all its juries; "Nein" keeps the hand
-// judgements. A newer copy of the sheet replaces the held one, and its
-// question keeps its place. An answer the file refuses is kept until the
-// file takes writes.
+// Juries corrected by hand: a jury whose judgement in force (the model's
+// JudgementsInForce) was entered by hand at the office, and which the
+// Chief's copy holds otherwise or not at all, is asked about. The Chief's
+// other juries are stored at once; the copy is held for the question in the
+// competition file (HeldCopy, written in the same transaction, before the
+// acknowledgement) and read back when the office starts again, which then
+// asks again. Until the answer the hand correction stays in force. "Ja"
+// replaces the hand corrections of the juries its box named by the Chief's
+// judgements; "Nein" keeps them beside the Chief's other juries, and the
+// answer stays with the copy: the same copy sent again (as every new link
+// asks its Chief for all its sheets) is not asked about again, another one
+// is. A newer copy takes the held one's place and its question's; a jury it
+// changes that the open box does not name is asked about after the answer.
+// When its turn comes, a question is checked against the file: a copy no
+// longer held, or whose hand corrections are no longer in force, is no
+// question. An answer the file refuses is kept until the file takes writes.
+// A result stored by the answer goes to the displays at once, whatever the
+// link of its Chief: the displays are stations of their own.
+//
+// While another program holds the file, one notice says how many sheets
+// wait and names them; it follows as they are stored and closes once all
+// are. The sheets named as not in the file are those the file refused
+// whose copy is not the one the file was last known to hold.
 //
 // Boxes go through the engine's queue, one at a time, each titled with its
 // start number and Chief. GUI thread only.
 #pragma once
 
+#include "core/usermessages.h"
 #include "linkstate.h"
+#include "model/heldcopy.h"
 #include "model/starter_t.h"
 #include "model/startergebnislist.h"
 #include "model/wertung.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -83,7 +99,8 @@ public:
         // Tells the user in the status line.
         virtual void tellStatus(const QString& text) = 0;
         // A sheet from the Chief of the area was stored: the results list of
-        // its discipline, read with it when that Chief's link is ready.
+        // its discipline, read with it when that Chief's link is ready or
+        // when an answer of the user stored it.
         virtual void tellStored(int wbId, int combinedId, int area, std::shared_ptr<StartErgebnisList> list) = 0;
         // The start numbers not in the file yet changed.
         virtual void tellUnstored(const QList<int>& startNumbers) = 0;
@@ -111,7 +128,8 @@ public:
     // The start numbers of sheets a Chief sent that are not in the file
     // yet, in ascending order.
     QList<int> unstored() const;
-    // A start number whose Chief's copy is held for the question.
+    // A start number whose Chief's copy waits for its question or is
+    // being asked about.
     bool holds(int startNr) const;
     // The sheet's store step is under way (the change the database
     // announces for its entry is the receipt's own).
@@ -124,26 +142,36 @@ private:
     // What became of a sheet's store step.
     struct Step
     {
-        enum Outcome { Ignored, Rejected, Identical, Held, Refused, Stored };
+        // Kept: the answer "Nein" given to this copy holds; nothing asked.
+        enum Outcome { Ignored, Rejected, Identical, Held, Kept, Refused, Stored };
         Outcome outcome = Ignored;
         QString warning;   // Rejected
         int wbId = 0;
         int combinedId = 0;
-        bool othersStored = false;   // Held: the Chief's other juries were stored
-        QList<int> corrected;        // Held: the juries asked about
+        bool othersStored = false;   // Held, Kept: the Chief's other juries were stored
+        QList<int> asked;            // Held: the juries asked about
         std::shared_ptr<StartErgebnisList> displayList;
+        Sheet copy;                  // the Chief's copy the step stored or held
     };
-    enum class Mode { Arrival, Confirmed };
-    // The checks and the store, in one transaction, without a word.
-    Step store(const Sheet& sheet, Mode mode);
+    // The checks and the store of the Chief's copy, in one transaction,
+    // without a word. accepted: the juries whose hand correction an answer
+    // "Ja" replaces (the copy is then the one the file holds for the
+    // question; arrived is null).
+    Step store(const Sheet* arrived, int startNr, const QList<int>& accepted = QList<int>());
     // What follows a step once the Chief has its answer.
     void tell(const Sheet& sheet, const Step& step);
     // The file refused the sheet.
     void refused(const Sheet& sheet);
-    // The question about the held copy of the start number, queued.
+    // The question about the copy held for the start number, queued.
     void ask(int startNr);
-    // The user's answer, stored (or kept until the file takes it).
-    void decide(int startNr, bool yes);
+    // Builds the question when its turn comes: false when there is none.
+    bool question(int startNr, UserPrompt& prompt);
+    // The user's answer to the box that named these juries of this copy,
+    // stored (or kept until the file takes it).
+    void decide(int startNr, bool yes, const QList<int>& named, const HeldCopy& shown);
+    // "Nein": the named juries' hand corrections stay, remembered with the
+    // copy where it still holds what the box was about.
+    bool keepCorrections(int startNr, const QList<int>& named, const HeldCopy& shown, HeldCopy& held, bool& found);
     // One step of the receipt's time: the file looked at while it is busy,
     // the answers and copies it refused stored, the missing sheets asked
     // for again.
@@ -151,32 +179,53 @@ private:
     void wake();
     // The file takes writes again (or never stopped).
     bool fileFree();
+    // Asks, without waiting, whether the file takes writes; notes when not.
+    bool probe();
     // Sheets of the Chief of the area are taken: a configured area whose
     // link is not unusable.
     bool usableChief(int area) const;
     bool readHeld();
     void tellUnstoredChanged(const QList<int>& before);
+    // The notice about the sheets a busy file refused.
+    bool busyNotice(UserPrompt& prompt) const;
+    // The database announced a change of judgements that is not the
+    // receipt's own: what the file was known to hold may have changed.
+    void judgementsChanged();
 
     // One record per start number.
     struct Record
     {
         int area = 0;   // of the Chief that sent the sheet last
-        // The Chief's copy held for the question, as the file keeps it.
-        bool held = false;
-        Sheet heldCopy;
-        QList<int> corrected;
-        int answer = 0;   // an answer the file has not taken yet
+        // A question about the held copy waits or is open; the juries the
+        // file named last.
+        bool question = false;
+        QList<int> asked;
+        // Its turn came while the file could not be looked at.
+        bool postponed = false;
+        // What the open box named: its juries and the copy it was built on.
+        QList<int> named;
+        HeldCopy shown;
+        // An answer the file has not taken yet, to the box that named these
+        // juries of this copy.
+        int answer = 0;
+        QList<int> answerNamed;
+        HeldCopy answerShown;
         // The file refused the sheet; it is asked for again.
         bool refused = false;
+        QByteArray refusedCopy;   // the digest of the refused copy
         int refusals = 0;    // in a row
         int waitTicks = 0;   // until it is asked for again
-        bool isEmpty() const { return !held && !refused && answer == 0; }
+        bool isEmpty() const { return !question && !refused && answer == 0 && !postponed; }
     };
 
     RorezarivIvezeDB* const db;
     ReglementDB* const rules;
     Engine& engine;
     QMap<int, Record> records;
+    // Per start number the digest of the Chief's copy that the file was
+    // last known to hold (or to have decided about); forgotten with any
+    // change of judgements that is not the receipt's own.
+    QHash<int, QByteArray> knownInFile;
     QTimer ticker;
     int timeDivisor = 1;
     // The file refused a write for another program's lock, and has not

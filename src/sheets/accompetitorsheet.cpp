@@ -278,8 +278,10 @@ int ACCompetitorSheet::getAufgestellt()
 
 bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
 {
-    out.clubs = team.clubNames(2).join(QStringLiteral(" / "));
-    out.federations = team.federations(2).join(QStringLiteral(" / "));
+    out.clubList = team.clubNames(2);
+    out.federationList = team.federations(2);
+    out.clubs = out.clubList.join(QStringLiteral(" / "));
+    out.federations = out.federationList.join(QStringLiteral(" / "));
     const ACTeamData& record = competitor.team;
     const char mark = JorvProps::getDezimalSeparation();
     out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best), mark));

@@ -35,8 +35,11 @@ using AK = int;
 // What the printed sheet shows above the exercises.
 struct ACSheetHeader
 {
+    // Joined with " / "; the lists are what they join.
     QString clubs;
     QString federations;
+    QStringList clubList;
+    QStringList federationList;
     QString bestPoints;
     QString bestPlace;
     QString bestDate;
@@ -176,11 +179,10 @@ public:
     // Pen width of the frame lines of the page being drawn, at least 1.
     qint32 lineWidth = 1;
     // The type of the page being drawn, set with it: the factor on its type
-    // sizes (1: the sizes of A4) and whether a text its cell cannot hold
-    // whole is set smaller. Only the result sheet shrinks with its paper and
-    // fits its texts.
+    // sizes, 1 on A4 and larger paper, smaller on smaller paper, so that
+    // the page keeps the proportions of its A4 layout. Every text of a page
+    // is fitted to its field (drawFittedText).
     qreal typeScale = 1;
-    bool fittedTexts = false;
 
 private:
     QDate checkDay;
@@ -201,8 +203,9 @@ private:
     // The marks of the first three judgements as fault counts per exercise.
     void printMarkColumns(QPainter* painter, const QRectF& area);
     // The marks of the first three judgements as percentage deductions, a
-    // column each, in the painter's font or a smaller one where a column
-    // would not end above the area's bottom.
+    // column each, in the painter's font or a smaller one (down to the
+    // paper's floor for fitted type) where a column would not end above the
+    // area's bottom.
     void printJuryMarks(QPainter* painter, const QRectF& area);
     // The column of judgement i in that font; answers its height from the
     // area's top. Without draw it only measures.

@@ -60,7 +60,7 @@ void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
 void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& block)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter, typeScale);
     ACSheetHeader header;
     getHeader(header);
     JorvDBList<ExpandedAthlete> athletes;
@@ -69,6 +69,7 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
     const double u = block.height() / 8.5;
     const CellFrame box(lw, lw, lw, lw);
     PrintTable table(painter, block, juryColumns, CellFrame(0, lw, 0, 0));
+    table.setFitting(true);
 
     table.newRow(1.5 * u);
     painter->setFont(fonts.large);
@@ -110,11 +111,13 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
             table.cell(header.startNumber, alignCentre, 4, 2, CellFrame(lw, 0, lw, lw));
             break;
         case 1:
-            table.cell(blankBefore(header.federations), alignLeft, 5);
+            table.cell(FieldText::list(blankBefore(QString()), header.federationList, QStringLiteral(" / ")),
+                       alignLeft, 5);
             table.cell(QString(), 0, 4, 1, noLines);
             break;
         case 2:
-            table.cell(blankBefore(header.clubs), alignLeft, 9, 1, toRightEdge);
+            table.cell(FieldText::list(blankBefore(QString()), header.clubList, QStringLiteral(" / ")), alignLeft,
+                       9, 1, toRightEdge);
             break;
         case 3:
             table.cell(blankBefore(competition.Name), alignLeft, 9, 1, toRightEdge);
@@ -136,14 +139,14 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
 void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, bool entryForm)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font(), typeScale);
+    const SheetFonts fonts(painter, typeScale);
     const ACJudgementData* shown = !entryForm && !judgements.isEmpty() ? &judgements.first() : nullptr;
     QList<Uebung> places;
     getUebungen(places);
 
     const double v = block.height() / 33.5;
     PrintTable table(painter, block, entryForm ? entryColumns : juryColumns, CellFrame(lw, lw, lw, lw));
-    table.setFitting(fittedTexts);
+    table.setFitting(true);
 
     // Captions; the one-line captions span both rows.
     painter->setFont(fonts.small);
@@ -154,7 +157,7 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
     table.cell(baseText(19), alignCentre, 6, 2, byDefault, QBrush(), &textCaption);
     const quint32 checkSum = competitor.figures.checkSum();
     if (checkSum != 0 && !textCaption.isNull())
-        painter->drawText(textCaption, Qt::AlignRight | Qt::AlignTop, QString::asprintf("%08X  ", checkSum));
+        drawFittedText(painter, textCaption, Qt::AlignRight | Qt::AlignTop, QString::asprintf("%08X  ", checkSum));
     table.cell(baseText(21), alignCentre, 1, 2);
     table.cell(baseText(20), alignCentre, 1, 2);
     table.cell(baseText(22), alignCentre, 2, 1, CellFrame(lw, 0, lw, 0));
@@ -228,7 +231,7 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
 void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& block)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter, typeScale);
     const ACJudgementData* shown = judgements.isEmpty() ? nullptr : &judgements.first();
 
     // Judgement values stay empty without a judgement; the total and the
@@ -250,6 +253,7 @@ void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& bl
 
     const double rowHeight = block.height() / 8;
     PrintTable table(painter, block, juryColumns, CellFrame(lw, 0, lw, 0));
+    table.setFitting(true);
     const CellFrame box(lw, lw, lw, lw);
     const CellFrame firstBox(lw, 2 * lw, lw, lw);
 

@@ -51,6 +51,22 @@ int lineWidthFor(const QRectF& page)
     return longer > 1499 ? longer / 1500 : 1;
 }
 
+// The pages' type sizes are those of A4: a content rectangle of at least
+// this size (millimetres, the longer side first; A4 within margins of up
+// to 15 mm, either way round) keeps them. On smaller paper they shrink with the
+// page, so that the page keeps the proportions of its A4 layout.
+const QSizeF fullSizeContent(260, 175);
+
+qreal typeScaleOf(const QPainter* painter, const QRectF& content)
+{
+    const QPaintDevice* device = painter->device();
+    const qreal width = content.width() / device->logicalDpiX() * 25.4;
+    const qreal height = content.height() / device->logicalDpiY() * 25.4;
+    const qreal longer = qMax(width, height);
+    const qreal shorter = qMin(width, height);
+    return qMin(qreal(1), qMin(longer / fullSizeContent.width(), shorter / fullSizeContent.height()));
+}
+
 // Splits an address text at its commas; empty parts are dropped, the rest
 // stays as written.
 void appendAddresses(QStringList& out, const QString& text)
@@ -118,8 +134,7 @@ void ACCompetitorSheet::paint(QPainter* painter, const QRectF& pageRect, int for
     const QRectF content(pageRect.x(), pageRect.y(), pageRect.width(), pageRect.height() - dateRect.height());
 
     lineWidth = lineWidthFor(pageRect);
-    typeScale = 1;
-    fittedTexts = false;
+    typeScale = typeScaleOf(painter, content);
 
     if (pageRect.width() <= pageRect.height()) {
         printPortrait(painter, content);

@@ -1,8 +1,9 @@
 // The result sheet: a judged starter on one landscape page, the marks of up
 // to three juries beside the declared exercises, a block per jury and the
-// final score. Its type shrinks with the paper, and a text that its field
-// cannot hold whole (a long name or place) is set smaller: a number cut at
-// its field's edge would be a wrong result on paper.
+// final score. Like every page of the sheet its type shrinks with the
+// paper, and a text that its field cannot hold whole (a long name or place)
+// is fitted to it: a number cut at its field's edge would be a wrong result
+// on paper.
 
 #include "accompetitorsheet.h"
 
@@ -16,20 +17,6 @@ namespace {
 
 // Judgements shown in detail.
 const int detailed = 3;
-
-// The page's type sizes are those of A4: a content rectangle of at least
-// this size (millimetres; A4 or Letter landscape within margins of up to
-// 15 mm) keeps them. On smaller paper they shrink with the page, so that
-// the page keeps the proportions of its A4 layout.
-const QSizeF fullSizeContent(260, 175);
-
-qreal typeScaleOf(const QPainter* painter, const QRectF& content)
-{
-    const QPaintDevice* device = painter->device();
-    const qreal width = content.width() / device->logicalDpiX() * 25.4;
-    const qreal height = content.height() / device->logicalDpiY() * 25.4;
-    return qMin(qreal(1), qMin(width / fullSizeContent.width(), height / fullSizeContent.height()));
-}
 
 // The mark grid of the symbol form: six groups of three columns, one per
 // judgement. The tactical and the percentage groups are wider.
@@ -79,10 +66,8 @@ private:
 
 void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 {
-    typeScale = typeScaleOf(painter, content);
-    fittedTexts = true;
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font(), typeScale);
+    const SheetFonts fonts(painter, typeScale);
     ACSheetHeader header;
     getHeader(header);
 
@@ -103,7 +88,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     painter->setFont(fonts.normal);
     title.cell(header.disciplineTitle, alignLeftTop);
     title.cell(header.sheetName, alignLeftTop);
-    title.cell(header.clubs, alignLeftTop);
+    title.cell(FieldText::list(QString(), header.clubList, QStringLiteral(" / ")), alignLeftTop);
     painter->setFont(fonts.large);
     title.cell(QString::number(competitor.StartNr), alignRight, 1, 2);
     painter->setFont(fonts.normal);
@@ -118,10 +103,17 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     const double markTop = y + 1.2 * th;
     const QRectF markArea(x, markTop, w, bottomTop - 0.6 * h10 - markTop);
     painter->setFont(fonts.normal);
-    if (judgements.isEmpty() || !judgements.first().isPercentForm())
-        printMarkColumns(painter, markArea);
-    else
+    // Each jury is printed as what it holds. The grid of counts has no place
+    // for difficulty entries in per cent, while the jury columns show a
+    // station's judgement by its sums and deductions: one judgement shown in
+    // the percentage form takes the whole page to the columns.
+    bool percentShown = false;
+    for (int i = 0; i < qMin(detailed, judgements.size()); ++i)
+        percentShown = percentShown || JudgementsInForce::formOf(judgements.at(i)) == JudgementForm::Percent;
+    if (percentShown)
         printJuryMarks(painter, markArea);
+    else
+        printMarkColumns(painter, markArea);
     if (judgements.isEmpty())
         return;
 
@@ -193,7 +185,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
 void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font(), typeScale);
+    const SheetFonts fonts(painter, typeScale);
     const double d = area.height() / 34.5;
     const double half = area.width() / 2;
     printExercises(painter, QRectF(area.x(), area.y(), half, area.height() - d), true);
@@ -253,14 +245,15 @@ void ACCompetitorSheet::printJuryMarks(QPainter* painter, const QRectF& area)
     // judgement would run past the area's bottom, the font is set smaller
     // until the longest column ends above it.
     QFont normal = painter->font();
+    const qreal floor = qMin(normal.pointSizeF(), fittedTypeFloor(painter));
     const int columns = qMin(detailed, judgements.size());
-    for (int round = 0; round < 4 && normal.pointSizeF() > 0; ++round) {
+    for (int round = 0; round < 4 && normal.pointSizeF() > floor; ++round) {
         double longest = 0;
         for (int i = 0; i < columns; ++i)
             longest = qMax(longest, printJuryColumn(painter, area, i, normal, false));
         if (longest <= area.height())
             break;
-        normal.setPointSizeF(normal.pointSizeF() * area.height() / longest * 0.99);
+        normal.setPointSizeF(qMax(floor, normal.pointSizeF() * area.height() / longest * 0.99));
     }
     for (int i = 0; i < columns; ++i)
         printJuryColumn(painter, area, i, normal, true);
@@ -332,7 +325,7 @@ double ACCompetitorSheet::printJuryColumn(QPainter* painter, const QRectF& area,
     int inRow = 5;
     int furtherRows = -1;
     for (int n = 1; n <= 30; ++n) {
-        const ACJudgementMark mark = markOf(judgement, n);
+        const ACJudgementMark mark = judgement.marks.value(n);
         if (mark.tacticalPoints == 0)
             continue;
         if (inRow == 5) {

@@ -46,7 +46,7 @@ bool isTimed(const ACJudgementTimes& times, int markIndex)
 void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
 {
     const int lw = lineWidth;
-    const SheetFonts fonts(painter->font());
+    const SheetFonts fonts(painter, typeScale);
     ACSheetHeader header;
     getHeader(header);
 
@@ -57,19 +57,22 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     const int th = titleHeight(painter, fonts);
     const double v = (h - th) / 37.5;
 
-    // Title strip.
+    // Title strip; the sheet's name keeps clear of the declared points.
     painter->setFont(fonts.large);
-    painter->drawText(QRectF(x, y, w, th), alignLeft, baseText(1).toUpper());
+    drawFittedText(painter, QRectF(x, y, w / 2, th), alignLeft, baseText(1).toUpper());
     painter->setFont(fonts.normal);
     const QRectF rightHalf(x + w / 2, y, w / 2, th);
-    painter->drawText(rightHalf, alignLeft, header.sheetName);
-    painter->drawText(rightHalf, alignRight, header.declaredPoints);
+    drawFittedText(painter, rightHalf, alignRight, header.declaredPoints);
+    const double pointsWidth = QFontMetricsF(fonts.normal, painter->device()).horizontalAdvance(header.declaredPoints);
+    drawFittedText(painter, QRectF(rightHalf.x(), y, qMax(0.0, rightHalf.width() - pointsWidth), th), alignLeft,
+                   header.sheetName);
 
     // The declared exercises and the labels of the sums below them.
     const double leftWidth = 0.45 * w;
     printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
     painter->setFont(fonts.small);
     PrintTable labels(painter, QRectF(x, y + th + 33.5 * v, leftWidth, 4 * v), QVector<double>{ 100 }, noLines);
+    labels.setFitting(true);
     for (const QString& label : { QString(), baseText(37), baseText(38), baseText(39) }) {
         labels.newRow(v);
         labels.cell(label, alignRight);
@@ -83,6 +86,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
 
     PrintTable grid(painter, QRectF(x + leftWidth, y + th, w - leftWidth, h - th), runColumns(),
                     CellFrame(lw, 0, 0, lw));
+    grid.setFitting(true);
     const CellFrame groupStart(2 * lw, 0, 0, lw);
 
     painter->setFont(fonts.small);

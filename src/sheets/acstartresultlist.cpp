@@ -8,6 +8,7 @@
 #include "model/acjudgementlist.h"
 #include "model/acteam.h"
 #include "model/athlete.h"
+#include "model/judgementinforce.h"
 #include "model/wertunglistedb.h"
 
 #include <QDebug>
@@ -585,28 +586,25 @@ private:
         return ok;
     }
 
-    // The latest judgement of each jury of the sheet as
-    // ACJudgementList::selectLatest picks it from the judgements read.
+    // The judgement in force of each jury of the sheet (JudgementsInForce)
+    // among the judgements read, and the sheet's state.
     void selectLatest(int sheetId, SheetReading& sheet) const
     {
-        sheet.state = 7;
         ListJudgement key;
         key.sheet = sheetId;
         const auto bySheet = [](const ListJudgement& a, const ListJudgement& b) { return a.sheet < b.sheet; };
         const auto range = std::equal_range(judgements.begin(), judgements.end(), key, bySheet);
-        for (int jury = 1; jury <= 3; ++jury) {
-            const ListJudgement* candidate = nullptr;
-            for (auto j = range.first; j != range.second; ++j) {
-                if (j->jury != jury)
-                    continue;
-                if (!candidate || candidate->stamp < j->stamp) {
-                    candidate = &*j;
-                    sheet.state = j->state;
-                }
-            }
-            if (candidate)
-                sheet.latest[size_t(sheet.judgementCount++)] = *candidate;
+        JudgementPick pick;
+        std::array<const ListJudgement*, JudgementPick::juries> inForce{};
+        for (auto j = range.first; j != range.second; ++j) {
+            if (pick.offer(j->jury, j->stamp, j->state))
+                inForce[size_t(j->jury - 1)] = &*j;
         }
+        for (const ListJudgement* j : inForce) {
+            if (j)
+                sheet.latest[size_t(sheet.judgementCount++)] = *j;
+        }
+        sheet.state = pick.sheetState();
     }
 
     // Clubs, federations, nations and names of the regular athletes as the

@@ -1,60 +1,336 @@
 #include "printtable.h"
 
+#include "typefloor.h"
+
 #include <QFontMetricsF>
 #include <QLine>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
 
 namespace {
 
-// The ink of the text as the painter would draw it in the rectangle, and
-// the width of a blank, in the painter's font.
-QRectF inkOf(QPainter* painter, const QRectF& rect, int alignment, const QString& text, qreal* blank)
+// The size of a font in its own units: points, or pixels.
+qreal sizeOf(const QFont& font)
 {
-    const QFontMetricsF metrics(painter->font(), painter->device());
-    *blank = metrics.horizontalAdvance(QLatin1Char(' '));
-    const QRectF laidOut = painter->boundingRect(rect, alignment, text);
-    if (text.contains(QLatin1Char('\n')))
-        return laidOut;
-    return metrics.tightBoundingRect(text).translated(laidOut.left(), laidOut.top() + metrics.ascent());
+    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
 }
 
-void scaleFont(QFont& font, qreal factor)
+QFont sized(QFont font, qreal size)
 {
     if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * factor);
+        font.setPointSizeF(size);
     else
-        font.setPixelSize(qMax(1, int(font.pixelSize() * factor)));
+        font.setPixelSize(qMax(1, int(size)));
+    return font;
+}
+
+// The font's narrower cut, seven eighths of its width (where the font has
+// no such cut of its own, its letters narrowed); a font already as narrow
+// stays as it is.
+QFont narrower(QFont font)
+{
+    const int own = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    font.setStretch(qMin(own, int(QFont::SemiCondensed)));
+    return font;
+}
+
+// The paper's short side in millimetres: a printer's or a PDF writer's
+// paper, else the device's own size.
+qreal paperShortSide(const QPaintDevice* device)
+{
+    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device)) {
+        const QSizeF paper = paged->pageLayout().pageSize().size(QPageSize::Millimeter);
+        if (!paper.isEmpty())
+            return qMin(paper.width(), paper.height());
+    }
+    return qMin(device->widthMM(), device->heightMM());
+}
+
+// How a text is set in its rectangle: font, the text as drawn (lines
+// separated by line feeds) and where its ink and lines lie.
+struct Setting
+{
+    QFont font;
+    QString text;
+    QRectF extent;  // the ink and, for several lines, their boxes
+    qreal blank = 0;
+};
+
+// Where the text lies when the painter draws it in the rectangle with the
+// alignment in that font: the ink of a line, or of several lines their
+// boxes and their ink.
+Setting measure(QPainter* painter, const QFont& font, const QRectF& rect, int alignment, const QString& text)
+{
+    painter->setFont(font);
+    const QFontMetricsF metrics(font, painter->device());
+    Setting setting{ font, text, QRectF(), metrics.horizontalAdvance(QLatin1Char(' ')) };
+    const QRectF laidOut = painter->boundingRect(rect, alignment, text);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QRectF extent = lines.size() > 1 ? laidOut : QRectF();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const QRectF ink = metrics.tightBoundingRect(line);
+        if (ink.isEmpty())
+            continue;
+        const qreal advance = metrics.horizontalAdvance(line);
+        qreal left = rect.left();
+        if (alignment & Qt::AlignRight)
+            left = rect.right() - advance;
+        else if (alignment & Qt::AlignHCenter)
+            left = rect.left() + (rect.width() - advance) / 2;
+        if (lines.size() == 1)
+            left = laidOut.left();
+        const QRectF placed = ink.translated(left, laidOut.top() + metrics.ascent() + i * metrics.lineSpacing());
+        extent = extent.isNull() ? placed : extent.united(placed);
+    }
+    setting.extent = extent;
+    return setting;
+}
+
+// The width a text leaves its neighbours: a blank, or half the rectangle
+// where that is narrower than two blanks.
+qreal roomIn(const QRectF& rect, qreal blank)
+{
+    return qMax(rect.width() - blank, rect.width() / 2);
+}
+
+bool fits(const Setting& setting, const QRectF& rect)
+{
+    return setting.extent.isEmpty()
+           || (setting.extent.width() <= roomIn(rect, setting.blank) && setting.extent.height() <= rect.height());
+}
+
+// The text set in the font given or a smaller one down to the floor: the
+// largest size found that fits; false when not even the floor does. Each
+// round sets the font by the ratio still missing; the ink does not shrink
+// exactly with the size, so a few rounds may be needed.
+bool setToFit(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
+              const QString& text, Setting* setting)
+{
+    QFont font = start;
+    for (int round = 0; round < 12; ++round) {
+        *setting = measure(painter, font, rect, alignment, text);
+        if (fits(*setting, rect))
+            return true;
+        const qreal size = sizeOf(font);
+        if (size <= floor)
+            return false;
+        qreal factor = 0.97;
+        const QRectF& extent = setting->extent;
+        const qreal room = roomIn(rect, setting->blank);
+        if (extent.width() > room)
+            factor = qMin(factor, room / extent.width());
+        if (extent.height() > rect.height())
+            factor = qMin(factor, rect.height() / extent.height());
+        font = sized(font, qMax(floor, size * factor));
+    }
+    *setting = measure(painter, sized(start, floor), rect, alignment, text);
+    return fits(*setting, rect);
+}
+
+// The text on two lines, broken where the longer line is the shortest: a
+// list after one of its separators, any other text where a line may end
+// between two words. The second line starts with the blanks the text
+// starts with. Empty when the text has no such place.
+QString onTwoLines(const QString& text, const QString& separator, const QFontMetricsF& metrics)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return QString();
+    int lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace())
+        ++lead;
+    QVector<int> places;
+    if (!separator.isEmpty()) {
+        for (int at = text.indexOf(separator, lead); at >= 0; at = text.indexOf(separator, at + 1))
+            places << at + separator.size();
+    } else {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(lead);
+        for (int at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+            places << at;
+    }
+    QString best;
+    qreal bestWidth = 0;
+    for (int at : qAsConst(places)) {
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const qreal width = qMax(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (best.isEmpty() || width < bestWidth) {
+            best = text.left(lead) + first + QLatin1Char('\n') + text.left(lead) + second;
+            bestWidth = width;
+        }
+    }
+    return best;
+}
+
+// The text on one line or, where it may break, on two, in the largest size
+// down to the floor that holds it.
+bool setWhole(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
+              const QString& text, const QString& separator, bool mayBreak, Setting* setting)
+{
+    if (setToFit(painter, start, floor, rect, alignment, text, setting))
+        return true;
+    if (!mayBreak)
+        return false;
+    // A list breaks after a separator; a list of one item, as any other
+    // text, between two words.
+    const QFontMetricsF metrics(start, painter->device());
+    QString twoLines = onTwoLines(text, separator, metrics);
+    if (twoLines.isEmpty() && !separator.isEmpty())
+        twoLines = onTwoLines(text, QString(), metrics);
+    return !twoLines.isEmpty() && setToFit(painter, start, floor, rect, alignment, twoLines, setting);
+}
+
+// The text shortened to the width: a list to its first item, shortened as
+// far as the count of the others beside it needs; any other text line by
+// line.
+QString shortened(const FieldText& text, const QFontMetricsF& metrics, qreal width)
+{
+    if (text.itemCount() < 2) {
+        QStringList lines = text.text().split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+        return lines.join(QLatin1Char('\n'));
+    }
+    const qreal count = metrics.horizontalAdvance(text.firstItemAs(QString()));
+    return text.firstItemAs(metrics.elidedText(text.firstItem(), Qt::ElideRight, width - count));
+}
+
+// The longest shortened text for widths down from the room that fits on
+// one line at the floor.
+bool setShortened(QPainter* painter, const QFont& atFloor, const QRectF& rect, int alignment, const FieldText& text,
+                  Setting* setting)
+{
+    const QFontMetricsF metrics(atFloor, painter->device());
+    qreal width = roomIn(rect, metrics.horizontalAdvance(QLatin1Char(' ')));
+    for (int round = 0; round < 12 && width > 0; ++round) {
+        const QString drawn = shortened(text, metrics, width);
+        if (drawn.trimmed().isEmpty())
+            return false;
+        *setting = measure(painter, atFloor, rect, alignment, drawn);
+        if (fits(*setting, rect))
+            return true;
+        width -= qMax(setting->extent.width() - roomIn(rect, setting->blank), metrics.averageCharWidth() / 2);
+    }
+    return false;
+}
+
+// The text set to fit, in a size from the font given down to the floor:
+// whole where it can be, in the font's own width or else in its narrower
+// cut, and only then shortened visibly. A list keeps as many of its first
+// items as fit, the first at least, and counts the others; any other text
+// ends in an ellipsis.
+bool setFitted(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
+               const FieldText& text, bool mayBreak, Setting* setting)
+{
+    const QString& separator = text.itemSeparator();
+    if (setWhole(painter, start, floor, rect, alignment, text.text(), separator, mayBreak, setting))
+        return true;
+    const QFont narrow = narrower(start);
+    if (narrow.stretch() != start.stretch()
+        && setWhole(painter, narrow, floor, rect, alignment, text.text(), separator, mayBreak, setting))
+        return true;
+    for (int kept = text.itemCount() - 1; kept > 0; --kept) {
+        if (setWhole(painter, start, floor, rect, alignment, text.firstItems(kept), separator, mayBreak, setting))
+            return true;
+    }
+    return setShortened(painter, sized(start, floor), rect, alignment, text, setting);
+}
+
+Setting fitted(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
+{
+    const QFont start = painter->font();
+    const qreal floor = qMin(sizeOf(start), fittedTypeFloor(painter));
+    Setting setting;
+    if (setFitted(painter, start, floor, rect, alignment, text, true, &setting))
+        return setting;
+    // A rectangle lower than the ink of the type at the floor: the text at
+    // the floor on one line, set for the rectangle's width alone.
+    const QFont atFloor = sized(start, floor);
+    QRectF tall = rect;
+    tall.setHeight(qMax(rect.height(), 2 * QFontMetricsF(atFloor, painter->device()).lineSpacing()));
+    if (!setFitted(painter, atFloor, floor, tall, alignment, text, false, &setting))
+        setting.text = text.text();
+    return measure(painter, atFloor, rect, alignment, setting.text);
 }
 
 } // namespace
 
-void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const QString& text)
+FieldText FieldText::list(const QString& lead, const QStringList& items, const QString& separator)
+{
+    FieldText text(lead + items.join(separator));
+    text.lead = lead;
+    text.items = items;
+    text.separator = separator;
+    return text;
+}
+
+QString FieldText::firstItems(int kept) const
+{
+    if (kept >= items.size())
+        return whole;
+    return lead + QStringList(items.mid(0, kept)).join(separator) + QStringLiteral(" + ")
+           + QString::number(items.size() - kept);
+}
+
+QString FieldText::firstItemAs(const QString& first) const
+{
+    return lead + first + QStringLiteral(" + ") + QString::number(items.size() - 1);
+}
+
+qreal fittedTypeFloor(const QPainter* painter)
+{
+    const QPaintDevice* device = painter->device();
+    const qreal printed = TypeFloor::printedPoints(paperShortSide(device));
+    // The painter's transformation sets the type larger or smaller on the
+    // paper than its size says.
+    const qreal scale = std::sqrt(std::abs(painter->combinedTransform().determinant()));
+    const qreal points = scale > 0 ? printed / scale : printed;
+    if (painter->font().pointSizeF() > 0)
+        return points;
+    return points * device->logicalDpiY() / 72.0;
+}
+
+void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
 {
     const QFont font = painter->font();
-    // Each round sets the font by the ratio still missing; the ink does not
-    // shrink exactly with the size, so a few rounds may be needed.
-    QFont fitted = font;
-    for (int round = 0; round < 12; ++round) {
-        qreal blank = 0;
-        const QRectF ink = inkOf(painter, rect, alignment, text, &blank);
-        // A cell narrower than two blanks keeps half its width as room.
-        const qreal room = qMax(rect.width() - blank, rect.width() / 2);
-        const bool inside = ink.left() >= rect.left() && ink.right() <= rect.right() && ink.top() >= rect.top()
-                            && ink.bottom() <= rect.bottom();
-        if (ink.isEmpty() || (inside && ink.width() <= room))
-            break;
-        qreal factor = 0.97;
-        if (ink.width() > room)
-            factor = qMin(factor, room / ink.width());
-        if (ink.height() > rect.height())
-            factor = qMin(factor, rect.height() / ink.height());
-        scaleFont(fitted, factor);
-        if (fitted.pointSizeF() > 0 && fitted.pointSizeF() < 1)
-            break;
-        painter->setFont(fitted);
+    const Setting setting = fitted(painter, rect, alignment, text);
+    painter->setFont(setting.font);
+    // Ink that would pass an edge of the rectangle though it fits (a glyph
+    // reaching out past its pen, as the hook of a J does) is moved inside.
+    const QRectF& ink = setting.extent;
+    qreal dx = 0;
+    qreal dy = 0;
+    if (!ink.isEmpty() && ink.width() <= rect.width()) {
+        if (ink.left() < rect.left())
+            dx = rect.left() - ink.left();
+        else if (ink.right() > rect.right())
+            dx = rect.right() - ink.right();
     }
-    painter->drawText(rect, alignment, text);
+    if (!ink.isEmpty() && ink.height() <= rect.height()) {
+        if (ink.top() < rect.top())
+            dy = rect.top() - ink.top();
+        else if (ink.bottom() > rect.bottom())
+            dy = rect.bottom() - ink.bottom();
+    }
+    const bool tooLow = !ink.isEmpty() && ink.height() > rect.height();
+    if (dx == 0 && dy == 0 && !tooLow) {
+        painter->drawText(rect, alignment, setting.text);
+    } else {
+        // Drawn in its field, moved; a text lower than the floor's ink is
+        // not cut at the field.
+        painter->save();
+        if (!tooLow)
+            painter->setClipRect(rect, Qt::IntersectClip);
+        painter->drawText(rect.translated(dx, dy), alignment | Qt::TextDontClip, setting.text);
+        painter->restore();
+    }
     painter->setFont(font);
 }
 
@@ -97,7 +373,7 @@ void PrintTable::newRow(double height)
     rowHeight = height;
 }
 
-void PrintTable::cell(const QString& text, int alignment, int columns, int rows, const CellFrame& frame,
+void PrintTable::cell(const FieldText& text, int alignment, int columns, int rows, const CellFrame& frame,
                       const QBrush& brush, QRectF* output)
 {
     double width = 0;
@@ -118,7 +394,7 @@ void PrintTable::cell(const QString& text, int alignment, int columns, int rows,
         if (fitting)
             drawFittedText(painter, rect, alignment, text);
         else
-            painter->drawText(rect, alignment, text);
+            painter->drawText(rect, alignment, text.text());
     }
     if (output)
         *output = rect;

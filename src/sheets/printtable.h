@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QPainter;
@@ -29,12 +30,57 @@ struct CellFrame
     qint32 bottom = -1;
 };
 
+// The text of a field: a plain text, or a list of items set one after the
+// other with a separator behind a lead (a blank before a team's clubs),
+// which where it must be shortened keeps its first items whole and counts
+// the others ("Verein A / Verein B + 2").
+class FieldText
+{
+public:
+    FieldText(const QString& text = QString()) : whole(text) {}
+    static FieldText list(const QString& lead, const QStringList& items, const QString& separator);
+
+    const QString& text() const { return whole; }
+    bool isEmpty() const { return whole.isEmpty(); }
+    int itemCount() const { return items.size(); }
+    QString firstItem() const { return items.value(0); }
+    // Empty for a plain text.
+    const QString& itemSeparator() const { return separator; }
+    // The lead, the first kept items and the count of the others.
+    QString firstItems(int kept) const;
+    // The lead, the given text in place of the items and the count of the
+    // items but the first.
+    QString firstItemAs(const QString& first) const;
+
+private:
+    QString whole;
+    QString lead;
+    QStringList items;
+    QString separator;
+};
+
 // Draws the text in the rectangle with the alignment, in the painter's font
-// or, where that would not fit, in a smaller copy of it: a text fits when its
-// ink lies inside the rectangle and leaves a blank of room across it (half
-// the width in a rectangle narrower than two blanks), so that texts of
-// cells side by side stay apart. The painter's font is kept.
-void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const QString& text);
+// where it fits, else in a smaller copy of it. A text fits when its ink
+// (the glyphs' overhang past their pens included) is no wider than the
+// rectangle less a blank of room (half the width in a rectangle narrower
+// than two blanks), so that texts of cells side by side stay apart, and no
+// higher than the rectangle; a text that fits keeps its size and is only
+// moved by its overhang where its ink would pass the rectangle's edge. The
+// type goes down no further than the paper's floor (TypeFloor, measured on
+// the paper through the painter's transformation; a font already smaller
+// stays as it is). A text that does not fit at the floor is set on two
+// lines where it has a place to break (a list after a separator) and they
+// fit; else in the font's narrower cut (seven eighths of its width), on
+// one line or two, from the font's size down to the floor; else shortened
+// visibly: a list keeps its first items and counts the others, any other
+// text ends in an ellipsis. In a rectangle lower than the letters at the
+// floor the text is set at the floor and not cut. The painter's font is
+// kept.
+void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
+
+// The floor for fitted type on the painter's paper, in the units of the
+// size of the painter's font (points, or pixels for a font sized so).
+qreal fittedTypeFloor(const QPainter* painter);
 
 class PrintTable
 {
@@ -62,7 +108,7 @@ public:
     // several rows does not reserve its columns in the rows below: those
     // rows step past them with cells of their own. The output rectangle, if
     // given, receives the cell's rectangle when something was drawn.
-    void cell(const QString& text, int alignment, int columns = 1, int rows = 1, const CellFrame& frame = CellFrame(),
+    void cell(const FieldText& text, int alignment, int columns = 1, int rows = 1, const CellFrame& frame = CellFrame(),
               const QBrush& brush = QBrush(), QRectF* output = nullptr);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "model/acjudgementdata.h"
+#include "model/judgementinforce.h"
 #include "printtable.h"
 
 #include <QFont>
@@ -23,22 +24,24 @@ const CellFrame noLines(0, 0, 0, 0);
 const CellFrame byDefault;
 
 // The fonts of the sheet: copies of the painter's font in the sizes of 8,
-// 10 and 18 points, all times the page's type scale.
+// 10 and 18 points, all times the page's type scale, none smaller than the
+// paper's floor for fitted type.
 struct SheetFonts
 {
-    explicit SheetFonts(const QFont& base, qreal scale = 1)
-        : small(sized(base, 8 * scale, false)), normal(sized(base, 10 * scale, false)),
-          large(sized(base, 18 * scale, false)), smallBold(sized(base, 8 * scale, true)),
-          normalBold(sized(base, 10 * scale, true))
+    explicit SheetFonts(const QPainter* painter, qreal scale = 1)
+        : floor(fittedTypeFloor(painter)), small(sized(painter->font(), 8 * scale, false)),
+          normal(sized(painter->font(), 10 * scale, false)), large(sized(painter->font(), 18 * scale, false)),
+          smallBold(sized(painter->font(), 8 * scale, true)), normalBold(sized(painter->font(), 10 * scale, true))
     {
     }
-    static QFont sized(const QFont& base, qreal points, bool bold)
+    QFont sized(const QFont& base, qreal points, bool bold) const
     {
         QFont font(base);
-        font.setPointSizeF(points);
+        font.setPointSizeF(qMax(points, floor));
         font.setBold(bold);
         return font;
     }
+    qreal floor;
     QFont small;
     QFont normal;
     QFont large;
@@ -70,10 +73,11 @@ inline QString blankBefore(const QString& text)
     return QLatin1Char(' ') + text;
 }
 
-// A mark of the judgement; an empty one beyond its marks.
+// A mark of the judgement as a grid of marks per exercise shows it (none of
+// a judgement in the percentage form); an empty one beyond its marks.
 inline ACJudgementMark markOf(const ACJudgementData& judgement, int index)
 {
-    return judgement.marks.value(index);
+    return JudgementsInForce::countsOf(judgement, index);
 }
 
 // The count of one fault kind (0 X, 1 W, 2 S, 3 O) in the sums of a

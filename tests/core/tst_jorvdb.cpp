@@ -1,5 +1,6 @@
 #include "core/jorvdb.h"
 #include "core/helpers.h"
+#include "core/sqlstatement.h"
 #include "lockholder.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -74,6 +75,57 @@ bool readStoredRows(JorvDB& db, QStringList& stored)
     return true;
 }
 
+// One operation of the database on table t (a TEXT): what a read gave, or
+// "stored" for a write, or "failed: " and the reason.
+QString operate(JorvDB& db, const QString& operation)
+{
+    QStringList rows;
+    const auto read = [&rows](const JorvDBRow& row) { rows << row.text(0); };
+    QueryResult result;
+    bool ok = false;
+    bool write = false;
+    if (operation == QLatin1String("query")) {
+        ok = db.query("SELECT a FROM t ORDER BY a;", result);
+    } else if (operation == QLatin1String("rows one by one")) {
+        ok = db.queryRows("SELECT a FROM t ORDER BY a;", read);
+    } else if (operation == QLatin1String("batch")) {
+        JorvDB::QueryBatch batch(&db);
+        ok = batch.query(QStringLiteral("SELECT a FROM t ORDER BY a;"), result);
+    } else if (operation == QLatin1String("kept query")) {
+        JorvDB::QueryBatch batch(&db);
+        ok = batch.queryKept("SELECT a FROM t WHERE rowid >= ?1 ORDER BY a;", {1}, read);
+    } else if (operation == QLatin1String("tables")) {
+        if (db.tables().contains(QStringLiteral("t")))
+            rows << QStringLiteral("t");
+        ok = db.lastError == JorvDB::errorText(0);
+    } else if (operation == QLatin1String("count")) {
+        rows << QString::number(db.count("t"));
+        ok = db.lastError == JorvDB::errorText(0);
+    } else if (operation == QLatin1String("exec")) {
+        write = true;
+        ok = db.exec("INSERT INTO t VALUES ('w');");
+    } else if (operation == QLatin1String("store statement")) {
+        write = true;
+        SqlStatement store = SqlStatement::insertOrReplace("t", 1);
+        store.text(QStringLiteral("w"));
+        store.sql(" );");
+        ok = db.exec(store);
+    } else if (operation == QLatin1String("savepoint")) {
+        write = true;
+        ok = db.inSavepoint("store", [&db] { return db.exec("INSERT INTO t VALUES ('w');"); });
+    } else if (operation == QLatin1String("write transaction")) {
+        write = true;
+        ok = db.beginWrite() && db.exec("INSERT INTO t VALUES ('w');") && db.commitWrite();
+    }
+    if (!ok)
+        return QStringLiteral("failed: ") + db.lastError;
+    if (write)
+        return QStringLiteral("stored");
+    for (const QStringList& row : qAsConst(result.rows))
+        rows << row.first();
+    return rows.join(QLatin1Char(','));
+}
+
 } // namespace
 
 class TestJorvDB : public QObject
@@ -110,6 +162,8 @@ private slots:
     void announcementMayWriteAgain();
     void writeTransaction_data();
     void writeTransaction();
+    void schemaChangedElsewhere_data();
+    void schemaChangedElsewhere();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -794,6 +848,74 @@ void TestJorvDB::writeTransaction()
     // The next write is stored at once.
     QVERIFY(record("d", false));
     QCOMPARE(db.count("t"), rows.size() + 1);
+}
+
+void TestJorvDB::schemaChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("change");   // what another connection makes
+    QTest::addColumn<QString>("outcome");     // of the operation after the change
+    QTest::addColumn<QStringList>("stored");
+
+    const QStringList before{"a", "b"};
+    const QStringList written{"a", "b", "w", "w"};   // before the change and after
+    const struct
+    {
+        const char* operation;
+        const char* outcome;
+        QStringList stored;
+    } operations[] = {
+        {"query", "a,b", before},
+        {"rows one by one", "a,b", before},
+        {"batch", "a,b", before},
+        {"kept query", "a,b", before},
+        {"tables", "t", before},
+        {"count", "2", before},
+        {"exec", "stored", written},
+        {"store statement", "stored", written},
+        {"savepoint", "stored", written},
+        {"write transaction", "stored", written},
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray sql;
+    } changes[] = {
+        {"an index", "CREATE INDEX t_a ON t (a);"},
+        {"a table", "CREATE TABLE other (x INTEGER);"},
+    };
+    for (const auto& operation : operations) {
+        for (const auto& change : changes) {
+            QTest::addRow("%s after %s made elsewhere", operation.operation, change.name)
+                << QString::fromLatin1(operation.operation) << change.sql << QString::fromLatin1(operation.outcome)
+                << operation.stored;
+        }
+    }
+}
+
+// Another connection makes a table or an index after this one read the
+// file's schema (and prepared what it keeps prepared): the next read or
+// write runs as if nothing had changed.
+void TestJorvDB::schemaChangedElsewhere()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, change);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, stored);
+
+    const QString path = tempFilePath("schema.ldb");
+    KindDB db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.exec("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b');"));
+    QCOMPARE(operate(db, operation), outcome);
+
+    rawExec(path, change.constData());
+    QCOMPARE(operate(db, operation), outcome);
+
+    QStringList rows;
+    QVERIFY(readStoredRows(db, rows));
+    QCOMPARE(rows, stored);
+    QVERIFY(!db.inTransaction());
 }
 
 JORV_TEST_MAIN(TestJorvDB)

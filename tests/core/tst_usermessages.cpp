@@ -67,6 +67,8 @@ private slots:
     void standardBoxActions();
     void standardBoxCheckBoxAndDetails();
     void standardBoxDefaultAction();
+    void standardButtonsInTheProgramsWords_data();
+    void standardButtonsInTheProgramsWords();
     void defaultAnswerWithoutDesktopUser();
     void recorderQueues();
     void modelessBoxDoesNotWait();
@@ -140,6 +142,43 @@ void TestUserMessages::standardBoxCheckBoxAndDetails()
         QCOMPARE(answer.action, -1);
         QCOMPARE(answer.checked, !initially);
     }
+}
+
+void TestUserMessages::standardButtonsInTheProgramsWords_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("button");
+    QTest::newRow("Wiederholen") << "Wiederholen" << int(QMessageBox::Retry);
+    QTest::newRow("Abbrechen") << "Abbrechen" << int(QMessageBox::Cancel);
+    QTest::newRow("escape") << "" << int(QMessageBox::Cancel);
+}
+
+// Standard buttons captioned by the program keep their roles: the answer is
+// the standard button clicked, and the box's escape is its cancel.
+void TestUserMessages::standardButtonsInTheProgramsWords()
+{
+    QFETCH(QString, click);
+    QFETCH(int, button);
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Question;
+    prompt.text = QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+    prompt.buttons = QMessageBox::Retry | QMessageBox::Cancel;
+    prompt.defaultButton = QMessageBox::Cancel;
+    prompt.buttonTexts = {qMakePair(int(QMessageBox::Retry), QStringLiteral("Wiederholen")),
+                          qMakePair(int(QMessageBox::Cancel), QStringLiteral("Abbrechen"))};
+    QStringList captions;
+    const UserAnswer answer = answerBox(prompt, [&](QMessageBox* box) {
+        for (QAbstractButton* shown : box->buttons())
+            captions << shown->text();
+        if (click.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonWithText(box, click)->click();
+    });
+    captions.sort();
+    QCOMPARE(captions, QStringList({"Abbrechen", "Wiederholen"}));
+    QCOMPARE(answer.button, button);
+    QCOMPARE(answer.action, -1);
 }
 
 void TestUserMessages::standardBoxDefaultAction()

@@ -135,6 +135,7 @@ private slots:
     void columnLetter();
     void threeJudgementsTable();
     void oneJudgementTable();
+    void handJudgementHoldsNoMarksPerExercise();
     void headingRow();
     void twelveExercises();
     void formulasRecalculated_data();
@@ -231,6 +232,43 @@ void TestWertungsBlattCreator::oneJudgementTable()
              QStringList({"101", "1", "1101a", "Figur 1", "", "=EXACT(E4,E4)", "", "=EXACT(G4,G4)", "",
                           "=EXACT(I4,I4)", "", "=EXACT(K4,K4)", "1", "=EXACT(M4,M4)", "", "=EXACT(O4,O4)"}));
     QCOMPARE(usedRows(book), QList<int>({1, 3, 4, 5, 6}));
+}
+
+// A judgement typed in at the office beside one of a station: its
+// difficulty entries, totals and form's mark are tied to no exercise, so
+// its cells of the exercise rows stay empty (no entry's points read as
+// counts); its totals stand in the result row.
+void TestWertungsBlattCreator::handJudgementHoldsNoMarksPerExercise()
+{
+    REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
+    BlattCase c;
+    QVERIFY(c.open(QStringLiteral("hand.ldb")));
+    const int anna = c.f.single(QStringLiteral("Anna"), 101, figures(2));
+    c.f.judgeMarks(anna, 1, JudgementFinal, {{1, markOf(1, 0, 0, 0)}, {2, markOf(0, 1, 0, 0)}});
+    ACJudgementData hand;
+    hand.WbID = anna;
+    hand.Gericht = 2;
+    hand.State = JudgementFinal;
+    hand.setPercentForm();
+    hand.setPercentMarks({qMakePair(100, 3.5), qMakePair(50, 4.0)});
+    hand.marks[0].W = 2;
+    QVERIFY(c.f.store(hand) > 0);
+    const QJsonObject book = c.exportBook(QStringLiteral("hand.xlsx"));
+    QVERIFY(!book.isEmpty());
+
+    QCOMPARE(rowTexts(book, 4, 22),
+             QStringList({"101", "1", "1101a", "Figur 1", "", "", "=EXACT(E4,F4)", "", "", "=EXACT(H4,I4)", "1", "",
+                          "=EXACT(K4,L4)", "", "", "=EXACT(N4,O4)", "", "", "=EXACT(Q4,R4)", "", "",
+                          "=EXACT(T4,U4)"}));
+    QCOMPARE(rowTexts(book, 5, 22),
+             QStringList({"101", "2", "1102a", "Figur 2", "", "", "=EXACT(E5,F5)", "", "", "=EXACT(H5,I5)", "", "",
+                          "=EXACT(K5,L5)", "1", "", "=EXACT(N5,O5)", "", "", "=EXACT(Q5,R5)", "", "",
+                          "=EXACT(T5,U5)"}));
+    for (const char* cell : {"E6", "F6", "H6", "I6", "K6", "L6", "N6", "O6", "Q6", "R6", "T6", "U6"})
+        QVERIFY2(cellText(book, QString::fromLatin1(cell)).isEmpty(), cell);
+    QCOMPARE(rowTexts(book, 7, 22),
+             QStringList({"101", "", "", "ERGEBNIS:", "", "", "", "", "", "", "1", "", "", "1", "2", "", "", "", "",
+                          "", "", ""}));
 }
 
 void TestWertungsBlattCreator::headingRow()

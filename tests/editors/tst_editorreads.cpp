@@ -6,7 +6,8 @@
 // records and filled again, so that the next record reads only itself.
 // Counted are the rows the statements of the file gave, in a file of a club
 // of many members besides the record's. A check that cannot read what it
-// looks through (another program holds the file) refuses the save.
+// looks through (another program holds the file) refuses the save; a schema
+// another program changed while the editor was open costs nothing.
 #include "editors/acsheetedit.h"
 #include "editors/sportleredit.h"
 #include "editors/vereinedit.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QtTest>
 #include "testmain.h"
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -50,6 +53,8 @@ private slots:
     void reads();
     void checkUnreadable_data();
     void checkUnreadable();
+    void schemaChangedElsewhere_data();
+    void schemaChangedElsewhere();
 
 private:
     // The rows of each table the way of opening and saving read.
@@ -257,6 +262,55 @@ void TestEditorReads::checkUnreadable()
              qPrintable(recorder.prompts.last().text));
     QCOMPARE(person ? athlete.ID : club.ID, 0);
     QCOMPARE(db->count(table), before);
+}
+
+void TestEditorReads::schemaChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("editor"); // "person" or "club"
+    QTest::addColumn<bool>("lookUp");
+    QTest::addColumn<QByteArray>("change");
+    const QByteArray index = "CREATE INDEX elsewhere ON sportler (Vorname);";
+    const QByteArray table = "CREATE TABLE elsewhere (x INTEGER);";
+    QTest::newRow("person editor of an import, an index made") << "person" << true << index;
+    QTest::newRow("person editor of an import, a table made") << "person" << true << table;
+    QTest::newRow("person editor, an index made") << "person" << false << index;
+    QTest::newRow("club editor of an import, a table made") << "club" << true << table;
+}
+
+// Another program (another office opening the file, which adds its index)
+// changes the file's schema while an editor of an import is open: the save
+// stores the record at once, without a word.
+void TestEditorReads::schemaChangedElsewhere()
+{
+    QFETCH(QString, editor);
+    QFETCH(bool, lookUp);
+    QFETCH(QByteArray, change);
+    const bool person = editor == QLatin1String("person");
+    const char* table = person ? "sportler" : "vereine";
+    const int before = db->count(table);
+    StoredPersons persons(db);
+    StoredClubs clubs(db);
+    QVERIFY(clubs.read());
+    Athlete athlete = validAthlete(QStringLiteral("Berta"), QStringLiteral("Dorn"), ownClub, 950);
+    Club club;
+    club.setName(QStringLiteral("RSV Neu"));
+    club.Nation = QStringLiteral("GER");
+    PromptRecorder recorder;
+    std::unique_ptr<JorvDialog> open;
+    if (person)
+        open.reset(SportlerEdit::openImported(db, &athlete, lookUp ? &persons : nullptr));
+    else
+        open.reset(VereinEdit::openImported(db, &club, lookUp ? &clubs : nullptr));
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(db->fileName.toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    QVERIFY(open->save());
+    QVERIFY2(recorder.prompts.isEmpty(), qPrintable(recorder.prompts.value(0).text));
+    QVERIFY(person ? athlete.ID > 0 : club.ID > 0);
+    QCOMPARE(db->count(table), before + 1);
 }
 
 JORV_TEST_MAIN(TestEditorReads)

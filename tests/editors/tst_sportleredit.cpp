@@ -169,6 +169,8 @@ private slots:
     void closingWithTypedBirthDate();
     void importedPersonsInOneWindow_data();
     void importedPersonsInOneWindow();
+    void importedStoredPersonAskedOnce_data();
+    void importedStoredPersonAskedOnce();
     void keptPersonEditorFollowsNothing_data();
     void keptPersonEditorFollowsNothing();
 
@@ -961,9 +963,8 @@ void TestSportlerEdit::importedPersonsInOneWindow()
         next.Nation.clear();
     }
     Athlete alone = next;
-    // What each asks when it opens (the same person: that it exists, in the
-    // check and in the save that follows it at once, and whether to merge,
-    // answered No).
+    // What each asks when it opens (the same person: that it exists, once,
+    // and whether to merge, answered No).
     const auto asked = [](PromptRecorder& recorder) {
         QStringList texts;
         for (const UserPrompt& prompt : qAsConst(recorder.prompts))
@@ -982,7 +983,7 @@ void TestSportlerEdit::importedPersonsInOneWindow()
         fresh.reset(SportlerEdit::openImported(&bed->db, &alone));
         QCOMPARE(reusedAsked, asked(recorder));
     }
-    QCOMPARE(reusedAsked.size(), left == QLatin1String("same") ? 3 : 0);
+    QCOMPARE(reusedAsked.size(), left == QLatin1String("same") ? 2 : 0);
     QCOMPARE(shownPerson(reused.get()), shownPerson(fresh.get()));
     if (left == QLatin1String("same"))
         return;
@@ -990,6 +991,46 @@ void TestSportlerEdit::importedPersonsInOneWindow()
     QVERIFY(next.ID > 0);
     QCOMPARE(reused->editedPerson().ID, next.ID);
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+// An imported person of a stored person's name, or of a similar one: the
+// editor opened for it warns once that the person exists (or asks once
+// whether the two are the same) before the merge question, with the
+// import's look-up and without. Yes to both keeps the stored person.
+void TestSportlerEdit::importedStoredPersonAskedOnce_data()
+{
+    QTest::addColumn<QString>("first");      // of the imported person; the stored one is Anna
+    QTest::addColumn<bool>("lookUp");
+    QTest::addColumn<QStringList>("asked"); // the titles of the boxes before the merge question
+    QTest::newRow("the same name") << "Anna" << false << QStringList{"findSame"};
+    QTest::newRow("the same name, the import's look-up") << "Anna" << true << QStringList{"findSame"};
+    QTest::newRow("a similar name") << "Annas" << false << QStringList{"findSimilar"};
+    QTest::newRow("a similar name, the import's look-up") << "Annas" << true << QStringList{"findSimilar"};
+}
+
+void TestSportlerEdit::importedStoredPersonAskedOnce()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, lookUp);
+    QFETCH(QStringList, asked);
+    Athlete stored = validPerson(club);
+    const int id = bed->db.insertSportler(stored);
+    QVERIFY(id > 0);
+    Athlete imported = validPerson(club);
+    imported.setVorname(first);
+    StoredPersons persons(&bed->db);
+    if (lookUp)
+        QVERIFY(persons.club(club));
+    PromptRecorder prompts;
+    for (int i = 0; i < asked.size() + 1; ++i)
+        prompts.queueAnswer(QMessageBox::Yes);
+    std::unique_ptr<SportlerEdit> editor(
+        SportlerEdit::openImported(&bed->db, &imported, lookUp ? &persons : nullptr));
+    QCOMPARE(titles(prompts), asked + QStringList{title});
+    QCOMPARE(prompts.prompts.last().text, QStringLiteral("Sind die Sportler identisch und können zusammengeführt werden ?"));
+    QCOMPARE(imported.ID, id);
+    QCOMPARE(imported.Vorname, QStringLiteral("Anna"));
+    QCOMPARE(personCount(bed->db), 1);
 }
 
 // An editor closed and kept for the next person of an import: the person it

@@ -1,11 +1,15 @@
 // Boxes of a queue open one at a time in the order posted, never from inside
 // post(), each a moment after the one before was answered; a box posted
 // under the key of a waiting one takes its place, one whose cause has gone
-// is passed over.
+// is passed over. A notice opens in its turn without waiting for the user,
+// follows its cause while it is open and holds the next box back until it
+// is closed.
 #include "frame/promptqueue.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QtTest>
 #include "testmain.h"
 
@@ -19,6 +23,8 @@ private slots:
     void oneAtATimeInOrder_data();
     void oneAtATimeInOrder();
     void nextOpensAfterThePause();
+    void noticeHoldsItsTurn_data();
+    void noticeHoldsItsTurn();
 };
 
 namespace {
@@ -129,6 +135,61 @@ void TestPromptQueue::nextOpensAfterThePause()
 
     QVERIFY(openedAt.at(1) - answeredAt.at(0) >= 300);
     QVERIFY(openedAt.at(2) - answeredAt.at(1) >= 300);
+}
+
+void TestPromptQueue::noticeHoldsItsTurn_data()
+{
+    QTest::addColumn<QString>("end");   // how the notice ends: withdrawn, by the user, its cause gone
+    QTest::newRow("withdrawn") << "withdrawn";
+    QTest::newRow("closed by the user") << "user";
+    QTest::newRow("its cause gone") << "gone";
+}
+
+void TestPromptQueue::noticeHoldsItsTurn()
+{
+    QFETCH(QString, end);
+
+    PromptRecorder recorder;
+    PromptQueue queue;
+    queue.setGap(10);
+    int waiting = 2;
+    QStringList answered;
+    post(queue, QStringLiteral("A"), answered);
+    queue.postNotice(
+        [&waiting](UserPrompt& prompt) {
+            prompt.title = QStringLiteral("Hinweis");
+            prompt.text = QStringLiteral("%1 warten").arg(waiting);
+            return waiting > 0;
+        },
+        QStringLiteral("notice"));
+    post(queue, QStringLiteral("B"), answered);
+    QTRY_COMPARE(recorder.prompts.size(), 2);
+    QCOMPARE(recorder.prompts.at(0).text, QStringLiteral("A"));
+    QCOMPARE(recorder.prompts.at(1).text, QStringLiteral("2 warten"));
+    QCOMPARE(recorder.boxes.size(), 1);
+    QPointer<QMessageBox> box = recorder.boxes.first();
+    QVERIFY(box);
+    QVERIFY(queue.isOpen(QStringLiteral("notice")));
+
+    // It follows its cause; B waits behind it.
+    waiting = 1;
+    queue.retell(QStringLiteral("notice"));
+    QVERIFY(box->text().contains(QStringLiteral("1 warten")));
+    QTest::qWait(50);
+    QCOMPARE(recorder.prompts.size(), 2);
+
+    if (end == QLatin1String("withdrawn")) {
+        queue.withdraw(QStringLiteral("notice"));
+    } else if (end == QLatin1String("user")) {
+        box->button(QMessageBox::Ok)->click();
+    } else {
+        waiting = 0;
+        queue.retell(QStringLiteral("notice"));
+    }
+    QTRY_VERIFY(!box);
+    QTRY_COMPARE(recorder.prompts.size(), 3);
+    QCOMPARE(recorder.prompts.at(2).text, QStringLiteral("B"));
+    QCOMPARE(answered, (QStringList{"A", "B"}));
 }
 
 JORV_TEST_MAIN(TestPromptQueue)

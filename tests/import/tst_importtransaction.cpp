@@ -106,7 +106,8 @@ void TestImportTransaction::committedBeforeEventLoops_data()
     QTest::addColumn<QList<int>>("rows");   // clubs, persons, entries committed when it opens
 
     QTest::newRow("message box") << "message" << QList<int>{1, 2, 1};
-    QTest::newRow("question") << "question" << QList<int>{1, 2, 0};
+    // The rules question comes before anything is stored.
+    QTest::newRow("question") << "question" << QList<int>{0, 0, 0};
     QTest::newRow("dialog") << "dialog" << QList<int>{1, 2, 1};
 }
 
@@ -181,10 +182,12 @@ void TestImportTransaction::refusedCommitStoresNothing_data()
 {
     QTest::addColumn<int>("rulesYear");
     QTest::addColumn<int>("entries");   // stored once the file is free
+    QTest::addColumn<QString>("reason");  // of the failure while the file is held
 
-    QTest::newRow("entries stored") << 2022 << 2;
-    // The import ends after the clubs and persons: their commit is refused.
-    QTest::newRow("ended at the rules year") << 2014 << 0;
+    QTest::newRow("entries stored") << 2022 << 2 << "konnten nicht gespeichert werden";
+    // The import ends at the rules question, before anything is stored:
+    // nothing is written, whether the file is held or not.
+    QTest::newRow("ended at the rules year") << 2014 << 0 << "bevor etwas gespeichert wurde";
 }
 
 // Another program reads the file through the end of the import: the commit
@@ -194,6 +197,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
 {
     QFETCH(int, rulesYear);
     QFETCH(int, entries);
+    QFETCH(QString, reason);
 
     SourceReader reader;
     twoSingles(reader);
@@ -211,10 +215,14 @@ void TestImportTransaction::refusedCommitStoresNothing()
         ok = engine.importMeldung(&reader, files->db, files->rules, false, false, true);
     }
     QVERIFY(!ok);
-    QVERIFY2(engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden"))
-                 && engine.errorText.contains(QLatin1String("database is locked")),
+    QVERIFY2(engine.errorText.contains(reason)
+                 && engine.errorText.contains(QLatin1String("database is locked")) == (entries > 0),
              qPrintable(engine.errorText));
     QVERIFY(engine.importedIds.isEmpty());
+    // Each entry lost is named, with why.
+    QCOMPARE(engine.notStored.size(), entries);
+    for (const QString& entry : qAsConst(engine.notStored))
+        QVERIFY2(entry.contains(QLatin1String("konnten nicht gespeichert werden")), qPrintable(entry));
     QCOMPARE(starters.count(), 0);
     QCOMPARE(clubs.count(), 0);
     QVERIFY(!files->db->inTransaction());
@@ -227,7 +235,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
     QVERIFY2(!engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden")),
              qPrintable(engine.errorText));
     QCOMPARE(engine.importedIds.size(), entries);
-    QCOMPARE(committedRows(files->db->fileName, "sportler"), 2);
+    QCOMPARE(committedRows(files->db->fileName, "sportler"), entries > 0 ? 2 : 0);
     QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
 }
 

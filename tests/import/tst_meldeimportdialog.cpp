@@ -12,16 +12,20 @@
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "hostilefiles.h"
+#include "import/addressimportengine.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
 #include "model/storedaddresses.h"
+#include "sqltrace.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 #include "textorder.h"
 #include "xmlfixture.h"
+
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,6 +121,201 @@ public:
     Club* club;
 };
 
+// ---- entries files written here, and another program on the same file ----
+
+// An entries file of the starters, made for the fixture rules (their rules
+// date).
+QByteArray entriesFile(const QByteArray& starters)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version>"
+           "<Software><Reglement>15.03.2022</Reglement></Software><Startpositionen>"
+           + starters + "</Startpositionen></Meldung>\n";
+}
+
+// The person elements of an athlete born 1 March 1990, a woman of GER with a
+// valid UCI-ID.
+const QByteArray fullAthlete = "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>"
+                               "<Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/><Geschlecht>w</Geschlecht>";
+
+// A starter of one athlete of the club with two exercises the fixture rules
+// know; head: the gender and age class part of its Kopfdaten.
+QByteArray starter(const QByteArray& club, const QByteArray& first, const QByteArray& last,
+                   const QByteArray& athlete = fullAthlete,
+                   const QByteArray& head = "<AK>E</AK><Geschlecht>w</Geschlecht>")
+{
+    return "<Starter><Kopfdaten>" + head + "<WBName>" + first + " " + last + "</WBName><Verein>" + club
+           + "</Verein><Sportler><Vorname>" + first + "</Vorname><Nachname>" + last + "</Nachname>" + athlete
+           + "</Sportler></Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+             "<Uebungsnummer>1001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2</LaufendeNummer>"
+             "<Uebungsnummer>1002b</Uebungsnummer></Uebung><Aufgestellt>7,50</Aufgestellt></Wertungsbogen>"
+             "</Starter>";
+}
+
+// Runs the statements on the file through a connection of its own, as
+// another program of the suite does.
+bool execElsewhere(const QString& path, const QByteArray& statements)
+{
+    sqlite3* other = nullptr;
+    const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && sqlite3_exec(other, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return ok;
+}
+
+// The rows of the table as another connection reads them, in ID order,
+// each as its values joined by "|".
+QStringList rowsElsewhere(const QString& path, const char* table)
+{
+    sqlite3* other = nullptr;
+    QStringList rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other, (QByteArray("SELECT * FROM ") + table + " ORDER BY ID;").constData(), -1,
+                              &stmt, nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            rows << row.join(QLatin1Char('|'));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return rows;
+}
+
+// While it lives, the program's own editors are the import's.
+class RealEditors
+{
+public:
+    RealEditors()
+    {
+        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
+            return VereinEdit::openImported(db, club, stored);
+        });
+        setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
+            return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+        });
+    }
+    ~RealEditors()
+    {
+        setImportedClubEditor(clubs);
+        setImportedPersonEditor(nullptr);
+    }
+
+private:
+    ImportedClubEditor clubs;
+};
+
+// Saves the editor as the user's Save does: accepted when it saved.
+int saveEditor(QDialog& editor)
+{
+    auto* record = qobject_cast<JorvDialog*>(&editor);
+    return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// While it lives, the boxes of that title get that button, the others
+// their queued or default answer; all are recorded.
+class AnswerByTitle
+{
+public:
+    AnswerByTitle(const QMap<QString, int>& buttons)
+    {
+        recorded = setUserPromptHandler([this, buttons](const UserPrompt& prompt) {
+            UserAnswer answer = recorded(prompt);
+            if (buttons.contains(prompt.title))
+                answer.button = buttons.value(prompt.title);
+            return answer;
+        });
+    }
+    ~AnswerByTitle() { setUserPromptHandler(recorded); }
+
+private:
+    UserPromptHandler recorded;
+};
+
+// Names of letters alone, each its own.
+QString lettersName(int number)
+{
+    QString letters;
+    for (int n = number + 26; n > 0; n /= 26)
+        letters.prepend(QChar('a' + n % 26));
+    letters[0] = letters.at(0).toUpper();
+    return letters;
+}
+
+// What an import of addresses did to a file and asked: the prompts (title
+// and text) and editors in their order, the persons and clubs as a read
+// gives them, the rows the import read of the persons.
+struct ImportOutcome
+{
+    bool ok = false;
+    QStringList prompts;
+    QStringList editors;
+    QStringList persons;
+    QStringList clubs;
+    int personRowsRead = 0;
+};
+
+// The persons of the file as a read of every person gives them, each with
+// its ID (or without, sorted: for files whose new persons were stored in
+// another order).
+QStringList readPersons(MeldeListeDB* db, bool withIds)
+{
+    JorvDBList<Athlete> all;
+    QStringList out;
+    if (!Athlete::getAthletes(db, all, nullptr, 0, 0))
+        return {QStringLiteral("unreadable")};
+    for (Athlete& person : all) {
+        if (!withIds)
+            person.ID = 0;
+        out << person.sqlInsertUpdate();
+    }
+    if (!withIds)
+        out.sort();
+    return out;
+}
+
+// The import of the reader's clubs and persons into db: through the
+// import dialog with the program's club and person editors, each saved as
+// it opens, or quietly by the engine alone; past bound persons kept (0:
+// the engine's own bound).
+ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool editors, int bound = 0)
+{
+    ImportOutcome outcome;
+    PromptRecorder recorder;
+    for (int i = 0; i < reader.clubs.size() + reader.persons.size(); ++i)
+        recorder.queueDialog(saveEditor);
+    {
+        const RealEditors real;
+        SqlTrace trace(db);
+        if (editors) {
+            MeldeImportDialog dialog(true);
+            if (bound > 0)
+                dialog.keptPersonsBound = bound;
+            outcome.ok = dialog.importAddresses(&reader, db, false);
+        } else {
+            AddressImportEngine engine;
+            if (bound > 0)
+                engine.keptPersonsBound = bound;
+            outcome.ok = engine.importAddresses(&reader, db, true);
+        }
+        outcome.personRowsRead = trace.rowsRead(QStringLiteral("sportler"));
+    }
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        outcome.prompts << prompt.title + QLatin1Char(' ') + prompt.text;
+    for (const RecordedDialog& dialog : qAsConst(recorder.dialogs))
+        outcome.editors << dialog.className + QLatin1Char(' ') + dialog.title;
+    outcome.persons = readPersons(db, true);
+    QueryResult clubs;
+    if (db->query(QStringLiteral("SELECT * FROM vereine ORDER BY ID;"), clubs)) {
+        for (const QStringList& row : qAsConst(clubs.rows))
+            outcome.clubs << row.join(QLatin1Char('|'));
+    }
+    return outcome;
+}
+
 } // namespace
 
 class TestMeldeImportDialog : public QObject
@@ -155,6 +354,16 @@ private slots:
     void realEditorsBuiltOnce();
     void clubsLetGo_data();
     void clubsLetGo();
+    void oddClubValuesAsWholeNumbers_data();
+    void oddClubValuesAsWholeNumbers();
+    void orderOfTheFile_data();
+    void orderOfTheFile();
+    void entryOfAClubDeletedElsewhereNamed();
+    void storedNameWarnedOnce();
+    void missingValuesKeepTheStored_data();
+    void missingValuesKeepTheStored();
+    void refusedForItsRulesBeforeStoring_data();
+    void refusedForItsRulesBeforeStoring();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -776,8 +985,8 @@ void TestMeldeImportDialog::typeWithoutReader()
     QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Critical));
 }
 
-// Rules older than the workbook's year refused: the engine fails without a
-// text of its own.
+// Rules older than the workbook's year refused by the user: the import ends
+// before anything is stored, and its last box says why.
 void TestMeldeImportDialog::failureWithoutText()
 {
     const QString path = writeWorkbook("old.xlsx", QStringLiteral("RV Adler"), 2017);
@@ -786,8 +995,13 @@ void TestMeldeImportDialog::failureWithoutText()
     recorder.queueAnswer(QMessageBox::No);  // the rules question
     MeldeImportDialog dialog(false);
     QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
-    QVERIFY(dialog.errorText.isEmpty());
-    QCOMPARE(texts(recorder).last(), QString("<html>Der Import wurde abgebrochen</html>"));
+    QCOMPARE(promptTitles(recorder), (QStringList{"Kavo-Qt Importer", "Kavo - Qt"}));
+    QCOMPARE(texts(recorder).last(),
+             QString("<html>Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die Meldung beruht auf dem "
+                     "Reglement von <b>2017</b>, das Programm verwendet das Reglement Stand <b>15.03.2022</b>."
+                     "</html>"));
+    QCOMPARE(count(*files, "vereine"), 0);
+    QCOMPARE(count(*files, "sportler"), 0);
 }
 
 void TestMeldeImportDialog::cancelledFileDialog()
@@ -1006,38 +1220,38 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
 }
 
 // Athletes imported into clubs of many members: each club's persons (with
-// the index of their names) are held only while the import looks up
-// persons of that club, and let go after its last one; an import not
-// grouped by club keeps those of other clubs within a bound (a club read
-// again holds its athlete imported before). Each row: the
-// athletes of each club (in rounds over the clubs), the bound (0: the
-// engine's own), and the persons held as each athlete's editor opens.
+// the index of their names) are read when the import first looks up a
+// person of that club, then narrowed to those that its persons still to
+// come find, and let go after its last one; past a bound of persons kept,
+// the other clubs are let go and read again when needed. Each row: the
+// athletes of each club (in rounds over the clubs), whether those after
+// the first round are of a member's name without birth date (similar to
+// that member: found as similar and asked), the bound (0: the engine's
+// own), and the persons held as each athlete's editor opens (a club read
+// again holds its athlete imported before).
 void TestMeldeImportDialog::clubsLetGo_data()
 {
     QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("similar");
     QTest::addColumn<int>("bound");
     QTest::addColumn<QList<int>>("held");
-    QTest::newRow("one athlete per club") << 1 << 0 << QList<int>{200, 200, 200, 200};
-    QTest::newRow("two per club, in rounds") << 2 << 0 << QList<int>{200, 400, 600, 800, 800, 600, 400, 200};
-    QTest::newRow("two per club, in rounds, past a bound")
-        << 2 << 300 << QList<int>{200, 400, 400, 400, 401, 401, 401, 200};
+    QTest::newRow("one athlete per club") << 1 << false << 0 << QList<int>{200, 200, 200, 200};
+    QTest::newRow("two per club, in rounds") << 2 << false << 0 << QList<int>{200, 200, 200, 200, 0, 0, 0, 0};
+    QTest::newRow("two per club, in rounds, similar to members")
+        << 2 << true << 0 << QList<int>{200, 201, 202, 203, 4, 3, 2, 1};
+    QTest::newRow("two per club, in rounds, similar to members, past a bound")
+        << 2 << true << 2 << QList<int>{200, 201, 202, 201, 203, 203, 2, 1};
 }
 
 void TestMeldeImportDialog::clubsLetGo()
 {
     QFETCH(int, rounds);
+    QFETCH(bool, similar);
     QFETCH(int, bound);
     QFETCH(QList<int>, held);
     const int clubs = 4;
     const int members = 200;
-    // Names of letters alone, each its own.
-    const auto name = [](int number) {
-        QString letters;
-        for (int n = number + 26; n > 0; n /= 26)
-            letters.prepend(QChar('a' + n % 26));
-        letters[0] = letters.at(0).toUpper();
-        return letters;
-    };
+    const auto name = lettersName;
     SourceReader reader;
     QVERIFY(files->db->beginWrite());
     for (int c = 0; c < clubs; ++c) {
@@ -1052,8 +1266,13 @@ void TestMeldeImportDialog::clubsLetGo()
     }
     QVERIFY(files->db->commitWrite());
     for (int r = 0; r < rounds; ++r) {
-        for (int c = 0; c < clubs; ++c)
+        for (int c = 0; c < clubs; ++c) {
             reader.persons << sourceAthlete(name(3000 + 10 * r + c), name(4000 + 10 * r + c), -(c + 1));
+            if (r > 0 && similar) {
+                reader.persons.last() = sourceAthlete(name(r), name(2000 + c), -(c + 1));
+                reader.persons.last().birthDate = QDate();
+            }
+        }
     }
     QList<int> seen;
     setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
@@ -1072,6 +1291,452 @@ void TestMeldeImportDialog::clubsLetGo()
     QVERIFY(imported);
     QCOMPARE(count(*files, "sportler"), clubs * (members + rounds));
     QCOMPARE(seen, held);
+}
+
+// Stored athletes whose club value is odd, as files of other programs hold
+// them (NULL, a text after the number, the number beyond an int or with a
+// fraction), in a file of 20 clubs of 5 athletes each: an import of those
+// clubs with an athlete the same as an odd one (with a new place: a
+// change question), one the same as a whole-numbered one (likewise), one
+// similar to an odd one (the similarity question) and a new one each, and
+// three new clubs with an athlete each, stores the same records and asks
+// the same questions as into the file whose club values are the
+// whole numbers a read takes from them; through the import dialog with the
+// program's editors and quietly. The odd rows are read once for the
+// import (their IDs, and each whole once with its club), not once for
+// every club. Each row: the kind of odd value, the odd rows, the way.
+void TestMeldeImportDialog::oddClubValuesAsWholeNumbers_data()
+{
+    QTest::addColumn<QString>("odd");        // the odd value of club value Verein
+    QTest::addColumn<QString>("asNumber");   // the whole number a read takes from it
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("editors");
+    const QList<QPair<const char*, QPair<const char*, const char*>>> kinds = {
+        {"NULL", {"NULL", "0"}},
+        {"text", {"Verein || ' RV'", "Verein"}},
+        {"past an int", {"Verein + 4294967296", "Verein"}},
+        {"below an int", {"Verein - 4294967296", "Verein"}},
+        {"fraction", {"Verein + 0.5", "Verein"}},
+    };
+    for (const auto& kind : kinds) {
+        for (const int rows : {1000, 10000}) {
+            for (const bool editors : {true, false}) {
+                QTest::addRow("%s, %d rows, %s", kind.first, rows, editors ? "editors" : "quiet")
+                    << kind.second.first << kind.second.second << rows << editors;
+            }
+        }
+    }
+}
+
+void TestMeldeImportDialog::oddClubValuesAsWholeNumbers()
+{
+    QFETCH(QString, odd);
+    QFETCH(QString, asNumber);
+    QFETCH(int, rows);
+    QFETCH(bool, editors);
+    const int clubs = 20;
+    const int members = 5;
+    const auto fill = [&](MeldeListeDB* db, const QString& clubValue) {
+        if (!db->beginWrite())
+            return false;
+        for (int c = 1; c <= clubs; ++c) {
+            Club club = sourceClub(QStringLiteral("RV ") + lettersName(1000 + c));
+            if (db->insertVerein(club) != c)
+                return false;
+            for (int m = 0; m < members; ++m) {
+                Athlete member = sourceAthlete(lettersName(m), lettersName(2000 + c), c);
+                member.setOrt(QStringLiteral("Altstadt"));
+                if (db->insertSportler(member) <= 0)
+                    return false;
+            }
+        }
+        for (int i = 0; i < rows; ++i) {
+            Athlete member = sourceAthlete(lettersName(5000 + i), QStringLiteral("Odd") + lettersName(i % clubs), 1 + i % clubs);
+            member.setOrt(QStringLiteral("Altstadt"));
+            if (db->insertSportler(member) <= 0)
+                return false;
+        }
+        return db->exec(QStringLiteral("UPDATE sportler SET Verein = %1 WHERE Nachname LIKE 'Odd%';").arg(clubValue))
+               && db->commitWrite();
+    };
+    const auto source = [&] {
+        auto reader = std::make_unique<SourceReader>();
+        for (int c = 1; c <= clubs + 3; ++c)
+            reader->clubs << sourceClub(QStringLiteral("RV ") + lettersName(1000 + c), -c);
+        for (int c = 1; c <= clubs; ++c) {
+            // The first odd athlete of the club and its first athlete, each
+            // with a new place; one of a name holding the second odd one's;
+            // a new one.
+            Athlete same = sourceAthlete(lettersName(5000 + c - 1), QStringLiteral("Odd") + lettersName((c - 1) % clubs), -c);
+            same.setOrt(QStringLiteral("Neustadt"));
+            Athlete member = sourceAthlete(lettersName(0), lettersName(2000 + c), -c);
+            member.setOrt(QStringLiteral("Neustadt"));
+            reader->persons << same << member
+                            << sourceAthlete(lettersName(5000 + clubs + c - 1) + QStringLiteral("x"),
+                                             QStringLiteral("Odd") + lettersName((c - 1) % clubs), -c)
+                            << sourceAthlete(lettersName(3000 + c), lettersName(4000 + c), -c);
+        }
+        for (int c = clubs + 1; c <= clubs + 3; ++c)
+            reader->persons << sourceAthlete(lettersName(3000 + c), lettersName(4000 + c), -c);
+        for (int i = 0; i < reader->persons.size(); ++i)
+            reader->persons[i].ID = -(i + 1);
+        return reader;
+    };
+
+    MeldeListeDB oddFile;
+    MeldeListeDB wholeFile;
+    QVERIFY(oddFile.open(tempFilePath(QStringLiteral("odd.ldb")), false));
+    QVERIFY(wholeFile.open(tempFilePath(QStringLiteral("whole.ldb")), false));
+    QVERIFY(fill(&oddFile, odd));
+    QVERIFY(fill(&wholeFile, asNumber));
+    QCOMPARE(readPersons(&oddFile, true), readPersons(&wholeFile, true));
+
+    std::unique_ptr<SourceReader> reader = source();
+    const ImportOutcome intoOdd = importAddressesInto(&oddFile, *reader, editors);
+    reader = source();
+    const ImportOutcome intoWhole = importAddressesInto(&wholeFile, *reader, editors);
+    QVERIFY(intoOdd.ok);
+    QVERIFY(intoWhole.ok);
+    QCOMPARE(intoOdd.persons, intoWhole.persons);
+    QCOMPARE(intoOdd.clubs, intoWhole.clubs);
+    QCOMPARE(intoOdd.prompts, intoWhole.prompts);
+    QCOMPARE(intoOdd.editors, intoWhole.editors);
+    // Something was asked, found and stored.
+    QVERIFY(!intoOdd.prompts.isEmpty());
+    QVERIFY(intoOdd.persons.size() > clubs * members + rows + clubs);
+    if (editors)
+        QVERIFY(intoOdd.editors.size() >= clubs + 3);
+    QVERIFY2(intoOdd.personRowsRead <= intoWhole.personRowsRead + 2 * rows,
+             qPrintable(QStringLiteral("%1 against %2").arg(intoOdd.personRowsRead).arg(intoWhole.personRowsRead)));
+}
+
+// Athletes of 6 stored clubs (of 100 athletes each, past the bound of 500
+// persons kept, and of 80, within it), 6 of each club new, one the same as
+// a stored one with a new place and one similar to one, imported in the
+// file's order grouped by club, in rounds over the clubs and grouped in
+// reverse: every order stores what the grouped one stores and asks the
+// same questions (in its own order), and reads each club's persons once,
+// as the grouped one does; through the import dialog with the program's
+// editors and quietly.
+void TestMeldeImportDialog::orderOfTheFile_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("members");
+    QTest::addColumn<bool>("editors");
+    for (const char* order : {"round robin", "reversed", "grouped"}) {
+        for (const int members : {100, 80}) {
+            for (const bool editors : {true, false})
+                QTest::addRow("%s, %d members, %s", order, members, editors ? "editors" : "quiet")
+                    << QString::fromLatin1(order) << members << editors;
+        }
+    }
+}
+
+void TestMeldeImportDialog::orderOfTheFile()
+{
+    QFETCH(QString, order);
+    QFETCH(int, members);
+    QFETCH(bool, editors);
+    const int clubs = 6;
+    const int bound = 500;
+    const auto fill = [&](MeldeListeDB* db) {
+        if (!db->beginWrite())
+            return false;
+        for (int c = 1; c <= clubs; ++c) {
+            Club club = sourceClub(QStringLiteral("RV ") + lettersName(1000 + c));
+            if (db->insertVerein(club) != c)
+                return false;
+            for (int m = 0; m < members; ++m) {
+                Athlete member = sourceAthlete(lettersName(100 + m), lettersName(2000 + c), c);
+                member.setOrt(QStringLiteral("Altstadt"));
+                if (db->insertSportler(member) <= 0)
+                    return false;
+            }
+        }
+        return db->commitWrite();
+    };
+    // The persons of each club: the same as the club's first athlete (with
+    // a place), one of a name holding its second's, six new ones.
+    QVector<QList<Athlete>> ofClub(clubs);
+    for (int c = 1; c <= clubs; ++c) {
+        Athlete same = sourceAthlete(lettersName(100), lettersName(2000 + c), -c);
+        same.setOrt(QStringLiteral("Neustadt"));
+        ofClub[c - 1] << same << sourceAthlete(lettersName(101) + QStringLiteral("xy"), lettersName(2000 + c), -c);
+        for (int n = 0; n < 6; ++n)
+            ofClub[c - 1] << sourceAthlete(lettersName(3000 + 10 * c + n), lettersName(4000 + c), -c);
+    }
+    const auto source = [&](const QString& way) {
+        auto reader = std::make_unique<SourceReader>();
+        for (int c = 1; c <= clubs; ++c)
+            reader->clubs << sourceClub(QStringLiteral("RV ") + lettersName(1000 + c), -c);
+        if (way == QLatin1String("round robin")) {
+            for (int i = 0; i < ofClub.first().size(); ++i) {
+                for (int c = 0; c < clubs; ++c)
+                    reader->persons << ofClub[c].at(i);
+            }
+        } else {
+            for (int c = 0; c < clubs; ++c)
+                reader->persons << ofClub[c];
+            if (way == QLatin1String("reversed"))
+                std::reverse(reader->persons.begin(), reader->persons.end());
+        }
+        for (int i = 0; i < reader->persons.size(); ++i)
+            reader->persons[i].ID = -(i + 1);
+        return reader;
+    };
+
+    MeldeListeDB ordered;
+    MeldeListeDB grouped;
+    QVERIFY(ordered.open(tempFilePath(QStringLiteral("ordered.ldb")), false));
+    QVERIFY(grouped.open(tempFilePath(QStringLiteral("grouped.ldb")), false));
+    QVERIFY(fill(&ordered));
+    QVERIFY(fill(&grouped));
+    std::unique_ptr<SourceReader> reader = source(order);
+    const ImportOutcome inOrder = importAddressesInto(&ordered, *reader, editors, bound);
+    reader = source(QStringLiteral("grouped"));
+    const ImportOutcome inGroups = importAddressesInto(&grouped, *reader, editors, bound);
+    QVERIFY(inOrder.ok);
+    QVERIFY(inGroups.ok);
+    QCOMPARE(readPersons(&ordered, false), readPersons(&grouped, false));
+    QVERIFY(readPersons(&ordered, false).size() >= clubs * (members + 6));
+    QCOMPARE(inOrder.clubs, inGroups.clubs);
+    QStringList asked = inOrder.prompts;
+    QStringList askedInGroups = inGroups.prompts;
+    asked.sort();
+    askedInGroups.sort();
+    QCOMPARE(asked, askedInGroups);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(inOrder.editors.size(), inGroups.editors.size());
+    QVERIFY2(inOrder.personRowsRead <= inGroups.personRowsRead,
+             qPrintable(QStringLiteral("%1 against %2").arg(inOrder.personRowsRead).arg(inGroups.personRowsRead)));
+    QVERIFY(inGroups.personRowsRead >= clubs * members);
+}
+
+// Another program deletes a club with its persons while the import's first
+// person editor is open: the entry of that club's stored athlete, found
+// before, is refused by its checks. The summary names it with why; the
+// other five entries are stored.
+void TestMeldeImportDialog::entryOfAClubDeletedElsewhereNamed()
+{
+    // Bernd is not the last person stored: his ID is not given again.
+    Club berg = sourceClub(QStringLiteral("RV Berg"));
+    QVERIFY(files->db->insertVerein(berg) > 0);
+    Athlete bernd = sourceAthlete(QStringLiteral("Bernd"), QStringLiteral("Berg"), berg.ID);
+    QVERIFY(files->db->insertSportler(bernd) > 0);
+    QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")},
+                           {{"Anna", "Berger"}, {"Berta", "Berger"}, {"Carla", "Berger"}}));
+    const QString path = tempFilePath(QStringLiteral("six.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Berg", "Bernd", "Berg") + starter("RV Adler", "Anna", "Berger")
+                                            + starter("RV Adler", "Berta", "Berger")
+                                            + starter("RV Adler", "Carla", "Berger")
+                                            + starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Dora", "Neu"))));
+
+    const RealEditors editors;
+    PromptRecorder recorder;
+    bool deleted = false;
+    for (int i = 0; i < 8; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (!deleted && qobject_cast<SportlerEdit*>(&editor)) {
+                deleted = execElsewhere(files->db->fileName,
+                                        QStringLiteral("DELETE FROM sportler WHERE Verein = %1; "
+                                                       "DELETE FROM vereine WHERE ID = %1;")
+                                            .arg(berg.ID)
+                                            .toUtf8());
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(deleted);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), 5);
+    QCOMPARE(recorder.dialogs.size(), 8);
+
+    const UserPrompt& summary = recorder.prompts.last();
+    QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
+    QVERIFY2(summary.text.contains(QStringLiteral("<b>5 neue</b> Wertungsbögen übernommen<br><b>0 identische</b> "
+                                                  "Wertungsbögen ignoriert<br><br><b>1 nicht übernommene</b> "
+                                                  "Wertungsbögen:<ul><li>\u2068Bernd Berg\u2069<br>")),
+             qPrintable(summary.text));
+    QVERIFY2(summary.text.contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")), qPrintable(summary.text));
+    QCOMPARE(dialog.notStored.size(), 1);
+    QVERIFY2(dialog.notStored.first().startsWith(QStringLiteral("Bernd Berg: "))
+                 && dialog.notStored.first().contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")),
+             qPrintable(dialog.notStored.first()));
+    // The box names all it refused: no details.
+    QVERIFY(summary.detailedText.isEmpty());
+}
+
+// A person stored by another program while the import's first person editor
+// is open comes next in the file: the editor opened for it warns once that
+// the person exists, then asks whether to merge. Yes: the entry is the
+// stored person's.
+void TestMeldeImportDialog::storedNameWarnedOnce()
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    QVERIFY(files->db->insertVerein(adler) > 0);
+    const int club = adler.ID;
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), club);
+    QVERIFY(files->db->insertSportler(anna) > 0);
+    const QString path = tempFilePath(QStringLiteral("two.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Carla", "Neu"))));
+
+    const RealEditors editors;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("Kavoline-Qt Person"), int(QMessageBox::Yes)}});
+    bool stored = false;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (!stored && qobject_cast<SportlerEdit*>(&editor)) {
+                Athlete carla = sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Neu"), club);
+                stored = execElsewhere(files->db->fileName, carla.storeStatement().toText().toUtf8());
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(stored);
+    QStringList boxes;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        boxes << prompt.title;
+    QCOMPARE(boxes, (QStringList{"MeldungsImport", "findSame", "Kavoline-Qt Person", "Kavo - Qt"}));
+    QCOMPARE(recorder.prompts.at(1).text, QStringLiteral("Sportler '\u2068Carla Neu\u2069' existiert bereits!\n"));
+    // The person editor ran once for each person; Carla is the one stored
+    // elsewhere, her entry hers.
+    const QStringList persons = rowsElsewhere(files->db->fileName, "sportler");
+    QCOMPARE(persons.size(), 3);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), 2);
+    ACCompetitorData carlasEntry;
+    QVERIFY(files->db->getACCompetitorById(carlasEntry, dialog.importedIds.last()));
+    const QStringList carla = persons.filter(QStringLiteral("|Carla|Neu|"));
+    QCOMPARE(carla.size(), 1);
+    QCOMPARE(carlasEntry.team.regulars.value(0), carla.first().section(QLatin1Char('|'), 1, 1).toInt());
+}
+
+// An athlete stored with every value (a man born 14 May 1990, athlete and
+// commissaire) imported again from a source that lacks some of them, in
+// each format that reads persons: nothing it lacks is offered as a change
+// or taken over the stored value. Where the source gives no birth date the
+// stored athlete is only similar (asked, answered Yes). The entry is
+// stored with the stored athlete.
+void TestMeldeImportDialog::missingValuesKeepTheStored_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("file");  // empty: a workbook
+    QTest::addColumn<bool>("similar");
+    const QByteArray man = "<AK>E</AK><Geschlecht>m</Geschlecht>";
+    const QByteArray licence = "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>";
+    const QByteArray born = "<Jahrgang>1990</Jahrgang><Geb Tag=\"14\" Monat=\"5\"/>";
+    const auto entries = [&man](const QByteArray& athlete, const QByteArray& head = QByteArray()) {
+        return entriesFile(starter("RV Adler", "Lukas", "Zimmermann", athlete, head.isEmpty() ? man : head));
+    };
+    QTest::newRow("entries file without Geschlecht") << int(ImportKavo) << entries(licence + born) << false;
+    QTest::newRow("entries file without birth date")
+        << int(ImportKavo) << entries(licence + "<Geschlecht>m</Geschlecht>") << true;
+    QTest::newRow("entries file of Jahrgang 0, as written without one")
+        << int(ImportKavo) << entries(licence + "<Jahrgang>0</Jahrgang><Geb Tag=\"0\" Monat=\"0\"/><Geschlecht>m</Geschlecht>")
+        << true;
+    QTest::newRow("entries file of the birth year alone")
+        << int(ImportKavo) << entries(licence + "<Jahrgang>1990</Jahrgang><Geschlecht>m</Geschlecht>") << false;
+    QTest::newRow("entries file of an empty UCI-ID, without nation")
+        << int(ImportKavo) << entries("<Lizenznummer></Lizenznummer>" + born + "<Geschlecht>m</Geschlecht>") << false;
+    QTest::newRow("entries file without age class and gender")
+        << int(ImportKavo) << entries(licence + born, "<Disziplin>1er Kunst</Disziplin>") << false;
+    QTest::newRow("entries file of the names alone") << int(ImportKavo) << entries(QByteArray()) << true;
+    QTest::newRow("registration without Geschlecht, Gebdat and UCIId")
+        << int(ImportKurasXml)
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kunstradmeldung><Hauptversion>17</Hauptversion>"
+                      "<VereinMeldung>RV Adler</VereinMeldung><Starter><Kopf><Disziplin>1er Kunstradsport</Disziplin>"
+                      "<Startername>Lukas</Startername></Kopf><Sportler><Vorname>Lukas</Vorname>"
+                      "<Nachname>Zimmermann</Nachname><LKZ>GER</LKZ></Sportler><Uebungen><Uebung>"
+                      "<Reihenfolge>1</Reihenfolge><Nr>1001a</Nr></Uebung><Uebung><Reihenfolge>2</Reihenfolge>"
+                      "<Nr>1002b</Nr></Uebung></Uebungen><Aufgestellt>7,50</Aufgestellt></Starter></Kunstradmeldung>\n")
+        << true;
+    QTest::newRow("workbook without category, birth date and UCI-ID") << int(ImportWorkbook) << QByteArray() << true;
+}
+
+void TestMeldeImportDialog::missingValuesKeepTheStored()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, similar);
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    QVERIFY(files->db->insertVerein(adler) > 0);
+    Athlete lukas = sourceAthlete(QStringLiteral("Lukas"), QStringLiteral("Zimmermann"), adler.ID);
+    lukas.gender = 1;
+    lukas.birthDate = QDate(1990, 5, 14);
+    lukas.attributes = Athlete::AthleteRole | Athlete::CommissaireRole;
+    QVERIFY(files->db->insertSportler(lukas) > 0);
+    const QStringList before = rowsElsewhere(files->db->fileName, "sportler");
+
+    QString path;
+    if (file.isEmpty()) {
+        path = tempFilePath(QStringLiteral("lukas.xlsx"));
+        std::unique_ptr<ExcelWriter> writer = ExcelWriter::create(path);
+        writer->addSheet(QStringLiteral("figure"));
+        writer->write(0, 0, 2022);
+        writer->addSheet(QStringLiteral("E1"));
+        writer->write(4, 6, QStringLiteral("RV Adler"));
+        writer->write(2, 2, QStringLiteral("Zimmermann Lukas"));
+        writer->write(9, 0, QStringLiteral("Seq."));
+        for (int i = 0; i < 30; ++i)
+            writer->write(12 + i, 0, i + 1);
+        writer->write(12, 1, QStringLiteral("1001a"));
+        writer->write(13, 1, QStringLiteral("1002b"));
+        QVERIFY(writer->save(path));
+    } else {
+        path = tempFilePath(QStringLiteral("lukas.xml"));
+        QVERIFY(writeTestFile(path, file));
+    }
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}});
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importChosenFile(path, format, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    const QStringList titles = promptTitles(recorder);
+    QVERIFY2(!titles.contains(QStringLiteral("Import")), qPrintable(texts(recorder).join("\n")));
+    QCOMPARE(titles.count(QStringLiteral("findSimilar")), similar ? 1 : 0);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "sportler"), before);
+    const QStringList entries = rowsElsewhere(files->db->fileName, "starter");
+    QCOMPARE(entries.size(), 1);
+    ACCompetitorData entry;
+    QVERIFY(files->db->getACCompetitorById(entry, dialog.importedIds.value(0)));
+    QCOMPARE(entry.team.regulars, QList<int>{lukas.ID});
+}
+
+// An entries file without a rules date, or of rules before 2008, is refused
+// for it before anything is stored, with the reason in the one box that
+// ends the import.
+void TestMeldeImportDialog::refusedForItsRulesBeforeStoring_data()
+{
+    QTest::addColumn<QByteArray>("software");  // in place of the file's Software element
+    QTest::newRow("no rules date") << QByteArray();
+    QTest::newRow("rules of 2006") << QByteArray("<Software><Reglement>01.01.2006</Reglement></Software>");
+}
+
+void TestMeldeImportDialog::refusedForItsRulesBeforeStoring()
+{
+    QFETCH(QByteArray, software);
+    const QString path = tempFilePath(QStringLiteral("old.xml"));
+    QByteArray xml = entriesFile(starter("RV Neu", "Erna", "Neu"));
+    xml.replace("<Software><Reglement>15.03.2022</Reglement></Software>", software);
+    QVERIFY(writeTestFile(path, xml));
+    const RealEditors editors;
+    PromptRecorder recorder;
+    MeldeImportDialog dialog(true);
+    QVERIFY(!dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false));
+    QCOMPARE(promptTitles(recorder), (QStringList{"MeldungsImport", "Kavo - Qt"}));
+    QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
+    QCOMPARE(recorder.prompts.last().text,
+             QStringLiteral("<html>Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).<br><br>Die "
+                            "Wertungsbögen können nicht importiert werden.<br><br>Der Import wurde abgebrochen, bevor "
+                            "etwas gespeichert wurde.</html>"));
+    QVERIFY(recorder.dialogs.isEmpty());
+    for (const char* table : {"vereine", "sportler", "starter"})
+        QVERIFY(rowsElsewhere(files->db->fileName, table).isEmpty());
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

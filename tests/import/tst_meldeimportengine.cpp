@@ -77,6 +77,17 @@ QString teamSummary(int added, int updated, int identical)
         .arg(identical);
 }
 
+// The summary's block of the entries not stored: each name, then its
+// reason, as rich text.
+QString notStoredSummary(const QList<QPair<QString, QString>>& entries)
+{
+    QStringList items;
+    for (const auto& entry : entries)
+        items << QChar(0x2068) + entry.first.toHtmlEscaped() + QChar(0x2069) + QStringLiteral("<br>") + entry.second;
+    return QStringLiteral("<br><b>%1 nicht übernommene</b> Wertungsbögen:<ul><li>").arg(entries.size())
+           + items.join(QStringLiteral("</li><li>")) + QStringLiteral("</li></ul>");
+}
+
 // The type and the bytes of every value of the tables an import writes,
 // row by row.
 QStringList storedValues(JorvDB& db)
@@ -234,6 +245,8 @@ private slots:
     void teams();
     void storeRefusedByHook();
     void failingChecks();
+    void notStoredBeyondTheBoxInItsDetails_data();
+    void notStoredBeyondTheBoxInItsDetails();
     void clubWithoutName();
     void refusedEntryLeavesNoTeam_data();
     void refusedEntryLeavesNoTeam();
@@ -349,18 +362,20 @@ void TestMeldeImportEngine::rulesYear_data()
     const QString y2025 =
         QStringLiteral("<li> <b>2025:</b> Punktwerte Schlußübungen 1er Kunstfahren<br>neue Übungsgruppe 1113</li>");
 
-    QTest::newRow("no answer") << 0 << QStringList{importer, summary} << QStringList() << false;
-    QTest::newRow("2006") << 2006 << QStringList{importer, summary} << QStringList() << false;
-    QTest::newRow("2007") << 2007 << QStringList{importer, summary} << QStringList() << false;
+    // Rules before 2008 are refused without a box of the engine (the reason is
+    // its error text); the question answered No ends the import at once:
+    // no summary of an import that stored nothing.
+    QTest::newRow("no answer") << 0 << QStringList() << QStringList() << false;
+    QTest::newRow("2006") << 2006 << QStringList() << QStringList() << false;
+    QTest::newRow("2007") << 2007 << QStringList() << QStringList() << false;
     QTest::newRow("own year") << 2022 << QStringList{summary} << QStringList() << false;
-    QTest::newRow("2014") << 2014 << QStringList{importer, summary} << QStringList{y2016, y2020, y2021, y2022, y2025}
+    QTest::newRow("2014") << 2014 << QStringList{importer} << QStringList{y2016, y2020, y2021, y2022, y2025}
                           << false;
-    QTest::newRow("2018") << 2018 << QStringList{importer, summary} << QStringList{y2020, y2021, y2022, y2025}
-                          << false;
-    QTest::newRow("2025") << 2025 << QStringList{importer, summary} << QStringList{y2025} << true;
-    QTest::newRow("2021") << 2021 << QStringList{importer, summary} << QStringList{unknown} << false;
-    QTest::newRow("2008") << 2008 << QStringList{importer, summary} << QStringList{unknown} << false;
-    QTest::newRow("2026") << 2026 << QStringList{importer, summary} << QStringList{unknown} << true;
+    QTest::newRow("2018") << 2018 << QStringList{importer} << QStringList{y2020, y2021, y2022, y2025} << false;
+    QTest::newRow("2025") << 2025 << QStringList{importer} << QStringList{y2025} << true;
+    QTest::newRow("2021") << 2021 << QStringList{importer} << QStringList{unknown} << false;
+    QTest::newRow("2008") << 2008 << QStringList{importer} << QStringList{unknown} << false;
+    QTest::newRow("2026") << 2026 << QStringList{importer} << QStringList{unknown} << true;
 }
 
 void TestMeldeImportEngine::rulesYear()
@@ -376,32 +391,36 @@ void TestMeldeImportEngine::rulesYear()
     reader.entries.first().team.Email = QStringLiteral("team@example.org");
     CountingEngine engine;
     PromptRecorder recorder;
-    recorder.queueAnswer(year <= 2007 ? QMessageBox::Ok : QMessageBox::No);
+    recorder.queueAnswer(QMessageBox::No);
     const bool accepted = engine.importMeldung(&reader, files->db, files->rules, false, false, false);
     QCOMPARE(promptTitles(recorder), prompts);
     QCOMPARE(accepted, year == 2022);
 
-    // Clubs and persons stay stored after a refusal; a team is stored only
-    // with its entry.
-    QCOMPARE(files->db->count("vereine"), 1);
-    QCOMPARE(files->db->count("sportler"), 2);
+    // A refusal stores nothing, not even the clubs and persons; a team is
+    // stored only with its entry.
+    QCOMPARE(files->db->count("vereine"), accepted ? 1 : 0);
+    QCOMPARE(files->db->count("sportler"), accepted ? 2 : 0);
     QCOMPARE(files->db->count("Teams"), accepted ? 1 : 0);
     QCOMPARE(files->db->countStarters(), accepted ? 2 : 0);
     QVERIFY(!engine.interactive);
     QVERIFY(engine.edited.isEmpty());
     if (!accepted)
-        QVERIFY(engine.report.endsWith(teamSummary(0, 0, 0)));
+        QVERIFY(engine.report.isEmpty());
 
     if (year == 2022)
         return;
-    const UserPrompt& box = recorder.prompts.first();
     if (year <= 2007) {
-        QCOMPARE(box.icon, int(QMessageBox::Critical));
-        QCOMPARE(box.buttons, int(QMessageBox::Ok));
-        QCOMPARE(box.text, QStringLiteral("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006)."
-                                          "<br><br>Die Wertungsbogen können nicht import werden.<br>"));
+        QCOMPARE(engine.errorText,
+                 QStringLiteral("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006)."
+                                "<br><br>Die Wertungsbögen können nicht importiert werden.<br>"
+                                "<br>Der Import wurde abgebrochen, bevor etwas gespeichert wurde."));
         return;
     }
+    QCOMPARE(engine.errorText, QStringLiteral("Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die "
+                                              "Meldung beruht auf dem Reglement von <b>%1</b>, das Programm "
+                                              "verwendet das Reglement Stand <b>15.03.2022</b>.")
+                                   .arg(year));
+    const UserPrompt& box = recorder.prompts.first();
     QCOMPARE(box.defaultButton, int(QMessageBox::Yes));
     QString expected = QStringLiteral("Sie verwenden das Reglement Stand: <b>15.03.2022</b><br>Die Meldung beruht auf "
                                       "dem Reglement von: <b>%1</b>.<br>")
@@ -762,8 +781,13 @@ void TestMeldeImportEngine::startNumbers()
                  qPrintable(label));
     }
     if (cancel) {
+        // Not stored, and named with why: no longer counted as the same as a
+        // stored one.
         QVERIFY(engine.importedIds.isEmpty());
-        QVERIFY(engine.report.endsWith(sheetSummary(0, 1)));
+        QVERIFY2(engine.report.endsWith(sheetSummary(0, 0) + notStoredSummary({{"Anna Berger",
+                                                                                "keine Startnummer eingegeben"}})),
+                 qPrintable(engine.report));
+        QCOMPARE(engine.notStored, QStringList{"Anna Berger: keine Startnummer eingegeben"});
         return;
     }
     QCOMPARE(engine.starter.first().StartNr, result);
@@ -863,7 +887,11 @@ void TestMeldeImportEngine::storeRefusedByHook()
     QCOMPARE(stored.size(), 1);
     QCOMPARE(engine.importedIds, QList<int>{stored.first().ID});
     QCOMPARE(engine.starter.at(0).ID, 0);
-    QVERIFY(engine.report.endsWith(sheetSummary(1, 0)));
+    // The summary names the entry refused, with the same words.
+    const QString name = engine.starter.at(0).WbName;
+    QVERIFY2(engine.report.endsWith(sheetSummary(1, 0) + notStoredSummary({{name, recorder.prompts.at(0).text}})),
+             qPrintable(engine.report));
+    QCOMPARE(engine.notStored, QStringList{name + ": Der Starter \u2068" + name + "\u2069 wurde nicht importiert."});
 }
 
 void TestMeldeImportEngine::failingChecks()
@@ -880,8 +908,59 @@ void TestMeldeImportEngine::failingChecks()
              qPrintable(recorder.prompts.at(0).text));
     QCOMPARE(engine.importedIds.size(), 1);
     QCOMPARE(files->db->countStarters(), 1);
-    // Not counted as ignored either.
-    QVERIFY(engine.report.endsWith(sheetSummary(1, 0)));
+    // Not counted as ignored either, but named with the checks' lines.
+    const QString lines = recorder.prompts.at(0).text.mid(QStringLiteral("Import Error\nWbName='\u2068Anna\u2069'\n\n").size());
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(engine.report.endsWith(sheetSummary(1, 0)
+                                    + notStoredSummary({{"Anna", lines.trimmed().toHtmlEscaped().replace("\n", "<br>")}})),
+             qPrintable(engine.report));
+    QCOMPARE(engine.notStored, QStringList{"Anna: " + lines.trimmed().replace("\n", "; ")});
+}
+
+// Entries that fail their checks, as many as the summary names or more: it
+// names the first 20 with their reasons; its details list each of them.
+void TestMeldeImportEngine::notStoredBeyondTheBoxInItsDetails_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("20") << 20;
+    QTest::newRow("21") << 21;
+    QTest::newRow("300") << 300;
+}
+
+void TestMeldeImportEngine::notStoredBeyondTheBoxInItsDetails()
+{
+    QFETCH(int, failing);
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (int i = 0; i < failing + 1; ++i) {
+        QString first = QStringLiteral("A");
+        for (int n = i + 26 * 26; n > 0; n /= 26)
+            first += QChar('a' + n % 26);
+        reader.persons << sourceAthlete(first, QStringLiteral("Berger"), -1);
+        reader.entries << sourceSingle(first, -1, -(i + 1));
+        if (i > 0)
+            reader.entries.last().setFigure(0, QStringLiteral("9999z"));
+    }
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, false));
+    QCOMPARE(files->db->countStarters(), 1);
+    const UserPrompt& summary = recorder.prompts.last();
+    QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
+    QCOMPARE(engine.notStored.size(), failing);
+    QVERIFY(summary.text.contains(QStringLiteral("<b>%1 nicht übernommene</b> Wertungsbögen:").arg(failing)));
+    QCOMPARE(summary.text.count(QStringLiteral("<li>")), std::min(failing, 20));
+    QCOMPARE(summary.text.contains(QStringLiteral("und %1 weitere (siehe Details)").arg(failing - 20)), failing > 20);
+    if (failing <= 20) {
+        QVERIFY(summary.detailedText.isEmpty());
+        return;
+    }
+    const QStringList details = summary.detailedText.split(QLatin1Char('\n'));
+    QCOMPARE(details, engine.notStored);
+    for (int i = 0; i < failing; ++i)
+        QVERIFY2(details.at(i).startsWith(reader.entries.at(i + 1).WbName + QStringLiteral(": 02: ")),
+                 qPrintable(details.at(i)));
 }
 
 void TestMeldeImportEngine::clubWithoutName()

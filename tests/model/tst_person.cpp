@@ -418,8 +418,16 @@ void TestPerson::mergeBirthDate_data()
             << "<b>geboren:</b>  \u206802.01.1990\u2069 --> \u206815.03.1990\u2069<br>\n";
         QTest::addRow("%s: other day, take all", name.constData())
             << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << true << QDate(1990, 3, 15) << "";
+        // What the other lacks is no difference, also when all is taken: no
+        // date, or a year alone (1 January) of the own date's year.
         QTest::addRow("%s: other missing", name.constData())
+            << locale << QDate(1990, 1, 2) << QDate() << false << QDate(1990, 1, 2) << "";
+        QTest::addRow("%s: other missing, take all", name.constData())
             << locale << QDate(1990, 1, 2) << QDate() << true << QDate(1990, 1, 2) << "";
+        QTest::addRow("%s: other the year alone", name.constData())
+            << locale << QDate(1990, 3, 15) << QDate(1990, 1, 1) << false << QDate(1990, 3, 15) << "";
+        QTest::addRow("%s: other the year alone, take all", name.constData())
+            << locale << QDate(1990, 3, 15) << QDate(1990, 1, 1) << true << QDate(1990, 3, 15) << "";
     }
 }
 
@@ -449,8 +457,12 @@ void TestPerson::mergeGender_data()
     QTest::addColumn<QString>("report");
     QTest::newRow("own none") << 0 << 2 << false << 2 << "";
     QTest::newRow("conflict") << 1 << 2 << false << 1 << "<b>Geschlecht</b>  \u2068m\u2069 --> \u2068w\u2069<br>\n";
-    QTest::newRow("other none") << 2 << 0 << false << 2 << "<b>Geschlecht</b>  \u2068w\u2069 --> \u2068w\u2069<br>\n";
-    QTest::newRow("other none, take all") << 1 << 0 << true << 0 << "";
+    // No gender of the other (0, or a value that is none) is no difference,
+    // also when all is taken.
+    QTest::newRow("other none") << 2 << 0 << false << 2 << "";
+    QTest::newRow("other none, own m") << 1 << 0 << false << 1 << "";
+    QTest::newRow("other none, take all") << 1 << 0 << true << 1 << "";
+    QTest::newRow("other no gender value, take all") << 1 << 3 << true << 1 << "";
     QTest::newRow("equal") << 1 << 1 << true << 1 << "";
 }
 

@@ -268,7 +268,10 @@ void TestRorezarivIvezeDB::startListStatements()
              (QStringList{"INSERT INTO starterliste VALUES (  12, 101 );",
                           "SELECT StartNr FROM starterliste WHERE WbId = 12;",
                           "SELECT WbId FROM starterliste WHERE StartNr = 101;",
-                          "DELETE FROM starterliste WHERE WbId = 12;",
+                          // A start goes together with the Chief's copy held for it.
+                          "BEGIN IMMEDIATE;",
+                          "DELETE FROM chiefkopie WHERE StartNr IN (SELECT StartNr FROM starterliste WHERE WbId = 12);",
+                          "DELETE FROM starterliste WHERE WbId = 12;", "COMMIT;",
                           "INSERT INTO vorlage VALUES (  101, -1, 10, 105 );",
                           "SELECT WbId, StartNr FROM starterliste;", "SELECT * FROM vorlage;"}));
 }

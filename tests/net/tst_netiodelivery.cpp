@@ -129,6 +129,8 @@ private slots:
     void peerStartsAgain();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
+    void givenUpPacketArrivesLate_data();
+    void givenUpPacketArrivesLate();
     void lossyNetworkBothWays();
     void strayDataPacketIsLogged();
     void queueLockTrace();
@@ -758,6 +760,65 @@ void TestNetIoDelivery::copiesOverTwoPaths()
     QCOMPARE(payloads(events.received), sent);
     for (const FakePeer::Outcome& outcome : qAsConst(peer.outcomes))
         QVERIFY(outcome.success);
+}
+
+void TestNetIoDelivery::givenUpPacketArrivesLate_data()
+{
+    QTest::addColumn<int>("run");      // packets the peer sends, ids 1 to run
+    QTest::addColumn<int>("behind");   // ids between the packet it gives up and its last one
+    QTest::addColumn<bool>("taken");   // the given-up packet's late copy is delivered
+
+    // Among the first ids of a run it cannot be told from a new run's packet.
+    QTest::newRow("run of 10, 9 behind") << 10 << 9 << true;
+    QTest::newRow("run of 11, 1 behind") << 11 << 1 << false;
+    QTest::newRow("run of 11, 9 behind") << 11 << 9 << true;
+    QTest::newRow("run of 500, 5 behind") << 500 << 5 << false;
+}
+
+// None of the 11 transmissions of one of the peer's packets reaches the
+// office: the peer gives it up and sends its later packets. Only then does
+// the packet's first transmission arrive, over a slower path.
+void TestNetIoDelivery::givenUpPacketArrivesLate()
+{
+    QFETCH(int, run);
+    QFETCH(int, behind);
+    QFETCH(bool, taken);
+
+    DebugLog log;
+    const quint32 givenUp = quint32(run - behind);
+    auto path = std::make_shared<SecondPath>("CHIEF", behind + 5, givenUp);
+    TransportOptions options;
+    options.filter = path;
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+    peer.setLossRule(FakePeer::Outgoing, [givenUp](const FakePeer::Subject& subject) {
+        return subject.kind == PacketData && subject.packetId == givenUp && subject.number > 1;
+    });
+
+    QByteArrayList sent;
+    for (int id = 1; id <= run; ++id) {
+        sent << "packet " + QByteArray::number(id);
+        peer.send(sent.last(), office);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), run, 30000);
+    QByteArrayList delivered = sent;
+    delivered.removeAt(int(givenUp) - 1);
+    QCOMPARE(payloads(events.received), delivered);
+    for (const FakePeer::Outcome& outcome : qAsConst(peer.outcomes))
+        QCOMPARE(outcome.success, outcome.packetId != int(givenUp));
+    QCOMPARE(path->underway(PacketData), 1);
+
+    for (int i = 0; i < 10; ++i)
+        peer.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copy would start
+
+    if (taken)
+        delivered << sent.at(int(givenUp) - 1);
+    QCOMPARE(payloads(events.received), delivered);
 }
 
 // Loss, duplication, reordering, corrupt and cut datagrams in both

@@ -199,6 +199,10 @@ private slots:
     void declinedPacket();
     void acknowledgementOfAnEarlierRun_data();
     void acknowledgementOfAnEarlierRun();
+    void declinedAsksKeepTheirEntries_data();
+    void declinedAsksKeepTheirEntries();
+    void givenUpPacketArrivesLate_data();
+    void givenUpPacketArrivesLate();
 };
 
 void TestNetIoReceive::initTestCase()
@@ -276,21 +280,31 @@ void TestNetIoReceive::receiverRules_data()
         << QStringList{"1.1.0#100", "1.1.0#100"} << 100 << 1;
 
     // An id that collides with the packets delivered (the same id, or up to
-    // nine below the last one heard) with another message: a packet of a
-    // new run of the sender, whatever its counter.
+    // nine below the last one heard among the first ids of a run) with
+    // another message: a packet of a new run of the sender, whatever its
+    // counter.
     QTest::newRow("the last id, another message") << office << false
                                                   << QList<Step>{data(1, 3000), saying(data(1, 5), "run 2")}
                                                   << QByteArrayList{"SENDER#1", "SENDER#1/run 2"}
                                                   << QStringList{"1.1.0#1", "1.1.0#1"} << 1 << 0;
-    QTest::newRow("5 behind, another message") << office << false << QList<Step>{data(100, 10), data(95, 11)}
-                                               << QByteArrayList{"SENDER#100", "SENDER#95"}
-                                               << QStringList{"1.1.0#100", "1.1.0#95"} << 95 << 0;
-    QTest::newRow("9 behind, counter 64 behind") << office << false << QList<Step>{data(100, 5000), data(91, 4936)}
-                                                 << QByteArrayList{"SENDER#100", "SENDER#91"}
-                                                 << QStringList{"1.1.0#100", "1.1.0#91"} << 91 << 0;
-    QTest::newRow("5 behind across the ids' wrap") << office << false << QList<Step>{data(3, 10), data(2147483645, 11)}
-                                                   << QByteArrayList{"SENDER#3", "SENDER#2147483645"}
-                                                   << QStringList{"1.1.0#3", "1.1.0#2147483645"} << 2147483645 << 0;
+    QTest::newRow("5 behind among the first ids, another message")
+        << office << false << QList<Step>{data(8, 10), saying(data(3, 11), "run 2")}
+        << QByteArrayList{"SENDER#8", "SENDER#3/run 2"} << QStringList{"1.1.0#8", "1.1.0#3"} << 3 << 0;
+    QTest::newRow("9 behind among the first ids, counter 64 behind")
+        << office << false << QList<Step>{data(10, 5000), saying(data(1, 4936), "run 2")}
+        << QByteArrayList{"SENDER#10", "SENDER#1/run 2"} << QStringList{"1.1.0#10", "1.1.0#1"} << 1 << 0;
+    // Further up, a packet a little behind that was never delivered is one
+    // its sender gave up before it sent the later ones: old, dropped
+    // unanswered, the record untouched.
+    QTest::newRow("5 behind past the first ids: old")
+        << office << false << QList<Step>{data(100, 10), data(95, 11), data(100, 10)}
+        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100"} << 100 << 0;
+    QTest::newRow("9 behind past the first ids, counter 64 behind: old")
+        << office << false << QList<Step>{data(100, 5000), data(91, 4936), data(100, 5000)}
+        << QByteArrayList{"SENDER#100"} << QStringList{"1.1.0#100"} << 100 << 0;
+    QTest::newRow("5 behind across the ids' wrap: old")
+        << office << false << QList<Step>{data(3, 10), data(2147483645, 11), data(3, 10)}
+        << QByteArrayList{"SENDER#3"} << QStringList{"1.1.0#3"} << 3 << 0;
     QTest::newRow("a new run up to the old last id, its start ping lost")
         << office << false
         << QList<Step>{data(4, 4990), data(5, 5000), saying(data(1, 3), "run 2"), saying(data(4, 4), "run 2"),
@@ -745,6 +759,156 @@ void TestNetIoReceive::acknowledgementOfAnEarlierRun()
     QCOMPARE(acksWritten(*filter), acked);
     QCOMPARE(office.delivered(), delivered);
     QCOMPARE(io->heldAcknowledgement(), quint64(0));
+}
+
+void TestNetIoReceive::declinedAsksKeepTheirEntries_data()
+{
+    QTest::addColumn<int>("earlier");   // packets taken before the asks, ids from 1
+    QTest::addColumn<int>("copy");      // the id of the earlier packet that comes again
+
+    QTest::newRow("20 taken, a copy of the 5th") << 20 << 5;
+    // With the asks and the packet after them, 64 different packets.
+    QTest::newRow("53 taken, a copy of the first") << 53 << 1;
+}
+
+// A sheet its receiver cannot store (the file is held) is asked for ten
+// times; each ask is a packet of its own, sent 11 times and declined at
+// every transmission. Then the sender's next packet is taken, and late
+// copies arrive over a slower path: of an earlier packet that was taken, of
+// an ask given up, of the last ask. None is delivered or answered.
+void TestNetIoReceive::declinedAsksKeepTheirEntries()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, copy);
+
+    HoldingOffice office;
+    VeltoNetIo* io = office.io.get();
+    RawStation& raw = office.raw;
+    QVERIFY(office.ready());
+    connect(io, &VeltoNetIo::dataReceived, this, [&](const void* data, int size, VeltoAddress&) {
+        const quint64 token = io->heldAcknowledgement();
+        if (QByteArray(static_cast<const char*>(data), size).endsWith("/held"))
+            io->declineDelivery(token);
+        else
+            io->acknowledgeDelivery(token);
+    });
+
+    quint16 counter = 0;
+    QByteArrayList delivered;
+    QStringList acked;
+    for (int id = 1; id <= earlier; ++id) {
+        QVERIFY(raw.send(datagramOf(data(quint32(id), ++counter))));
+        delivered << "SENDER#" + QByteArray::number(id);
+        acked << QStringLiteral("1.1.0#%1").arg(id);
+    }
+    QVERIFY(settle(*io, raw));
+    const int firstAsk = earlier + 1;
+    const int lastAsk = earlier + 10;
+    for (int id = firstAsk; id <= lastAsk; ++id) {
+        for (int transmission = 0; transmission < 11; ++transmission) {
+            QVERIFY(raw.send(datagramOf(saying(data(quint32(id), ++counter), "held"))));
+            delivered << "SENDER#" + QByteArray::number(id) + "/held";
+        }
+        QVERIFY(settle(*io, raw));
+    }
+    const int next = lastAsk + 1;
+    QVERIFY(raw.send(datagramOf(data(quint32(next), ++counter))));
+    delivered << "SENDER#" + QByteArray::number(next);
+    acked << QStringLiteral("1.1.0#%1").arg(next);
+    QVERIFY(settle(*io, raw));
+    QCOMPARE(office.delivered(), delivered);
+
+    QVERIFY(raw.send(datagramOf(data(quint32(copy), 1))));
+    QVERIFY(raw.send(datagramOf(saying(data(quint32(firstAsk + 4), 2), "held"))));
+    QVERIFY(raw.send(datagramOf(saying(data(quint32(lastAsk), 3), "held"))));
+    QVERIFY(settle(*io, raw));
+
+    QCOMPARE(office.delivered(), delivered);
+    QCOMPARE(acksWritten(*office.filter), acked);
+    QCOMPARE(stationOf(*io, "SENDER")->packetId, quint32(next));
+}
+
+void TestNetIoReceive::givenUpPacketArrivesLate_data()
+{
+    QTest::addColumn<int>("run");        // packets the sender sent, ids 1 to run
+    QTest::addColumn<int>("behind");     // ids between the packet it gave up and its last one
+    QTest::addColumn<bool>("declined");  // its receiver declined each transmission; else none arrived
+    QTest::addColumn<bool>("taken");     // its late copy is delivered
+
+    const struct
+    {
+        int run;
+        int behind;
+        bool lostTaken;   // a copy of a packet that never arrived is taken for a new run's
+    } rows[] = {
+        {5, 1, true}, {5, 4, true}, {10, 1, true}, {10, 5, true}, {10, 9, true},
+        {11, 1, false}, {11, 5, true}, {11, 9, true},
+        {500, 1, false}, {500, 5, false}, {500, 9, false},
+    };
+    for (const auto& row : rows) {
+        for (const bool declined : {false, true}) {
+            QTest::addRow("run of %d, %d behind, %s", row.run, row.behind, declined ? "declined" : "lost")
+                << row.run << row.behind << declined << (!declined && row.lostTaken);
+        }
+    }
+}
+
+// The sender gave a packet up after its 11 transmissions (its receiver
+// declined each, or none arrived) and sent its later packets; then the
+// packet's first transmission arrives over a slower path. One its receiver
+// declined is known; one that never arrived cannot be told from the packet
+// of a new run of the sender while its id lies among the first ids of a
+// run, and is old further up.
+void TestNetIoReceive::givenUpPacketArrivesLate()
+{
+    QFETCH(int, run);
+    QFETCH(int, behind);
+    QFETCH(bool, declined);
+    QFETCH(bool, taken);
+
+    HoldingOffice office;
+    VeltoNetIo* io = office.io.get();
+    RawStation& raw = office.raw;
+    QVERIFY(office.ready());
+    connect(io, &VeltoNetIo::dataReceived, this, [&](const void* data, int size, VeltoAddress&) {
+        const quint64 token = io->heldAcknowledgement();
+        if (QByteArray(static_cast<const char*>(data), size).endsWith("/old"))
+            io->declineDelivery(token);
+        else
+            io->acknowledgeDelivery(token);
+    });
+
+    const int givenUp = run - behind;
+    quint16 counter = 0;
+    QByteArrayList delivered;
+    for (int id = 1; id <= run; ++id) {
+        if (id == givenUp) {
+            if (declined) {
+                for (int transmission = 0; transmission < 11; ++transmission) {
+                    QVERIFY(raw.send(datagramOf(saying(data(quint32(id), ++counter), "old"))));
+                    delivered << "SENDER#" + QByteArray::number(id) + "/old";
+                }
+            }
+        } else {
+            QVERIFY(raw.send(datagramOf(data(quint32(id), ++counter))));
+            delivered << "SENDER#" + QByteArray::number(id);
+        }
+        if (id % 50 == 0 || id == givenUp)
+            QVERIFY(settle(*io, raw));   // no socket buffer overflows
+    }
+    QVERIFY(settle(*io, raw));
+    QCOMPARE(office.delivered(), delivered);
+    const QStringList ackedBefore = acksWritten(*office.filter);
+
+    QVERIFY(raw.send(datagramOf(saying(data(quint32(givenUp), 1), "old"))));
+    QVERIFY(settle(*io, raw));
+
+    if (taken)
+        delivered << "SENDER#" + QByteArray::number(givenUp) + "/old";
+    QCOMPARE(office.delivered(), delivered);
+    // Delivered, it is declined too: it is never answered.
+    QCOMPARE(acksWritten(*office.filter), ackedBefore);
+    QCOMPARE(stationOf(*io, "SENDER")->packetId, quint32(taken ? givenUp : run));
 }
 
 JORV_TEST_MAIN(TestNetIoReceive)

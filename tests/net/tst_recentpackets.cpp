@@ -39,6 +39,16 @@ void play(RecentPackets& table, const QStringList& history)
     }
 }
 
+// The history of a packet delivered and not taken by its receiver at each of
+// its transmissions.
+QStringList declined(int id, const QString& message, int transmissions)
+{
+    QStringList history;
+    for (int i = 0; i < transmissions; ++i)
+        history << QStringLiteral("+%1 %2").arg(id).arg(message) << QStringLiteral("-%1 %2").arg(id).arg(message);
+    return history;
+}
+
 } // namespace
 
 class TestRecentPackets : public QObject
@@ -48,6 +58,8 @@ class TestRecentPackets : public QObject
 private slots:
     void verdict_data();
     void verdict();
+    void givenUpPacket_data();
+    void givenUpPacket();
     void digest_data();
     void digest();
 };
@@ -82,10 +94,13 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("an id delivered 15 below, another message")
         << QStringList{"+5 a", "+20 a"} << 5 << QByteArray("b") << 20 << newRun;
     QTest::newRow("1 below, never delivered") << QStringList{"+5 a"} << 4 << QByteArray("b") << 5 << newRun;
-    QTest::newRow("9 below") << QStringList{"+20 a"} << 11 << QByteArray("b") << 20 << newRun;
+    QTest::newRow("9 below, among the first ids of a run") << QStringList{"+10 a"} << 1 << QByteArray("b") << 10
+                                                           << newRun;
+    QTest::newRow("9 below, past the first ids of a run: old") << QStringList{"+20 a"} << 11 << QByteArray("b") << 20
+                                                               << outdated;
     QTest::newRow("10 below") << QStringList{"+20 a"} << 10 << QByteArray("b") << 20 << fresh;
-    QTest::newRow("9 below across the ids' wrap") << QStringList{"+3 a"} << 2147483641 << QByteArray("b") << 3
-                                                  << newRun;
+    QTest::newRow("9 below across the ids' wrap: old") << QStringList{"+3 a"} << 2147483641 << QByteArray("b") << 3
+                                                       << outdated;
     QTest::newRow("10 below across the ids' wrap") << QStringList{"+3 a"} << 2147483640 << QByteArray("b") << 3
                                                    << fresh;
     QTest::newRow("the last id heard, for another station") << QStringList() << 7 << QByteArray("a") << 7 << newRun;
@@ -107,6 +122,23 @@ void TestRecentPackets::verdict_data()
         << QStringList{"+5 a", "-5 a", "+5 a"} << 5 << QByteArray("a") << 5 << repeat;
     QTest::newRow("not taken, another message under its id")
         << QStringList{"+5 a", "-5 a"} << 5 << QByteArray("b") << 5 << newRun;
+    QTest::newRow("not taken, then the sender's next packet: a copy is old")
+        << QStringList{"+5 a", "-5 a", "+6 a"} << 5 << QByteArray("a") << 6 << outdated;
+
+    // A sheet its receiver could not store, declined at each of the 11
+    // transmissions of 10 asks, takes one entry.
+    QTest::newRow("a sheet declined 11 x 10 times, then a copy of an earlier sheet")
+        << QStringList{"+1..20 a"} + declined(21, QStringLiteral("s"), 110) << 5 << QByteArray("a") << 21
+        << outdated;
+    QTest::newRow("63 delivered, one declined 11 x 10 times: the first still known")
+        << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) << 1 << QByteArray("a") << 64
+        << outdated;
+    QTest::newRow("... that one taken and one more: 64 packets held, the first out")
+        << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 1
+        << QByteArray("a") << 65 << fresh;
+    QTest::newRow("... that one taken and one more: the second still known")
+        << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 2
+        << QByteArray("a") << 65 << outdated;
 }
 
 void TestRecentPackets::verdict()
@@ -120,6 +152,61 @@ void TestRecentPackets::verdict()
     RecentPackets table;
     play(table, history);
     QCOMPARE(int(table.judge(quint32(id), digestOf(message), quint32(lastId))), verdict);
+}
+
+void TestRecentPackets::givenUpPacket_data()
+{
+    QTest::addColumn<int>("run");        // packets the sender sent, ids 1 to run
+    QTest::addColumn<int>("behind");     // ids between the packet it gave up and its last one
+    QTest::addColumn<bool>("declined");  // its receiver did not take it (else it never arrived)
+    QTest::addColumn<int>("verdict");    // of a copy of it arriving after the last one
+
+    const int newRun = RecentPackets::NewRun;
+    const int outdated = RecentPackets::Outdated;
+    const struct
+    {
+        int run;
+        int behind;
+        int lost;   // the verdict on a copy of a packet that never arrived
+    } rows[] = {
+        // Among the first ids of a run: it cannot be told from a new run's packet.
+        {5, 1, newRun}, {5, 4, newRun}, {10, 1, newRun}, {10, 5, newRun}, {10, 9, newRun},
+        {11, 1, outdated}, {11, 5, newRun}, {11, 9, newRun},
+        {500, 1, outdated}, {500, 5, outdated}, {500, 9, outdated},
+    };
+    for (const auto& row : rows) {
+        for (const bool declinedPacket : {false, true}) {
+            QTest::addRow("run of %d, %d behind, %s", row.run, row.behind, declinedPacket ? "declined" : "lost")
+                << row.run << row.behind << declinedPacket << (declinedPacket ? outdated : row.lost);
+        }
+    }
+}
+
+// A packet its sender gave up after its transmissions, arriving late over a
+// slower path after the sender's later packets: one the receiver declined is
+// known by its entry; one that never arrived is old unless its id lies among
+// the first ids of a run.
+void TestRecentPackets::givenUpPacket()
+{
+    QFETCH(int, run);
+    QFETCH(int, behind);
+    QFETCH(bool, declined);
+    QFETCH(int, verdict);
+
+    const int givenUp = run - behind;
+    RecentPackets table;
+    QStringList history;
+    if (givenUp > 1)
+        history << QStringLiteral("+1..%1 a").arg(givenUp - 1);
+    if (declined)
+        history << tst_recentpackets::declined(givenUp, QStringLiteral("old"), 11);
+    play(table, history);
+    if (declined) {
+        // Until the sender gives it up, its transmissions are delivered again.
+        QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), quint32(givenUp))), int(RecentPackets::New));
+    }
+    play(table, QStringList{QStringLiteral("+%1..%2 a").arg(givenUp + 1).arg(run)});
+    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), quint32(run))), verdict);
 }
 
 void TestRecentPackets::digest_data()

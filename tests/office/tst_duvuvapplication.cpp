@@ -74,6 +74,9 @@ const QString alreadyJudged = QStringLiteral(
     "Änderungen sind jetzt nur noch über das Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie zum Test "
     "des Systems eine Testwertung durchgeführt haben, können Sie die Wertungen über das Menü 'Datei' - Neu' "
     "löschen.");
+const QString fileNotOpen =
+    QStringLiteral("  Die Wettkampfdatei ist nicht geöffnet: Datei - Open... oder das Programm neu starten");
+const QString notOpenBox = QStringLiteral("Die Wettkampfdatei <b>%1</b> ist <b>nicht geöffnet</b>");
 const QString versionWarning = QStringLiteral(
     "Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie verwenden die Softwareversion "
     "<b>4.3.5</b>.<br><br>Durch die Verwendung unterschiedlicher Versionen kann es zu Problemen bei der "
@@ -166,6 +169,9 @@ private slots:
     void alternativeFolderMissing();
     void openWhileHeld_data();
     void openWhileHeld();
+    void startQuestionButtons_data();
+    void startQuestionButtons();
+    void startWindowAfterCancel();
     void manualScoringInView_data();
     void manualScoringInView();
     // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
@@ -947,11 +953,14 @@ void TestDuvuvApplication::alternativeFolderMissing()
     QVERIFY(box.text.contains(QLatin1String("Datei - Open...")));
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!QFileInfo::exists(dbPath()));
-    // The window stays usable.
-    QCOMPARE(window->statusText(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+    // The window says that no competition file is open; a phase that
+    // would work on it says so and how to open one.
+    QCOMPARE(window->statusText(), fileNotOpen);
+    prompts->prompts.clear();
     window->setMainWindow(2);
-    QCOMPARE(window->phase(), 2);
-    window->setMainWindow(0);
+    QCOMPARE(window->phase(), 0);
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(prompts->prompts.first().text.startsWith(notOpenBox.arg(alternative)));
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -1027,6 +1036,99 @@ void TestDuvuvApplication::openWhileHeld()
         openWindow();
         QVERIFY(prompts->prompts.isEmpty());
     }
+}
+
+void TestDuvuvApplication::startQuestionButtons_data()
+{
+    QTest::addColumn<bool>("languageStored");
+    QTest::newRow("first start") << false;
+    QTest::newRow("German stored") << true;
+}
+
+// The office starts while another program holds its file, on the first
+// start (no language chosen yet) and with German stored, under the system
+// languages the test runs under: the buttons of the question read as the
+// words its text names them with.
+void TestDuvuvApplication::startQuestionButtons()
+{
+    QFETCH(bool, languageStored);
+    prepare(Content());
+    QSettings settings;
+    if (!languageStored)
+        settings.remove(QStringLiteral("LANGUAGE"));
+    prompts->queueAnswer(QMessageBox::Cancel);
+    {
+        LockHolder holder(dbPath(), LockHolder::Exclusive);
+        QVERIFY(holder.took());
+        window = std::make_unique<DuvuvApplication>();
+    }
+    settings.setValue(QStringLiteral("LANGUAGE"), QStringLiteral("DE"));
+    QVERIFY(!prompts->prompts.isEmpty());
+    const UserPrompt question = prompts->prompts.first();
+    QVERIFY2(question.text.contains(QLatin1String("wird gerade von einem anderen Programm benutzt")),
+             qPrintable(question.text));
+    QVERIFY(question.text.contains(QLatin1String("<b>Wiederholen</b>")));
+    QVERIFY(question.text.contains(QLatin1String("<b>Abbrechen</b>")));
+    // The box as the user sees it.
+    const std::unique_ptr<QMessageBox> box(newMessageBox(question));
+    QCOMPARE(box->buttons().size(), 2);
+    QCOMPARE(box->button(QMessageBox::Retry)->text(), QStringLiteral("Wiederholen"));
+    QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+    QVERIFY(!window->database()->isOpen());
+}
+
+// After "Abbrechen" on that question the window says that the competition
+// file is not open and how to open it, and so does each phase that would
+// work on it; once the other program is done, "Datei - Open..." of the file
+// brings the competition back.
+void TestDuvuvApplication::startWindowAfterCancel()
+{
+    prepare(Content());
+    const QStringList before = freshView(dbPath());
+    prompts->queueAnswer(QMessageBox::Cancel);
+    {
+        LockHolder holder(dbPath(), LockHolder::Exclusive);
+        QVERIFY(holder.took());
+        window = std::make_unique<DuvuvApplication>();
+    }
+    QTRY_VERIFY(log->has(QStringLiteral("busy Database: ") + dbPath()));
+    QCOMPARE(prompts->prompts.size(), 1);
+    auto* start = qobject_cast<DuvuvStartFenster*>(window->phaseWindow());
+    QVERIFY(start);
+    QCOMPARE(window->statusText(), fileNotOpen);
+
+    for (const int phase : {1, 3, 2}) {
+        prompts->prompts.clear();
+        start->phaseButtons()->button(phase)->click();
+        QCOMPARE(window->phase(), 0);
+        QCOMPARE(window->phaseWindow(), start);
+        QCOMPARE(prompts->prompts.size(), 1);
+        const UserPrompt told = prompts->prompts.first();
+        QVERIFY2(told.text.startsWith(notOpenBox.arg(dbPath())), qPrintable(told.text));
+        QVERIFY(told.text.contains(QLatin1String("<b>Datei - Open...</b>")));
+        QVERIFY(told.text.contains(QLatin1String("starten Sie es neu")));
+        QVERIFY(!told.text.contains(QLatin1String("noch keine")));
+        QCOMPARE(told.icon, int(QMessageBox::Warning));
+        QCOMPARE(told.title, window->windowTitle());
+    }
+    QCOMPARE(window->statusText(), fileNotOpen);
+    QTest::qWait(300);   // no phase's dialog opens by itself
+    QVERIFY(prompts->dialogs.isEmpty());
+    QCOMPARE(freshView(dbPath()), before);
+
+    // The other program is done: the file opened by the menu.
+    prompts->prompts.clear();
+    prompts->queueDialog([this](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(dbPath());
+        return int(QDialog::Accepted);
+    });
+    prompts->queueAction(1);   // as the standard database
+    QVERIFY(window->open());
+    QVERIFY(window->database()->isOpen());
+    QVERIFY2(window->statusText().contains(QLatin1String("Cup")), qPrintable(window->statusText()));
+    start->phaseButtons()->button(2)->click();
+    QCOMPARE(window->phase(), 2);
 }
 
 void TestDuvuvApplication::manualScoringInView_data()

@@ -58,7 +58,8 @@ private slots:
 
 private:
     // A competition with a club, two athletes, an entry with a judgement,
-    // a start-list row and a start-order row; the current competition.
+    // a start-list row, a start-order row and a Chief's copy held for a
+    // question; the current competition.
     void fill();
     std::unique_ptr<OfficeFixture> office;
 };
@@ -86,6 +87,13 @@ void TestDuvuvNeu::fill()
     office->start(sheet, 101);
     QVERIFY(office->judge(sheet, 1, JudgementFinal, 100, 100) > 0);
     QVERIFY(office->db.addTemplateEntry(Vorlage_t{101, sheet, 0, 0}));
+    // A Chief's copy held for a question about a hand correction.
+    HeldCopy copy;
+    copy.startNr = 101;
+    copy.area = 1;
+    copy.starter.StartNr = 101;
+    copy.asked = {1};
+    QVERIFY(office->db.keepHeldCopy(copy));
     setCurrentWettkampf(office->competition);
     setCreationVersion(QStringLiteral("4.1.0"));
 }
@@ -141,6 +149,7 @@ void TestDuvuvNeu::deletes()
     RorezarivIvezeDB& db = office->db;
     QCOMPARE(db.count("wertung"), 0);
     QCOMPARE(db.count("zeiten"), 0);
+    QCOMPARE(db.count("chiefkopie"), 0);
     QCOMPARE(db.count("starter"), starter ? 0 : 1);
     QCOMPARE(db.count("sportler"), starter ? 0 : 2);
     QCOMPARE(clubCount(db), starter ? 0 : 1);
@@ -159,6 +168,7 @@ void TestDuvuvNeu::cancelKeepsAll()
     DuvuvNeu dialog(nullptr, &office->db);
     dialog.reject();
     QCOMPARE(office->db.count("wertung"), 1);
+    QCOMPARE(office->db.count("chiefkopie"), 1);
     QCOMPARE(office->db.count("starter"), 1);
     QCOMPARE(office->db.countStartlist(), 1);
     QCOMPARE(getCurrentWettkampf(), office->competition);
@@ -185,6 +195,7 @@ void TestDuvuvNeu::lockedDatabase()
     for (const char* step : {"Wertungen", "Starter", "Sportler", "Vereine", "Starterliste", "Startreihenfolge"})
         QVERIFY2(prompt.text.contains(QStringLiteral("<b>%1</b>: ").arg(QLatin1String(step))), step);
     QCOMPARE(office->db.count("wertung"), 1);
+    QCOMPARE(office->db.count("chiefkopie"), 1);
     QCOMPARE(office->db.count("starter"), 1);
     QCOMPARE(getCreationVersion(), QStringLiteral("4.1.0"));
 }

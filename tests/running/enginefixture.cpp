@@ -8,10 +8,16 @@
 #include "model/acjudgementdata.h"
 #include "model/rorezarivivezedb.h"
 #include "rulesfixture.h"
+#include "running/durchfuehrungfenster.h"
 #include "running/duvuvsettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
 
 #include <cstring>
 #include <QtTest>
@@ -215,4 +221,42 @@ bool EngineFixture::link(FakeChief& chief, LinkState until, int timeoutMs)
         return false;
     // Ready asked for all sheets just before.
     return until != LinkReady || QTest::qWaitFor([&] { return !chief.requestedSheets().isEmpty(); }, timeoutMs);
+}
+
+int EngineFixture::correction(int wbId, int jury, int difficulty)
+{
+    ACJudgementData j;
+    j.WbID = wbId;
+    j.WettID = office.competition;
+    j.Gericht = jury;
+    j.State = 4;
+    j.setPercentForm();
+    j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
+    j.Obmann = QStringLiteral("Büro");
+    const int id = office.db.insertJudgement(j);
+    // Corrected after the Chief's judgement arrived.
+    if (id > 0
+        && !office.db.exec(QStringLiteral("UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;").arg(id)))
+        return -1;
+    return id;
+}
+
+int acceptFirstPrinter(QDialog& dialog)
+{
+    auto& printDialog = static_cast<QPrintDialog&>(dialog);
+    printDialog.printer()->setPrinterName(QPrinterInfo::availablePrinterNames().value(0));
+    return QDialog::Accepted;
+}
+
+void configureAutoPrint(PromptRecorder& prompts, DurchfuehrungFenster& window, int listCopies, int sheetCopies,
+                        bool byNation)
+{
+    prompts.queueDialog(acceptFirstPrinter);
+    prompts.queueDialog([=](QDialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("copiesErgebnisliste"))->setValue(listCopies);
+        dialog.findChild<QSpinBox*>(QStringLiteral("copiesWertungsblatt"))->setValue(sheetCopies);
+        dialog.findChild<QCheckBox*>(QStringLiteral("languageByNation"))->setChecked(byNation);
+        return int(QDialog::Accepted);
+    });
+    window.findChild<QCheckBox*>(QStringLiteral("autoPrintBox"))->setChecked(true);
 }

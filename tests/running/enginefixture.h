@@ -16,6 +16,9 @@
 
 #include <memory>
 
+class DurchfuehrungFenster;
+class QDialog;
+
 // The engine (started when it is not the office yet) and the station know
 // each other.
 bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
@@ -46,6 +49,13 @@ QMap<int, bool> chiefBelief(const FakePeer& chief);
 // the execution deduction of a Chief's judgement, 0 for one corrected by
 // hand (the percentage form); empty when the file cannot be read.
 QList<int> executionsInForce(RorezarivIvezeDB& db, int wbId, int competition);
+
+// Accepts a print dialog with the machine's first printer, if any.
+int acceptFirstPrinter(QDialog& dialog);
+// The run window's Autoprint switched on: the printer dialog accepted with
+// the machine's first printer, the copies dialog set as given.
+void configureAutoPrint(PromptRecorder& prompts, DurchfuehrungFenster& window, int listCopies, int sheetCopies,
+                        bool byNation = false);
 
 // Boxes as the real modal ones behave: each one runs a nested event loop
 // for openMs (timers and datagrams go on) before it is answered from the
@@ -102,6 +112,11 @@ public:
     // and meets the office; true once its area's link reached the state
     // (LinkReady: and the Chief took the request for all sheets).
     bool link(FakeChief& chief, LinkState until = LinkReady, int timeoutMs = 20000);
+
+    // A judgement of the jury corrected by hand, in the percentage form
+    // with one entry of the difficulty at 100 %, stored as the hand scoring
+    // stores it, a minute after the Chief's; its ID, or -1.
+    int correction(int wbId, int jury, int difficulty);
 
     // The competition file as it is on disk.
     QByteArray fileBytes() const;

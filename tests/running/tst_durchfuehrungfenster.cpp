@@ -45,14 +45,6 @@ const QString officeExercise = QStringLiteral("Reitsitz Rad");
 const QString frenchExercise = QStringLiteral("Selle roue");
 const QString printerTitle = QStringLiteral("configure AutoPrint");
 
-// Chooses the machine's first printer, if any, in the print dialog.
-int acceptPrinter(QDialog& dialog)
-{
-    auto& printDialog = static_cast<QPrintDialog&>(dialog);
-    printDialog.printer()->setPrinterName(QPrinterInfo::availablePrinterNames().value(0));
-    return QDialog::Accepted;
-}
-
 template <typename T>
 T* child(QWidget& parent, const char* name)
 {
@@ -92,8 +84,6 @@ private slots:
 
 private:
     std::unique_ptr<DurchfuehrungFenster> makeWindow();
-    // Accepts the printer dialog and sets the copies dialog.
-    void configure(DurchfuehrungFenster& window, int listCopies, int sheetCopies, bool byNation = false);
     // An entry of the 1er women's elite with one athlete of the nation,
     // declaring the exercise 1001a, with the start number.
     int addEntry(const QString& name, int startNr, const QString& nation = QStringLiteral("GER"));
@@ -180,18 +170,6 @@ std::unique_ptr<DurchfuehrungFenster> TestDurchfuehrungFenster::makeWindow()
     return std::make_unique<DurchfuehrungFenster>(nullptr, &office->db, rules.get(), engine.get());
 }
 
-void TestDurchfuehrungFenster::configure(DurchfuehrungFenster& window, int listCopies, int sheetCopies,
-                                          bool byNation)
-{
-    prompts->queueDialog(acceptPrinter);
-    prompts->queueDialog([=](QDialog& dialog) {
-        child<QSpinBox>(dialog, "copiesErgebnisliste")->setValue(listCopies);
-        child<QSpinBox>(dialog, "copiesWertungsblatt")->setValue(sheetCopies);
-        child<QCheckBox>(dialog, "languageByNation")->setChecked(byNation);
-        return int(QDialog::Accepted);
-    });
-    child<QCheckBox>(window, "autoPrintBox")->setChecked(true);
-}
 
 int TestDurchfuehrungFenster::addEntry(const QString& name, int startNr, const QString& nation)
 {
@@ -290,7 +268,7 @@ void TestDurchfuehrungFenster::autoPrintConfiguration()
         });
         prompts->queueAnswer(QMessageBox::Ok, tempFilePath(QStringLiteral("autoprint.pdf")));
     } else {
-        prompts->queueDialog(acceptPrinter);
+        prompts->queueDialog(acceptFirstPrinter);
     }
     auto* box = child<QCheckBox>(*window, "autoPrintBox");
     box->setChecked(true);
@@ -323,7 +301,7 @@ void TestDurchfuehrungFenster::copiesLiveWithTheWindow()
     QStringList buttons;
     QString toolTip;
     QList<int> initial;
-    prompts->queueDialog(acceptPrinter);
+    prompts->queueDialog(acceptFirstPrinter);
     prompts->queueDialog([&](QDialog& dialog) {
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             labels << label->text();
@@ -356,7 +334,7 @@ void TestDurchfuehrungFenster::copiesLiveWithTheWindow()
     window.reset();
     jobs->jobs.clear();
     auto next = makeWindow();
-    configure(*next, 1, 1);
+    configureAutoPrint(*prompts, *next, 1, 1);
     next->wertungReceived(sheet);
     QCOMPARE(jobs->jobs.size(), 2);
     QCOMPARE(jobs->jobs.at(0).copies, 1);
@@ -387,7 +365,7 @@ void TestDurchfuehrungFenster::resultSheet()
     for (int state : states)
         office->judge(sheet, 1, state, 100, 200);
     auto window = makeWindow();
-    configure(*window, 1, 1);
+    configureAutoPrint(*prompts, *window, 1, 1);
 
     window->wertungReceived(sheet);
 
@@ -438,7 +416,7 @@ void TestDurchfuehrungFenster::disciplineComplete()
         office->judge(other, 1, otherState, 300, 200);
     setAutoUrkunden(true);
     auto window = makeWindow();
-    configure(*window, 1, 1);
+    configureAutoPrint(*prompts, *window, 1, 1);
 
     window->wertungReceived(sheet);
 
@@ -469,7 +447,7 @@ void TestDurchfuehrungFenster::furtherSheetOfCompleteDiscipline()
     office->judge(sheet, 1, 4, 100, 200);
     setAutoUrkunden(true);
     auto window = makeWindow();
-    configure(*window, 1, 0);
+    configureAutoPrint(*prompts, *window, 1, 0);
 
     window->wertungReceived(sheet);
     window->wertungReceived(sheet);
@@ -498,7 +476,7 @@ void TestDurchfuehrungFenster::copies()
     const int sheet = addEntry(QStringLiteral("Anna"), 101);
     office->judge(sheet, 1, 4, 100, 200);
     auto window = makeWindow();
-    configure(*window, listCopies, sheetCopies);
+    configureAutoPrint(*prompts, *window, listCopies, sheetCopies);
 
     window->wertungReceived(sheet);
 
@@ -517,7 +495,7 @@ void TestDurchfuehrungFenster::autoPrintOffStillWritesCertificates()
     const int sheet = addEntry(QStringLiteral("Anna"), 101);
     office->judge(sheet, 1, 4, 100, 200);
     auto window = makeWindow();
-    configure(*window, 1, 1);
+    configureAutoPrint(*prompts, *window, 1, 1);
     child<QCheckBox>(*window, "autoPrintBox")->setChecked(false);
     setAutoUrkunden(true);
 
@@ -528,7 +506,7 @@ void TestDurchfuehrungFenster::autoPrintOffStillWritesCertificates()
     QCOMPARE(checked, QList<int>{ sheet });
 
     // Certificates off: the list still prints, no files.
-    configure(*window, 1, 1);
+    configureAutoPrint(*prompts, *window, 1, 1);
     setAutoUrkunden(false);
     window->wertungReceived(sheet);
     QCOMPARE(jobs->jobs.size(), 2);
@@ -541,7 +519,7 @@ void TestDurchfuehrungFenster::orderOfTheOutput()
     office->judge(sheet, 1, 4, 100, 200);
     setAutoUrkunden(true);
     auto window = makeWindow();
-    configure(*window, 1, 1);
+    configureAutoPrint(*prompts, *window, 1, 1);
 
     window->wertungReceived(sheet);
 
@@ -614,7 +592,7 @@ void TestDurchfuehrungFenster::languageByNation()
     const int sheet = addEntry(QStringLiteral("Anna"), 101, nation);
     office->judge(sheet, 1, 4, 100, 200);
     auto window = makeWindow();
-    configure(*window, 0, 1, byNation);
+    configureAutoPrint(*this->prompts, *window, 0, 1, byNation);
 
     window->wertungReceived(sheet);
 

@@ -270,11 +270,13 @@ private slots:
     void correctionSentBackIsNoChange();
     void heldForTheQuestion_data();
     void heldForTheQuestion();
-    void officeStoppedDuringTheQuestion();
+    void answerKeptOverRebuiltLinks_data();
+    void answerKeptOverRebuiltLinks();
     void restartedChiefWithoutItsStartPing_data();
     void restartedChiefWithoutItsStartPing();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
+    void givenUpVersionArrivesLate();
     void counterWrapBetweenSheetAndPing();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
@@ -298,9 +300,10 @@ private slots:
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
-    // A hand-corrected judgement of the jury, stored as the manual scoring
-    // stores it.
-    int storeCorrection(int wbId, int jury, int difficulty);
+    // The link with the Chief of area 1 taken down: the office stops and
+    // starts again, or the Chief shuts down and a new one with these
+    // results takes its place.
+    bool rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted, const QList<QPair<int, int>>& results);
 
     // From now on every acknowledgement to the Chief of area 1 is noted in
     // atAcks with what was to be seen at that moment.
@@ -367,28 +370,26 @@ QList<AtAck> TestDuvuvSheetReceipt::acksOf(int packetId) const
     return found;
 }
 
+bool TestDuvuvSheetReceipt::rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted,
+                                        const QList<QPair<int, int>>& results)
+{
+    if (officeRestarted) {
+        fx->restartEngine();
+        fx->engine->setTimeScale(linkScale, 1);
+        return true;
+    }
+    chief->sendShutdown();
+    if (!QTest::qWaitFor([&] { return fx->engine->linkState(0) == LinkIdle; }, 5000))
+        return false;
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = results;
+    return true;
+}
+
 int TestDuvuvSheetReceipt::receive(FakeChief& chief, const FakeChief::Sheet& sheet)
 {
     const int packet = chief.sendSheet(sheet);
     return fx->delivered(chief, packet) ? packet : -1;
-}
-
-int TestDuvuvSheetReceipt::storeCorrection(int wbId, int jury, int difficulty)
-{
-    ACJudgementData j;
-    j.WbID = wbId;
-    j.WettID = fx->office.competition;
-    j.Gericht = jury;
-    j.State = 4;
-    j.setPercentForm();
-    j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
-    j.Obmann = QStringLiteral("Büro");
-    const int id = fx->office.db.insertJudgement(j);
-    // Corrected after the Chief's judgement arrived.
-    if (id > 0 && !fx->office.db.exec(QStringLiteral("UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;")
-                                          .arg(id)))
-        return -1;
-    return id;
 }
 
 void TestDuvuvSheetReceipt::storesSheet_data()
@@ -1108,7 +1109,7 @@ void TestDuvuvSheetReceipt::handCorrection()
     QVERIFY(fx->meet(chief));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     if (percentForm)
-        QVERIFY(storeCorrection(anna, 2, storedDifficulty) > 0);
+        QVERIFY(fx->correction(anna, 2, storedDifficulty) > 0);
     else
         QVERIFY(fx->office.judge(anna, 2, 4, storedDifficulty, 280, 0, QStringLiteral("||"),
                                  QDateTime::currentDateTimeUtc().addSecs(60))
@@ -1152,7 +1153,7 @@ void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
-    const int corrected = storeCorrection(anna, 2, 150);
+    const int corrected = fx->correction(anna, 2, 150);
     QVERIFY(corrected > 0);
     Wertung_t correction;
     QVERIFY(fx->office.db.getWertungById(correction, corrected));
@@ -1218,7 +1219,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     QVERIFY(fx->link(chief));
     QVERIFY(fx->link(other));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
-    QVERIFY(storeCorrection(anna, 2, 150) > 0);
+    QVERIFY(fx->correction(anna, 2, 150) > 0);
     const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
     chief.script.sheets = {chiefs};
     const SecondConnection reader(fx->office.db.fileName);
@@ -1330,54 +1331,66 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
         QVERIFY(fx->delivered(chief, chief.sendJury("Ober", {{"Ansa", "Schreib"}})));
 }
 
-// The office stops while the question is open: the sheet was acknowledged,
-// the correction is in the file and no answer was given, as after "Nein".
-// Started again, its link asks the Chief for all its sheets, and the
-// question comes again.
-void TestDuvuvSheetReceipt::officeStoppedDuringTheQuestion()
+void TestDuvuvSheetReceipt::answerKeptOverRebuiltLinks_data()
 {
-    FakeChief chief(1);
-    fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{101, 1000}, {102, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
-    QVERIFY(storeCorrection(anna, 2, 150) > 0);
-    const QString withCorrection = tableDump(fx->office.db, "wertung");
-    const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
-    chief.script.sheets = {chiefs};
+    QTest::addColumn<bool>("officeRestarted");   // else the Chief is restarted
+    QTest::addColumn<bool>("changed");           // the Chief's copy after the rebuild differs
 
-    int packet = -1;
-    int questions = 0;
-    bool takenAtFirst = false;
-    QString fileAtFirst;
+    QTest::newRow("office restarted, same copy") << true << false;
+    QTest::newRow("office restarted, changed copy") << true << true;
+    QTest::newRow("Chief restarted, same copy") << false << false;
+    QTest::newRow("Chief restarted, changed copy") << false << true;
+}
+
+// "Nein" to the question about a copy stays with that copy in the file:
+// each new link asks its Chief for all its sheets, and the same copy sent
+// again is not asked about again; the hand correction stays in force. A
+// different copy is asked about, and its "Ja" stores it.
+void TestDuvuvSheetReceipt::answerKeptOverRebuiltLinks()
+{
+    QFETCH(bool, officeRestarted);
+    QFETCH(bool, changed);
+
+    auto chief = std::make_unique<FakeChief>(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief->script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(receive(*chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
+    QVERIFY(fx->correction(anna, 2, 150) > 0);
+    const FakeChief::Sheet answered = sheetOf(101, "Anna Berg", {300, 285});
+    const FakeChief::Sheet next = changed ? sheetOf(101, "Anna Berg", {300, 286}) : answered;
+
+    QList<UserPrompt> questions;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
-        if (prompt.kind != UserPrompt::Question)
-            return defaultAnswer(prompt);
-        // The first box is left with its default, as a box that was never
-        // answered leaves the file.
         UserAnswer given = defaultAnswer(prompt);
-        if (++questions == 1) {
-            takenAtFirst = fx->delivered(chief, packet);
-            fileAtFirst = tableDump(fx->office.db, "wertung");
-        } else {
-            given.button = QMessageBox::Yes;
-        }
+        if (prompt.kind != UserPrompt::Question)
+            return given;
+        questions << prompt;
+        given.button = questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes;
         return given;
     });
-    packet = chief.sendSheet(chiefs);
-    QTRY_COMPARE_WITH_TIMEOUT(questions, 1, 10000);
-    QCOMPARE(tableDump(fx->office.db, "wertung"), withCorrection);
+    QVERIFY(fx->delivered(*chief, chief->sendSheet(answered)));
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 10000);
+    QTRY_VERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
+    const QString withCorrection = tableDump(fx->office.db, "wertung");
 
-    fx->restartEngine();
-    fx->engine->setTimeScale(linkScale, 1);
-    QVERIFY(fx->link(chief));
-    QTRY_COMPARE_WITH_TIMEOUT(questions, 2, 10000);
-    QTRY_VERIFY(storedAs(fx->office.db, anna, {300, 285}));
+    QVERIFY(rebuildLink(chief, officeRestarted, {{101, 1000}, {102, 1000}}));
+    chief->script.sheets = {next};
+    QVERIFY(fx->link(*chief));
+    // The Chief sent its sheets on the request of the new link.
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(*chief).value(101), 20000);
+    if (changed) {
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, 10000);
+        QVERIFY(questions.last().text.contains(QLatin1String("Kampfgericht <b>2</b>")));
+        QTRY_VERIFY(storedAs(fx->office.db, anna, {300, 286}));
+    } else {
+        QTest::qWait(QApplication::doubleClickInterval() + 500);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(tableDump(fx->office.db, "wertung"), withCorrection);
+        QCOMPARE(executionsInForce(fx->office.db, anna, fx->office.competition), (QList<int>{300, 0}));
+    }
     setUserPromptHandler(previous);
-
-    QVERIFY(takenAtFirst);
-    QCOMPARE(fileAtFirst, withCorrection);
-    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(*chief), 20000);
 }
 
 void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing_data()
@@ -1511,6 +1524,45 @@ void TestDuvuvSheetReceipt::copiesOverTwoPaths()
     QCOMPARE(deliveries.count(), 2);
     QVERIFY(allDelivered(chief));
     QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+// Another program holds the file while the Chief sends sheet 101: the
+// office declines each transmission the Chief's resends bring and the Chief
+// gives the sheet up. Once the file is free the Chief sends a corrected
+// version, which is stored; only then does the first transmission of the
+// first version arrive, over a slower path. It is old: the file keeps the
+// version the Chief sent last, and nothing more is delivered.
+void TestDuvuvSheetReceipt::givenUpVersionArrivesLate()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    auto path = std::make_shared<SecondPath>(chief.hostName(), 40, 1);
+    ackWatch->incoming = path;
+    QSignalSpy deliveries(fx->engine->netIo(), &VeltoNetIo::dataReceived);
+
+    auto other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    const int first = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
+    QCOMPARE(first, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QCOMPARE(chief.outcomes.size(), 1);
+    QVERIFY(!chief.outcomes.first().success);
+    QCOMPARE(deliveries.count(), 10);   // its resends; the first transmission is on its way
+    other.reset();
+
+    const int second = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 280}));
+    QVERIFY(fx->delivered(chief, second));
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    const int delivered = deliveries.count();
+    QCOMPARE(path->underway(PacketData), 1);
+    for (int i = 0; i < 40; ++i)
+        chief.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copy would start
+
+    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    QCOMPARE(deliveries.count(), delivered);
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
 }
 
 // The Chief's last sheet went out at counter 65300 and its acknowledgement
@@ -1873,7 +1925,7 @@ void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries()
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280, 290})) > 0);
-    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
     const auto inForce = [&] { return executionsInForce(fx->office.db, anna, fx->office.competition); };
 
@@ -1905,7 +1957,13 @@ void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries()
     QCOMPARE(announcedAtQuestion, 1);
     QCOMPARE(present.count(), answer == QMessageBox::Yes ? 2 : 1);
     QVERIFY(chiefBelief(chief).value(101));
-    QCOMPARE(fx->count("chiefkopie"), 0);
+    // "Ja" leaves nothing held; "Nein" stays with the copy it answered,
+    // asking nothing more.
+    if (answer == QMessageBox::Yes)
+        QCOMPARE(fx->count("chiefkopie"), 0);
+    else
+        QCOMPARE(fx->count("chiefkopie", QStringLiteral("StartNr = 101 AND Kampfgerichte = '' AND Beibehalten = '1'")),
+                 1);
 }
 
 // Two Chiefs send sheets whose juries were corrected by hand, a second
@@ -1921,8 +1979,8 @@ void TestDuvuvSheetReceipt::boxesOneAtATime()
     QVERIFY(fx->meet(chief2));
     QVERIFY(receive(chief1, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(receive(chief2, sheetOf(201, "Clara Dorn", {300, 280})) > 0);
-    QVERIFY(storeCorrection(anna, 1, 150) > 0);
-    QVERIFY(storeCorrection(clara, 1, 150) > 0);
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+    QVERIFY(fx->correction(clara, 1, 150) > 0);
 
     struct Shown
     {
@@ -2005,15 +2063,7 @@ void TestDuvuvSheetReceipt::displaysAfterLinkRebuilt()
     QTRY_COMPARE(display.lines().size(), 3);
     const int served = display.lines().size();
 
-    if (officeRestarted) {
-        fx->restartEngine();
-        fx->engine->setTimeScale(linkScale, 1);
-    } else {
-        chief->sendShutdown();
-        QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
-        chief = std::make_unique<FakeChief>(1);
-        chief->script.results = results;
-    }
+    QVERIFY(rebuildLink(chief, officeRestarted, results));
     chief->script.answerErgebnisList = false;
     QVERIFY(fx->link(*chief, LinkAskErgebnisList));
     if (officeRestarted) {
@@ -2220,7 +2270,7 @@ void TestDuvuvSheetReceipt::refusedBoxPassedOverOnceStored()
     chief.script.sheets = {second};
     QVERIFY(fx->link(chief));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
-    QVERIFY(storeCorrection(anna, 1, 150) > 0);
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
     QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
 
     QStringList shown;

@@ -30,6 +30,25 @@ QList<RecordedText> withSize(const QList<RecordedText>& texts, qreal pointSize, 
     return out;
 }
 
+bool readsAs(const QString& drawn, const QString& caption)
+{
+    const QString text = drawn.trimmed();
+    if (text == caption)
+        return true;
+    const QChar ellipsis(0x2026);
+    return text.size() > 3 && text.endsWith(ellipsis) && caption.startsWith(text.left(text.size() - 1));
+}
+
+int captionCount(const RecordingDevice& device, const QString& caption)
+{
+    int count = 0;
+    for (const RecordedText& t : device.texts) {
+        if (readsAs(t.text, caption))
+            ++count;
+    }
+    return count;
+}
+
 const RecordedText* trimmedText(const RecordingDevice& device, const QString& text)
 {
     for (const RecordedText& t : device.texts) {

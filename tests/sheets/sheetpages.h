@@ -22,6 +22,13 @@ QList<RecordedText> withSize(const QList<RecordedText>& texts, qreal pointSize, 
 // The first text that reads text when trimmed; null when there is none.
 const RecordedText* trimmedText(const RecordingDevice& device, const QString& text);
 
+// How many texts drawn read as the caption: whole, or shortened visibly
+// (its beginning and an ellipsis) where its field cannot hold it at the
+// paper's smallest type.
+int captionCount(const RecordingDevice& device, const QString& caption);
+// Whether the drawn text reads as the caption, whole or shortened visibly.
+bool readsAs(const QString& drawn, const QString& caption);
+
 // A judgement of the jury with 32 empty marks.
 ACJudgementData judgementOf(int jury);
 ACJudgementMark mark(int x, int w, int s, int o, int percent = 0, int tacticalPoints = 0);

@@ -5,6 +5,7 @@
 #include "sheetfixture.h"
 #include "sheetpages.h"
 #include "sheets/accompetitorsheet.h"
+#include "sheets/typefloor.h"
 #include "testsupport.h"
 
 #include <QPainter>
@@ -24,6 +25,9 @@ const double tableHeight = 2740 * 0.634;
 const QRectF headerBlock(90, 90, 1920, headerHeight);
 const QRectF tableBlock(90, 90 + headerHeight, 1920, tableHeight);
 const QRectF summaryBlock(90, 90 + headerHeight + tableHeight, 1920, 2740 - headerHeight - tableHeight);
+
+// An exercise text too wide for its cell in 10 points that 8 points hold.
+const QString eightPointText = QStringLiteral("Sattelstand-Steigerfahrt rückwärts freihändig mit halber Drehung links");
 
 // Row n of the exercise table: 0 start, 1 to 30 the exercises, 31 the end.
 QRectF exerciseRow(int n)
@@ -56,6 +60,7 @@ private slots:
     void checkSum();
     void overWideText();
     void marks();
+    void handJudgementHasNoMarksPerExercise();
     void withoutJudgement();
     void summary_data();
     void summary();
@@ -79,7 +84,8 @@ void TestPortraitSheet::initTestCase()
     QVERIFY(bed.createRules());
     const QString longText = QStringLiteral("Sehr langer Übungstext ").repeated(12).trimmed();
     QVERIFY(execOnFile(bed.rulesPath,
-                       { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText) }));
+                       { QStringLiteral("INSERT INTO uebungen VALUES ('1007a', '%1', 2.0);").arg(longText),
+                         QStringLiteral("INSERT INTO uebungen VALUES ('1008a', '%1', 2.0);").arg(eightPointText) }));
 }
 
 void TestPortraitSheet::init()
@@ -279,19 +285,33 @@ void TestPortraitSheet::checkSum()
     QVERIFY(found.first().position.y() > tableBlock.y());
 }
 
+// An exercise text too wide for its cell in 10 points is set in 8; one
+// too wide for 8 points too is set smaller, at the paper's floor at the
+// least, and shortened visibly where even that does not hold it. The
+// next row is set in 10 points again.
 void TestPortraitSheet::overWideText()
 {
-    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1007a", "1001a" }), competitionOn(competitionDay));
+    ACCompetitorSheet& sheet =
+        *sheetOf(sheetEntry(1, {}, { "1008a", "1007a", "1001a" }), competitionOn(competitionDay));
     drawPortrait(sheet);
     const QStringList first = rowTexts(*device, 1);
     QCOMPARE(first.size(), 4);
-    QVERIFY(first.at(2).startsWith(QLatin1String("Sehr langer")));
-    const QList<RecordedText> row1 = device->textsIn(exerciseRow(1));
-    for (const RecordedText& t : row1)
-        QCOMPARE(t.pointSize, t.text.startsWith(QLatin1String(" Sehr")) ? 8.0 : 10.0);
-    for (const RecordedText& t : device->textsIn(exerciseRow(2)))
+    QCOMPARE(first.at(2), eightPointText);
+    for (const RecordedText& t : device->textsIn(exerciseRow(1)))
+        QCOMPARE(t.pointSize, t.text.startsWith(QLatin1String(" Satt")) ? 8.0 : 10.0);
+    const QStringList second = rowTexts(*device, 2);
+    QCOMPARE(second.size(), 4);
+    QVERIFY(second.at(2).startsWith(QLatin1String("Sehr langer")));
+    QVERIFY(second.at(2).endsWith(QChar(0x2026)));
+    for (const RecordedText& t : device->textsIn(exerciseRow(2))) {
+        if (t.text.startsWith(QLatin1String(" Sehr")))
+            QCOMPARE(t.pointSize, TypeFloor::printedPoints(210));
+        else
+            QCOMPARE(t.pointSize, 10.0);
+    }
+    for (const RecordedText& t : device->textsIn(exerciseRow(3)))
         QCOMPARE(t.pointSize, 10.0);
-    QCOMPARE(rowTexts(*device, 2).value(2), QStringLiteral("Reitsitz Rad"));
+    QCOMPARE(rowTexts(*device, 3).value(2), QStringLiteral("Reitsitz Rad"));
 }
 
 void TestPortraitSheet::marks()
@@ -334,6 +354,25 @@ void TestPortraitSheet::marks()
     QVERIFY(!trimmedText(*device, QStringLiteral("Zeichen")));
     for (const char* symbol : { "X", "~", "|", "O" })
         QVERIFY2(trimmedText(*device, QString::fromLatin1(symbol)), symbol);
+}
+
+// A judgement typed in at the office holds difficulty entries in per cent,
+// its fault totals and its form's mark, none tied to an exercise: no row
+// shows them as counts or percentages of an exercise.
+void TestPortraitSheet::handJudgementHasNoMarksPerExercise()
+{
+    ACCompetitorSheet& sheet = *sheetOf(sheetEntry(1, {}, { "1001a", "1002b" }), competitionOn(competitionDay));
+    ACJudgementData j = judgementOf(1);
+    j.setPercentForm();
+    j.setPercentMarks({ qMakePair(100, 3.5), qMakePair(50, 4.0) });
+    j.marks[0].W = 2;
+    sheet.judgements << j;
+    drawPortrait(sheet);
+
+    QCOMPARE(rowTexts(*device, 0), QStringList());
+    QCOMPARE(rowTexts(*device, 1), QStringList({ "1", "1001a", "Reitsitz Rad", "3,5" }));
+    QCOMPARE(rowTexts(*device, 2), QStringList({ "2", "1002b", "Lenkerstand", "4,0" }));
+    QCOMPARE(rowTexts(*device, 31), QStringList());
 }
 
 void TestPortraitSheet::withoutJudgement()
@@ -395,10 +434,20 @@ void TestPortraitSheet::summary()
     QCOMPARE(readingOrder(withSize(texts, 10), summaryBlock.y(), rowHeight), values);
     QCOMPARE(readingOrder(withSize(texts, 10, 1), summaryBlock.y(), rowHeight), boldValues);
 
-    const QStringList boldLabels = readingOrder(withSize(texts, 8, 1), summaryBlock.y(), rowHeight);
+    // The labels in 8 points, or smaller down to the floor where their
+    // cells do not hold them ("Gesamtabzug:" in three narrow columns).
+    const auto labelsOf = [&texts](bool bold) {
+        QList<RecordedText> labels;
+        for (const RecordedText& t : texts) {
+            if (t.pointSize <= 8 && t.pointSize >= TypeFloor::printedPoints(210) && t.isBold() == bold)
+                labels << t;
+        }
+        return labels;
+    };
+    const QStringList boldLabels = readingOrder(labelsOf(true), summaryBlock.y(), rowHeight);
     QCOMPARE(boldLabels, QStringList({ "SCHWIERIGKEITS-PUNKTE:", "GESAMTPUNKTE:", "ERGEBNIS:", "Gesamtabzug:",
                                        "Jury 1 + 2 (+ 3)", ": 2 oder 3 =" }));
-    const QStringList labels = readingOrder(withSize(texts, 8, 0), summaryBlock.y(), rowHeight);
+    const QStringList labels = readingOrder(labelsOf(false), summaryBlock.y(), rowHeight);
     QCOMPARE(labels, QStringList({ "Wertungsbogen geprüft von:", "Abzug Schwierigkeit:", "+ Taktische Punkte:",
                                    "X x 0,2 =", "Ansager:", "~ x 0,5 =", "- Gesamtabzug:", "| x 1,0 =",
                                    "Schreiber:", "O x 2,0 =", "+ Ergebnis Jury 2", "Abzug Ausführung:", "Chief:",

@@ -1,6 +1,7 @@
 #include "pagerecorder.h"
 #include "recordingdevice.h"
 #include "sheets/printtable.h"
+#include "sheets/typefloor.h"
 #include "textink.h"
 
 #include <QImage>
@@ -345,58 +346,139 @@ void TestPrintTable::brushFillsBeforeText()
     QVERIFY(textOnFill);
 }
 
-// A text in a cell of a table that fits its texts, on a printer's page of
-// 1200 dpi in 10 points (167 pixels a line): a text the cell holds keeps
-// its size; one too wide or too high for it is set smaller, whole inside
-// it and a blank narrower than it. Without fitting it keeps its size and
-// is cut.
+// A text in a cell of a table that fits its texts, on an A4 printer's page
+// of 1200 dpi in 10 points (167 pixels a line), as a reader sees it: the
+// texts drawn and their sizes on the paper, and the ink of each painted
+// alone (whole inside its field, apart from the others). A text the cell
+// holds keeps its size, also where a glyph reaches out past its pen (the
+// hook of a J) or its cell is drawn at a scale; one too wide or too high
+// for it is set smaller, down to the paper's floor; below that it takes two
+// lines, or the font's narrower cut (its letters as high), or is shortened
+// visibly: a list keeps its first items and counts the others, any other
+// text ends in an ellipsis; in a cell lower than the floor's letters it is
+// set at the floor and not cut. Without fitting it keeps its size and is
+// cut.
 void TestPrintTable::fittedTexts_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");  // a list's items, joined with " / "; else none
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QSizeF>("cell");
+    QTest::addColumn<qreal>("scale");  // of the painter
     QTest::addColumn<bool>("fitting");
-    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<QStringList>("drawn");  // each line a pattern
+    QTest::addColumn<QString>("size");  // kept, smaller (above the floor), floor
+    QTest::addColumn<bool>("narrower");  // set in the font's narrower cut
     const int right = Qt::AlignRight | Qt::AlignVCenter;
-    const int left = Qt::AlignLeft | Qt::AlignTop;
-    QTest::newRow("held") << "12,5" << int(Qt::AlignCenter) << QSizeF(600, 250) << true << false;
-    QTest::newRow("too wide, right") << "167,33" << right << QSizeF(300, 250) << true << true;
-    QTest::newRow("too wide, left") << "Oberschleißheim-Lustheim" << left << QSizeF(900, 250) << true << true;
-    QTest::newRow("too wide, centred") << "WERTUNGSBLATT" << int(Qt::AlignCenter) << QSizeF(700, 250) << true
-                                       << true;
-    QTest::newRow("too high") << "Rad" << int(Qt::AlignCenter) << QSizeF(600, 90) << true << true;
-    QTest::newRow("too wide, not fitting") << "167,33" << right << QSizeF(300, 250) << false << false;
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int leftTop = Qt::AlignLeft | Qt::AlignTop;
+    const int centre = Qt::AlignCenter;
+    const QStringList none;
+    const QSizeF wide(3000, 250);
+    // What is drawn, line by line, as patterns; most texts drawn as given.
+    const auto row = [&](const char* name, const QString& text, int alignment, const QSizeF& cell,
+                         const QStringList& drawn, const char* size) {
+        QTest::newRow(name) << text << none << alignment << cell << 1.0 << true << drawn << QString::fromLatin1(size)
+                            << false;
+    };
+    row("held", "12,5", centre, QSizeF(600, 250), { "12,5" }, "kept");
+    for (const char* name : { "Tim Neumann", "Jonas Weber", "Yvonne Berg", "jan", "fabian", "TSV Hausen", "TuS Ems",
+                              "TV Jahn" })
+        row(name, QString::fromUtf8(name), left, wide, { QString::fromUtf8(name) }, "kept");
+    row("J at the top left", "Julia Braun / Katrin Wolf", leftTop, wide, { "Julia Braun / Katrin Wolf" }, "kept");
+    row("f at the right", "Wolf", right, wide, { "Wolf" }, "kept");
+    row("J with a blank before", " Jonas Weber", left, wide, { "Jonas Weber" }, "kept");
+    row("too wide, right", "167,33", right, QSizeF(500, 250), { "167,33" }, "smaller");
+    row("too wide, left", "Oberschleißheim-Lustheim", leftTop, QSizeF(1800, 250), { "Oberschleißheim-Lustheim" },
+        "smaller");
+    row("too wide, centred", "WERTUNGSBLATT", centre, QSizeF(1200, 250), { "WERTUNGSBLATT" }, "smaller");
+    row("too high", "Rad", centre, QSizeF(600, 90), { "Rad" }, "smaller");
+    row("lower than the floor", "Rad", centre, QSizeF(600, 40), { "Rad" }, "floor");
+    row("two lines below the floor", "Radfahrerverein Wanderlust Wolfenbüttel", leftTop, QSizeF(1500, 400),
+        { "Radfahrerverein", "Wanderlust Wolfenbüttel" }, "smaller");
+    row("a word shortened", "Kunstradsportgemeinschaft", left, QSizeF(1000, 250), { "Kunstradsport\\w*…" },
+        "floor");
+    row("a line shortened", "Kunstrad- und Einradsportgemeinschaft Oberschleißheim", left, QSizeF(1500, 250),
+        { "Kunstrad- und Einrad\\w*…" }, "floor");
+    // One word a blank too wide for its cell at the floor (a caption over
+    // two narrow columns of a sheet on A4), on a line of its own.
+    QTest::newRow("a word in the narrower cut") << "Schwierigkeit" << none << int(Qt::AlignHCenter | Qt::AlignTop)
+                                                << QSizeF(665, 173) << 1.0 << true << QStringList{ "Schwierigkeit" }
+                                                << "smaller" << true;
+    const QStringList clubs = { "RV Blitz Hausen", "Kunstrad- und Einradsportgemeinschaft Oberschleißheim",
+                                "TSV Ems", "RSV Wolfenbüttel" };
+    QTest::newRow("a list held") << QString() << QStringList(clubs.mid(0, 1)) << left << QSizeF(2500, 250) << 1.0 << true
+                                 << QStringList{ "RV Blitz Hausen" } << "kept" << false;
+    QTest::newRow("a list counted") << QString() << clubs << left << QSizeF(2000, 250) << 1.0 << true
+                                    << QStringList{ "RV Blitz Hausen \\+ 3" } << "kept" << false;
+    QTest::newRow("a list on two lines") << QString() << QStringList(clubs.mid(2)) << leftTop << QSizeF(1300, 400) << 1.0 << true
+                                         << QStringList{ "TSV Ems /", "RSV Wolfenbüttel" } << "smaller" << false;
+    QTest::newRow("a list's first item shortened")
+        << QString() << QStringList(clubs.mid(1)) << left << QSizeF(1200, 250) << 1.0 << true
+        << QStringList{ "Kunstrad- und \\w+… \\+ 2" } << "floor" << false;
+    // The page drawn at four fifths of its size: 10 points print as 8.
+    QTest::newRow("at four fifths, held") << "Tim" << none << left << QSizeF(1500, 250) << 0.8 << true
+                                          << QStringList{ "Tim" } << "kept" << false;
+    QTest::newRow("at four fifths, shortened")
+        << "Kunstradsportgemeinschaft" << none << left << QSizeF(1200, 250) << 0.8 << true
+        << QStringList{ "Kunstradsport\\w*…" } << "floor" << false;
+    QTest::newRow("too wide, not fitting") << "167,33" << none << right << QSizeF(300, 250) << 1.0 << false
+                                           << QStringList{ "167,33" } << "kept" << false;
 }
 
 void TestPrintTable::fittedTexts()
 {
     QFETCH(QString, text);
+    QFETCH(QStringList, items);
     QFETCH(int, alignment);
     QFETCH(QSizeF, cell);
+    QFETCH(qreal, scale);
     QFETCH(bool, fitting);
-    QFETCH(bool, smaller);
+    QFETCH(QStringList, drawn);
+    QFETCH(QString, size);
+    QFETCH(bool, narrower);
     PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::A4));
     {
         QPainter painter(&printed);
+        painter.scale(scale, scale);
         QFont font = painter.font();
         font.setPointSize(10);
         painter.setFont(font);
         PrintTable table(&painter, QRectF(QPointF(500, 500), cell), QVector<double>{ 100 }, CellFrame(1, 1, 1, 1));
         table.setFitting(fitting);
         table.newRow(cell.height());
-        table.cell(text, alignment);
+        table.cell(items.isEmpty() ? FieldText(text) : FieldText::list(QString(), items, QStringLiteral(" / ")),
+                   alignment);
         QCOMPARE(painter.font(), font);
     }
-    QCOMPARE(printed.texts(0), QStringList{ text });
-    const qreal size = printed.pages.first().first().font.pointSizeF();
-    QCOMPARE(size < 10, smaller);
+    const QStringList texts = printed.texts(0);
+    QCOMPARE(texts.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(drawn.at(i)));
+        QVERIFY2(pattern.match(texts.at(i).trimmed()).hasMatch(), qPrintable(texts.at(i)));
+    }
+    // Its size on the paper.
+    const qreal floor = TypeFloor::printedPoints(210);
+    for (const PageRecorder::Text& t : printed.pages.first()) {
+        const qreal points = printed.printedPoints(t);
+        if (size == QLatin1String("kept"))
+            QCOMPARE(points, 10 * scale);
+        else if (size == QLatin1String("floor"))
+            QVERIFY2(qAbs(points - floor) < 0.01, qPrintable(QString::number(points)));
+        else
+            QVERIFY2(points < 10 * scale && points > floor, qPrintable(QString::number(points)));
+        const int stretch = t.font.stretch();
+        QCOMPARE(stretch > 0 && stretch < QFont::Unstretched, narrower);
+    }
     const QStringList faults = cutOrCrowded(printed);
-    QCOMPARE(faults.isEmpty(), fitting);
-    const TextInk ink = textInk(printed, 0).first();
-    if (fitting)
-        QVERIFY2(ink.ink.width() + ink.blank <= cell.width(), qPrintable(QString::number(ink.ink.width())));
-    else
+    if (fitting) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+        for (const TextInk& ink : textInk(printed, 0))
+            QVERIFY2(ink.ink.width() + ink.blank <= cell.width() * scale, qPrintable(QString::number(ink.ink.width())));
+    } else {
         QCOMPARE(faults, QStringList{ "page 1: 167,33 cut by its field" });
+    }
 }
 
 JORV_TEST_MAIN(TestPrintTable)

@@ -135,12 +135,16 @@ private slots:
     void withoutJudgements();
     void markForm_data();
     void markForm();
+    void handJuryBesideStations_data();
+    void handJuryBesideStations();
     void symbolMarks();
     void percentEntries();
     void markAreaPlace();
     void scoredOnStoredPoints();
     void wholeOnEveryPaper_data();
     void wholeOnEveryPaper();
+    void teamClubs_data();
+    void teamClubs();
 
 private:
     ResultPage draw(ACCompetitorSheet& sheet, const QRectF& page = landscape);
@@ -320,10 +324,12 @@ void TestResultSheet::markForm_data()
     const ACJudgementData percent = percentForm(1, { { 10, 1.0 } });
     const ACJudgementData symbols = judged(2, 0, 0, 0);
     QTest::newRow("percentage first") << QList<ACJudgementData>{ percent, symbols } << true;
-    QTest::newRow("symbols first") << QList<ACJudgementData>{ symbols, percent } << false;
+    QTest::newRow("symbols first") << QList<ACJudgementData>{ symbols, percent } << true;
+    QTest::newRow("symbols only") << QList<ACJudgementData>{ symbols, judged(3, 0, 0, 0) } << false;
 }
 
-// The first judgement chooses the form for the whole page.
+// A judgement shown in the percentage form takes the whole page to the jury
+// columns; only judgements of fault counts fill the grid of counts.
 void TestResultSheet::markForm()
 {
     QFETCH(QList<ACJudgementData>, judgements);
@@ -336,6 +342,52 @@ void TestResultSheet::markForm()
     QCOMPARE(bool(device->findText(QStringLiteral("T1"))), !percent);
     QCOMPARE(bool(trimmedText(*device, QStringLiteral("Reitsitz Rad"))), !percent);
     QVERIFY(trimmedText(*device, QStringLiteral("Ansager2")));
+}
+
+void TestResultSheet::handJuryBesideStations_data()
+{
+    QTest::addColumn<int>("hand");   // the jury corrected by hand
+    QTest::newRow("jury 1 by hand") << 1;
+    QTest::newRow("jury 2 by hand") << 2;
+    QTest::newRow("jury 3 by hand") << 3;
+}
+
+// One jury corrected by hand (entries of 3,5 and 4,0 points at 100 %)
+// beside two juries from their stations: every jury is printed as what it
+// holds, none of the hand judgement's stored bytes as counts, and the
+// result is the average of the three.
+void TestResultSheet::handJuryBesideStations()
+{
+    QFETCH(int, hand);
+    QList<ACJudgementData> judgements;
+    for (int jury = 1; jury <= 3; ++jury) {
+        if (jury == hand) {
+            ACJudgementData j = percentForm(jury, { { 100, 3.5 }, { 100, 4.0 } });
+            j.marks[0].W = 2;
+            j.AbzugAusf = 100;
+            judgements << j;
+        } else {
+            judgements << judged(jury, 30, 100, 250);
+        }
+    }
+    ACCompetitorData entry = sheetEntry(1, {}, { "1001a" });
+    entry.aufgestellt = 9000;
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
+    const ResultPage page = draw(sheet);
+
+    for (int jury = 1; jury <= 3; ++jury)
+        QVERIFY(device->findText(QStringLiteral("Jury %1").arg(jury)));
+    QVERIFY(!device->findText(QStringLiteral("T1")));
+    QVERIFY(device->findText(QStringLiteral("3,50")));
+    QVERIFY(device->findText(QStringLiteral("4,00")));
+    // The entries' points and factors and the form's mark, read as counts.
+    for (const char* count : { "94", "144", "25", "64" })
+        QVERIFY2(!device->findText(QString::fromLatin1(count)), count);
+    ACJudgementList list;
+    list << judgements;
+    QCOMPARE(readingOrder(device->textsIn(page.finalLine()), page.finalLine().y(), page.h10),
+             QStringList({ "aufgestellt:", "90,00", "ERGEBNIS:",
+                           points(9000 - list.average().totalDeduction) }));
 }
 
 // Each group shows one column per judgement: the tactical count, the
@@ -543,6 +595,106 @@ void TestResultSheet::wholeOnEveryPaper()
             least = qMin(least, text.font.pointSizeF());
     }
     QVERIFY2(least >= smallest, qPrintable(QString::number(least)));
+}
+
+// The clubs of a team of athletes from one to eight clubs, long names and
+// short, in the result page's field and the score sheet's line, on A4, A5
+// and A6 as printed: no text of either page is set below the paper's
+// smallest type or cut by its field, and the field shows the clubs whole,
+// or its first clubs whole and the others counted ("RV Adler + 3"), or the
+// first one's beginning with an ellipsis and the others counted.
+void TestResultSheet::teamClubs_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<int>("clubs");
+    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
+                                                                      { "A5", QPageSize::A5 },
+                                                                      { "A6", QPageSize::A6 } };
+    for (const auto& paper : papers) {
+        for (const int clubs : { 1, 2, 3, 5, 8 })
+            QTest::addRow("%s, %d", paper.first, clubs) << paper.second << clubs;
+    }
+}
+
+void TestResultSheet::teamClubs()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(int, clubs);
+    const QStringList names = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
+                                "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.",
+                                "TSV Jahn Hausen",
+                                "Radsportgemeinschaft Einigkeit Brandenburg an der Havel",
+                                "TuS Ems",
+                                "Kunstradfahrerverein Germania Obersulm-Willsbach",
+                                "RV Adler Tübingen",
+                                "Jugendradsportverein Oberkirchberg" };
+    // Six regulars and two substitutes, the first clubs over again where
+    // there are fewer clubs.
+    QList<int> clubIds;
+    for (int i = 0; i < clubs; ++i) {
+        Club club = newClub(names.at(i));
+        clubIds << bed.fixture->db->insertVerein(club);
+        QVERIFY(clubIds.last() > 0);
+    }
+    QList<int> athletes;
+    for (int i = 0; i < 8; ++i)
+        athletes << bed.fixture->athlete(QStringLiteral("Vorname%1").arg(i), QStringLiteral("Nachname%1").arg(i), 25, 1,
+                                         clubIds.at(i % clubs));
+    ACCompetitorData entry = sheetEntry(6, athletes.mid(0, 6), { "1001a", "1002b" });
+    entry.team.substitutes = athletes.mid(6);
+    entry.StartNr = 101;
+    QList<ACJudgementData> judgements;
+    for (int jury = 1; jury <= 3; ++jury)
+        judgements << busyJudgement(jury, false);
+
+    for (const int form : { 3, 1 }) {
+        ACCompetitorSheet& sheet = *bed.sheet(entry, form == 3 ? judgements : judgements.mid(0, 1));
+        PageRecorder printed;
+        printed.setPageSize(QPageSize(paper));
+        sheet.print(&printed, form);
+        QCOMPARE(printed.pages.size(), 1);
+        const QString page = form == 3 ? QStringLiteral("result page: ") : QStringLiteral("score sheet: ");
+        const QStringList small = printed.belowTypeFloor();
+        QVERIFY2(small.isEmpty(), qPrintable(page + small.join(QStringLiteral(", "))));
+        const QStringList faults = cutOrCrowded(printed);
+        QVERIFY2(faults.isEmpty(), qPrintable(page + faults.join(QStringLiteral(", "))));
+
+        // The clubs as the field shows them, a club's name on one line or
+        // on two.
+        QStringList texts;
+        for (const QString& text : printed.texts(0))
+            texts << text.trimmed();
+        const QString drawn = texts.join(QLatin1Char(' '));
+        int shown = 0;
+        while (shown < clubs && drawn.contains(names.at(shown)))
+            ++shown;
+        for (int i = shown; i < clubs; ++i)
+            QVERIFY2(!drawn.contains(names.at(i)), qPrintable(page + names.at(i) + QStringLiteral(" shown, not all before")));
+        if (shown == clubs)
+            continue;
+        // Shortened: the clubs not shown counted, and where not even the
+        // first is shown whole, its beginning and an ellipsis.
+        const QChar ellipsis(0x2026);
+        const QRegularExpression counted(clubs > 1 ? QStringLiteral("^(.*) \\+ (\\d+)$") : QStringLiteral("^(.*)$"));
+        QStringList shortened;
+        for (const QString& text : qAsConst(texts)) {
+            const QRegularExpressionMatch match = counted.match(text);
+            // A single club: a text that begins it and ends in an ellipsis.
+            const bool begins = text.endsWith(ellipsis) && text.size() > 3
+                                && names.first().startsWith(text.left(text.size() - 1));
+            if (!match.hasMatch() || (clubs == 1 && !begins))
+                continue;
+            shortened << text;
+            if (clubs > 1)
+                QCOMPARE(match.captured(2).toInt(), clubs - qMax(1, shown));
+            if (shown == 0) {
+                const QString begun = match.captured(1);
+                QVERIFY2(begun.endsWith(ellipsis) && names.first().startsWith(begun.left(begun.size() - 1)),
+                         qPrintable(page + text));
+            }
+        }
+        QVERIFY2(shortened.size() == 1, qPrintable(page + drawn));
+    }
 }
 
 JORV_TEST_MAIN(TestResultSheet)

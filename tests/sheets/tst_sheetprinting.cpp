@@ -1,4 +1,5 @@
 #include "entriesfixture.h"
+#include "pagerecorder.h"
 #include "model/meldelistedb.h"
 #include "recordingdevice.h"
 #include "sheetfixture.h"
@@ -6,6 +7,7 @@
 #include "sheets/accompetitorsheet.h"
 #include "sheets/jorvprint.h"
 #include "testsupport.h"
+#include "textink.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <tuple>
 
 namespace tst_sheetprinting {
 
@@ -67,6 +70,8 @@ private slots:
     void lineWidth();
     void pageKind_data();
     void pageKind();
+    void longNamesWhole_data();
+    void longNamesWhole();
 
     void mailAddresses_data();
     void mailAddresses();
@@ -116,6 +121,129 @@ int TestSheetPrinting::rider(int club, const QString& email)
 
 // ---------------------------------------------------------------------------
 // Printers and pages
+
+// The score sheet and the training sheet of a pair whose names, clubs,
+// sheet name, exercise, competition and jury run to 40 letters and more,
+// printed on A4, A5 and A6: no text is set below the paper's smallest type
+// or cut by its field or runs into another; on A4 every one of them is
+// printed whole, and so are the captions of a training sheet's empty
+// groups; on the smaller papers the type is that of A4 at the paper's
+// scale (its title smaller by about the paper's share of A4).
+void TestSheetPrinting::longNamesWhole_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<Juries>("juries");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QString>("title");
+    const QList<std::tuple<const char*, int, Juries>> sheets = { { "score sheet", 1, Juries{ 1 } },
+                                                                 { "training sheet", 2, Juries{ 0, 0, 0, 0 } },
+                                                                 { "training sheet without runs", 2, Juries() } };
+    for (const auto& sheet : sheets) {
+        const char* kind = std::get<0>(sheet);
+        const int form = std::get<1>(sheet);
+        const QString title = form == 1 ? QStringLiteral("WERTUNGSBOGEN") : QStringLiteral("TRAININGSBOGEN");
+        QTest::addRow("%s, A4", kind) << form << std::get<2>(sheet) << QPageSize::A4 << title;
+        QTest::addRow("%s, A5", kind) << form << std::get<2>(sheet) << QPageSize::A5 << title;
+        QTest::addRow("%s, A6", kind) << form << std::get<2>(sheet) << QPageSize::A6 << title;
+    }
+}
+
+void TestSheetPrinting::longNamesWhole()
+{
+    QFETCH(int, form);
+    QFETCH(Juries, juries);
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QString, title);
+    const QStringList clubs = { QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim"),
+                                QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.") };
+    const QStringList firstNames = { QStringLiteral("Jürgen706"), QStringLiteral("Maximiliane-Josephine") };
+    const QStringList lastNames = { QStringLiteral("Brandenburger-Hohenstein-Lüdenscheidt"),
+                                    QStringLiteral("Wolfenbüttel-Schwarzenberg") };
+    QList<int> riders;
+    for (int i = 0; i < 2; ++i) {
+        const int id = club(clubs.at(i), QString());
+        QVERIFY(id > 0);
+        riders << bed.fixture->athlete(firstNames.at(i), lastNames.at(i), 25, 1, id);
+    }
+    ACCompetitorData entry = sheetEntry(2, riders, { "2001a", "2002a", "2003a" });
+    const QString sheetName = QStringLiteral("Jürgen706 Brandenburger-Hohenstein-Lüdenscheidt");
+    entry.setName(sheetName);
+    entry.StartNr = 101;
+    Competition competition = competitionOn(competitionDay);
+    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
+    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
+    competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
+    QList<ACJudgementData> judgements = judgementsOf(juries);
+    for (ACJudgementData& j : judgements) {
+        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
+        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
+        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
+    }
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
+    sheet.setWettkampf(competition);
+
+    // The title as printed on A4, the size the smaller papers scale.
+    qreal a4Title = 0;
+    {
+        ACCompetitorSheet& a4 = *bed.sheet(entry);
+        a4.setWettkampf(competition);
+        PageRecorder printed;
+        printed.setPageSize(QPageSize(QPageSize::A4));
+        a4.print(&printed, form);
+        for (const PageRecorder::Text& text : printed.pages.value(0)) {
+            if (text.text.trimmed() == title)
+                a4Title = printed.printedPoints(text);
+        }
+    }
+    QVERIFY(a4Title > 0);
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(paper));
+    sheet.print(&printed, form);
+    QCOMPARE(printed.pages.size(), 1);
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+
+    QStringList texts;
+    qreal titleSize = 0;
+    for (const PageRecorder::Text& text : printed.pages.first()) {
+        texts << text.text.trimmed();
+        if (text.text.trimmed() == title)
+            titleSize = printed.printedPoints(text);
+    }
+    if (paper != QPageSize::A4) {
+        // The paper's share of A4, by the short sides.
+        const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+        const qreal share = qMin(size.width(), size.height()) / 210;
+        QVERIFY2(titleSize < a4Title * share * 1.1 && titleSize > a4Title * share * 0.85,
+                 qPrintable(QString::number(titleSize)));
+        return;
+    }
+    QCOMPARE(titleSize, a4Title);
+    // On A4 nothing shortened, each long text printed whole, on its line
+    // or on two (broken at a blank or after a hyphen).
+    const auto joined = [](QString text) { return text.replace(QStringLiteral("- "), QStringLiteral("-")); };
+    const QString drawn = joined(texts.join(QLatin1Char(' ')));
+    static const QRegularExpression counted(QStringLiteral(" \\+ \\d+$"));
+    for (const QString& text : qAsConst(texts))
+        QVERIFY2(!text.endsWith(QChar(0x2026)) && !counted.match(text).hasMatch(), qPrintable(text));
+    QStringList whole;
+    if (form == 2)
+        whole << sheetName;
+    else {
+        whole << clubs.join(QStringLiteral(" / ")) << competition.Name << competition.Ort << competition.Veranstalter;
+        for (int i = 0; i < 2; ++i)
+            whole << firstNames.at(i) + QLatin1Char(' ') + lastNames.at(i);
+        whole << judgements.first().Ansager << judgements.first().Schreiber << judgements.first().Obmann;
+    }
+    for (const QString& text : qAsConst(whole))
+        QVERIFY2(drawn.contains(joined(text)), qPrintable(text));
+    // Each empty group's caption over its two narrow columns, on its line.
+    if (form == 2)
+        QCOMPARE(texts.count(QStringLiteral("Schwierigkeit")), 4 - juries.size());
+}
 
 void TestSheetPrinting::print_data()
 {
@@ -350,7 +478,7 @@ void TestSheetPrinting::pageKind()
     QCOMPARE(sheet.judgements.size(), left);
     if (emptyGroups < 0)
         return;
-    QCOMPARE(device.textsEqual(QStringLiteral("Schwierigkeit")).size(), emptyGroups);
+    QCOMPARE(captionCount(device, QStringLiteral("Schwierigkeit")), emptyGroups);
     QCOMPARE(device.textsEqual(QStringLiteral("Zeichen")).size(), emptyGroups);
     // The judgements shown carry their time stamps.
     for (int i = 0; i < 4 - emptyGroups; ++i) {

@@ -156,7 +156,7 @@ void TestTrainingSheet::workedExample()
             QCOMPARE(t.pointSize, k == 3 && t.position.x() > runsLeft ? 10.0 : 8.0);
     }
     // One run: three empty groups.
-    QCOMPARE(device->textsEqual(QStringLiteral("Schwierigkeit")).size(), 3);
+    QCOMPARE(captionCount(*device, QStringLiteral("Schwierigkeit")), 3);
     QVERIFY(device->findText(stampOf(j)));
 }
 
@@ -333,12 +333,18 @@ void TestTrainingSheet::fourRunsAPage()
                                                      stampOf(runs.at(3)) }));
     QCOMPARE(texts(*device, page.sumRow(1)),
              QStringList({ "Abzug Ausführung:", "1,00", "2,00", "3,00", "4,00" }));
-    QVERIFY(!device->findText(QStringLiteral("Schwierigkeit")));
+    QCOMPARE(captionCount(*device, QStringLiteral("Schwierigkeit")), 0);
 
     draw(sheet);
     QVERIFY(sheet.judgements.isEmpty());
-    QCOMPARE(texts(*device, captions), QStringList({ stampOf(runs.at(4)), "Schwierigkeit", "Ausführung",
-                                                     "Schwierigkeit", "Ausführung", "Schwierigkeit", "Ausführung" }));
+    // "Schwierigkeit" over T and % whole, or shortened visibly where the
+    // paper's smallest type does not hold it there.
+    const QStringList captionTexts = texts(*device, captions);
+    const QStringList wantedCaptions = { stampOf(runs.at(4)), "Schwierigkeit", "Ausführung", "Schwierigkeit",
+                                         "Ausführung", "Schwierigkeit", "Ausführung" };
+    QCOMPARE(captionTexts.size(), wantedCaptions.size());
+    for (int i = 0; i < wantedCaptions.size(); ++i)
+        QVERIFY2(readsAs(captionTexts.at(i), wantedCaptions.at(i)), qPrintable(captionTexts.at(i)));
     QCOMPARE(device->textsEqual(QStringLiteral("Zeichen")).size(), 3);
     QCOMPARE(texts(*device, page.sumRow(1)), QStringList({ "Abzug Ausführung:", "5,00" }));
     const QRectF secondCaptions = captions.translated(0, 0.75 * page.v);
@@ -346,7 +352,7 @@ void TestTrainingSheet::fourRunsAPage()
     QCOMPARE(texts(*device, page.inGroup(secondCaptions, 1)), QStringList({ "T", "%", "Zeichen" }));
 
     draw(sheet);
-    QCOMPARE(device->textsEqual(QStringLiteral("Schwierigkeit")).size(), 4);
+    QCOMPARE(captionCount(*device, QStringLiteral("Schwierigkeit")), 4);
     QCOMPARE(texts(*device, page.sumRow(3)), QStringList{ "ausgefahren:" });
 }
 

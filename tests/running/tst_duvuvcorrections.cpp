@@ -1,0 +1,717 @@
+// Judgements corrected by hand at the office beside the Chiefs' judgements,
+// over the office's engine on a real file with fake Chief and display
+// stations: the hand scoring saves what its editors hold as final, the
+// printed result sheet shows each jury as what it holds and equals the
+// results list; the question about a Chief's copy names every jury whose
+// hand correction it would replace (also one the copy lacks, and one a newer
+// copy changes while the box is open), its answer stays with the copy it
+// answered, a result the answer stores reaches the displays whatever the
+// Chief's link, and a held copy whose correction is no longer in force is no
+// question. While another program holds the file the held copies are read
+// without waiting, only sheets the file does not hold are named, and one
+// notice follows the sheets that wait. Outcomes are read from the file
+// through a connection of its own, from the printed pages and from what the
+// fake stations believe.
+#include "enginefixture.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "lockholder.h"
+#include "model/judgementinforce.h"
+#include "pagerecorder.h"
+#include "printjobrecorder.h"
+#include "rulesfixture.h"
+#include "running/durchfuehrungfenster.h"
+#include "running/duvuvhandwertung.h"
+#include "running/duvuvsettings.h"
+#include "running/handwertungedit.h"
+#include "sheets/acstartresultlist.h"
+#include "sqltrace.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QtTest>
+#include "testmain.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tst_duvuvcorrections {
+
+namespace {
+
+const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+// The link's ticks run this many times faster.
+constexpr int linkScale = 20;
+
+// A sheet as the Chief sends it, its juries in the state given.
+FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& executions,
+                         int state = JudgementFinal)
+{
+    FakeChief::Sheet sheet = judgedSheet(startNr, name, executions, codes);
+    for (int i = 0; i < sheet.judgements.size(); ++i) {
+        sheet.judgements[i].State = state;
+        sheet.judgements[i].Gericht = i + 1;
+    }
+    return sheet;
+}
+
+// The competition file through a connection of its own, as another
+// program of the suite reads it.
+struct FileView
+{
+    explicit FileView(const QString& path) { opened = db.open(path, true); }
+    RorezarivIvezeDB db;
+    bool opened = false;
+};
+
+// The judgements in force of the sheet, jury by jury, as the file holds
+// them: the execution deduction of a Chief's judgement, 0 for one corrected
+// by hand.
+QList<int> inForceOf(const QString& path, int wbId, int competition)
+{
+    FileView file(path);
+    return file.opened ? executionsInForce(file.db, wbId, competition) : QList<int>{-1};
+}
+
+// The result the printed results list gives the start.
+const ACStartResult* listed(const ACStartResultlist& list, int startNr)
+{
+    for (const ACStartResult& e : list.entries) {
+        if (e.startNumber == startNr)
+            return &e;
+    }
+    return nullptr;
+}
+
+// The result the displays' list of the file gives the start; -1 without.
+int displayedInFile(RorezarivIvezeDB& db, int competition, int startNr)
+{
+    StartErgebnisList list;
+    if (!db.getErgebnisListe(list, competition, 0, QString()))
+        return -1;
+    for (const StartErgebnisList_t* e : qAsConst(list.items)) {
+        if (e && e->StartNr == startNr)
+            return e->result;
+    }
+    return -1;
+}
+
+// The result the display last got for the start; -1 without.
+int displayed(const FakeDisplay& display, int startNr)
+{
+    int result = -1;
+    for (const FakeStation::Message& message : display.messages()) {
+        if (message.family != WireMsg::Anzeige || message.sub != WireMsg::ErgebnisList)
+            continue;
+        for (const FakeDisplay::Result& r : FakeDisplay::resultsOf(message)) {
+            if (r.startNr == startNr)
+                result = r.result;
+        }
+    }
+    return result;
+}
+
+// The text printed after the label on the page ("ERGEBNIS:").
+QString printedAfter(const PageRecorder& page, const QString& label)
+{
+    const QStringList texts = page.texts(0);
+    for (int i = 0; i + 1 < texts.size(); ++i) {
+        if (texts.at(i).trimmed() == label)
+            return texts.at(i + 1).trimmed();
+    }
+    return QString();
+}
+
+QString pointsText(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
+} // namespace
+
+class TestDuvuvCorrections : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void handCorrectionPrintedAsListed_data();
+    void handCorrectionPrintedAsListed();
+    void untouchedJuryStoredFinal_data();
+    void untouchedJuryStoredFinal();
+    void newerCopyWhileAsked_data();
+    void newerCopyWhileAsked();
+    void handJuryTheChiefLacks_data();
+    void handJuryTheChiefLacks();
+    void answerReachesTheDisplays_data();
+    void answerReachesTheDisplays();
+    void heldCopyCheckedWhenItsTurnComes_data();
+    void heldCopyCheckedWhenItsTurnComes();
+    void copyDuringALock_data();
+    void copyDuringALock();
+    void busyNoticeFollowsTheSheets();
+    void heldCopiesReadWhileTheFileIsHeld();
+
+private:
+    // The hand scoring corrects the jury: difficulty entries of 3,5 and
+    // 4,0 points at 100 %, stored as its Save stores them, announced as the
+    // run window's button connects it.
+    void correctByHand(int jury);
+    // A copy of the Chief held for its question, as the office keeps it.
+    HeldCopy heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked);
+
+    std::unique_ptr<EngineFixture> fx;
+    std::unique_ptr<DurchfuehrungFenster> window;
+    int anna = 0;    // 101
+    int berta = 0;   // 102
+};
+
+void TestDuvuvCorrections::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    fx = std::make_unique<EngineFixture>();
+    QVERIFY(fx->setUp());
+    setJuryCount(3);
+    anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
+    // Another discipline: Anna's is complete once she is judged.
+    berta = fx->sheet(102, QStringLiteral("Berta Kunz"), 2, {QStringLiteral("2001a")});
+    QVERIFY(anna > 0 && berta > 0);
+    // Declared points, so that every result is a positive one.
+    QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET aufgestellt = 9000;")));
+}
+
+void TestDuvuvCorrections::cleanup()
+{
+    window.reset();
+    fx.reset();
+}
+
+void TestDuvuvCorrections::correctByHand(int jury)
+{
+    DuvuvHandwertung dialog(window.get(), &fx->office.db, &fx->rules);
+    if (window)
+        connect(&dialog, &DuvuvHandwertung::wertungPresent, window.get(), &DurchfuehrungFenster::wertungReceived);
+    connect(&dialog, &DuvuvHandwertung::wertungPresent, fx->engine.get(), &DuvuvNetEngine::sendHandwertung);
+    fx->prompts->queueAnswer(QMessageBox::Yes);   // the judged starter is corrected
+    QComboBox* combo = dialog.sheetSelector()->comboBox();
+    combo->setCurrentIndex(combo->findData(anna));
+    QCOMPARE(dialog.loadedSheet(), anna);
+    QList<MyDoubleSpinBox*> boxes = dialog.editor(jury)->difficultyGroup(2)->boxes();
+    boxes.at(0)->setValue(3.5);
+    boxes.at(1)->setValue(4.0);
+    QVERIFY(dialog.save());
+}
+
+HeldCopy TestDuvuvCorrections::heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked)
+{
+    HeldCopy copy;
+    copy.startNr = sheet.startNr;
+    copy.area = sheet.startNr / 100;
+    std::memset(&copy.starter, 0, sizeof(copy.starter));
+    if (!fx->office.db.getStarterById(copy.starter, fx->office.db.getWbIdByStartNr(sheet.startNr)))
+        return HeldCopy();
+    copy.starter.StartNr = sheet.startNr;
+    copy.judgements = sheet.judgements;
+    copy.asked = asked;
+    return copy;
+}
+
+void TestDuvuvCorrections::handCorrectionPrintedAsListed_data()
+{
+    QTest::addColumn<int>("hand");           // the jury corrected by hand
+    QTest::addColumn<bool>("byQuestion");    // the Chief's next copy answered with "Nein"
+    for (int hand = 1; hand <= 3; ++hand) {
+        QTest::addRow("jury %d by hand scoring", hand) << hand << false;
+        QTest::addRow("jury %d, then Nein", hand) << hand << true;
+    }
+}
+
+// One jury corrected by hand beside two from their stations, through the
+// hand scoring alone and then through "Nein" to the Chief's next copy: the
+// run window's printed sheet shows each jury as what it holds (the hand
+// jury's entries, no stored byte as a count) and its result is the one of
+// the results list, printed and read from the file; the display shows
+// the file's list.
+void TestDuvuvCorrections::handCorrectionPrintedAsListed()
+{
+    QFETCH(int, hand);
+    QFETCH(bool, byQuestion);
+
+    FakeChief chief(1);
+    FakeDisplay display(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    QVERIFY(fx->meet(display));
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    PrintJobRecorder jobs;
+    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280, 290}))));
+    correctByHand(hand);
+    if (byQuestion) {
+        fx->prompts->queueAnswer(QMessageBox::No);
+        const int asked = fx->prompts->prompts.size();
+        QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {301, 281, 291}))));
+        QTRY_COMPARE(fx->prompts->prompts.size(), asked + 1);
+        QVERIFY(fx->prompts->prompts.last().text.contains(QStringLiteral("Kampfgericht <b>%1</b>").arg(hand)));
+        QList<int> kept = {301, 281, 291};
+        kept[hand - 1] = 0;
+        QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), kept);
+    }
+
+    // The last result sheet the run window printed.
+    QList<PrintJob> sheets;
+    QList<PrintJob> lists;
+    for (const PrintJob& job : qAsConst(jobs.jobs))
+        (job.orientation == QPageLayout::Landscape ? sheets : lists) << job;
+    QVERIFY(!sheets.isEmpty() && !lists.isEmpty());
+    PageRecorder page;
+    sheets.last().draw(&page);
+    for (int jury = 1; jury <= 3; ++jury)
+        QVERIFY(page.texts(0).contains(QStringLiteral("Jury %1").arg(jury)));
+    QVERIFY(page.texts(0).contains(QStringLiteral("3,50")));
+    QVERIFY(page.texts(0).contains(QStringLiteral("4,00")));
+    for (const char* count : {"94", "144", "25", "64"})
+        QVERIFY2(!page.texts(0).contains(QString::fromLatin1(count)), count);
+    const QString printed = printedAfter(page, QStringLiteral("ERGEBNIS:"));
+
+    FileView file(fx->office.db.fileName);
+    QVERIFY(file.opened);
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, int(JudgementFinal));
+    QCOMPARE(printed, pointsText(entry->result));
+    PageRecorder listPage;
+    lists.last().draw(&listPage);
+    QVERIFY(listPage.shows(0, printed));
+    const int shown = displayedInFile(file.db, fx->office.competition, 101);
+    QVERIFY(shown > 0);
+    QTRY_COMPARE(displayed(display, 101), shown);
+}
+
+void TestDuvuvCorrections::untouchedJuryStoredFinal_data()
+{
+    QTest::addColumn<int>("state");     // of the Chief's juries
+    QTest::addColumn<int>("changed");   // the jury the hand scoring changes
+
+    QTest::newRow("aborted, jury 1 changed") << int(JudgementAborted) << 1;
+    QTest::newRow("aborted, jury 2 changed") << int(JudgementAborted) << 2;
+    QTest::newRow("final, jury 1 changed") << int(JudgementFinal) << 1;
+    QTest::newRow("final, jury 2 changed") << int(JudgementFinal) << 2;
+}
+
+// A sheet of two juries from the Chief, one corrected by hand: the jury
+// nobody changed keeps its values, and what the editors hold is final. The
+// results list and the printed sheet agree on the result.
+void TestDuvuvCorrections::untouchedJuryStoredFinal()
+{
+    QFETCH(int, state);
+    QFETCH(int, changed);
+
+    setJuryCount(2);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    PrintJobRecorder jobs;
+    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    const FakeChief::Sheet sent = sheetOf(101, "Anna Berg", {300, 280}, state);
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sent)));
+    const int untouched = 3 - changed;
+    const int rowsBefore = fx->count("wertung", QStringLiteral("Gericht = %1").arg(untouched));
+    jobs.jobs.clear();
+
+    {
+        DuvuvHandwertung dialog(window.get(), &fx->office.db, &fx->rules);
+        connect(&dialog, &DuvuvHandwertung::wertungPresent, window.get(), &DurchfuehrungFenster::wertungReceived);
+        fx->prompts->queueAnswer(QMessageBox::Yes);
+        QComboBox* combo = dialog.sheetSelector()->comboBox();
+        combo->setCurrentIndex(combo->findData(anna));
+        QCOMPARE(dialog.loadedSheet(), anna);
+        QSpinBox* x = dialog.editor(changed)->countBox(0);
+        x->setValue(x->value() + 1);
+        QVERIFY(dialog.save());
+    }
+
+    FileView file(fx->office.db.fileName);
+    QVERIFY(file.opened);
+    JudgementsInForce inForce;
+    QVERIFY(inForce.read(&file.db, anna, fx->office.competition));
+    QCOMPARE(inForce.juries(), (QList<int>{1, 2}));
+    QCOMPARE(inForce.state(1), int(JudgementFinal));
+    QCOMPARE(inForce.state(2), int(JudgementFinal));
+    // The untouched jury: the Chief's values, in its own form; stored again
+    // only when it was not final.
+    const ACJudgementData& kept = inForce.judgement(untouched);
+    QCOMPARE(inForce.form(untouched), JudgementForm::Symbols);
+    QCOMPARE(kept.AbzugAusf, sent.judgements.at(untouched - 1).AbzugAusf);
+    QCOMPARE(kept.AbzugSchw, sent.judgements.at(untouched - 1).AbzugSchw);
+    QCOMPARE(kept.tacticalSum(), ACJudgementData(sent.judgements.at(untouched - 1)).tacticalSum());
+    QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = %1").arg(untouched)),
+             rowsBefore + (state == JudgementFinal ? 0 : 1));
+    QCOMPARE(inForce.form(changed), JudgementForm::Percent);
+
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, int(JudgementFinal));
+    QList<PrintJob> sheets;
+    for (const PrintJob& job : qAsConst(jobs.jobs)) {
+        if (job.orientation == QPageLayout::Landscape)
+            sheets << job;
+    }
+    QCOMPARE(sheets.size(), 1);
+    PageRecorder page;
+    sheets.first().draw(&page);
+    QCOMPARE(printedAfter(page, QStringLiteral("ERGEBNIS:")), pointsText(entry->result));
+}
+
+void TestDuvuvCorrections::newerCopyWhileAsked_data()
+{
+    QTest::addColumn<bool>("another");   // the newer copy changes jury 2 too
+    QTest::newRow("the same jury") << false;
+    QTest::newRow("another jury") << true;
+}
+
+// Juries 1 and 2 corrected by hand; the Chief's copy differs in jury 1
+// (its jury 2 is the office's correction it got back). While the box
+// naming jury 1 is open, a newer copy arrives. "Ja" replaces jury 1 only;
+// a jury the newer copy changes besides gets a question of its own, whose
+// "Nein" keeps its correction.
+void TestDuvuvCorrections::newerCopyWhileAsked()
+{
+    QFETCH(bool, another);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+    const int second = fx->correction(anna, 2, 160);
+    QVERIFY(second > 0);
+    Wertung_t correction;
+    QVERIFY(fx->office.db.getWertungById(correction, second));
+    FakeChief::Sheet first = sheetOf(101, "Anna Berg", {301, 280});
+    first.judgements[1] = correction;
+    FakeChief::Sheet newer = sheetOf(101, "Anna Berg", {302, 285});
+    if (!another)
+        newer.judgements[1] = correction;
+
+    QStringList asked;
+    bool newerTaken = false;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        UserAnswer given = defaultAnswer(prompt);
+        if (prompt.kind != UserPrompt::Question)
+            return given;
+        asked << prompt.text;
+        if (asked.size() == 1) {
+            newerTaken = fx->delivered(chief, chief.sendSheet(newer));
+            given.button = QMessageBox::Yes;
+        } else {
+            given.button = QMessageBox::No;
+        }
+        return given;
+    });
+    QVERIFY(fx->delivered(chief, chief.sendSheet(first)));
+    QTRY_VERIFY(!asked.isEmpty());
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{302, 0}));
+    if (another)
+        QTRY_COMPARE(asked.size(), 2);
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    setUserPromptHandler(previous);
+
+    QVERIFY(newerTaken);
+    QCOMPARE(asked.size(), another ? 2 : 1);
+    QVERIFY(asked.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für")));
+    if (another)
+        QVERIFY(asked.last().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));
+    // Jury 2's correction in force, as stored.
+    FileView file(fx->office.db.fileName);
+    JudgementsInForce inForce;
+    QVERIFY(inForce.read(&file.db, anna, fx->office.competition));
+    QCOMPARE(inForce.judgement(2).ID == second || inForce.judgement(2).AbzugSchw == correction.AbzugSchw, true);
+    QVERIFY(inForce.enteredByHand(2));
+    QVERIFY(chiefBelief(chief).value(101));
+}
+
+void TestDuvuvCorrections::handJuryTheChiefLacks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("inForce");
+    QTest::newRow("Nein") << int(QMessageBox::No) << QList<int>{300, 280, 0};
+    QTest::newRow("Ja") << int(QMessageBox::Yes) << QList<int>{300, 280};
+}
+
+// Jury 3 scored by hand (its station failed); the Chief sends the sheet
+// with juries 1 and 2. The question names jury 3; "Nein" keeps it beside
+// the Chief's juries.
+void TestDuvuvCorrections::handJuryTheChiefLacks()
+{
+    QFETCH(int, answer);
+    QFETCH(QList<int>, inForce);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->correction(anna, 3, 150) > 0);
+    fx->prompts->queueAnswer(answer);
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
+    QVERIFY(fx->prompts->prompts.first().text.startsWith(
+        QStringLiteral("Die Wertung von Kampfgericht <b>3</b> für Starter <b>101</b>")));
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), inForce);
+    QVERIFY(chiefBelief(chief).value(101));
+}
+
+void TestDuvuvCorrections::answerReachesTheDisplays_data()
+{
+    QTest::addColumn<QString>("chiefDuring");   // while the question is open
+    QTest::newRow("the Chief stays") << QString();
+    QTest::newRow("the Chief shut down") << "shutdown";
+    QTest::newRow("the Chief gone without shutdown") << "gone";
+}
+
+// "Ja" stores the Chief's copy: the display gets the results list the file
+// then holds, whether or not the Chief's link is still ready.
+void TestDuvuvCorrections::answerReachesTheDisplays()
+{
+    QFETCH(QString, chiefDuring);
+
+    auto chief = std::make_unique<FakeChief>(1);
+    FakeDisplay display(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief->script.results = {{101, 1000}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(fx->meet(display));
+    QVERIFY(fx->delivered(*chief, chief->sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 2, 150) > 0);
+
+    int questions = 0;
+    bool shutDown = false;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        UserAnswer given = defaultAnswer(prompt);
+        if (prompt.kind != UserPrompt::Question)
+            return given;
+        ++questions;
+        if (chiefDuring == QLatin1String("shutdown")) {
+            chief->sendShutdown();
+            shutDown = QTest::qWaitFor([&] { return fx->engine->linkState(0) == LinkIdle; }, 10000);
+        } else if (chiefDuring == QLatin1String("gone")) {
+            chief.reset();
+        }
+        given.button = QMessageBox::Yes;
+        return given;
+    });
+    const int packet = chief->sendSheet(sheetOf(101, "Anna Berg", {300, 285}));
+    QTRY_COMPARE(questions, 1);
+    if (chiefDuring == QLatin1String("shutdown"))
+        QVERIFY(shutDown);
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{300, 285}));
+    setUserPromptHandler(previous);
+    Q_UNUSED(packet)
+
+    FileView file(fx->office.db.fileName);
+    QVERIFY(file.opened);
+    const int inFile = displayedInFile(file.db, fx->office.competition, 101);
+    QVERIFY(inFile > 0);
+    QTRY_COMPARE(displayed(display, 101), inFile);
+}
+
+void TestDuvuvCorrections::heldCopyCheckedWhenItsTurnComes_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what became of the file while the office was stopped
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the correction in force") << QString() << true;
+    QTest::newRow("the judgements deleted by another program") << "deleted" << false;
+    QTest::newRow("the start number given to another sheet") << "renumbered" << false;
+    QTest::newRow("Neu, the entries kept") << "neu" << false;
+    QTest::newRow("Neu, the entries deleted") << "neu, entries" << false;
+}
+
+// The office stopped with a question open: the copy is held in the file.
+// Started again, the question comes only while the hand correction it
+// would replace is in force; a copy whose correction is gone asks nothing
+// and leaves no question in the file, and "Neu" takes the held copies with
+// the judgements.
+void TestDuvuvCorrections::heldCopyCheckedWhenItsTurnComes()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, asked);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 2, 150) > 0);
+    const HeldCopy copy = heldCopy(sheetOf(101, "Anna Berg", {300, 285}), {2});
+    QCOMPARE(copy.startNr, 101);
+    QVERIFY(fx->office.db.keepHeldCopy(copy));
+
+    fx->engine.reset();
+    if (meanwhile == QLatin1String("deleted")) {
+        QVERIFY(execOnFile(fx->office.db.fileName, {QStringLiteral("DELETE FROM wertung;")}));
+    } else if (meanwhile == QLatin1String("renumbered")) {
+        QVERIFY(execOnFile(fx->office.db.fileName,
+                           {QStringLiteral("UPDATE starterliste SET StartNr = 199 WHERE WbId = %1;").arg(anna),
+                            QStringLiteral("UPDATE starterliste SET StartNr = 101 WHERE WbId = %1;").arg(berta)}));
+    } else if (meanwhile.startsWith(QLatin1String("neu"))) {
+        QVERIFY(fx->office.db.deleteWertungen(0));
+        QCOMPARE(fx->count("chiefkopie"), 0);
+        if (meanwhile.contains(QLatin1String("entries"))) {
+            QVERIFY(fx->office.db.deleteAllStarters());
+            QVERIFY(fx->office.db.clearStartlist());
+        }
+    }
+    fx->restartEngine();
+    QVERIFY(fx->engine->startNetwork());
+    // A box posted after the start opens after any question of the start.
+    emit fx->engine->warningToShow(QStringLiteral("zuletzt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!fx->prompts->prompts.isEmpty()
+                                 && fx->prompts->prompts.last().text == QLatin1String("zuletzt"),
+                             10000);
+
+    QStringList questions;
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
+        if (prompt.kind == UserPrompt::Question)
+            questions << prompt.text;
+    }
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(questions.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));
+    else
+        QCOMPARE(fx->count("chiefkopie", QStringLiteral("Kampfgerichte <> ''")), 0);
+}
+
+void TestDuvuvCorrections::copyDuringALock_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("an identical copy") << false;
+    QTest::newRow("a changed copy") << true;
+}
+
+// While another program holds the file, the Chief sends a copy of a sheet
+// the file holds: it is declined, as nothing can be stored, but named as
+// not in the file only when it is not the copy the file holds; once the
+// file is free it is asked for again and in the file.
+void TestDuvuvCorrections::copyDuringALock()
+{
+    QFETCH(bool, changed);
+
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    const FakeChief::Sheet stored = sheetOf(101, "Anna Berg", {300, 280});
+    QVERIFY(fx->delivered(chief, chief.sendSheet(stored)));
+    const FakeChief::Sheet again = changed ? sheetOf(101, "Anna Berg", {300, 281}) : stored;
+    chief.script.sheets = {again};
+    const auto redLine = [&] {
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    const auto statusLabel = [&] {
+        const auto* label = fx->engine->findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        chief.sendSheet(again);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(told.cbegin(), told.cend(),
+                                             [](const QList<QVariant>& args) {
+                                                 return args.value(0).toString().startsWith(
+                                                     QLatin1String("Wertungsbogen 101 vom Chief 1 nicht gespeichert"));
+                                             }),
+                                 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(fx->engine->unstoredSheets(), changed ? QList<int>{101} : QList<int>());
+        QCOMPARE(statusLabel().isEmpty(), !changed);
+        QCOMPARE(redLine().isEmpty(), !changed);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(inForceOf(fx->office.db.fileName, anna, fx->office.competition),
+                              (changed ? QList<int>{300, 281} : QList<int>{300, 280}), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101), 20000);
+    QTRY_COMPARE(fx->engine->unstoredSheets(), QList<int>());
+    QVERIFY(redLine().isEmpty());
+}
+
+// Sheets refused while another program holds the file: one notice, which
+// says how many wait and names them as more come, and closes once all are
+// in the file.
+void TestDuvuvCorrections::busyNoticeFollowsTheSheets()
+{
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    const FakeChief::Sheet first = sheetOf(101, "Anna Berg", {310});
+    FakeChief::Sheet second = sheetOf(102, "Berta Kunz", {320});
+    second.codes = {"2001a"};
+    chief.script.sheets = {first, second};
+    QVERIFY(fx->link(chief));
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    QPointer<QMessageBox> notice;
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        chief.sendSheet(first);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->boxes.size(), 1, 10000);
+        notice = fx->prompts->boxes.first();
+        QVERIFY(notice);
+        QVERIFY(notice->text().contains(QLatin1String("Der Wertungsbogen <b>101</b>")));
+        chief.sendSheet(second);
+        QTRY_VERIFY_WITH_TIMEOUT(notice && notice->text().contains(QStringLiteral("<b>2</b> Wertungsbögen")), 20000);
+        QVERIFY(notice->text().contains(QLatin1String("<b>101, 102</b>")));
+        QCOMPARE(notice->windowTitle(), QStringLiteral("Wertungsbögen der Chiefs"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().isEmpty(), 20000);
+    QTRY_VERIFY(!notice);
+    QCOMPARE(fx->prompts->boxes.size(), 1);
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
+    QCOMPARE(inForceOf(fx->office.db.fileName, berta, fx->office.competition), QList<int>{320});
+}
+
+// The office takes its address while another program holds the file with
+// a copy held for a question: the held copies are read only once the file
+// is free, without a write lock and without a statement waiting for the
+// lock; then the question comes.
+void TestDuvuvCorrections::heldCopiesReadWhileTheFileIsHeld()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 2, 150) > 0);
+    QVERIFY(fx->office.db.keepHeldCopy(heldCopy(sheetOf(101, "Anna Berg", {300, 285}), {2})));
+    fx->restartEngine();
+
+    QStringList whileHeld;
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        SqlTrace trace(&fx->office.db);
+        QVERIFY(fx->engine->startNetwork());
+        // The receipt looks at the file a few times.
+        QTRY_VERIFY_WITH_TIMEOUT(trace.statements.count(QStringLiteral("BEGIN EXCLUSIVE;")) >= 3, 10000);
+        whileHeld = trace.statements;
+    }
+    for (const QString& statement : qAsConst(whileHeld)) {
+        QVERIFY2(!statement.contains(QLatin1String("chiefkopie")), qPrintable(statement));
+        QVERIFY2(!statement.startsWith(QLatin1String("BEGIN IMMEDIATE")), qPrintable(statement));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->prompts.size(), 1, 10000);
+    QVERIFY(fx->prompts->prompts.first().text.startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));
+}
+
+JORV_TEST_MAIN(TestDuvuvCorrections)
+
+} // namespace tst_duvuvcorrections
+#include "tst_duvuvcorrections.moc"
