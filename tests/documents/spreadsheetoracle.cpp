@@ -159,9 +159,12 @@ bool Oracle::haveXlrd()
 
 bool Oracle::haveLibreOffice()
 {
-    if (sanitizedBuild)
-        return false;
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && QFileInfo::exists(python);
+}
+
+bool Oracle::libreOfficeReadsBack()
+{
+    return !sanitizedBuild && haveLibreOffice();
 }
 
 bool Oracle::haveXmllint()

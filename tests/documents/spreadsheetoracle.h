@@ -14,10 +14,13 @@ namespace Oracle {
 
 bool haveOpenpyxl();
 bool haveXlrd();
-// Not in a sanitizer build: the sanitizers' checks do not reach into
-// LibreOffice, and what it reads back of a file the program wrote the
-// normal build checks (each start takes some 14 s of a core).
+// LibreOffice at hand, also to write the files some tests give the
+// program's readers (those readers run under the sanitizers too).
 bool haveLibreOffice();
+// LibreOffice as the reader of a file the program wrote: not in a
+// sanitizer build, whose checks do not reach into LibreOffice; the normal
+// build checks what it reads back (each start takes some 14 s of a core).
+bool libreOfficeReadsBack();
 bool haveXmllint();
 
 // The workbook as openpyxl reads it:

@@ -484,7 +484,7 @@ void TestJorvRtfWriter::writeErrorReported()
 
 void TestJorvRtfWriter::wordProcessorReadsIt()
 {
-    if (!Oracle::haveLibreOffice() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!Oracle::libreOfficeReadsBack() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("LibreOffice or pdftotext is not at hand (the test command installs them; no LibreOffice under the "
               "sanitizers)");
 
