@@ -156,6 +156,7 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     }
 
     sheetUnread = 0;
+    showReadNotice();
     if (!sheet.loadCompetitor(newId)) {
         // A sheet that is not there is no sheet; one the file did not give
         // is a sheet not read.

@@ -70,6 +70,13 @@ public:
             held();
         return longest;
     }
+    // All the times it was held, added up (the one under way so far).
+    qint64 totalMs()
+    {
+        if (!waiting)
+            held();
+        return total;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent*) override
@@ -77,15 +84,25 @@ protected:
         if (waiting) {
             waiting = false;
             clock.restart();
+            counted = 0;
         }
         return false;
     }
 
 private:
-    void held() { longest = std::max(longest, clock.elapsedMs()); }
+    // The hold under way lasted so far; counted once when the loop waits.
+    void held()
+    {
+        const qint64 now = clock.elapsedMs();
+        longest = std::max(longest, now);
+        total += now - counted;
+        counted = now;
+    }
 
     QTimer timer;
     WorkClock clock;
     bool waiting = false;
     qint64 longest = 0;
+    qint64 total = 0;
+    qint64 counted = 0;
 };
