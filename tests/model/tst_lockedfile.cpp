@@ -111,6 +111,14 @@ QList<QPair<QString, FileKind>> writtenKinds()
     };
 }
 
+// Every kind of file the office opens: those it writes and the rules.
+QList<QPair<QString, FileKind>> allKinds()
+{
+    return writtenKinds()
+           << qMakePair(QStringLiteral("rules"),
+                        FileKind{[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true});
+}
+
 QString busyQuestion(const QString& path)
 {
     return QStringLiteral("Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
@@ -271,14 +279,7 @@ void TestLockedFile::openUnderLock_data()
     const int retry = QMessageBox::Retry;
     const int cancel = QMessageBox::Cancel;
     const FileKind competition = addressKind<RorezarivIvezeDB>(ROREZARIVIVEZE_DB_MAGIC);
-    const QList<QPair<QString, FileKind>> kinds = {
-        {"addresses", addressKind<AddressDB>(ADDRESS_DB_MAGIC)},
-        {"entries", addressKind<MeldeListeDB>(MELDELISTE_DB_MAGIC)},
-        {"scores", addressKind<WertungListeDB>(WERTUNGSLISTE_DB_MAGIC)},
-        {"competition", competition},
-        {"rules", {[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true}},
-    };
-    for (const auto& kind : kinds) {
+    for (const auto& kind : allKinds()) {
         const QByteArray name = kind.first.toUtf8();
         QTest::addRow("%s, lock ends while the user is asked", name.constData())
             << kind.first << kind.second << LockHolder::Exclusive << 1 << QList<int>{retry};
@@ -474,9 +475,7 @@ void TestLockedFile::heldFileWaitedForOnce_data()
     QTest::addColumn<QString>("kindName");
     QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("writes");   // else reads
-    QList<QPair<QString, FileKind>> kinds = writtenKinds();
-    kinds.append({"rules", {[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true}});
-    for (const auto& kind : kinds) {
+    for (const auto& kind : allKinds()) {
         QTest::addRow("%s, reads", qPrintable(kind.first)) << kind.first << kind.second << false;
         if (!kind.second.readOnly)
             QTest::addRow("%s, writes", qPrintable(kind.first)) << kind.first << kind.second << true;

@@ -4,8 +4,8 @@
 // opened, and the office's network started with a Chief linking and sending
 // a sheet. No window and no network waits for the other program longer than
 // the busy time, once: a 10 ms timer goes on ticking, and the event loop is
-// held at most that long, counted without the time the machine kept the
-// thread from a processor. Each window says in the program's words what it
+// held at most that long more than the same work holds it on a free file,
+// counted without the time the machine kept the thread from a processor. Each window says in the program's words what it
 // could not read or store, stores nothing, and reads again by itself once
 // the file is free; the save can be repeated; the network's sheet is stored
 // then and its Chief counts it delivered.
@@ -41,8 +41,8 @@ const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
 // How long the other program holds the file while the window is at work.
 constexpr int holdMs = 2000;
-// The busy wait, once, and what a loaded machine adds to a handler.
-constexpr qint64 longestHoldMs = JorvDB::busyTimeoutMs + 250;
+// What a loaded machine adds to a handler, beside the busy wait once.
+constexpr qint64 slackMs = 250;
 
 QString labelText(const QWidget& parent, const char* name)
 {
@@ -66,8 +66,8 @@ private slots:
 private:
     // Runs work from the event loop while another program holds the file
     // for holdMs (and until the work is done); the event loop's longest and
-    // whole hold meanwhile.
-    void whileHeld(const std::function<void()>& work, qint64& longest, qint64& total);
+    // whole hold meanwhile. Without the lock: the same on a free file.
+    void whileHeld(const std::function<void()>& work, qint64& longest, qint64& total, bool locked = true);
     int judgements(int wbId);
 
     std::unique_ptr<EngineFixture> fx;
@@ -108,10 +108,13 @@ int TestHeldFile::judgements(int wbId)
     return fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId));
 }
 
-void TestHeldFile::whileHeld(const std::function<void()>& work, qint64& longest, qint64& total)
+void TestHeldFile::whileHeld(const std::function<void()>& work, qint64& longest, qint64& total, bool locked)
 {
-    LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
-    QVERIFY(other.took());
+    std::unique_ptr<LockHolder> other;
+    if (locked) {
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
     EventLoopHold hold;
     bool done = false;
     QTimer::singleShot(0, [&] {
@@ -141,11 +144,15 @@ void TestHeldFile::duringALock()
     QFETCH(QString, window);
     qint64 longest = 0;
     qint64 total = 0;
+    // The same work's hold on a free file (a sanitizer's build is slower).
+    qint64 free = 0;
     const auto checkHolds = [&] {
-        QVERIFY2(longest <= longestHoldMs, qPrintable(QStringLiteral("held %1 ms at once").arg(longest)));
+        const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
+        QVERIFY2(longest <= allowed, qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
         // Waited for once, not on every statement or every tick.
-        QVERIFY2(total <= longestHoldMs + 250, qPrintable(QStringLiteral("held %1 ms in all").arg(total)));
+        QVERIFY2(total <= allowed + slackMs, qPrintable(QStringLiteral("held %1 ms in all").arg(total)));
     };
+    qint64 unused = 0;
     const QStringList before = freshView(fx->office.db.fileName);
 
     if (window == QLatin1String("hand scoring")) {
@@ -153,6 +160,10 @@ void TestHeldFile::duringALock()
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         dialog.show();
         QComboBox* combo = dialog.sheetSelector()->comboBox();
+        whileHeld([&] { combo->setCurrentIndex(combo->findData(berta)); }, free, unused, false);
+        QCOMPARE(dialog.loadedSheet(), berta);
+        combo->setCurrentIndex(combo->findData(0));
+        QCOMPARE(dialog.loadedSheet(), 0);
         whileHeld([&] { combo->setCurrentIndex(combo->findData(berta)); }, longest, total);
         checkHolds();
         // Not read, and why; nothing to type into.
@@ -185,14 +196,14 @@ void TestHeldFile::duringALock()
         QCOMPARE(judgements(berta), 1);
     } else if (window == QLatin1String("results")) {
         std::unique_ptr<DuvuvErgebnisseEinlesen> intake;
-        whileHeld(
-            [&] {
-                intake = std::make_unique<DuvuvErgebnisseEinlesen>(nullptr, &fx->office.db, &fx->rules,
-                                                                   fx->engine.get());
-                intake->setAttribute(Qt::WA_DeleteOnClose, false);
-                intake->show();
-            },
-            longest, total);
+        const auto open = [&] {
+            intake = std::make_unique<DuvuvErgebnisseEinlesen>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+            intake->setAttribute(Qt::WA_DeleteOnClose, false);
+            intake->show();
+        };
+        whileHeld(open, free, unused, false);
+        intake.reset();
+        whileHeld(open, longest, total);
         checkHolds();
         for (int area = 0; area < 2; ++area) {
             QCOMPARE(intake->ergebnisView(area)->toPlainText(),
