@@ -22,9 +22,16 @@
 // empty one; then one new athlete for each of 5 clubs of 20,000 members of
 // long names, and for each of 200 clubs of 1,000. The cost of an entry at
 // each size against the first size's, for the growth with the entries.
+// With --odd: n entries of new clubs into that file of 2,001 clubs whose
+// first 1,000 or 10,000 athletes have a club value as other programs may
+// write it (NULL, a text after the number, the number beyond an int),
+// against the file of whole numbers. With --orders: 100 new athletes for
+// each of 60 clubs of 1,000 and of 800 stored athletes, grouped by club, in
+// rounds over the clubs and grouped in reverse, against the grouped file.
+// --editors alone runs all three.
 //
 // Usage: bench_import [--split] [N ...]   (default: 1000 10000)
-//        bench_import --editors [N ...]   (default: 100 1000)
+//        bench_import --editors [--odd] [--orders] [N ...]   (default: 100 1000)
 //        bench_import make <stored> <file>   a file of --editors and its rules
 //                                            (<file>.rules)
 //        bench_import run <way> <source> <file> <rules>   one run of --editors
@@ -58,6 +65,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -412,9 +420,18 @@ Athlete athleteOf(int club, quint32 seed, int letters)
     return a;
 }
 
+// The club values as other programs may write them, each of the number
+// a read takes from it.
+const QMap<QString, QString> oddClubValues = {
+    {QStringLiteral("NULL"), QStringLiteral("NULL")},
+    {QStringLiteral("text"), QStringLiteral("Verein || ' RV'")},
+    {QStringLiteral("pastint"), QStringLiteral("Verein + 4294967296")},
+};
+
 // What a file holds before the import: "empty"; "filled", 2,001 clubs and
-// 20,000 athletes (10 for each club but the last); "members:C:M:L", C
-// clubs of M athletes each of names of L letters.
+// 20,000 athletes (10 for each club but the last), "filled:K:N" with the
+// first N athletes' club value of kind K (oddClubValues); "members:C:M:L",
+// C clubs of M athletes each of names of L letters.
 bool fillStored(const QString& path, const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char(':'));
@@ -442,12 +459,19 @@ bool fillStored(const QString& path, const QString& stored)
             ok = db.insertSportler(athlete) > 0;
         }
     }
+    if (ok && parts.size() == 3 && parts.value(0) == QLatin1String("filled")) {
+        const QString value = oddClubValues.value(parts.value(1));
+        ok = !value.isEmpty()
+             && db.exec(QStringLiteral("UPDATE sportler SET Verein = %1 WHERE ID <= %2;").arg(value, parts.value(2)));
+    }
     return ok && db.commitWrite();
 }
 
 // A source of entries, each a single of one new athlete: "clubs:N", each of
 // a new club; "athletes:N", of the first stored club; "members:C:L", one
-// for each of the C stored clubs, of names of L letters.
+// for each of the C stored clubs, of names of L letters; "spread:C:P:O",
+// P for each of the C stored clubs in the order O: "grouped" by club,
+// "rounds" over the clubs, "reversed" (grouped in reverse).
 class ShapedSource : public ListSource
 {
 public:
@@ -456,6 +480,10 @@ public:
         const QStringList parts = shape.split(QLatin1Char(':'));
         const bool newClubs = parts.value(0) == QLatin1String("clubs");
         const bool members = parts.value(0) == QLatin1String("members");
+        if (parts.value(0) == QLatin1String("spread")) {
+            spread(parts.value(1).toInt(), parts.value(2).toInt(), parts.value(3));
+            return;
+        }
         const int n = parts.value(1).toInt();
         const int letters = members ? parts.value(2).toInt() : 8;
         if (!newClubs)
@@ -473,20 +501,57 @@ public:
                 club = -(e + 1);
             }
             clubs.last().ID = club;
-            // Seeds apart from those of the stored athletes.
-            Athlete athlete = athleteOf(club, quint32(900000000 + e), letters);
-            athlete.ID = -(e + 1);
-            persons << athlete;
-            ACCompetitorData entry;
-            entry.team.discipline = 1;
-            entry.team.ageClass = 7;
-            entry.team.gender = 1;
-            entry.Verein = club;
-            entry.team.regulars << athlete.ID;
-            for (int i = 0; i < codesPerEntry; ++i)
-                entry.setFigure(i, QStringLiteral("%1a").arg(1001 + (e + 3 * i) % groups));
-            entry.setName(QStringLiteral("Entry %1").arg(e));
-            starters << entry;
+            add(club, e, letters);
+        }
+    }
+
+private:
+    // A new athlete of the club and its entry, the e-th of the source.
+    void add(int club, int e, int letters)
+    {
+        // Seeds apart from those of the stored athletes.
+        Athlete athlete = athleteOf(club, quint32(900000000 + e), letters);
+        athlete.ID = -(e + 1);
+        persons << athlete;
+        ACCompetitorData entry;
+        entry.team.discipline = 1;
+        entry.team.ageClass = 7;
+        entry.team.gender = 1;
+        entry.Verein = club;
+        entry.team.regulars << athlete.ID;
+        for (int i = 0; i < codesPerEntry; ++i)
+            entry.setFigure(i, QStringLiteral("%1a").arg(1001 + (e + 3 * i) % groups));
+        entry.setName(QStringLiteral("Entry %1").arg(e));
+        starters << entry;
+    }
+
+    void spread(int clubCount, int perClub, const QString& order)
+    {
+        for (int c = 1; c <= clubCount; ++c) {
+            clubs << storedClub(c);
+            clubs.last().ID = -c;
+        }
+        // The athletes by club, each with its number in the grouped order.
+        QList<QPair<int, int>> athletes;
+        for (int c = 1; c <= clubCount; ++c) {
+            for (int a = 0; a < perClub; ++a)
+                athletes.append(qMakePair(-c, (c - 1) * perClub + a));
+        }
+        if (order == QLatin1String("rounds")) {
+            QList<QPair<int, int>> rounds;
+            for (int a = 0; a < perClub; ++a) {
+                for (int c = 0; c < clubCount; ++c)
+                    rounds.append(athletes.at(c * perClub + a));
+            }
+            athletes = rounds;
+        } else if (order == QLatin1String("reversed")) {
+            std::reverse(athletes.begin(), athletes.end());
+        }
+        // The same athletes in every order; temporary IDs in the file's.
+        for (int e = 0; e < athletes.size(); ++e) {
+            add(athletes.at(e).first, athletes.at(e).second, 8);
+            persons.last().ID = -(e + 1);
+            starters.last().team.regulars = {-(e + 1)};
         }
     }
 };
@@ -553,8 +618,9 @@ QProcessEnvironment quietEnvironment(const QDir& dir)
 }
 
 // The runs of --editors, each in a process of its own on a copy of its
-// file.
-int editorsBench(const QString& program, const QDir& dir, const QString& rulesPath, const QList<int>& sizes)
+// file: the sizes, the odd club values and the orders (groups, as asked).
+int editorsBench(const QString& program, const QDir& dir, const QString& rulesPath, const QList<int>& sizes,
+                 const QStringList& groups)
 {
     struct Run
     {
@@ -563,21 +629,50 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
         int entries;
     };
     QList<Run> runs;
-    for (const char* stored : {"filled", "empty"}) {
+    if (groups.contains(QLatin1String("sizes"))) {
+        for (const char* stored : {"filled", "empty"}) {
+            for (int n : sizes)
+                runs.append({QLatin1String(stored), QStringLiteral("clubs:%1").arg(n), n});
+        }
         for (int n : sizes)
-            runs.append({QLatin1String(stored), QStringLiteral("clubs:%1").arg(n), n});
+            runs.append({QStringLiteral("filled"), QStringLiteral("athletes:%1").arg(n), n});
+        runs.append({QStringLiteral("members:5:20000:256"), QStringLiteral("members:5:256"), 5});
+        runs.append({QStringLiteral("members:200:1000:256"), QStringLiteral("members:200:256"), 200});
     }
-    for (int n : sizes)
-        runs.append({QStringLiteral("filled"), QStringLiteral("athletes:%1").arg(n), n});
-    runs.append({QStringLiteral("members:5:20000:256"), QStringLiteral("members:5:256"), 5});
-    runs.append({QStringLiteral("members:200:1000:256"), QStringLiteral("members:200:256"), 200});
+    // Each odd file (and the whole-number file it is compared with) with
+    // each size of new clubs.
+    QStringList oddFiles;
+    if (groups.contains(QLatin1String("odd"))) {
+        oddFiles << QStringLiteral("filled");
+        for (const QString& kind : oddClubValues.keys()) {
+            for (const int rows : {1000, 10000})
+                oddFiles << QStringLiteral("filled:%1:%2").arg(kind).arg(rows);
+        }
+        for (const QString& stored : qAsConst(oddFiles)) {
+            for (int n : sizes) {
+                if (stored != QLatin1String("filled") || !groups.contains(QLatin1String("sizes")))
+                    runs.append({stored, QStringLiteral("clubs:%1").arg(n), n});
+            }
+        }
+    }
+    const QStringList orders = {QStringLiteral("grouped"), QStringLiteral("rounds"), QStringLiteral("reversed")};
+    const QStringList orderFiles = {QStringLiteral("members:60:1000:8"), QStringLiteral("members:60:800:8")};
+    if (groups.contains(QLatin1String("orders"))) {
+        for (const QString& stored : orderFiles) {
+            for (const QString& order : orders)
+                runs.append({stored, QStringLiteral("spread:60:100:") + order, 6000});
+        }
+    }
 
-    printf("%-22s %-16s %-8s %10s %10s %8s %6s %6s %7s %7s %6s\n", "file", "source", "way", "cpu ms", "wall ms",
+    printf("%-22s %-20s %-8s %10s %10s %8s %6s %6s %7s %7s %6s\n", "file", "source", "way", "cpu ms", "wall ms",
            "peak MB", "edits", "asked", "clubs", "persons", "stored");
     QMap<QString, QString> files;
     // The processor time of an entry of each way, source kind and file, by
     // size.
     QMap<QString, QList<QPair<int, double>>> perEntry;
+    // The processor and wall milliseconds and the peak memory of each way,
+    // file and source.
+    QMap<QString, QList<double>> figures;
     for (const Run& run : qAsConst(runs)) {
         QString& made = files[run.stored];
         if (made.isEmpty()) {
@@ -590,7 +685,7 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
             QFile::remove(path);
             if (!check(QFile::copy(made, path), "copy of the stored file"))
                 return 1;
-            printf("%-22s %-16s %-8s ", qPrintable(run.stored), qPrintable(run.shape), way);
+            printf("%-22s %-20s %-8s ", qPrintable(run.stored), qPrintable(run.shape), way);
             fflush(stdout);
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -599,10 +694,14 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
             process.waitForFinished(-1);
             const QByteArray line = process.readAllStandardOutput();
             printf("%s", line.constData());
-            const double processor = line.simplified().split(' ').value(0).toDouble();
-            perEntry[QStringLiteral("%1 %2 into %3").arg(QLatin1String(way), run.shape.section(QLatin1Char(':'), 0, 0),
-                                                         run.stored)]
-                .append(qMakePair(run.entries, processor / run.entries));
+            const QList<QByteArray> values = line.simplified().split(' ');
+            const double processor = values.value(0).toDouble();
+            figures[QStringLiteral("%1 %2 %3").arg(QLatin1String(way), run.stored, run.shape)] = {
+                processor, values.value(1).toDouble(), values.value(2).toDouble()};
+            if (!run.shape.startsWith(QLatin1String("spread")) && !run.stored.contains(QLatin1Char(':')))
+                perEntry[QStringLiteral("%1 %2 into %3")
+                             .arg(QLatin1String(way), run.shape.section(QLatin1Char(':'), 0, 0), run.stored)]
+                    .append(qMakePair(run.entries, processor / run.entries));
         }
     }
     for (auto it = perEntry.cbegin(); it != perEntry.cend(); ++it) {
@@ -611,6 +710,34 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
             printf("%s: %.2f ms of processor an entry at %d entries, %.2f times that at %d\n", qPrintable(it.key()),
                    costs.at(i).second, costs.at(i).first, costs.at(i).second / costs.first().second,
                    costs.first().first);
+        }
+    }
+    // A run against the one it is compared with: processor and wall time,
+    // peak memory.
+    const auto compare = [&figures](const QString& run, const QString& with) {
+        const QList<double> a = figures.value(run);
+        const QList<double> b = figures.value(with);
+        if (a.size() < 3 || b.size() < 3 || b.at(0) <= 0 || b.at(1) <= 0)
+            return;
+        printf("%s: %.2f s processor (%.2f times), %.2f s wall (%.2f times), %.0f MB (against %.0f MB) against %s\n",
+               qPrintable(run), a.at(0) / 1000, a.at(0) / b.at(0), a.at(1) / 1000, a.at(1) / b.at(1), a.at(2), b.at(2),
+               qPrintable(with.section(QLatin1Char(' '), 1)));
+    };
+    for (const char* way : {"editors", "quiet"}) {
+        for (const QString& stored : qAsConst(oddFiles)) {
+            for (int n : sizes) {
+                if (stored != QLatin1String("filled"))
+                    compare(QStringLiteral("%1 %2 clubs:%3").arg(QLatin1String(way), stored).arg(n),
+                            QStringLiteral("%1 filled clubs:%2").arg(QLatin1String(way)).arg(n));
+            }
+        }
+        if (!groups.contains(QLatin1String("orders")))
+            continue;
+        for (const QString& stored : orderFiles) {
+            for (const QString& order : orders) {
+                compare(QStringLiteral("%1 %2 spread:60:100:%3").arg(QLatin1String(way), stored, order),
+                        QStringLiteral("%1 %2 spread:60:100:grouped").arg(QLatin1String(way), stored));
+            }
         }
     }
     return 0;
@@ -639,15 +766,22 @@ int main(int argc, char** argv)
         return fillStored(args[2], args[1]) && writeRules(args[2] + QStringLiteral(".rules")) ? 0 : 1;
     bool withSplit = false;
     bool withEditors = false;
+    QStringList editorGroups;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--split") == 0)
             withSplit = true;
         else if (std::strcmp(argv[i], "--editors") == 0)
             withEditors = true;
+        else if (std::strcmp(argv[i], "--odd") == 0 || std::strcmp(argv[i], "--orders") == 0)
+            editorGroups << QString::fromLatin1(argv[i] + 2);
         else if (const int n = QByteArray(argv[i]).toInt(); n > 0)
             sizes << n;
     }
+    if (!editorGroups.isEmpty())
+        withEditors = true;
+    if (editorGroups.isEmpty())
+        editorGroups = QStringList{QStringLiteral("sizes"), QStringLiteral("odd"), QStringLiteral("orders")};
     if (sizes.isEmpty())
         sizes = withEditors ? QList<int>{100, 1000} : QList<int>{1000, 10000};
     int prompts = 0;
@@ -662,7 +796,7 @@ int main(int argc, char** argv)
     if (!check(writeRules(rulesPath), "rules file"))
         return 1;
     if (withEditors)
-        return editorsBench(app.applicationFilePath(), dir, rulesPath, sizes);
+        return editorsBench(app.applicationFilePath(), dir, rulesPath, sizes, editorGroups);
     ReglementDB rules;
     if (!check(rules.open(rulesPath, true), "open rules"))
         return 1;

@@ -8,9 +8,9 @@
 // workbook of the cup series' earlier rounds spread over several sheets.
 // Every document is made by its creator and printed through the creator's
 // print(QPrinter*) into a high-resolution PDF on A4 and on A5:
-//   results list, start list (default options and every option), medal
-//   document, licence control list, World Cup and East European Cup
-//   standings.
+//   results list, start list (default options, every option, and the
+//   time plan with the planned start times), medal document, licence
+//   control list, World Cup and East European Cup standings.
 // pdftotext reads every page back; what is checked:
 //   - "n / N" on page n of N pages (after the header and the footer, the
 //     body follows it on the page);
@@ -36,15 +36,19 @@
 //
 // Usage:
 //   bench_officedocuments [--seeds FIRST-LAST] [--starters N] [--eec STARTERS] [--keep FOLDER]
-//                         [--only DOCUMENTS] [--qt-every N] [--no-qt]
-// Default: seeds 1-81. --starters gives every competition that many starters.
+//                         [--only DOCUMENTS] [--qt-every N] [--no-qt] [--papers A4,A5,A6]
+// Default: seeds 1-81 on A4 and A5; --papers names the papers printed on,
+// and the report gives the pages per 100 starters and the seconds per
+// print (by the clock and of the processor's time) of each document on each
+// of them. --starters gives every competition that many starters.
 // --eec prints only the East European Cup standings of
 // one competition of that many starters on A5 (3000: the long body).
 // The toolkit's print is timed beside ours in every competition whose seed
 // --qt-every divides (default 9), for prints of up to 300 pages.
 // --only prints the documents listed (0 results list, 1 start list, 2 start
 // list with every option, 3 medal document, 4 licence list, 5 World Cup, 6
-// East European Cup), as "0,1,5".
+// East European Cup, 7 time plan: the start list with the planned start
+// times), as "0,1,5".
 // --keep copies the PDF of every print with a fault into the folder, and
 // its body as HTML.
 // Run in parallel by seed ranges, each on a core of its own:
@@ -68,6 +72,7 @@
 #include "records/medaillendoccreator.h"
 #include "records/ucidoccreator.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvtimestore.h"
 #include "sheets/acstartresultlist.h"
 
 #include <QAbstractButton>
@@ -350,9 +355,19 @@ public:
     QButtonGroup* group() { return this->optionGroup; }
 };
 
-enum Document { Results, StartDefault, StartEvery, Medals, Licences, WorldCup, EastEuropeanCup, DocumentCount };
-const char* const documentNames[] = {"results list", "start list",  "start list, every option", "medal document",
-                                     "licence list", "World Cup",   "East European Cup"};
+enum Document {
+    Results,
+    StartDefault,
+    StartEvery,
+    Medals,
+    Licences,
+    WorldCup,
+    EastEuropeanCup,
+    TimePlan,
+    DocumentCount
+};
+const char* const documentNames[] = {"results list", "start list", "start list, every option", "medal document",
+                                     "licence list", "World Cup",  "East European Cup",        "time plan"};
 
 // Answers the creators' questions: a cup series has earlier rounds when the
 // competition has a workbook of them.
@@ -415,12 +430,22 @@ bool makeDocument(Generated& g, Document kind, Answers& answers,
         return true;
     }
     case StartDefault:
-    case StartEvery: {
+    case StartEvery:
+    case TimePlan: {
         Open<StarterlistCreator> creator(&g.db, &g.reglement, g.competition);
         connectValues(creator);
+        QObject::connect(
+            &creator, &StarterlistCreator::addTimes, &creator,
+            [&g](ACStartResultlist& list) { DuvuvTimeStore::addTimes(list, &g.db); }, Qt::DirectConnection);
         QWidget* panel = creator.optionsWidget(&panelParent);
         if (kind == StartEvery)
             checkEveryOption(panel);
+        if (kind == TimePlan) {
+            for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+                if (box->objectName() == QLatin1String("option32") && !box->isChecked())
+                    box->click();
+            }
+        }
         creator.create();
         print(creator, creator.bodyDocument());
         return true;
@@ -749,26 +774,47 @@ struct Tally
     double qtMs = 0;
 };
 
+// The prints of one document on one paper: pages and time per starter.
+struct PaperTally
+{
+    int prints = 0;
+    int pages = 0;
+    long starters = 0;
+    double ms = 0;
+    double processorMs = 0;
+};
+
 double msSince(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
 }
 
 void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId paper, const QString& path,
-              const QString& qtPath, bool timeQt, const QString& what, const QString& keep, Tally& tally)
+              const QString& qtPath, bool timeQt, const QString& what, const QString& keep, Tally& tally,
+              PaperTally* onPaper = nullptr, int starters = 0)
 {
     QFile::remove(path);
     QElapsedTimer timer;
+    qint64 processor = 0;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(paper));
         timer.start();
+        processor = processorMs();
         creator.print(&printer);
     }
     const double ms = msSince(timer);
+    processor = processorMs() - processor;
     const Faults f = checkPdf(path, body);
+    if (onPaper) {
+        ++onPaper->prints;
+        onPaper->pages += f.pages;
+        onPaper->starters += starters;
+        onPaper->ms += ms;
+        onPaper->processorMs += processor;
+    }
     ++tally.prints;
     tally.ms += ms;
     tally.faults.add(f);
@@ -809,6 +855,28 @@ void printOne(DocCreator& creator, QTextDocument& body, QPageSize::PageSizeId pa
     }
     printf("print %s: %d pages %.1f ms, Qt's %d pages %.1f ms\n", qPrintable(what), f.pages, ms, qtPages, qtMs);
     fflush(stdout);
+}
+
+QString paperName(QPageSize::PageSizeId paper)
+{
+    return QPageSize(paper).name();
+}
+
+// Pages per 100 starters and seconds per print (by the clock and of the
+// processor's time) of each document on each paper.
+void reportPapers(const std::map<std::pair<int, QPageSize::PageSizeId>, PaperTally>& papers)
+{
+    if (papers.empty())
+        return;
+    printf("\n%-26s %-6s %6s %7s %12s %10s %12s\n", "document", "paper", "prints", "pages", "pages/100st", "s/print",
+           "cpu s/print");
+    for (const auto& t : papers) {
+        const PaperTally& d = t.second;
+        printf("%-26s %-6s %6d %7d %12.1f %10.2f %12.2f\n", documentNames[t.first.first],
+               qPrintable(paperName(t.first.second)), d.prints, d.pages,
+               d.starters ? 100.0 * d.pages / d.starters : 0.0, d.prints ? d.ms / 1000 / d.prints : 0.0,
+               d.prints ? d.processorMs / 1000 / d.prints : 0.0);
+    }
 }
 
 void report(const std::map<int, Tally>& tallies)
@@ -864,6 +932,7 @@ int main(int argc, char** argv)
     QList<int> only;
     int qtEvery = 9;
     QString keep;
+    QList<QPageSize::PageSizeId> papers{QPageSize::A4, QPageSize::A5};
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seeds") && i + 1 < args.size()) {
@@ -884,10 +953,23 @@ int main(int argc, char** argv)
             qtEvery = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--no-qt")) {
             timeQt = false;
+        } else if (args[i] == QLatin1String("--papers") && i + 1 < args.size()) {
+            papers.clear();
+            for (const QString& name : args[++i].split(QLatin1Char(','))) {
+                const QPageSize::PageSizeId id = name == QLatin1String("A6")   ? QPageSize::A6
+                                                 : name == QLatin1String("A5") ? QPageSize::A5
+                                                 : name == QLatin1String("A4") ? QPageSize::A4
+                                                                               : QPageSize::Custom;
+                if (id == QPageSize::Custom) {
+                    fprintf(stderr, "unknown paper %s (A4, A5, A6)\n", qPrintable(name));
+                    return 2;
+                }
+                papers << id;
+            }
         } else {
             fprintf(stderr,
                     "usage: %s [--seeds FIRST-LAST] [--starters N] [--eec STARTERS] [--keep FOLDER] "
-                    "[--only DOCUMENTS] [--qt-every N] [--no-qt]\n",
+                    "[--only DOCUMENTS] [--qt-every N] [--no-qt] [--papers A4,A5,A6]\n",
                     argv[0]);
             return 2;
         }
@@ -896,6 +978,7 @@ int main(int argc, char** argv)
     const QString pdf = folder.filePath(QStringLiteral("ours.pdf"));
     const QString qtPdf = folder.filePath(QStringLiteral("qt.pdf"));
     std::map<int, Tally> tallies;
+    std::map<std::pair<int, QPageSize::PageSizeId>, PaperTally> onPapers;
     Answers answers;
     if (eecStarters > 0) {
         Generated g;
@@ -918,14 +1001,14 @@ int main(int argc, char** argv)
             if (!only.isEmpty() && !only.contains(kind))
                 continue;
             makeDocument(g, Document(kind), answers, [&](DocCreator& creator, QTextDocument& body) {
-                for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+                for (QPageSize::PageSizeId paper : qAsConst(papers)) {
                     const QString what = QStringLiteral("seed %1 (%2 starters) %3 %4")
                                              .arg(seed)
                                              .arg(g.starters)
                                              .arg(QLatin1String(documentNames[kind]))
-                                             .arg(paper == QPageSize::A4 ? "A4" : "A5");
+                                             .arg(paperName(paper));
                     printOne(creator, body, paper, pdf, qtPdf, timeQt && seed % qtEvery == 0, what, keep,
-                             tallies[kind]);
+                             tallies[kind], &onPapers[{kind, paper}], g.starters);
                 }
             });
         }
@@ -934,5 +1017,6 @@ int main(int argc, char** argv)
         fflush(stdout);
     }
     report(tallies);
+    reportPapers(onPapers);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "model/competition.h"
 #include "printpreview.h"
 #include "sheets/printdialogseam.h"
+#include "sheets/typefloor.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,7 +22,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -144,6 +147,7 @@ bool DocCreator::paint(QPainter*)
 
 void DocCreator::print()
 {
+    narrowPaperAnswers.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(pageOrientation(orientation));
@@ -156,6 +160,7 @@ void DocCreator::print()
 
 void DocCreator::preview()
 {
+    narrowPaperAnswers.clear();
     PrintPreview dialog(nullptr, Qt::WindowFlags());
     connect(&dialog, &PrintPreview::paintRequested, this, QOverload<QPrinter*>::of(&DocCreator::print));
     outputMode = 0;
@@ -170,6 +175,7 @@ void DocCreator::print(QPrinter* printer)
     // The date printed is today's in the zone of the system as it is now.
     followSystemTimeZone();
     printer->setPageOrientation(pageOrientation(orientation));
+    printRefused = false;
     if (body.isEmpty()) {
         QPainter painter;
         if (!painter.begin(printer)) {
@@ -181,7 +187,59 @@ void DocCreator::print(QPrinter* printer)
         return;
     }
     JorvDocPrinter printerWriter;
+    printerWriter.whenTablesTooWide = [this, printer](bool turnedHolds) {
+        const auto choice = JorvDocPrinter::NarrowPaper(askNarrowPaper(printer, turnedHolds));
+        printRefused = choice == JorvDocPrinter::NarrowPaper::Cancel;
+        return choice;
+    };
     printerWriter.print(printer, &body, &header, footer);
+}
+
+// The user is told that the tables do not fit the paper readably; the
+// paper turned is offered where it holds them. One question per paper and
+// orientation while an output runs: the preview asks for its pages again
+// whenever it is set up anew.
+int DocCreator::askNarrowPaper(QPrinter* printer, bool turnedHolds)
+{
+    const QPageLayout layout = printer->pageLayout();
+    const QString key = layout.pageSize().key() + QLatin1Char('/') + QString::number(int(layout.orientation()));
+    const auto known = narrowPaperAnswers.constFind(key);
+    if (known != narrowPaperAnswers.constEnd())
+        return known.value();
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+    const QString smallest =
+        QLocale().toString(TypeFloor::printedPoints(std::min(paper.width(), paper.height())), 'f', 1);
+    const QString name = layout.pageSize().name().toHtmlEscaped();
+    const QString document = documentTitle().toHtmlEscaped();
+    UserPrompt prompt;
+    prompt.title = tr("Papier zu klein");
+    prompt.icon = QMessageBox::Warning;
+    int answer = int(JorvDocPrinter::NarrowPaper::Cancel);
+    if (turnedHolds) {
+        prompt.kind = UserPrompt::Question;
+        const bool upright = layout.orientation() == QPageLayout::Portrait;
+        prompt.text = tr("Die Tabellen von <b>%1</b> passen auf %2 %3 nicht lesbar: Auch in der kleinsten Schrift, "
+                         "die dieses Papier erlaubt (%4 pt), fänden nicht alle Spalten mit ihren Werten und "
+                         "Überschriften Platz.<br><br>Auf %2 %5 passen sie. Soll <b>%1</b> auf %2 %5 gedruckt "
+                         "werden?")
+                          .arg(document, name, upright ? tr("hochkant") : tr("quer"), smallest,
+                               upright ? tr("quer") : tr("hochkant"));
+        prompt.buttons = QMessageBox::Cancel;
+        prompt.defaultButton = QMessageBox::Cancel;
+        prompt.actions = {PromptButton(tr("Gedreht drucken"))};
+        prompt.defaultAction = 0;
+        if (askUser(prompt).action == 0)
+            answer = int(JorvDocPrinter::NarrowPaper::Turn);
+    } else {
+        prompt.text = tr("Die Tabellen von <b>%1</b> passen auf %2 weder hochkant noch quer lesbar: Auch in der "
+                         "kleinsten Schrift, die dieses Papier erlaubt (%3 pt), fänden nicht alle Spalten mit ihren "
+                         "Werten und Überschriften Platz.<br><br>Es wurde nichts gedruckt. Wählen Sie ein größeres "
+                         "Papier.")
+                          .arg(document, name, smallest);
+        askUser(prompt);
+    }
+    narrowPaperAnswers.insert(key, answer);
+    return answer;
 }
 
 void DocCreator::pdf()
@@ -195,9 +253,12 @@ void DocCreator::pdf()
     printer.setOutputFileName(fileName);
     printer.setPageOrientation(pageOrientation(orientation));
     outputMode = 0;
+    narrowPaperAnswers.clear();
     create();
     print(&printer);
-    finishExport(pdfWritten(printer));
+    // A print the user called off after being told why leaves no file.
+    if (!printRefused)
+        finishExport(pdfWritten(printer));
 }
 
 void DocCreator::excel()

@@ -14,10 +14,16 @@
 // nicht erstellt werden!" and opens nothing; a cancelled dialog or a refused
 // overwrite ends the output quietly.
 //
+// A print, preview or PDF whose tables the paper cannot hold readably (see
+// JorvDocPrinter) asks before any page is made: where the paper turned
+// holds them it offers to print it so, else it says why nothing is printed.
+// The answer holds for that paper and orientation until the next output.
+//
 // The page header's logos are written as PNG files into a temporary folder
 // of the running program (removed at exit) and referenced from there.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -110,7 +116,16 @@ private:
     bool writeHtml();
     // Opens the exported file, or reports that it could not be made.
     void finishExport(bool written);
+    // What becomes of a print whose tables the printer's paper cannot hold
+    // readably (JorvDocPrinter::NarrowPaper), as the user decides.
+    int askNarrowPaper(QPrinter* printer, bool turnedHolds);
     // The header and word-processor page: A4 less 60 points, turned with
     // the orientation.
     QSizeF textPageSize() const;
+
+    // The answers of askNarrowPaper() per paper and orientation while one
+    // output runs.
+    QHash<QString, int> narrowPaperAnswers;
+    // The last print was called off by the user.
+    bool printRefused = false;
 };

@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/localtime.h"
 #include "core/usermessages.h"
+#include "sheets/typefloor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -40,6 +43,7 @@ using namespace PagedLayout;
 namespace {
 
 const qreal minimumMargin = 28.346456692913385;  // 10 mm in points
+const qreal a4ShortSideMm = 210;
 // The toolkit lays a document out in 26.6 fixed-point numbers of 32 bits:
 // nothing of it can lie at 2^25 units (device pixels) or lower.
 const qreal layoutReach = 33554431;
@@ -77,6 +81,44 @@ QString documentName(QTextDocument* document)
             return text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
     }
     return QStringLiteral("(empty)");
+}
+
+// The printed area of a page of that layout at the device's resolution, in
+// device pixels relative to the paintable area: at least 10 mm from each
+// paper edge, more where the printer cannot print closer.
+QRect contentOf(const QPageLayout& layout, qreal resolution)
+{
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paintable = layout.paintRect(QPageLayout::Point);
+    const qreal left = std::max(minimumMargin, paintable.left() - full.left());
+    const qreal top = std::max(minimumMargin, paintable.top() - full.top());
+    const qreal right = std::max(minimumMargin, full.right() - paintable.right());
+    const qreal bottom = std::max(minimumMargin, full.bottom() - paintable.bottom());
+    const int contentLeft = int((left - paintable.left()) / 72 * resolution);
+    const int contentTop = int((top - paintable.top()) / 72 * resolution);
+    return QRect(QPoint(contentLeft, contentTop),
+                 QPoint(contentLeft + int((full.width() - left - right) / 72 * resolution) - 1,
+                        contentTop + int((full.height() - top - bottom) / 72 * resolution) - 1));
+}
+
+// The resolution the documents are laid out at: that of the fonts measured
+// without a device (the screen's, or 96 dpi where the program asks for it),
+// from how high a font of 72 points (an inch) is against one of 1000 pixels.
+qreal layoutDpi()
+{
+    QFont inch;
+    inch.setPointSizeF(72);
+    QFont pixels = inch;
+    pixels.setPixelSize(1000);
+    const qreal ascent = QFontMetricsF(pixels).ascent();
+    return ascent > 0 ? 1000 * QFontMetricsF(inch).ascent() / ascent : 96;
+}
+
+// The paper's short side in millimetres.
+qreal shortSideMm(const QPageLayout& layout)
+{
+    const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
+    return std::min(size.width(), size.height());
 }
 
 // Whether a table cell of the document is aligned in the middle or at the
@@ -261,18 +303,7 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
         qWarning("JorvDocPrinter: no screen to measure, printing unscaled");
     }
 
-    const QPageLayout layout = device->pageLayout();
-    const QRectF full = layout.fullRect(QPageLayout::Point);
-    const QRectF paintable = layout.paintRect(QPageLayout::Point);
-    const qreal left = std::max(minimumMargin, paintable.left() - full.left());
-    const qreal top = std::max(minimumMargin, paintable.top() - full.top());
-    const qreal right = std::max(minimumMargin, full.right() - paintable.right());
-    const qreal bottom = std::max(minimumMargin, full.bottom() - paintable.bottom());
-    contentLeft = int((left - paintable.left()) / 72 * resolution);
-    contentTop = int((top - paintable.top()) / 72 * resolution);
-    contentRight = contentLeft + int((full.width() - left - right) / 72 * resolution) - 1;
-    contentBottom = contentTop + int((full.height() - top - bottom) / 72 * resolution) - 1;
-
+    setContent(device->pageLayout(), resolution);
     scalingPass = true;
     bodyCopy.reset(body->clone());
     bodyCopy->setBaseUrl(body->baseUrl());
@@ -281,6 +312,7 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
         headerCopy.reset(header->clone());
         headerCopy->setBaseUrl(header->baseUrl());
         scaleDocument(headerCopy.get());
+        lineEndsAfterSpacing(headerCopy.get());
     }
 
     QString middle = footerText;
@@ -317,8 +349,83 @@ void JorvDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QText
             return;
         }
     }
+    // The smallest type the paper allows, in the copies' points.
+    paperShortSideMm = shortSideMm(device->pageLayout());
+    smallestPoints = TypeFloor::printedPoints(paperShortSideMm) * resolution / layoutDpi();
+    if (!paperHoldsTables(device, resolution)) {
+        releaseDocuments();
+        return;
+    }
     paintPages(device, firstPage, lastPage);
     releaseDocuments();
+}
+
+void JorvDocPrinter::setContent(const QPageLayout& layout, qreal resolution)
+{
+    const QRect content = contentOf(layout, resolution);
+    contentLeft = content.left();
+    contentTop = content.top();
+    contentRight = content.right();
+    contentBottom = content.bottom();
+}
+
+// Whether the body's tables are set readably on the device's page. Where
+// they are not, the paper is turned where that holds them, as the caller
+// decides (by default without asking); else the body is printed as it is
+// or, as the caller decides, not at all. False: nothing is printed.
+bool JorvDocPrinter::paperHoldsTables(QPagedPaintDevice* device, qreal resolution)
+{
+    if (TableColumns::readableOnPage(bodyCopy.get(), contentRight - contentLeft + 1, smallestPoints))
+        return true;
+    QPageLayout turned = device->pageLayout();
+    turned.setOrientation(turned.orientation() == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
+    const int turnedWidth = contentOf(turned, resolution).width();
+    const bool turnedHolds = TableColumns::readableOnPage(bodyCopy.get(), turnedWidth, smallestPoints);
+    const NarrowPaper choice =
+        whenTablesTooWide ? whenTablesTooWide(turnedHolds) : turnedHolds ? NarrowPaper::Turn : NarrowPaper::PrintAsIs;
+    qInfo("JorvDocPrinter: the tables of \"%s\" are too wide for the page to be read, %s: %s",
+          qPrintable(documentName(bodyCopy.get())),
+          turnedHolds ? "the paper turned holds them" : "the paper turned does not hold them either",
+          choice == NarrowPaper::Turn        ? "printed on the paper turned"
+          : choice == NarrowPaper::PrintAsIs ? "printed as it is"
+                                             : "not printed");
+    switch (choice) {
+    case NarrowPaper::PrintAsIs: return true;
+    case NarrowPaper::Cancel: return false;
+    case NarrowPaper::Turn: break;
+    }
+    if (!device->setPageOrientation(turned.orientation()))
+        return false;
+    setContent(device->pageLayout(), resolution);
+    return true;
+}
+
+// The blanks that keep words apart in a heading ("Ort&nbsp;&nbsp;&nbsp;&nbsp;
+// 12.12.2026") join them into one word, which a narrow page would break
+// anywhere, a date too: in the printed copy a line may end after such a run
+// of two or more no-break spaces.
+void JorvDocPrinter::lineEndsAfterSpacing(QTextDocument* doc)
+{
+    QTextCursor cursor(doc);
+    for (QTextBlock block = doc->lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        QVector<int> places;
+        int spaces = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QChar(QChar::Nbsp)) {
+                ++spaces;
+                continue;
+            }
+            if (spaces >= 2 && !text.at(i).isSpace())
+                places << i;
+            spaces = 0;
+        }
+        for (int i = places.size() - 1; i >= 0; --i) {
+            cursor.setPosition(block.position() + places.at(i));
+            cursor.insertText(QString(QChar(0x200B)));
+        }
+    }
 }
 
 // The scaling pass over one copy, as one edit; the image sizes are set once
@@ -353,6 +460,7 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
     int headerHeight = 0;
     if (headerCopy) {
         headerCopy->setPageSize(QSizeF(contentWidth, contentHeight));
+        headerToAFifth(contentHeight);
         const QSizeF size = headerCopy->size();
         headerWidth = qRound(size.width());
         headerHeight = qRound(size.height());
@@ -377,7 +485,9 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         return;
     }
 
-    TableColumns::fitToPage(bodyCopy.get(), contentWidth);
+    if (!TableColumns::fitToPage(bodyCopy.get(), contentWidth, smallestPoints))
+        qWarning("JorvDocPrinter: tables of \"%s\" printed although the page does not hold them readably",
+                 qPrintable(documentName(bodyCopy.get())));
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));
     scalingPass = false;
     tablesPlaced = tablesNotModelled = tablesNotAsModelled = 0;
@@ -424,6 +534,22 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
             device->newPage();
     }
     painter.end();
+}
+
+// A page header is drawn at its size on A4 and wider papers, and on a
+// narrower one where it takes no more than a fifth of the page; a taller
+// one (it wraps into more lines there too) is set smaller, its pictures with
+// it, until it does, as far as the smallest type the paper allows.
+void JorvDocPrinter::headerToAFifth(int contentHeight)
+{
+    if (paperShortSideMm >= a4ShortSideMm)
+        return;
+    const qreal most = contentHeight / 5.0;
+    for (int tries = 0; tries < 4; ++tries) {
+        const qreal height = headerCopy->size().height();
+        if (height <= most || !TableColumns::setTypeSmaller(headerCopy.get(), most / height, smallestPoints))
+            return;
+    }
 }
 
 // Whether the body lies within what the layout can place: no table of it

@@ -13,6 +13,16 @@
 // printer (FarText). A body longer than the toolkit's layout can place (some
 // 3,900 A5 pages at 1200 dpi) is refused before any page is made, and the
 // user is told why.
+//
+// The tables are fitted to the page's width (TableColumns), their type set
+// smaller where that keeps words whole, never below the smallest type the
+// paper allows (TypeFloor). A body whose tables the page cannot hold
+// readably even so is printed on the paper turned, as the caller decides
+// (whenTablesTooWide), before any page is made. On a paper narrower than A4
+// a page header taller than a fifth of the page is set smaller, as far as
+// the smallest type allows; in a page header a line may end after a run of
+// no-break spaces, so that the date after the place stays whole on a narrow
+// page.
 #pragma once
 
 #include "jorvdocwriter.h"
@@ -20,8 +30,10 @@
 #include <QTextImageFormat>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QTextDocument;
 
@@ -38,6 +50,16 @@ public:
     // device; a selection or current-page range prints nothing.
     void print(QPagedPaintDevice* device, QTextDocument* body, QTextDocument* header,
                const QString& footerText);
+
+    // What becomes of a body whose tables the page cannot hold readably,
+    // not even in the smallest type the paper allows (their values and the
+    // words of their heads whole, a few letters of each column of text on a
+    // line): printed as it is, on the paper turned, or not at all.
+    enum class NarrowPaper { PrintAsIs, Turn, Cancel };
+    // Asked before any page is made, with whether the paper turned holds
+    // them. Unset: the paper is turned where that holds them, else the body
+    // is printed as it is.
+    std::function<NarrowPaper(bool turnedHolds)> whenTablesTooWide;
 
 protected:
     bool begin() override;
@@ -57,6 +79,10 @@ protected:
     std::unique_ptr<QTextDocument> headerCopy;
     std::unique_ptr<QTextDocument> footerDocument;
     bool scalingPass = false;
+    // The smallest type the paper allows, in the points of the copies, and
+    // the paper's short side.
+    qreal smallestPoints = 0;
+    qreal paperShortSideMm = 0;
 
     // Places the page breaks of a table in the page-break pass; its cells
     // are in place in their rows by then. Rows of the table may be left out.
@@ -90,6 +116,10 @@ private:
     };
 
     void releaseDocuments();
+    void setContent(const QPageLayout& layout, qreal resolution);
+    bool paperHoldsTables(QPagedPaintDevice* device, qreal resolution);
+    static void lineEndsAfterSpacing(QTextDocument* doc);
+    void headerToAFifth(int contentHeight);
     void scaleDocument(QTextDocument* doc);
     void paintPages(QPagedPaintDevice* device, int firstPage, int lastPage);
     void logPlacedOneAtATime() const;

@@ -7,6 +7,7 @@
 #include "model/competition.h"
 #include "model/starter_t.h"
 #include "model/wertunglistedb.h"
+#include "paperscale.h"
 #include "presentdisziselector.h"
 #include "sheets/jorvprint.h"
 #include "sheets/wertungsbogen.h"
@@ -76,10 +77,10 @@ int lineHeight(double textFactor, int points)
     return int(points * textFactor);
 }
 
-void setPointSize(QPainter* painter, int points)
+void setPointSize(QPainter* painter, const PaperScale& paper, int points)
 {
     QFont font = painter->font();
-    font.setPointSize(points);
+    font.setPointSizeF(paper.points(points));
     painter->setFont(font);
 }
 
@@ -151,12 +152,7 @@ bool StatisticsCreator::paint(QPainter* painter)
     const double dpmmX = device->logicalDpiX() / 25.4;
     const double dpmmY = device->logicalDpiY() / 25.4;
     QPen pen = painter->pen();
-    if (painter->paintEngine()->type() != QPaintEngine::Picture) {
-        const int least = qMax(2, int(0.2 * dpmmX));
-        if (pen.width() < least)
-            pen.setWidth(least);
-    }
-    painter->setPen(pen);
+    const bool onPaper = painter->paintEngine()->type() != QPaintEngine::Picture;
 
     ACStartResultlist list = disziSelector->getStartResultlist(true);
     list.sortByResult();
@@ -176,9 +172,23 @@ bool StatisticsCreator::paint(QPainter* painter)
 
     JorvPrint print;
     int pages = 0;
-    QRect page;
-    if (!print.newPage(painter, &pages, &page))
+    QRect viewport;
+    if (!print.newPage(painter, &pages, &viewport))
         return false;
+    // The page is laid out for A4, and drawn at the paper's scale.
+    const PaperScale paper(painter, viewport);
+    paper.apply(painter);
+    const QRect page = paper.page();
+    // On a printer the pen is 0.2 mm wide at the least, on any paper.
+    if (onPaper) {
+        const int least = qMax(2, int(0.2 * dpmmX / paper.factor()));
+        if (pen.width() < least)
+            pen.setWidth(least);
+    }
+    painter->setPen(pen);
+    const auto newPage = [&] {
+        print.newPage(painter, &pages, &viewport);
+    };
     const double textFactor = dpmmY * 0.415;
     const double gap = 10 * dpmmX;
     const int h = int((page.bottom() - page.top() + 1) / 3 - gap);
@@ -192,36 +202,35 @@ bool StatisticsCreator::paint(QPainter* painter)
             continue;
         if (entry.combinedId != discipline) {
             if (r.top() > h) {
-                print.newPage(painter, &pages, &page);
+                newPage();
                 r.setCoords(page.left(), page.top(), page.right(), page.top() - 1);
             }
-            setPointSize(painter, 14);
-            const int l14 = lineHeight(textFactor, 14);
-            r.setBottom(r.top() + l14 - 1);
-            painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, heading);
-            r.translate(0, l14);
-            painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, entry.disciplineTitle);
+            // The heading and the discipline on as many lines as they take.
+            setPointSize(painter, paper, 14);
+            r.translate(0, drawWrapped(painter, r, Qt::AlignHCenter, heading));
+            drawWrapped(painter, r, Qt::AlignHCenter, entry.disciplineTitle);
             discipline = entry.combinedId;
-            print.newPage(painter, &pages, &page);
+            newPage();
             r = slot(page.top());
         } else if (page.bottom() - r.top() < h) {
-            print.newPage(painter, &pages, &page);
+            newPage();
             r = slot(page.top());
         } else if (r.top() > page.top()) {
             const int k = (r.top() - page.top()) / h;
             r = slot(int(k * (h + gap) + page.top()));
         }
-        setPointSize(painter, 12);
+        setPointSize(painter, paper, 12);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
                           QStringLiteral("%1   %2").arg(QString::number(entry.startNumber), entry.sheetName));
         r.setTop(r.top() + 2 * lineHeight(textFactor, 12));
-        drawStarterBlock(painter, r, textFactor, entry.sheetId);
+        drawStarterBlock(painter, r, textFactor, entry.sheetId, paper.points(10));
         r.translate(0, h);
     }
     return pages > 0;
 }
 
-void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId)
+void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
+                                         double pointSize)
 {
     WertungList judgements;
     if (auto* scores = qobject_cast<WertungListeDB*>(db)) {
@@ -231,7 +240,9 @@ void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
         filter.WettID = competitionId;
         scores->getWertung(judgements, &filter);
     }
-    setPointSize(painter, 10);
+    QFont font = painter->font();
+    font.setPointSizeF(pointSize);
+    painter->setFont(font);
     const int x1 = block.left();
     const int width = block.right() - x1 + 1;
     const int o = width / 48;

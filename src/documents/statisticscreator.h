@@ -7,9 +7,11 @@
 // discipline starts with a page of its own heading.
 //
 // It draws directly on the printer (print, preview and PDF only; the body
-// stays empty), in device units computed from the device's resolution. On
-// a printer the pen is at least 0.2 mm wide; the preview's pen stays as it
-// is. The options widget is the discipline chooser; without it, with an
+// stays empty), in device units computed from the device's resolution, a
+// page laid out for A4 and drawn on a smaller paper at its scale
+// (PaperScale); the heading and the discipline take as many lines as they
+// need. On a printer the pen is at least 0.2 mm wide; the preview's pen
+// stays as it is. The options widget is the discipline chooser; without it, with an
 // empty list or without the competition a critical box (showMessage) says
 // so and nothing is drawn. A print, preview or PDF without any starter (no
 // start list saved yet) or without a finally judged one is one page that
@@ -51,8 +53,10 @@ public slots:
 
 protected:
     // The charts of one starter in the block; textFactor is the line height
-    // of one point in device units.
-    void drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId);
+    // of one point in the units the page is laid out in, the texts are set
+    // in the point size given (10 on A4).
+    void drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
+                          double pointSize = 10);
 
 private:
     QPointer<PresentDisziSelector> disziSelector;

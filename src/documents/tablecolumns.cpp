@@ -1,5 +1,6 @@
 #include "tablecolumns.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -7,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextTable>
 
 #include <algorithm>
@@ -50,20 +52,46 @@ double cellPadding(const QTextTableCellFormat& format, QTextFormat::Property sid
     return format.hasProperty(side) ? format.doubleProperty(side) : tablePadding;
 }
 
-// The font metrics of the document's character formats, each made once.
+// A size of the text set smaller by the factor, no smaller than the
+// smallest size allowed; a size below that already stays as it is.
+double smallerSize(double size, double factor, double smallest)
+{
+    return size > smallest ? std::max(smallest, size * factor) : size;
+}
+
+// The font of a format set smaller by the factor, no smaller than the
+// smallest size allowed (a font sized in pixels, which the office's
+// documents do not use, by the factor alone).
+QFont smallerFont(QFont font, double factor, double smallest)
+{
+    if (factor >= 1)
+        return font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(smallerSize(font.pointSizeF(), factor, smallest));
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * factor)));
+    return font;
+}
+
+// The font metrics of the document's character formats, each made once, at
+// the size they would have set smaller by the factor.
 class Metrics
 {
 public:
+    explicit Metrics(double factor = 1, double smallest = 0) : factor(factor), smallest(smallest) {}
+
     const QFontMetricsF& of(const QTextFragment& fragment)
     {
         const int index = fragment.charFormatIndex();
         auto found = known.find(index);
         if (found == known.end())
-            found = known.insert(index, QFontMetricsF(fragment.charFormat().font()));
+            found = known.insert(index, QFontMetricsF(smallerFont(fragment.charFormat().font(), factor, smallest)));
         return found.value();
     }
 
 private:
+    double factor;
+    double smallest;
     QHash<int, QFontMetricsF> known;
 };
 
@@ -167,15 +195,25 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
         while (shown > partStart && text.at(shown - 1).isSpace())
             --shown;
         const QString part = text.mid(partStart, shown - partStart);
-        QVector<QPair<int, double>> letters;  // where each begins, and its width
+        // The part's width as the layout sets it, in runs of one font (the
+        // letters alone come to more, as the font sets some pairs closer).
         double partWidth = 0;
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, part);
-        for (int at = 0, next = graphemes.toNextBoundary(); next > 0; at = next, next = graphemes.toNextBoundary()) {
-            const QFontMetricsF* fm = fonts.at(partStart + at);
-            letters.append({partStart + at, fm ? fm->horizontalAdvance(part.mid(at, next - at)) : 0});
-            partWidth += letters.constLast().second;
+        for (int run = 0; run < part.size();) {
+            int end = run + 1;
+            while (end < part.size() && fonts.at(partStart + end) == fonts.at(partStart + run))
+                ++end;
+            if (const QFontMetricsF* fm = fonts.at(partStart + run))
+                partWidth += fm->horizontalAdvance(part.mid(run, end - run));
+            run = end;
         }
         if (partWidth > room) {
+            QVector<QPair<int, double>> letters;  // where each begins, and its width
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, part);
+            for (int at = 0, next = graphemes.toNextBoundary(); next > 0;
+                 at = next, next = graphemes.toNextBoundary()) {
+                const QFontMetricsF* fm = fonts.at(partStart + at);
+                letters.append({partStart + at, fm ? fm->horizontalAdvance(part.mid(at, next - at)) : 0});
+            }
             const double piece = partWidth / std::ceil(partWidth / room);
             double width = 0;
             for (const auto& letter : qAsConst(letters)) {
@@ -196,22 +234,34 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
     }
 }
 
-// The text of a table set smaller by the factor: every piece of it and every
-// paragraph's own format, whose font gives an empty paragraph its height.
-void setSmaller(QTextTable* table, double factor)
+// The text from the first to the last position set smaller by the factor,
+// no smaller than the smallest size allowed: every piece of it and every
+// paragraph's own format, whose font gives an empty paragraph its height;
+// its pictures by the factor too, where asked.
+void setSmallerBetween(QTextDocument* document, int first, int last, double factor, double smallest, bool pictures)
 {
-    const auto smaller = [factor](QTextCharFormat format) {
+    const auto smaller = [factor, smallest, pictures](QTextCharFormat format) {
         const QFont font = format.font();
+        // A size given relative to the document's ("<small>") would be
+        // worked out from the document's size again: it becomes the size.
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
         if (font.pointSizeF() > 0)
-            format.setFontPointSize(font.pointSizeF() * factor);
+            format.setFontPointSize(smallerSize(font.pointSizeF(), factor, smallest));
         else if (font.pixelSize() > 0)
             format.setProperty(QTextFormat::FontPixelSize, std::max(1, int(font.pixelSize() * factor)));
+        if (pictures && format.isImageFormat()) {
+            QTextImageFormat image = format.toImageFormat();
+            if (image.width() > 0)
+                image.setWidth(image.width() * factor);
+            if (image.height() > 0)
+                image.setHeight(image.height() * factor);
+            return QTextCharFormat(image);
+        }
         return format;
     };
-    QTextDocument* document = table->document();
     QTextCursor cursor(document);
-    for (QTextBlock block = document->findBlock(table->firstPosition());
-         block.isValid() && block.position() <= table->lastPosition(); block = block.next()) {
+    for (QTextBlock block = document->findBlock(first); block.isValid() && block.position() <= last;
+         block = block.next()) {
         QVector<QPair<QPair<int, int>, QTextCharFormat>> pieces;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
             pieces.append({{it.fragment().position(), it.fragment().length()}, smaller(it.fragment().charFormat())});
@@ -225,65 +275,102 @@ void setSmaller(QTextTable* table, double factor)
     }
 }
 
-// The letters a line of a column of text holds at the least.
-const int fewLetters = 6;
-
-// Fits one table in a frame of that content width; its text may be set
-// smaller down to the share of its size given.
-void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
+// The text of a table set smaller.
+void setSmaller(QTextTable* table, double factor, double smallest)
 {
-    QTextTableFormat format = table->format();
+    setSmallerBetween(table->document(), table->firstPosition(), table->lastPosition(), factor, smallest, false);
+}
+
+// The letters a line of a column of text holds at the least.
+const int fewLetters = 10;
+
+// The room a table shares among its columns, as the layout works it out.
+struct Room
+{
+    double width = 0;    // what the columns share
+    double between = 0;  // what lies between the text of two cells side by side besides their paddings
+    QVector<QTextLength> constraints;
+};
+
+// The room of a table fitted here: one of at least two columns, of a width
+// in percent, whose columns have widths in percent or none; false for any
+// other.
+bool roomOf(const QTextTable* table, double frameWidth, Room& room)
+{
+    const QTextTableFormat format = table->format();
+    const int columns = table->columns();
+    if (columns < 2 || table->rows() < 1 || format.width().type() != QTextLength::PercentageLength)
+        return false;
+    room.constraints = format.columnWidthConstraints();
+    room.constraints.resize(columns);
+    for (const QTextLength& length : qAsConst(room.constraints)) {
+        if (length.type() == QTextLength::FixedLength)
+            return false;
+    }
+    const double border = format.border();
+    const double spacing = format.cellSpacing();
+    const double contents = format.width().value(frameWidth) - 2 * (border + format.padding()) - format.leftMargin()
+                            - format.rightMargin();
+    room.width = contents - columns * 2 * border - (columns + 1) * spacing;
+    room.between = 2 * border + spacing;
+    return room.width > 0;
+}
+
+// What the columns of a table need at a size of its text, and what they
+// must have at the least, each tier also holding the one before: the values
+// on their lines (or a few letters of a text), the head's words whole, every
+// word whole.
+struct Needs
+{
+    QVector<ColumnNeed> need;
+    QVector<SpanningNeed> spanning;
+    QHash<int, double> paddings;  // by the cells' formats
+    bool anyValues = false;
+    double largest = 0;  // the largest type of the table, in points
+    QVector<double> values, heads, words;
+};
+
+double sum(const QVector<double>& widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0.0);
+}
+
+// Measures the table's columns in the fonts the metrics give.
+Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
+{
+    const QTextTableFormat format = table->format();
     const int columns = table->columns();
     const int rows = table->rows();
-    if (columns < 2 || rows < 1 || format.width().type() != QTextLength::PercentageLength)
-        return;
-    QVector<QTextLength> constraints = format.columnWidthConstraints();
-    constraints.resize(columns);
+    Needs needs;
+    QVector<ColumnNeed>& need = needs.need;
+    need.resize(columns);
     double percent = 0;
     int variable = 0;
-    for (const QTextLength& length : qAsConst(constraints)) {
-        if (length.type() == QTextLength::FixedLength)
-            return;
+    for (const QTextLength& length : room.constraints) {
         if (length.type() == QTextLength::PercentageLength)
             percent += length.rawValue();
         else
             ++variable;
     }
-    // The width the layout shares among the columns, as it works it out.
-    const double border = format.border();
-    const double spacing = format.cellSpacing();
-    const double contents = format.width().value(frameWidth) - 2 * (border + format.padding()) - format.leftMargin()
-                            - format.rightMargin();
-    const double width = contents - columns * 2 * border - (columns + 1) * spacing;
-    if (width <= 0)
-        return;
-    // What lies between the text of two cells side by side besides their
-    // paddings.
-    const double between = 2 * border + spacing;
-
-    QVector<ColumnNeed> need(columns);
     const double variableShare = variable > 0 ? std::max(0.0, 100 - percent) / 100 / variable : 0;
     for (int c = 0; c < columns; ++c) {
-        const QTextLength& length = constraints.at(c);
+        const QTextLength& length = room.constraints.at(c);
         need[c].share = length.type() == QTextLength::PercentageLength ? length.rawValue() / 100 : variableShare;
     }
-    bool anyValues = false;
     const double tablePadding = format.cellPadding();
     const int headRows = TableColumns::headRows(table);
-    Metrics metrics;
-    QHash<int, double> paddings;  // by the cells' formats
-    QVector<SpanningNeed> spanning;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
-            auto known = paddings.constFind(cell.tableCellFormatIndex());
-            if (known == paddings.constEnd()) {
+            auto known = needs.paddings.constFind(cell.tableCellFormatIndex());
+            if (known == needs.paddings.constEnd()) {
                 const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                known = paddings.insert(cell.tableCellFormatIndex(),
-                                        cellPadding(cellFormat, QTextFormat::TableCellLeftPadding, tablePadding)
-                                            + cellPadding(cellFormat, QTextFormat::TableCellRightPadding, tablePadding));
+                known = needs.paddings.insert(
+                    cell.tableCellFormatIndex(),
+                    cellPadding(cellFormat, QTextFormat::TableCellLeftPadding, tablePadding)
+                        + cellPadding(cellFormat, QTextFormat::TableCellRightPadding, tablePadding));
             }
             const double padding = known.value();
             ColumnNeed cellNeed;
@@ -292,6 +379,11 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid())
                     continue;  // a frame in the cell: the layout's own way
+                for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece) {
+                    const QFont font = piece.fragment().charFormat().font();
+                    if (font.pointSizeF() > 0)
+                        needs.largest = std::max(needs.largest, font.pointSizeF());
+                }
                 const bool oneLine = block.blockFormat().nonBreakableLines();
                 double lineWidth = 0;
                 double widestWord = 0;
@@ -302,10 +394,10 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
                 // head beside it: what the paddings and the border between
                 // them do not keep, it keeps in its own cell.
                 const double apart =
-                    font ? std::max(0.0, font->horizontalAdvance(QLatin1Char(' ')) - padding - between) : 0;
+                    font ? std::max(0.0, font->horizontalAdvance(QLatin1Char(' ')) - padding - room.between) : 0;
                 if (oneLine) {
                     cellNeed.value = std::max(cellNeed.value, lineWidth + padding + apart);
-                    anyValues = true;
+                    needs.anyValues = true;
                 } else if (r < headRows) {
                     cellNeed.head = std::max(cellNeed.head, widestWord + padding + apart);
                 } else {
@@ -321,7 +413,7 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
             if (cell.columnSpan() > 1) {
                 const int span = std::min(cell.columnSpan(), columns - c);
                 if (cellNeed.value > 0 || cellNeed.head > 0 || cellNeed.word > 0)
-                    spanning.append({c, span, cellNeed.value, cellNeed.head, cellNeed.word, cellNeed.least});
+                    needs.spanning.append({c, span, cellNeed.value, cellNeed.head, cellNeed.word, cellNeed.least});
                 for (int s = c; cellNeed.word > 0 && s < c + span; ++s)
                     need[s].spanned = true;
                 continue;
@@ -333,26 +425,26 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
             column.least = std::max(column.least, cellNeed.least);
         }
     }
-    if (!anyValues)
-        return;
 
-    // What the columns must have at the least, each tier also holding the
-    // one before: the values on their lines (or a letter of a text), the
-    // head's words whole, every word whole. A cell over several columns
-    // shares what they lack of it among them; the spacing and borders
-    // between them are its own.
-    QVector<double> values(columns), heads(columns), words(columns);
+    // The tiers. A cell over several columns shares what they lack of it
+    // among them; the spacing and borders between them are its own.
+    QVector<double>& values = needs.values;
+    QVector<double>& heads = needs.heads;
+    QVector<double>& words = needs.words;
+    values.resize(columns);
+    heads.resize(columns);
+    words.resize(columns);
     for (int c = 0; c < columns; ++c)
         values[c] = std::max(holding(need.at(c).value), need.at(c).least);
     enum Tier { Values, Heads, Words };
     const auto spread = [&](QVector<double>& lower, Tier tier) {
-        for (const SpanningNeed& cell : qAsConst(spanning)) {
+        for (const SpanningNeed& cell : qAsConst(needs.spanning)) {
             double wanted = std::max(holding(cell.value), cell.least);
             if (tier >= Heads)
                 wanted = std::max(wanted, holding(cell.head));
             if (tier == Words)
                 wanted = std::max(wanted, holding(cell.word));
-            double has = (cell.span - 1) * between;
+            double has = (cell.span - 1) * room.between;
             for (int c = cell.column; c < cell.column + cell.span; ++c)
                 has += lower.at(c);
             for (int c = cell.column; has < wanted && c < cell.column + cell.span; ++c)
@@ -366,32 +458,76 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
     for (int c = 0; c < columns; ++c)
         words[c] = std::max(heads.at(c), holding(need.at(c).word));
     spread(words, Words);
-    // The page is short of room when the columns' shares, each no less than
-    // every word whole, come to more than it holds.
-    const auto sum = [](const QVector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
+    return needs;
+}
+
+// The page is short of room when the columns' shares, each no less than
+// every word whole, come to more than it holds.
+bool shortOfRoom(const Needs& needs, const Room& room)
+{
     double atShares = 0;
-    for (int c = 0; c < columns; ++c)
-        atShares += std::max(need.at(c).share * width, words.at(c));
-    if (atShares <= width)
-        return;  // the layout's own way holds it
-    // Where the page holds not even the values and the heads' words whole,
-    // the table's text is set smaller, so that it does, as far as it may.
-    if (sum(heads) > width) {
-        const double factor = width / sum(heads) * 0.99;
-        if (factor >= smallest) {
-            setSmaller(table, factor);
-            fit(table, frameWidth, smallest / factor);
-            return;
-        }
+    for (int c = 0; c < needs.need.size(); ++c)
+        atShares += std::max(needs.need.at(c).share * room.width, needs.words.at(c));
+    return atShares > room.width;
+}
+
+// How far the table's text is set smaller: not at all where every word is
+// whole at its size; else as little as makes every word whole, and where
+// not even the smallest type allowed does, that type, so that a word is
+// broken only where no width holds it in it.
+double smallerBy(const QTextTable* table, const Room& room, const Needs& needs, double smallest)
+{
+    if (sum(needs.words) <= room.width || needs.largest <= smallest)
+        return 1;
+    const double least = smallest / needs.largest;
+    const auto wordsHeld = [&](double factor) {
+        Metrics metrics(factor, smallest);
+        return sum(measureNeeds(table, room, metrics).words) <= room.width;
+    };
+    if (!wordsHeld(least))
+        return least;
+    // The largest factor that holds them, to a hundredth of the type.
+    double held = least;
+    double tooLarge = 1;
+    while (tooLarge - held > 0.01) {
+        const double middle = (held + tooLarge) / 2;
+        (wordsHeld(middle) ? held : tooLarge) = middle;
     }
-    if (sum(values) >= width)
-        return;  // nothing holds
+    return held;
+}
+
+// Fits one table in a frame of that content width; its text may be set
+// smaller down to the smallest type allowed (in the document's points).
+// False when not even that type holds the values and the heads' words
+// whole and a few letters of each text column a line.
+bool fit(QTextTable* table, double frameWidth, double smallest)
+{
+    Room room;
+    if (!roomOf(table, frameWidth, room))
+        return true;
+    Metrics metrics;
+    Needs needs = measureNeeds(table, room, metrics);
+    if (!needs.anyValues || !shortOfRoom(needs, room))
+        return true;  // the layout's own way holds it
+    const double factor = smallerBy(table, room, needs, smallest);
+    if (factor < 1) {
+        setSmaller(table, factor, smallest);
+        metrics = Metrics();
+        needs = measureNeeds(table, room, metrics);
+    }
+    const double width = room.width;
+    const bool readable = sum(needs.heads) <= width;
+    if (sum(needs.values) >= width)
+        return readable;  // nothing holds
+
     // What the columns must have: every word whole where the page holds
-    // them all; else every head's words whole (the text is set smaller where
-    // they do not fit) and, of what is left, the same to each column of text
+    // them all; else every head's words whole (where the smallest type
+    // holds them) and, of what is left, the same to each column of text
     // that lacks its widest word, but no more than it lacks: those that lack
     // little get their widest word, the others the same part of the rest.
-    QVector<double> lower = values;
+    const int columns = table->columns();
+    const QVector<ColumnNeed>& need = needs.need;
+    QVector<double> lower = needs.values;
     const auto asMuchAsHeld = [&](const QVector<double>& wanted, bool textOnly) {
         if (sum(wanted) <= width) {
             lower = wanted;
@@ -413,41 +549,43 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
             left -= std::min(lacks, each);
         }
     };
-    asMuchAsHeld(heads, false);
-    asMuchAsHeld(words, true);
+    asMuchAsHeld(needs.heads, false);
+    asMuchAsHeld(needs.words, true);
     // Then a column of values wants no more than it needs; a column of text
     // wants its share, and every word whole. Each column gets what it must
     // have and the same part of what it wants beyond that.
     QVector<double> target(columns);
     for (int c = 0; c < columns; ++c)
-        target[c] = text(need.at(c)) ? std::max(need.at(c).share * width, words.at(c)) : lower.at(c);
+        target[c] = text(need.at(c)) ? std::max(need.at(c).share * width, needs.words.at(c)) : lower.at(c);
     const double must = sum(lower);
     const double beyond = sum(target) - must;
     QVector<double> widths(columns);
+    QVector<QTextLength> constraints = room.constraints;
     for (int c = 0; c < columns; ++c) {
         widths[c] = beyond > 0 ? lower.at(c) + (width - must) * (target.at(c) - lower.at(c)) / beyond
                                : lower.at(c) * width / must;
         constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * widths.at(c) / width);
     }
+    QTextTableFormat format = table->format();
     format.setColumnWidthConstraints(constraints);
     table->setFormat(format);
 
     // The words no width holds may end a line inside, where a line ends:
     // else the layout would let every word of the table end a line anywhere.
-    if (sum(words) <= width)
-        return;
+    if (sum(needs.words) <= width)
+        return readable;
     QVector<QPair<QTextBlock, double>> tooNarrow;  // and the room of their lines
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
             const int span = std::min(cell.columnSpan(), columns - c);
-            double room = (span - 1) * between - paddings.value(cell.tableCellFormatIndex());
+            double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
             for (int s = c; s < c + span; ++s)
-                room += widths.at(s);
-            // As the layout may shape a little wider than the font's metrics.
-            room = (room - 2) / 1.01;
+                lineRoom += widths.at(s);
+            // Less a unit: the layout rounds the columns' widths.
+            lineRoom -= 1;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid() || block.blockFormat().nonBreakableLines())
@@ -457,13 +595,40 @@ void fit(QTextTable* table, double frameWidth, double smallest = 0.7)
                 measure(block, false, metrics, lineWidth, widestWord);
                 const QTextBlockFormat blockFormat = block.blockFormat();
                 const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
-                if (widestWord > room)
-                    tooNarrow.append({block, room - margins});
+                if (widestWord > lineRoom)
+                    tooNarrow.append({block, lineRoom - margins});
             }
         }
     }
     for (const auto& block : qAsConst(tooNarrow))
         breakInside(block.first, block.second, metrics);
+    return readable;
+}
+
+// Whether the table can be set readably in a frame of that content width:
+// the layout's own way holds it, or the values and the heads' words whole
+// and a few letters of each text column a line, at the smallest type
+// allowed at the least.
+bool readable(const QTextTable* table, double frameWidth, double smallest)
+{
+    Room room;
+    if (!roomOf(table, frameWidth, room))
+        return true;
+    Metrics metrics;
+    const Needs needs = measureNeeds(table, room, metrics);
+    if (!needs.anyValues || sum(needs.heads) <= room.width)
+        return true;
+    if (needs.largest <= smallest)
+        return false;
+    Metrics smallestType(smallest / needs.largest, smallest);
+    return sum(measureNeeds(table, room, smallestType).heads) <= room.width;
+}
+
+// The content width of the document's root frame on a page of that width.
+double contentWidth(const QTextDocument* document, double pageWidth)
+{
+    const QTextFrameFormat format = document->rootFrame()->frameFormat();
+    return pageWidth - 2 * (format.border() + format.padding()) - format.leftMargin() - format.rightMargin();
 }
 
 } // namespace
@@ -498,22 +663,53 @@ int headRows(const QTextTable* table)
     return rows;
 }
 
-void fitToPage(QTextDocument* document, double pageWidth)
+bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints)
 {
     if (pageWidth <= 0)
-        return;
-    QTextFrame* root = document->rootFrame();
-    const QTextFrameFormat format = root->frameFormat();
-    const double contents =
-        pageWidth - 2 * (format.border() + format.padding()) - format.leftMargin() - format.rightMargin();
+        return true;
+    const double contents = contentWidth(document, pageWidth);
+    bool allReadable = true;
     // One edit: the layout, when there is one, runs once for all tables.
     QTextCursor edit(document);
     edit.beginEditBlock();
-    for (QTextFrame* frame : root->childFrames()) {
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(frame))
-            fit(table, contents);
+            allReadable = fit(table, contents, smallestPoints) && allReadable;
     }
     edit.endEditBlock();
+    return allReadable;
+}
+
+bool setTypeSmaller(QTextDocument* document, double factor, double smallestPoints)
+{
+    bool smaller = false;
+    for (QTextBlock block = document->begin(); block.isValid() && !smaller; block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd() && !smaller; ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            smaller = format.isImageFormat() || format.font().pointSizeF() > smallestPoints
+                      || format.font().pixelSize() > 1;
+        }
+    }
+    if (!smaller || factor >= 1)
+        return false;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    setSmallerBetween(document, 0, document->characterCount(), factor, smallestPoints, true);
+    edit.endEditBlock();
+    return true;
+}
+
+bool readableOnPage(const QTextDocument* document, double pageWidth, double smallestPoints)
+{
+    if (pageWidth <= 0)
+        return false;
+    const double contents = contentWidth(document, pageWidth);
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        const auto* table = qobject_cast<const QTextTable*>(frame);
+        if (table && !readable(table, contents, smallestPoints))
+            return false;
+    }
+    return true;
 }
 
 } // namespace TableColumns

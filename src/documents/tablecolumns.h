@@ -13,17 +13,25 @@
 // each value and head a blank's width apart from the one beside it, that
 // give a column of values no more than that, and that share what is left
 // among the columns of text: each wants its share of the width and its
-// widest word. Where the page holds every column's widest word, each column
+// widest word. Where the widest words of the columns together are wider
+// than the page, the table's text is first set smaller, as little as makes
+// every word whole, and where not even the smallest type allowed does, to
+// that type: a word is broken only where no width holds it in the smallest
+// type. Where the page then holds every column's widest word, each column
 // gets what it must have and the same part of what it wants beyond that.
 // Where it does not, what is left goes to the columns of text that lack
 // their widest word, the same to each but no more than one lacks: those that
 // lack little get it whole, and the words no column then holds get places
 // inside them where a line may end, so that a line ends at a blank or a
-// hyphen first and inside only such a word. Where the page holds not even
-// the values and the heads' words whole, the table's text is set smaller
-// until it does, down to seven tenths of its size. A text over several
-// columns (a name over two) wants its widest word in them together, and a
-// column without values of its own under it is a column of text.
+// hyphen first and inside only such a word. A text over several columns (a
+// name over two) wants its widest word in them together, and a column
+// without values of its own under it is a column of text.
+//
+// A table is set readably on a page when the page holds, in the smallest
+// type allowed at the least, its values on their lines, its heads' words
+// whole and a few letters of each column of text on a line; a table the
+// page does not hold so would lose columns at the page's edge or stand
+// letter by letter, and the printer asks before it prints one.
 //
 // Only tables of the body's own flow are fitted, and only those whose
 // columns have widths in percent or none, that set values on one line, and
@@ -42,8 +50,20 @@ int headRows(const QTextTable* table);
 
 // Fits the tables of the document, to be laid out at that page width, by
 // their column width constraints; best before the page size is set, which
-// lays the document out. It may set the text of a table smaller and put
-// zero-width spaces into words no column holds.
-void fitToPage(QTextDocument* document, double pageWidth);
+// lays the document out. It may set the text of a table smaller, down to
+// the smallest size allowed (in the document's points; a text smaller than
+// that already keeps its size), and put zero-width spaces into words no
+// column holds. False when a table is not set readably.
+bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints);
+
+// The whole document's text set smaller by the factor, no smaller than the
+// smallest size allowed, its pictures by the factor too (a page header on a
+// small paper). False when nothing of it could be set smaller.
+bool setTypeSmaller(QTextDocument* document, double factor, double smallestPoints);
+
+// Whether every table of the document can be set readably at that page
+// width, in type no smaller than the smallest size allowed; the document
+// stays as it is.
+bool readableOnPage(const QTextDocument* document, double pageWidth, double smallestPoints);
 
 } // namespace TableColumns

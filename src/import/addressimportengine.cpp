@@ -309,15 +309,36 @@ bool AddressImportEngine::importVereine(AddressDB* db)
 bool AddressImportEngine::importSportler(AddressDB* db)
 {
     // The stored persons of a club are read when a person of the club is
-    // first looked up, and let go after its last one (or when those kept
-    // pass the bound): only persons of the same club are the same or
-    // similar. The editors opened check against
-    // the persons as stored when they check.
+    // first looked up (only persons of the same club are the same or
+    // similar), then narrowed to those that its persons still to come
+    // find, and let go after its last one: a club is read once and holds
+    // little while it waits, whatever the order of the file. The editors
+    // opened check against the persons as stored when they check.
     StoredPersons stored(db);
     const QScopedValueRollback<StoredPersons*> searching(personSearch, &stored);
-    QHash<int, int> remaining;
-    for (const Athlete& person : qAsConst(sportler))
-        ++remaining[person.Verein];
+    // The positions of each club's persons in the list, and how many of
+    // them were looked up.
+    struct ClubPersons
+    {
+        std::vector<int> positions;
+        size_t done = 0;
+    };
+    std::map<int, ClubPersons> ofClub;
+    for (int i = 0; i < sportler.size(); ++i)
+        ofClub[sportler.at(i).Verein].positions.push_back(i);
+    // The persons of the club still to come as they are looked up (the
+    // imported form and the stored one, ID 0) and as an editor opened for
+    // one checks it.
+    const auto toCome = [this, &ofClub](int club) {
+        JorvDBList<Athlete> persons;
+        const ClubPersons& of = ofClub[club];
+        for (size_t i = of.done; i < of.positions.size(); ++i) {
+            Athlete person = sportler.at(of.positions[i]);
+            person.ID = 0;
+            persons << person << storedForm(person);
+        }
+        return persons;
+    };
 
     int added = 0;
     int identical = 0;
@@ -381,10 +402,17 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             }
         }
         person.ID = newId;
-        if (--remaining[club] == 0)
+        ClubPersons& of = ofClub[club];
+        if (++of.done == of.positions.size()) {
             stored.release(club);
-        else if (stored.held() > keptPersonsBound)
-            stored.releaseAllBut(club);
+        } else {
+            if (!stored.narrowed(club))
+                stored.narrow(club, toCome(club), !quiet || interactive);
+            // What the persons to come find is more than the bound: the
+            // other clubs are read again when needed.
+            if (stored.held() > keptPersonsBound)
+                stored.releaseAllBut(club);
+        }
         if (!stillStoring())
             ok = false;
         if (!ok)

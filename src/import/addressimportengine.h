@@ -56,9 +56,9 @@ public:
     // A new person that gets no ID is counted as faulty instead of ending
     // the import.
     bool keepInvalidSportler = false;
-    // The most stored persons of other clubs kept for the look-ups beside
-    // those of the club of the person looked up: a club whose persons come
-    // again later (an import not grouped by club) is read again then.
+    // The most stored persons read kept for the look-ups (each club's
+    // narrowed to those that its imported persons still to come find):
+    // past it the other clubs are let go and read again when needed.
     int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;

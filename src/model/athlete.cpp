@@ -322,29 +322,98 @@ bool Athlete::getAthletes(JorvDB* db, JorvDBList<Athlete>& list, const Athlete* 
     return readAthletes(db, statement, list);
 }
 
+namespace {
+
+// The club values that are no number within an int: NULL, texts and blobs
+// (which order after every number), and numbers beyond an int (whose low
+// bits a read takes). Each is a range of the index of clubs.
+const char* const oddClubValues[] = {"Verein IS NULL", "Verein >= ''", "Verein < -2147483648",
+                                     "Verein > 2147483647"};
+
+} // namespace
+
+bool OddClubRows::read(JorvDB* db)
+{
+    rows.clear();
+    if (!db)
+        return false;
+    QStringList parts;
+    for (const char* values : oddClubValues)
+        parts << QString::asprintf("SELECT Verein, ID FROM %s WHERE %s", table, values);
+    const QByteArray sql = (parts.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(';')).toUtf8();
+    std::vector<std::pair<int, int>> read;
+    // The club as a read of the whole row takes it (readAthletes()).
+    if (!db->queryRows(sql.constData(), [&read](const JorvDBRow& row) {
+            read.emplace_back(intFromText(row.value(0)), intFromText(row.value(1)));
+        }))
+        return false;
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    rows.swap(read);
+    return true;
+}
+
+QList<int> OddClubRows::idsOf(int club) const
+{
+    QList<int> ids;
+    const auto first = std::lower_bound(rows.begin(), rows.end(), std::make_pair(club, std::numeric_limits<int>::min()));
+    for (auto row = first; row != rows.end() && row->first == club; ++row)
+        ids << row->second;
+    return ids;
+}
+
 bool Athlete::getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club)
+{
+    OddClubRows odd;
+    if (!odd.read(db)) {
+        list.clear();
+        return false;
+    }
+    return getOfClub(db, list, club, odd);
+}
+
+bool Athlete::getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club, const OddClubRows& odd)
 {
     list.clear();
     if (!db)
         return false;
-    // Every value that a read of the column takes as the club: a number
-    // less than one from it (its whole part is taken), and every value
-    // that is no number (text, blob, NULL) or lies beyond an int (whose
-    // low bits are taken). Each part is a range of the index.
-    const QString select = QString::asprintf("SELECT * FROM %s WHERE ", table);
+    // The club's number and every number less than one from it (a read
+    // takes its whole part): a range of the index.
     const qint64 own = club;
-    const QStringList parts = {QStringLiteral("Verein > %1 AND Verein < %2").arg(own - 1).arg(own + 1),
-                               QStringLiteral("Verein IS NULL"), QStringLiteral("Verein >= ''"),
-                               QStringLiteral("Verein < -2147483648"), QStringLiteral("Verein > 2147483647")};
     JorvDBList<Athlete> read;
-    if (!readAthletes(db, select + parts.join(QStringLiteral(" UNION ALL ") + select) + QLatin1Char(';'), read))
+    if (!readAthletes(db, QString::asprintf("SELECT * FROM %s WHERE Verein > %lld AND Verein < %lld;", table, own - 1,
+                                            own + 1),
+                      read))
         return false;
+    // The odd rows of the club, read by their IDs as they are stored now
+    // (of any ID: rows other programs wrote may hold 0 or less).
+    const QList<int> ids = odd.idsOf(club);
+    const int idsPerStatement = 500;
+    for (int first = 0; first < ids.size(); first += idsPerStatement) {
+        QStringList some;
+        for (int i = first; i < qMin(first + idsPerStatement, int(ids.size())); ++i)
+            some << QString::number(ids.at(i));
+        if (!readAthletes(db,
+                          QString::asprintf("SELECT * FROM %s WHERE ID IN (", table) + some.join(QStringLiteral(", "))
+                              + QStringLiteral(");"),
+                          read))
+            return false;
+    }
+    // Mostly the rows of the club alone, in the order of their IDs (that of
+    // the index within one club value): taken as they are.
+    bool asRead = true;
+    for (int i = 0; asRead && i < read.size(); ++i)
+        asRead = read.at(i).Verein == club && (i == 0 || read.at(i - 1).ID < read.at(i).ID);
+    if (asRead) {
+        list.swap(read);
+        return true;
+    }
     std::vector<const Athlete*> ofClub;
     for (const Athlete& person : qAsConst(read)) {
         if (person.Verein == club)
             ofClub.push_back(&person);
     }
-    // A row found by two parts is taken once.
+    // A row found by both reads is taken once.
     std::stable_sort(ofClub.begin(), ofClub.end(), [](const Athlete* a, const Athlete* b) { return a->ID < b->ID; });
     for (size_t i = 0; i < ofClub.size(); ++i) {
         if (i == 0 || ofClub[i]->ID != ofClub[i - 1]->ID)

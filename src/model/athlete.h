@@ -16,9 +16,11 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class JorvDB;
+class OddClubRows;
 
 class Athlete : public Person
 {
@@ -92,7 +94,10 @@ public:
     // The persons of one club as a read of every person gives them (the
     // club as that read takes it from its column) and in the same order,
     // that of their IDs, found through the index of the table's clubs:
-    // the rows of the club, and those whose club is no whole number.
+    // the rows of the club's number (whole or not), and the odd rows
+    // (OddClubRows) that a read takes for the club, read by their IDs.
+    static bool getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club, const OddClubRows& odd);
+    // The same with the odd rows looked for now (for one look at a club).
     static bool getOfClub(JorvDB* db, JorvDBList<Athlete>& list, int club);
     static bool getById(JorvDB* db, Athlete& out, int id);
     // The persons of many IDs in a statement per few hundred of them, each
@@ -105,6 +110,26 @@ public:
     UciId uciId;
     int attributes = 0;
     QString sql;
+};
+
+// The rows of the person table whose club value is no number within an
+// int (NULL, a text, a blob, a number beyond an int: files written by
+// other programs), each with the club that a read of the row takes from
+// it, as IDs alone: what the reads of single clubs need besides the rows
+// of the club's number, read once for the reads of many clubs. The program
+// stores every club as a whole number, so a row it writes is never one of
+// them; another connection's change shows in the file's data version.
+class OddClubRows
+{
+public:
+    // False when the read failed (nothing held then).
+    bool read(JorvDB* db);
+    // The IDs of the rows a read takes for the club, ascending.
+    QList<int> idsOf(int club) const;
+
+private:
+    // (club, ID), ascending.
+    std::vector<std::pair<int, int>> rows;
 };
 
 // A person with the name and federation of the club.

@@ -75,6 +75,26 @@ public:
         current = std::make_unique<Part>(std::move(records), changes.version());
         since.clear();
     }
+    // Keeps of the lists read (the first and the one read again) only the
+    // records at the positions that kept(records, same, similar) gives
+    // (ascending) for each, in their order and as of their read: looked up
+    // for what kept() looked for, each finds what it found before.
+    template <typename Kept>
+    void narrowRead(Kept kept)
+    {
+        for (std::unique_ptr<Part>* part : {&first, &current}) {
+            if (!*part)
+                continue;
+            Part& whole = **part;
+            JorvDBList<T> narrowed;
+            for (const int position : kept(whole.records, whole.same, whole.similar))
+                narrowed.append(whole.records.at(position));
+            *part = std::make_unique<Part>(std::move(narrowed), whole.version);
+        }
+    }
+    // The records of the lists read (the first and the one read again).
+    int heldRead() const { return first->records.size() + (current ? current->records.size() : 0); }
+
     // A record as stored now, read after its last change was noted.
     void add(const T& record)
     {
@@ -94,15 +114,6 @@ public:
             since.resize(since.size() - 2);
             since.push_back(std::make_unique<Part>(std::move(merged), changes.version()));
         }
-    }
-
-    // The records held (each as often as it was read).
-    int held() const
-    {
-        int count = first->records.size() + (current ? current->records.size() : 0);
-        for (const std::unique_ptr<Part>& part : since)
-            count += part->records.size();
-        return count;
     }
 
     // The list read and its indexes: what the table held when it was read.

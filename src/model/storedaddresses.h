@@ -4,7 +4,9 @@
 //
 // The clubs are read once, the persons club by club when a person of the
 // club is first looked up (and let go when the import tells that it needs
-// the club no more). Then the database's change signals are followed: a
+// the club no more, or narrowed to the persons that the import's persons
+// still to come find). The rows whose club value is odd (OddClubRows) are
+// read once, and again only when another connection changed the file. Then the database's change signals are followed: a
 // record changed or removed since it was read is left out of the editors'
 // checks, and one stored since is read again by its ID when a check needs
 // it; every record is read again for the checks when another connection
@@ -23,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class AddressDB;
 
@@ -120,17 +123,52 @@ public:
     void release(int id);
     // Lets every club kept go but the one of the ID.
     void releaseAllBut(int id);
-    // The persons the clubs kept hold now.
-    int held() const;
+    // Whether the club is kept narrowed.
+    bool narrowed(int id) const;
+    // Keeps of the club's persons read only those that the persons looked
+    // for find: the same as one of them, and with similar also those
+    // similar to one (as the club's lists look them up). The persons looked
+    // for (as they are looked up, ID and all) are the only ones looked up
+    // in the club from then on: an editor's check of another person reads
+    // the club for itself.
+    void narrow(int id, const JorvDBList<Athlete>& lookedFor, bool similar);
+    // The persons the lists read of the clubs kept hold now (not those
+    // stored since).
+    int held() const { return heldRead; }
     // The persons of a club that is not kept are read for the check alone.
     bool find(const Athlete& person, const Athlete*& found) override;
 
 private:
+    // A club's persons kept, whole or narrowed to what the persons looked
+    // for find.
+    struct Kept
+    {
+        std::unique_ptr<Persons> persons;
+        bool narrowed = false;
+        bool similar = false;
+        // The persons looked for, ordered by what a look-up answers by
+        // (lookedForOrder()), and the name order then.
+        JorvDBList<Athlete> lookedFor;
+        bool lastNameFirst = false;
+        // Whether the person is answered from the lists kept.
+        bool answers(const Athlete& person) const;
+    };
+
+    // Reads the persons of the club as stored now; false when the read
+    // failed.
+    bool read(int id, JorvDBList<Athlete>& persons);
+    // Narrows the club's lists read to what its persons looked for find.
+    void narrowKept(Kept& kept);
     // Reads the persons changed since the last check into the clubs kept;
     // false when the read failed.
     bool update();
 
-    std::map<int, std::unique_ptr<Persons>> clubs;
+    std::map<int, Kept> clubs;
+    int heldRead = 0;
+    // The rows whose club value is odd, and the file's data version when
+    // they were read (-1: not read).
+    OddClubRows odd;
+    qint64 oddVersion = -1;
     // The persons of a club not kept, read for the last check.
     JorvDBList<Athlete> checked;
 };

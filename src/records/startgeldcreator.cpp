@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "documents/paperscale.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
@@ -26,11 +27,12 @@ QString amount(double value)
     return QString::asprintf("%5.2f ", value);
 }
 
-// Sets the painter's font to the size (and weight) and gives its line height.
-int useFont(QPainter* painter, int points, bool bold = false, bool underline = false)
+// Sets the painter's font to the size on A4 at the paper's scale (and the
+// weight) and gives its line height.
+int useFont(QPainter* painter, const PaperScale& paper, int points, bool bold = false, bool underline = false)
 {
     QFont font = painter->font();
-    font.setPointSize(points);
+    font.setPointSizeF(paper.points(points));
     font.setBold(bold);
     font.setUnderline(underline);
     painter->setFont(font);
@@ -220,17 +222,21 @@ bool StartgeldCreator::paint(QPainter* painter)
     const QString currency = getStartgeldValuta();
     JorvPrint print;
     int pages = 0;
-    QRect page;
-    if (!print.newPage(painter, &pages, &page))
+    QRect viewport;
+    if (!print.newPage(painter, &pages, &viewport))
         return false;
     computeFees();
+    // The receipts are laid out for A4, and drawn at the paper's scale.
+    const PaperScale paper(painter, viewport);
+    paper.apply(painter);
+    const QRect page = paper.page();
 
     const double dpmm = painter->device()->logicalDpiX() / 25.4;
     const int gap = qMax(int(10 * dpmm), page.top());
     const int half = (page.bottom() - page.top() + 1) / 2;
     int y = page.top();
     for (int i = 0; i < records.size(); ++i) {
-        y = drawReceipt(painter, records.at(i), page, y, half, gap, dpmm, currency);
+        y = drawReceipt(painter, paper, records.at(i), page, y, half, gap, dpmm, currency);
         if (i + 1 == records.size())
             break;
         if (y <= 1.8 * (half - gap)) {
@@ -240,40 +246,39 @@ bool StartgeldCreator::paint(QPainter* painter)
             painter->drawLine(page.left(), page.top() + half, page.right(), page.top() + half);
             y = page.top() + half + gap;
         } else {
-            print.newPage(painter, &pages, &page);
+            print.newPage(painter, &pages, &viewport);
             y = page.top();
         }
     }
     return true;
 }
 
-int StartgeldCreator::drawReceipt(QPainter* painter, const Record& record, const QRect& page, int y, int half,
-                                  int gap, double dpmm, const QString& currency)
+int StartgeldCreator::drawReceipt(QPainter* painter, const PaperScale& paper, const Record& record, const QRect& page,
+                                  int y, int half, int gap, double dpmm, const QString& currency)
 {
     const auto mm = [dpmm](int millimetres) { return int(millimetres * dpmm); };
     const auto line = [&page](int top, int height) {
         return QRect(page.left(), top, page.width(), height);
     };
 
-    const int h14 = useFont(painter, 14);
+    // The texts of the receipt take as many lines as they need.
+    const int h14 = useFont(painter, paper, 14);
     painter->drawText(line(y, h14), Qt::AlignHCenter | Qt::AlignTop, tr("Nenngeldquittung"));
     y += int(1.5 * h14);
-    painter->drawText(line(y, h14), Qt::AlignHCenter | Qt::AlignTop, header.toPlainText().trimmed());
-    y += int(2 * (1.5 * h14));
+    y += drawWrapped(painter, line(y, h14), Qt::AlignHCenter, header.toPlainText().trimmed());
+    y += int(2 * (1.5 * h14)) - h14;
 
-    const int h20 = useFont(painter, 20);
+    const int h20 = useFont(painter, paper, 20);
     const int x = mm(25);
-    painter->drawText(QRect(x, y, page.right() - x, h20), Qt::AlignLeft | Qt::AlignTop, record.name);
-    y += int(1.5 * h20);
+    y += drawWrapped(painter, QRect(x, y, page.right() - x, h20), Qt::AlignLeft, record.name);
+    y += int(1.5 * h20) - h20;
 
-    const int h10 = useFont(painter, 10);
+    useFont(painter, paper, 10);
     const int linesRight = page.right() - mm(70);
-    for (const QString& text : record.lines) {
-        painter->drawText(QRect(x, y, qMax(1, linesRight - x), h10), Qt::AlignLeft | Qt::AlignTop, text);
-        y += h10;
-    }
+    for (const QString& text : record.lines)
+        y += drawWrapped(painter, QRect(x, y, qMax(1, linesRight - x), 1), Qt::AlignLeft, text);
 
-    const int h12 = useFont(painter, 12);
+    const int h12 = useFont(painter, paper, 12);
     const int anchor = y < half - gap ? page.top() + half - gap : page.bottom();
     const QRect box(QPoint(page.right() - mm(60), 0), QPoint(page.right() - mm(10), 0));
     const auto boxLine = [&box](int top, int height) { return QRect(box.left(), top, box.width(), height); };
@@ -284,11 +289,11 @@ int StartgeldCreator::drawReceipt(QPainter* painter, const Record& record, const
                       tr("+ Porto") + QString::asprintf("         %5.2f ", 0.0) + currency);
     y += int(1.5 * h12);
     painter->drawLine(box.left(), y, box.right(), y);
-    useFont(painter, 12, true, true);
+    useFont(painter, paper, 12, true, true);
     painter->drawText(boxLine(y, h12), Qt::AlignRight | Qt::AlignBottom, amount(record.total) + currency);
 
     y += int(3 * (1.5 * h12));
-    const int h8 = useFont(painter, 8);
+    const int h8 = useFont(painter, paper, 8);
     painter->drawLine(box.left(), y, box.right(), y);
     painter->drawText(boxLine(y, h8), Qt::AlignHCenter | Qt::AlignTop, tr("Unterschrift Empfänger"));
     return y;

@@ -3,7 +3,9 @@
 // several clubs, at the fee of its discipline and age class from the office
 // settings. The document is either an overview table of all fees with a
 // column for ticking off payments, or the receipts, drawn two to a page with
-// a cutting line between them. Optionally starts excused by a medical
+// a cutting line between them, laid out for A4 and drawn on a smaller paper
+// at its scale (PaperScale); the competition line, the club and the
+// discipline lines take as many lines as they need. Optionally starts excused by a medical
 // certificate are free.
 //
 // Every create() and paint() reads the competition anew. Data texts are
@@ -19,6 +21,7 @@
 #include <QStringList>
 
 class JorvDBSelector;
+class PaperScale;
 class QCheckBox;
 class QPainter;
 class ACStartResult;
@@ -65,8 +68,8 @@ private:
     void fillClubSelector();
     bool exempt(const ACStartResult& entry) const;
     // Draws one receipt from the line box's top y on; returns the new y.
-    int drawReceipt(QPainter* painter, const Record& record, const QRect& page, int y, int half, int gap, double dpmm,
-                    const QString& currency);
+    int drawReceipt(QPainter* painter, const PaperScale& paper, const Record& record, const QRect& page, int y, int half,
+                    int gap, double dpmm, const QString& currency);
 
     QList<Record> records;
     QPointer<JorvDBSelector> clubSelector;

@@ -28,6 +28,16 @@ QFont sized(QFont font, qreal size)
     return font;
 }
 
+// The font's narrower cut, seven eighths of its width (where the font has
+// no such cut of its own, its letters narrowed); a font already as narrow
+// stays as it is.
+QFont narrower(QFont font)
+{
+    const int own = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    font.setStretch(qMin(own, int(QFont::SemiCondensed)));
+    return font;
+}
+
 // The paper's short side in millimetres: a printer's or a PDF writer's
 // paper, else the device's own size.
 qreal paperShortSide(const QPaintDevice* device)
@@ -212,14 +222,19 @@ bool setShortened(QPainter* painter, const QFont& atFloor, const QRectF& rect, i
 }
 
 // The text set to fit, in a size from the font given down to the floor:
-// whole where it can be, else shortened visibly. A list keeps as many of
-// its first items as fit, the first at least, and counts the others; any
-// other text ends in an ellipsis.
+// whole where it can be, in the font's own width or else in its narrower
+// cut, and only then shortened visibly. A list keeps as many of its first
+// items as fit, the first at least, and counts the others; any other text
+// ends in an ellipsis.
 bool setFitted(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
                const FieldText& text, bool mayBreak, Setting* setting)
 {
     const QString& separator = text.itemSeparator();
     if (setWhole(painter, start, floor, rect, alignment, text.text(), separator, mayBreak, setting))
+        return true;
+    const QFont narrow = narrower(start);
+    if (narrow.stretch() != start.stretch()
+        && setWhole(painter, narrow, floor, rect, alignment, text.text(), separator, mayBreak, setting))
         return true;
     for (int kept = text.itemCount() - 1; kept > 0; --kept) {
         if (setWhole(painter, start, floor, rect, alignment, text.firstItems(kept), separator, mayBreak, setting))

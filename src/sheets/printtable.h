@@ -70,10 +70,12 @@ private:
 // the paper through the painter's transformation; a font already smaller
 // stays as it is). A text that does not fit at the floor is set on two
 // lines where it has a place to break (a list after a separator) and they
-// fit, else shortened visibly: a list keeps its first items and counts the
-// others, any other text ends in an ellipsis. In a rectangle lower than the
-// letters at the floor the text is set at the floor and not cut. The
-// painter's font is kept.
+// fit; else in the font's narrower cut (seven eighths of its width), on
+// one line or two, from the font's size down to the floor; else shortened
+// visibly: a list keeps its first items and counts the others, any other
+// text ends in an ellipsis. In a rectangle lower than the letters at the
+// floor the text is set at the floor and not cut. The painter's font is
+// kept.
 void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
 
 // The floor for fitted type on the painter's paper, in the units of the

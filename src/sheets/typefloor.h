@@ -2,8 +2,8 @@
 // measured on the paper: 6 pt on A5 and every larger paper; on a smaller
 // paper that paper's share of it (its short side against A5's, 4.3 pt on
 // A6), as a page of that size is held closer to read. A text that does not
-// fit at this size is not set smaller: it takes more lines, is shortened
-// visibly or the page is laid out otherwise.
+// fit at this size is not set smaller: it takes more lines or a narrower
+// cut of its font, is shortened visibly or the page is laid out otherwise.
 #pragma once
 
 namespace TypeFloor {

@@ -9,6 +9,7 @@
 #include "filechoice.h"
 #include "model/meldelistedb.h"
 #include "pagerecorder.h"
+#include "printedtables.h"
 #include "printdialogstandin.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
@@ -84,6 +85,41 @@ public:
     QList<int> modes;
 };
 
+// A creator of a list of starters whose points stand in so many columns,
+// each value on its line, under a header from the competition.
+class WideTableCreator : public JorvDocCreator
+{
+public:
+    WideTableCreator(MeldeListeDB* db, int columns) : JorvDocCreator(db, nullptr, 1), columns(columns) {}
+
+    QString title() override { return QStringLiteral("Punkteliste"); }
+    void create() override
+    {
+        createHeader();
+        QFont font = body.defaultFont();
+        font.setPointSize(10);
+        body.setDefaultFont(font);
+        const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
+        QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"1\"><thead><tr><th>Name</th>");
+        for (int c = 1; c <= columns; ++c)
+            html += QStringLiteral("<th%1>R%2</th>").arg(oneLine).arg(c);
+        html += QStringLiteral("</tr></thead>");
+        for (int r = 0; r < 12; ++r) {
+            html += QStringLiteral("<tr><td>Anna-Lena Berg%1</td>").arg(r);
+            for (int c = 1; c <= columns; ++c)
+                html += QStringLiteral("<td%1>1%2,%3</td>").arg(oneLine).arg(10 + c).arg(10 + r);
+            html += QStringLiteral("</tr>");
+        }
+        body.setHtml(html + QStringLiteral("</table>"));
+    }
+
+    QTextDocument& bodyDocument() { return body; }
+    void setOrientation(int value) { orientation = value; }
+
+private:
+    int columns;
+};
+
 // The frame's defaults, nothing overridden.
 class PlainCreator : public DocCreator
 {
@@ -125,6 +161,15 @@ QString freshFolder()
     return folder;
 }
 
+// The words of a text as a reader takes them in, whatever blanks keep them
+// apart; a word joined by a hyphen as its parts, as a line may end there.
+QStringList wordsAtHyphens(QString text)
+{
+    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    text.replace(QLatin1Char('-'), QStringLiteral("- "));
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 QStringList workFolderEntries()
 {
     return QDir(testWorkDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -162,6 +207,12 @@ private slots:
     void header();
     void headerLogosOutsideWorkFolder();
     void landscapePages();
+    void headerOnPaper_data();
+    void headerOnPaper();
+    void narrowPaper_data();
+    void narrowPaper();
+    void narrowPaperAskedOncePerOutput();
+    void narrowPaperCalledOffExportsNothing();
     void defaultFileName_data();
     void defaultFileName();
 
@@ -676,6 +727,215 @@ void TestDocCreator::landscapePages()
     PageRecorder printer;
     creator.print(&printer);
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+void TestDocCreator::headerOnPaper_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("asWritten");  // the header in the sizes it is written in
+    const int portrait = QPageLayout::Portrait;
+    const int landscape = QPageLayout::Landscape;
+    for (int form : {0, 1}) {
+        const char* layoutName = form == 0 ? "table" : "banner";
+        QTest::addRow("%s, A4", layoutName) << form << int(QPageSize::A4) << portrait << true;
+        QTest::addRow("%s, A5", layoutName) << form << int(QPageSize::A5) << portrait << true;
+        QTest::addRow("%s, A5 landscape", layoutName) << form << int(QPageSize::A5) << landscape << true;
+        // The table's middle column wraps the lines on A6 upright, the
+        // banner's paragraph over the page's width does not.
+        QTest::addRow("%s, A6", layoutName) << form << int(QPageSize::A6) << portrait << (form == 1);
+        QTest::addRow("%s, A6 landscape", layoutName) << form << int(QPageSize::A6) << landscape << false;
+    }
+}
+
+// The page header of a competition with a long name and place, printed on
+// A4, A5 and A6: the date after the place is drawn whole, and every word of
+// the header (a line may end after a hyphen); the header takes no more
+// than a fifth of the page: at its sizes where it does so (A4, A5), else set
+// smaller, no smaller than the paper allows.
+void TestDocCreator::headerOnPaper()
+{
+    QFETCH(int, layout);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, asWritten);
+    QVERIFY(JorvProps::setHeaderLayout(layout));
+    QVERIFY(JorvProps::setHeaderContent(7));
+    Competition cup;
+    QVERIFY(db->getWettkampf(cup, 1));
+    cup.Name = QStringLiteral("Internationaler Hallenradsport-Pokal der Jugend 2026");
+    cup.Ort = QStringLiteral("Sankt Georgen im Schwarzwald");
+    cup.date = QDate(2026, 12, 12);
+    QVERIFY(db->updateCompetition(cup));
+    TableCreator creator(db);
+    creator.setOrientation(orientation);
+    creator.create();
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    DebugLog quiet;
+    static_cast<DocCreator&>(creator).print(&printed);
+    QVERIFY(!printed.pages.isEmpty());
+
+    // The header's texts: those above the table's head.
+    const QList<PageRecorder::Text>& page = printed.pages.first();
+    qreal tableTop = 0;
+    for (const PageRecorder::Text& text : page) {
+        if (text.text == QLatin1String("Name"))
+            tableTop = text.at.y() - text.ascent;
+    }
+    QVERIFY(tableTop > 0);
+    QStringList words;
+    qreal headerTop = 1e9;
+    qreal headerBottom = 0;
+    qreal largest = 0;
+    for (const PageRecorder::Text& text : page) {
+        if (text.at.y() > tableTop)
+            continue;
+        words += wordsAtHyphens(text.text);
+        headerTop = std::min(headerTop, text.at.y() - text.ascent);
+        headerBottom = std::max(headerBottom, text.at.y() + text.descent);
+        largest = std::max(largest, printed.printedPoints(text));
+    }
+    for (const QString& word : wordsAtHyphens(cup.Name + QLatin1Char(' ') + cup.Ort + QStringLiteral(" 12.12.2026")))
+        QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral(" in ") + words.join(QLatin1Char('|'))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+    // The title is the header's largest type: an h2 of 10 points' text.
+    QVERIFY2(asWritten == (largest > 14), qPrintable(QString::number(largest)));
+    const QPageLayout paperLayout = printed.pageLayout();
+    const qreal margins = std::max(10.0, paperLayout.margins(QPageLayout::Millimeter).top())
+                          + std::max(10.0, paperLayout.margins(QPageLayout::Millimeter).bottom());
+    const qreal contentHeight = (paperLayout.fullRect(QPageLayout::Millimeter).height() - margins) / 25.4
+                                * printed.resolution();
+    QVERIFY2(headerBottom - headerTop <= contentHeight / 5,
+             qPrintable(QStringLiteral("%1 of %2").arg(headerBottom - headerTop).arg(contentHeight)));
+}
+
+enum class Asked { Nothing, TurnOffered, Refused };
+
+void TestDocCreator::narrowPaper_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("orientation");  // the creator's
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("turn");        // the answer to the offer
+    QTest::addColumn<int>("printed");      // -1: nothing printed, else the paper's orientation
+    const int portrait = QPageLayout::Portrait;
+    const int landscape = QPageLayout::Landscape;
+    QTest::newRow("readable upright") << 6 << portrait << int(Asked::Nothing) << false << portrait;
+    QTest::newRow("readable turned, turned") << 18 << portrait << int(Asked::TurnOffered) << true << landscape;
+    QTest::newRow("readable turned, called off") << 18 << portrait << int(Asked::TurnOffered) << false << -1;
+    QTest::newRow("landscape creator, turned upright") << 18 << landscape << int(Asked::Nothing) << false
+                                                      << landscape;
+    QTest::newRow("readable neither way") << 40 << portrait << int(Asked::Refused) << false << -1;
+}
+
+// A list whose columns A6 upright cannot hold readably, not even in the
+// smallest type A6 allows: the user is asked before anything is printed
+// and offered the paper turned where that holds it, or told why nothing is
+// printed; what is printed keeps every value and head whole on the paper.
+void TestDocCreator::narrowPaper()
+{
+    QFETCH(int, columns);
+    QFETCH(int, orientation);
+    QFETCH(int, asked);
+    QFETCH(bool, turn);
+    QFETCH(int, printed);
+    WideTableCreator creator(db, columns);
+    creator.setOrientation(orientation);
+    if (turn)
+        prompts->queueAction(0);
+    else
+        prompts->queueAnswer(QMessageBox::Cancel);
+    PageRecorder recorder;
+    recorder.setPageSize(QPageSize(QPageSize::A6));
+    creator.create();
+    DebugLog quiet;
+    static_cast<DocCreator&>(creator).print(&recorder);
+
+    switch (Asked(asked)) {
+    case Asked::Nothing:
+        QVERIFY(prompts->prompts.isEmpty());
+        break;
+    case Asked::TurnOffered:
+        QCOMPARE(prompts->prompts.size(), 1);
+        QCOMPARE(prompts->prompts[0].kind, UserPrompt::Question);
+        QCOMPARE(prompts->prompts[0].actions.size(), 1);
+        QCOMPARE(prompts->prompts[0].actions[0].text, QStringLiteral("Gedreht drucken"));
+        QVERIFY2(prompts->prompts[0].text.contains(QStringLiteral("<b>Punkteliste</b> passen auf A6 hochkant")),
+                 qPrintable(prompts->prompts[0].text));
+        break;
+    case Asked::Refused:
+        QCOMPARE(prompts->prompts.size(), 1);
+        QCOMPARE(prompts->prompts[0].kind, UserPrompt::Message);
+        QVERIFY2(prompts->prompts[0].text.contains(QStringLiteral("weder hochkant noch quer")),
+                 qPrintable(prompts->prompts[0].text));
+        QVERIFY(prompts->prompts[0].text.contains(QStringLiteral("Es wurde nichts gedruckt")));
+        break;
+    }
+    if (printed < 0) {
+        QVERIFY(recorder.pages.isEmpty());
+        return;
+    }
+    QVERIFY(!recorder.pages.isEmpty());
+    QCOMPARE(int(recorder.pageLayout().orientation()), printed);
+    const QStringList faults = unreadableTables(creator.bodyDocument(), recorder);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    QVERIFY(recorder.pageOf(QStringLiteral("R%1").arg(columns)) >= 0);
+}
+
+// The preview asks for its pages again and again: the question comes once
+// per paper and orientation while the output runs, and again with the next
+// output.
+void TestDocCreator::narrowPaperAskedOncePerOutput()
+{
+    WideTableCreator creator(db, 18);
+    int pages = 0;
+    prompts->queueAction(0);
+    prompts->queueDialog([&pages](QDialog& dialog) {
+        auto* preview = qobject_cast<PrintPreview*>(&dialog);
+        if (preview) {
+            preview->previewWidget()->updatePreview();
+            preview->printer()->setPageSize(QPageSize(QPageSize::A6));
+            preview->previewWidget()->updatePreview();
+            preview->previewWidget()->updatePreview();
+            pages = preview->previewWidget()->pageCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    DebugLog quiet;
+    creator.preview();
+    QCOMPARE(prompts->prompts.size(), 1);
+    QVERIFY(pages > 0);
+    QCOMPARE(prompts->prompts[0].kind, UserPrompt::Question);
+
+    prompts->queueAnswer(QMessageBox::Cancel);
+    prompts->queueDialog([](QDialog& dialog) {
+        if (auto* preview = qobject_cast<PrintPreview*>(&dialog)) {
+            preview->printer()->setPageSize(QPageSize(QPageSize::A6));
+            preview->previewWidget()->updatePreview();
+        }
+        return int(QDialog::Rejected);
+    });
+    creator.preview();
+    QCOMPARE(prompts->prompts.size(), 2);
+}
+
+// A PDF the user calls off when told the paper is too narrow is no failed
+// export: nothing is written, opened or reported besides the question.
+void TestDocCreator::narrowPaperCalledOffExportsNothing()
+{
+    WideTableCreator creator(db, 90);
+    const QString path = QDir(freshFolder()).filePath(QStringLiteral("wide.pdf"));
+    chooseFile(*prompts, path, QStringLiteral("PDF"));
+    DebugLog quiet;
+    creator.pdf();
+    QCOMPARE(prompts->prompts.size(), 1);  // why nothing is printed, and nothing else
+    QCOMPARE(prompts->prompts[0].kind, UserPrompt::Message);
+    QVERIFY(prompts->prompts[0].text.contains(QStringLiteral("Es wurde nichts gedruckt")));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(desktop->urls.isEmpty());
 }
 
 void TestDocCreator::defaultFileName_data()

@@ -7,6 +7,7 @@
 #include "documents/previewprinter.h"
 #include "documents/statisticscreator.h"
 #include "frame/jorvcombobox.h"
+#include "model/competition.h"
 #include "pagerecorder.h"
 #include "printdialogstandin.h"
 #include "recordingdevice.h"
@@ -14,6 +15,7 @@
 #include "sheets/jorvprint.h"
 #include "sheets/wertungsbogen.h"
 #include "testsupport.h"
+#include "textink.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -198,6 +200,8 @@ private slots:
     void correlationValueInsideFromThreeQuarters_data();
     void correlationValueInsideFromThreeQuarters();
     void penOnPrinterAndPreview();
+    void wholeOnPaper_data();
+    void wholeOnPaper();
 };
 
 void TestStatisticsCreator::basics()
@@ -531,6 +535,63 @@ void TestStatisticsCreator::penOnPrinterAndPreview()
     QVERIFY(!replayed.lines.isEmpty());
     for (const RecordedLine& line : qAsConst(replayed.lines))
         QVERIFY2(line.penWidth <= 1, qPrintable(QString::number(line.penWidth)));
+}
+
+void TestStatisticsCreator::wholeOnPaper_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << int(QPageSize::A4);
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
+
+// The statistics of a competition with a long name, its juries' counts of
+// two digits, printed on each paper the print dialog offers: every text
+// whole inside the page and none over another, no value across the side of
+// a bar (each stands in its own bar's width, or beside the bar), the
+// heading there word by word, and no type smaller than the paper allows.
+void TestStatisticsCreator::wholeOnPaper()
+{
+    QFETCH(int, paper);
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("paper.ldb")));
+    Competition competition;
+    QVERIFY(c.f.db.getWettkampf(competition, c.f.competition));
+    competition.Name = QStringLiteral("Internationaler Hallenradsport-Pokal der Jugend und der Elite 2026");
+    competition.Ort = QStringLiteral("Sankt Georgen im Schwarzwald");
+    QVERIFY(c.f.db.updateCompetition(competition));
+    judged(c.f, QStringLiteral("Anna"), 101, {12, 27, 9});
+    judged(c.f, QStringLiteral("Berta"), 102, {31, 18, 24});
+    judged(c.f, QStringLiteral("Clara"), 103, {15, 16, 17});
+    c.choose();
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    QVERIFY(c.paint(printed));
+    QCOMPARE(printed.pages.size(), 2);
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+    QStringList words;
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        const QList<QRectF>& bars = printed.boxes.at(page);
+        QVERIFY(page == 0 || bars.size() > 30);
+        for (const TextInk& text : textInk(printed, page)) {
+            words += text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QRectF& bar : bars) {
+                const bool level = text.ink.bottom() > bar.top() + 1 && text.ink.top() < bar.bottom() - 1;
+                const auto across = [&text](qreal side) {
+                    return text.ink.left() < side - 1 && text.ink.right() > side + 1;
+                };
+                QVERIFY2(!level || (!across(bar.left()) && !across(bar.right())),
+                         qPrintable(QStringLiteral("page %1: %2 across the side of a bar").arg(page + 1).arg(text.text)));
+            }
+        }
+    }
+    for (const QString& word : competition.Name.split(QLatin1Char(' ')) + competition.Ort.split(QLatin1Char(' ')))
+        QVERIFY2(words.contains(word), qPrintable(word));
 }
 
 JORV_TEST_MAIN(TestStatisticsCreator)

@@ -9,11 +9,13 @@
 #include "model/acjudgementdata.h"
 #include "printedtables.h"
 #include "sheets/acstartresultlist.h"
+#include "sheets/typefloor.h"
 #include "testsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -89,6 +91,54 @@ L fixtureWordsList()
     return list;
 }
 
+// A thousand starters of the words of the generated competitions: singles,
+// pairs and teams of four, first names and surnames with a number, the
+// clubs' long names, "Landesverband 4", five disciplines in blocks, a
+// hundred starters to an area.
+L thousandStarters()
+{
+    static const char* const firsts[] = {"Anna-Lena", "Jürgen", "Marie", "Maximilian", "Zoë", "Lukáš", "Sophie",
+                                         "Ferenc"};
+    static const char* const lasts[] = {"MÜLLER-LÜDENSCHEIDT", "SCHMIDT",  "NOVÁK", "GROSSKREUTZ", "OBERHUBER",
+                                        "WEISS",               "KOWALCZYK", "BRANDENBURGER-HOHENSTEIN"};
+    static const char* const kinds[] = {"Radsportverein", "Rad- und Kraftfahrerverein",
+                                        "Kunstrad- und Einradsportgemeinschaft", "RV", "RSV",
+                                        "Radfahrerverein Wanderlust", "Turn- und Sportverein"};
+    static const char* const towns[] = {"Oberschleißheim-Lustheim", "Sankt Georgen im Schwarzwald", "Wolfenbüttel",
+                                        "Groß-Umstadt", "Halle", "Unterkochen", "Kirchheim unter Teck",
+                                        "Bischofswerda-Großdrebnitz", "Praha"};
+    static const char* const titles[] = {"1er Kunstradfahren Schüler U11", "1er Kunstradfahren Jugend U17 männlich",
+                                         "2er Kunstradfahren Juniorinnen U19", "4er Einradfahren Elite Frauen",
+                                         "6er Kunstradfahren Elite Männer"};
+    const int athletes[] = {1, 1, 2, 4, 1};
+    L list;
+    int person = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int block = i * 5 / 1000;
+        ACStartResult e;
+        e.startNumber = 100 * (1 + i / 100) + 1 + i % 100;
+        e.combinedId = makeCombinedID(1 + block % 2, 1 + block % 2, 1 + block);
+        e.disciplineTitle = QString::fromUtf8(titles[block]);
+        const int club = (i * 7) % 40;
+        e.clubs << QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(kinds[club % 7]), QString::fromUtf8(towns[club % 9]))
+                       .arg(club);
+        e.federations << QStringLiteral("Landesverband %1").arg(club % 9);
+        e.nations << QStringLiteral("GER");
+        for (int a = 0; a < athletes[block]; ++a, ++person)
+            e.names << QStringLiteral("%1%3|%2%3")
+                           .arg(QString::fromUtf8(lasts[person % 8]), QString::fromUtf8(firsts[(person / 8) % 8]))
+                           .arg(person);
+        e.sheetName = QStringLiteral("Starter %1").arg(8000 + i);
+        e.checkSum = 0xAC1B28B7u + unsigned(i);
+        e.declared = 8000 + (i * 137) % 15000;
+        e.best = 11000;
+        list.entries << e;
+        list.factors.insert(e.combinedId, 1.25);
+    }
+    return list;
+}
+
 // The body as the office's list creators make it.
 void buildBody(QTextDocument& body, const QString& html)
 {
@@ -126,8 +176,9 @@ qreal wordWidth(const QTextBlock& block, const QString& word, int at)
 // Where the laid-out tables of the document break what they may not: a
 // line of a one-line cell wrapped, or a word broken inside that its line
 // could hold ("Oberschleiß|heim-"). inside gets every word a line ends in,
-// not after a blank or a hyphen.
-QStringList wrongBreaks(QTextDocument& document, QStringList* inside = nullptr)
+// not after a blank or a hyphen, brokenIn the tables of those words.
+QStringList wrongBreaks(QTextDocument& document, QStringList* inside = nullptr,
+                        QSet<QTextTable*>* brokenIn = nullptr)
 {
     QStringList wrong;
     document.size();  // laid out
@@ -157,6 +208,8 @@ QStringList wrongBreaks(QTextDocument& document, QStringList* inside = nullptr)
             const QString broken = text.mid(from, end - from) + QLatin1Char('|') + text.mid(end, to - end);
             if (inside)
                 *inside << broken;
+            if (brokenIn)
+                brokenIn->insert(QTextCursor(block).currentTable());
             if (wordWidth(block, word, from) <= line.width())
                 wrong << broken;
         }
@@ -186,7 +239,9 @@ void layOutFor(QTextDocument& document, QPageSize::PageSizeId paper, QPageLayout
     if (orientation == QPageLayout::Landscape)
         page.transpose();
     const QSizeF content = (page - QSizeF(2 * 28.35, 2 * 28.35)) / 72 * 96;
-    TableColumns::fitToPage(&document, content.width());
+    const QSizeF paperMm = QPageSize(paper).size(QPageSize::Millimeter);
+    TableColumns::fitToPage(&document, content.width(),
+                            TypeFloor::printedPoints(std::min(paperMm.width(), paperMm.height())));
     document.setPageSize(content);
 }
 
@@ -220,6 +275,46 @@ qreal columnLineWidth(QTextDocument& document, int column)
     return 0;
 }
 
+// The size the tables' text is set in.
+enum class Type {
+    AsWritten,  // every word whole as the list writes it
+    Smaller,    // set smaller, above the smallest type, every word whole
+    Smallest    // in the smallest type the paper allows; the words no width holds in it broken
+};
+
+// The smallest and the largest type of the document's tables, in points.
+struct TypeRange
+{
+    qreal least = 0;
+    qreal most = 0;
+};
+
+// Of one table only, where one is given.
+TypeRange typeRange(const QTextDocument& document, const QTextTable* table = nullptr)
+{
+    TypeRange range{1e9, 0};
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextTable* in = QTextCursor(block).currentTable();
+        if (!in || (table && in != table))
+            continue;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().trimmed().isEmpty())
+                continue;
+            const qreal size = it.fragment().charFormat().font().pointSizeF();
+            range.least = std::min(range.least, size);
+            range.most = std::max(range.most, size);
+        }
+    }
+    return range;
+}
+
+// The smallest type the paper allows.
+qreal smallestType(QPageSize::PageSizeId paper)
+{
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    return TypeFloor::printedPoints(std::min(size.width(), size.height()));
+}
+
 } // namespace
 
 class TestTableColumns : public QObject
@@ -236,6 +331,7 @@ private slots:
     void textColumnsOnPaper();
     void medalTable_data();
     void medalTable();
+    void thousandStartersOnA5();
 };
 
 void TestTableColumns::officeLists_data()
@@ -325,7 +421,7 @@ void TestTableColumns::textColumnsShareWhatIsLeft()
 
     QTextDocument fitted;
     buildBody(fitted, html);
-    TableColumns::fitToPage(&fitted, page.width());
+    TableColumns::fitToPage(&fitted, page.width(), TypeFloor::fullFloorPoints);
     fitted.setPageSize(page);
     const qreal club = columnLineWidth(fitted, 1);
     const qreal name = columnLineWidth(fitted, 0);
@@ -363,7 +459,7 @@ void TestTableColumns::tablesLeftAsTheyAre()
     buildBody(document, html);
     const QVector<QTextLength> before = widthsOf(document);
     QVERIFY(!before.isEmpty());
-    TableColumns::fitToPage(&document, pageWidth);
+    TableColumns::fitToPage(&document, pageWidth, TypeFloor::fullFloorPoints);
     QCOMPARE(widthsOf(document), before);
 }
 
@@ -373,7 +469,7 @@ void TestTableColumns::textColumnsOnPaper_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("paper");
     QTest::addColumn<int>("orientation");
-    QTest::addColumn<bool>("everyWordHeld");  // the page holds every column's widest word
+    QTest::addColumn<int>("type");
 
     const int startFlags = L::ColumnHead | L::ClubColumn | L::FederationColumn;
     const struct
@@ -383,50 +479,74 @@ void TestTableColumns::textColumnsOnPaper_data()
         int flags;
         QPageSize::PageSizeId paper;
         QPageLayout::Orientation orientation;
-        bool held;
+        Type type;
     } cases[] = {
-        {"start list, every option, A4 portrait", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Portrait, false},
-        {"start list, every option, A4 landscape", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Landscape, true},
-        {"start list, every option, A5 portrait", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Portrait, false},
-        {"start list, every option, A5 landscape", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Landscape, false},
-        {"start list, entries' names, A5 portrait", L::StartList, startFlags, QPageSize::A5, QPageLayout::Portrait, false},
-        {"start list, entries' names, A4 portrait", L::StartList, startFlags, QPageSize::A4, QPageLayout::Portrait, true},
-        {"results list, A5 portrait", L::ResultList, resultsFlags, QPageSize::A5, QPageLayout::Portrait, false},
-        {"results list, A4 portrait", L::ResultList, resultsFlags, QPageSize::A4, QPageLayout::Portrait, true},
+        {"start list, every option, A4 portrait", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Portrait, Type::Smaller},
+        {"start list, every option, A4 landscape", L::StartList, everyStartOption, QPageSize::A4, QPageLayout::Landscape, Type::AsWritten},
+        {"start list, every option, A5 portrait", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Portrait, Type::Smallest},
+        {"start list, every option, A5 landscape", L::StartList, everyStartOption, QPageSize::A5, QPageLayout::Landscape, Type::Smaller},
+        {"start list, every option, A6 portrait", L::StartList, everyStartOption, QPageSize::A6, QPageLayout::Portrait, Type::Smallest},
+        {"start list, every option, A6 landscape", L::StartList, everyStartOption, QPageSize::A6, QPageLayout::Landscape, Type::Smaller},
+        {"start list, entries' names, A5 portrait", L::StartList, startFlags, QPageSize::A5, QPageLayout::Portrait, Type::Smaller},
+        {"start list, entries' names, A4 portrait", L::StartList, startFlags, QPageSize::A4, QPageLayout::Portrait, Type::AsWritten},
+        {"results list, A5 portrait", L::ResultList, resultsFlags, QPageSize::A5, QPageLayout::Portrait, Type::Smaller},
+        {"results list, A4 portrait", L::ResultList, resultsFlags, QPageSize::A4, QPageLayout::Portrait, Type::AsWritten},
+        {"results list, A6 portrait", L::ResultList, resultsFlags, QPageSize::A6, QPageLayout::Portrait, Type::Smaller},
     };
     for (const auto& c : cases)
-        QTest::newRow(c.name) << c.listType << c.flags << int(c.paper) << int(c.orientation) << c.held;
+        QTest::newRow(c.name) << c.listType << c.flags << int(c.paper) << int(c.orientation) << int(c.type);
 }
 
 // The lists with the longest words of the generated competitions, laid out
-// and printed on A4 and A5: no word is broken inside that its line could
-// hold, and where the page holds every column's widest word, none at all;
-// lines end at blanks and hyphens, not anywhere; the heads and values are
-// printed whole, two values a blank apart at the least.
+// and printed on A4, A5 and A6: their type stays as written where every
+// word is whole in it, and is set smaller, never below the smallest type
+// the paper allows, before a word is broken; a word is broken inside only in
+// that smallest type and only where its line cannot hold it; lines end at
+// blanks and hyphens, not anywhere; the heads and values are printed whole,
+// two values a blank apart at the least.
 void TestTableColumns::textColumnsOnPaper()
 {
     QFETCH(int, listType);
     QFETCH(int, flags);
     QFETCH(int, paper);
     QFETCH(int, orientation);
-    QFETCH(bool, everyWordHeld);
+    QFETCH(int, type);
     QString html;
     fixtureWordsList().toHtml(html, listType, flags);
 
+    QTextDocument written;
+    buildBody(written, html);
+    const TypeRange asWritten = typeRange(written);
     QTextDocument laidOut;
     buildBody(laidOut, html);
     layOutFor(laidOut, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
+    const TypeRange fitted = typeRange(laidOut);
+    const qreal smallest = smallestType(QPageSize::PageSizeId(paper));
     QStringList pieces;
     const QStringList wrong = wrongBreaks(laidOut, &pieces);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
-    if (everyWordHeld)
-        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QStringLiteral(", "))));
-    else
-        QVERIFY2(!pieces.isEmpty(), "every word whole: the case asks for words no width holds");
+    const QString sizes = QStringLiteral("type %1-%2 pt, written %3-%4 pt, smallest %5 pt; broken: %6")
+                              .arg(fitted.least).arg(fitted.most).arg(asWritten.least).arg(asWritten.most)
+                              .arg(smallest).arg(pieces.join(QStringLiteral(", ")));
+    QVERIFY2(fitted.least >= smallest - 0.01, qPrintable(sizes));
+    switch (Type(type)) {
+    case Type::AsWritten:
+        QVERIFY2(pieces.isEmpty() && fitted.least == asWritten.least && fitted.most == asWritten.most,
+                 qPrintable(sizes));
+        break;
+    case Type::Smaller:
+        QVERIFY2(pieces.isEmpty() && fitted.most < asWritten.most && fitted.least > smallest + 0.01, qPrintable(sizes));
+        break;
+    case Type::Smallest:
+        QVERIFY2(!pieces.isEmpty() && qAbs(fitted.most - smallest) < 0.01, qPrintable(sizes));
+        break;
+    }
 
     PageRecorder printed;
     const QStringList faults = unreadablePrinted(html, paper, orientation, printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
 }
 
 void TestTableColumns::medalTable_data()
@@ -436,6 +556,7 @@ void TestTableColumns::medalTable_data()
     QTest::newRow("A5 portrait") << int(QPageSize::A5) << int(QPageLayout::Portrait);
     QTest::newRow("A4 portrait") << int(QPageSize::A4) << int(QPageLayout::Portrait);
     QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape);
+    QTest::newRow("A6 portrait") << int(QPageSize::A6) << int(QPageLayout::Portrait);
 }
 
 // The medal document's table as it is written, of a competition of ten
@@ -466,6 +587,47 @@ void TestTableColumns::medalTable()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     for (const QString& head : {QStringLiteral("Sportler"), QStringLiteral("10000"), QStringLiteral("19896")})
         QVERIFY2(printed.pageOf(head) >= 0, qPrintable(head));
+}
+
+// The start list with every option of a thousand starters on A5 upright:
+// its type goes down to the smallest type A5 allows before a word of a
+// name, club or federation is broken, so that a word is broken only where
+// no line of its column holds it in that type; every value and head is
+// printed whole, no text smaller than that type, and a page holds more than
+// a few starters.
+void TestTableColumns::thousandStartersOnA5()
+{
+    QString html;
+    thousandStarters().toHtml(html, L::StartList, everyStartOption);
+    const qreal smallest = smallestType(QPageSize::A5);
+
+    QTextDocument laidOut;
+    buildBody(laidOut, html);
+    layOutFor(laidOut, QPageSize::A5, QPageLayout::Portrait);
+    QStringList pieces;
+    QSet<QTextTable*> broken;
+    const QStringList wrong = wrongBreaks(laidOut, &pieces, &broken);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QStringLiteral(", "))));
+    QVERIFY(!pieces.isEmpty());  // the clubs' longest words are wider than A5 holds in 6 points
+    for (QTextTable* table : qAsConst(broken)) {
+        const TypeRange fitted = typeRange(laidOut, table);
+        QVERIFY2(qAbs(fitted.most - smallest) < 0.01,
+                 qPrintable(QStringLiteral("words broken in type up to %1 pt: %2")
+                                .arg(fitted.most)
+                                .arg(pieces.mid(0, 10).join(QStringLiteral(", ")))));
+    }
+
+    QTextDocument body;
+    buildBody(body, html);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::A5));
+    DebugLog quiet;
+    JorvDocPrinter().print(&printed, &body, nullptr, QStringLiteral("Starterliste"));
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QStringLiteral(", "))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
+    QVERIFY2(printed.pages.size() <= 1000 / 8, qPrintable(QString::number(printed.pages.size())));
 }
 
 JORV_TEST_MAIN(TestTableColumns)

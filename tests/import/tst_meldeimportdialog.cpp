@@ -12,11 +12,13 @@
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "hostilefiles.h"
+#include "import/addressimportengine.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
 #include "importfixture.h"
 #include "model/meldelistedb.h"
 #include "model/storedaddresses.h"
+#include "sqltrace.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
@@ -117,7 +119,6 @@ public:
     AddressDB* db;
     Club* club;
 };
-
 
 // ---- entries files written here, and another program on the same file ----
 
@@ -233,6 +234,87 @@ private:
     UserPromptHandler recorded;
 };
 
+// Names of letters alone, each its own.
+QString lettersName(int number)
+{
+    QString letters;
+    for (int n = number + 26; n > 0; n /= 26)
+        letters.prepend(QChar('a' + n % 26));
+    letters[0] = letters.at(0).toUpper();
+    return letters;
+}
+
+// What an import of addresses did to a file and asked: the prompts (title
+// and text) and editors in their order, the persons and clubs as a read
+// gives them, the rows the import read of the persons.
+struct ImportOutcome
+{
+    bool ok = false;
+    QStringList prompts;
+    QStringList editors;
+    QStringList persons;
+    QStringList clubs;
+    int personRowsRead = 0;
+};
+
+// The persons of the file as a read of every person gives them, each with
+// its ID (or without, sorted: for files whose new persons were stored in
+// another order).
+QStringList readPersons(MeldeListeDB* db, bool withIds)
+{
+    JorvDBList<Athlete> all;
+    QStringList out;
+    if (!Athlete::getAthletes(db, all, nullptr, 0, 0))
+        return {QStringLiteral("unreadable")};
+    for (Athlete& person : all) {
+        if (!withIds)
+            person.ID = 0;
+        out << person.sqlInsertUpdate();
+    }
+    if (!withIds)
+        out.sort();
+    return out;
+}
+
+// The import of the reader's clubs and persons into db: through the
+// import dialog with the program's club and person editors, each saved as
+// it opens, or quietly by the engine alone; past bound persons kept (0:
+// the engine's own bound).
+ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool editors, int bound = 0)
+{
+    ImportOutcome outcome;
+    PromptRecorder recorder;
+    for (int i = 0; i < reader.clubs.size() + reader.persons.size(); ++i)
+        recorder.queueDialog(saveEditor);
+    {
+        const RealEditors real;
+        SqlTrace trace(db);
+        if (editors) {
+            MeldeImportDialog dialog(true);
+            if (bound > 0)
+                dialog.keptPersonsBound = bound;
+            outcome.ok = dialog.importAddresses(&reader, db, false);
+        } else {
+            AddressImportEngine engine;
+            if (bound > 0)
+                engine.keptPersonsBound = bound;
+            outcome.ok = engine.importAddresses(&reader, db, true);
+        }
+        outcome.personRowsRead = trace.rowsRead(QStringLiteral("sportler"));
+    }
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        outcome.prompts << prompt.title + QLatin1Char(' ') + prompt.text;
+    for (const RecordedDialog& dialog : qAsConst(recorder.dialogs))
+        outcome.editors << dialog.className + QLatin1Char(' ') + dialog.title;
+    outcome.persons = readPersons(db, true);
+    QueryResult clubs;
+    if (db->query(QStringLiteral("SELECT * FROM vereine ORDER BY ID;"), clubs)) {
+        for (const QStringList& row : qAsConst(clubs.rows))
+            outcome.clubs << row.join(QLatin1Char('|'));
+    }
+    return outcome;
+}
+
 } // namespace
 
 class TestMeldeImportDialog : public QObject
@@ -271,6 +353,10 @@ private slots:
     void realEditorsBuiltOnce();
     void clubsLetGo_data();
     void clubsLetGo();
+    void oddClubValuesAsWholeNumbers_data();
+    void oddClubValuesAsWholeNumbers();
+    void orderOfTheFile_data();
+    void orderOfTheFile();
     void entryOfAClubDeletedElsewhereNamed();
     void storedNameWarnedOnce();
     void missingValuesKeepTheStored_data();
@@ -1072,38 +1158,38 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
 }
 
 // Athletes imported into clubs of many members: each club's persons (with
-// the index of their names) are held only while the import looks up
-// persons of that club, and let go after its last one; an import not
-// grouped by club keeps those of other clubs within a bound (a club read
-// again holds its athlete imported before). Each row: the
-// athletes of each club (in rounds over the clubs), the bound (0: the
-// engine's own), and the persons held as each athlete's editor opens.
+// the index of their names) are read when the import first looks up a
+// person of that club, then narrowed to those that its persons still to
+// come find, and let go after its last one; past a bound of persons kept,
+// the other clubs are let go and read again when needed. Each row: the
+// athletes of each club (in rounds over the clubs), whether those after
+// the first round are of a member's name without birth date (similar to
+// that member: found as similar and asked), the bound (0: the engine's
+// own), and the persons held as each athlete's editor opens (a club read
+// again holds its athlete imported before).
 void TestMeldeImportDialog::clubsLetGo_data()
 {
     QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("similar");
     QTest::addColumn<int>("bound");
     QTest::addColumn<QList<int>>("held");
-    QTest::newRow("one athlete per club") << 1 << 0 << QList<int>{200, 200, 200, 200};
-    QTest::newRow("two per club, in rounds") << 2 << 0 << QList<int>{200, 400, 600, 800, 800, 600, 400, 200};
-    QTest::newRow("two per club, in rounds, past a bound")
-        << 2 << 300 << QList<int>{200, 400, 400, 400, 401, 401, 401, 200};
+    QTest::newRow("one athlete per club") << 1 << false << 0 << QList<int>{200, 200, 200, 200};
+    QTest::newRow("two per club, in rounds") << 2 << false << 0 << QList<int>{200, 200, 200, 200, 0, 0, 0, 0};
+    QTest::newRow("two per club, in rounds, similar to members")
+        << 2 << true << 0 << QList<int>{200, 201, 202, 203, 4, 3, 2, 1};
+    QTest::newRow("two per club, in rounds, similar to members, past a bound")
+        << 2 << true << 2 << QList<int>{200, 201, 202, 201, 203, 203, 2, 1};
 }
 
 void TestMeldeImportDialog::clubsLetGo()
 {
     QFETCH(int, rounds);
+    QFETCH(bool, similar);
     QFETCH(int, bound);
     QFETCH(QList<int>, held);
     const int clubs = 4;
     const int members = 200;
-    // Names of letters alone, each its own.
-    const auto name = [](int number) {
-        QString letters;
-        for (int n = number + 26; n > 0; n /= 26)
-            letters.prepend(QChar('a' + n % 26));
-        letters[0] = letters.at(0).toUpper();
-        return letters;
-    };
+    const auto name = lettersName;
     SourceReader reader;
     QVERIFY(files->db->beginWrite());
     for (int c = 0; c < clubs; ++c) {
@@ -1118,8 +1204,13 @@ void TestMeldeImportDialog::clubsLetGo()
     }
     QVERIFY(files->db->commitWrite());
     for (int r = 0; r < rounds; ++r) {
-        for (int c = 0; c < clubs; ++c)
+        for (int c = 0; c < clubs; ++c) {
             reader.persons << sourceAthlete(name(3000 + 10 * r + c), name(4000 + 10 * r + c), -(c + 1));
+            if (r > 0 && similar) {
+                reader.persons.last() = sourceAthlete(name(r), name(2000 + c), -(c + 1));
+                reader.persons.last().birthDate = QDate();
+            }
+        }
     }
     QList<int> seen;
     setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
@@ -1138,6 +1229,225 @@ void TestMeldeImportDialog::clubsLetGo()
     QVERIFY(imported);
     QCOMPARE(count(*files, "sportler"), clubs * (members + rounds));
     QCOMPARE(seen, held);
+}
+
+// Stored athletes whose club value is odd, as files of other programs hold
+// them (NULL, a text after the number, the number beyond an int or with a
+// fraction), in a file of 20 clubs of 5 athletes each: an import of those
+// clubs with an athlete the same as an odd one (with a new place: a
+// change question), one the same as a whole-numbered one (likewise), one
+// similar to an odd one (the similarity question) and a new one each, and
+// three new clubs with an athlete each, stores the same records and asks
+// the same questions as into the file whose club values are the
+// whole numbers a read takes from them; through the import dialog with the
+// program's editors and quietly. The odd rows are read once for the
+// import (their IDs, and each whole once with its club), not once for
+// every club. Each row: the kind of odd value, the odd rows, the way.
+void TestMeldeImportDialog::oddClubValuesAsWholeNumbers_data()
+{
+    QTest::addColumn<QString>("odd");        // the odd value of club value Verein
+    QTest::addColumn<QString>("asNumber");   // the whole number a read takes from it
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("editors");
+    const QList<QPair<const char*, QPair<const char*, const char*>>> kinds = {
+        {"NULL", {"NULL", "0"}},
+        {"text", {"Verein || ' RV'", "Verein"}},
+        {"past an int", {"Verein + 4294967296", "Verein"}},
+        {"below an int", {"Verein - 4294967296", "Verein"}},
+        {"fraction", {"Verein + 0.5", "Verein"}},
+    };
+    for (const auto& kind : kinds) {
+        for (const int rows : {1000, 10000}) {
+            for (const bool editors : {true, false}) {
+                QTest::addRow("%s, %d rows, %s", kind.first, rows, editors ? "editors" : "quiet")
+                    << kind.second.first << kind.second.second << rows << editors;
+            }
+        }
+    }
+}
+
+void TestMeldeImportDialog::oddClubValuesAsWholeNumbers()
+{
+    QFETCH(QString, odd);
+    QFETCH(QString, asNumber);
+    QFETCH(int, rows);
+    QFETCH(bool, editors);
+    const int clubs = 20;
+    const int members = 5;
+    const auto fill = [&](MeldeListeDB* db, const QString& clubValue) {
+        if (!db->beginWrite())
+            return false;
+        for (int c = 1; c <= clubs; ++c) {
+            Club club = sourceClub(QStringLiteral("RV ") + lettersName(1000 + c));
+            if (db->insertVerein(club) != c)
+                return false;
+            for (int m = 0; m < members; ++m) {
+                Athlete member = sourceAthlete(lettersName(m), lettersName(2000 + c), c);
+                member.setOrt(QStringLiteral("Altstadt"));
+                if (db->insertSportler(member) <= 0)
+                    return false;
+            }
+        }
+        for (int i = 0; i < rows; ++i) {
+            Athlete member = sourceAthlete(lettersName(5000 + i), QStringLiteral("Odd") + lettersName(i % clubs), 1 + i % clubs);
+            member.setOrt(QStringLiteral("Altstadt"));
+            if (db->insertSportler(member) <= 0)
+                return false;
+        }
+        return db->exec(QStringLiteral("UPDATE sportler SET Verein = %1 WHERE Nachname LIKE 'Odd%';").arg(clubValue))
+               && db->commitWrite();
+    };
+    const auto source = [&] {
+        auto reader = std::make_unique<SourceReader>();
+        for (int c = 1; c <= clubs + 3; ++c)
+            reader->clubs << sourceClub(QStringLiteral("RV ") + lettersName(1000 + c), -c);
+        for (int c = 1; c <= clubs; ++c) {
+            // The first odd athlete of the club and its first athlete, each
+            // with a new place; one of a name holding the second odd one's;
+            // a new one.
+            Athlete same = sourceAthlete(lettersName(5000 + c - 1), QStringLiteral("Odd") + lettersName((c - 1) % clubs), -c);
+            same.setOrt(QStringLiteral("Neustadt"));
+            Athlete member = sourceAthlete(lettersName(0), lettersName(2000 + c), -c);
+            member.setOrt(QStringLiteral("Neustadt"));
+            reader->persons << same << member
+                            << sourceAthlete(lettersName(5000 + clubs + c - 1) + QStringLiteral("x"),
+                                             QStringLiteral("Odd") + lettersName((c - 1) % clubs), -c)
+                            << sourceAthlete(lettersName(3000 + c), lettersName(4000 + c), -c);
+        }
+        for (int c = clubs + 1; c <= clubs + 3; ++c)
+            reader->persons << sourceAthlete(lettersName(3000 + c), lettersName(4000 + c), -c);
+        for (int i = 0; i < reader->persons.size(); ++i)
+            reader->persons[i].ID = -(i + 1);
+        return reader;
+    };
+
+    MeldeListeDB oddFile;
+    MeldeListeDB wholeFile;
+    QVERIFY(oddFile.open(tempFilePath(QStringLiteral("odd.ldb")), false));
+    QVERIFY(wholeFile.open(tempFilePath(QStringLiteral("whole.ldb")), false));
+    QVERIFY(fill(&oddFile, odd));
+    QVERIFY(fill(&wholeFile, asNumber));
+    QCOMPARE(readPersons(&oddFile, true), readPersons(&wholeFile, true));
+
+    std::unique_ptr<SourceReader> reader = source();
+    const ImportOutcome intoOdd = importAddressesInto(&oddFile, *reader, editors);
+    reader = source();
+    const ImportOutcome intoWhole = importAddressesInto(&wholeFile, *reader, editors);
+    QVERIFY(intoOdd.ok);
+    QVERIFY(intoWhole.ok);
+    QCOMPARE(intoOdd.persons, intoWhole.persons);
+    QCOMPARE(intoOdd.clubs, intoWhole.clubs);
+    QCOMPARE(intoOdd.prompts, intoWhole.prompts);
+    QCOMPARE(intoOdd.editors, intoWhole.editors);
+    // Something was asked, found and stored.
+    QVERIFY(!intoOdd.prompts.isEmpty());
+    QVERIFY(intoOdd.persons.size() > clubs * members + rows + clubs);
+    if (editors)
+        QVERIFY(intoOdd.editors.size() >= clubs + 3);
+    QVERIFY2(intoOdd.personRowsRead <= intoWhole.personRowsRead + 2 * rows,
+             qPrintable(QStringLiteral("%1 against %2").arg(intoOdd.personRowsRead).arg(intoWhole.personRowsRead)));
+}
+
+// Athletes of 6 stored clubs (of 100 athletes each, past the bound of 500
+// persons kept, and of 80, within it), 6 of each club new, one the same as
+// a stored one with a new place and one similar to one, imported in the
+// file's order grouped by club, in rounds over the clubs and grouped in
+// reverse: every order stores what the grouped one stores and asks the
+// same questions (in its own order), and reads each club's persons once,
+// as the grouped one does; through the import dialog with the program's
+// editors and quietly.
+void TestMeldeImportDialog::orderOfTheFile_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("members");
+    QTest::addColumn<bool>("editors");
+    for (const char* order : {"round robin", "reversed", "grouped"}) {
+        for (const int members : {100, 80}) {
+            for (const bool editors : {true, false})
+                QTest::addRow("%s, %d members, %s", order, members, editors ? "editors" : "quiet")
+                    << QString::fromLatin1(order) << members << editors;
+        }
+    }
+}
+
+void TestMeldeImportDialog::orderOfTheFile()
+{
+    QFETCH(QString, order);
+    QFETCH(int, members);
+    QFETCH(bool, editors);
+    const int clubs = 6;
+    const int bound = 500;
+    const auto fill = [&](MeldeListeDB* db) {
+        if (!db->beginWrite())
+            return false;
+        for (int c = 1; c <= clubs; ++c) {
+            Club club = sourceClub(QStringLiteral("RV ") + lettersName(1000 + c));
+            if (db->insertVerein(club) != c)
+                return false;
+            for (int m = 0; m < members; ++m) {
+                Athlete member = sourceAthlete(lettersName(100 + m), lettersName(2000 + c), c);
+                member.setOrt(QStringLiteral("Altstadt"));
+                if (db->insertSportler(member) <= 0)
+                    return false;
+            }
+        }
+        return db->commitWrite();
+    };
+    // The persons of each club: the same as the club's first athlete (with
+    // a place), one of a name holding its second's, six new ones.
+    QVector<QList<Athlete>> ofClub(clubs);
+    for (int c = 1; c <= clubs; ++c) {
+        Athlete same = sourceAthlete(lettersName(100), lettersName(2000 + c), -c);
+        same.setOrt(QStringLiteral("Neustadt"));
+        ofClub[c - 1] << same << sourceAthlete(lettersName(101) + QStringLiteral("xy"), lettersName(2000 + c), -c);
+        for (int n = 0; n < 6; ++n)
+            ofClub[c - 1] << sourceAthlete(lettersName(3000 + 10 * c + n), lettersName(4000 + c), -c);
+    }
+    const auto source = [&](const QString& way) {
+        auto reader = std::make_unique<SourceReader>();
+        for (int c = 1; c <= clubs; ++c)
+            reader->clubs << sourceClub(QStringLiteral("RV ") + lettersName(1000 + c), -c);
+        if (way == QLatin1String("round robin")) {
+            for (int i = 0; i < ofClub.first().size(); ++i) {
+                for (int c = 0; c < clubs; ++c)
+                    reader->persons << ofClub[c].at(i);
+            }
+        } else {
+            for (int c = 0; c < clubs; ++c)
+                reader->persons << ofClub[c];
+            if (way == QLatin1String("reversed"))
+                std::reverse(reader->persons.begin(), reader->persons.end());
+        }
+        for (int i = 0; i < reader->persons.size(); ++i)
+            reader->persons[i].ID = -(i + 1);
+        return reader;
+    };
+
+    MeldeListeDB ordered;
+    MeldeListeDB grouped;
+    QVERIFY(ordered.open(tempFilePath(QStringLiteral("ordered.ldb")), false));
+    QVERIFY(grouped.open(tempFilePath(QStringLiteral("grouped.ldb")), false));
+    QVERIFY(fill(&ordered));
+    QVERIFY(fill(&grouped));
+    std::unique_ptr<SourceReader> reader = source(order);
+    const ImportOutcome inOrder = importAddressesInto(&ordered, *reader, editors, bound);
+    reader = source(QStringLiteral("grouped"));
+    const ImportOutcome inGroups = importAddressesInto(&grouped, *reader, editors, bound);
+    QVERIFY(inOrder.ok);
+    QVERIFY(inGroups.ok);
+    QCOMPARE(readPersons(&ordered, false), readPersons(&grouped, false));
+    QVERIFY(readPersons(&ordered, false).size() >= clubs * (members + 6));
+    QCOMPARE(inOrder.clubs, inGroups.clubs);
+    QStringList asked = inOrder.prompts;
+    QStringList askedInGroups = inGroups.prompts;
+    asked.sort();
+    askedInGroups.sort();
+    QCOMPARE(asked, askedInGroups);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(inOrder.editors.size(), inGroups.editors.size());
+    QVERIFY2(inOrder.personRowsRead <= inGroups.personRowsRead,
+             qPrintable(QStringLiteral("%1 against %2").arg(inOrder.personRowsRead).arg(inGroups.personRowsRead)));
+    QVERIFY(inGroups.personRowsRead >= clubs * members);
 }
 
 // Another program deletes a club with its persons while the import's first

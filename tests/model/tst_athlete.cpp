@@ -517,7 +517,10 @@ void TestAthlete::getById()
 // of every person gives the club, in the same order, whatever the club
 // column holds: whole numbers, numbers with a fraction, numbers beyond an
 // int (taken by their low bits), texts with and without a number at their
-// start, a blob, NULL; on hundreds of generated tables.
+// start, a blob, NULL; rows of IDs 0 and below too; on hundreds of
+// generated tables. So are they with the odd rows read once before this
+// connection stored, changed, moved and removed persons (it stores every
+// club as a whole number).
 void TestAthlete::personsOfClubAsWholeRead()
 {
     QVERIFY(Athlete::upgradeTable(db));
@@ -528,18 +531,13 @@ void TestAthlete::personsOfClubAsWholeRead()
                                 "2147483648", "-2147483649", "9e99",       "2"};
     QRandomGenerator random(77);
     int found = 0;
-    for (int round = 0; round < 200; ++round) {
-        QVERIFY(db->exec("DELETE FROM sportler;"));
-        for (int i = int(random.bounded(20)); i > 0; --i) {
-            QVERIFY(db->exec(QStringLiteral("INSERT INTO sportler (Verein, Vorname, Nachname, Attributes) "
-                                            "VALUES (%1, 'Anna', 'Berger', 'A');")
-                                 .arg(values.at(int(random.bounded(values.size()))))));
-        }
+    int changed = 0;
+    const auto compareWithWholeRead = [&](const OddClubRows* odd) {
         JorvDBList<Athlete> all;
         QVERIFY(Athlete::getAthletes(db, all, nullptr, 0, 0));
         for (const int club : {-1, 0, 1, 2, 3, 9}) {
             JorvDBList<Athlete> ofClub;
-            QVERIFY(Athlete::getOfClub(db, ofClub, club));
+            QVERIFY(odd ? Athlete::getOfClub(db, ofClub, club, *odd) : Athlete::getOfClub(db, ofClub, club));
             QList<int> expected;
             for (const Athlete& person : qAsConst(all)) {
                 if (person.Verein == club)
@@ -551,8 +549,49 @@ void TestAthlete::personsOfClubAsWholeRead()
             QCOMPARE(read, expected);
             found += read.size();
         }
+    };
+    for (int round = 0; round < 200; ++round) {
+        QVERIFY(db->exec("DELETE FROM sportler;"));
+        for (int i = int(random.bounded(20)); i > 0; --i) {
+            // Now and then a row of an ID of 0 or below, as other programs
+            // may write one.
+            const QString id = random.bounded(5) == 0 ? QString::number(-int(random.bounded(3))) : QStringLiteral("NULL");
+            QVERIFY(db->exec(QStringLiteral("INSERT OR REPLACE INTO sportler (ID, Verein, Vorname, Nachname, Attributes) "
+                                            "VALUES (%1, %2, 'Anna', 'Berger', 'A');")
+                                 .arg(id, values.at(int(random.bounded(values.size()))))));
+        }
+        compareWithWholeRead(nullptr);
+        OddClubRows odd;
+        QVERIFY(odd.read(db));
+        JorvDBList<Athlete> all;
+        QVERIFY(Athlete::getAthletes(db, all, nullptr, 0, 0));
+        for (const Athlete& stored : qAsConst(all)) {
+            // The program changes no row of an ID of 0 or below.
+            if (stored.ID <= 0)
+                continue;
+            Athlete person = stored;
+            switch (random.bounded(4)) {
+            case 0:
+                person.Verein = int(random.bounded(-1, 4));
+                QVERIFY(person.updateInDB(db));
+                break;
+            case 1:
+                QVERIFY(Athlete::deleteFromDB(db, person.ID));
+                break;
+            case 2:
+                person.ID = 0;
+                person.Verein = int(random.bounded(-1, 4));
+                QVERIFY(person.insertIntoDB(db) > 0);
+                break;
+            default:
+                continue;
+            }
+            ++changed;
+        }
+        compareWithWholeRead(&odd);
     }
-    QVERIFY(found > 1000);
+    QVERIFY(found > 2000);
+    QVERIFY(changed > 1000);
 }
 
 void TestAthlete::deleteOne()

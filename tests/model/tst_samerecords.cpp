@@ -534,16 +534,35 @@ void TestSameRecords::followedClubsAsTable()
     checkWaysOut(tally);
 }
 
+// A club value of the club as files of other programs hold it: a text
+// beginning with its number, its number beyond an int or with a fraction;
+// or NULL (no club).
+QString oddClubValue(QRandomGenerator& random, int club)
+{
+    switch (random.bounded(5)) {
+    case 0: return QStringLiteral("'%1 RV'").arg(club);
+    case 1: return QString::number(club + 4294967296LL);
+    case 2: return QString::number(club - 4294967296LL);
+    case 3: return QStringLiteral("%1.5").arg(club);
+    default: return QStringLiteral("NULL");
+    }
+}
+
 // The persons an import follows, club by club, answer the person editor's
 // check as the check over every person read anew did before it read the
 // persons of the club alone: on hundreds of generated files changed person
 // by person (stored anew, renamed, moved to the other club, removed,
-// merged, stored by another connection), the clubs kept and let go as an
-// import keeps them, for new persons and stored ones.
+// merged, stored by another connection, given an odd club value by it),
+// whose club column also holds texts, NULL and numbers beyond an int, the
+// clubs kept, narrowed and let go as an import keeps them, for new persons
+// and stored ones, and for the persons a club was narrowed to. A narrowed
+// club's lists read find for those persons what the club's whole read
+// found.
 void TestSameRecords::followedPersonsAsTable()
 {
     QRandomGenerator random(1851);
     WalkTally tally;
+    int narrowedProbes = 0;
     for (int round = 0; round < 30; ++round) {
         const QString path = tempFilePath(QStringLiteral("followed-persons-%1.ldb").arg(round));
         AddressDB db;
@@ -558,20 +577,48 @@ void TestSameRecords::followedPersonsAsTable()
         for (int size = 10 + int(random.bounded(30)); size > 0; --size) {
             Athlete made = person(1 + int(random.bounded(2)));
             QVERIFY(db.insertSportler(made) > 0);
+            if (random.bounded(4) == 0)
+                QVERIFY(db.exec(QStringLiteral("UPDATE sportler SET Verein = %1 WHERE ID = %2;")
+                                    .arg(oddClubValue(random, made.Verein))
+                                    .arg(made.ID)));
         }
         StoredPersons followed(&db);
         const auto readAll = [&db](JorvDBList<Athlete>& all) { return db.getPersons(all, nullptr, 0); };
+        // Of each club the persons it was narrowed to, and its whole read
+        // then.
+        QHash<int, JorvDBList<Athlete>> lookedFor;
+        QHash<int, JorvDBList<Athlete>> wholeRead;
         for (int step = 0; step < 20; ++step) {
             const int club = 1 + int(random.bounded(2));
-            if (random.bounded(3) == 0)
+            switch (random.bounded(4)) {
+            case 0:
                 followed.release(club);
-            else
+                lookedFor.remove(club);
+                break;
+            case 1:
+                if (StoredPersons::Persons* persons = followed.club(club); persons && !lookedFor.contains(club)) {
+                    JorvDBList<Athlete> some;
+                    for (int i = int(random.bounded(4)); i > 0; --i) {
+                        if (const Athlete* stored = anyOf(random, persons->read()))
+                            some << personLike(random, *stored);
+                        some << person(club);
+                    }
+                    for (Athlete& looked : some)
+                        looked.ID = 0;
+                    wholeRead.insert(club, persons->read());
+                    lookedFor.insert(club, some);
+                    followed.narrow(club, some, true);
+                }
+                break;
+            default:
                 QVERIFY(followed.club(club));
+                break;
+            }
             JorvDBList<Athlete> table;
             QVERIFY(readAll(table));
             const Athlete* listed = anyOf(random, table);
             Athlete changed = listed ? *listed : Athlete();
-            switch (random.bounded(6)) {
+            switch (random.bounded(7)) {
             case 0:
                 changed = person(club);
                 QVERIFY(db.insertSportler(changed) > 0);
@@ -596,6 +643,12 @@ void TestSameRecords::followedPersonsAsTable()
                 changed = person(club);
                 QVERIFY(other.insertSportler(changed) > 0);
                 break;
+            case 5:
+                if (listed)
+                    QVERIFY(other.exec(QStringLiteral("UPDATE sportler SET Verein = %1 WHERE ID = %2;")
+                                           .arg(oddClubValue(random, 1 + int(random.bounded(2))))
+                                           .arg(changed.ID)));
+                break;
             default:
                 break;
             }
@@ -609,9 +662,34 @@ void TestSameRecords::followedPersonsAsTable()
                     checkAsTable<Athlete>(random, followed, readAll, like, tally);
                 }
             }
+            // The persons the club was narrowed to: the editor's check, and
+            // the import's look-ups in the lists read.
+            const auto narrowed = lookedFor.constFind(club);
+            if (narrowed == lookedFor.constEnd())
+                continue;
+            StoredPersons::Persons* persons = followed.club(club);
+            QVERIFY(persons);
+            const JorvDBList<Athlete> whole = wholeRead.value(club);
+            SameRecords<Athlete> wholeSame(whole);
+            SimilarPersons wholeSimilar(whole);
+            for (const Athlete& looked : *narrowed) {
+                checkAsTable<Athlete>(random, followed, readAll, looked, tally);
+                const Athlete* same = persons->readSame().findSame(looked);
+                const Athlete* sameInWhole = wholeSame.findSame(looked);
+                QCOMPARE(same ? same->ID : -1, sameInWhole ? sameInWhole->ID : -1);
+                QList<int> similar;
+                for (const int position : persons->readSimilar().similarPositions(looked))
+                    similar << persons->read().at(position).ID;
+                QList<int> similarInWhole;
+                for (const int position : wholeSimilar.similarPositions(looked))
+                    similarInWhole << whole.at(position).ID;
+                QCOMPARE(similar, similarInWhole);
+                ++narrowedProbes;
+            }
         }
     }
     checkWaysOut(tally);
+    QVERIFY2(narrowedProbes > 100, qPrintable(QString::number(narrowedProbes)));
 }
 
 void TestSameRecords::orderOfTheSame_data()

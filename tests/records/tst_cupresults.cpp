@@ -993,7 +993,9 @@ void TestCupResults::eecColumns()
 // drawn whole, apart from the texts beside it, nothing past the page's
 // edge, the words of the heads whole where the page holds them beside the
 // numbers (an upright A5 page does not hold the World Cup's), and the East
-// European Cup's starters more than one to a page.
+// European Cup's starters more than one to a page. Where the paper cannot
+// hold a table readably (the World Cup on A6 upright), the paper turned is
+// offered before anything is printed, and taken.
 void TestCupResults::standingsPrinted_data()
 {
     QTest::addColumn<bool>("worldCup");
@@ -1009,6 +1011,9 @@ void TestCupResults::standingsPrinted_data()
     QTest::newRow("World Cup, 70 starters, A4") << true << 70 << int(QPageSize::A4) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A5") << true << 70 << int(QPageSize::A5) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A5 upright") << true << 70 << int(QPageSize::A5) << 0 << false << 0;
+    QTest::newRow("East European Cup, 120 starters, A6") << false << 120 << int(QPageSize::A6) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A6") << true << 70 << int(QPageSize::A6) << 1 << true << 0;
+    QTest::newRow("World Cup, 70 starters, A6 upright") << true << 70 << int(QPageSize::A6) << 0 << true << 0;
 }
 
 void TestCupResults::standingsPrinted()
@@ -1032,6 +1037,12 @@ void TestCupResults::standingsPrinted()
     DebugLog quiet;
     static_cast<DocCreator&>(*c.creator).print(&printed);
     QVERIFY(!printed.pages.isEmpty());
+    const bool offered = paper == QPageSize::A6 && orientation == 0;
+    QCOMPARE(c.prompts.prompts.size(), offered ? 1 : 0);
+    if (offered) {
+        QCOMPARE(c.prompts.prompts[0].actions.size(), 1);
+        QCOMPARE(printed.pageLayout().orientation(), QPageLayout::Landscape);
+    }
     const QStringList faults = unreadableTables(c.creator->bodyDocument(), printed,
                                                 headsWhole ? WholeWords::NumbersAndHeads : WholeWords::OneLineNumbers);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));

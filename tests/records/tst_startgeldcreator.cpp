@@ -5,14 +5,17 @@
 // why.
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "model/competition.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
+#include "pagerecorder.h"
 #include "recordingdevice.h"
 #include "records/startgeldcreator.h"
 #include "recordsbed.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
+#include "textink.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -152,6 +155,8 @@ private slots:
     void receiptLayout();
     void nothingToChargeSaysWhy_data();
     void nothingToChargeSaysWhy();
+    void receiptsWholeOnPaper_data();
+    void receiptsWholeOnPaper();
 };
 
 void TestStartgeldCreator::charges_data()
@@ -418,6 +423,63 @@ void TestStartgeldCreator::nothingToChargeSaysWhy()
     QVERIFY2(text.contains(QStringLiteral("Pokal am: ")), qPrintable(text));
     QVERIFY(f.creator->feeRecords().isEmpty());
     QVERIFY(f.prompts.prompts.isEmpty());
+}
+
+void TestStartgeldCreator::receiptsWholeOnPaper_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << int(QPageSize::A4);
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
+
+// The receipts of a competition with a long name and a club with a long
+// name starting singles and pairs, printed on each paper the print dialog
+// offers: every text whole inside the page, none cut by its field, none
+// over another or crowding it, the competition line, the club and each
+// discipline line with its age class there word by word, and no type
+// smaller than the paper allows.
+void TestStartgeldCreator::receiptsWholeOnPaper()
+{
+    QFETCH(int, paper);
+    FeeBed f;
+    QVERIFY(f.open());
+    Competition competition;
+    QVERIFY(f.bed.office.db.getWettkampf(competition, f.bed.office.competition));
+    competition.Name = QStringLiteral("Internationaler Hallenradsport-Pokal der Jugend und der Elite 2026");
+    competition.Ort = QStringLiteral("Sankt Georgen im Schwarzwald");
+    QVERIFY(f.bed.office.db.updateCompetition(competition));
+    const QString clubName = QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim 1894 e.V.");
+    const int club = f.bed.office.club(clubName, QStringLiteral("Bayern"));
+    f.single(QStringLiteral("Anna"), club, 101);
+    f.single(QStringLiteral("Berta"), club, 102);
+    const int first = f.bed.office.athlete(QStringLiteral("Clara"), QStringLiteral("Paar"), club);
+    const int second = f.bed.office.athlete(QStringLiteral("Dora"), QStringLiteral("Paar"), club);
+    f.pair(QStringLiteral("Clara & Dora"), first, second, 103, 6);
+    f.single(QStringLiteral("Emma"), f.adler, 104);
+    f.options(false);
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    f.creator->create();
+    static_cast<DocCreator&>(*f.creator).print(&printed);
+    QCOMPARE(printed.pages.size(), 1);
+
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    QString shown;
+    for (const PageRecorder::Text& text : printed.pages.first())
+        shown += text.text + QLatin1Char(' ');
+    const QStringList words = shown.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList lines{competition.Name, competition.Ort, clubName,
+                            QStringLiteral("2x ") + f.title(singles), QStringLiteral("1x ") + f.title(pairsJunior)};
+    for (const QString& line : lines) {
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral(" of ") + line + QStringLiteral(" in ")
+                                                      + shown));
+    }
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
 }
 
 JORV_TEST_MAIN(TestStartgeldCreator)

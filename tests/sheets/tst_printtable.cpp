@@ -353,10 +353,11 @@ void TestPrintTable::brushFillsBeforeText()
 // holds keeps its size, also where a glyph reaches out past its pen (the
 // hook of a J) or its cell is drawn at a scale; one too wide or too high
 // for it is set smaller, down to the paper's floor; below that it takes two
-// lines, or is shortened visibly: a list keeps its first items and counts
-// the others, any other text ends in an ellipsis; in a cell lower than the
-// floor's letters it is set at the floor and not cut. Without fitting it
-// keeps its size and is cut.
+// lines, or the font's narrower cut (its letters as high), or is shortened
+// visibly: a list keeps its first items and counts the others, any other
+// text ends in an ellipsis; in a cell lower than the floor's letters it is
+// set at the floor and not cut. Without fitting it keeps its size and is
+// cut.
 void TestPrintTable::fittedTexts_data()
 {
     QTest::addColumn<QString>("text");
@@ -367,6 +368,7 @@ void TestPrintTable::fittedTexts_data()
     QTest::addColumn<bool>("fitting");
     QTest::addColumn<QStringList>("drawn");  // each line a pattern
     QTest::addColumn<QString>("size");  // kept, smaller (above the floor), floor
+    QTest::addColumn<bool>("narrower");  // set in the font's narrower cut
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     const int leftTop = Qt::AlignLeft | Qt::AlignTop;
@@ -376,7 +378,8 @@ void TestPrintTable::fittedTexts_data()
     // What is drawn, line by line, as patterns; most texts drawn as given.
     const auto row = [&](const char* name, const QString& text, int alignment, const QSizeF& cell,
                          const QStringList& drawn, const char* size) {
-        QTest::newRow(name) << text << none << alignment << cell << 1.0 << true << drawn << QString::fromLatin1(size);
+        QTest::newRow(name) << text << none << alignment << cell << 1.0 << true << drawn << QString::fromLatin1(size)
+                            << false;
     };
     row("held", "12,5", centre, QSizeF(600, 250), { "12,5" }, "kept");
     for (const char* name : { "Tim Neumann", "Jonas Weber", "Yvonne Berg", "jan", "fabian", "TSV Hausen", "TuS Ems",
@@ -397,25 +400,30 @@ void TestPrintTable::fittedTexts_data()
         "floor");
     row("a line shortened", "Kunstrad- und Einradsportgemeinschaft Oberschleißheim", left, QSizeF(1500, 250),
         { "Kunstrad- und Einrad\\w*…" }, "floor");
+    // One word a blank too wide for its cell at the floor (a caption over
+    // two narrow columns of a sheet on A4), on a line of its own.
+    QTest::newRow("a word in the narrower cut") << "Schwierigkeit" << none << int(Qt::AlignHCenter | Qt::AlignTop)
+                                                << QSizeF(665, 173) << 1.0 << true << QStringList{ "Schwierigkeit" }
+                                                << "smaller" << true;
     const QStringList clubs = { "RV Blitz Hausen", "Kunstrad- und Einradsportgemeinschaft Oberschleißheim",
                                 "TSV Ems", "RSV Wolfenbüttel" };
     QTest::newRow("a list held") << QString() << QStringList(clubs.mid(0, 1)) << left << QSizeF(2500, 250) << 1.0 << true
-                                 << QStringList{ "RV Blitz Hausen" } << "kept";
+                                 << QStringList{ "RV Blitz Hausen" } << "kept" << false;
     QTest::newRow("a list counted") << QString() << clubs << left << QSizeF(2000, 250) << 1.0 << true
-                                    << QStringList{ "RV Blitz Hausen \\+ 3" } << "kept";
+                                    << QStringList{ "RV Blitz Hausen \\+ 3" } << "kept" << false;
     QTest::newRow("a list on two lines") << QString() << QStringList(clubs.mid(2)) << leftTop << QSizeF(1300, 400) << 1.0 << true
-                                         << QStringList{ "TSV Ems /", "RSV Wolfenbüttel" } << "smaller";
+                                         << QStringList{ "TSV Ems /", "RSV Wolfenbüttel" } << "smaller" << false;
     QTest::newRow("a list's first item shortened")
         << QString() << QStringList(clubs.mid(1)) << left << QSizeF(1200, 250) << 1.0 << true
-        << QStringList{ "Kunstrad- und \\w+… \\+ 2" } << "floor";
+        << QStringList{ "Kunstrad- und \\w+… \\+ 2" } << "floor" << false;
     // The page drawn at four fifths of its size: 10 points print as 8.
     QTest::newRow("at four fifths, held") << "Tim" << none << left << QSizeF(1500, 250) << 0.8 << true
-                                          << QStringList{ "Tim" } << "kept";
+                                          << QStringList{ "Tim" } << "kept" << false;
     QTest::newRow("at four fifths, shortened")
         << "Kunstradsportgemeinschaft" << none << left << QSizeF(1200, 250) << 0.8 << true
-        << QStringList{ "Kunstradsport\\w*…" } << "floor";
+        << QStringList{ "Kunstradsport\\w*…" } << "floor" << false;
     QTest::newRow("too wide, not fitting") << "167,33" << none << right << QSizeF(300, 250) << 1.0 << false
-                                           << QStringList{ "167,33" } << "kept";
+                                           << QStringList{ "167,33" } << "kept" << false;
 }
 
 void TestPrintTable::fittedTexts()
@@ -428,6 +436,7 @@ void TestPrintTable::fittedTexts()
     QFETCH(bool, fitting);
     QFETCH(QStringList, drawn);
     QFETCH(QString, size);
+    QFETCH(bool, narrower);
     PageRecorder printed;
     printed.setPageSize(QPageSize(QPageSize::A4));
     {
@@ -452,13 +461,15 @@ void TestPrintTable::fittedTexts()
     // Its size on the paper.
     const qreal floor = TypeFloor::printedPoints(210);
     for (const PageRecorder::Text& t : printed.pages.first()) {
-        const qreal points = printedPoints(printed, t);
+        const qreal points = printed.printedPoints(t);
         if (size == QLatin1String("kept"))
             QCOMPARE(points, 10 * scale);
         else if (size == QLatin1String("floor"))
             QVERIFY2(qAbs(points - floor) < 0.01, qPrintable(QString::number(points)));
         else
             QVERIFY2(points < 10 * scale && points > floor, qPrintable(QString::number(points)));
+        const int stretch = t.font.stretch();
+        QCOMPARE(stretch > 0 && stretch < QFont::Unstretched, narrower);
     }
     const QStringList faults = cutOrCrowded(printed);
     if (fitting) {

@@ -654,7 +654,7 @@ void TestResultSheet::teamClubs()
         sheet.print(&printed, form);
         QCOMPARE(printed.pages.size(), 1);
         const QString page = form == 3 ? QStringLiteral("result page: ") : QStringLiteral("score sheet: ");
-        const QStringList small = belowFloor(printed);
+        const QStringList small = printed.belowTypeFloor();
         QVERIFY2(small.isEmpty(), qPrintable(page + small.join(QStringLiteral(", "))));
         const QStringList faults = cutOrCrowded(printed);
         QVERIFY2(faults.isEmpty(), qPrintable(page + faults.join(QStringLiteral(", "))));

@@ -16,6 +16,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <tuple>
 
 namespace tst_sheetprinting {
 
@@ -125,25 +126,32 @@ int TestSheetPrinting::rider(int club, const QString& email)
 // sheet name, exercise, competition and jury run to 40 letters and more,
 // printed on A4, A5 and A6: no text is set below the paper's smallest type
 // or cut by its field or runs into another; on A4 every one of them is
-// printed whole; on the smaller papers the type is that of A4 at the
-// paper's scale (its title smaller by about the paper's share of A4).
+// printed whole, and so are the captions of a training sheet's empty
+// groups; on the smaller papers the type is that of A4 at the paper's
+// scale (its title smaller by about the paper's share of A4).
 void TestSheetPrinting::longNamesWhole_data()
 {
     QTest::addColumn<int>("form");
+    QTest::addColumn<Juries>("juries");
     QTest::addColumn<QPageSize::PageSizeId>("paper");
     QTest::addColumn<QString>("title");
-    for (const int form : { 1, 2 }) {
-        const char* kind = form == 1 ? "score sheet" : "training sheet";
+    const QList<std::tuple<const char*, int, Juries>> sheets = { { "score sheet", 1, Juries{ 1 } },
+                                                                 { "training sheet", 2, Juries{ 0, 0, 0, 0 } },
+                                                                 { "training sheet without runs", 2, Juries() } };
+    for (const auto& sheet : sheets) {
+        const char* kind = std::get<0>(sheet);
+        const int form = std::get<1>(sheet);
         const QString title = form == 1 ? QStringLiteral("WERTUNGSBOGEN") : QStringLiteral("TRAININGSBOGEN");
-        QTest::addRow("%s, A4", kind) << form << QPageSize::A4 << title;
-        QTest::addRow("%s, A5", kind) << form << QPageSize::A5 << title;
-        QTest::addRow("%s, A6", kind) << form << QPageSize::A6 << title;
+        QTest::addRow("%s, A4", kind) << form << std::get<2>(sheet) << QPageSize::A4 << title;
+        QTest::addRow("%s, A5", kind) << form << std::get<2>(sheet) << QPageSize::A5 << title;
+        QTest::addRow("%s, A6", kind) << form << std::get<2>(sheet) << QPageSize::A6 << title;
     }
 }
 
 void TestSheetPrinting::longNamesWhole()
 {
     QFETCH(int, form);
+    QFETCH(Juries, juries);
     QFETCH(QPageSize::PageSizeId, paper);
     QFETCH(QString, title);
     const QStringList clubs = { QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim"),
@@ -165,7 +173,7 @@ void TestSheetPrinting::longNamesWhole()
     competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
     competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
     competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
-    QList<ACJudgementData> judgements = judgementsOf(form == 1 ? Juries{ 1 } : Juries{ 0, 0, 0, 0 });
+    QList<ACJudgementData> judgements = judgementsOf(juries);
     for (ACJudgementData& j : judgements) {
         j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
         j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
@@ -184,7 +192,7 @@ void TestSheetPrinting::longNamesWhole()
         a4.print(&printed, form);
         for (const PageRecorder::Text& text : printed.pages.value(0)) {
             if (text.text.trimmed() == title)
-                a4Title = printedPoints(printed, text);
+                a4Title = printed.printedPoints(text);
         }
     }
     QVERIFY(a4Title > 0);
@@ -193,7 +201,7 @@ void TestSheetPrinting::longNamesWhole()
     printed.setPageSize(QPageSize(paper));
     sheet.print(&printed, form);
     QCOMPARE(printed.pages.size(), 1);
-    const QStringList small = belowFloor(printed);
+    const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
     const QStringList faults = cutOrCrowded(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
@@ -203,7 +211,7 @@ void TestSheetPrinting::longNamesWhole()
     for (const PageRecorder::Text& text : printed.pages.first()) {
         texts << text.text.trimmed();
         if (text.text.trimmed() == title)
-            titleSize = printedPoints(printed, text);
+            titleSize = printed.printedPoints(text);
     }
     if (paper != QPageSize::A4) {
         // The paper's share of A4, by the short sides.
@@ -232,6 +240,9 @@ void TestSheetPrinting::longNamesWhole()
     }
     for (const QString& text : qAsConst(whole))
         QVERIFY2(drawn.contains(joined(text)), qPrintable(text));
+    // Each empty group's caption over its two narrow columns, on its line.
+    if (form == 2)
+        QCOMPARE(texts.count(QStringLiteral("Schwierigkeit")), 4 - juries.size());
 }
 
 void TestSheetPrinting::print_data()

@@ -1,7 +1,10 @@
 #include "pagerecorder.h"
 
+#include "sheets/typefloor.h"
+
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegularExpression>
@@ -11,6 +14,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 class PageRecorder::Engine : public QPaintEngine
 {
@@ -20,6 +24,7 @@ public:
     bool begin(QPaintDevice*) override
     {
         owner->pages.append(QList<Text>());
+        owner->boxes.append(QList<QRectF>());
         return true;
     }
     bool end() override { return true; }
@@ -28,7 +33,19 @@ public:
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
-    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRectF* rects, int count) override
+    {
+        const QTransform combined = painter()->combinedTransform();
+        for (int i = 0; i < count; ++i)
+            owner->boxes.last().append(combined.mapRect(rects[i]));
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect(rects[i]);
+            drawRects(&rect, 1);
+        }
+    }
     void drawLines(const QLineF*, int) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
@@ -37,10 +54,13 @@ public:
         const QRectF field = painter()->hasClipping() ? combined.mapRect(painter()->clipBoundingRect()) : QRectF();
         QString text = item.text();
         text.remove(QChar(0x200B));
-        const qreal blank = QFontMetricsF(item.font()).horizontalAdvance(QLatin1Char(' ')) * transform.m11();
-        owner->pages.last().append({text, transform.map(at), item.width() * transform.m11(),
-                                    item.ascent() * transform.m22(), item.descent() * transform.m22(), item.font(),
-                                    at, combined, field, blank});
+        // Lengths along the text's own line and across it, however the
+        // painter was scaled or turned.
+        const qreal along = std::hypot(transform.m11(), transform.m12());
+        const qreal across = std::hypot(transform.m21(), transform.m22());
+        const qreal blank = QFontMetricsF(item.font()).horizontalAdvance(QLatin1Char(' ')) * along;
+        owner->pages.last().append({text, transform.map(at), item.width() * along, item.ascent() * across,
+                                    item.descent() * across, item.font(), at, combined, field, blank});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -63,7 +83,33 @@ QPaintEngine* PageRecorder::paintEngine() const
 bool PageRecorder::newPage()
 {
     pages.append(QList<Text>());
+    boxes.append(QList<QRectF>());
     return true;
+}
+
+// A text's font was set for the screen (a document laid out before it is
+// drawn) or for the printer (a painter drawing on it), and the painter may
+// have been scaled: how wide the text came out on the page, against how wide
+// its font sets it on the printer, gives the size on the paper.
+qreal PageRecorder::printedPoints(const Text& text) const
+{
+    const qreal onPrinter = QFontMetricsF(text.font, this).horizontalAdvance(text.text);
+    return onPrinter > 0 ? text.font.pointSizeF() * text.width / onPrinter : 0;
+}
+
+QStringList PageRecorder::belowTypeFloor() const
+{
+    const QSizeF paper = pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const qreal smallest = TypeFloor::printedPoints(std::min(paper.width(), paper.height()));
+    QStringList small;
+    for (int page = 0; page < pages.size(); ++page) {
+        for (const Text& text : pages.at(page)) {
+            const qreal points = printedPoints(text);
+            if (!text.text.trimmed().isEmpty() && points < smallest * 0.98)
+                small << QStringLiteral("page %1: %2 in %3 pt").arg(page + 1).arg(text.text).arg(points, 0, 'f', 2);
+        }
+    }
+    return small;
 }
 
 QStringList PageRecorder::texts(int page) const

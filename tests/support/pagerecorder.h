@@ -2,8 +2,8 @@
 // written: the texts drawn on each page, in drawing order, with their
 // positions in device pixels, their fonts and the fields they were drawn in,
 // as a reader sees them: without the zero-width spaces that mark where a line
-// may end. Layout, resolution, page layout and print range are those of the
-// PDF printer.
+// may end; and the rectangles drawn. Layout, resolution, page layout and
+// print range are those of the PDF printer.
 #pragma once
 
 #include <QFont>
@@ -26,7 +26,7 @@ public:
     {
         QString text;
         QPointF at;          // the start of its base line
-        qreal width = 0;     // in device pixels
+        qreal width = 0;     // in device pixels, along its line (a turned text's too)
         qreal ascent = 0;
         qreal descent = 0;
         QFont font;
@@ -41,6 +41,8 @@ public:
 
     // One entry per page painted; none when nothing was painted.
     QList<QList<Text>> pages;
+    // The rectangles drawn on each page, in device pixels.
+    QList<QList<QRectF>> boxes;
 
     QStringList texts(int page) const;
     // Whether a text drawn on the page contains the given text.
@@ -50,6 +52,15 @@ public:
     // Texts drawn beside each other on one line with less than gap device
     // pixels between them, or over each other: "page 2: Platz|Name".
     QStringList crowded(qreal gap) const;
+    // The size a text is printed in, in points on the paper: from the width
+    // it took on the page, whatever resolution its font was set for and
+    // however the painter was scaled; 0 for a text without width.
+    qreal printedPoints(const Text& text) const;
+    // The texts printed smaller than the smallest type the paper allows, as
+    // far as their widths tell it (a document's text, laid out at the
+    // screen's resolution, comes out up to 2 % narrower than the printer
+    // sets it): "page 2: 101 in 3.9 pt".
+    QStringList belowTypeFloor() const;
 
 private:
     class Engine;

@@ -1,7 +1,5 @@
 #include "textink.h"
 
-#include "sheets/typefloor.h"
-
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -13,13 +11,31 @@ namespace {
 
 // The box of the pixels the text covers at least half, painted alone as
 // the page painted it.
+// The text's line in the painter's own frame (before its transformation),
+// from the base line's start, widened by margin on every side.
+QRectF ownLine(const PageRecorder::Text& text, qreal margin)
+{
+    const QTransform& t = text.transform;
+    const qreal along = std::hypot(t.m11(), t.m12());
+    const qreal across = std::hypot(t.m21(), t.m22());
+    const qreal width = along > 0 ? text.width / along : 0;
+    const qreal ascent = across > 0 ? text.ascent / across : 0;
+    const qreal descent = across > 0 ? text.descent / across : 0;
+    return QRectF(text.origin.x() - margin, text.origin.y() - ascent - margin, width + 2 * margin,
+                  ascent + descent + 2 * margin);
+}
+
 QRectF inkBox(const PageRecorder::Text& text, int resolution)
 {
-    const qreal height = text.ascent + text.descent;
-    const int x0 = int(std::floor(text.at.x() - height));
-    const int y0 = int(std::floor(text.at.y() - text.ascent - height / 2));
-    const int x1 = int(std::ceil(text.at.x() + text.width + height));
-    const int y1 = int(std::ceil(text.at.y() + text.descent + height / 2));
+    const QTransform& t = text.transform;
+    const qreal across = std::hypot(t.m21(), t.m22());
+    const qreal height = across > 0 ? (text.ascent + text.descent) / across : 0;
+    // Where it may show: its line and a line's height around it.
+    const QRectF region = t.mapRect(ownLine(text, height));
+    const int x0 = int(std::floor(region.left()));
+    const int y0 = int(std::floor(region.top()));
+    const int x1 = int(std::ceil(region.right()));
+    const int y1 = int(std::ceil(region.bottom()));
     QImage image(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QRectF();
@@ -67,10 +83,11 @@ QList<TextInk> textInk(const PageRecorder& printed, int page)
         TextInk ink;
         ink.text = text.text;
         ink.ink = inkBox(text, printed.resolution());
-        ink.line = QRectF(text.at.x(), text.at.y() - text.ascent, text.width, text.ascent + text.descent);
+        ink.line = text.transform.mapRect(ownLine(text, 0));
         ink.field = text.field;
         QFont font = text.font;
-        ink.blank = QFontMetricsF(font, &printed).horizontalAdvance(QLatin1Char(' ')) * text.transform.m11();
+        ink.blank = QFontMetricsF(font, &printed).horizontalAdvance(QLatin1Char(' '))
+                    * std::hypot(text.transform.m11(), text.transform.m12());
         inks << ink;
     }
     return inks;
@@ -115,26 +132,3 @@ QStringList cutOrCrowded(const PageRecorder& printed)
     return faults;
 }
 
-qreal printedPoints(const PageRecorder& printed, const PageRecorder::Text& text)
-{
-    const qreal scale = std::sqrt(std::abs(text.transform.determinant()));
-    const qreal size = text.font.pointSizeF() > 0 ? text.font.pointSizeF()
-                                                  : text.font.pixelSize() * 72.0 / printed.resolution();
-    return size * scale;
-}
-
-QStringList belowFloor(const PageRecorder& printed)
-{
-    const QSizeF paper = printed.pageLayout().pageSize().size(QPageSize::Millimeter);
-    const qreal floor = TypeFloor::printedPoints(std::min(paper.width(), paper.height()));
-    QStringList faults;
-    for (int page = 0; page < printed.pages.size(); ++page) {
-        for (const PageRecorder::Text& text : printed.pages.at(page)) {
-            const qreal points = printedPoints(printed, text);
-            if (!text.text.trimmed().isEmpty() && points < floor - 0.01)
-                faults << QStringLiteral("page %1: %2 at %3 pt")
-                              .arg(QString::number(page + 1), text.text, QString::number(points, 'f', 1));
-        }
-    }
-    return faults;
-}

@@ -29,11 +29,3 @@ QList<TextInk> textInk(const PageRecorder& printed, int page);
 // and two texts on one line less than half a blank (of the smaller font)
 // apart.
 QStringList cutOrCrowded(const PageRecorder& printed);
-
-// The size a text is printed in on the paper, in points: its font's size
-// through the painter's transformation.
-qreal printedPoints(const PageRecorder& printed, const PageRecorder::Text& text);
-
-// The texts printed smaller than the smallest type of their paper
-// (TypeFloor), as "page 1: RV Adler at 1.2 pt".
-QStringList belowFloor(const PageRecorder& printed);
