@@ -2475,6 +2475,7 @@ void TestDuvuvSheetReceipt::unstoredShownWhole()
     const int columnWidth = column->width();
     const QRect buttonPlace = handScoring->geometry();
     const QRect windowsPlace = windows->geometry();
+    const QRect windowPlace = window.geometry();
 
     {
         LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
@@ -2527,6 +2528,7 @@ void TestDuvuvSheetReceipt::unstoredShownWhole()
         QCOMPARE(column->width(), columnWidth);
         QCOMPARE(handScoring->geometry(), buttonPlace);
         QCOMPARE(windows->geometry(), windowsPlace);
+        QCOMPARE(window.geometry(), windowPlace);
         QVERIFY(red->width() <= column->width());
         QVERIFY(red->height() >= red->heightForWidth(red->width()));
     }
