@@ -320,7 +320,7 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString refusal;
-        if (engine.storeEntry(sheet, engine.teamPlans[i], refusal))
+        if (engine.storeEntry(sheet, i, engine.teamPlans[i], refusal))
             stored.add(sheet.competitor);
         split.stores += ms(t);
     }

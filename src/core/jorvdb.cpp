@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMutexLocker>
+#include <QThread>
 #include <QVarLengthArray>
 #include <QVector>
 
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -38,6 +40,8 @@ void configureSqlite()
 JorvDB::JorvDB()
 {
     configureSqlite();
+    heldLook.setInterval(heldLookMs);
+    connect(&heldLook, &QTimer::timeout, this, &JorvDB::lookAgain);
 }
 
 JorvDB::~JorvDB()
@@ -71,14 +75,69 @@ QString JorvDB::sqliteVersion()
     return QString::fromLatin1(sqlite3_libversion());
 }
 
-QString JorvDB::sqliteMessage()
+QString JorvDB::sqliteMessage(const char* message)
 {
     // A lock of another connection that outlasted the busy wait; SQLITE_LOCKED
     // is the same within this process.
     const int code = sqlite3_errcode(handle) & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        lockRefused = true;
-    return fromText(sqlite3_errmsg(handle));
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        qDebug("%s", qPrintable(QStringLiteral("held by another connection: ") + fileName + QStringLiteral(" (")
+                                + fromText(message ? message : sqlite3_errmsg(handle)) + QLatin1Char(')')));
+        noteHeld();
+        return heldText();
+    }
+    lastFailure = fromText(message ? message : sqlite3_errmsg(handle));
+    return lastFailure;
+}
+
+int JorvDB::waitForLock(void* self, int count)
+{
+    auto* db = static_cast<JorvDB*>(self);
+    if (count == 0) {
+        ++db->locksMet;
+        db->waitClock.start();
+    }
+    if (db->heldByOther || db->looking)
+        return 0;
+    // SQLite's own steps of waiting, up to the busy time in all.
+    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const qint64 left = busyTimeoutMs - db->waitClock.elapsed();
+    if (left <= 0)
+        return 0;
+    const int step = steps[qMin(count, int(std::size(steps)) - 1)];
+    sqlite3_sleep(int(qMin<qint64>(step, left)));
+    return 1;
+}
+
+void JorvDB::noteHeld()
+{
+    heldByOther = true;
+    // Looked at again from the event loop of the connection's thread.
+    if (!heldLook.isActive() && heldLook.thread() == QThread::currentThread()
+        && QThread::currentThread()->eventDispatcher())
+        heldLook.start();
+}
+
+void JorvDB::seenFree()
+{
+    if (!heldByOther)
+        return;
+    heldByOther = false;
+    if (heldLook.thread() == QThread::currentThread())
+        heldLook.stop();
+    QMetaObject::invokeMethod(this, [this] { emit freeAgain(); }, Qt::QueuedConnection);
+}
+
+void JorvDB::lookAgain()
+{
+    // Never while a statement or a batch of queries runs.
+    if (!heldByOther || !mutex.tryLock()) {
+        if (!heldByOther)
+            heldLook.stop();
+        return;
+    }
+    mutex.unlock();
+    writeAccess(Look::Now);
 }
 
 bool JorvDB::init()
@@ -103,6 +162,13 @@ bool JorvDB::open(const QString& path, bool readOnly)
 QString JorvDB::busyText()
 {
     return QCoreApplication::translate("JorvDB", "Die Datei wird gerade von einem anderen Programm benutzt.");
+}
+
+QString JorvDB::heldText()
+{
+    return busyText() + QLatin1Char(' ')
+           + QCoreApplication::translate("JorvDB", "Versuchen Sie es noch einmal, wenn das andere Programm fertig "
+                                                   "ist.");
 }
 
 bool JorvDB::tryAgain(const QString& path)
@@ -139,7 +205,11 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
         close();
     lastError = errorText(0);
     fileName = path;
-    lockRefused = false;
+    heldByOther = false;
+    heldLook.stop();
+    readOnlyFile = false;
+    setUpError.clear();
+    lastFailure.clear();
 
     const int flags = readOnly
         ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE)
@@ -158,11 +228,12 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // A lock held for a moment by another connection (a reader of the
     // suite, a backup) is waited for; one held longer refuses the statement.
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    sqlite3_busy_handler(handle, &JorvDB::waitForLock, this);
 
     bool fileReadOnly = readOnly;
     if (!fileReadOnly && !QFileInfo(path).isWritable())
         fileReadOnly = true;
+    readOnlyFile = fileReadOnly;
 
     readLocked = false;
     writeLocked = false;
@@ -177,7 +248,7 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     QueryResult schema;
     query("SELECT name FROM sqlite_master WHERE type='table';", schema);
     bool accepted = false;
-    if (!lockRefused) {
+    if (!heldByOther) {
         readDescriptor();
         readLocked = !rdPasswd.isEmpty();
         writeLocked = !wrPasswd.isEmpty() || fileReadOnly;
@@ -197,15 +268,21 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     if (accepted)
         return Opening::Accepted;
 
-    if (!lockRefused) {
+    if (!heldByOther) {
         readDescriptor();
-        if (descriptorMagic == expectedMagic && !lockRefused) {
+        if (descriptorMagic == expectedMagic && !heldByOther) {
             writeLocked = true;
+            // Its set-up failed: it may be read, not written. Why is what
+            // init() said, or, where later steps of it left "Ok", the last
+            // statement the file refused.
+            if (lastError.isEmpty() || lastError == errorText(0))
+                lastError = lastFailure.isEmpty() ? errorText(6) : lastFailure;
+            setUpError = lastError;
             showMessage(path + QStringLiteral("<br>") + lastError, 3);
             return Opening::Refused;
         }
     }
-    const bool wasBusy = lockRefused;
+    const bool wasBusy = heldByOther;
     close();
     if (wasBusy) {
         lastError = busyText();
@@ -224,6 +301,9 @@ void JorvDB::close()
         sqlite3_close(handle);
         handle = nullptr;
     }
+    heldByOther = false;
+    if (heldLook.thread() == QThread::currentThread())
+        heldLook.stop();
     qDebug("JorvDB::close()");
 }
 
@@ -246,17 +326,16 @@ bool JorvDB::exec(const char* sql, int* rowId)
     if (!mayExec())
         return false;
     char* message = nullptr;
+    const quint64 met = locksMet;
     const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        lastError = sqliteMessage();
-        if (message) {
-            lastError = fromText(message);
-            sqlite3_free(message);
-        }
+        lastError = sqliteMessage(message);
+        sqlite3_free(message);
         qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql)
                                 + QStringLiteral("': ") + lastError));
         return false;
     }
+    ranWithout(met);
     if (rowId)
         *rowId = int(sqlite3_last_insert_rowid(handle));
     return true;
@@ -268,14 +347,17 @@ bool JorvDB::execKept(const QByteArray& sql)
     if (!mayExec())
         return false;
     // A statement that cannot be prepared leaves its reason in lastError.
+    const quint64 met = locksMet;
     if (sqlite3_stmt* stmt = keptStatement(sql.constData())) {
         const int rc = sqlite3_step(stmt);
         const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
         if (!done)
             lastError = sqliteMessage();
         sqlite3_reset(stmt);
-        if (done)
+        if (done) {
+            ranWithout(met);
             return true;
+        }
     }
     qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql.constData()) + QStringLiteral("': ")
                             + lastError));
@@ -355,11 +437,14 @@ bool JorvDB::QueryBatch::queryKept(const char* sql, const QVector<qint64>& value
         return false;
     for (int i = 0; i < values.size(); ++i)
         sqlite3_bind_int64(stmt, i + 1, values.at(i));
+    const quint64 met = db->locksMet;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(JorvDBRow(stmt));
     if (rc != SQLITE_DONE)
         db->lastError = db->sqliteMessage();
+    else
+        db->ranWithout(met);
     // Done with: the statement holds no lock of the file until it runs again.
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -435,6 +520,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
     const char* sql = statement.shape().constData();
     int next = 0;
     bool ok = true;
+    const quint64 met = locksMet;
     for (;;) {
         while (*sql == ' ' || *sql == '\n')
             ++sql;
@@ -481,6 +567,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
                                 + lastError));
         return false;
     }
+    ranWithout(met);
     if (rowId)
         *rowId = int(sqlite3_last_insert_rowid(handle));
     return true;
@@ -546,6 +633,7 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
         return true;
     if (start)
         start(stmt);
+    const quint64 met = locksMet;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(stmt);
@@ -557,6 +645,7 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
         return false;
     }
     sqlite3_finalize(stmt);
+    ranWithout(met);
     return true;
 }
 
@@ -738,18 +827,88 @@ bool JorvDB::inTransaction()
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
-bool JorvDB::takesWrites()
+WriteAccess JorvDB::writeAccess(Look look)
 {
     QMutexLocker locker(&mutex);
-    if (!handle || writeLocked || sqlite3_get_autocommit(handle) == 0)
-        return false;
-    // The exclusive lock is the one a commit needs.
-    sqlite3_busy_timeout(handle, 0);
-    const bool free = sqlite3_exec(handle, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (free)
+    if (!handle) {
+        WriteAccess none;
+        none.state = WriteAccess::Failed;
+        none.reason = errorText(1);
+        none.advice = none.reason;
+        return none;
+    }
+    if (readLocked || writeLocked || sqlite3_db_readonly(handle, "main") == 1)
+        return protectedAccess();
+    if (look == Look::Known || sqlite3_get_autocommit(handle) == 0)
+        return heldByOther ? heldAccess() : WriteAccess();
+    // The exclusive lock is the one a commit needs: taken and let go at
+    // once, without waiting for it.
+    looking = true;
+    const int rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    looking = false;
+    if (rc == SQLITE_OK) {
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
-    return free;
+        seenFree();
+        return WriteAccess();
+    }
+    const int code = rc & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        noteHeld();
+        return heldAccess();
+    }
+    WriteAccess failed;
+    failed.state = WriteAccess::Failed;
+    failed.reason = fromText(sqlite3_errmsg(handle));
+    failed.advice = failed.reason.toHtmlEscaped();
+    return failed;
+}
+
+WriteAccess JorvDB::heldAccess()
+{
+    WriteAccess access;
+    access.state = WriteAccess::Held;
+    access.reason = QCoreApplication::translate("JorvDB", "die Datei wird von einem anderen Programm benutzt");
+    access.advice = heldText();
+    return access;
+}
+
+WriteAccess JorvDB::protectedAccess() const
+{
+    WriteAccess access;
+    access.state = WriteAccess::Protected;
+    if (!setUpError.isEmpty()) {
+        access.cause = WriteAccess::SetUpFailed;
+        access.reason = QCoreApplication::translate("JorvDB", "die Datei konnte nicht eingerichtet werden");
+        access.advice = QCoreApplication::translate(
+                            "JorvDB",
+                            "Die Datenbank <b>konnte nicht eingerichtet werden und kann nicht bearbeitet werden!</b> "
+                            "Sie können lediglich die vorliegenden Daten ausdrucken!<br><br>Grund: %1<br><br>Beheben "
+                            "Sie die Ursache und öffnen Sie die Datei '<b>%2</b>' dann noch einmal (Datei → Open oder "
+                            "ein neuer Start des Programms).")
+                            .arg(setUpError.toHtmlEscaped(), fileName.toHtmlEscaped());
+    } else if (!rdPasswd.isEmpty() || !wrPasswd.isEmpty()) {
+        access.cause = WriteAccess::Password;
+        access.reason = QCoreApplication::translate("JorvDB", "die Datei ist mit einem Passwort geschützt");
+        access.advice = QCoreApplication::translate(
+            "JorvDB", "Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet werden!</b> Sie können "
+                      "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, muss das Passwort "
+                      "mit dem Programm entfernt werden, mit dem es vergeben wurde.");
+    } else if (readOnlyFile || !handle || sqlite3_db_readonly(handle, "main") == 1) {
+        access.cause = WriteAccess::ReadOnly;
+        access.reason = QCoreApplication::translate("JorvDB", "die Datei ist schreibgeschützt");
+        access.advice = QCoreApplication::translate(
+                            "JorvDB",
+                            "Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
+                            "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der "
+                            "Datei '<b>%1</b>' Schreibrechte geben, oder das Programm mit dem richtigen Benutzer "
+                            "starten.")
+                            .arg(fileName.toHtmlEscaped());
+    } else {
+        // Locked by the program itself (a file of another kind).
+        access.reason = errorText(2);
+        access.advice = access.reason;
+    }
+    return access;
 }
 
 QStringList JorvDB::tables()
@@ -781,9 +940,13 @@ QStringList JorvDB::schemaNames(const char* statement)
         sqlite3_finalize(stmt);
         return names;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    const quint64 met = locksMet;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         names.append(fromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE)
+        ranWithout(met);
     return names;
 }
 

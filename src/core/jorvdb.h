@@ -12,8 +12,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -38,6 +40,33 @@ struct QueryResult
     QStringList columnNames;
     QStringList columnTypes;
     QList<QStringList> rows;
+};
+
+// Whether a connection may write now, and if not, why (JorvDB::writeAccess).
+struct WriteAccess
+{
+    enum State {
+        Writable,    // a write would be taken now
+        Held,        // another connection holds the file: ask again later
+        Protected,   // the file may not be written, for the cause below
+        Failed       // another error, the database's message in reason
+    };
+    enum Cause {
+        NoCause,
+        ReadOnly,     // a write-protected file or medium, or opened for reading only
+        Password,     // a read or write password not entered
+        SetUpFailed   // the file could not be set up and stays open for reading
+    };
+    State state = Writable;
+    Cause cause = NoCause;
+    // A clause in the program's words for a line of text ("die Datei ist
+    // schreibgeschützt"); for Failed the database's message.
+    QString reason;
+    // What it is and what to do, for a box (rich text); empty while the
+    // file is writable.
+    QString advice;
+
+    bool writable() const { return state == Writable; }
 };
 
 // The current row of JorvDB::queryRows, read column by column without the
@@ -84,11 +113,20 @@ public:
     static QString embeddedNulText();
     // Error text of a file that another program held locked.
     static QString busyText();
+    // Error text of a statement refused because another program holds the
+    // file: it can be repeated once that program is done.
+    static QString heldText();
     static QString sqliteVersion();
     // How long a statement waits for a lock another connection holds on the
-    // file (a reader, a backup) before it is refused with SQLite's
-    // "database is locked".
+    // file (a reader, a backup) before it is refused (with heldText()).
+    // Once refused, the lock is not waited for again until the file was
+    // seen free: a statement that met no lock, or writeAccess() finding it
+    // free. So a window that reads or writes many times in a row while
+    // another program holds the file waits once, not once per statement.
     static constexpr int busyTimeoutMs = 300;
+    // While the file is held, it is looked at this often (without waiting)
+    // until it is free again; then freeAgain() is emitted.
+    static constexpr int heldLookMs = 250;
 
     bool exec(const char* sql, int* rowId = nullptr);
     bool exec(const QString& sql, int* rowId = nullptr);
@@ -178,11 +216,17 @@ public:
     }
     // A transaction is open on the connection (VACUUM cannot run then).
     bool inTransaction();
-    // The file would take a write now: no other connection holds a lock
-    // that keeps a commit out (a writer, or a reader while one commits).
-    // Asks without waiting for the lock and leaves the connection as it
-    // was; false while a transaction is open on it.
-    bool takesWrites();
+
+    // Now: looks at the file; Known: answers from what the connection found
+    // last, without a statement.
+    enum class Look { Now, Known };
+    // May this connection write now, and if not, why: another connection
+    // holds the file (a writer, or a reader while one commits: ask again
+    // later), the file may not be written (a write-protected file or
+    // medium, a password not entered, a set-up that failed), or another
+    // error. Looking never waits for a lock and leaves the connection as it
+    // was; inside a transaction of its own the connection does not look.
+    WriteAccess writeAccess(Look look = Look::Now);
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.
@@ -228,6 +272,9 @@ public:
 
 signals:
     void newDB();
+    // The file, found held by another connection, is free again. Told
+    // through the event loop, never from inside a statement.
+    void freeAgain();
 
 public:
     int expectedMagic = -1;
@@ -254,9 +301,39 @@ private:
     // Asks the user whether to open the busy file again.
     static bool tryAgain(const QString& path);
     bool busy = false;
-    // A statement since the last open was refused because another
-    // connection held a lock on the file past the busy wait.
-    bool lockRefused = false;
+    // A statement was refused because another connection held a lock on
+    // the file, and the file has not been seen free since: a lock met now
+    // is not waited for.
+    bool heldByOther = false;
+    // Locks met by statements of the connection so far (calls of the busy
+    // handler that began a wait).
+    quint64 locksMet = 0;
+    // The connection looks at the file: a lock met is not waited for.
+    bool looking = false;
+    QElapsedTimer waitClock;
+    QTimer heldLook;
+    // The file counts as read-only (opened so, or not writable).
+    bool readOnlyFile = false;
+    // Why the file's set-up failed when it stays open for reading.
+    QString setUpError;
+    // The message of the last statement the file refused (not for a lock).
+    QString lastFailure;
+    // SQLite's busy handler: waits for a lock up to busyTimeoutMs, unless
+    // the file is known to be held or the connection only looks.
+    static int waitForLock(void* self, int count);
+    void noteHeld();
+    // The file was seen free: not held (any more).
+    void seenFree();
+    // A statement that succeeded met no lock since met was taken: the file
+    // is free.
+    void ranWithout(quint64 met)
+    {
+        if (locksMet == met)
+            seenFree();
+    }
+    void lookAgain();
+    WriteAccess protectedAccess() const;
+    static WriteAccess heldAccess();
     bool queryUnlocked(const char* sql, QueryResult& result);
     // The names of the schema's rows that the statement (of name and sql)
     // selects.
@@ -314,7 +391,8 @@ private:
     // before the first step, row() on every row.
     bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
                           const std::function<void(sqlite3_stmt*)>& row);
-    // SQLite's message of the failure of the last call; notes a refusal
-    // by another connection's lock.
-    QString sqliteMessage();
+    // The message of the failure of the last call: SQLite's own (or
+    // message when given), or heldText() for a refusal by another
+    // connection's lock, which it notes.
+    QString sqliteMessage(const char* message = nullptr);
 };

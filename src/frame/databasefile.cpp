@@ -406,17 +406,12 @@ bool ApplicationWindow::checkDatabase(QWidget* parent, JorvDB* db)
 {
     const QString path = db->fileName;
     if (db->isOpen()) {
-        if (!db->readLocked && !db->writeLocked)
+        // What the file says of itself; another program holding it now is
+        // no reason not to work with it.
+        const WriteAccess access = db->writeAccess(JorvDB::Look::Known);
+        if (access.state != WriteAccess::Protected)
             return true;
-        const QString text =
-            (!db->rdPasswd.isEmpty() || !db->wrPasswd.isEmpty())
-                ? tr("Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet werden!</b> Sie können "
-                     "lediglich die vorliegenden Daten ausdrucken!<br><br>")
-                : tr("Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
-                     "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der "
-                     "Datei '<b>%1</b>' Schreibrechte geben, oder das Programm mit dem richtigen Benutzer starten.")
-                      .arg(path.toHtmlEscaped());
-        tell(windowTitleOf(parent), text, QMessageBox::Warning, parent);
+        tell(windowTitleOf(parent), access.advice, QMessageBox::Warning, parent);
         return false;
     }
 

@@ -146,6 +146,7 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     this->quiet = quiet;
     vereine.clear();
     sportler.clear();
+    mappedPersons.clear();
     errorText.clear();
     report = QStringLiteral("<html>");
     if (transaction) {
@@ -348,8 +349,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         const int club = person.Verein;
         StoredPersons::Persons* persons = stored.club(club);
         if (!persons) {
-            errorText += tr("Die gespeicherten Sportler können nicht gelesen werden:<br>%1")
-                             .arg(db->lastError.toHtmlEscaped());
+            errorText += personsUnreadText(db);
             ok = false;
             break;
         }
@@ -361,9 +361,12 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         int temporaryId = 0;
         const Athlete* found = findStored(persons->readSame(), findSimilar, person, quiet, &temporaryId);
         int newId = 0;
+        Athlete mapped;
         if (found) {
             newId = found->ID;
-            confirmSportlerChanges(newId, person, db);
+            mapped = confirmSportlerChanges(newId, person, db);
+            if (mapped.ID != newId)
+                mapped = *found;
             qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
             ++identical;
         } else {
@@ -389,6 +392,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 invalidSportler(db, &person);
             }
             newId = person.ID;
+            mapped = storedForm(person);
             if (newId > 0) {
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
                 ++added;
@@ -402,6 +406,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             }
         }
         person.ID = newId;
+        mapped.ID = newId > 0 ? newId : 0;
+        mappedPersons.append(mapped);
         ClubPersons& of = ofClub[club];
         if (++of.done == of.positions.size()) {
             stored.release(club);
@@ -426,17 +432,25 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     return ok;
 }
 
-void AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db)
+Athlete AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db)
 {
     Athlete stored;
     if (!db->getAthlete(stored, dbId))
-        return;
+        return Athlete();
+    Athlete now = stored;
     takeOverChanges(stored, imported,
                     tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
                        "Sollen die neuen Daten übernommen werden?"),
-                    imported.displayName(), [this, db](Athlete& merged) {
-                        transaction->store("import_person", [&] { return db->updateAthlete(merged); });
+                    imported.displayName(), [this, db, &now](Athlete& merged) {
+                        if (transaction->store("import_person", [&] { return db->updateAthlete(merged); }))
+                            now = merged;
                     });
+    return now;
+}
+
+QString AddressImportEngine::personsUnreadText(AddressDB* db) const
+{
+    return tr("Die gespeicherten Sportler können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
 }
 
 void AddressImportEngine::confirmVereinChanges(int dbId, Club& imported, AddressDB* db)

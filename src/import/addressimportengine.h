@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class AddressDB;
 class AddressImport;
@@ -62,6 +63,12 @@ public:
     int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;
+    // Position i: the stored person that person i of sportler was mapped
+    // to, as it was stored then (found, with the changes taken over, or
+    // stored new); ID 0 when it got none. What its ID is checked against
+    // later: another program may have deleted that person since and given
+    // its ID to another one.
+    QVector<Athlete> mappedPersons;
 
 public slots:
     // Bit 0: the nations of the last import's clubs and persons, bit 1 the
@@ -78,7 +85,11 @@ protected:
     // Asks before writing the imported values into the stored record of
     // that ID; values missing in the store are written without a question.
     void confirmVereinChanges(int dbId, Club& imported, AddressDB* db);
-    void confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db);
+    // The same for a person: the person as stored afterwards (as read, or as
+    // written); ID 0 when it could not be read.
+    Athlete confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db);
+    // Why the stored persons could not be read, as rich text.
+    QString personsUnreadText(AddressDB* db) const;
     bool mergeNationen(AddressDB* db);
     bool mergeVerbaende(AddressDB* db);
 

@@ -40,31 +40,36 @@ bool askImporter(const QString& text, bool defaultYes)
     return askYesNo(importerTitle, text, QMessageBox::Question, defaultYes);
 }
 
-// Source ID -> database ID of the records at the same positions of two
-// lists; the first position of an ID counts.
+// Source ID -> position of the records at the same positions of two lists
+// (the first position of an ID counts).
 template <typename T>
-QHash<int, int> idMapping(const JorvDBList<T>& source, const JorvDBList<T>& mapped)
+QHash<int, int> firstPositions(const JorvDBList<T>& source, const JorvDBList<T>& mapped)
 {
-    QHash<int, int> ids;
+    QHash<int, int> positions;
     const int n = qMin(source.size(), mapped.size());
     for (int i = 0; i < n; ++i) {
         const int from = JorvDBListTraits<T>::id(source.at(i));
-        if (!ids.contains(from))
-            ids.insert(from, JorvDBListTraits<T>::id(mapped.at(i)));
+        if (!positions.contains(from))
+            positions.insert(from, i);
     }
-    return ids;
+    return positions;
 }
 
-// Replaces the first occurrence of every mapped source ID of the list.
-void mapFirstOccurrences(QList<int>& athletes, const QHash<int, int>& ids)
+// Replaces the first occurrence of every source ID of the list that has a
+// position by the database ID of the mapped record there; the positions
+// used are appended to used.
+template <typename T>
+void mapFirstOccurrences(QList<int>& ids, const QHash<int, int>& positions, const JorvDBList<T>& mapped,
+                         QList<int>& used)
 {
     QSet<int> done;
-    for (int& id : athletes) {
-        const auto found = ids.constFind(id);
-        if (found == ids.constEnd() || done.contains(id))
+    for (int& id : ids) {
+        const auto found = positions.constFind(id);
+        if (found == positions.constEnd() || done.contains(id))
             continue;
         done.insert(id);
-        id = found.value();
+        id = JorvDBListTraits<T>::id(mapped.at(found.value()));
+        used << found.value();
     }
 }
 
@@ -184,6 +189,17 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         for (int i = 0; i < starter.size(); ++i, reached = i) {
             ACCompetitorData& entry = starter[i];
             TeamPlan& plan = teamPlans[i];
+            // An athlete whose person is gone: the entry is neither checked
+            // nor named after whoever holds the ID now, nor offered to an
+            // editor. Told at once as a refused entry is, without editors.
+            reasons[i] = athletesGone(db, i, interactive ? nullptr : &athletes);
+            if (!reasons[i].isEmpty()) {
+                if (!interactive)
+                    showMessage(tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(entry.WbName))
+                                    + QStringLiteral("<br>") + reasons[i],
+                                QMessageBox::Critical);
+                continue;
+            }
             sheet.setCompetitor(entry);
             const bool prepared = prepareSheet(sheet, keepName, askStartNumbers);
             // The name the entry was given, else the source's.
@@ -221,7 +237,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             if (interactive) {
                 editEntry(sheet, plan, refusal);
             } else {
-                if (storeEntry(sheet, plan, refusal)) {
+                if (storeEntry(sheet, i, plan, refusal)) {
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
                 } else {
@@ -274,6 +290,41 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         askUser(summary);
     }
     return accepted;
+}
+
+QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const AthleteSnapshot* snapshot) const
+{
+    const QList<int> positions = athletesMapped.value(index);
+    const auto mappedAt = [this](int position) {
+        return position < mappedPersons.size() ? mappedPersons.at(position) : Athlete();
+    };
+    QList<int> unread;
+    for (int position : positions) {
+        const int id = mappedAt(position).ID;
+        if (id > 0 && !(snapshot && snapshot->find(id)))
+            unread << id;
+    }
+    QHash<int, Athlete> read;
+    if (!unread.isEmpty() && !Athlete::getByIds(db, unread, read))
+        return personsUnreadText(db);
+    QStringList gone;
+    for (int position : positions) {
+        const Athlete mapped = mappedAt(position);
+        if (mapped.ID <= 0)
+            continue;
+        const Athlete* now = snapshot ? snapshot->find(mapped.ID) : nullptr;
+        if (!now) {
+            const auto found = read.constFind(mapped.ID);
+            now = found == read.constEnd() ? nullptr : &found.value();
+        }
+        if (now && now->isSame(mapped))
+            continue;
+        const QString text =
+            tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank").arg(isolatedNameHtml(mapped.displayName()));
+        gone << (now ? text + tr(": seine Nummer trägt jetzt <b>%1</b>.").arg(isolatedNameHtml(now->displayName()))
+                     : text + QStringLiteral("."));
+    }
+    return gone.join(QStringLiteral("<br>"));
 }
 
 QString MeldeImportEngine::checkLines(const QString& lines)
@@ -329,7 +380,7 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return true;
 }
 
-bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal)
+bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal)
 {
     MeldeListeDB* db = sheet.meldeDB;
     // The veto hook first: its receivers may ask the user, which must not
@@ -343,6 +394,11 @@ bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QSt
         return false;
     }
     const bool stored = transaction->store("import_entry", [&] {
+        // Read where no other program can change them until the entry is
+        // stored.
+        refusal = athletesGone(db, index, nullptr);
+        if (!refusal.isEmpty())
+            return false;
         if ((plan.storeNew || plan.update) && !writeTeam(db, entry, plan, refusal))
             return false;
         if (db->insertPassedStarter(entry) > 0)
@@ -408,18 +464,23 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
 
     // Each entry is mapped once from its source IDs, so that a database ID
     // equal to another record's source ID is not mapped a second time.
-    const QHash<int, int> clubIds = idMapping(importer->vereine, vereine);
-    const QHash<int, int> personIds = idMapping(importer->sportler, sportler);
+    const QHash<int, int> clubAt = firstPositions(importer->vereine, vereine);
+    const QHash<int, int> personAt = firstPositions(importer->sportler, sportler);
+    athletesMapped.clear();
     for (ACCompetitorData& entry : starter) {
-        entry.Verein = clubIds.value(entry.Verein, entry.Verein);
+        const auto club = clubAt.constFind(entry.Verein);
+        if (club != clubAt.constEnd())
+            entry.Verein = vereine.at(club.value()).ID;
         // The club of a source left out without name: no club rather than
         // an ID that points nowhere.
         if (entry.Verein < 0) {
             qDebug().noquote() << "no club for entry" << entry.WbName << "club" << entry.Verein << "-> 0";
             entry.Verein = 0;
         }
-        mapFirstOccurrences(entry.team.regulars, personIds);
-        mapFirstOccurrences(entry.team.substitutes, personIds);
+        QList<int> persons;
+        mapFirstOccurrences(entry.team.regulars, personAt, sportler, persons);
+        mapFirstOccurrences(entry.team.substitutes, personAt, sportler, persons);
+        athletesMapped << persons;
     }
 
     JorvDBList<ACTeamData> teams;

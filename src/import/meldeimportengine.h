@@ -26,6 +26,7 @@
 #include <QVector>
 
 class ACCompetitorSheet;
+class AthleteSnapshot;
 class MeldeImporter;
 class MeldeListeDB;
 class ReglementDB;
@@ -96,10 +97,15 @@ protected:
         ACTeamData team;
     };
     // Stores the sheet's entry (which passed its checks and the veto hook)
-    // in one savepoint with the team its plan makes or updates. False, with
-    // the message for the user in refusal, when anything was refused.
-    bool storeEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
+    // in one savepoint with the team its plan makes or updates, once the
+    // file shows its athletes still as the persons they were mapped to (the
+    // entry at position index of the engine's). False, with the message for
+    // the user in refusal, when anything was refused.
+    bool storeEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
     QList<TeamPlan> teamPlans;
+    // Per entry (same positions as the engine's entries): the positions in
+    // sportler of the persons its athletes were mapped from.
+    QList<QList<int>> athletesMapped;
     // The stored entries for the duplicate check while the entries are
     // imported; null otherwise.
     StoredEntryIndex* entryIndex = nullptr;
@@ -117,6 +123,13 @@ private:
     // The same as a record of its own; a refusal is shown (and left in
     // refusal).
     bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // Why the entry at position index cannot be stored with its athletes,
+    // as rich text: each person one of them was mapped to whose ID no
+    // longer holds that person (another program deleted it, and may have
+    // given its ID to another person), or why the persons could not be
+    // read; empty when all are there. The persons are read from the file,
+    // or taken from the snapshot where it found them.
+    QString athletesGone(AddressDB* db, int index, const AthleteSnapshot* snapshot) const;
     // The lines of a failed check as rich text.
     static QString checkLines(const QString& lines);
     // Appends to the summary the entries not stored (a reason given), named,

@@ -146,6 +146,10 @@ bool MeldeListeDB::createTables()
 
 void MeldeListeDB::setWriteError(const char* operation, int code)
 {
+    // Another program holding the file is told in the program's words
+    // alone: no operation's name before them.
+    if (code == 0 && lastError == heldText())
+        return;
     const QString reason = code != 0 ? errorText(code) : lastError;
     lastError = QString::fromLatin1(operation) + QStringLiteral("(): ") + reason;
 }

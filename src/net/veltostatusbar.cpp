@@ -5,7 +5,11 @@
 
 #include <QBrush>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QSizeGrip>
+#include <QStyleOption>
 
 namespace {
 
@@ -28,6 +32,9 @@ VeltoStatusBar::VeltoStatusBar(VeltoNetIo* transport, QWidget* parent) : QStatus
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     addWidget(messageLabel);
+
+    // A message shortened to its room is read whole in the tooltip.
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) { setToolTip(text); });
 
     connect(transport, &VeltoNetIo::ownAddrChanged, this, &VeltoStatusBar::addrChanged);
     connect(transport, &VeltoNetIo::newApp, this, &VeltoStatusBar::updateStatus);
@@ -143,4 +150,72 @@ void VeltoStatusBar::showAlert(bool alert, const QString& text)
     }
     if (!text.isEmpty())
         showMessage(text, alert ? alertMessageMs : messageMs);
+}
+
+QList<QWidget*> VeltoStatusBar::shownItems() const
+{
+    QList<QWidget*> items;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow() && !qobject_cast<QSizeGrip*>(child))
+            items.append(child);
+    }
+    return items;
+}
+
+QRect VeltoStatusBar::messageRoom() const
+{
+    // Where the toolkit puts the message: from the left edge to the first
+    // widget shown beside it (the lamps; the other widgets hide while a
+    // message is shown), or to the size grip.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int left = 6;
+    int right = width() - 12;
+    for (QWidget* child : findChildren<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        if (rtl)
+            left = qMax(left, child->x() + child->width());
+        else
+            right = qMin(right, child->x());
+    }
+    for (QWidget* item : shownItems()) {
+        if (rtl)
+            left = qMax(left, item->x() + item->width() + 2);
+        else
+            right = qMin(right, item->x() - 2);
+    }
+    return QRect(left, 0, qMax(0, right - left), height());
+}
+
+QString VeltoStatusBar::shownMessage() const
+{
+    const QString message = currentMessage();
+    return message.isEmpty() ? message : fontMetrics().elidedText(message, Qt::ElideRight, messageRoom().width());
+}
+
+void VeltoStatusBar::paintEvent(QPaintEvent* event)
+{
+    const QString message = currentMessage();
+    if (message.isEmpty()) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    // As the toolkit paints the bar, but a message longer than its room is
+    // shortened with an ellipsis instead of cut by the lamps.
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+    for (QWidget* item : shownItems()) {
+        const QRect frame = item->geometry().adjusted(-2, -1, 2, 1);
+        if (!event->rect().intersects(frame))
+            continue;
+        QStyleOption itemOption(0);
+        itemOption.rect = frame;
+        itemOption.palette = palette();
+        itemOption.state = QStyle::State_None;
+        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &itemOption, &painter, item);
+    }
+    painter.setPen(palette().windowText().color());
+    painter.drawText(messageRoom(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shownMessage());
 }

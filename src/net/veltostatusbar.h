@@ -6,6 +6,9 @@
 // the transport's station table (updateStatus): green for a present station,
 // red for a missing required one, yellow for a missing optional one.
 //
+// A message longer than the room beside the lamps is shortened with an
+// ellipsis instead of being cut by them; the bar's tooltip holds it whole.
+//
 // In the office (own type Duvuv) the judge labels are the lamps of the Chiefs
 // of areas 1 to 3; a derived class may recolour them and make them blink
 // through judgeLabel().
@@ -19,6 +22,8 @@
 
 #include "veltoaddress.h"
 
+#include <QList>
+#include <QRect>
 #include <QStatusBar>
 #include <QString>
 
@@ -45,6 +50,9 @@ public:
     // The plain text label after the lamps, for the window's own status
     // text.
     QLabel* textLabel() const { return messageLabel; }
+    // The message as the bar shows it: whole where it fits beside the lamps,
+    // else shortened with an ellipsis (the bar's tooltip holds it whole).
+    QString shownMessage() const;
 
 public slots:
     // A red bar while alert is on, the default palette without; a text that
@@ -58,8 +66,12 @@ public slots:
 protected:
     // Judge label 1 to 3.
     StatusLabel* judgeLabel(int number) const { return judgeLabels[number - 1]; }
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The widgets the bar shows beside its message, and the message's room.
+    QList<QWidget*> shownItems() const;
+    QRect messageRoom() const;
     StatusLabel* addLamp(const QString& name, const QString& caption);
 
     VeltoNetIo* const transport;

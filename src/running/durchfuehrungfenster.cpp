@@ -194,6 +194,8 @@ void DurchfuehrungFenster::buildButtonColumn()
     m_unstoredLabel = new QLabel(m_buttonColumn);
     m_unstoredLabel->setObjectName(QStringLiteral("unstoredLabel"));
     m_unstoredLabel->setWordWrap(true);
+    // Wrapped within the column the buttons make: it never widens it.
+    m_unstoredLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_unstoredLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     m_unstoredLabel->hide();
     column->addWidget(m_unstoredLabel);

@@ -120,6 +120,12 @@ DuvuvErgebnisseEinlesen::DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIveze
         connect(engine, &DuvuvNetEngine::wertungPresent, this, &DuvuvErgebnisseEinlesen::wertungReceived);
     }
     connect(m_db, &MeldeListeDB::signalStarterChanged, this, &DuvuvErgebnisseEinlesen::wertungReceived);
+    connect(m_db, &JorvDB::freeAgain, this, [this] {
+        for (int area = 1; area <= maxAreas; ++area) {
+            if (m_unread[area - 1])
+                updateErgebnis(area);
+        }
+    });
 }
 
 DuvuvErgebnisseEinlesen::~DuvuvErgebnisseEinlesen() = default;
@@ -201,7 +207,13 @@ void DuvuvErgebnisseEinlesen::updateErgebnis(int flaeche)
 
     ACStartResultlist list = ACStartResultlist::ofArea(m_db, m_reglement, getCurrentWettkampf(), flaeche);
     QString text;
-    if (list.entries.isEmpty()) {
+    m_unread[flaeche - 1] = !list.readError.isEmpty();
+    if (m_unread[flaeche - 1]) {
+        // Read again once the file is free.
+        text = QStringLiteral("<b>") + tr("Die Ergebnisse können gerade nicht gelesen werden.")
+               + QStringLiteral("</b><br>") + list.readError.toHtmlEscaped() + QStringLiteral("<br>")
+               + tr("Sie werden wieder gelesen, sobald die Datei frei ist.");
+    } else if (list.entries.isEmpty()) {
         text = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
     } else {
         list.sortByStartNr();
@@ -218,8 +230,14 @@ void DuvuvErgebnisseEinlesen::wertungReceived(int WbId)
 {
     Starter_t starter;
     std::memset(&starter, 0, sizeof starter);
-    if (!m_db->getStarterById(starter, WbId))
+    if (!m_db->getStarterById(starter, WbId)) {
+        // Whose area it is could not be read: every area is read again.
+        for (int area = 1; area <= maxAreas; ++area) {
+            if (m_ergebnisView[area - 1])
+                m_rebuild[area - 1].start();
+        }
         return;
+    }
     const int flaeche = starter.StartNr / 100;
     if (flaeche >= 1 && flaeche <= maxAreas && m_ergebnisView[flaeche - 1])
         m_rebuild[flaeche - 1].start();

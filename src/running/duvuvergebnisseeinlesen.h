@@ -12,8 +12,9 @@
 // area's list from the database; the rebuilds of an area are gathered, so
 // that a burst of sheets (a Chief sending all of them again) costs one
 // rebuild, made rebuildDelay ms after the last sheet. updateErgebnis()
-// rebuilds at once. The reader's scroll position is kept unless it was at
-// the top. Without an engine there are no live connections and the buttons
+// rebuilds at once. A list the file did not give (another program holds
+// it) says so, and is read again once the file is free. The reader's scroll
+// position is kept unless it was at the top. Without an engine there are no live connections and the buttons
 // do nothing. Closing never asks to save.
 #pragma once
 
@@ -70,6 +71,9 @@ private:
     WertungViewer* m_viewer[maxAreas] = {};
     JorvTextView* m_ergebnisView[maxAreas] = {};
     QTimer m_rebuild[maxAreas];
+    // The area's list could not be read from the file: it is read again
+    // once the file is free.
+    bool m_unread[maxAreas] = {};
     RorezarivIvezeDB* m_db;
     ReglementDB* m_reglement;
     QButtonGroup* m_wertungenGroup;

@@ -50,6 +50,7 @@ DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, Reglem
     if (database) {
         connect(database, &MeldeListeDB::signalStarterChanged, this, &DuvuvHandwertung::updateSelector);
         connect(database, &MeldeListeDB::signalStarterRemoved, this, &DuvuvHandwertung::updateSelector);
+        connect(database, &JorvDB::freeAgain, this, &DuvuvHandwertung::readAgain);
         database->getWettkampf(competition, getCurrentWettkampf());
     }
     updateSelector();
@@ -83,6 +84,14 @@ void DuvuvHandwertung::buildHeader(QWidget* parent, QVBoxLayout* layout)
     row->addSpacing(50);
     row->addStretch(10);
     layout->addLayout(row);
+    // What could not be read from the file, and why.
+    readNotice = new QLabel(parent);
+    readNotice->setObjectName(QStringLiteral("readNotice"));
+    readNotice->setTextFormat(Qt::PlainText);
+    readNotice->setWordWrap(true);
+    readNotice->setStyleSheet(QStringLiteral("color: red;"));
+    readNotice->hide();
+    layout->addWidget(readNotice);
 }
 
 void DuvuvHandwertung::buildJuryPanel(QWidget* parent, QVBoxLayout* layout)
@@ -108,6 +117,12 @@ void DuvuvHandwertung::buildJuryPanel(QWidget* parent, QVBoxLayout* layout)
 void DuvuvHandwertung::updateSelector()
 {
     ACStartResultlist list(database, nullptr, getCurrentWettkampf(), -1);
+    // The entries shown stay until the start list can be read again.
+    numbersUnread = !list.readError.isEmpty();
+    numbersError = list.readError;
+    showReadNotice();
+    if (numbersUnread)
+        return;
     list.sortByStartNr();
     QList<JorvDBString> entries;
     entries.reserve(list.entries.size() + 1);
@@ -140,16 +155,27 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
         return;
     }
 
+    sheetUnread = 0;
+    showReadNotice();
     if (!sheet.loadCompetitor(newId)) {
-        showNoSheet();
+        // A sheet that is not there is no sheet; one the file did not give
+        // is a sheet not read.
+        if (newId != 0 && database && database->lastError != JorvDB::errorText(0))
+            showUnread(newId);
+        else
+            showNoSheet();
         return;
     }
     ACSheetHeader header;
     sheet.getHeader(header);
     ACJudgementList latest;
     int state = 7;
-    if (database)
-        database->getLatestJudgements(latest, newId, competition.ID, &state);
+    if (database && !database->getLatestJudgements(latest, newId, competition.ID, &state)) {
+        // Judgements that could not be read are not "none".
+        sheet.setCompetitor(ACCompetitorData());
+        showUnread(newId);
+        return;
+    }
     if (!confirmLoad(state, latest)) {
         sheet.setCompetitor(ACCompetitorData());
         {
@@ -172,6 +198,38 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     loadEditors(latest);
 }
 
+void DuvuvHandwertung::showUnread(int id)
+{
+    sheetUnread = id;
+    sheetError = database ? database->lastError : QString();
+    showNoSheet();
+    nameLabel->setText(QStringLiteral("<b>") + tr("Der Wertungsbogen kann gerade nicht gelesen werden")
+                       + QStringLiteral("</b>"));
+    showReadNotice();
+}
+
+void DuvuvHandwertung::showReadNotice()
+{
+    QStringList lines;
+    if (numbersUnread)
+        lines << tr("Die Startnummern können gerade nicht gelesen werden: %1").arg(numbersError);
+    if (sheetUnread != 0)
+        lines << tr("Der Wertungsbogen kann gerade nicht gelesen werden: %1").arg(sheetError);
+    if (!lines.isEmpty())
+        lines << tr("Es wird wieder gelesen, sobald die Datei frei ist.");
+    readNotice->setText(lines.join(QLatin1Char('\n')));
+    readNotice->setVisible(!lines.isEmpty());
+}
+
+void DuvuvHandwertung::readAgain()
+{
+    if (numbersUnread)
+        updateSelector();
+    // The sheet the user chose, unless another was chosen since.
+    if (sheetUnread != 0 && selector->currentId() == sheetUnread && loadedSheet() == 0)
+        changeWb(nullptr);
+}
+
 void DuvuvHandwertung::showNoSheet()
 {
     nameLabel->setText(QStringLiteral("<b>") + tr("kein Wertungsbogen ausgewählt") + QStringLiteral("</b>"));
@@ -181,6 +239,7 @@ void DuvuvHandwertung::showNoSheet()
     juryPanel->setEnabled(false);
     absenceMarked = false;
     loadEditors(ACJudgementList());
+    showReadNotice();
 }
 
 bool DuvuvHandwertung::confirmLoad(int state, const ACJudgementList& latest)
@@ -268,7 +327,15 @@ bool DuvuvHandwertung::modified()
 bool DuvuvHandwertung::save()
 {
     ACCompetitorData stored;
-    if (!database || loadedSheet() < 1 || !database->getACCompetitorById(stored, loadedSheet())) {
+    const bool there = database && loadedSheet() >= 1 && database->getACCompetitorById(stored, loadedSheet());
+    if (!there && database && loadedSheet() >= 1 && database->lastError != JorvDB::errorText(0)) {
+        // The file did not give the sheet: the input stays for a save later.
+        tell(windowTitle(),
+             tr("Die Wertung konnte nicht gespeichert werden:<br>%1").arg(database->lastError.toHtmlEscaped()),
+             QMessageBox::Critical);
+        return false;
+    }
+    if (!there) {
         tell(windowTitle(),
              tr("Die Wertung kann nicht gespeichert werden, weil <b>kein Wertungsbogen ausgewählt</b> ist."),
              QMessageBox::Warning);

@@ -35,6 +35,11 @@
 // little room for them (a sub-window no larger than the window's area);
 // the buttons below them stay in view.
 //
+// What the file did not give (another program holds it) is not taken for
+// "none": the window says that it could not read the start numbers or the
+// chosen sheet, and why, with the editors disabled, and reads them again
+// once the file is free (JorvDB::freeAgain).
+//
 // The selector follows every change and removal of an entry in the
 // database without changing the loaded sheet. Another sheet cannot be chosen
 // while an editor holds unsaved input. Every question and message goes
@@ -83,6 +88,11 @@ private:
     void buildHeader(QWidget* parent, QVBoxLayout* layout);
     void buildJuryPanel(QWidget* parent, QVBoxLayout* layout);
     void showNoSheet();
+    // The sheet of the ID could not be read from the file.
+    void showUnread(int id);
+    void showReadNotice();
+    // The file is free again: what could not be read is read.
+    void readAgain();
     // Asks whether a judged or absent sheet is to be loaded; true to go on.
     bool confirmLoad(int state, const ACJudgementList& latest);
     // Gives each editor the latest judgement of its jury from the list, or
@@ -106,6 +116,13 @@ private:
     QLabel* disciplineLabel = nullptr;
     QLabel* declaredLabel = nullptr;
     QWidget* juryPanel = nullptr;
+    QLabel* readNotice = nullptr;
+    // The start numbers, and the sheet of this ID, could not be read, and
+    // why.
+    bool numbersUnread = false;
+    QString numbersError;
+    int sheetUnread = 0;
+    QString sheetError;
     QList<HandwertungEdit*> editors;
     // Per jury: the file holds a judgement of it for the loaded sheet, and
     // the latest one as read.

@@ -244,6 +244,9 @@ private:
     // All stored judgements of a sheet, of any competition; false, with
     // the reason in the database's lastError, when they cannot be read.
     bool readJudgements(int wbId, WertungList& list) const;
+    // Why the file refused the last read or write, for a status line: the
+    // program's words for another program holding it, else the database's.
+    QString refusalReason() const;
     // The queue's mutex, traced in the log as the transport's queue lock is
     // (only faults as warnings).
     void lockQueue(int line);

@@ -192,7 +192,7 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
             visits[index] = 0;   // the Chief answered
         showMessage(tr("Der Wettkampf von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
                         .arg(area)
-                        .arg(db->lastError),
+                        .arg(refusalReason()),
                     statusMs);
         return;
     }
@@ -283,7 +283,7 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         visits[index] = 0;
         showMessage(tr("Die Ergebnisliste von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
                         .arg(area)
-                        .arg(db->lastError),
+                        .arg(refusalReason()),
                     statusMs);
         return;
     }

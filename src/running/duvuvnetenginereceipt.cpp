@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int statusMs = 10000;
+// The start numbers not in the file that the status bar names.
+constexpr int unstoredShownMax = 4;
 
 }   // namespace
 
@@ -88,6 +90,14 @@ bool DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
     return db && db->getWertung(list, &filter);
 }
 
+QString DuvuvNetEngine::refusalReason() const
+{
+    if (!db)
+        return QString();
+    const WriteAccess access = db->writeAccess(JorvDB::Look::Known);
+    return access.state == WriteAccess::Held ? access.reason : db->lastError;
+}
+
 QList<int> DuvuvNetEngine::unstoredSheets() const
 {
     return receipt->unstored();
@@ -144,7 +154,16 @@ void DuvuvNetEngine::tellUnstored(const QList<int>& startNumbers)
     QStringList numbers;
     for (int startNr : startNumbers)
         numbers << QString::number(startNr);
-    unstoredLabel->setText(tr("Nicht in der Wettkampfdatei: %1").arg(numbers.join(QStringLiteral(", "))));
+    // Beside the lamps the first few, so that the status message keeps its
+    // room; all of them in the tooltip (and in the run window).
+    const QString all = tr("Nicht in der Wettkampfdatei: %1").arg(numbers.join(QStringLiteral(", ")));
+    unstoredLabel->setToolTip(all);
+    if (numbers.size() <= unstoredShownMax)
+        unstoredLabel->setText(all);
+    else
+        unstoredLabel->setText(tr("Nicht in der Wettkampfdatei: %1, … (%2 Wertungsbögen)")
+                                   .arg(numbers.mid(0, unstoredShownMax).join(QStringLiteral(", ")))
+                                   .arg(numbers.size()));
     unstoredLabel->setVisible(!startNumbers.isEmpty());
     emit unstoredSheetsChanged(startNumbers);
 }

@@ -244,7 +244,7 @@ void SheetReceipt::receive(const Sheet& sheet, const std::function<void(bool)>& 
         return;
     }
     const LinkState link = engine.chiefLink(sheet.area);
-    if (busy && link != LinkIdle && link != LinkUnusable) {
+    if (fileHeld() && link != LinkIdle && link != LinkUnusable) {
         // Another program holds the file: it is not tried (nor are its
         // settings read) until it takes writes again, which the receipt's
         // time looks at.
@@ -554,11 +554,16 @@ void SheetReceipt::refused(const Sheet& sheet)
     record.refused = true;
     record.refusedCopy = digestOf(sheet);
     ++record.refusals;
-    // Whether another program holds the file shows right after.
-    probe();
-    const QString reason = busy ? DuvuvNetEngine::tr("die Wettkampfdatei wird von einem anderen Programm benutzt")
-                                : (db ? db->lastError : QString());
-    record.waitTicks = busy ? resendSpanTicks : qMin(retryTicks * record.refusals, longestRetryTicks);
+    // Why: the file asked right after, without waiting (the reason of a
+    // refusal for another cause is the database's own).
+    const QString storeError = db ? db->lastError : QString();
+    const WriteAccess access = db ? db->writeAccess() : WriteAccess();
+    const bool byLock = access.state == WriteAccess::Held;
+    const bool mayNotWrite = access.state == WriteAccess::Protected;
+    const QString reason = byLock        ? DuvuvNetEngine::tr("die Wettkampfdatei wird von einem anderen Programm benutzt")
+                           : mayNotWrite ? access.reason
+                                         : storeError;
+    record.waitTicks = byLock ? resendSpanTicks : qMin(retryTicks * record.refusals, longestRetryTicks);
     engine.tellStatus(
         DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird noch einmal angefordert")
             .arg(startNr)
@@ -566,12 +571,35 @@ void SheetReceipt::refused(const Sheet& sheet)
             .arg(reason));
     if (engine.boxes().holds(QLatin1String(refusedBoxKey)))
         return wake();
-    if (busy && !busyTold) {
+    if (byLock && told != WriteAccess::Held) {
         // One notice while the file is busy, following what waits.
-        busyTold = true;
+        told = WriteAccess::Held;
         engine.boxes().postNotice([this](UserPrompt& prompt) { return busyNotice(prompt); },
                                   QLatin1String(refusedBoxKey));
-    } else if (!busy && record.refusals == 1) {
+    } else if (mayNotWrite && told != WriteAccess::Protected) {
+        // A file that may not be written, told once: what it is and what
+        // to do.
+        told = WriteAccess::Protected;
+        const int area = sheet.area;
+        const QString advice = access.advice;
+        engine.boxes().post(
+            [this, startNr, area, advice](UserPrompt& prompt) {
+                // Passed over once the sheet is in the file.
+                if (!records.value(startNr).refused)
+                    return false;
+                prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
+                prompt.icon = QMessageBox::Warning;
+                prompt.text = DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
+                                                 "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Die "
+                                                 "Wertungsbögen werden noch einmal vom Chief angefordert; bis sie in "
+                                                 "der Datei sind, nennt die Statuszeile ihre Startnummern.")
+                                  .arg(startNr)
+                                  .arg(area)
+                                  .arg(advice);
+                return true;
+            },
+            PromptQueue::Answered(), QLatin1String(refusedBoxKey));
+    } else if (!byLock && !mayNotWrite && record.refusals == 1) {
         // Another reason in a box of its own, for the first refusal of a
         // sheet.
         const int area = sheet.area;
@@ -783,11 +811,18 @@ void SheetReceipt::decide(int startNr, bool yes, const QList<int>& named, const 
         record.answer = yes ? QMessageBox::Yes : QMessageBox::No;
         record.answerNamed = named;
         record.answerShown = shown;
-        probe();
-        engine.tellStatus(
-            DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die Wettkampfdatei wieder "
-                               "frei ist")
-                .arg(startNr));
+        const QString storeError = db ? db->lastError : QString();
+        const WriteAccess access = db ? db->writeAccess() : WriteAccess();
+        if (access.state == WriteAccess::Held) {
+            engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die "
+                                                 "Wettkampfdatei wieder frei ist")
+                                  .arg(startNr));
+        } else {
+            engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 ist noch nicht gespeichert (%2), "
+                                                 "sie wird noch einmal gespeichert")
+                                  .arg(startNr)
+                                  .arg(access.state == WriteAccess::Protected ? access.reason : storeError));
+        }
         wake();
     }
     if (records.value(startNr).isEmpty())
@@ -846,38 +881,41 @@ void SheetReceipt::wake()
         ticker.start();
 }
 
+bool SheetReceipt::fileHeld() const
+{
+    return db && db->writeAccess(JorvDB::Look::Known).state == WriteAccess::Held;
+}
+
 bool SheetReceipt::probe()
 {
-    if (busy)
-        return false;
-    if (db && !db->takesWrites()) {
-        busy = true;
+    // Known to be held: not looked at again here (the receipt's time does).
+    if (!db || fileHeld())
+        return !db;
+    if (db->writeAccess().state == WriteAccess::Held) {
         wake();
         return false;
     }
     return true;
 }
 
-bool SheetReceipt::fileFree()
-{
-    if (busy && db && db->takesWrites()) {
-        busy = false;
-        busyTold = false;
-    }
-    return !busy;
-}
-
 void SheetReceipt::tick()
 {
-    if (!fileFree())
+    // Nothing is tried while another program holds the file, looked at
+    // again without waiting; once it takes writes, what it refuses is told
+    // again.
+    const WriteAccess access =
+        db ? db->writeAccess(fileHeld() ? JorvDB::Look::Now : JorvDB::Look::Known) : WriteAccess();
+    if (access.state == WriteAccess::Held)
         return;
+    if (access.writable())
+        told = WriteAccess::Writable;
     if (resumePending)
         readHeld();
     const QList<int> before = unstored();
     const QList<int> numbers = records.keys();
     for (int startNr : numbers) {
         const Record record = records.value(startNr);
-        if (busy)
+        if (fileHeld())
             break;
         // Answers the file did not take.
         if (record.answer != 0)
@@ -891,7 +929,7 @@ void SheetReceipt::tick()
     // Sheets the file refused, asked for again; one of a Chief whose sheets
     // are not taken (any more) would be rejected.
     for (auto it = records.begin(); it != records.end(); ++it) {
-        if (!it->refused || busy)
+        if (!it->refused || fileHeld())
             continue;
         if (!usableChief(it->area)) {
             it->refused = false;
@@ -907,7 +945,7 @@ void SheetReceipt::tick()
         engine.askAgain(it->area, it.key());
     }
     tellUnstoredChanged(before);
-    bool work = busy || resumePending;
+    bool work = fileHeld() || resumePending;
     for (auto it = records.begin(); it != records.end();) {
         work = work || it->refused || it->answer != 0 || it->postponed;
         if (it->isEmpty())

@@ -15,10 +15,14 @@
 // Chief goes on resending it, and counts it failed when the file is still
 // held after its resends, which is true. The office asks the Chief for it
 // again once the file takes writes and whenever that Chief is linked again;
-// until the sheet is in the file, unstored() names its start number. The
-// first refusal while the file is busy tells the user so in a box, which is
-// passed over when every sheet is in the file before its turn; the status
-// line says when they all are.
+// until the sheet is in the file, unstored() names its start number. Why the
+// file refused is asked of the database (JorvDB::writeAccess): the first
+// refusal while another program holds the file tells the user so (see the
+// notice below); a file that may not be written (write-protected, a password
+// not entered, a set-up that failed) is told once, with its reason and what
+// to do, and its sheets are asked for again as those refused for another
+// reason, each after a longer while; the status line says when they all are
+// in the file.
 //
 // Juries corrected by hand: a jury whose judgement in force (the model's
 // JudgementsInForce) was entered by hand at the office, and which the
@@ -48,6 +52,7 @@
 // start number and Chief. GUI thread only.
 #pragma once
 
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 #include "linkstate.h"
 #include "model/heldcopy.h"
@@ -177,9 +182,11 @@ private:
     // for again.
     void tick();
     void wake();
-    // The file takes writes again (or never stopped).
-    bool fileFree();
-    // Asks, without waiting, whether the file takes writes; notes when not.
+    // The database found the file held by another program and has not seen
+    // it free since (asked without a statement).
+    bool fileHeld() const;
+    // The file may be looked at now: not held by another program (asked of
+    // the database without waiting).
     bool probe();
     // Sheets of the Chief of the area are taken: a configured area whose
     // link is not unusable.
@@ -228,10 +235,9 @@ private:
     QHash<int, QByteArray> knownInFile;
     QTimer ticker;
     int timeDivisor = 1;
-    // The file refused a write for another program's lock, and has not
-    // taken one since.
-    bool busy = false;
-    bool busyTold = false;
+    // What a box told last of the file: held by another program, or not to
+    // be written; Writable once the file takes writes again.
+    WriteAccess::State told = WriteAccess::Writable;
     // The held copies are still to be read back.
     bool resumePending = false;
     int storingWbId = 0;

@@ -713,6 +713,7 @@ ACStartResultlist& ACStartResultlist::operator=(ACStartResultlist&& other) noexc
     times.swap(other.times);
     juryNames.swap(other.juryNames);
     std::swap(keptDayReference, other.keptDayReference);
+    readError.swap(other.readError);
     return *this;
 }
 
@@ -726,7 +727,10 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     // The judgement times in the zone of the system as it is now.
     followSystemTimeZone();
     QList<StarterIdPair> pairs;
-    db->getStarterIds(pairs);
+    if (!db->getStarterIds(pairs)) {
+        readError = db->lastError;
+        return;
+    }
     if (pairs.isEmpty())
         return;
     QHash<int, QList<int>> startNumbers;
@@ -741,6 +745,12 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     BulkReader bulk(db, reglement, competitionId, area != 0);
     if (!bulk.read(combinedId, startNumbers, sheets)) {
         sheets.clear();
+        // Read sheet by sheet where the file lacks a later column, not
+        // while another program holds it.
+        if (db->writeAccess(JorvDB::Look::Known).state == WriteAccess::Held) {
+            readError = db->lastError;
+            return;
+        }
         readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
     }
 
@@ -833,6 +843,7 @@ ACStartResultlist ACStartResultlist::subList(const std::function<bool(const ACSt
     list.factors = factors;
     list.times = times;
     list.juryNames = juryNames;
+    list.readError = readError;
     list.keptDayReference = dayReference();
     for (const ACStartResult& entry : entries) {
         if (keep(entry))

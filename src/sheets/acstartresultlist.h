@@ -149,6 +149,10 @@ public:
     QHash<int, double> factors;          // combined ID -> factor of the overall ranking
     QHash<int, ACPlannedStart> times;    // start number -> planned start
     QStringList juryNames;
+    // Why the list could not be read from the file (another program holds
+    // it, say): empty when it was read whole. A list that could not be read
+    // is empty, which says nothing of what the file holds.
+    QString readError;
 
     // The planned start the day numbers of a list count from: that of start
     // number 101, else the earliest planned start. A sub-list keeps the one

@@ -6,6 +6,7 @@
 // work when the program quits runs on to its end.
 #include "core/detachedrun.h"
 #include "core/usermessages.h"
+#include "eventloophold.h"
 #include "testsupport.h"
 
 #include <QAbstractEventDispatcher>
@@ -34,73 +35,6 @@ int runOffice(const QString& link)
     // Quits without waiting for the answer.
     return 0;
 }
-
-// The time this thread has waited for a processor, in ms (the scheduler's
-// count); 0 where the system does not tell it.
-qint64 waitedForProcessorMs()
-{
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = stat.readAll().split(' ');
-    return fields.value(1).trimmed().toLongLong() / 1000000;
-}
-
-// The longest time the event loop was held from its events while this
-// lives: from the first event it handled after waiting (or from now) until
-// it went back to wait for the next ones, less the time the system kept the
-// thread waiting for a processor meanwhile. A handler that waits for
-// another program holds the loop for as long; time the loop spent waiting
-// for its events (a timer of 10 ms ticks) does not count, however late a
-// busy machine wakes it.
-class EventLoopHold : public QObject
-{
-public:
-    EventLoopHold()
-    {
-        clock.start();
-        waitedFrom = waitedForProcessorMs();
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (!waiting)
-                held();
-            waiting = true;
-        });
-        QCoreApplication::instance()->installEventFilter(this);
-        connect(&timer, &QTimer::timeout, [] {});
-        timer.start(10);
-    }
-
-    qint64 longestMs()
-    {
-        if (!waiting)
-            held();
-        return longest;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        if (waiting) {
-            waiting = false;
-            from = clock.elapsed();
-            waitedFrom = waitedForProcessorMs();
-        }
-        return false;
-    }
-
-private:
-    void held()
-    {
-        longest = std::max(longest, clock.elapsed() - from - (waitedForProcessorMs() - waitedFrom));
-    }
-
-    QTimer timer;
-    QElapsedTimer clock;
-    bool waiting = false;
-    qint64 from = 0;
-    qint64 waitedFrom = 0;
-    qint64 longest = 0;
-};
 
 // A station of the network and the office's socket on loopback; the office
 // acknowledges every datagram, as the network engine does on the same

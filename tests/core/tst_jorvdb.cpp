@@ -832,7 +832,8 @@ void TestJorvDB::writeTransaction()
         else
             db.rollbackWrite();
     } else {
-        QVERIFY(db.lastError.contains(QLatin1String("locked")));
+        // In the program's words, never SQLite's "database is locked".
+        QCOMPARE(db.lastError, JorvDB::heldText());
         QVERIFY(!db.commitWrite());
     }
     if (other)

@@ -258,8 +258,8 @@ void TestEditorReads::checkUnreadable()
         QVERIFY(!open->save());
     }
     QVERIFY(!recorder.prompts.isEmpty());
-    QVERIFY2(recorder.prompts.last().text.contains(QLatin1String("database is locked")),
-             qPrintable(recorder.prompts.last().text));
+    // In the program's words, never SQLite's "database is locked".
+    QVERIFY2(recorder.prompts.last().text.contains(JorvDB::heldText()), qPrintable(recorder.prompts.last().text));
     QCOMPARE(person ? athlete.ID : club.ID, 0);
     QCOMPARE(db->count(table), before);
 }

@@ -5,10 +5,13 @@
 #include "editors/vereinview.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
+#include "eventloophold.h"
+#include "lockholder.h"
 #include "pictures.h"
 #include "testsupport.h"
 #include "textorder.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -88,6 +91,8 @@ private slots:
     void imported();
     void storedLogoOpensUnmodified();
     void openRaisesOpenEditor();
+    void savedWhileTheFileIsHeld_data();
+    void savedWhileTheFileIsHeld();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -493,6 +498,56 @@ void TestVereinEdit::openRaisesOpenEditor()
     VereinEdit* copy = VereinEdit::open(&bed->db, nullptr, club, true);
     QVERIFY(copy != first);
     QCOMPARE(first->windowTitle(), title);
+}
+
+void TestVereinEdit::savedWhileTheFileIsHeld_data()
+{
+    QTest::addColumn<bool>("renamed");   // the stored clubs are searched for the new name first
+    QTest::newRow("federation changed") << false;
+    QTest::newRow("renamed") << true;
+}
+
+// A save while another program holds the file waits for it once, from the
+// event loop (a timer ticks meanwhile), is refused in the program's words,
+// stores nothing and keeps the input; repeated once the file is free, it
+// stores.
+void TestVereinEdit::savedWhileTheFileIsHeld()
+{
+    QFETCH(bool, renamed);
+    const int club = bed->club(QStringLiteral("RV Halle"));
+    PromptRecorder prompts;
+    VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, club, false);
+    if (renamed)
+        view(editor)->slotVereinInput(QStringLiteral("RV Halle-Nord"));
+    else
+        view(editor)->slotVerbandInput(QStringLiteral("BDR"));
+    const QStringList before = freshView(bed->db.fileName);
+    bool saved = true;
+    qint64 longest = 0;
+    {
+        LockHolder other(bed->db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        EventLoopHold hold;
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            saved = editor->save();
+            loop.quit();
+        });
+        loop.exec();
+        longest = hold.longestMs();
+    }
+    QVERIFY(!saved);
+    QVERIFY2(longest <= JorvDB::busyTimeoutMs + 250, qPrintable(QString::number(longest)));
+    QCOMPARE(texts(prompts), QStringList{title + QLatin1Char('|') + JorvDB::heldText()});
+    QCOMPARE(freshView(bed->db.fileName), before);
+    QVERIFY(editor->modified());
+
+    QVERIFY(editor->save());
+    Club stored;
+    QVERIFY(bed->db.getVerein(stored, club, false));
+    QCOMPARE(stored.Name, renamed ? QStringLiteral("RV Halle-Nord") : QStringLiteral("RV Halle"));
+    QCOMPARE(stored.Verband, renamed ? QString() : QStringLiteral("BDR"));
+    QCOMPARE(prompts.prompts.size(), 1);
 }
 
 JORV_TEST_MAIN(TestVereinEdit)

@@ -598,11 +598,14 @@ void TestDatabaseFile::checkOpenDatabase()
 
 void TestDatabaseFile::checkLocked_data()
 {
-    QTest::addColumn<int>("lock");   // 0 opened read-only, 1 read password, 2 write password
+    // 0 opened read-only, 1 read password, 2 write password, 3 a set-up that
+    // failed (a view where the file's set-up makes a table)
+    QTest::addColumn<int>("lock");
     QTest::addColumn<QString>("text");
     const QString password = QString::fromUtf8("Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet "
                                                "werden!</b> Sie können lediglich die vorliegenden Daten ausdrucken!"
-                                               "<br><br>");
+                                               "<br><br>Um arbeiten zu können, muss das Passwort mit dem Programm "
+                                               "entfernt werden, mit dem es vergeben wurde.");
     QTest::newRow("write-protected")
         << 0
         << QString::fromUtf8("Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
@@ -611,6 +614,12 @@ void TestDatabaseFile::checkLocked_data()
                              "starten.");
     QTest::newRow("read password") << 1 << password;
     QTest::newRow("write password") << 2 << password;
+    QTest::newRow("set-up failed")
+        << 3
+        << QString::fromUtf8("Die Datenbank <b>konnte nicht eingerichtet werden und kann nicht bearbeitet werden!</b> "
+                             "Sie können lediglich die vorliegenden Daten ausdrucken!<br><br>Grund: view wettkampf "
+                             "already exists<br><br>Beheben Sie die Ursache und öffnen Sie die Datei '<b>%1</b>' dann "
+                             "noch einmal (Datei → Open oder ein neuer Start des Programms).");
 }
 
 void TestDatabaseFile::checkLocked()
@@ -624,6 +633,8 @@ void TestDatabaseFile::checkLocked()
         QVERIFY(db.setReadPassword("ab12"));
     if (lock == 2)
         QVERIFY(db.setWritePassword("ab12"));
+    if (lock == 3)
+        QVERIFY(db.exec("DROP TABLE wettkampf; CREATE VIEW wettkampf AS SELECT 1 AS ID;"));
     db.close();
     PromptRecorder recorder;
     db.open(path, lock == 0);

@@ -215,8 +215,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
         ok = engine.importMeldung(&reader, files->db, files->rules, false, false, true);
     }
     QVERIFY(!ok);
-    QVERIFY2(engine.errorText.contains(reason)
-                 && engine.errorText.contains(QLatin1String("database is locked")) == (entries > 0),
+    QVERIFY2(engine.errorText.contains(reason) && engine.errorText.contains(JorvDB::heldText()) == (entries > 0),
              qPrintable(engine.errorText));
     QVERIFY(engine.importedIds.isEmpty());
     // Each entry lost is named, with why.

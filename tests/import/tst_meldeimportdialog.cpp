@@ -185,6 +185,30 @@ QStringList rowsElsewhere(const QString& path, const char* table)
     return rows;
 }
 
+// The entries of the file, as a second connection reads them back: the
+// name of each with the names of its athlete, in the order stored.
+QStringList entriesElsewhere(const QString& path)
+{
+    QStringList entries;
+    sqlite3* other = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other,
+                              "SELECT starter.WbName, sportler.Vorname, sportler.Nachname FROM starter LEFT JOIN "
+                              "sportler ON sportler.ID = starter.s0 ORDER BY starter.ID;",
+                              -1, &stmt, nullptr)
+               == SQLITE_OK) {
+        const auto text = [&stmt](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+        };
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            entries << text(0) + QStringLiteral(": ") + text(1) + QLatin1Char(' ') + text(2);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return entries;
+}
+
 // While it lives, the program's own editors are the import's.
 class RealEditors
 {
@@ -220,12 +244,16 @@ int saveEditor(QDialog& editor)
 class AnswerByTitle
 {
 public:
-    AnswerByTitle(const QMap<QString, int>& buttons)
+    // asked: runs before each box of those titles is answered.
+    AnswerByTitle(const QMap<QString, int>& buttons, std::function<void()> asked = {})
     {
-        recorded = setUserPromptHandler([this, buttons](const UserPrompt& prompt) {
+        recorded = setUserPromptHandler([this, buttons, asked](const UserPrompt& prompt) {
             UserAnswer answer = recorded(prompt);
-            if (buttons.contains(prompt.title))
+            if (buttons.contains(prompt.title)) {
+                if (asked)
+                    asked();
                 answer.button = buttons.value(prompt.title);
+            }
             return answer;
         });
     }
@@ -358,7 +386,8 @@ private slots:
     void oddClubValuesAsWholeNumbers();
     void orderOfTheFile_data();
     void orderOfTheFile();
-    void entryOfAClubDeletedElsewhereNamed();
+    void personOfAnEntryChangedElsewhere_data();
+    void personOfAnEntryChangedElsewhere();
     void storedNameWarnedOnce();
     void missingValuesKeepTheStored_data();
     void missingValuesKeepTheStored();
@@ -1512,60 +1541,183 @@ void TestMeldeImportDialog::orderOfTheFile()
     QVERIFY(inGroups.personRowsRead >= clubs * members);
 }
 
-// Another program deletes a club with its persons while the import's first
-// person editor is open: the entry of that club's stored athlete, found
-// before, is refused by its checks. The summary names it with why; the
-// other five entries are stored.
-void TestMeldeImportDialog::entryOfAClubDeletedElsewhereNamed()
+void TestMeldeImportDialog::personOfAnEntryChangedElsewhere_data()
 {
-    // Bernd is not the last person stored: his ID is not given again.
+    QTest::addColumn<QString>("way");
+    // When the second connection writes: empty while the persons are
+    // looked up, else the entry before whose storing it writes.
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QByteArray>("change");
+    // The entries read back: their names and the names of their athletes.
+    QTest::addColumn<QStringList>("stored");
+    // Each entry named as not stored (its name), and who holds its
+    // athlete's number now (none: the number is free).
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("holders");
+
+    const QByteArray club = "(SELECT ID FROM vereine WHERE Name = 'RV %1')";
+    const auto clubOf = [&club](const QByteArray& name) { return QByteArray(club).replace("%1", name); };
+    const auto gone = [](const QByteArray& first) { return "DELETE FROM sportler WHERE Vorname = '" + first + "';"; };
+    const auto clubGone = [&clubOf](const QByteArray& name) {
+        return "DELETE FROM sportler WHERE Verein = " + clubOf(name) + "; DELETE FROM vereine WHERE Name = 'RV "
+               + name + "';";
+    };
+    // Another program stores a person of its own in the place of one.
+    const auto replaced = [&](const QByteArray& first, const QByteArray& clubName) {
+        return gone(first) + "INSERT INTO sportler (Verein, Vorname, Nachname, Attributes) VALUES (" + clubOf(clubName)
+               + ", 'Zora', 'Fremd', 'A');";
+    };
+    const QByteArray annaMoved = "UPDATE sportler SET Ort = 'Neustadt', Str = 'Hauptstr. 1' WHERE Vorname = 'Anna';";
+
+    const QStringList all = {"Bernd Berg", "Anna Berger", "Berta Berger", "Carla Berger", "Erna Neu", "Dora Neu"};
+    const auto without = [&all](const QStringList& names) {
+        QStringList rest;
+        for (const QString& name : all) {
+            if (!names.contains(name))
+                rest << name + QStringLiteral(": ") + name;
+        }
+        return rest;
+    };
+    for (const QString& way : {QStringLiteral("editors"), QStringLiteral("without editors"), QStringLiteral("quiet")}) {
+        const QByteArray row = way.toUtf8() + ": ";
+        QTest::newRow(row + "last person stored, its number given to Erna")
+            << way << QString() << gone("Carla") << without({"Carla Berger"}) << QStringList{"Carla Berger"}
+            << QStringList{"Erna Neu"};
+        QTest::newRow(row + "last person stored, its number taken by another program")
+            << way << QString() << replaced("Carla", "Adler") << without({"Carla Berger"})
+            << QStringList{"Carla Berger"} << QStringList{"Zora Fremd"};
+        QTest::newRow(row + "another person") << way << QString() << gone("Anna") << without({"Anna Berger"})
+                                              << QStringList{"Anna Berger"} << QStringList{""};
+        QTest::newRow(row + "a club with its person") << way << QString() << clubGone("Berg") << without({"Bernd Berg"})
+                                                      << QStringList{"Bernd Berg"} << QStringList{""};
+        QTest::newRow(row + "the club of the last persons stored, their numbers given to Erna and Dora")
+            << way << QString() << clubGone("Adler") << without({"Anna Berger", "Berta Berger", "Carla Berger"})
+            << QStringList{"Anna Berger", "Berta Berger", "Carla Berger"} << QStringList{"Erna Neu", "Dora Neu", ""};
+        QTest::newRow(row + "an address changed")
+            << way << QString() << annaMoved << without({}) << QStringList() << QStringList();
+        if (way == QLatin1String("editors"))
+            continue;
+        // The veto hook asks before an entry is stored: the persons were
+        // read for the entries' checks before.
+        QTest::newRow(row + "the last person's number taken by another program as its entry is stored")
+            << way << QStringLiteral("Dora Neu") << replaced("Dora", "Neu") << without({"Dora Neu"})
+            << QStringList{"Dora Neu"} << QStringList{"Zora Fremd"};
+        QTest::newRow(row + "a person deleted as its entry is stored")
+            << way << QStringLiteral("Anna Berger") << gone("Anna") << without({"Anna Berger"})
+            << QStringList{"Anna Berger"} << QStringList{""};
+    }
+}
+
+// A second connection changes the stored persons while the import runs:
+// after the stored persons of the file were looked up (with the editors
+// while the first person editor is open, else while the question about
+// Carla's changes is asked) and before the new persons Erna and Dora (of
+// the new club "RV Neu") are stored; or while the veto hook asks before an
+// entry is stored. Bernd of "RV Berg" was stored first, then Anna, Berta
+// and Carla of "RV Adler". SQLite gives the number of a deleted last row to
+// the next new one. Every entry read back is its own athlete's; every entry
+// whose athlete is gone is named in the summary with why, and who holds the
+// number now.
+void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, moment);
+    QFETCH(QByteArray, change);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, holders);
+
     Club berg = sourceClub(QStringLiteral("RV Berg"));
     QVERIFY(files->db->insertVerein(berg) > 0);
     Athlete bernd = sourceAthlete(QStringLiteral("Bernd"), QStringLiteral("Berg"), berg.ID);
     QVERIFY(files->db->insertSportler(bernd) > 0);
     QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")},
                            {{"Anna", "Berger"}, {"Berta", "Berger"}, {"Carla", "Berger"}}));
+    // Carla's nation in the file differs from the stored one: the question
+    // about it comes in every way of the import (answered No).
+    const QByteArray carlaOfAustria = QByteArray(fullAthlete).replace("GER", "AUT");
     const QString path = tempFilePath(QStringLiteral("six.xml"));
     QVERIFY(writeTestFile(path, entriesFile(starter("RV Berg", "Bernd", "Berg") + starter("RV Adler", "Anna", "Berger")
                                             + starter("RV Adler", "Berta", "Berger")
-                                            + starter("RV Adler", "Carla", "Berger")
-                                            + starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Dora", "Neu"))));
+                                            + starter("RV Adler", "Carla", "Berger", carlaOfAustria)
+                                            + starter("RV Neu", "Erna", "Neu") + starter("RV Neu", "Dora", "Neu"))));
 
-    const RealEditors editors;
+    const bool editors = way == QLatin1String("editors");
+    const bool quiet = way == QLatin1String("quiet");
+    bool changed = false;
+    const auto changeNow = [&] {
+        if (!changed)
+            changed = execElsewhere(files->db->fileName, change);
+    };
+    const RealEditors real;
     PromptRecorder recorder;
-    bool deleted = false;
-    for (int i = 0; i < 8; ++i) {
+    const bool lookUp = moment.isEmpty();
+    const AnswerByTitle answers({{QStringLiteral("Import"), int(QMessageBox::No)}}, [&] {
+        if (!editors && lookUp)
+            changeNow();
+    });
+    for (int i = 0; i < 12; ++i) {
         recorder.queueDialog([&](QDialog& editor) {
-            if (!deleted && qobject_cast<SportlerEdit*>(&editor)) {
-                deleted = execElsewhere(files->db->fileName,
-                                        QStringLiteral("DELETE FROM sportler WHERE Verein = %1; "
-                                                       "DELETE FROM vereine WHERE ID = %1;")
-                                            .arg(berg.ID)
-                                            .toUtf8());
-            }
+            if (lookUp && qobject_cast<SportlerEdit*>(&editor))
+                changeNow();
             return saveEditor(editor);
         });
     }
-    MeldeImportDialog dialog(true);
-    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+    // A window of the program that asks before an entry is stored; the
+    // other program writes while it asks.
+    QObject hookWindow;
+    QObject::connect(files->db, &MeldeListeDB::competitorHook, &hookWindow, [&](ACCompetitorData& entry, bool&) {
+        if (entry.WbName != moment)
+            return;
+        askYesNo(QStringLiteral("Startnummer"), QStringLiteral("Startnummer vergeben?"), QMessageBox::Question, true);
+        changeNow();
+    });
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, quiet),
              qPrintable(dialog.errorText));
-    QVERIFY(deleted);
-    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), 5);
-    QCOMPARE(recorder.dialogs.size(), 8);
+    QVERIFY(changed);
+    QCOMPARE(entriesElsewhere(files->db->fileName), stored);
 
-    const UserPrompt& summary = recorder.prompts.last();
-    QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
-    QVERIFY2(summary.text.contains(QStringLiteral("<b>5 neue</b> Wertungsbögen übernommen<br><b>0 identische</b> "
-                                                  "Wertungsbögen ignoriert<br><br><b>1 nicht übernommene</b> "
-                                                  "Wertungsbögen:<ul><li>\u2068Bernd Berg\u2069<br>")),
-             qPrintable(summary.text));
-    QVERIFY2(summary.text.contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")), qPrintable(summary.text));
-    QCOMPARE(dialog.notStored.size(), 1);
-    QVERIFY2(dialog.notStored.first().startsWith(QStringLiteral("Bernd Berg: "))
-                 && dialog.notStored.first().contains(QStringLiteral("Sportler Nummer 1 nicht in der Datenbank!")),
-             qPrintable(dialog.notStored.first()));
-    // The box names all it refused: no details.
-    QVERIFY(summary.detailedText.isEmpty());
+    // The summary as the box shows it; a quiet import shows none.
+    QString summary = dialog.report;
+    if (!quiet) {
+        QCOMPARE(recorder.prompts.last().title, QStringLiteral("Kavo - Qt"));
+        summary = recorder.prompts.last().text;
+        QVERIFY(recorder.prompts.last().detailedText.isEmpty());
+    }
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen<br><b>0 identische</b> "
+                                             "Wertungsbögen ignoriert<br>")
+                                  .arg(stored.size())),
+             qPrintable(summary));
+    QCOMPARE(dialog.notStored.size(), named.size());
+    if (named.isEmpty()) {
+        QVERIFY2(!summary.contains(QStringLiteral("nicht übernommene")), qPrintable(summary));
+        return;
+    }
+    QVERIFY2(summary.contains(QStringLiteral("<br><b>%1 nicht übernommene</b> Wertungsbögen:<ul><li>")
+                                  .arg(named.size())),
+             qPrintable(summary));
+    for (int i = 0; i < named.size(); ++i) {
+        const QString gone = QStringLiteral("Der Sportler <b>\u2068%1\u2069</b> ist nicht mehr in der Datenbank")
+                                 .arg(named.at(i));
+        const QString reason =
+            holders.at(i).isEmpty()
+                ? gone + QStringLiteral(".")
+                : gone + QStringLiteral(": seine Nummer trägt jetzt <b>\u2068%1\u2069</b>.").arg(holders.at(i));
+        QVERIFY2(summary.contains(QStringLiteral("<li>\u2068%1\u2069<br>%2</li>").arg(named.at(i), reason)),
+                 qPrintable(summary));
+        QVERIFY2(dialog.notStored.at(i).startsWith(named.at(i) + QStringLiteral(": Der Sportler ")),
+                 qPrintable(dialog.notStored.at(i)));
+    }
+    // The reason is the athlete's alone.
+    QVERIFY2(!summary.contains(QStringLiteral("MUSS")), qPrintable(summary));
+    // Without editors each is told at once as well, in a box of its own.
+    int told = 0;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
+        if (prompt.icon == QMessageBox::Critical && prompt.text.contains(QStringLiteral("nicht mehr in der Datenbank")))
+            ++told;
+    }
+    QCOMPARE(told, editors ? 0 : named.size());
 }
 
 // A person stored by another program while the import's first person editor

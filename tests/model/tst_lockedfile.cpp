@@ -9,8 +9,20 @@
 // that refuses to be read is busy, never new nor of another kind; the user
 // is asked whether to try again, nothing is written into it, and it opens
 // once the lock is gone.
+//
+// A file of each kind that cannot be written now: held by another
+// connection, write-protected, with a write password not entered, or open
+// after a set-up that failed. The connection's answer says which, in the
+// program's words with what to do; a write is refused, nothing is written,
+// and once the file takes writes again (the lock gone, the protection
+// lifted and the file opened again, the password entered, the cause
+// mended and the file opened again) the write is stored. While another
+// connection holds the file its lock is waited for once: the reads and
+// writes after the first refusal return at once, until the file was seen
+// free again.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "eventloophold.h"
 #include "core/reglementdb.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
@@ -20,9 +32,11 @@
 #include "officefixture.h"
 #include "rulesfixture.h"
 #include "testsupport.h"
+#include "writeprotection.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSignalSpy>
 
 #include <QtTest>
 #include "testmain.h"
@@ -86,6 +100,25 @@ bool makeFile(const QString& kindName, const FileKind& kind, const QString& path
     return db->open(path, false) && static_cast<AddressDB&>(*db).insertName(name) > 0;
 }
 
+// The kinds of file the office writes.
+QList<QPair<QString, FileKind>> writtenKinds()
+{
+    return {
+        {"addresses", addressKind<AddressDB>(ADDRESS_DB_MAGIC)},
+        {"entries", addressKind<MeldeListeDB>(MELDELISTE_DB_MAGIC)},
+        {"scores", addressKind<WertungListeDB>(WERTUNGSLISTE_DB_MAGIC)},
+        {"competition", addressKind<RorezarivIvezeDB>(ROREZARIVIVEZE_DB_MAGIC)},
+    };
+}
+
+// Every kind of file the office opens: those it writes and the rules.
+QList<QPair<QString, FileKind>> allKinds()
+{
+    return writtenKinds()
+           << qMakePair(QStringLiteral("rules"),
+                        FileKind{[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true});
+}
+
 QString busyQuestion(const QString& path)
 {
     return QStringLiteral("Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
@@ -118,6 +151,10 @@ private slots:
     void writeUnderLock();
     void openUnderLock_data();
     void openUnderLock();
+    void notWritableNow_data();
+    void notWritableNow();
+    void heldFileWaitedForOnce_data();
+    void heldFileWaitedForOnce();
 
 private:
     std::unique_ptr<OfficeFixture> fx;
@@ -212,8 +249,9 @@ void TestLockedFile::writeUnderLock()
         LockHolder holder(path, kind, released ? JorvDB::busyTimeoutMs / 10 : -1);
         QVERIFY(holder.took());
         written = write(*fx, 1);
+        // In the program's words, never SQLite's "database is locked".
         if (!written)
-            QVERIFY2(fx->db.lastError.contains(QLatin1String("locked")), qPrintable(fx->db.lastError));
+            QCOMPARE(fx->db.lastError, JorvDB::heldText());
         QVERIFY(sqlite3_get_autocommit(fx->db.handle) != 0);
     }
     QCOMPARE(written, released);
@@ -241,14 +279,7 @@ void TestLockedFile::openUnderLock_data()
     const int retry = QMessageBox::Retry;
     const int cancel = QMessageBox::Cancel;
     const FileKind competition = addressKind<RorezarivIvezeDB>(ROREZARIVIVEZE_DB_MAGIC);
-    const QList<QPair<QString, FileKind>> kinds = {
-        {"addresses", addressKind<AddressDB>(ADDRESS_DB_MAGIC)},
-        {"entries", addressKind<MeldeListeDB>(MELDELISTE_DB_MAGIC)},
-        {"scores", addressKind<WertungListeDB>(WERTUNGSLISTE_DB_MAGIC)},
-        {"competition", competition},
-        {"rules", {[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true}},
-    };
-    for (const auto& kind : kinds) {
+    for (const auto& kind : allKinds()) {
         const QByteArray name = kind.first.toUtf8();
         QTest::addRow("%s, lock ends while the user is asked", name.constData())
             << kind.first << kind.second << LockHolder::Exclusive << 1 << QList<int>{retry};
@@ -320,6 +351,181 @@ void TestLockedFile::openUnderLock()
         QVERIFY(freshView(path).contains(QStringLiteral("[Descriptor]")));
     else
         QCOMPARE(freshView(path), before);
+}
+
+void TestLockedFile::notWritableNow_data()
+{
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<FileKind>("kind");
+    QTest::addColumn<QString>("condition");
+    for (const auto& kind : writtenKinds()) {
+        for (const char* condition : {"held", "write-protected", "password", "set-up failed"}) {
+            QTest::addRow("%s, %s", qPrintable(kind.first), condition)
+                << kind.first << kind.second << QString::fromLatin1(condition);
+        }
+    }
+}
+
+void TestLockedFile::notWritableNow()
+{
+    QFETCH(QString, kindName);
+    QFETCH(FileKind, kind);
+    QFETCH(QString, condition);
+
+    const QString path = tempFilePath(QStringLiteral("kind.ldb"));
+    QVERIFY(makeFile(kindName, kind, path));
+    const bool setUpFails = condition == QLatin1String("set-up failed");
+    if (setUpFails)
+        QVERIFY(breakSetUp(path, false));
+    std::unique_ptr<JorvDB> db = kind.make();
+    if (condition == QLatin1String("password")) {
+        QVERIFY(db->open(path, false));
+        QVERIFY(db->setWritePassword("ab12"));
+        db->close();
+    }
+    std::unique_ptr<WriteProtection> protection;
+    if (condition == QLatin1String("write-protected")) {
+        protection = std::make_unique<WriteProtection>(path);
+        if (!protection->isActive())
+            QSKIP(qPrintable(QStringLiteral("no write-protected file can be made: ") + protection->whyNot()));
+    }
+    PromptRecorder recorder;
+    QCOMPARE(db->open(path, false), !setUpFails);
+    QVERIFY(db->isOpen());
+    std::unique_ptr<LockHolder> other;
+    if (condition == QLatin1String("held")) {
+        other = std::make_unique<LockHolder>(path, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    QSignalSpy free(db.get(), &JorvDB::freeAgain);
+    const QStringList before = freshView(path);
+
+    const WriteAccess access = db->writeAccess();
+    const QString notEditable = QStringLiteral("kann nicht bearbeitet werden!</b> Sie können lediglich die "
+                                               "vorliegenden Daten ausdrucken!<br><br>");
+    if (condition == QLatin1String("held")) {
+        QCOMPARE(access.state, WriteAccess::Held);
+        QCOMPARE(access.reason, QStringLiteral("die Datei wird von einem anderen Programm benutzt"));
+        QCOMPARE(access.advice, QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt. Versuchen "
+                                               "Sie es noch einmal, wenn das andere Programm fertig ist."));
+    } else {
+        QCOMPARE(access.state, WriteAccess::Protected);
+        if (condition == QLatin1String("write-protected")) {
+            QCOMPARE(access.cause, WriteAccess::ReadOnly);
+            QCOMPARE(access.reason, QStringLiteral("die Datei ist schreibgeschützt"));
+            QCOMPARE(access.advice, QStringLiteral("Die Datenbank ist <b>schreibgeschützt und ") + notEditable
+                                        + QStringLiteral("Um arbeiten zu können, müssen Sie der Datei '<b>%1</b>' "
+                                                         "Schreibrechte geben, oder das Programm mit dem richtigen "
+                                                         "Benutzer starten.")
+                                              .arg(path));
+        } else if (condition == QLatin1String("password")) {
+            QCOMPARE(access.cause, WriteAccess::Password);
+            QCOMPARE(access.reason, QStringLiteral("die Datei ist mit einem Passwort geschützt"));
+            QCOMPARE(access.advice, QStringLiteral("Die Datenbank ist <b>Passwort geschützt und ") + notEditable
+                                        + QStringLiteral("Um arbeiten zu können, muss das Passwort mit dem Programm "
+                                                         "entfernt werden, mit dem es vergeben wurde."));
+        } else {
+            QCOMPARE(access.cause, WriteAccess::SetUpFailed);
+            QCOMPARE(access.reason, QStringLiteral("die Datei konnte nicht eingerichtet werden"));
+            QCOMPARE(access.advice,
+                     QStringLiteral("Die Datenbank <b>konnte nicht eingerichtet werden und ") + notEditable
+                         + QStringLiteral("Grund: view wettkampf already exists<br><br>Beheben Sie die Ursache und "
+                                          "öffnen Sie die Datei '<b>%1</b>' dann noch einmal (Datei → Open oder ein "
+                                          "neuer Start des Programms).")
+                               .arg(path));
+            // The open said why, once.
+            QCOMPARE(recorder.prompts.size(), 1);
+            QCOMPARE(recorder.prompts.first().text,
+                     path + QStringLiteral("<br>view wettkampf already exists"));
+        }
+    }
+
+    // A write is refused in the program's words; nothing is written.
+    JorvDBString name(QStringLiteral("Berta Kunz"), 0);
+    QVERIFY(static_cast<AddressDB&>(*db).insertName(name) < 1);
+    QCOMPARE(db->lastError, access.state == WriteAccess::Held ? JorvDB::heldText() : JorvDB::errorText(2));
+    QCOMPARE(freshView(path), before);
+    QVERIFY(!db->inTransaction());
+
+    // The file takes writes again.
+    if (other) {
+        other.reset();
+        // The connection looks by itself, and says so.
+        QTRY_COMPARE(free.count(), 1);
+    } else if (protection) {
+        protection->lift();
+        db->close();
+        QVERIFY(db->open(path, false));
+    } else if (condition == QLatin1String("password")) {
+        QVERIFY(db->unlockWrite("ab12"));
+    } else {
+        db->close();
+        QVERIFY(breakSetUp(path, true));
+        QVERIFY(db->open(path, false));
+    }
+    QVERIFY(db->writeAccess().writable());
+    QVERIFY2(static_cast<AddressDB&>(*db).insertName(name) > 0, qPrintable(db->lastError));
+    db->close();
+    QVERIFY(freshView(path).contains(QStringLiteral("%1|Berta Kunz").arg(name.id)));
+    QCOMPARE(recorder.prompts.size(), setUpFails ? 1 : 0);
+}
+
+void TestLockedFile::heldFileWaitedForOnce_data()
+{
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<FileKind>("kind");
+    QTest::addColumn<bool>("writes");   // else reads
+    for (const auto& kind : allKinds()) {
+        QTest::addRow("%s, reads", qPrintable(kind.first)) << kind.first << kind.second << false;
+        if (!kind.second.readOnly)
+            QTest::addRow("%s, writes", qPrintable(kind.first)) << kind.first << kind.second << true;
+    }
+}
+
+// Twenty reads or writes in a row while another connection holds the file
+// cost one busy wait, not twenty; a lock met after the file was seen free
+// is waited for again.
+void TestLockedFile::heldFileWaitedForOnce()
+{
+    QFETCH(QString, kindName);
+    QFETCH(FileKind, kind);
+    QFETCH(bool, writes);
+
+    const QString path = tempFilePath(QStringLiteral("held.ldb"));
+    QVERIFY(makeFile(kindName, kind, path));
+    std::unique_ptr<JorvDB> db = kind.make();
+    QVERIFY(db->open(path, kind.readOnly));
+    int n = 0;
+    const auto step = [&] {
+        ++n;
+        if (writes) {
+            JorvDBString name(QStringLiteral("Name %1").arg(n), 0);
+            return static_cast<AddressDB&>(*db).insertName(name) > 0;
+        }
+        QueryResult result;
+        return db->query("SELECT * FROM Descriptor;", result) && result.rows.size() == 1;
+    };
+    const QStringList before = freshView(path);
+    {
+        LockHolder other(path, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        WorkClock clock;
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(!step());
+            QCOMPARE(db->lastError, JorvDB::heldText());
+        }
+        const qint64 spent = clock.elapsedMs();
+        // One busy wait and what the machine adds to it; twenty waits would
+        // take 6 s.
+        QVERIFY2(spent < JorvDB::busyTimeoutMs + 400, qPrintable(QString::number(spent)));
+        QVERIFY(!db->inTransaction());
+    }
+    QCOMPARE(freshView(path), before);
+    QVERIFY2(step(), qPrintable(db->lastError));
+    // Free again: a lock held for a moment is waited for.
+    LockHolder moment(path, LockHolder::Exclusive, JorvDB::busyTimeoutMs / 10);
+    QVERIFY(moment.took());
+    QVERIFY2(step(), qPrintable(db->lastError));
 }
 
 JORV_TEST_MAIN(TestLockedFile)

@@ -252,13 +252,15 @@ void TestSendMailMenu::mailsOneAfterAnother()
         handed.sort();
         return handed;
     };
+    // Openers are processes of their own: a loaded machine may take seconds
+    // to start three of them.
     if (atWork) {
-        QTRY_COMPARE(recipients(), addresses.mid(0, handedAtWork));
+        QTRY_COMPARE_WITH_TIMEOUT(recipients(), addresses.mid(0, handedAtWork), 30000);
         QCOMPARE(opener.ended(), 0);
         opener.release();
     }
     const int handed = refused < 0 ? addresses.size() : refused + 1;
-    QTRY_COMPARE(opener.ended(), handed);
+    QTRY_COMPARE_WITH_TIMEOUT(opener.ended(), handed, 30000);
     QCOMPARE(recipients(), addresses.mid(0, handed));
     if (refused >= 0) {
         QList<int> untried;

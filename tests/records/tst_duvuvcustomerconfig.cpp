@@ -330,7 +330,7 @@ void TestDuvuvCustomerConfig::savedWholeOrNotAtAll()
     }
     QCOMPARE(prompts->prompts.size(), 1);
     QCOMPARE(prompts->prompts[0].text,
-             QStringLiteral("Der Rekord wurde <b>nicht gespeichert</b>.<br><br>database is locked"));
+             QStringLiteral("Der Rekord wurde <b>nicht gespeichert</b>.<br><br>") + JorvDB::heldText());
     QCOMPARE(bed->stored(), before);
     QVERIFY(p.page->isModified());
     QCOMPARE(p.page->setName(), QString());

@@ -579,8 +579,8 @@ void TestDuvuvChiefLink::comparisonWhileTheFileIsLocked()
     }
     QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
     const QString what = competition ? QStringLiteral("Der Wettkampf") : QStringLiteral("Die Ergebnisliste");
-    QVERIFY2(told.contains(what + QStringLiteral(" von Chief 1 kann nicht verglichen werden (database is locked), "
-                                                 "frage erneut ...")),
+    QVERIFY2(told.contains(what + QStringLiteral(" von Chief 1 kann nicht verglichen werden (die Datei wird von "
+                                                 "einem anderen Programm benutzt), frage erneut ...")),
              qPrintable(told.join(QLatin1Char('\n'))));
     QVERIFY(!states.contains(LinkUnusable));
     QVERIFY(fx->prompts->prompts.isEmpty());

@@ -652,7 +652,7 @@ void TestDuvuvKampfrichterEdit::refusedSaveSaysWhy()
     if (change == 0) {
         other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Shared);
         QVERIFY(other->took());
-        reason = QStringLiteral("database is locked");
+        reason = JorvDB::heldText();
     } else if (change == 1) {
         const QString name = QString(1024, QLatin1Char('x'));
         dialog.selection()->setNames({ QStringLiteral("Anna Richter"), name });

@@ -736,7 +736,7 @@ void TestDuvuvSettings::judgeAssignmentRolledBackOnABusyFile()
         JudgeAssignment second = assignmentOf(2, 2, 1);
         second.names[0] = QStringLiteral("Dora");
         QVERIFY(!setJudgeAssignment(second));
-        QCOMPARE(db->lastError, QStringLiteral("database is locked"));
+        QCOMPARE(db->lastError, JorvDB::heldText());
         QVERIFY(!db->inTransaction());
     }
     QCOMPARE(storedSettings(), before);

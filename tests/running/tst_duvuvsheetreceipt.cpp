@@ -7,9 +7,16 @@
 // reordered or come again long after over a second path, a Chief whose
 // counter wraps, and a Chief that starts again. A sheet is acknowledged to its
 // Chief only when its store step has ended or its question is put, and
-// before any receiver of what follows can keep the Chief waiting.
+// before any receiver of what follows can keep the Chief waiting. A file that
+// cannot be written is told as what it is (held by another program,
+// write-protected, a password not entered, a failed set-up), once, and the
+// sheets are stored once it takes writes; the status line and the run window
+// say which sheets are not stored, readable whole, without moving the
+// window's buttons.
 #include "enginefixture.h"
 #include "lockholder.h"
+#include "recordingdevice.h"
+#include "writeprotection.h"
 #include "model/acjudgementdata.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
@@ -22,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QThread>
@@ -297,6 +305,9 @@ private slots:
     void refusedStoreText_data();
     void refusedStoreText();
     void refusedBoxPassedOverOnceStored();
+    void fileThatCannotBeWritten_data();
+    void fileThatCannotBeWritten();
+    void unstoredShownWhole();
 
 private:
     int receive(FakeChief& chief, const FakeChief::Sheet& sheet);
@@ -2310,6 +2321,219 @@ void TestDuvuvSheetReceipt::refusedBoxPassedOverOnceStored()
     QTRY_VERIFY(chiefBelief(chief).value(102));
     QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
                                                       "gespeichert")}));
+}
+
+void TestDuvuvSheetReceipt::fileThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("reason");   // in the status line
+    QTest::newRow("held by another program") << "held" << "die Wettkampfdatei wird von einem anderen Programm benutzt";
+    QTest::newRow("write-protected") << "write-protected" << "die Datei ist schreibgeschützt";
+    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    QTest::newRow("set-up failed") << "set-up failed" << "die Datei konnte nicht eingerichtet werden";
+}
+
+// Sheets a Chief sends while the competition file cannot be written: none is
+// acknowledged or written, each later one is tried too, the status line
+// gives the reason, one box tells what it is and what to do (never that
+// another program holds a file that may not be written), and once the file
+// takes writes every sheet is asked for again and stored.
+void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, reason);
+
+    JorvDB& db = fx->office.db;
+    const QString path = db.fileName;
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    QVERIFY(fx->link(chief));
+    const QList<FakeChief::Sheet> sheets = {sheetOf(101, "Anna Berg", {310, 290}), sheetOf(102, "Berta Kunz", {311})};
+    chief.script.sheets = sheets;
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+
+    const bool held = condition == QLatin1String("held");
+    std::unique_ptr<LockHolder> other;
+    std::unique_ptr<WriteProtection> protection;
+    const auto reopen = [&] {
+        db.close();
+        return db.open(path, false);
+    };
+    if (condition == QLatin1String("write-protected")) {
+        protection = std::make_unique<WriteProtection>(path);
+        if (!protection->isActive())
+            QSKIP(qPrintable(QStringLiteral("no write-protected file can be made: ") + protection->whyNot()));
+        QVERIFY(reopen());
+    } else if (condition == QLatin1String("password")) {
+        QVERIFY(db.setWritePassword("ab12"));
+        QVERIFY(reopen());
+    } else if (condition == QLatin1String("set-up failed")) {
+        db.close();
+        QVERIFY(breakSetUp(path, false));
+        QVERIFY(!db.open(path, false));
+        QVERIFY(db.isOpen());
+    }
+    const QStringList before = freshView(path);
+    if (held) {
+        other = std::make_unique<LockHolder>(path, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    const WriteAccess access = db.writeAccess();
+    QCOMPARE(access.state, held ? WriteAccess::Held : WriteAccess::Protected);
+    const auto sheetBoxes = [&] {
+        QList<UserPrompt> boxes;
+        for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
+            if (prompt.title.startsWith(QLatin1String("Wertungsbogen")))
+                boxes << prompt;
+        }
+        return boxes;
+    };
+
+    const int asked = chief.requestedSheets().count(101);
+    for (const FakeChief::Sheet& sheet : sheets)
+        chief.sendSheet(sheet);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), QList<int>({101, 102}), 10000);
+    // Given up by the Chief: nothing was acknowledged.
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).size() == 2, 15000);
+    QVERIFY(!chiefBelief(chief).value(101) && !chiefBelief(chief).value(102));
+    if (!held) {
+        // Asked for again, and tried again, while the file may not be
+        // written; nothing of it in the file.
+        QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().count(101) > asked, 10000);
+        QCOMPARE(freshView(path), before);
+    }
+    QCOMPARE(present.count(), 0);
+    QVERIFY2(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
+                                                       "noch einmal angefordert")
+                                            .arg(reason)}),
+             qPrintable(reason));
+    QTRY_COMPARE(sheetBoxes().size(), 1);
+    const UserPrompt box = sheetBoxes().first();
+    QCOMPARE(box.title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    if (held) {
+        QVERIFY(box.text.startsWith(QLatin1String("Die Wettkampfdatei wird gerade von einem anderen Programm "
+                                                  "benutzt.")));
+    } else {
+        QCOMPARE(box.text, QStringLiteral("Der Wertungsbogen <b>101</b> vom <b>Chief 1</b> kann nicht in der "
+                                          "Wettkampfdatei gespeichert werden:<br><br>")
+                               + access.advice
+                               + QStringLiteral("<br><br>Die Wertungsbögen werden noch einmal vom Chief angefordert; "
+                                                "bis sie in der Datei sind, nennt die Statuszeile ihre "
+                                                "Startnummern."));
+        QVERIFY(!box.text.contains(QLatin1String("anderen Programm")));
+    }
+    QVERIFY(!box.text.contains(QLatin1String("database")));
+
+    // The file takes writes.
+    if (held) {
+        other.reset();
+    } else if (protection) {
+        protection->lift();
+        QVERIFY(reopen());
+    } else if (condition == QLatin1String("password")) {
+        QVERIFY(db.unlockWrite("ab12"));
+    } else {
+        db.close();
+        QVERIFY(breakSetUp(path, true));
+        QVERIFY(db.open(path, false));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, {310, 290}) && storedAs(fx->office.db, berta, {311}),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101) && chiefBelief(chief).value(102), 20000);
+    QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
+    QTRY_VERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                          "gespeichert")}));
+    QCOMPARE(sheetBoxes().size(), 1);
+    QVERIFY(!fx->office.db.inTransaction());
+}
+
+// While sheets are not stored, the status line's message is readable whole
+// beside the Chiefs' lamps and the sheets not stored (painted shortened with
+// an ellipsis where it would run into them, whole in the bar's tooltip), and
+// the run window's red line is wrapped inside its button column: the column
+// keeps its width and the buttons their places.
+void TestDuvuvSheetReceipt::unstoredShownWhole()
+{
+    for (int n = 103; n <= 108; ++n)
+        QVERIFY(fx->sheet(n, QStringLiteral("Rad %1").arg(n), 1, annaCodes) > 0);
+    DurchfuehrungFenster window(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    window.resize(1200, 900);
+    window.show();
+    auto* column = window.findChild<QWidget*>(QStringLiteral("buttonColumn"));
+    auto* handScoring = window.findChild<QPushButton*>(QStringLiteral("handwertung"));
+    auto* windows = window.findChild<QWidget*>(QStringLiteral("mdiArea"));
+    QVERIFY(column && handScoring && windows);
+    // The status bar as wide as a main window on a small screen.
+    fx->engine->resize(1200, fx->engine->sizeHint().height());
+    fx->engine->show();
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(chief));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int columnWidth = column->width();
+    const QRect buttonPlace = handScoring->geometry();
+    const QRect windowsPlace = windows->geometry();
+    const QRect windowPlace = window.geometry();
+
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        for (int n = 101; n <= 108; ++n) {
+            const QByteArray name = n == 101 ? "Anna Berg" : n == 102 ? "Berta Kunz" : "Rad " + QByteArray::number(n);
+            chief.script.sheets << sheetOf(n, name, {300 + n % 10});
+        }
+        for (const FakeChief::Sheet& sheet : qAsConst(chief.script.sheets))
+            chief.sendSheet(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().size() >= 6, 15000);
+        const QString message = fx->engine->currentMessage();
+        QVERIFY2(message.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(message));
+        QCoreApplication::processEvents();
+
+        // The status line: what is painted ends left of the first thing
+        // beside it, and is the message or its beginning with an ellipsis.
+        const QString shown = fx->engine->shownMessage();
+        QVERIFY2(shown == message || (shown.endsWith(QChar(0x2026)) && message.startsWith(shown.chopped(1))),
+                 qPrintable(shown));
+        QCOMPARE(fx->engine->toolTip(), message);
+        RecordingDevice device(fx->engine->size(), fx->engine->logicalDpiX());
+        fx->engine->render(&device);
+        const RecordedText* painted = device.findText(shown);
+        QVERIFY2(painted, qPrintable(device.textStrings().join(QLatin1Char('|'))));
+        int besideX = fx->engine->width();
+        for (QWidget* child : fx->engine->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                besideX = qMin(besideX, child->x());
+        }
+        QVERIFY(besideX < fx->engine->width());
+        const qreal end = painted->position.x() + fx->engine->fontMetrics().horizontalAdvance(shown);
+        QVERIFY2(end <= besideX, qPrintable(QStringLiteral("%1 > %2").arg(end).arg(besideX)));
+
+        // Beside it the first sheets not stored, all of them in the tooltip.
+        const QList<int> unstored = fx->engine->unstoredSheets();
+        QStringList numbers;
+        for (int n : unstored)
+            numbers << QString::number(n);
+        QCOMPARE(unstoredShown(*fx->engine),
+                 QStringLiteral("Nicht in der Wettkampfdatei: 101, 102, 103, 104, … (%1 Wertungsbögen)")
+                     .arg(unstored.size()));
+        QCOMPARE(fx->engine->findChild<QLabel*>(QStringLiteral("unstoredLabel"))->toolTip(),
+                 QStringLiteral("Nicht in der Wettkampfdatei: ") + numbers.join(QStringLiteral(", ")));
+
+        // The run window: the red line whole, within the column.
+        auto* red = window.findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+        QVERIFY(red && red->isVisible());
+        QVERIFY(red->text().startsWith(QLatin1String("Noch nicht in der Wettkampfdatei gespeichert: 101, 102, 103")));
+        QCOMPARE(column->width(), columnWidth);
+        QCOMPARE(handScoring->geometry(), buttonPlace);
+        QCOMPARE(windows->geometry(), windowsPlace);
+        QCOMPARE(window.geometry(), windowPlace);
+        QVERIFY(red->width() <= column->width());
+        QVERIFY(red->height() >= red->heightForWidth(red->width()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().isEmpty(), 30000);
+    QCOMPARE(column->width(), columnWidth);
 }
 
 JORV_TEST_MAIN(TestDuvuvSheetReceipt)

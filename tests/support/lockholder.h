@@ -7,7 +7,8 @@
 //
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
-// freshView() reads a whole file through a connection of its own.
+// freshView() reads a whole file through a connection of its own,
+// otherConnectionRuns() changes it through one.
 #pragma once
 
 #include "core/usermessages.h"
@@ -153,6 +154,26 @@ inline QStringList dumpRows(const std::function<QList<QStringList>(const QString
             out << row.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// Runs statements on the file through a connection of its own, as another
+// program of the suite does; true when they all ran.
+inline bool otherConnectionRuns(const QString& path, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(raw);
+    return ok;
+}
+
+// Another program leaves the file so that the office's set-up of it fails
+// (a view stands where the set-up makes the competitions' table); mend
+// takes the view away again.
+inline bool breakSetUp(const QString& path, bool mend)
+{
+    return otherConnectionRuns(path, mend ? "DROP VIEW wettkampf;"
+                                          : "DROP TABLE wettkampf; CREATE VIEW wettkampf AS SELECT 1 AS ID;");
 }
 
 // The file's content as a fresh connection of its own reads it.
