@@ -70,6 +70,13 @@ set(JORV_PCH_HEADERS
 # expansions of the test macros) and with line tables only as debug
 # information, enough for the stacks of a failure or a sanitizer report.
 set(JORV_TEST_CODE_OPTIONS -O0 -g1)
+# Under the sanitizers test code is checked by AddressSanitizer only: the
+# undefined behaviour checks are for the program's code, and beside the
+# address checks they doubled the compile time of a unit of test files
+# (five times a unit's time in the normal build in all).
+if(JORV_SANITIZE)
+  list(APPEND JORV_TEST_CODE_OPTIONS -fno-sanitize=undefined)
+endif()
 # A test program compiles several test files to a unit: a test class there
 # may hold a type of its file's unnamed namespace, which GCC warns about for
 # any file but a unit's own (the warning is meant for headers).

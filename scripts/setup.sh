@@ -12,10 +12,12 @@ packages=(
   qttranslations5-l10n
   util-linux iproute2
 )
-# The oracles of the tests (spreadsheet and word-processor files read back):
-# only the test command asks for them.
+# The oracles of the tests (spreadsheet and word-processor files read back)
+# and the second font set some tests run with (the Noto fonts of many
+# desktops, tests/data/fonts/noto.conf): only the test command asks for them.
 if [ "${1:-}" = "--test-oracles" ]; then
-  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils python3-openpyxl python3-xlrd libxml2-utils)
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils python3-openpyxl python3-xlrd libxml2-utils
+             fonts-noto-core)
 fi
 
 # A virtual X display for looking at the windows (scripts/look-*.sh).

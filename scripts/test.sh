@@ -26,7 +26,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # they would cost a third more build time on a two-core machine.
   folders=(core model sheets documents import records net running)
   export JORV_BUILD_TARGET="${folders[*]/#/tests_}"
-  ctest_args=(-L "^($(IFS='|'; echo "${folders[*]}"))\$")
+  # Each test once: its runs again under another system language or other
+  # fonts (labels language, fonts) run the same code of the program with
+  # other texts, which the normal build checks.
+  ctest_args=(-L "^($(IFS='|'; echo "${folders[*]}"))\$" -LE '^(language|fonts)$')
 elif [ "${1:-}" = "--tsan" ]; then
   dir=build-tsan
   args=(-DJORV_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -119,6 +120,41 @@ QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* ac
     if (actionButtons)
         *actionButtons = actions;
     return box;
+}
+
+QSize promptRoom(const UserPrompt& prompt)
+{
+    if (!haveDesktop())
+        return QSize();
+    // What a window manager's title bar takes above a box (most take 24 to
+    // 40 pixels); the screen's free area leaves out its panels already.
+    constexpr int titleBar = 40;
+    const QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen->availableGeometry();
+    return QSize(free.width(), std::max(0, free.height() - titleBar));
+}
+
+QSize promptBoxSize(const UserPrompt& prompt)
+{
+    if (!haveDesktop())
+        return QSize();
+    QList<QAbstractButton*> actions;
+    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt, &actions));
+    // Laid out as for showing, but neither put on the screen nor holding
+    // the other windows.
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    // The box's one button of its own beside the prompt's: its details.
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole && !actions.contains(button))
+            button->click();
+    }
+    box->show();
+    const QSize size = box->size();
+    box->hide();
+    return size;
 }
 
 UserAnswer standardUserPrompt(const UserPrompt& prompt)

@@ -121,6 +121,16 @@ void retellPrompt(QMessageBox* box, const UserPrompt& prompt);
 // prompt.actions when asked for.
 QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons = nullptr);
 
+// The room a prompt's box has on the screen it opens on (that of its
+// parent, else of the active window, else the primary screen): the
+// screen's free area less a window's title bar. Empty without a desktop.
+QSize promptRoom(const UserPrompt& prompt);
+
+// The size of a prompt's box with its details shown, as the toolkit lays
+// the box out when it opens; the box is never shown. Empty without a
+// desktop.
+QSize promptBoxSize(const UserPrompt& prompt);
+
 // Yes/No question with the given default (QMessageBox::Yes or ::No);
 // true when the user answered Yes.
 bool askYesNo(const QString& title, const QString& text, int icon, bool defaultYes,

@@ -126,6 +126,12 @@ MeldeImporter* MeldeImportDialog::createReader(int format, const QString& fileNa
 
 UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
 {
+    UserPrompt probe;
+    return summaryPrompt(reader, ok, promptRoom(probe));
+}
+
+UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok, const QSize& room)
+{
     // Each text of the file on one line of the box, cut with "…" where it
     // is wider, and set apart from the box's words (rich text). The box's
     // details hold the whole texts (as a message shows a text of the file)
@@ -134,35 +140,38 @@ UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
     QFont bold = QApplication::font("QMessageBox");
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    QStringList cut;
-    const auto shown = [&metrics, &cut](const QString& text) {
-        const QString whole = AddressImport::shownText(text);
-        const QString fitted = metrics.elidedText(whole, Qt::ElideRight, summaryTextWidth);
-        if (fitted != whole)
-            cut << whole;
-        return isolatedNameHtml(fitted);
+    const auto fitted = [&metrics](const QString& text) {
+        return metrics.elidedText(AddressImport::shownText(text), Qt::ElideRight, summaryTextWidth);
     };
     const int clubs = ok ? reader->vereine.size() : 0;
-    QString text = QStringLiteral("<html><b>");
-    if (ok) {
-        for (int i = 0; i < clubs && i < summaryClubs; ++i)
-            text += shown(reader->vereine.at(i).Name) + QStringLiteral("<br>");
-        if (clubs > summaryClubs)
-            text += tr("und %1 weitere Vereine").arg(clubs - summaryClubs) + QStringLiteral("<br>");
-    } else {
-        text += QStringLiteral("???");
+    // The clubs the summary may name, each on its line, and the first of
+    // them cut (summaryClubs: none).
+    QStringList clubLines;
+    int firstCut = summaryClubs;
+    for (int i = 0; i < clubs && i < summaryClubs; ++i) {
+        const QString& name = reader->vereine.at(i).Name;
+        clubLines << fitted(name);
+        if (firstCut == summaryClubs && clubLines.last() != AddressImport::shownText(name))
+            firstCut = i;
     }
-    // The club names cut are listed whole with the clubs in the details.
-    const int clubsCut = cut.size();
-    text += QStringLiteral(" </b> ") + tr("meldet");
+    // The texts after the clubs, each shown cut where it is wider; those
+    // cut are listed in the details.
+    QStringList cut;
+    const auto shown = [&fitted, &cut](const QString& text) {
+        const QString line = fitted(text);
+        if (line != AddressImport::shownText(text))
+            cut << AddressImport::shownText(text);
+        return isolatedNameHtml(line);
+    };
+    QString rest = QStringLiteral(" </b> ") + tr("meldet");
     Competition competition;
     const bool named = reader->ImportWettbewerb(competition);
     if (named)
-        text += tr(" für:<b> %1</b><br>am <b>%2</b>")
+        rest += tr(" für:<b> %1</b><br>am <b>%2</b>")
                     .arg(shown(competition.Name), dateText(competition.date).toHtmlEscaped());
-    text += QStringLiteral(".<br><br>");
-    text += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
-    text += QStringLiteral("<br><br>");
+    rest += QStringLiteral(".<br><br>");
+    rest += tr("%1 Sportler<br>%2 Starter").arg(reader->sportler.size()).arg(reader->starter.size());
+    rest += QStringLiteral("<br><br>");
     if (!reader->vereine.isEmpty()) {
         const Club& club = reader->vereine.first();
         const Athlete& contact = club.contact;
@@ -183,28 +192,66 @@ UserPrompt MeldeImportDialog::summaryPrompt(MeldeImporter* reader, bool ok)
             Athlete shownContact = contact;
             shownContact.setVorname(whole(contact.Vorname));
             shownContact.setNachname(whole(contact.Nachname));
-            text += QStringLiteral("Kontakt:<br>") + shown(shownContact.displayName())
+            rest += QStringLiteral("Kontakt:<br>") + shown(shownContact.displayName())
                     + QStringLiteral("<br>Tel. ") + shown(contact.Tel)
                     + QStringLiteral("<br><a href=\"") + link.toHtmlEscaped() + QStringLiteral("\">")
                     + shown(contact.Email) + QStringLiteral("</a><br>") + QStringLiteral("<br>");
         }
     }
-    text += tr("Wollen Sie die Meldung importieren?");
+    rest += tr("Wollen Sie die Meldung importieren?");
 
-    UserPrompt prompt;
-    prompt.title = QStringLiteral("MeldungsImport");
-    prompt.text = text;
-    if (clubs > summaryClubs || !cut.isEmpty()) {
-        QStringList details;
-        for (int i = 0; i < clubs && i < detailClubs; ++i)
-            details << AddressImport::shownText(reader->vereine.at(i).Name);
-        if (clubs > detailClubs)
-            details << tr("und %1 weitere Vereine").arg(clubs - detailClubs);
-        prompt.detailedText = (details + cut.mid(clubsCut)).join(QLatin1Char('\n'));
+    // The summary naming the first clubs given; its details list the
+    // clubs whole when it leaves one out or cuts one.
+    const auto summaryOf = [&](int listed) {
+        UserPrompt prompt;
+        prompt.title = QStringLiteral("MeldungsImport");
+        QString text = QStringLiteral("<html><b>");
+        if (ok) {
+            for (int i = 0; i < listed; ++i)
+                text += isolatedNameHtml(clubLines.at(i)) + QStringLiteral("<br>");
+            if (clubs > listed)
+                text += tr("und %1 weitere Vereine").arg(clubs - listed) + QStringLiteral("<br>");
+        } else {
+            text += QStringLiteral("???");
+        }
+        prompt.text = text + rest;
+        if (clubs > listed || firstCut < listed || !cut.isEmpty()) {
+            QStringList details;
+            for (int i = 0; i < clubs && i < detailClubs; ++i)
+                details << AddressImport::shownText(reader->vereine.at(i).Name);
+            if (clubs > detailClubs)
+                details << tr("und %1 weitere Vereine").arg(clubs - detailClubs);
+            prompt.detailedText = (details + cut).join(QLatin1Char('\n'));
+        }
+        prompt.icon = QMessageBox::Information;
+        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+        prompt.defaultButton = QMessageBox::Yes;
+        return prompt;
+    };
+    // As many of the first clubs as let the box, its details shown, fit
+    // the room it has on the screen, whatever the fonts make of a line:
+    // at least one.
+    const auto fits = [&room](const UserPrompt& prompt) {
+        if (room.isEmpty())
+            return true;
+        const QSize size = promptBoxSize(prompt);
+        return size.isEmpty() || size.height() <= room.height();
+    };
+    int listed = clubLines.size();
+    UserPrompt prompt = summaryOf(listed);
+    if (listed > 1 && !fits(prompt)) {
+        int least = 1;           // named even where nothing fits
+        int most = listed - 1;   // the most that may fit
+        while (least < most) {
+            const int middle = (least + most + 1) / 2;
+            if (fits(summaryOf(middle)))
+                least = middle;
+            else
+                most = middle - 1;
+        }
+        listed = least;
+        prompt = summaryOf(listed);
     }
-    prompt.icon = QMessageBox::Information;
-    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-    prompt.defaultButton = QMessageBox::Yes;
     return prompt;
 }
 

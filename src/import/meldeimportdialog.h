@@ -89,12 +89,15 @@ public:
     static MeldeImporter* createReader(int format, const QString& fileName);
     // The question of the summary for a reader that has run (ok: its
     // result), as rich text: the first clubs and how many more, each text
-    // of the file on one line of a box that fits a small screen, a wider
-    // one cut with "…". When it cuts a text or leaves clubs out, its
-    // details list more clubs and the whole of each text cut (no longer
-    // than a name may be, a longer one cut there). The box opens at once
-    // and shows its buttons whatever the file holds.
+    // of the file on one line, a wider one cut with "…". When it cuts a
+    // text or leaves clubs out, its details list more clubs and the whole
+    // of each text cut (no longer than a name may be, a longer one cut
+    // there). It names as many of the first ten clubs as let its box, with
+    // the details shown, fit the room the box has on its screen
+    // (promptRoom()), or the room given, whatever the fonts; at least one.
+    // The box opens at once and shows its buttons whatever the file holds.
     static UserPrompt summaryPrompt(MeldeImporter* reader, bool ok);
+    static UserPrompt summaryPrompt(MeldeImporter* reader, bool ok, const QSize& room);
 
 public slots:
     void editVerein(AddressDB* db, Club* club) override;

@@ -72,6 +72,14 @@ struct Loopback
 
 const QUrl mail(QStringLiteral("mailto:a@b.de?subject=Ergebnisliste&body=Liebe%20Sportfreunde"));
 
+// The longest the event loop may be held: a quarter of the shortest time
+// the stand-in opener takes to answer (2 s), so that a loop that waited for
+// the opener (held for its whole answer time) is told from a loop held by a
+// loaded machine's page faults, disk waits and a sanitizer's pauses (a
+// tenth of a second and more under the sanitizers beside eight busy
+// processes on two cores).
+constexpr qint64 heldAtMostMs = 500;
+
 } // namespace
 
 class TestDesktopOpener : public QObject
@@ -88,8 +96,8 @@ private slots:
 
 // The answer of the opener after 0, 2 and 8 s: told once, when the opener
 // has ended; meanwhile a timer ticks, nothing holds the event loop from its
-// events for 100 ms (the call included), and a datagram that arrives is
-// acknowledged before the answer.
+// events for a quarter of the opener's shortest answer time (the call
+// included), and a datagram that arrives is acknowledged before the answer.
 void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers_data()
 {
     QTest::addColumn<int>("seconds");
@@ -121,7 +129,7 @@ void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers()
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // never hang
     loop.exec();
     const qint64 longest = hold.longestMs();
-    QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop was held for %1 ms").arg(longest)));
+    QVERIFY2(longest < heldAtMostMs, qPrintable(QStringLiteral("the event loop was held for %1 ms").arg(longest)));
 
     QCOMPARE(answers, QList<bool>{ exitStatus == 0 });
     QCOMPARE(endedWhenTold, 1);
@@ -139,7 +147,7 @@ void TestDesktopOpener::documentNeverWaitsForTheOpener()
     EventLoopHold hold;
     QVERIFY(openDesktopUrl(pdf));
     const qint64 held = hold.longestMs();
-    QVERIFY2(held < 100, qPrintable(QStringLiteral("the call held the event loop for %1 ms").arg(held)));
+    QVERIFY2(held < heldAtMostMs, qPrintable(QStringLiteral("the call held the event loop for %1 ms").arg(held)));
     QTRY_COMPARE(opener.runs(), QList<QStringList>{ { QString::fromLatin1(pdf.toEncoded()) } });
     QCOMPARE(opener.ended(), 0);
     opener.release();

@@ -1,5 +1,7 @@
 #include "spreadsheetoracle.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -158,6 +160,11 @@ bool Oracle::haveXlrd()
 bool Oracle::haveLibreOffice()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && QFileInfo::exists(python);
+}
+
+bool Oracle::libreOfficeReadsBack()
+{
+    return !sanitizedBuild && haveLibreOffice();
 }
 
 bool Oracle::haveXmllint()

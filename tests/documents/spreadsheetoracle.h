@@ -14,7 +14,13 @@ namespace Oracle {
 
 bool haveOpenpyxl();
 bool haveXlrd();
+// LibreOffice at hand, also to write the files some tests give the
+// program's readers (those readers run under the sanitizers too).
 bool haveLibreOffice();
+// LibreOffice as the reader of a file the program wrote: not in a
+// sanitizer build, whose checks do not reach into LibreOffice; the normal
+// build checks what it reads back (each start takes some 14 s of a core).
+bool libreOfficeReadsBack();
 bool haveXmllint();
 
 // The workbook as openpyxl reads it:
@@ -50,5 +56,5 @@ QString xpath(const QString& xmlPath, const QString& expression);
 #define REQUIRE_ORACLE(check, name)                                                                             \
     do {                                                                                                        \
         if (!(check))                                                                                           \
-            QSKIP(name " is not installed (the test command installs it)");                                    \
+            QSKIP(name " is not at hand (the test command installs it; no LibreOffice under the sanitizers)"); \
     } while (false)

@@ -410,7 +410,7 @@ void TestDocCreator::exportFormats()
 
 void TestDocCreator::odtReadByWordProcessor()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     TableCreator creator(db);
     const QString path = QDir(freshFolder()).filePath(QStringLiteral("brief.odt"));
     chooseFile(*prompts, path, QStringLiteral("Office"));

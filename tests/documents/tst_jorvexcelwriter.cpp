@@ -387,7 +387,7 @@ void TestJorvExcelWriter::textsThroughBothPaths()
 
 void TestJorvExcelWriter::csvFieldsReadBackAsOneField()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     QTextDocument doc;
     prepare(doc, QString());
     QTextTable* table = QTextCursor(&doc).insertTable(1, 4);
@@ -408,7 +408,7 @@ void TestJorvExcelWriter::csvFieldsReadBackAsOneField()
 
 void TestJorvExcelWriter::libreOfficeOpensBothFormats()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     const QString xlsx = exported(resultsHtml, "xlsx");
     const QString xls = exported(resultsHtml, "xls");
     QVERIFY(!xlsx.isEmpty() && !xls.isEmpty());
@@ -463,7 +463,7 @@ const Exports& namesAndFormulas()
     if (file.open(QIODevice::ReadOnly))
         e.csv = file.readAll().split('\n');
     e.xls = Oracle::readXls(xls);
-    if (Oracle::haveLibreOffice())
+    if (Oracle::libreOfficeReadsBack())
         e.office = Oracle::libreOfficeRows({xlsx, xls});
     e.xlsx = Oracle::readXlsx(xlsx);
     return e;

@@ -484,9 +484,9 @@ void TestJorvRtfWriter::writeErrorReported()
 
 void TestJorvRtfWriter::wordProcessorReadsIt()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("LibreOffice or pdftotext is not installed (the test command installs them)");
+    if (!Oracle::libreOfficeReadsBack() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("LibreOffice or pdftotext is not at hand (the test command installs them; no LibreOffice under the "
+              "sanitizers)");
 
     QTextDocument* doc = newDocument(this);
     const QString picture = tempFilePath(QStringLiteral("picture.png"));

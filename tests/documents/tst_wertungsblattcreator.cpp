@@ -332,7 +332,7 @@ void TestWertungsBlattCreator::formulasRecalculated_data()
 
 void TestWertungsBlattCreator::formulasRecalculated()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     QFETCH(QString, name);
     QFETCH(QString, truth);
     QFETCH(QString, falsehood);

@@ -122,7 +122,7 @@ void TestXlsWriter::sumFormula()
     QCOMPARE(cell.value("type").toInt(), numberCell);
     QCOMPARE(cell.value("value").toDouble(), 7.5);
 
-    REQUIRE_ORACLE(Oracle::haveLibreOffice() && Oracle::haveOpenpyxl(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack() && Oracle::haveOpenpyxl(), "LibreOffice");
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
     QCOMPARE(rows.value(5).value(1), QString("7.5"));
     // LibreOffice sees a formula, not a number.
@@ -212,7 +212,7 @@ void TestXlsWriter::creatorFormulas()
                 QVERIFY(writer.writeFormula(i + 1, 5, formulas[i], writer.defaultStyle()));
         }
         book = Oracle::readXls(path);
-        if (Oracle::haveLibreOffice() && Oracle::haveOpenpyxl())
+        if (Oracle::libreOfficeReadsBack() && Oracle::haveOpenpyxl())
             converted = Oracle::readXlsx(Oracle::libreOfficeConvert({path}, "xlsx").value(0));
     }
     QFETCH(QString, formula);

@@ -187,7 +187,7 @@ void TestXlsxTemplate::valuesAndFormatsAsReadBack()
 
 void TestXlsxTemplate::libreOfficeReadsTheValues()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     const QString saved = fill();
     QVERIFY(!saved.isEmpty());
     const QVector<QStringList> rows = Oracle::libreOfficeRows({saved}).value(0);

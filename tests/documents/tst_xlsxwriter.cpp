@@ -489,7 +489,7 @@ void TestXlsxWriter::templateModeNeverSavesByItself()
 
 void TestXlsxWriter::libreOfficeReadsTheValues()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     const QString path = tempFilePath("values.xlsx");
     {
         XlsxWriter writer(path, false);

@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 #include "testmain.h"
@@ -751,6 +752,58 @@ QString longName(int i, const QString& repeated, bool blank)
     return name;
 }
 
+// A box of a prompt shown as it opens and then with its details: the
+// largest size it took, without and with the frame the platform puts
+// around it, and the state in which a button lay outside it.
+struct ShownBox
+{
+    QSize largest;
+    QSize largestFrame;
+    QString buttonOutside;
+    bool details = false;
+};
+
+ShownBox showBox(const UserPrompt& prompt)
+{
+    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
+    box->show();
+    ShownBox shown;
+    if (!QTest::qWaitForWindowExposed(box.get())) {
+        shown.buttonOutside = QStringLiteral("never shown");
+        return shown;
+    }
+    const auto look = [&box, &shown](const QString& state) {
+        shown.largest = shown.largest.expandedTo(box->size());
+        shown.largestFrame = shown.largestFrame.expandedTo(box->frameGeometry().size());
+        for (QAbstractButton* button : box->buttons()) {
+            if (!box->rect().contains(QRect(button->mapTo(box.get(), QPoint()), button->size())))
+                shown.buttonOutside = state;
+        }
+    };
+    look(QStringLiteral("summary"));
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) {
+            button->click();
+            QApplication::processEvents();
+            shown.details = true;
+            look(QStringLiteral("details shown"));
+        }
+    }
+    box->hide();
+    return shown;
+}
+
+// The lines of the clubs a summary names, and the line telling how many
+// more there are (empty when none).
+QStringList namedClubs(const QString& summary, QString* more)
+{
+    const int head = QStringLiteral("<html><b>").size();
+    QStringList lines = summary.mid(head, summary.indexOf(QStringLiteral(" </b>")) - head).split("<br>");
+    lines.removeLast();  // the one after the last <br>
+    *more = !lines.isEmpty() && !lines.last().startsWith(QChar(0x2068)) ? lines.takeLast() : QString();
+    return lines;
+}
+
 } // namespace
 
 // The clubs and the competition of a file named in the summary: a club
@@ -792,9 +845,11 @@ void TestMeldeImportDialog::namesKeepTheSummaryInOrder()
 // The summary of a file of many clubs, or of texts far longer than a name,
 // names the first 10 clubs and how many more there are, each text on one
 // line, a wider one cut with "…". Its details list the first 20 clubs and
-// each text cut, whole. Its box fits a screen of 1366 × 768 with its
-// buttons, also with the details shown, and is laid out at no more than
-// the cost of the box of the most a summary shows.
+// each text cut, whole. Its box fits the room it has on its screen with its
+// buttons, also with the details shown, whatever the fonts make of a line:
+// where the box of 10 clubs would not fit, the summary names as many of
+// them as fit. The box is laid out at no more than the cost of the box of
+// the most a summary shows.
 void TestMeldeImportDialog::summaryOfWhateverTheFileHolds_data()
 {
     QTest::addColumn<int>("clubs");
@@ -835,15 +890,27 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     reader.competitionName = text;
     QVERIFY(reader.import());
     QCOMPARE(reader.vereine.size(), clubs);
-    const UserPrompt prompt = MeldeImportDialog::summaryPrompt(&reader, true);
+
+    // The room of a box on a small screen of 1366 x 768, beside its title
+    // bar and a panel of the desktop; on a screen of any height.
+    const QSize smallScreen(1366, 768 - 80);
+    const QSize anyHeight(1366, 1000000);
+    const UserPrompt all = MeldeImportDialog::summaryPrompt(&reader, true, anyHeight);
+    const UserPrompt prompt = MeldeImportDialog::summaryPrompt(&reader, true, smallScreen);
     const QString& summary = prompt.text;
     const QStringList details = prompt.detailedText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    // Each club named is on a line of its own, whole or its start with "…".
-    const int listed = std::min(clubs, 10);
-    const int head = QStringLiteral("<html><b>").size();
-    const QStringList lines = summary.mid(head, summary.indexOf(QStringLiteral(" </b>")) - head).split("<br>");
-    QCOMPARE(lines.size(), listed + (clubs > 10 ? 2 : 1));
+    // Each club named is on a line of its own, whole or its start with "…":
+    // the first 10 where there is room, as many of them as fit on the small
+    // screen. The clubs left out are counted.
+    QString more;
+    const QStringList allLines = namedClubs(all.text, &more);
+    QCOMPARE(allLines.size(), std::min(clubs, 10));
+    const QStringList lines = namedClubs(summary, &more);
+    const int listed = lines.size();
+    QVERIFY2(listed >= 1 && listed <= allLines.size(), qPrintable(QString::number(listed)));
+    QCOMPARE(lines, allLines.mid(0, listed));
+    QCOMPARE(more, clubs > listed ? "und " + QString::number(clubs - listed) + " weitere Vereine" : QString());
     bool nameCut = false;
     // Each text set apart from the box's words.
     const auto inner = [](const QString& shown) {
@@ -858,7 +925,6 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
         QVERIFY2(line.endsWith(QChar(0x2026)) && whole.startsWith(line.chopped(1)), qPrintable(line));
         nameCut = true;
     }
-    QCOMPARE(summary.contains("<br>und " + QString::number(clubs - 10) + " weitere Vereine<br> </b>"), clubs > 10);
     // The texts beside the clubs on their lines likewise.
     const QRegularExpressionMatch competition =
         QRegularExpression(QStringLiteral(" für:<b> \u2068(t*)(&lt;|…)\u2069</b>")).match(summary);
@@ -871,7 +937,7 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     // first 20 clubs whole, and how many more, then each other text cut,
     // whole as a message shows a text of the file: past the length of a
     // name its first characters and "…".
-    if (nameCut || textCut || clubs > 10) {
+    if (nameCut || textCut || clubs > listed) {
         for (int i = 0; i < std::min(clubs, 20); ++i)
             QCOMPARE(details.value(i), reader.vereine.at(i).Name);
         QCOMPARE(details.value(20) == "und " + QString::number(clubs - 20) + " weitere Vereine", clubs > 20);
@@ -882,35 +948,31 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     }
     QVERIFY(summary.size() < 12000);
 
-    // The box fits a small screen with its buttons, with the details shown
-    // too; a title bar and a panel of the desktop take room beside it.
-    const std::unique_ptr<QMessageBox> box(newMessageBox(prompt));
-    box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    const auto fits = [&box](const QString& state) {
-        const QSize size = box->frameGeometry().size();
-        const QString told = QStringLiteral("%1: %2 x %3").arg(state).arg(size.width()).arg(size.height());
-        QVERIFY2(size.width() <= 1366 && size.height() + 80 <= 768, qPrintable(told));
-        for (QAbstractButton* button : box->buttons())
-            QVERIFY2(box->rect().contains(QRect(button->mapTo(box.get(), QPoint()), button->size())), qPrintable(told));
-    };
-    fits(QStringLiteral("summary"));
-    if (QTest::currentTestFailed())
-        return;
-    QAbstractButton* showDetails = nullptr;
-    for (QAbstractButton* button : box->buttons()) {
-        if (box->buttonRole(button) == QMessageBox::ActionRole)
-            showDetails = button;
-    }
-    QCOMPARE(showDetails != nullptr, !details.isEmpty());
-    if (showDetails) {
-        showDetails->click();
-        QApplication::processEvents();
-        fits(QStringLiteral("details shown"));
-        if (QTest::currentTestFailed())
-            return;
-    }
-    box->hide();
+    // The box fits the small screen with its buttons, with the details
+    // shown too.
+    const ShownBox shown = showBox(prompt);
+    const QString told = QStringLiteral("%1 clubs named: %2 x %3")
+                             .arg(listed)
+                             .arg(shown.largest.width())
+                             .arg(shown.largest.height());
+    QVERIFY2(shown.largest.width() <= smallScreen.width() && shown.largest.height() <= smallScreen.height(),
+             qPrintable(told));
+    QVERIFY2(shown.buttonOutside.isEmpty(), qPrintable(shown.buttonOutside + ": a button outside the box, " + told));
+    QCOMPARE(shown.details, !details.isEmpty());
+    // Fewer clubs named only where the box of all would not fit: with the
+    // room of that box all are named, with a pixel less fewer.
+    const int allHeight = showBox(all).largest.height();
+    QCOMPARE(listed < allLines.size(), allHeight > smallScreen.height());
+    QCOMPARE(MeldeImportDialog::summaryPrompt(&reader, true, QSize(1366, allHeight)).text, all.text);
+    if (allLines.size() > 1)
+        QVERIFY(namedClubs(MeldeImportDialog::summaryPrompt(&reader, true, QSize(1366, allHeight - 1)).text, &more)
+                    .size()
+                < allLines.size());
+    // On the screen the box opens on, whatever its size.
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const ShownBox onItsScreen = showBox(MeldeImportDialog::summaryPrompt(&reader, true));
+    QVERIFY2(onItsScreen.largestFrame.height() <= available.height(),
+             qPrintable(QStringLiteral("%1 of %2").arg(onItsScreen.largestFrame.height()).arg(available.height())));
 
     // Its box costs no more than the box of the most a summary shows: 20
     // clubs of the longest names, texts as long as a name.
@@ -923,7 +985,7 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     control.clubs.first().contact.setTel(longest);
     control.competitionName = longest;
     QVERIFY(control.import());
-    const qint64 controlCost = boxCost(MeldeImportDialog::summaryPrompt(&control, true));
+    const qint64 controlCost = boxCost(MeldeImportDialog::summaryPrompt(&control, true, smallScreen));
     const qint64 cost = boxCost(prompt);
     QVERIFY2(cost <= 3 * controlCost + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the most shown").arg(cost).arg(controlCost)));

@@ -715,7 +715,7 @@ void TestCupResults::worldCupExport()
                                                      "=SUM(F12:I12)", "55", "=SUM(K12:N12)", "100"}));
     QCOMPARE(Oracle::xlsxCell(book, "A12").value(QStringLiteral("type")).toString(), QStringLiteral("f"));
 
-    if (!Oracle::haveLibreOffice())
+    if (!Oracle::libreOfficeReadsBack())
         return;
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
     QVERIFY(rows.size() >= 13);
@@ -741,7 +741,7 @@ void TestCupResults::nextRoundReadsTheWorkbook()
     QFETCH(int, round);
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     if (legacy && !Oracle::haveLibreOffice())
-        QSKIP("LibreOffice is not installed");
+        QSKIP("LibreOffice is not at hand");
 
     QString previous;
     {
@@ -855,7 +855,7 @@ void TestCupResults::eecExport()
     QCOMPARE(texts(book, 21, "CDE"), QStringList({"RSV Falke", "=SUMIF($C$5:$C$18,C21,$P$5:$P$18)",
                                                   "=RANK(D21,D$21:D$23)"}));
 
-    if (!Oracle::haveLibreOffice())
+    if (!Oracle::libreOfficeReadsBack())
         return;
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
     QVERIFY(rows.size() >= 22);
@@ -886,7 +886,7 @@ void TestCupResults::eecNextRound()
     // The pairs' table keeps its values.
     QCOMPARE(texts(book, 15, "BCDEF"), QStringList({"Jana JUNG / Karla KLEIN", "RSV Falke", "55", "1", "5"}));
 
-    if (!Oracle::haveLibreOffice())
+    if (!Oracle::libreOfficeReadsBack())
         return;
     const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
     QVERIFY(rows.size() >= 9);
@@ -1153,7 +1153,7 @@ void TestCupResults::xlsShowsWhatXlsxShows_data()
 
 void TestCupResults::xlsShowsWhatXlsxShows()
 {
-    REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
+    REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
     QFETCH(int, uciClass);
     QFETCH(int, option);
     QFETCH(int, rows);

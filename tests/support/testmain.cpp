@@ -1,5 +1,8 @@
 #include "testmain.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -30,6 +33,19 @@ std::string testName(const std::string& path)
 bool TestMain::add(const char* sourceFile, Runner runner)
 {
     return tests().emplace(testName(sourceFile), runner).second;
+}
+
+bool TestMain::fontAsAsked()
+{
+    const QString asked = QString::fromLocal8Bit(qgetenv("JORV_TEST_FONT"));
+    if (asked.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    const QString family = QFontInfo(QGuiApplication::font()).family();
+    if (family == asked)
+        return true;
+    std::fprintf(stderr, "The test's fonts are %s, not %s as asked: are its fonts installed (scripts/setup.sh)?\n",
+                 qPrintable(family), qPrintable(asked));
+    return false;
 }
 
 int main(int argc, char** argv)

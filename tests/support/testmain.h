@@ -18,6 +18,11 @@ using Runner = int (*)(int argc, char** argv);
 // Registers the test of this source file (its path as __FILE__ gives it).
 bool add(const char* sourceFile, Runner runner);
 
+// Whether the application's font is of the family JORV_TEST_FONT names
+// (the fonts a test runs with, tests/CMakeLists.txt), where it names one
+// and the application has fonts; otherwise tells which family it got.
+bool fontAsAsked();
+
 // What QTEST_MAIN (QApplication) and QTEST_GUILESS_MAIN (QCoreApplication)
 // do in a main of their own.
 template <class Application, class TestObject>
@@ -26,6 +31,8 @@ int runWith(int argc, char** argv)
     QTest::Internal::callInitMain<TestObject>();
     Application app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (!fontAsAsked())
+        return 1;
     TestObject test;
     return QTest::qExec(&test, argc, argv);
 }
