@@ -42,6 +42,33 @@ Athlete validAthlete(const QString& first, const QString& last, int club, int nu
 
 } // namespace
 
+// A new person or club as an import hands it to its editor, with the stored
+// records the import's look-up holds.
+struct ImportedRecord
+{
+    ImportedRecord(MeldeListeDB* db, int club)
+        : db(db), persons(db), clubs(db),
+          athlete(validAthlete(QStringLiteral("Berta"), QStringLiteral("Dorn"), club, 950))
+    {
+        this->club.setName(QStringLiteral("RSV Neu"));
+        this->club.Nation = QStringLiteral("GER");
+    }
+    // The person's or the club's editor, of an import that looks records up
+    // or of one that does not.
+    JorvDialog* openEditor(bool person, bool lookUp)
+    {
+        if (person)
+            return SportlerEdit::openImported(db, &athlete, lookUp ? &persons : nullptr);
+        return VereinEdit::openImported(db, &club, lookUp ? &clubs : nullptr);
+    }
+
+    MeldeListeDB* db;
+    StoredPersons persons;
+    StoredClubs clubs;
+    Athlete athlete;
+    Club club;
+};
+
 class TestEditorReads : public QObject
 {
     Q_OBJECT
@@ -238,19 +265,12 @@ void TestEditorReads::checkUnreadable()
     const bool person = editor == QLatin1String("person");
     const char* table = person ? "sportler" : "vereine";
     const int before = db->count(table);
-    StoredPersons persons(db);
-    StoredClubs clubs(db);
-    QVERIFY(clubs.read());
-    Athlete athlete = validAthlete(QStringLiteral("Berta"), QStringLiteral("Dorn"), ownClub, 950);
-    Club club;
-    club.setName(QStringLiteral("RSV Neu"));
-    club.Nation = QStringLiteral("GER");
+    ImportedRecord record(db, ownClub);
+    Athlete& athlete = record.athlete;
+    Club& club = record.club;
+    QVERIFY(record.clubs.read());
     PromptRecorder recorder;
-    std::unique_ptr<JorvDialog> open;
-    if (person)
-        open.reset(SportlerEdit::openImported(db, &athlete, lookUp ? &persons : nullptr));
-    else
-        open.reset(VereinEdit::openImported(db, &club, lookUp ? &clubs : nullptr));
+    const std::unique_ptr<JorvDialog> open(record.openEditor(person, lookUp));
     QVERIFY(recorder.prompts.isEmpty());
     {
         LockHolder holder(db->fileName, LockHolder::Exclusive);
@@ -288,19 +308,12 @@ void TestEditorReads::schemaChangedElsewhere()
     const bool person = editor == QLatin1String("person");
     const char* table = person ? "sportler" : "vereine";
     const int before = db->count(table);
-    StoredPersons persons(db);
-    StoredClubs clubs(db);
-    QVERIFY(clubs.read());
-    Athlete athlete = validAthlete(QStringLiteral("Berta"), QStringLiteral("Dorn"), ownClub, 950);
-    Club club;
-    club.setName(QStringLiteral("RSV Neu"));
-    club.Nation = QStringLiteral("GER");
+    ImportedRecord record(db, ownClub);
+    Athlete& athlete = record.athlete;
+    Club& club = record.club;
+    QVERIFY(record.clubs.read());
     PromptRecorder recorder;
-    std::unique_ptr<JorvDialog> open;
-    if (person)
-        open.reset(SportlerEdit::openImported(db, &athlete, lookUp ? &persons : nullptr));
-    else
-        open.reset(VereinEdit::openImported(db, &club, lookUp ? &clubs : nullptr));
+    const std::unique_ptr<JorvDialog> open(record.openEditor(person, lookUp));
 
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(db->fileName.toUtf8().constData(), &other), SQLITE_OK);
