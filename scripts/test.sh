@@ -4,13 +4,27 @@
 #   scripts/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
 #   scripts/test.sh --tsan      ThreadSanitizer build in build-tsan/ of the
 #                               network tests only (CTest label net)
+# With --build-only it installs and builds, with --tests-only it runs the
+# tests of a build made before (.ci/run builds a stage while the stage
+# before it runs its tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh" --test-oracles
+stage=normal
+build=yes
+tests=yes
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) stage=sanitize ;;
+    --tsan) stage=tsan ;;
+    --build-only) tests=no ;;
+    --tests-only) build=no ;;
+    *) echo "Usage: $0 [--sanitize | --tsan] [--build-only | --tests-only]" >&2; exit 2 ;;
+  esac
+done
 dir=build
 args=()
 ctest_args=()
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "$stage" = sanitize ]; then
   dir=build-asan
   # Only the tests run here: the benchmarks are built by the normal build.
   args=(-DJORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DJORV_BENCH=OFF)
@@ -30,14 +44,20 @@ if [ "${1:-}" = "--sanitize" ]; then
   # fonts (labels language, fonts) run the same code of the program with
   # other texts, which the normal build checks.
   ctest_args=(-L "^($(IFS='|'; echo "${folders[*]}"))\$" -LE '^(language|fonts)$')
-elif [ "${1:-}" = "--tsan" ]; then
+elif [ "$stage" = tsan ]; then
   dir=build-tsan
   args=(-DJORV_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)
   export JORV_BUILD_TARGET=tests_net
   export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$top/tests/tsan.supp:second_deadlock_stack=1}
   ctest_args=(-L '^net$')
 fi
-bash "$top/scripts/build.sh" "$dir" "${args[@]}"
+if [ "$build" = yes ]; then
+  bash "$top/scripts/setup.sh" --test-oracles
+  bash "$top/scripts/build.sh" "$dir" "${args[@]}"
+fi
+if [ "$tests" = no ]; then
+  exit 0
+fi
 cd "$top/$dir"
 export QT_QPA_PLATFORM=offscreen
 # Three tests per core: many of them spend most of their time waiting (for
