@@ -143,6 +143,7 @@ void EngineFixture::restartEngine()
     TransportOptions options;
     options.hostName = QStringLiteral("OFFICE");
     options.filter = filter;
+    options.clock = clock;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
 }
 

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DurchfuehrungFenster;
@@ -126,6 +127,9 @@ public:
     ReglementDB rules;
     // Set before setUp: the stage between the engine's transport and the wire.
     std::shared_ptr<DatagramFilter> filter;
+    // Set before setUp or restartEngine: the clock of the engine's transport
+    // (ms since 1970); empty: the system clock.
+    std::function<qint64()> clock;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<DuvuvNetEngine> engine;
     int club = 0;
