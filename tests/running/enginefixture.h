@@ -113,6 +113,8 @@ public:
     // and meets the office; true once its area's link reached the state
     // (LinkReady: and the Chief took the request for all sheets).
     bool link(FakeChief& chief, LinkState until = LinkReady, int timeoutMs = 20000);
+    // The same for several Chiefs at once, each of its own area.
+    bool link(const QList<FakeChief*>& chiefs, LinkState until = LinkReady, int timeoutMs = 20000);
 
     // A judgement of the jury corrected by hand, in the percentage form
     // with one entry of the difficulty at 100 %, stored as the hand scoring

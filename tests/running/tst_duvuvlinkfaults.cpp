@@ -77,28 +77,33 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain_data()
     // The link repeats a request on every visit until its Chief answers
     // (competition and results-list requests, and the results-list request
     // that waits behind the qualification points in the transport's queue).
-    // There it ticks slowly enough to stay below its limit of unanswered
-    // requests while the transport gives the withheld one up, until it has
-    // reached this state; elsewhere (0) it ticks fast.
+    // From the state where that begins until it has reached the second
+    // state, the link ticks slowly enough to stay below its limit of
+    // unanswered requests while the transport gives the withheld one up
+    // (the qualification points sent again begin a new count); elsewhere,
+    // and in the rows where nothing repeats (0), it ticks fast.
+    QTest::addColumn<int>("slowFrom");
     QTest::addColumn<int>("slowUntil");
 
     QTest::newRow("competition request")
         << int(WireMsg::Obmann) << int(WireMsg::WettkampfRequest)
         << "Chief 1 hat die Anfrage nach dem Wettkampf nicht bestätigt, frage erneut ..." << -1
-        << int(LinkCheckWettkampf);
-    QTest::newRow("qualification points") << int(WireMsg::Obmann) << int(WireMsg::Quali)
-                                          << "Chief 1 hat die Qualipunkte nicht bestätigt, sende erneut ..."
-                                          << int(LinkSendQuali) << int(LinkCheckErgebnisList);
+        << int(LinkAskWettkampf) << int(LinkCheckWettkampf);
+    QTest::newRow("qualification points")
+        << int(WireMsg::Obmann) << int(WireMsg::Quali)
+        << "Chief 1 hat die Qualipunkte nicht bestätigt, sende erneut ..." << int(LinkSendQuali)
+        << int(LinkSendQuali) << int(LinkSendQuali);
     QTest::newRow("results-list request")
         << int(WireMsg::Obmann) << int(WireMsg::ErgebnisListRequest)
         << "Chief 1 hat die Anfrage nach der Ergebnisliste nicht bestätigt, frage erneut ..." << -1
-        << int(LinkCheckErgebnisList);
+        << int(LinkAskErgebnisList) << int(LinkCheckErgebnisList);
     QTest::newRow("request for sheets")
         << int(WireMsg::Obmann) << int(WireMsg::RequestWertung)
         << "Chief 1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ..." << int(LinkSyncWertungen)
-        << 0;
+        << 0 << 0;
     QTest::newRow("pause request") << int(WireMsg::Anzeige) << int(WireMsg::Pause)
-                                   << "Chief 1 hat die Pausenanforderung nicht bestätigt!" << int(LinkReady) << 0;
+                                   << "Chief 1 hat die Pausenanforderung nicht bestätigt!" << int(LinkReady) << 0
+                                   << 0;
 }
 
 void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
@@ -107,10 +112,10 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
     QFETCH(int, sub);
     QFETCH(QString, text);
     QFETCH(int, stateAtText);
+    QFETCH(int, slowFrom);
     QFETCH(int, slowUntil);
 
-    if (slowUntil == 0)
-        fx->engine->setTimeScale(fastScale, scale);
+    fx->engine->setTimeScale(fastScale, scale);
     QList<int> statesAtText;
     connect(fx->engine.get(), &QStatusBar::messageChanged, this, [&](const QString& message) {
         if (message == text)
@@ -128,6 +133,10 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
         chief.script.wettkampfDate = officeFixtureDate();
         chief.play();
         QVERIFY(fx->meet(chief));
+        if (slowFrom > 0) {
+            QVERIFY(QTest::qWaitFor([&] { return fx->engine->linkState(0) >= slowFrom; }, 20000));
+            fx->engine->setTimeScale(scale);
+        }
     }
     // Given up after the transport's resends.
     QTRY_VERIFY_WITH_TIMEOUT(!statesAtText.isEmpty(), 20000);

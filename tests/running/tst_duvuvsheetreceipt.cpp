@@ -815,8 +815,14 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld_data()
 
     QTest::newRow("0.5 s, the Chief stays") << "resending" << false;
     QTest::newRow("0.5 s, the Chief leaves") << "resending" << true;
-    QTest::newRow("5 s, the Chief stays") << "given up" << false;
-    QTest::newRow("5 s, the Chief leaves") << "given up" << true;
+    // Under the sanitizers, which look for memory faults in the same code,
+    // the two ends only: between them the file is freed with sheets resent
+    // and sheets given up at once, what the two ends walk one by one; the
+    // normal build checks every row.
+    if (!sanitizedBuild) {
+        QTest::newRow("5 s, the Chief stays") << "given up" << false;
+        QTest::newRow("5 s, the Chief leaves") << "given up" << true;
+    }
     QTest::newRow("25 s, the Chief stays") << "all given up" << false;
     QTest::newRow("25 s, the Chief leaves") << "all given up" << true;
 }
@@ -1236,8 +1242,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{101, 1000}, {102, 1000}};
     other.script.results = {{201, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(fx->link(other));
+    QVERIFY(fx->link({&chief, &other}));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(fx->correction(anna, 2, 150) > 0);
     const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
@@ -2342,8 +2347,13 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("reason");   // in the status line
     QTest::newRow("held by another program") << "held" << "die Wettkampfdatei wird von einem anderen Programm benutzt";
-    QTest::newRow("write-protected") << "write-protected" << "die Datei ist schreibgeschützt";
-    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    // Under the sanitizers, which look for memory faults in the same code,
+    // one file that may not be written besides the held one: the office
+    // takes every such file the same way; the normal build checks each.
+    if (!sanitizedBuild) {
+        QTest::newRow("write-protected") << "write-protected" << "die Datei ist schreibgeschützt";
+        QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    }
     QTest::newRow("set-up failed") << "set-up failed" << "die Datei konnte nicht eingerichtet werden";
 }
 
