@@ -251,13 +251,14 @@ void TestJorvTextView::widthFitAsTheTrials_data()
     const QString wide = lines(12, QStringLiteral("Ein recht langer Name mit Verein und Punkten"));
     // Under the sanitizers, which look for memory faults in the same code,
     // the narrowest view and the one in which the trials step over the size
-    // that fits (the wider a view, the more sizes the reference lays out);
-    // the normal build checks every width.
+    // that fits, the long results list (most of the time) only there; the
+    // normal build checks every width.
     const QList<int> widths = sanitizedBuild ? QList<int>{120, 400} : QList<int>{120, 256, 400, 700};
     for (int width : widths) {
         // At 400 px the trials alternate between 13 and 12 points from one
         // fit to the next; 14 points fit.
-        QTest::addRow("results list, %d px", width) << results << width << Qt::ScrollBarAsNeeded << (width != 400);
+        if (!sanitizedBuild || width == 400)
+            QTest::addRow("results list, %d px", width) << results << width << Qt::ScrollBarAsNeeded << (width != 400);
         QTest::addRow("short results list, %d px", width) << shortResults << width << Qt::ScrollBarAsNeeded << true;
         // At 120 px the trials go from 15 to 17 points and back; 16 fit.
         QTest::addRow("lines, %d px", width) << plain << width << Qt::ScrollBarAlwaysOff << (width != 120);
