@@ -143,6 +143,7 @@ void EngineFixture::restartEngine()
     TransportOptions options;
     options.hostName = QStringLiteral("OFFICE");
     options.filter = filter;
+    options.clock = clock;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
 }
 
@@ -212,15 +213,27 @@ int EngineFixture::count(const char* table, const QString& condition)
 
 bool EngineFixture::link(FakeChief& chief, LinkState until, int timeoutMs)
 {
-    chief.script.wettkampfDate = officeFixtureDate();
-    chief.play();
-    if (!meet(chief))
-        return false;
-    const int flaeche = chief.address().area - 1;
-    if (!QTest::qWaitFor([&] { return engine->linkState(flaeche) == until; }, timeoutMs))
-        return false;
-    // Ready asked for all sheets just before.
-    return until != LinkReady || QTest::qWaitFor([&] { return !chief.requestedSheets().isEmpty(); }, timeoutMs);
+    return link(QList<FakeChief*>{&chief}, until, timeoutMs);
+}
+
+bool EngineFixture::link(const QList<FakeChief*>& chiefs, LinkState until, int timeoutMs)
+{
+    for (FakeChief* chief : chiefs) {
+        chief->script.wettkampfDate = officeFixtureDate();
+        chief->play();
+        if (!meet(*chief))
+            return false;
+    }
+    for (FakeChief* chief : chiefs) {
+        const int flaeche = chief->address().area - 1;
+        if (!QTest::qWaitFor([&] { return engine->linkState(flaeche) == until; }, timeoutMs))
+            return false;
+        // Ready asked for all sheets just before.
+        if (until == LinkReady
+            && !QTest::qWaitFor([&] { return !chief->requestedSheets().isEmpty(); }, timeoutMs))
+            return false;
+    }
+    return true;
 }
 
 int EngineFixture::correction(int wbId, int jury, int difficulty)

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DurchfuehrungFenster;
@@ -112,6 +113,8 @@ public:
     // and meets the office; true once its area's link reached the state
     // (LinkReady: and the Chief took the request for all sheets).
     bool link(FakeChief& chief, LinkState until = LinkReady, int timeoutMs = 20000);
+    // The same for several Chiefs at once, each of its own area.
+    bool link(const QList<FakeChief*>& chiefs, LinkState until = LinkReady, int timeoutMs = 20000);
 
     // A judgement of the jury corrected by hand, in the percentage form
     // with one entry of the difficulty at 100 %, stored as the hand scoring
@@ -126,6 +129,9 @@ public:
     ReglementDB rules;
     // Set before setUp: the stage between the engine's transport and the wire.
     std::shared_ptr<DatagramFilter> filter;
+    // Set before setUp or restartEngine: the clock of the engine's transport
+    // (ms since 1970); empty: the system clock.
+    std::function<qint64()> clock;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<DuvuvNetEngine> engine;
     int club = 0;

@@ -230,9 +230,14 @@ void TestDuvuvCorrections::handCorrectionPrintedAsListed_data()
 {
     QTest::addColumn<int>("hand");           // the jury corrected by hand
     QTest::addColumn<bool>("byQuestion");    // the Chief's next copy answered with "Nein"
+    // Under the sanitizers, which look for memory faults in the same code,
+    // the first and the last jury by hand scoring and the middle one through
+    // "Nein"; the normal build checks each jury both ways.
     for (int hand = 1; hand <= 3; ++hand) {
-        QTest::addRow("jury %d by hand scoring", hand) << hand << false;
-        QTest::addRow("jury %d, then Nein", hand) << hand << true;
+        if (!sanitizedBuild || hand != 2)
+            QTest::addRow("jury %d by hand scoring", hand) << hand << false;
+        if (!sanitizedBuild || hand == 2)
+            QTest::addRow("jury %d, then Nein", hand) << hand << true;
     }
 }
 

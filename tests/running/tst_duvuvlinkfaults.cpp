@@ -1,6 +1,7 @@
 // The links with the Chiefs under faults, over the private loopback network
-// with the link's tick 4 times faster (slow): control messages whose
-// acknowledgements a fake Chief withholds are reported and asked again; and
+// with the link's tick 4 times faster (slow; 20 times where no withheld
+// request is repeated): control messages whose acknowledgements a fake
+// Chief withholds are reported and asked again; and
 // the whole intake road with three fake Chiefs and two fake displays whose
 // datagrams are lost, doubled and held back, beside a station that sends a
 // corpus of malformed messages and datagrams.
@@ -19,6 +20,11 @@ namespace {
 
 constexpr int scale = 4;
 constexpr int visitMs = 3000 / scale;
+// Where no request is repeated while one is withheld, the link ticks as
+// fast as in the other link tests; the receipt of a sheet keeps the slow
+// reply time.
+constexpr int fastScale = 20;
+constexpr int fastVisitMs = 3000 / fastScale;
 
 const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
@@ -68,21 +74,36 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain_data()
     QTest::addColumn<int>("sub");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("stateAtText");   // the link's state when the text shows; -1: any
+    // The link repeats a request on every visit until its Chief answers
+    // (competition and results-list requests, and the results-list request
+    // that waits behind the qualification points in the transport's queue).
+    // From the state where that begins until it has reached the second
+    // state, the link ticks slowly enough to stay below its limit of
+    // unanswered requests while the transport gives the withheld one up
+    // (the qualification points sent again begin a new count); elsewhere,
+    // and in the rows where nothing repeats (0), it ticks fast.
+    QTest::addColumn<int>("slowFrom");
+    QTest::addColumn<int>("slowUntil");
 
     QTest::newRow("competition request")
         << int(WireMsg::Obmann) << int(WireMsg::WettkampfRequest)
-        << "Chief 1 hat die Anfrage nach dem Wettkampf nicht bestätigt, frage erneut ..." << -1;
-    QTest::newRow("qualification points") << int(WireMsg::Obmann) << int(WireMsg::Quali)
-                                          << "Chief 1 hat die Qualipunkte nicht bestätigt, sende erneut ..."
-                                          << int(LinkSendQuali);
+        << "Chief 1 hat die Anfrage nach dem Wettkampf nicht bestätigt, frage erneut ..." << -1
+        << int(LinkAskWettkampf) << int(LinkCheckWettkampf);
+    QTest::newRow("qualification points")
+        << int(WireMsg::Obmann) << int(WireMsg::Quali)
+        << "Chief 1 hat die Qualipunkte nicht bestätigt, sende erneut ..." << int(LinkSendQuali)
+        << int(LinkSendQuali) << int(LinkSendQuali);
     QTest::newRow("results-list request")
         << int(WireMsg::Obmann) << int(WireMsg::ErgebnisListRequest)
-        << "Chief 1 hat die Anfrage nach der Ergebnisliste nicht bestätigt, frage erneut ..." << -1;
+        << "Chief 1 hat die Anfrage nach der Ergebnisliste nicht bestätigt, frage erneut ..." << -1
+        << int(LinkAskErgebnisList) << int(LinkCheckErgebnisList);
     QTest::newRow("request for sheets")
         << int(WireMsg::Obmann) << int(WireMsg::RequestWertung)
-        << "Chief 1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ..." << int(LinkSyncWertungen);
+        << "Chief 1 hat die Anforderung der Wertungen nicht bestätigt, frage erneut ..." << int(LinkSyncWertungen)
+        << 0 << 0;
     QTest::newRow("pause request") << int(WireMsg::Anzeige) << int(WireMsg::Pause)
-                                   << "Chief 1 hat die Pausenanforderung nicht bestätigt!" << int(LinkReady);
+                                   << "Chief 1 hat die Pausenanforderung nicht bestätigt!" << int(LinkReady) << 0
+                                   << 0;
 }
 
 void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
@@ -91,7 +112,10 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
     QFETCH(int, sub);
     QFETCH(QString, text);
     QFETCH(int, stateAtText);
+    QFETCH(int, slowFrom);
+    QFETCH(int, slowUntil);
 
+    fx->engine->setTimeScale(fastScale, scale);
     QList<int> statesAtText;
     connect(fx->engine.get(), &QStatusBar::messageChanged, this, [&](const QString& message) {
         if (message == text)
@@ -109,16 +133,23 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
         chief.script.wettkampfDate = officeFixtureDate();
         chief.play();
         QVERIFY(fx->meet(chief));
+        if (slowFrom > 0) {
+            QVERIFY(QTest::qWaitFor([&] { return fx->engine->linkState(0) >= slowFrom; }, 20000));
+            fx->engine->setTimeScale(scale);
+        }
     }
     // Given up after the transport's resends.
     QTRY_VERIFY_WITH_TIMEOUT(!statesAtText.isEmpty(), 20000);
     if (stateAtText >= 0)
         QCOMPARE(statesAtText.first(), stateAtText);
 
-    // Acknowledged again: the link comes through and stays ready.
+    // Acknowledged again: the link comes through and stays ready for four
+    // visits of its area.
     chief.setAckWithheld(std::function<bool(const QByteArray&)>());
+    QTRY_VERIFY_WITH_TIMEOUT(fx->engine->linkState(0) >= slowUntil && fx->engine->linkState(0) <= LinkReady, 30000);
+    fx->engine->setTimeScale(fastScale, scale);
     QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 30000);
-    QTest::qWait(4 * visitMs);
+    QTest::qWait(4 * fastVisitMs);
     QCOMPARE(fx->engine->linkState(0), LinkReady);
     QVERIFY(fx->prompts->prompts.isEmpty());
     if (sub == WireMsg::Quali && family == WireMsg::Obmann)

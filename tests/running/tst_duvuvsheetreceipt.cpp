@@ -815,8 +815,14 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld_data()
 
     QTest::newRow("0.5 s, the Chief stays") << "resending" << false;
     QTest::newRow("0.5 s, the Chief leaves") << "resending" << true;
-    QTest::newRow("5 s, the Chief stays") << "given up" << false;
-    QTest::newRow("5 s, the Chief leaves") << "given up" << true;
+    // Under the sanitizers, which look for memory faults in the same code,
+    // the two ends only: between them the file is freed with sheets resent
+    // and sheets given up at once, what the two ends walk one by one; the
+    // normal build checks every row.
+    if (!sanitizedBuild) {
+        QTest::newRow("5 s, the Chief stays") << "given up" << false;
+        QTest::newRow("5 s, the Chief leaves") << "given up" << true;
+    }
     QTest::newRow("25 s, the Chief stays") << "all given up" << false;
     QTest::newRow("25 s, the Chief leaves") << "all given up" << true;
 }
@@ -1203,6 +1209,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion_data()
     QTest::newRow("Nein, a newer copy meanwhile") << no << "copy" << 0 << QList<int>();
     QTest::newRow("Ja, the Chief leaves meanwhile") << yes << "leave" << 0 << QList<int>{300, 285};
     QTest::newRow("Ja into a file another program holds") << yes << "locked" << 0 << QList<int>{300, 285};
+    // 30 s of the office's clock, longer than a station may stay silent.
     QTest::newRow("Ja after 30 s while the stations go on sending")
         << yes << "stations" << 30000 << QList<int>{300, 285};
 }
@@ -1214,7 +1221,9 @@ void TestDuvuvSheetReceipt::heldForTheQuestion_data()
 // is taken in its place and acknowledged too. The other stations' messages
 // are taken as they come. A "Ja" whose store the file refuses stores the
 // held copy once the file is free, without a second question and without
-// asking the Chief.
+// asking the Chief. While the stations go on sending, the office's clock
+// runs on a second at a time, and the office looks for stations gone
+// silent at every second as its alive tick does.
 void TestDuvuvSheetReceipt::heldForTheQuestion()
 {
     QFETCH(int, answer);
@@ -1222,13 +1231,18 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     QFETCH(int, openMs);
     QFETCH(QList<int>, stored);
 
+    FakeClock officeClock;
+    const bool stations = during == QLatin1String("stations");
+    if (stations) {
+        fx->clock = officeClock.function();
+        fx->restartEngine();
+    }
     FakeChief chief(1);
     FakeChief other(2, "CHIEF-2");
     fx->engine->setTimeScale(linkScale, 1);
     chief.script.results = {{101, 1000}, {102, 1000}};
     other.script.results = {{201, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(fx->link(other));
+    QVERIFY(fx->link({&chief, &other}));
     QVERIFY(receive(chief, sheetOf(101, "Anna Berg", {300, 280})) > 0);
     QVERIFY(fx->correction(anna, 2, 150) > 0);
     const FakeChief::Sheet chiefs = sheetOf(101, "Anna Berg", {300, 285});
@@ -1264,21 +1278,26 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
         } else if (during == QLatin1String("leave")) {
             chief.sendShutdown();
             left = QTest::qWaitFor([&] { return !stationOf(*fx->engine->netIo(), chief.hostName()); }, 10000);
-        } else if (during == QLatin1String("stations")) {
+        } else if (stations) {
             chief.setHeartbeatInterval(1000);
             other.setHeartbeatInterval(1000);
-            while (open.elapsed() < openMs) {
+            for (int passed = 0; passed < openMs; passed += 1000) {
                 other.sendSheet(sheetOf(201, "Clara Dorn", {300 + ++lastOther}));
                 other.sendJury("Ober", {{"Ansa", "Schreib"}});
                 chief.sendJury("Ober", {{"Ansa", "Schreib"}});
-                QTest::qWait(1000);
+                chief.sendHeartbeat();
+                other.sendHeartbeat();
+                QTest::qWait(100);
+                officeClock.advance(1000);
+                fx->engine->netIo()->checkAlive();
             }
         } else if (during == QLatin1String("locked")) {
             // It writes for a while, past the office's busy wait.
             writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved,
                                                   4 * JorvDB::busyTimeoutMs);
         }
-        QTest::qWait(int(qMax<qint64>(0, openMs - open.elapsed())));
+        if (!stations)
+            QTest::qWait(int(qMax<qint64>(0, openMs - open.elapsed())));
         answeredAt = monotonicMs();
         UserAnswer given = defaultAnswer(prompt);
         given.button = answer;
@@ -1313,7 +1332,7 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(allDelivered(other), 20000);
     if (during == QLatin1String("leave"))
         QVERIFY(left);
-    if (during == QLatin1String("stations")) {
+    if (stations) {
         QVERIFY(lastOther > 0);
         QVERIFY(storedAs(fx->office.db, clara, {300 + lastOther}));
         QCOMPARE(fx->engine->linkState(0), LinkReady);
@@ -2328,8 +2347,13 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("reason");   // in the status line
     QTest::newRow("held by another program") << "held" << "die Wettkampfdatei wird von einem anderen Programm benutzt";
-    QTest::newRow("write-protected") << "write-protected" << "die Datei ist schreibgeschützt";
-    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    // Under the sanitizers, which look for memory faults in the same code,
+    // one file that may not be written besides the held one: the office
+    // takes every such file the same way; the normal build checks each.
+    if (!sanitizedBuild) {
+        QTest::newRow("write-protected") << "write-protected" << "die Datei ist schreibgeschützt";
+        QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    }
     QTest::newRow("set-up failed") << "set-up failed" << "die Datei konnte nicht eingerichtet werden";
 }
 

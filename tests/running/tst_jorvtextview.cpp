@@ -249,10 +249,16 @@ void TestJorvTextView::widthFitAsTheTrials_data()
     const QString shortResults = resultsTable(6);
     const QString plain = lines(30, QStringLiteral("Starter"));
     const QString wide = lines(12, QStringLiteral("Ein recht langer Name mit Verein und Punkten"));
-    for (int width : {120, 256, 400, 700}) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // the narrowest view and the one in which the trials step over the size
+    // that fits, the long results list (most of the time) only there; the
+    // normal build checks every width.
+    const QList<int> widths = sanitizedBuild ? QList<int>{120, 400} : QList<int>{120, 256, 400, 700};
+    for (int width : widths) {
         // At 400 px the trials alternate between 13 and 12 points from one
         // fit to the next; 14 points fit.
-        QTest::addRow("results list, %d px", width) << results << width << Qt::ScrollBarAsNeeded << (width != 400);
+        if (!sanitizedBuild || width == 400)
+            QTest::addRow("results list, %d px", width) << results << width << Qt::ScrollBarAsNeeded << (width != 400);
         QTest::addRow("short results list, %d px", width) << shortResults << width << Qt::ScrollBarAsNeeded << true;
         // At 120 px the trials go from 15 to 17 points and back; 16 fit.
         QTest::addRow("lines, %d px", width) << plain << width << Qt::ScrollBarAlwaysOff << (width != 120);
@@ -308,7 +314,10 @@ void TestJorvTextView::newTextsKeepOrChangeTheFit_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<Qt::ScrollBarPolicy>("scrollBar");
     QTest::newRow("256 px, scroll bar as needed") << 256 << Qt::ScrollBarAsNeeded;
-    QTest::newRow("400 px, scroll bar as needed") << 400 << Qt::ScrollBarAsNeeded;
+    // Under the sanitizers, which look for memory faults in the same code,
+    // one view with a scroll bar as needed; the normal build checks both.
+    if (!sanitizedBuild)
+        QTest::newRow("400 px, scroll bar as needed") << 400 << Qt::ScrollBarAsNeeded;
     QTest::newRow("700 px, no scroll bar") << 700 << Qt::ScrollBarAlwaysOff;
 }
 
