@@ -191,13 +191,18 @@ void TestSimilarTexts::longTexts_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<double>("percent");
-    const QString millions(2000000, QLatin1Char('a'));
+    // Under the sanitizers, which look for memory faults in the same walk,
+    // texts of a tenth of the length: still far too long for a search of
+    // each trigram in the other text.
+    const int million = sanitizedBuild ? 100000 : 1000000;
+    const QString millions(2 * million, QLatin1Char('a'));
     // Every trigram of a's is b's: the hits are a's positions, over the
     // trigrams of the shorter.
-    QTest::newRow("long, short") << millions << QStringLiteral("aaaa") << 2000002 * 100.0 / 6;
+    QTest::newRow("long, short") << millions << QStringLiteral("aaaa") << (2 * million + 2) * 100.0 / 6;
     QTest::newRow("short, long") << QStringLiteral("AAAA") << millions << 100.0;
-    QTest::newRow("long, long") << millions << QString(1000000, QLatin1Char('A')) << 2000002 * 100.0 / 1000002;
-    QTest::newRow("long, long, nothing alike") << millions << QString(3000000, QLatin1Char('b')) << 0.0;
+    QTest::newRow("long, long") << millions << QString(million, QLatin1Char('A'))
+                                << (2 * million + 2) * 100.0 / (million + 2);
+    QTest::newRow("long, long, nothing alike") << millions << QString(3 * million, QLatin1Char('b')) << 0.0;
 }
 
 void TestSimilarTexts::longTexts()
@@ -325,7 +330,11 @@ void TestSimilarTexts::countAsByTheListSearch()
     Texts texts(98);
     CountTally tally;
     int takenApart = 0;
-    for (int round = 0; round < 600; ++round) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // a fifth of the lists (every kind of list among them), and the counts
+    // below asked of a fifth.
+    const int share = sanitizedBuild ? 5 : 1;
+    for (int round = 0; round < 600 / share; ++round) {
         QStringList list = texts.list(round % 20 ? 30 : 6, round % 5 ? 6 : 12);
         if (round % 20 == 0) {
             for (QString& text : list)
@@ -343,8 +352,8 @@ void TestSimilarTexts::countAsByTheListSearch()
     // Most lists are counted both walked and taken apart; the probes reach
     // every answer often, and the count names few texts that are not held
     // or holding.
-    QVERIFY2(takenApart > 400, qPrintable(QString::number(takenApart)));
-    QVERIFY2(tally.holdingFound > 3000 && tally.heldFound > 3000 && tally.similarFound > 3000,
+    QVERIFY2(takenApart * share > 400, qPrintable(QString::number(takenApart)));
+    QVERIFY2(tally.holdingFound * share > 3000 && tally.heldFound * share > 3000 && tally.similarFound * share > 3000,
              qPrintable(QStringLiteral("%1 %2 %3").arg(tally.holdingFound).arg(tally.heldFound).arg(tally.similarFound)));
     QVERIFY2(tally.holdingNamed < tally.holdingFound * 5 / 4 && tally.heldNamed < tally.heldFound * 5 / 4,
              qPrintable(QStringLiteral("%1 of %2, %3 of %4")
@@ -369,7 +378,11 @@ void TestSimilarTexts::countOfWordsAroundACoreAsByTheListSearch()
         return made;
     };
     CountTally tally;
-    for (int round = 0; round < 12; ++round) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // one of the lists (words of every band of lengths), and the counts
+    // below asked of a twelfth.
+    const int share = sanitizedBuild ? 12 : 1;
+    for (int round = 0; round < 12 / share; ++round) {
         QStringList list;
         for (int i = 0; i < 400; ++i) {
             QString text = word(int(4 + random() % 120));
@@ -392,7 +405,7 @@ void TestSimilarTexts::countOfWordsAroundACoreAsByTheListSearch()
                        QStringLiteral("round %1, probe %2").arg(round).arg(probe));
         }
     }
-    QVERIFY2(tally.holdingFound > 100 && tally.heldFound > 100 && tally.similarFound > 100,
+    QVERIFY2(tally.holdingFound * share > 100 && tally.heldFound * share > 100 && tally.similarFound * share > 100,
              qPrintable(QStringLiteral("%1 %2 %3").arg(tally.holdingFound).arg(tally.heldFound).arg(tally.similarFound)));
 }
 
@@ -431,7 +444,10 @@ void TestSimilarTexts::sharedTrigramsNameNone()
         list << text;
     }
     const TextIndex index(list);
-    for (int probe = 0; probe < 50; ++probe) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // a tenth of the probes.
+    const int probes = sanitizedBuild ? 5 : 50;
+    for (int probe = 0; probe < probes; ++probe) {
         QString other;
         for (int i = 0; i < probed; ++i)
             other += QChar('a' + int(random() % 3));

@@ -44,15 +44,19 @@ public:
         }
         exec(QStringLiteral("PRAGMA synchronous=OFF;"));
     }
-    ~RawFile() { sqlite3_close(db); }
+    ~RawFile()
+    {
+        for (sqlite3_stmt* stmt : qAsConst(statements))
+            sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
     RawFile(const RawFile&) = delete;
     RawFile& operator=(const RawFile&) = delete;
 
     QList<QStringList> rows(const QString& sql) const
     {
         QList<QStringList> out;
-        sqlite3_stmt* stmt = nullptr;
-        if (db && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_stmt* stmt = statement(sql)) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 QStringList row;
                 for (int i = 0; i < sqlite3_data_count(stmt); ++i) {
@@ -61,8 +65,8 @@ public:
                 }
                 out << row;
             }
+            sqlite3_reset(stmt);
         }
-        sqlite3_finalize(stmt);
         return out;
     }
 
@@ -71,9 +75,7 @@ public:
     QHash<qint64, quint64> rowHashes(const QString& table) const
     {
         QHash<qint64, quint64> out;
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\";").arg(table).toUtf8();
-        if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_stmt* stmt = statement(QStringLiteral("SELECT rowid, * FROM \"%1\";").arg(table))) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 quint64 hash = 14695981039346656037u;
                 const auto add = [&hash](const void* data, int size) {
@@ -91,8 +93,8 @@ public:
                 }
                 out.insert(sqlite3_column_int64(stmt, 0), hash);
             }
+            sqlite3_reset(stmt);
         }
-        sqlite3_finalize(stmt);
         return out;
     }
 
@@ -102,7 +104,20 @@ public:
     }
 
 private:
+    // The statement of the text, prepared once: the snapshots before and
+    // after every write ask the same questions.
+    sqlite3_stmt* statement(const QString& sql) const
+    {
+        sqlite3_stmt*& stmt = statements[sql];
+        if (!stmt && db && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+        return stmt;
+    }
+
     sqlite3* db = nullptr;
+    mutable QHash<QString, sqlite3_stmt*> statements;
 };
 
 struct Snapshot
@@ -114,10 +129,13 @@ struct Snapshot
 Snapshot snapshot(const RawFile& file)
 {
     Snapshot s;
+    // One read of the whole file.
+    file.exec(QStringLiteral("BEGIN;"));
     for (const QStringList& row : file.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;")))
         s.schema << row.join(QLatin1Char('|'));
     for (const QStringList& table : file.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';")))
         s.rows.insert(table.first(), file.rowHashes(table.first()));
+    file.exec(QStringLiteral("COMMIT;"));
     return s;
 }
 
@@ -502,15 +520,26 @@ void TestHostileTexts::writes()
     QCOMPARE(db->insertStarter(entry), 1);
 
     const RawFile file(path);
-    const QStringList texts = hostileTexts(columnsOf(file, wc.table));
+    QStringList columns = columnsOf(file, wc.table);
+    // Under the sanitizers, which look for memory faults in the same writes,
+    // the names of every fourth column (the texts of each other kind all).
+    if (sanitizedBuild) {
+        QStringList some;
+        for (int i = 0; i < columns.size(); i += 4)
+            some << columns.at(i);
+        columns = some;
+    }
+    const QStringList texts = hostileTexts(columns);
     for (int k = 0; k < texts.size(); ++k) {
         // Written new, then the same row rewritten with the next text.
         qint64 row = 0;
+        // The file before each write: at first as read, then as the write
+        // before left it (the checks in between only read).
+        Snapshot before = snapshot(file);
         for (const QString& text : {texts.at(k), texts.at((k + 1) % texts.size())}) {
             const QString what = QStringLiteral("%1 of \"%2\"").arg(row == 0 ? "insert" : "update", text.left(60));
-            const Snapshot before = snapshot(file);
             const Written w = wc.write(*db, text, row);
-            const Snapshot after = snapshot(file);
+            Snapshot after = snapshot(file);
             if (!w.refused.isEmpty()) {
                 QVERIFY2(!w.ok, qPrintable(what));
                 QCOMPARE(db->lastError, w.refused);
@@ -537,6 +566,7 @@ void TestHostileTexts::writes()
                 QVERIFY2(allowed, qPrintable(what + QStringLiteral(" changed ") + changed));
             }
             row = written;
+            before = std::move(after);
         }
         // The file stays small: the row goes again, behind the layer's back.
         if (wc.table != QLatin1String("JorvProps") && wc.table != QLatin1String("Descriptor"))

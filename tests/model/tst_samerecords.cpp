@@ -419,7 +419,10 @@ void TestSameRecords::similarClubsAsWalk()
 {
     QRandomGenerator random(1848);
     WalkTally tally;
-    for (int round = 0; round < 300; ++round) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // a fifth of the lists.
+    const int share = sanitizedBuild ? 5 : 1;
+    for (int round = 0; round < 300 / share; ++round) {
         JorvDBList<Club> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
             list.append(similarClub(random));
@@ -446,7 +449,10 @@ void TestSameRecords::similarPersonsAsWalk()
     QRandomGenerator random(1849);
     const bool order = lastNameFirst;
     WalkTally tally;
-    for (int round = 0; round < 400; ++round) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // a fifth of the lists (both orders of names among them).
+    const int share = sanitizedBuild ? 5 : 1;
+    for (int round = 0; round < 400 / share; ++round) {
         lastNameFirst = round % 2 != 0;
         JorvDBList<Athlete> list;
         for (int size = int(random.bounded(40)); size > 0; --size)
@@ -563,7 +569,10 @@ void TestSameRecords::followedPersonsAsTable()
     QRandomGenerator random(1851);
     WalkTally tally;
     int narrowedProbes = 0;
-    for (int round = 0; round < 30; ++round) {
+    // Under the sanitizers, which look for memory faults in the same code,
+    // a fifth of the files, and the persons narrowed to counted of a fifth.
+    const int share = sanitizedBuild ? 5 : 1;
+    for (int round = 0; round < 30 / share; ++round) {
         const QString path = tempFilePath(QStringLiteral("followed-persons-%1.ldb").arg(round));
         AddressDB db;
         AddressDB other;
@@ -689,7 +698,7 @@ void TestSameRecords::followedPersonsAsTable()
         }
     }
     checkWaysOut(tally);
-    QVERIFY2(narrowedProbes > 100, qPrintable(QString::number(narrowedProbes)));
+    QVERIFY2(narrowedProbes * share > 100, qPrintable(QString::number(narrowedProbes)));
 }
 
 void TestSameRecords::orderOfTheSame_data()

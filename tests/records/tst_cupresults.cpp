@@ -509,6 +509,11 @@ private slots:
     void longTables();
     void seriesAtTheBounds_data();
     void seriesAtTheBounds();
+
+private:
+    // Round 1 exported, its sheet renamed by the user: made by the first
+    // row that reads it; the rows read it and leave it as it is.
+    QString renamedRoundOne;
 };
 
 void TestCupResults::refusals_data()
@@ -742,23 +747,32 @@ void TestCupResults::nextRoundReadsTheWorkbook()
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
     if (legacy && !Oracle::haveLibreOffice())
         QSKIP("LibreOffice is not at hand");
+    // LibreOffice's conversion takes most of the row's time; under the
+    // sanitizers the reading of xls workbooks is walked by claimedRanges (and
+    // workbooks LibreOffice wrote by the workbook reader's tests).
+    if (legacy && sanitizedBuild)
+        QSKIP("The normal build reads the workbook LibreOffice converted");
 
-    QString previous;
-    {
-        CupBed first;
-        QVERIFY(first.open(QStringLiteral("previous")));
-        previous = exportRoundOne(first, QStringLiteral("previous.xlsx"));
-        QVERIFY(!previous.isEmpty());
+    if (renamedRoundOne.isEmpty()) {
+        QString exported;
+        {
+            CupBed first;
+            QVERIFY(first.open(QStringLiteral("previous")));
+            exported = exportRoundOne(first, QStringLiteral("previous.xlsx"));
+            QVERIFY(!exported.isEmpty());
+        }
+        // The sheet named by the user: a table made now starts a sheet "new".
+        QProcess rename;
+        rename.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
+                                                           "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                           "book.active.title = 'Runde 1'\n"
+                                                           "book.save(sys.argv[1])"),
+                      exported});
+        QVERIFY(rename.waitForFinished(60000) && rename.exitCode() == 0);
+        renamedRoundOne = exported;
     }
-    // The sheet named by the user: a table made now starts a sheet "new".
-    QProcess rename;
-    rename.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
-                                                       "book = openpyxl.load_workbook(sys.argv[1])\n"
-                                                       "book.active.title = 'Runde 1'\n"
-                                                       "book.save(sys.argv[1])"),
-                  previous});
-    QVERIFY(rename.waitForFinished(60000) && rename.exitCode() == 0);
+    QString previous = renamedRoundOne;
     if (legacy) {
         previous = Oracle::libreOfficeConvert({previous}, QStringLiteral("xls")).value(0);
         QVERIFY(QFile::exists(previous));
@@ -1004,14 +1018,21 @@ void TestCupResults::standingsPrinted_data()
     QTest::addColumn<int>("orientation");
     QTest::addColumn<bool>("headsWhole");
     QTest::addColumn<int>("mostPages");  // 0: not counted
+    // Under the sanitizers, which look for memory faults in the same layout
+    // and printing, the long series of a sixth of the starters (tables over
+    // many pages all the same), their pages bounded alike.
+    const int many = sanitizedBuild ? 70 : 420;
+    const int several = sanitizedBuild ? 40 : 120;
     QTest::newRow("East European Cup, 20 starters, A4") << false << 20 << int(QPageSize::A4) << 1 << true << 6;
     QTest::newRow("East European Cup, 20 starters, A5") << false << 20 << int(QPageSize::A5) << 1 << true << 20;
-    QTest::newRow("East European Cup, 420 starters, A4") << false << 420 << int(QPageSize::A4) << 1 << true << 86;
-    QTest::newRow("East European Cup, 420 starters, A5") << false << 420 << int(QPageSize::A5) << 1 << true << 420;
+    QTest::addRow("East European Cup, %d starters, A4", many)
+        << false << many << int(QPageSize::A4) << 1 << true << (sanitizedBuild ? 15 : 86);
+    QTest::addRow("East European Cup, %d starters, A5", many) << false << many << int(QPageSize::A5) << 1 << true << many;
     QTest::newRow("World Cup, 70 starters, A4") << true << 70 << int(QPageSize::A4) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A5") << true << 70 << int(QPageSize::A5) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A5 upright") << true << 70 << int(QPageSize::A5) << 0 << false << 0;
-    QTest::newRow("East European Cup, 120 starters, A6") << false << 120 << int(QPageSize::A6) << 1 << true << 0;
+    QTest::addRow("East European Cup, %d starters, A6", several)
+        << false << several << int(QPageSize::A6) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A6") << true << 70 << int(QPageSize::A6) << 1 << true << 0;
     QTest::newRow("World Cup, 70 starters, A6 upright") << true << 70 << int(QPageSize::A6) << 0 << true << 0;
 }
@@ -1191,10 +1212,14 @@ void TestCupResults::claimedRanges_data()
     QTest::addColumn<int>("lateRow");  // of the second table's title
     QTest::addColumn<QString>("dimension");
     QTest::addColumn<quint32>("xlsRows");
-    QTest::newRow("xlsx: dimensions of a million rows") << "xlsx" << 400 << 3 << "A1:B1048576" << 0u;
-    QTest::newRow("xlsx: a table at the last rows") << "xlsx" << 400 << 1048574 << "" << 0u;
-    QTest::newRow("xls: DIMENSIONS of 65536 rows") << "xls" << 4096 << 3 << "" << 65536u;
-    QTest::newRow("xls: a table at the last rows") << "xls" << 4096 << 65534 << "" << 65536u;
+    // Under the sanitizers, which look for memory faults in the same reading,
+    // a fifth of the sheets: their claims still cost far beyond the bound
+    // if the reading went through the rows claimed.
+    const int share = sanitizedBuild ? 5 : 1;
+    QTest::newRow("xlsx: dimensions of a million rows") << "xlsx" << 400 / share << 3 << "A1:B1048576" << 0u;
+    QTest::newRow("xlsx: a table at the last rows") << "xlsx" << 400 / share << 1048574 << "" << 0u;
+    QTest::newRow("xls: DIMENSIONS of 65536 rows") << "xls" << 4096 / share << 3 << "" << 65536u;
+    QTest::newRow("xls: a table at the last rows") << "xls" << 4096 / share << 65534 << "" << 65536u;
 }
 
 void TestCupResults::claimedRanges()
@@ -1353,10 +1378,15 @@ void TestCupResults::mergeCostsItsTable()
         keys << ACStartResultlist::getAthleteNames(current.entries.last(), true, false)
              << ACStartResultlist::getAthleteNames(current.entries.last(), true, true);
     }
+    // Under the sanitizers, which look for memory faults in the same walk,
+    // a tenth of the rows: still far beyond what a merge comparing each
+    // entry with each row would do in the time; the normal build measures
+    // the table at the most rows.
+    const int tableRows = sanitizedBuild ? maxCupTableRows / 10 : maxCupTableRows;
     CupDiscipline table;
     table.combinedId = 1;
     const QString allNames = keys.join(QLatin1Char(' '));
-    for (int i = 0; i < maxCupTableRows; ++i) {
+    for (int i = 0; i < tableRows; ++i) {
         if (kind == QLatin1String("all names"))
             table.rows << rowOf(allNames, QStringLiteral("RV Adler"));
         else if (kind == QLatin1String("long clubs") && i == 0)
@@ -1374,7 +1404,7 @@ void TestCupResults::mergeCostsItsTable()
     }
     QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(current.entries.isEmpty());
-    QCOMPARE(table.rows.size(), maxCupTableRows + (matchedRow < 0 ? 200 : 0));
+    QCOMPARE(table.rows.size(), tableRows + (matchedRow < 0 ? 200 : 0));
     int merged = 0;
     for (int i = 0; i < table.rows.size(); ++i) {
         if (table.rows.at(i).ranks[1] > 0) {
@@ -1438,9 +1468,15 @@ void TestCupResults::seriesAtTheBounds_data()
     QTest::addColumn<int>("names");
     QTest::addColumn<int>("perTable");
     QTest::newRow("20 tables of 40 starters") << 800 << 40;
-    // A title for each table: names and titles make the most cells.
-    QTest::newRow("tables of the most rows up to the most cells")
-        << int(ReadBounds::maxCells - ReadBounds::maxCells / (maxCupTableRows + 1) - 1) << maxCupTableRows;
+    // A title for each table: names and titles make the most cells. Under
+    // the sanitizers, which look for memory faults in the same reading and
+    // merge, three tables of the most rows, the last one short; the normal
+    // build reads and merges the most cells in the time.
+    if (sanitizedBuild)
+        QTest::newRow("tables of the most rows") << 3 * maxCupTableRows - 1 << maxCupTableRows;
+    else
+        QTest::newRow("tables of the most rows up to the most cells")
+            << int(ReadBounds::maxCells - ReadBounds::maxCells / (maxCupTableRows + 1) - 1) << maxCupTableRows;
 }
 
 void TestCupResults::seriesAtTheBounds()

@@ -17,7 +17,8 @@ namespace {
 QStringList wordsOf(QString text)
 {
     text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.split(blanks, Qt::SkipEmptyParts);
 }
 
 const QRegularExpression& valuePattern()
