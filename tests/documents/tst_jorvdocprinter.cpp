@@ -2923,14 +2923,21 @@ void TestJorvDocPrinter::bodyPastTheTextReach()
         QSKIP("pdftotext is not installed (the test command installs it)");
     const std::unique_ptr<QPrinter> pdf = pdfPrinter();
     pdf->setPageSize(QPageSize(QPageSize::A5));
+    // Under the sanitizers, where writing the PDF's thousand pages takes a
+    // minute, only the pages read below are printed: the body is laid out
+    // and paged whole all the same. The normal build prints the whole PDF.
+    if (sanitizedBuild) {
+        pdf->setPrintRange(QPrinter::PageRange);
+        pdf->setFromTo(reachPage, pages);
+    }
     {
         DebugLog quiet;
         JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
     }
     // The pages from the one before the reach to the last.
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(reachPage), QStringLiteral("-raw"),
-                                             pdf->outputFileName(), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(sanitizedBuild ? 1 : reachPage),
+                                             QStringLiteral("-raw"), pdf->outputFileName(), QStringLiteral("-")});
     QVERIFY(text.waitForFinished(120000));
     const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
     QVERIFY(printed.size() >= pages - reachPage + 1);
