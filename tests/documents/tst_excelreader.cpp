@@ -1424,12 +1424,10 @@ void TestExcelReader::refusedWorkbooks_data()
     outer.record(0x000A, QByteArray());
     QTest::newRow("xls: sheets that overlap") << xlsWithSheetsAt({0, inner}, outer.stream) << -1 << "zu groß";
     Biff many;
-    for (int row = 0; row < 7813; ++row) {
-        QByteArray d = u16(quint16(row)) + u16(0);
-        for (int column = 0; column < 256; ++column)
-            d += u16(0) + u32(1 << 2 | 2);
-        many.record(0x00BD, d + u16(255));
-    }
+    // Rows of 256 cells of the number 1, the cells' bytes made once.
+    const QByteArray ones = (u16(0) + u32(1 << 2 | 2)).repeated(256);
+    for (int row = 0; row < 7813; ++row)
+        many.record(0x00BD, u16(quint16(row)) + u16(0) + ones + u16(255));
     QTest::newRow("xls: more cells than a workbook holds")
         << xlsWithSheetsAt({0}, sheetSubstream(many.stream)) << 0 << "zu groß";
     // Labels beside the sheet's columns: not cells, but their texts are held.

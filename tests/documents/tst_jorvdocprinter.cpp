@@ -1787,7 +1787,10 @@ void TestJorvDocPrinter::generatedListsInPdf_data()
 {
     QTest::addColumn<bool>("resultsLists");  // else list-like documents
     QTest::addColumn<int>("seed");
-    for (int seed = 1; seed <= 4; ++seed)
+    // Under the sanitizers, which look for memory faults in the same code
+    // and take some times as long, every second results list.
+    const int share = sanitizedBuild ? 2 : 1;
+    for (int seed = 1; seed <= 4; seed += share)
         QTest::newRow(qPrintable(QStringLiteral("results list %1").arg(seed))) << true << seed;
     // Two of those that run over more than a page.
     for (int seed : {1, 6})
@@ -2495,8 +2498,11 @@ void TestJorvDocPrinter::tallRowBelowBlankRows()
     const qreal blanksTop = probe.tableRows.at(0).at(tallRow - blanks).top;
     QVERIFY(blanksTop < pageHeight / 2);
     int startingTheirPage = 0;
-    // The blank rows fall at every place around the next page's top.
-    for (int spacer = int(pageHeight - blanksTop) - 120; spacer < int(pageHeight - blanksTop) + 40; spacer += 4) {
+    // The blank rows fall at every place around the next page's top; under
+    // the sanitizers, which look for memory faults in the same code and take
+    // some times as long, at every third of them.
+    const int step = sanitizedBuild ? 12 : 4;
+    for (int spacer = int(pageHeight - blanksTop) - 120; spacer < int(pageHeight - blanksTop) + 40; spacer += step) {
         QTextDocument body;
         PageRecorder recorder;
         const QString name = QStringLiteral("%1 above").arg(spacer);
@@ -2572,10 +2578,12 @@ void TestJorvDocPrinter::headingRowsAroundAPageEnd()
     const QVector<ProbingPrinter::Row> places = probe.tableRows.at(0);
     QVERIFY(places.last().bottom < pageHeight);
     // The page end falls at every place from the first part's last rows to
-    // the second part's second row.
+    // the second part's second row; under the sanitizers, which look for
+    // memory faults in the same code and take some times as long, at every
+    // third of them.
     const int from = int(pageHeight - places.at(places.size() - 3).bottom);
     const int to = int(pageHeight - places.at(6).top);
-    const int step = std::max(1, int((places.at(6).bottom - places.at(6).top) / 5));
+    const int step = std::max(1, int((places.at(6).bottom - places.at(6).top) / 5)) * (sanitizedBuild ? 3 : 1);
     int moved = 0;
     int leftOut = 0;
     for (int spacer = from; spacer <= to; spacer += step) {
@@ -2681,10 +2689,11 @@ void TestJorvDocPrinter::partRowWithItsTitleOnTheNextPage()
     rows += QStringLiteral("<tr><td>%1</td><td>y</td><td>0</td></tr>").arg(cellLines(QStringLiteral("B00"), lines))
             + secondPart;
     // The page ends at every place from the first part's last rows to the
-    // row's last lines.
+    // row's last lines; under the sanitizers, which look for memory faults
+    // in the same code and take some times as long, at every third of them.
     const int from = std::max(0, int(pageHeight - rowTop - (lines + 1) * line));
     const int to = int(pageHeight - places.at(6).top);
-    const int step = std::max(1, int((line + between) * 2 / 3));
+    const int step = std::max(1, int((line + between) * 2 / 3)) * (sanitizedBuild ? 3 : 1);
     int moved = 0;
     for (int spacer = from; spacer <= to; spacer += step) {
         QTextDocument body;
@@ -2783,8 +2792,12 @@ void TestJorvDocPrinter::aPageDrawsWhatShowsOnIt_data()
 {
     QTest::addColumn<int>("paper");
     QTest::addColumn<int>("rows");
+    // Under the sanitizers, which look for memory faults in the same code
+    // and take some times as long, the long table half as long: still some
+    // pages more than the short one.
+    const int longTable = sanitizedBuild ? 300 : 600;
     for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
-        for (int rows : {150, 600}) {
+        for (int rows : {150, longTable}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 rows on %2").arg(rows).arg(paper == QPageSize::A4 ? "A4" : "A5")))
                 << int(paper) << rows;
         }
@@ -2923,14 +2936,21 @@ void TestJorvDocPrinter::bodyPastTheTextReach()
         QSKIP("pdftotext is not installed (the test command installs it)");
     const std::unique_ptr<QPrinter> pdf = pdfPrinter();
     pdf->setPageSize(QPageSize(QPageSize::A5));
+    // Under the sanitizers, where writing the PDF's thousand pages takes a
+    // minute, only the pages read below are printed: the body is laid out
+    // and paged whole all the same. The normal build prints the whole PDF.
+    if (sanitizedBuild) {
+        pdf->setPrintRange(QPrinter::PageRange);
+        pdf->setFromTo(reachPage, pages);
+    }
     {
         DebugLog quiet;
         JorvDocPrinter().print(pdf.get(), &body, nullptr, QStringLiteral("f"));
     }
     // The pages from the one before the reach to the last.
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(reachPage), QStringLiteral("-raw"),
-                                             pdf->outputFileName(), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(sanitizedBuild ? 1 : reachPage),
+                                             QStringLiteral("-raw"), pdf->outputFileName(), QStringLiteral("-")});
     QVERIFY(text.waitForFinished(120000));
     const QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
     QVERIFY(printed.size() >= pages - reachPage + 1);

@@ -91,11 +91,11 @@ L fixtureWordsList()
     return list;
 }
 
-// A thousand starters of the words of the generated competitions: singles,
-// pairs and teams of four, first names and surnames with a number, the
-// clubs' long names, "Landesverband 4", five disciplines in blocks, a
-// hundred starters to an area.
-L thousandStarters()
+// Starters of the words of the generated competitions: singles, pairs and
+// teams of four, first names and surnames with a number, the clubs' long
+// names (all forty from forty starters on), "Landesverband 4", five
+// disciplines in blocks, a hundred starters to an area.
+L starters(int count)
 {
     static const char* const firsts[] = {"Anna-Lena", "Jürgen", "Marie", "Maximilian", "Zoë", "Lukáš", "Sophie",
                                          "Ferenc"};
@@ -113,8 +113,8 @@ L thousandStarters()
     const int athletes[] = {1, 1, 2, 4, 1};
     L list;
     int person = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const int block = i * 5 / 1000;
+    for (int i = 0; i < count; ++i) {
+        const int block = i * 5 / count;
         ACStartResult e;
         e.startNumber = 100 * (1 + i / 100) + 1 + i % 100;
         e.combinedId = makeCombinedID(1 + block % 2, 1 + block % 2, 1 + block);
@@ -597,8 +597,13 @@ void TestTableColumns::medalTable()
 // a few starters.
 void TestTableColumns::thousandStartersOnA5()
 {
+    // Under the sanitizers, which look for memory faults in the same code
+    // and take some times as long, a tenth of them: every word, club and
+    // discipline still, on a dozen pages; the normal build prints the
+    // thousand.
+    const int count = sanitizedBuild ? 100 : 1000;
     QString html;
-    thousandStarters().toHtml(html, L::StartList, everyStartOption);
+    starters(count).toHtml(html, L::StartList, everyStartOption);
     const qreal smallest = smallestType(QPageSize::A5);
 
     QTextDocument laidOut;
@@ -627,7 +632,7 @@ void TestTableColumns::thousandStartersOnA5()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QStringLiteral(", "))));
     const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
-    QVERIFY2(printed.pages.size() <= 1000 / 8, qPrintable(QString::number(printed.pages.size())));
+    QVERIFY2(printed.pages.size() <= count / 8, qPrintable(QString::number(printed.pages.size())));
 }
 
 JORV_TEST_MAIN(TestTableColumns)

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,7 +29,32 @@ QRectF ownLine(const PageRecorder::Text& text, qreal margin)
                   ascent + descent + 2 * margin);
 }
 
-QRectF inkBox(const PageRecorder::Text& text, int resolution)
+// A pixel covered at least half: its alpha (the top byte) 128 or more.
+bool covered(QRgb pixel)
+{
+    return (pixel & 0x80000000u) != 0;
+}
+
+// The pixels the texts of a page are painted on one after the other (a page
+// paints hundreds of texts, each on some hundred thousand pixels): grown to
+// the largest, never cleared but for the part a text is painted on.
+struct Canvas
+{
+    QRgb* pixels(size_t count)
+    {
+        if (count > size) {
+            size = std::max(count, 2 * size);
+            buffer.reset(new QRgb[size]);
+        }
+        return buffer.get();
+    }
+
+private:
+    std::unique_ptr<QRgb[]> buffer;
+    size_t size = 0;
+};
+
+QRectF inkBox(const PageRecorder::Text& text, int resolution, Canvas& canvas)
 {
     const QTransform& t = text.transform;
     const qreal across = std::hypot(t.m21(), t.m22());
@@ -36,9 +65,13 @@ QRectF inkBox(const PageRecorder::Text& text, int resolution)
     const int y0 = int(std::floor(region.top()));
     const int x1 = int(std::ceil(region.right()));
     const int y1 = int(std::ceil(region.bottom()));
-    QImage image(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    const int width = x1 - x0;
+    const int rows = y1 - y0;
+    if (width <= 0 || rows <= 0 || qint64(width) * rows * qint64(sizeof(QRgb)) > std::numeric_limits<int>::max())
         return QRectF();
+    QImage image(reinterpret_cast<uchar*>(canvas.pixels(size_t(width) * size_t(rows))), width, rows,
+                 width * int(sizeof(QRgb)),
+                 QImage::Format_ARGB32_Premultiplied);
     const int dotsPerMeter = qRound(resolution / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -50,17 +83,26 @@ QRectF inkBox(const PageRecorder::Text& text, int resolution)
         painter.setTransform(text.transform * QTransform::fromTranslate(-x0, -y0));
         painter.drawText(text.origin, text.text);
     }
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    // Most lines of the canvas are empty: told by comparing them with an
+    // empty line. On the others, the first covered pixel from each end.
+    const std::vector<QRgb> empty(size_t(width), 0);
+    int left = width, right = -1, top = rows, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) < 128)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        if (std::memcmp(line, empty.data(), size_t(width) * sizeof(QRgb)) == 0)
+            continue;
+        int first = 0;
+        while (first < width && !covered(line[first]))
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (last > right && !covered(line[last]))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     if (right < 0)
         return QRectF();
@@ -79,10 +121,11 @@ bool onOneLine(const TextInk& a, const TextInk& b)
 QList<TextInk> textInk(const PageRecorder& printed, int page)
 {
     QList<TextInk> inks;
+    Canvas canvas;
     for (const PageRecorder::Text& text : printed.pages.value(page)) {
         TextInk ink;
         ink.text = text.text;
-        ink.ink = inkBox(text, printed.resolution());
+        ink.ink = inkBox(text, printed.resolution(), canvas);
         ink.line = text.transform.mapRect(ownLine(text, 0));
         ink.field = text.field;
         QFont font = text.font;
