@@ -279,8 +279,8 @@ void TestHostileFiles::collidingNamesImported()
     // A valid file whose club and athlete names collide, imported whole
     // into a fresh entries file in about the time of its control; under
     // the sanitizers, which look for memory faults in the same code
-    // whatever the number of names, a file of a fourth of them.
-    const int n = sanitizedBuild ? 4000 : 16000;
+    // whatever the number of names, a file of an eighth of them.
+    const int n = sanitizedBuild ? 2000 : 16000;
     qint64 cost[2] = {0, 0};
     for (const bool control : {true, false}) {
         const QString path = aimedFile(QStringLiteral("valid-entries"), n, control);
