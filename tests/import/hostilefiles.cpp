@@ -150,6 +150,11 @@ QByteArray registration(int n, const QByteArray& extra)
            + extra + starters + "</Kunstradmeldung>\n";
 }
 
+// The empty elements inside a nest of namespace declarations: what each
+// costs shows in their number; the sanitizers, which look for memory
+// faults in the same code at any number, read a tenth of them.
+constexpr int nestedElements = sanitizedBuild ? 70000 : 700000;
+
 QByteArray namespaceNest(int depth, int prefixes, const QByteArray& inner)
 {
     QByteArray start = "<n";
@@ -349,12 +354,12 @@ QByteArray file(Kind kind)
         return entries(1, "<Logo Verein=\"RV Adler\">" + QByteArray("&amp;").repeated(int(ReadBounds::maxXmlReferences) + 1)
                               + "</Logo>");
     case NamespaceNest:
-        return qCompress(entries(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(700000))), 1);
+        return qCompress(entries(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(nestedElements))), 1);
     case RegistrationNamespaceNest:
-        return registration(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(700000)));
+        return registration(1, namespaceNest(250, 256, QByteArray("<e/>").repeated(nestedElements)));
     case WorkbookNamespaceNest:
         return workbook([](QMap<QString, QByteArray>& parts) {
-            const QByteArray nest = namespaceNest(250, 256, QByteArray("<e/>").repeated(700000));
+            const QByteArray nest = namespaceNest(250, 256, QByteArray("<e/>").repeated(nestedElements));
             insertAtEnd(parts[QStringLiteral("xl/sharedStrings.xml")], nest);
             QByteArray& sheet = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
             sheet.insert(sheet.indexOf("<sheetData>"), nest);

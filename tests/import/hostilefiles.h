@@ -81,7 +81,8 @@ enum Kind {
     // An entries file of one reference more than a document may hold.
     References,
     // A compressed entries file of 250 nested elements that each declare
-    // 256 namespace prefixes, then 700,000 empty elements.
+    // 256 namespace prefixes, then 700,000 empty elements (70,000 under the
+    // sanitizers).
     NamespaceNest,
     // The same nest in a registration file.
     RegistrationNamespaceNest,

@@ -921,10 +921,8 @@ constexpr qint64 biffShownText = 60000;
 
 QByteArray structureConstruct(const QString& c, qint64 n)
 {
-    if (c == QLatin1String("zip-format-code")) {
-        const QByteArray code = "dd.mm.yyyy" + QByteArray(int(std::max<qint64>(0, n - 10)), '0');
-        return workbookOf({sheetXml(cellRow(1))}, stylesOf({code}, [](qint64) { return 164; }, 990000), QByteArray());
-    }
+    if (c == QLatin1String("zip-format-code"))
+        return formatCodeWorkbook(n, 990000);
     if (c == QLatin1String("zip-number-formats")) {
         // Dates, times, currencies and texts of the kinds a spreadsheet
         // program writes, each of its own.
@@ -1242,6 +1240,12 @@ QByteArray deflated(const std::function<QByteArray()>& produce, bool raw)
     }
     deflateEnd(&stream);
     return out;
+}
+
+QByteArray formatCodeWorkbook(qint64 n, qint64 cellFormats)
+{
+    const QByteArray code = "dd.mm.yyyy" + QByteArray(int(std::max<qint64>(0, n - 10)), '0');
+    return workbookOf({sheetXml(cellRow(1))}, stylesOf({code}, [](qint64) { return 164; }, cellFormats), QByteArray());
 }
 
 QStringList constructs()

@@ -124,6 +124,9 @@ QByteArray make(const QString& construct, qint64 n);
 // no reader reads: what reading a file of that size costs.
 QByteArray sameSizeControl(const QString& construct, qint64 n);
 
+// "zip-format-code" of that many cell formats.
+QByteArray formatCodeWorkbook(qint64 n, qint64 cellFormats);
+
 // The largest n the bounds accept and the least they refuse, at the sizes
 // of the benchmark; -1 when there is none.
 qint64 largestAccepted(const QString& construct);

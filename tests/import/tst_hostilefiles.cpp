@@ -232,6 +232,16 @@ void TestHostileFiles::aimedAtLookups()
     QFETCH(QString, construct);
     QFETCH(int, n);
     QFETCH(int, entries);
+    // The sanitizers look for memory faults in the same code whatever the
+    // number of names: their build reads a fourth of the names of a file
+    // read (a work that grew with the square of the names still shows at
+    // that size), the normal build all of them. A file refused past the
+    // bounds keeps its size.
+    if (sanitizedBuild && entries > 0) {
+        if (entries == n)
+            entries /= 4;
+        n /= 4;
+    }
     qint64 cost[2] = {0, 0};
     for (const bool control : {true, false}) {
         const QString path = aimedFile(construct, n, control);
@@ -267,8 +277,10 @@ void TestHostileFiles::aimedAtLookups()
 void TestHostileFiles::collidingNamesImported()
 {
     // A valid file whose club and athlete names collide, imported whole
-    // into a fresh entries file in about the time of its control.
-    const int n = 16000;
+    // into a fresh entries file in about the time of its control; under
+    // the sanitizers, which look for memory faults in the same code
+    // whatever the number of names, a file of an eighth of them.
+    const int n = sanitizedBuild ? 2000 : 16000;
     qint64 cost[2] = {0, 0};
     for (const bool control : {true, false}) {
         const QString path = aimedFile(QStringLiteral("valid-entries"), n, control);

@@ -81,12 +81,19 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     QTest::addColumn<int>("megabytes");       // the memory the reading may take
 
     const QVariant one(1.0);
+    // The sanitizers look for memory faults and undefined behaviour in the
+    // same code whatever the size of a construct: their build reads a
+    // workbook whose size only shows what reading it costs at the smaller
+    // size the row gives, while every refusal and damaged file keeps its
+    // size and with it the bound; the normal build reads each at its size.
     const auto row = [](const char* name, const char* construct, qint64 size, const char* outcome,
-                        const QVariant& firstCell = QVariant(), int megabytes = 600) {
-        QTest::newRow(name) << QString(construct) << size << QString(outcome) << firstCell << megabytes;
+                        const QVariant& firstCell = QVariant(), int megabytes = 600, qint64 smaller = -1) {
+        const bool scaled = sanitizedBuild && smaller >= 0;
+        QTest::newRow(scaled ? qPrintable(QString::fromUtf8(name) + QStringLiteral(", smaller")) : name)
+            << QString(construct) << (scaled ? smaller : size) << QString(outcome) << firstCell << megabytes;
     };
     row("zip: more entries than parts, as the end record says", "zip-entries", 4092, "refused");
-    row("zip: entries up to the bound", "zip-entries", 4091, "read", one);
+    row("zip: entries up to the bound", "zip-entries", 4091, "read", one, 600, 16);
     row("zip: end record saying there are no entries", "zip-count-lies", 4092, "refused");
     row("zip64: end record claiming 2^40 entries", "zip64-count", 40, "refused");
     row("zip64: more entries than parts", "zip64-entries", 4092, "refused");
@@ -101,27 +108,27 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     row("zip64: sizes of 2^62 bytes", "zip-sizes", 62, "damaged");
     row("zip: sheet inflating to 47 MiB of rows", "zip-ratio", 47, "refused");
     row("zip: three sheets of one stream of 99 MiB", "zip-overlap", 3, "refused");
-    row("zip: 4096 sheets of one part", "zip-sheets", 4096, "read", one);
+    row("zip: 4096 sheets of one part", "zip-sheets", 4096, "read", one, 600, 16);
     row("zip: more sheets than a workbook has", "zip-sheets", 4097, "refused");
-    row("zip: 100000 relationships of another kind first", "zip-relationships", 100000, "read", one);
-    row("zip: styles of 100000 cell formats", "zip-styles", 100000, "read", one);
-    row("zip: 990000 cell formats, names and values shared", "zip-styles", 990000, "read", one);
-    row("zip: relationships up to the memory of trees", "zip-relationships", 302000, "read", one);
+    row("zip: 100000 relationships of another kind first", "zip-relationships", 100000, "read", one, 600, 1000);
+    row("zip: styles of 100000 cell formats", "zip-styles", 100000, "read", one, 600, 1000);
+    row("zip: 990000 cell formats, names and values shared", "zip-styles", 990000, "read", one, 600, 10000);
+    row("zip: relationships up to the memory of trees", "zip-relationships", 302000, "read", one, 600, 3000);
     row("zip: relationships past the memory of trees", "zip-relationships", 303000, "refused");
     row("zip: 64000 cell formats and cell styles as a spreadsheet program writes them", "zip-office-styles", 64000,
-        "read", one);
+        "read", one, 600, 1000);
     row("zip: sheet1.xml twice", "zip-duplicates", 0, "refused");
     row("zip: sheet1.xml and SHEET1.XML", "zip-duplicates", 1, "refused");
-    row("cfb: every sector a FAT sector", "cfb-fat", 48, "read", one, 64);
+    row("cfb: every sector a FAT sector", "cfb-fat", 48, "read", one, 64, 4);
     row("cfb: directory of 65537 entries", "cfb-directory", 65537, "refused");
-    row("cfb: mini stream and mini FAT filling the file", "cfb-ministream", 48, "read", one, 64);
-    row("cfb: workbook stream of 64 MiB", "cfb-stream", 64, "read", one, 100);
+    row("cfb: mini stream and mini FAT filling the file", "cfb-ministream", 48, "read", one, 64, 4);
+    row("cfb: workbook stream of 64 MiB", "cfb-stream", 64, "read", one, 100, 4);
     row("cfb: sectors of 4096 bytes", "cfb-sectors", 12, "read", one);
     row("cfb: sectors of 8192 bytes", "cfb-sectors", 13, "damaged");
-    row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100);
+    row("biff: one record continued over 64 MiB", "biff-continue", 64, "read", one, 100, 4);
     row("biff: shared strings past the bound", "biff-sst", ReadBounds::maxStrings + 1, "refused");
     row("biff: number formats past the characters", "biff-formats", 33, "refused");
-    row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one);
+    row("biff: 300000 cells of a format code of the most characters", "biff-formatted", 300000, "read", one, 600, 3000);
     row("biff: more sheets than a workbook has", "biff-sheets", 4097, "refused");
     // Blank cells are no cells of a value: held apart as runs of a row, a
     // run counted as a cell.
@@ -134,34 +141,38 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     // workbook of their size as a spreadsheet program writes it.
     row("zip: a format code of the most characters for 990000 cell formats", "zip-format-code", 1000, "read", one);
     row("zip: a format code past the most characters", "zip-format-code", 1001, "refused");
-    row("zip: 990000 cell formats of 200 number formats", "zip-number-formats", 990000, "read", one);
-    row("zip: 4092 sheets claiming a million rows each", "zip-claimed-rows", 4092, "read", one);
-    row("zip: 4092 sheets of one cell each", "zip-sheet-parts", 4092, "read", one);
-    row("zip: 500000 shared strings", "zip-shared-strings", 500000, "read", one);
-    row("zip: shared strings up to the bound", "zip-shared-strings", ReadBounds::maxStrings, "read", one);
+    row("zip: 990000 cell formats of 200 number formats", "zip-number-formats", 990000, "read", one, 600, 10000);
+    row("zip: 4092 sheets claiming a million rows each", "zip-claimed-rows", 4092, "read", one, 600, 16);
+    row("zip: 4092 sheets of one cell each", "zip-sheet-parts", 4092, "read", one, 600, 16);
+    row("zip: 500000 shared strings", "zip-shared-strings", 500000, "read", one, 600, 5000);
+    row("zip: shared strings up to the bound", "zip-shared-strings", ReadBounds::maxStrings, "read", one, 600, 5000);
     row("zip: shared strings past the bound", "zip-shared-strings", ReadBounds::maxStrings + 1, "refused");
     // A cell and a string of its own in every row, as the tables of a cup
     // series are written: a table of a series, and the most cells, read in
     // seconds and a few hundred megabytes; one more refused.
     const QVariant title(QStringLiteral("1er Kunst Frauen"));
     row("zip: a table of 1000 names", "zip-cup-rows", 1000, "read", title, 300);
-    row("zip: a name in each row up to the cells", "zip-cup-rows", ReadBounds::maxCells - 1, "read", title, 300);
+    row("zip: a name in each row up to the cells", "zip-cup-rows", ReadBounds::maxCells - 1, "read", title, 300, 10000);
     row("zip: a name in each row past the cells", "zip-cup-rows", ReadBounds::maxCells, "refused", QVariant(), 300);
     row("biff: a format code of the most characters", "biff-format-code", 1000, "read", one);
     row("biff: a format code past the most characters", "biff-format-code", 1001, "refused");
-    row("biff: 4096 sheets claiming 65536 rows each", "biff-claimed-rows", 4096, "read", one);
-    row("biff: 4096 sheets of one cell each", "biff-sheets", 4096, "read", one);
+    row("biff: 4096 sheets claiming 65536 rows each", "biff-claimed-rows", 4096, "read", one, 600, 16);
+    row("biff: 4096 sheets of one cell each", "biff-sheets", 4096, "read", one, 600, 16);
     // A text of 16 Mi characters shown by each of many cells: every cell's
     // text counts, shared or not.
     using HostilePackage::largestAccepted;
     using HostilePackage::leastRefused;
     row("zip: a long shared text in cells up to the characters of cells", "zip-shown-text",
-        largestAccepted("zip-shown-text"), "read", one);
+        largestAccepted("zip-shown-text"), "read", one, 600, 1);
     row("zip: a long shared text in cells past the characters of cells", "zip-shown-text",
         leastRefused("zip-shown-text"), "refused");
-    row("zip: a long shared text in a million cells", "zip-shown-text", 1000000, "refused");
+    // A million cells refused as the cells just past the characters above
+    // are, in the same code: the normal build reads them, the sanitizers
+    // the row above.
+    if (!sanitizedBuild)
+        row("zip: a long shared text in a million cells", "zip-shown-text", 1000000, "refused");
     row("biff: a long shared text in cells up to the characters of cells", "biff-shown-text",
-        largestAccepted("biff-shown-text"), "read", one);
+        largestAccepted("biff-shown-text"), "read", one, 600, 10);
     row("biff: a long shared text in cells past the characters of cells", "biff-shown-text",
         leastRefused("biff-shown-text"), "refused");
     // What a record costs: a cutoff of the mini stream other than the
@@ -170,14 +181,14 @@ void TestHostilePackages::packagesRefusedOrRead_data()
     // and empty CONTINUE records read at the cost of their bytes.
     row("cfb: cutoff of every stream, the workbook in shuffled mini sectors", "cfb-mini-cutoff", 4, "damaged");
     row("biff: XF records up to the cell formats", "biff-xf-formats", largestAccepted("biff-xf-formats"), "read",
-        one);
+        one, 600, 1000);
     row("biff: XF records past the cell formats", "biff-xf-formats", leastRefused("biff-xf-formats"), "refused");
     row("biff: FORMAT records up to the number formats", "biff-empty-formats", largestAccepted("biff-empty-formats"),
-        "read", one);
+        "read", one, 600, 1000);
     row("biff: FORMAT records past the number formats", "biff-empty-formats", leastRefused("biff-empty-formats"),
         "refused");
-    row("biff: shared strings split at every character", "biff-sst-split", 1000000, "read", one, 100);
-    row("biff: four million empty CONTINUE records", "biff-empty-continues", 4000000, "read", one, 100);
+    row("biff: shared strings split at every character", "biff-sst-split", 1000000, "read", one, 100, 100000);
+    row("biff: four million empty CONTINUE records", "biff-empty-continues", 4000000, "read", one, 100, 400000);
 }
 
 void TestHostilePackages::packagesRefusedOrRead()
@@ -189,7 +200,12 @@ void TestHostilePackages::packagesRefusedOrRead()
     QFETCH(int, megabytes);
     const QString path = tempFilePath(QStringLiteral("hostile.") + HostilePackage::suffix(construct));
     {
-        const QByteArray bytes = HostilePackage::make(construct, size);
+        // The sanitizers read the format code of a workbook with a
+        // hundredth of its cell formats: the code is interpreted once
+        // whatever number of them use it.
+        const QByteArray bytes = sanitizedBuild && construct == QLatin1String("zip-format-code")
+                                     ? HostilePackage::formatCodeWorkbook(size, 9900)
+                                     : HostilePackage::make(construct, size);
         QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
         QVERIFY(writeTestFile(path, bytes));
     }
@@ -283,6 +299,13 @@ void TestHostilePackages::recordsCostWhatTheyHold()
     QFETCH(qint64, n);
     QFETCH(QString, outcome);
     QFETCH(int, megabytes);
+    // The sanitizers look for memory faults in the same code whatever the
+    // number of records: their build reads a fourth of them (still past
+    // the bounds where the row is refused), the normal build all. The XF
+    // records keep their number: the FORMAT records before them, as many
+    // at any number, would outweigh a fourth of them.
+    if (sanitizedBuild && construct != QLatin1String("biff-xf-formats"))
+        n /= 4;
     QString paths[2];
     for (const bool control : {true, false}) {
         paths[control] = tempFilePath(control ? QStringLiteral("control.xls") : QStringLiteral("records.xls"));

@@ -1347,9 +1347,17 @@ void TestMeldeImportDialog::oddClubValuesAsWholeNumbers_data()
         {"below an int", {"Verein - 4294967296", "Verein"}},
         {"fraction", {"Verein + 0.5", "Verein"}},
     };
+    // The sanitizers look for memory faults in the same code whatever the
+    // number of odd rows and whatever the odd value the editors are opened
+    // on: their build takes a file of 200 odd rows of each kind quietly,
+    // and through the editors for the first kind; the normal build every
+    // row.
+    const QList<int> oddRows = sanitizedBuild ? QList<int>{200} : QList<int>{1000, 10000};
     for (const auto& kind : kinds) {
-        for (const int rows : {1000, 10000}) {
+        for (const int rows : oddRows) {
             for (const bool editors : {true, false}) {
+                if (sanitizedBuild && editors && kind != kinds.first())
+                    continue;
                 QTest::addRow("%s, %d rows, %s", kind.first, rows, editors ? "editors" : "quiet")
                     << kind.second.first << kind.second.second << rows << editors;
             }

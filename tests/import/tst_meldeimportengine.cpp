@@ -1222,19 +1222,31 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("stored");  // -1: as many as n
     QTest::addColumn<int>("length");  // of the stored names; 0: the shape's
-    QTest::newRow("club name without letters, 2000 stored clubs") << "empty-club-key" << 2000 << -1 << 0;
-    QTest::newRow("athlete names without letters, 2000 stored athletes") << "empty-athlete-keys" << 2000 << -1 << 0;
-    QTest::newRow("club name of 4000000 characters") << "long-club-name" << 4000000 << -1 << 0;
-    QTest::newRow("athlete name of 4000000 characters") << "long-athlete-name" << 4000000 << -1 << 0;
-    QTest::newRow("2000 new clubs against 2000 stored") << "many-new-clubs" << 2000 << -1 << 0;
-    QTest::newRow("2000 new athletes into a club of 2000") << "many-new-athletes" << 2000 << -1 << 0;
-    QTest::newRow("2000 club names sharing a prefix near the bound") << "shared-prefix" << 2000 << -1 << 0;
-    QTest::newRow("2000 last names sharing a prefix near the bound") << "shared-prefix-athletes" << 2000 << -1 << 0;
-    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, shorter") << "group-clubs" << 2000 << -1 << 0;
-    QTest::newRow("2000 clubs of a, b, c against 2000 holding their groups, longer") << "group-clubs" << 2000 << -1 << 256;
-    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, shorter") << "group-athletes" << 2000 << -1 << 0;
-    QTest::newRow("2000 athletes of a, b, c into 2000 holding their groups, longer") << "group-athletes" << 2000 << -1 << 256;
-    QTest::newRow("one athlete into a club of 20000 of long names") << "club-of-long-names" << 1 << 20000 << 0;
+    // The sanitizers look for memory faults in the same code whatever the
+    // number of names, and their build leaves the cost alone: it imports a
+    // tenth of each file and store, with the same kinds of names and
+    // questions; the normal build the whole, its cost measured.
+    const int share = sanitizedBuild ? 10 : 1;
+    const int n = 2000 / share;
+    const int longName = 4000000 / share;
+    QTest::addRow("club name without letters, %d stored clubs", n) << "empty-club-key" << n << -1 << 0;
+    QTest::addRow("athlete names without letters, %d stored athletes", n) << "empty-athlete-keys" << n << -1 << 0;
+    QTest::addRow("club name of %d characters", longName) << "long-club-name" << longName << -1 << 0;
+    QTest::addRow("athlete name of %d characters", longName) << "long-athlete-name" << longName << -1 << 0;
+    QTest::addRow("%d new clubs against %d stored", n, n) << "many-new-clubs" << n << -1 << 0;
+    QTest::addRow("%d new athletes into a club of %d", n, n) << "many-new-athletes" << n << -1 << 0;
+    QTest::addRow("%d club names sharing a prefix near the bound", n) << "shared-prefix" << n << -1 << 0;
+    QTest::addRow("%d last names sharing a prefix near the bound", n) << "shared-prefix-athletes" << n << -1 << 0;
+    QTest::addRow("%d clubs of a, b, c against %d holding their groups, shorter", n, n)
+        << "group-clubs" << n << -1 << 0;
+    QTest::addRow("%d clubs of a, b, c against %d holding their groups, longer", n, n)
+        << "group-clubs" << n << -1 << 256;
+    QTest::addRow("%d athletes of a, b, c into %d holding their groups, shorter", n, n)
+        << "group-athletes" << n << -1 << 0;
+    QTest::addRow("%d athletes of a, b, c into %d holding their groups, longer", n, n)
+        << "group-athletes" << n << -1 << 256;
+    QTest::addRow("one athlete into a club of %d of long names", 20000 / share)
+        << "club-of-long-names" << 1 << 20000 / share << 0;
 }
 
 void TestMeldeImportEngine::questionsCostWhatTheyHold()
