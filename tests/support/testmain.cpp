@@ -48,6 +48,49 @@ bool TestMain::fontAsAsked()
     return false;
 }
 
+int TestMain::exec(QObject* test, int argc, char** argv)
+{
+    const QByteArray part = qgetenv("JORV_TEST_PART");
+    if (part.isEmpty() || argc > 1)
+        return QTest::qExec(test, argc, argv);
+    const QList<QByteArray> numbers = part.split('/');
+    bool partRead = false;
+    bool partsRead = false;
+    const int k = numbers.value(0).toInt(&partRead);
+    const int n = numbers.value(1).toInt(&partsRead);
+    if (numbers.size() != 2 || !partRead || !partsRead || n < 1 || k < 1 || k > n) {
+        std::fprintf(stderr, "JORV_TEST_PART=%s: not <part>/<parts>\n", part.constData());
+        return 2;
+    }
+    // The test functions as Qt Test takes them: private slots without
+    // arguments or result, other than the data functions and those run
+    // around the test functions.
+    std::vector<QByteArray> names;
+    const QMetaObject* meta = test->metaObject();
+    int index = 0;
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
+            || method.parameterCount() != 0 || method.returnType() != QMetaType::Void)
+            continue;
+        const QByteArray name = method.name();
+        if (name.endsWith("_data") || name == "initTestCase" || name == "cleanupTestCase" || name == "init"
+            || name == "cleanup")
+            continue;
+        if (index++ % n == k - 1)
+            names.push_back(name);
+    }
+    if (names.empty()) {
+        std::fprintf(stderr, "JORV_TEST_PART=%s: no test function in this part\n", part.constData());
+        return 2;
+    }
+    std::vector<char*> arguments{ argv[0] };
+    for (QByteArray& name : names)
+        arguments.push_back(name.data());
+    arguments.push_back(nullptr);
+    return QTest::qExec(test, int(arguments.size()) - 1, arguments.data());
+}
+
 int main(int argc, char** argv)
 {
     const auto test = argc > 1 ? tests().find(argv[1]) : tests().end();

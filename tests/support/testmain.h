@@ -23,6 +23,12 @@ bool add(const char* sourceFile, Runner runner);
 // and the application has fonts; otherwise tells which family it got.
 bool fontAsAsked();
 
+// Runs the test's functions as QTest::qExec does. A long test that CTest
+// runs in parts side by side (tests/CMakeLists.txt) is told its part by
+// JORV_TEST_PART=<k>/<n>: without test functions named on the command line
+// it then runs every n-th of its functions from the k-th on, in their order.
+int exec(QObject* test, int argc, char** argv);
+
 // What QTEST_MAIN (QApplication) and QTEST_GUILESS_MAIN (QCoreApplication)
 // do in a main of their own.
 template <class Application, class TestObject>
@@ -34,7 +40,7 @@ int runWith(int argc, char** argv)
     if (!fontAsAsked())
         return 1;
     TestObject test;
-    return QTest::qExec(&test, argc, argv);
+    return exec(&test, argc, argv);
 }
 
 // QTEST_APPLESS_MAIN's.
@@ -42,7 +48,7 @@ template <class TestObject>
 int runWithoutApplication(int argc, char** argv)
 {
     TestObject test;
-    return QTest::qExec(&test, argc, argv);
+    return exec(&test, argc, argv);
 }
 
 } // namespace TestMain
