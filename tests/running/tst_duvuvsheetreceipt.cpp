@@ -2554,7 +2554,10 @@ void TestDuvuvSheetReceipt::unstoredShownWhole()
         QCOMPARE(windows->geometry(), windowsPlace);
         QCOMPARE(window.geometry(), windowPlace);
         QVERIFY(red->width() <= column->width());
-        QVERIFY(red->height() >= red->heightForWidth(red->width()));
+        // A sheet refused meanwhile changes the line's text: its height
+        // follows when the layout takes the request the change posted, as
+        // it does before the window is painted again.
+        QTRY_VERIFY(red->height() >= red->heightForWidth(red->width()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().isEmpty(), 30000);
     QCOMPARE(column->width(), columnWidth);
