@@ -13,8 +13,6 @@
 
 namespace {
 
-// The box of the pixels the text covers at least half, painted alone as
-// the page painted it.
 // The text's line in the painter's own frame (before its transformation),
 // from the base line's start, widened by margin on every side.
 QRectF ownLine(const PageRecorder::Text& text, qreal margin)
@@ -27,6 +25,37 @@ QRectF ownLine(const PageRecorder::Text& text, qreal margin)
     const qreal descent = across > 0 ? text.descent / across : 0;
     return QRectF(text.origin.x() - margin, text.origin.y() - ascent - margin, width + 2 * margin,
                   ascent + descent + 2 * margin);
+}
+
+// Where a text's ink may show, in whole device pixels: its line and a line's
+// height around it.
+QRect inkRegion(const PageRecorder::Text& text)
+{
+    const QTransform& t = text.transform;
+    const qreal across = std::hypot(t.m21(), t.m22());
+    const qreal height = across > 0 ? (text.ascent + text.descent) / across : 0;
+    const QRectF region = t.mapRect(ownLine(text, height));
+    const int x0 = int(std::floor(region.left()));
+    const int y0 = int(std::floor(region.top()));
+    const int x1 = int(std::ceil(region.right()));
+    const int y1 = int(std::ceil(region.bottom()));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The text painted alone, as the page painted it but without its clip, on an
+// image of the printer's resolution whose top left pixel is the page's pixel
+// at.
+void paintAlone(QImage& image, const PageRecorder::Text& text, int resolution, QPoint at)
+{
+    const int dotsPerMeter = qRound(resolution / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(text.font);
+    painter.setPen(Qt::black);
+    painter.setTransform(text.transform * QTransform::fromTranslate(-at.x(), -at.y()));
+    painter.drawText(text.origin, text.text);
 }
 
 // A pixel covered at least half: its alpha (the top byte) 128 or more.
@@ -54,35 +83,18 @@ private:
     size_t size = 0;
 };
 
+// The box of the pixels the text covers at least half, painted alone.
 QRectF inkBox(const PageRecorder::Text& text, int resolution, Canvas& canvas)
 {
-    const QTransform& t = text.transform;
-    const qreal across = std::hypot(t.m21(), t.m22());
-    const qreal height = across > 0 ? (text.ascent + text.descent) / across : 0;
-    // Where it may show: its line and a line's height around it.
-    const QRectF region = t.mapRect(ownLine(text, height));
-    const int x0 = int(std::floor(region.left()));
-    const int y0 = int(std::floor(region.top()));
-    const int x1 = int(std::ceil(region.right()));
-    const int y1 = int(std::ceil(region.bottom()));
-    const int width = x1 - x0;
-    const int rows = y1 - y0;
+    const QRect region = inkRegion(text);
+    const int width = region.width();
+    const int rows = region.height();
     if (width <= 0 || rows <= 0 || qint64(width) * rows * qint64(sizeof(QRgb)) > std::numeric_limits<int>::max())
         return QRectF();
     QImage image(reinterpret_cast<uchar*>(canvas.pixels(size_t(width) * size_t(rows))), width, rows,
                  width * int(sizeof(QRgb)),
                  QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMeter = qRound(resolution / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setFont(text.font);
-        painter.setPen(Qt::black);
-        painter.setTransform(text.transform * QTransform::fromTranslate(-x0, -y0));
-        painter.drawText(text.origin, text.text);
-    }
+    paintAlone(image, text, resolution, region.topLeft());
     // Most lines of the canvas are empty: told by comparing them with an
     // empty line. On the others, the first covered pixel from each end.
     const std::vector<QRgb> empty(size_t(width), 0);
@@ -106,7 +118,7 @@ QRectF inkBox(const PageRecorder::Text& text, int resolution, Canvas& canvas)
     }
     if (right < 0)
         return QRectF();
-    return QRectF(x0 + left, y0 + top, right - left + 1, bottom - top + 1);
+    return QRectF(region.x() + left, region.y() + top, right - left + 1, bottom - top + 1);
 }
 
 bool onOneLine(const TextInk& a, const TextInk& b)
@@ -117,6 +129,31 @@ bool onOneLine(const TextInk& a, const TextInk& b)
 }
 
 } // namespace
+
+// The plain reference the fast measure of textInk() is checked against.
+QRectF referenceInkBox(const PageRecorder::Text& text, int resolution)
+{
+    const QRect region = inkRegion(text);
+    QImage image(region.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QRectF();
+    paintAlone(image, text, resolution, region.topLeft());
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < 128)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return QRectF();
+    return QRectF(region.x() + left, region.y() + top, right - left + 1, bottom - top + 1);
+}
 
 QList<TextInk> textInk(const PageRecorder& printed, int page)
 {

@@ -23,6 +23,10 @@ struct TextInk
 
 QList<TextInk> textInk(const PageRecorder& printed, int page);
 
+// The plain reference the fast measure of textInk() is checked against: the
+// text painted alone on an image of its own, every pixel looked at.
+QRectF referenceInkBox(const PageRecorder::Text& text, int resolution);
+
 // The faults a reader sees on the printed pages, as "page 1: 101 cut by its
 // field": a text whose ink the field it was drawn in cuts (by more than a
 // pixel), a text past the paintable rectangle, two texts whose inks overlap,
