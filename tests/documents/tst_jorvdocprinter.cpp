@@ -1536,9 +1536,13 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
     QTest::addColumn<QStringList>("expected");  // what the breaks must include
     QTest::addColumn<bool>("fewerLayouts");     // tables with several breaks, set in one edit
     // The office's lists on small paper, so that they run over some pages.
-    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, 120>) << int(QPageSize::A7)
-                                  << QStringList{"add pagebreak to block"} << true;
-    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, 120>) << int(QPageSize::A7)
+    // Under the sanitizers, which look for memory faults in the same
+    // placement and take some times as long, a third of the starters: the
+    // tables still break on many pages. The normal build places them all.
+    constexpr int starters = sanitizedBuild ? 40 : 120;
+    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, starters>)
+                                  << int(QPageSize::A7) << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, starters>) << int(QPageSize::A7)
                                 << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A5)
                                                    << QStringList{"add pagebreak to block"} << true;
