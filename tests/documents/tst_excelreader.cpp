@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -147,6 +148,10 @@ QVariant localDay(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::LocalTime);
 }
 
+// The number in the workbook of the codes of formatKinds that the
+// spreadsheet programs write.
+constexpr double writtenValue = 40000.5;
+
 } // namespace
 
 class TestExcelReader : public QObject
@@ -196,6 +201,16 @@ private:
     // The codes of formatKinds written by the spreadsheet programs, in the
     // rows of their workbooks.
     QStringList writtenCodes;
+    // The xlsx files LibreOffice converts into xls, and their conversions:
+    // all in one run of it, as each start takes seconds.
+    struct Conversions {
+        QString fixture;     // of xlsxPath
+        QString dateSystem;  // of a workbook of the 1904 date system
+        QString codesBook;   // the codes in dispute as openpyxl writes them
+        QString codes;       // of codesBook
+    };
+    const Conversions& libreOfficeConversions();
+    std::optional<Conversions> conversions;
 };
 
 void TestExcelReader::initTestCase()
@@ -537,15 +552,9 @@ void TestExcelReader::formatKinds()
         return;
     REQUIRE_ORACLE(Oracle::haveOpenpyxl() && Oracle::haveLibreOffice(), "openpyxl or LibreOffice");
     // The workbooks of all codes in dispute, written once.
-    static const double value = 40000.5;
-    static const QStringList books = [this] {
-        const QString xlsx = tempFilePath(QStringLiteral("written-codes.xlsx"));
-        if (!Oracle::writeNumberFormats(xlsx, writtenCodes, value))
-            return QStringList();
-        return QStringList{xlsx} + Oracle::libreOfficeConvert({xlsx}, QStringLiteral("xls:MS Excel 97"));
-    }();
-    QCOMPARE(books.size(), 2);
-    const QVariant expected = kind == ExcelReader::PlainNumber ? QVariant(value) : localDay(2009, 7, 6);
+    const QStringList books{libreOfficeConversions().codesBook, libreOfficeConversions().codes};
+    QVERIFY(!books.at(1).isEmpty());
+    const QVariant expected = kind == ExcelReader::PlainNumber ? QVariant(writtenValue) : localDay(2009, 7, 6);
     const int row = writtenCodes.indexOf(code);
     XlsxReader xlsx;
     QVERIFY(xlsx.open(books.at(0)));
@@ -1310,17 +1319,29 @@ QByteArray nested(int levels)
     return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
 }
 
+// The content between the start and the end, made in one piece (contents
+// run to tens of megabytes).
+QByteArray between(const QByteArray& start, const QByteArray& content, const QByteArray& end)
+{
+    QByteArray xml;
+    xml.reserve(start.size() + content.size() + end.size());
+    xml += start;
+    xml += content;
+    xml += end;
+    return xml;
+}
+
 QByteArray sheetXml(const QByteArray& sheetData)
 {
-    return "<?xml version=\"1.0\"?><worksheet xmlns=\"" + mainNs.toUtf8() + "\"><sheetData>" + sheetData
-           + "</sheetData></worksheet>";
+    return between("<?xml version=\"1.0\"?><worksheet xmlns=\"" + mainNs.toUtf8() + "\"><sheetData>", sheetData,
+                   "</sheetData></worksheet>");
 }
 
 // A workbook part: its root element in the spreadsheet namespace around the
 // content.
 QByteArray part(const QByteArray& root, const QByteArray& content)
 {
-    return "<?xml version=\"1.0\"?><" + root + " xmlns=\"" + mainNs.toUtf8() + "\">" + content + "</" + root + ">";
+    return between("<?xml version=\"1.0\"?><" + root + " xmlns=\"" + mainNs.toUtf8() + "\">", content, "</" + root + ">");
 }
 
 // Rows of cells without references, each holding the number 1.
@@ -1511,15 +1532,42 @@ void TestExcelReader::countsCoverTheData()
     QTEST(reader.cell(row, column), "value");
 }
 
+// The fixture, a workbook of the 1904 date system and, once formatKinds_data
+// has listed them, the codes in dispute as openpyxl writes them.
+const TestExcelReader::Conversions& TestExcelReader::libreOfficeConversions()
+{
+    if (conversions)
+        return *conversions;
+    conversions.emplace();
+    QStringList books{xlsxPath};
+    const QStringList dateSystem = sameWorkbook(164, QStringLiteral("dd.mm.yyyy"), true, 40000);
+    const QString dateSystemBook = tempFilePath(QStringLiteral("date-system.xlsx"));
+    if (dateSystem.size() == 2 && QFile::copy(dateSystem.first(), dateSystemBook))
+        books << dateSystemBook;
+    const QString codesBook = tempFilePath(QStringLiteral("written-codes.xlsx"));
+    if (!writtenCodes.isEmpty() && Oracle::haveOpenpyxl() && Oracle::writeNumberFormats(codesBook, writtenCodes, writtenValue))
+        books << codesBook;
+    const QStringList converted = Oracle::libreOfficeConvert(books, QStringLiteral("xls:MS Excel 97"));
+    if (converted.size() != books.size())
+        return *conversions;
+    conversions->fixture = converted.first();
+    if (books.contains(dateSystemBook))
+        conversions->dateSystem = converted.at(books.indexOf(dateSystemBook));
+    if (books.contains(codesBook)) {
+        conversions->codesBook = codesBook;
+        conversions->codes = converted.at(books.indexOf(codesBook));
+    }
+    return *conversions;
+}
+
 // The fixture converted by LibreOffice: the same values from its xls.
 void TestExcelReader::libreOfficeConversion()
 {
     REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
-    const QStringList converted =
-        Oracle::libreOfficeConvert({xlsxPath}, QStringLiteral("xls:MS Excel 97"));
-    QCOMPARE(converted.size(), 1);
+    const QString converted = libreOfficeConversions().fixture;
+    QVERIFY(!converted.isEmpty());
     QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
-    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted.first()));
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted));
     QVERIFY(reader);
     QVERIFY(reader->selectSheet("Daten"));
     QCOMPARE(reader->rowCount(), 4);
@@ -1539,12 +1587,10 @@ void TestExcelReader::libreOfficeConversion()
 void TestExcelReader::libreOfficeDateSystem()
 {
     REQUIRE_ORACLE(Oracle::haveLibreOffice(), "LibreOffice");
-    const QStringList paths = sameWorkbook(164, QStringLiteral("dd.mm.yyyy"), true, 40000);
-    QCOMPARE(paths.size(), 2);
-    const QStringList converted = Oracle::libreOfficeConvert({paths.first()}, QStringLiteral("xls:MS Excel 97"));
-    QCOMPARE(converted.size(), 1);
+    const QString converted = libreOfficeConversions().dateSystem;
+    QVERIFY(!converted.isEmpty());
     QTest::ignoreMessage(QtDebugMsg, "not an Xlsx file, trying Xls...");
-    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted.first()));
+    std::unique_ptr<ExcelReader> reader(ExcelReader::create(converted));
     QVERIFY(reader);
     QVERIFY(reader->selectSheet(0));
     QCOMPARE(reader->cell(0, 0), localDay(2013, 7, 7));

@@ -1536,9 +1536,13 @@ void TestJorvDocPrinter::breaksAsPlacedOneAtATime_data()
     QTest::addColumn<QStringList>("expected");  // what the breaks must include
     QTest::addColumn<bool>("fewerLayouts");     // tables with several breaks, set in one edit
     // The office's lists on small paper, so that they run over some pages.
-    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, 120>) << int(QPageSize::A7)
-                                  << QStringList{"add pagebreak to block"} << true;
-    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, 120>) << int(QPageSize::A7)
+    // Under the sanitizers, which look for memory faults in the same
+    // placement and take some times as long, a third of the starters: the
+    // tables still break on many pages. The normal build places them all.
+    constexpr int starters = sanitizedBuild ? 40 : 120;
+    QTest::newRow("results list") << DocumentBuilder(judgedListBody<OfficeList::Results, starters>)
+                                  << int(QPageSize::A7) << QStringList{"add pagebreak to block"} << true;
+    QTest::newRow("start list") << DocumentBuilder(judgedListBody<OfficeList::Start, starters>) << int(QPageSize::A7)
                                 << QStringList{"add pagebreak to block"} << true;
     QTest::newRow("tables as the lists make them") << DocumentBuilder(listTables) << int(QPageSize::A5)
                                                    << QStringList{"add pagebreak to block"} << true;
@@ -1867,7 +1871,13 @@ void TestJorvDocPrinter::headingsAfterTables()
 
     int headings = 0;
     int juryMoved = 0;  // lists whose jury starts a page
-    for (int starters = 40; starters <= 120; starters += 5) {
+    int lists = 0;
+    // Under the sanitizers, which look for memory faults in the same code
+    // and take some times as long, every third of these lists; the normal
+    // build prints each.
+    const int step = sanitizedBuild ? 15 : 5;
+    for (int starters = 40; starters <= 120; starters += step) {
+        ++lists;
         PageRecorder recorder;
         print(starters, recorder);
         const QString name = QStringLiteral("%1 starters").arg(starters);
@@ -1890,7 +1900,7 @@ void TestJorvDocPrinter::headingsAfterTables()
     }
     // Most headings stand below a table on their page; the jury's heading
     // starts a page in some of the lists.
-    QVERIFY2(headings > 17 * 2, qPrintable(QString::number(headings)));
+    QVERIFY2(headings > lists * 2, qPrintable(QString::number(headings)));
     QVERIFY2(juryMoved > 0, qPrintable(QString::number(juryMoved)));
 }
 
@@ -2273,7 +2283,11 @@ void TestJorvDocPrinter::forcedBreakAfterAPageFoot()
     const qreal end = probe.tableRows.at(0).last().bottom;
     QVERIFY(end < probe.bodyPageHeight - 700);
     int mendedPrints = 0;
-    for (int spacer = int(probe.bodyPageHeight - end) - 600; spacer < int(probe.bodyPageHeight - end) + 100; spacer += 10) {
+    // Under the sanitizers, which look for memory faults in the same code
+    // and take some times as long, every third of these places; the normal
+    // build prints the table ending at each of them.
+    const int step = sanitizedBuild ? 30 : 10;
+    for (int spacer = int(probe.bodyPageHeight - end) - 600; spacer < int(probe.bodyPageHeight - end) + 100; spacer += step) {
         QTextDocument document;
         body(document);
         PageRecorder recorder;

@@ -300,19 +300,35 @@ void TestXlsxPackage::memoryOfATree()
 {
     QFETCH(bool, ownValues);
     QFETCH(bool, refused);
+    // Under the sanitizers, which look for memory faults in the same
+    // counting and take some times as long, the document is given an eighth
+    // of a document's memory as its budget: the same count refuses it. The
+    // normal build fills the whole memory of a document without a budget.
+    const qint64 memory = sanitizedBuild ? XmlTree::maxBytes / 8 : XmlTree::maxBytes;
+    ReadBounds::Budget budget(XmlTree::maxNodes, XmlTree::maxAttributes, ReadBounds::maxCharacters, memory);
     // One more element than the memory holds when every value is its own.
     const qint64 elementBytes = XmlTree::nodeBytes + XmlTree::attributeListBytes + 2 * XmlTree::attributeBytes
                                 + 2 * XmlTree::stringBytes(12);
-    const int elements = int(XmlTree::maxBytes / elementBytes) + 1;
-    QByteArray xml = "<r>";
-    xml.reserve(elements * 40);
-    for (int i = 0; i < elements; ++i) {
-        const auto value = [&](int n) { return QByteArray::number(ownValues ? n : 0).rightJustified(12, '0'); };
-        xml += "<e a=\"" + value(2 * i) + "\" b=\"" + value(2 * i + 1) + "\"/>";
+    const int elements = int(memory / elementBytes) + 1;
+    // The elements written into one buffer, their values' digits in place.
+    static const QByteArray element = "<e a=\"000000000000\" b=\"000000000000\"/>";
+    const int aDigits = element.indexOf('"') + 1;
+    const int bDigits = element.indexOf('"', element.indexOf("b=")) + 1;
+    QByteArray xml = "<r>" + element.repeated(elements) + "</r>";
+    if (ownValues) {
+        char* const data = xml.data();
+        const auto write = [data](qint64 at, qint64 n) {
+            for (qint64 i = at + 11; n > 0; --i, n /= 10)
+                data[i] = char('0' + n % 10);
+        };
+        for (int i = 0; i < elements; ++i) {
+            const qint64 at = 3 + qint64(i) * element.size();
+            write(at + aDigits, 2 * qint64(i));
+            write(at + bDigits, 2 * qint64(i) + 1);
+        }
     }
-    xml += "</r>";
     XmlTree tree;
-    QCOMPARE(tree.parse(xml), !refused);
+    QCOMPARE(tree.parse(xml, nullptr, sanitizedBuild ? &budget : nullptr), !refused);
     QCOMPARE(tree.pastBounds(), refused);
     if (!refused) {
         QCOMPARE(int(tree.root->children.size()), elements);

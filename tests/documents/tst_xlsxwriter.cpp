@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <iterator>
 #include <QJsonArray>
 #include <QPrintEngine> // QMarginsF as test data
 #include <QtTest>
@@ -335,44 +336,75 @@ void TestXlsxWriter::sheetsAndNames()
     QCOMPARE(book.value("active").toString(), QString("start_liste (2)"));
 }
 
+namespace {
+
+// A formula's text, the type openpyxl reads it as ("f": a formula, "s": a
+// text) and the value it reads.
+struct FormulaCase {
+    const char* name;
+    const char* text;
+    const char* type;
+    const char* value;
+};
+
+const FormulaCase formulaCases[] = {
+    {"sum", "=SUM(B2:B4)", "f", "=SUM(B2:B4)"},
+    {"sum in lower case", "=sum(b2:b4)", "f", "=SUM(B2:B4)"},
+    {"rank with absolute range", "=RANK(J5,$J$5:$J$20)", "f", "=RANK(J5,$J$5:$J$20)"},
+    {"sumif", "=SUMIF($C$5:$C$9,C7,$P$5:$P$9)", "f", "=SUMIF($C$5:$C$9,C7,$P$5:$P$9)"},
+    {"exact", "=EXACT(E3,G3)", "f", "=EXACT(E3,G3)"},
+    {"large of a list", "=LARGE((D5,G5,J5,M5),2)", "f", "=LARGE((D5,G5,J5,M5),2)"},
+    {"hyperlink", "=HYPERLINK(\"http://example.org\",\"x\")", "s", "=HYPERLINK(\"http://example.org\",\"x\")"},
+    {"arithmetic", "=1+1", "s", "=1+1"},
+    {"other function", "=AVERAGE(B2:B4)", "s", "=AVERAGE(B2:B4)"},
+    {"sum with an expression", "=SUM(B2:B4)*2", "s", "=SUM(B2:B4)*2"},
+    {"sum of a call", "=SUM(WEBSERVICE(A1))", "s", "=SUM(WEBSERVICE(A1))"},
+    {"unbalanced", "=SUM((B2:B4)", "s", "=SUM((B2:B4)"},
+};
+
+} // namespace
+
 void TestXlsxWriter::formulasOnlyInTheCreatorsShape_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("value");
-    QTest::newRow("sum") << "=SUM(B2:B4)" << "f" << "=SUM(B2:B4)";
-    QTest::newRow("sum in lower case") << "=sum(b2:b4)" << "f" << "=SUM(B2:B4)";
-    QTest::newRow("rank with absolute range") << "=RANK(J5,$J$5:$J$20)" << "f" << "=RANK(J5,$J$5:$J$20)";
-    QTest::newRow("sumif") << "=SUMIF($C$5:$C$9,C7,$P$5:$P$9)" << "f" << "=SUMIF($C$5:$C$9,C7,$P$5:$P$9)";
-    QTest::newRow("exact") << "=EXACT(E3,G3)" << "f" << "=EXACT(E3,G3)";
-    QTest::newRow("large of a list") << "=LARGE((D5,G5,J5,M5),2)" << "f" << "=LARGE((D5,G5,J5,M5),2)";
-    QTest::newRow("hyperlink") << "=HYPERLINK(\"http://example.org\",\"x\")" << "s"
-                               << "=HYPERLINK(\"http://example.org\",\"x\")";
-    QTest::newRow("arithmetic") << "=1+1" << "s" << "=1+1";
-    QTest::newRow("other function") << "=AVERAGE(B2:B4)" << "s" << "=AVERAGE(B2:B4)";
-    QTest::newRow("sum with an expression") << "=SUM(B2:B4)*2" << "s" << "=SUM(B2:B4)*2";
-    QTest::newRow("sum of a call") << "=SUM(WEBSERVICE(A1))" << "s" << "=SUM(WEBSERVICE(A1))";
-    QTest::newRow("unbalanced") << "=SUM((B2:B4)" << "s" << "=SUM((B2:B4)";
+    for (int i = 0; i < int(std::size(formulaCases)); ++i)
+        QTest::newRow(formulaCases[i].name) << i << QString::fromUtf8(formulaCases[i].type)
+                                            << QString::fromUtf8(formulaCases[i].value);
 }
 
 void TestXlsxWriter::formulasOnlyInTheCreatorsShape()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    QFETCH(QString, text);
-    const QString path = tempFilePath("formula.xlsx");
-    {
-        XlsxWriter writer(path, false);
-        QVERIFY(writer.addSheet("Formeln"));
-        QVERIFY(writer.writeFormula(0, 0, text, plainStyle()));
-        // The same text handed over as a value is a text, whatever its shape.
-        QVERIFY(writer.write(1, 0, text, plainStyle()));
-    }
-    const QJsonObject book = Oracle::readXlsx(path);
-    const QJsonObject cell = Oracle::xlsxCell(book, "A1");
+    QFETCH(int, index);
+    // Every text written once as a formula and once as a value, in rows of
+    // their own of one workbook, which openpyxl reads once.
+    static const QJsonObject book = [] {
+        const QString path = tempFilePath("formula.xlsx");
+        {
+            XlsxWriter writer(path, false);
+            if (!writer.addSheet("Formeln"))
+                return QJsonObject();
+            for (int i = 0; i < int(std::size(formulaCases)); ++i) {
+                const QString text = QString::fromUtf8(formulaCases[i].text);
+                if (!writer.writeFormula(2 * i, 0, text, plainStyle()))
+                    return QJsonObject();
+                // The same text handed over as a value is a text, whatever its shape.
+                if (!writer.write(2 * i + 1, 0, text, plainStyle()))
+                    return QJsonObject();
+            }
+        }
+        return Oracle::readXlsx(path);
+    }();
+    QVERIFY(!book.isEmpty());
+    const QString text = QString::fromUtf8(formulaCases[index].text);
+    const QJsonObject cell = Oracle::xlsxCell(book, QStringLiteral("A%1").arg(2 * index + 1));
     QTEST(cell.value("type").toString(), "type");
     QTEST(cell.value("value").toString(), "value");
-    QCOMPARE(Oracle::xlsxCell(book, "A2").value("type").toString(), QString("s"));
-    QCOMPARE(Oracle::xlsxCell(book, "A2").value("value").toString(), text);
+    const QJsonObject asValue = Oracle::xlsxCell(book, QStringLiteral("A%1").arg(2 * index + 2));
+    QCOMPARE(asValue.value("type").toString(), QString("s"));
+    QCOMPARE(asValue.value("value").toString(), text);
 }
 
 void TestXlsxWriter::textsWithControlsAndBlanks()

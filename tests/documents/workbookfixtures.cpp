@@ -118,7 +118,10 @@ bool writeXlsx(const QString& path, const QVector<XlsxSheet>& sheets, const QStr
 
 void Biff::record(quint16 id, const QByteArray& data)
 {
-    stream += u16(id) + u16(quint16(data.size())) + data;
+    // Appended piece by piece: the streams of some tests run to megabytes.
+    stream += u16(id);
+    stream += u16(quint16(data.size()));
+    stream += data;
 }
 
 QByteArray u16(quint16 v)

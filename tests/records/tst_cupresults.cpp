@@ -1383,6 +1383,16 @@ void TestCupResults::mergeCostsItsTable()
     // entry with each row would do in the time; the normal build measures
     // the table at the most rows.
     const int tableRows = sanitizedBuild ? maxCupTableRows / 10 : maxCupTableRows;
+    // The long clubs made in one piece. Under the sanitizers, which look for
+    // memory faults in the same walk, a quarter as long: still millions of
+    // characters; the normal build measures the full length.
+    QString longClubs = QStringLiteral("RV Adler / ");
+    if (kind == QLatin1String("long clubs")) {
+        const int characters = sanitizedBuild ? 4 << 20 : 16 << 20;
+        longClubs.reserve(longClubs.size() + characters + 11);
+        longClubs += QString(characters, QLatin1Char('x'));
+        longClubs += QStringLiteral(" / RV Adler");
+    }
     CupDiscipline table;
     table.combinedId = 1;
     const QString allNames = keys.join(QLatin1Char(' '));
@@ -1390,9 +1400,7 @@ void TestCupResults::mergeCostsItsTable()
         if (kind == QLatin1String("all names"))
             table.rows << rowOf(allNames, QStringLiteral("RV Adler"));
         else if (kind == QLatin1String("long clubs") && i == 0)
-            table.rows << rowOf(QStringLiteral("Hanna HAHNE / Ida ILSE"), QStringLiteral("RV Adler / ")
-                                                                           + QString(16 << 20, QLatin1Char('x'))
-                                                                           + QStringLiteral(" / RV Adler"));
+            table.rows << rowOf(QStringLiteral("Hanna HAHNE / Ida ILSE"), longClubs);
         else
             table.rows << rowOf(QStringLiteral("Anna ABEL%1").arg(i), QStringLiteral("RSV Falke"));
     }

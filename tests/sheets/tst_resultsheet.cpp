@@ -610,9 +610,15 @@ void TestResultSheet::teamClubs_data()
     const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
                                                                       { "A5", QPageSize::A5 },
                                                                       { "A6", QPageSize::A6 } };
+    // Under the sanitizers, which look for memory faults in the same layout
+    // and take some times as long, the larger papers with the fewest and the
+    // most clubs only; A6, where the field shortens most, with all. The
+    // normal build prints every count on every paper.
     for (const auto& paper : papers) {
-        for (const int clubs : { 1, 2, 3, 5, 8 })
-            QTest::addRow("%s, %d", paper.first, clubs) << paper.second << clubs;
+        for (const int clubs : { 1, 2, 3, 5, 8 }) {
+            if (!sanitizedBuild || paper.second == QPageSize::A6 || clubs == 1 || clubs == 8)
+                QTest::addRow("%s, %d", paper.first, clubs) << paper.second << clubs;
+        }
     }
 }
 
