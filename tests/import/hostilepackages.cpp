@@ -389,7 +389,7 @@ QByteArray zipConstruct(const QString& c, qint64 n)
         // kind before the ones that count.
         QByteArray others;
         for (qint64 i = 0; i < n; ++i)
-            others += "<Relationship Id=\"x" + QByteArray::number(i) + "\" Type=\"o\" Target=\"o\"/>";
+            others.append("<Relationship Id=\"x").append(QByteArray::number(i)).append("\" Type=\"o\" Target=\"o\"/>");
         for (ZipEntry& e : entries) {
             if (e.name.endsWith(".rels")) {
                 const QByteArray start = "package/2006/relationships\">";
@@ -983,7 +983,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         strings.reserve(int(n * 40));
         for (qint64 i = 0; i < n; ++i) {
             const QByteArray text = QByteArray::number(i).rightJustified(16, 's');
-            strings += i % 2 ? "<si><t xml:space=\"preserve\">" + text + "</t></si>" : "<si><t>" + text + "</t></si>";
+            strings.append(i % 2 ? "<si><t xml:space=\"preserve\">" : "<si><t>").append(text).append("</t></si>");
         }
         const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>"
                                 + QByteArray::number(std::max<qint64>(n - 1, 0)) + "</v></c></row>";
@@ -1030,8 +1030,9 @@ QByteArray structureConstruct(const QString& c, qint64 n)
             }
             const QByteArray number = QByteArray::number(i);
             const QByteArray row = QByteArray::number(i % perSheet + 2);
-            rows += "<row r=\"" + row + "\"><c r=\"B" + row + "\" t=\"s\"><v>" + number + "</v></c></row>";
-            strings += "<si><t>NAME " + number + "</t></si>";
+            rows.append("<row r=\"").append(row).append("\"><c r=\"B").append(row).append("\" t=\"s\"><v>");
+            rows.append(number).append("</v></c></row>");
+            strings.append("<si><t>NAME ").append(number).append("</t></si>");
         }
         sheets << sheetXml(rows);
         return workbookOf(sheets, QByteArray(), strings);
