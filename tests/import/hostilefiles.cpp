@@ -127,8 +127,9 @@ QByteArray repeatedSheets()
     globals.record(0x0809, u16(0x0600) + u16(0x0010) + u32(0) + u32(0));
     globals.record(0x0809, u16(0x0600) + u16(0x0020) + u32(0) + u32(0));
     globals.record(0x00E0, u16(0) + u16(0) + QByteArray(16, '\0'));
-    for (int i = 0; i < 150000; ++i)
-        globals.record(0x0085, u32(sheet) + u16(0) + shortString(QStringLiteral("S")));
+    Biff record;
+    record.record(0x0085, u32(sheet) + u16(0) + shortString(QStringLiteral("S")));
+    globals.stream += record.stream.repeated(150000);
     globals.record(0x000A, QByteArray());
     return CompoundFile::build(QStringLiteral("Workbook"), globals.stream);
 }
@@ -295,13 +296,13 @@ QByteArray file(Kind kind)
     case AttributeDefaults: {
         QByteArray defaults;
         for (int i = 0; i < 50000; ++i)
-            defaults += " a" + QByteArray::number(i) + " CDATA \"x\"";
+            defaults.append(" a").append(QByteArray::number(i)).append(" CDATA \"x\"");
         return withDocumentType(entries(1), documentType("Meldung", "<!ATTLIST Logo" + defaults + ">"));
     }
     case AttributeLists: {
         QByteArray lists;
         for (int i = 0; i < 200000; ++i)
-            lists += "<!ATTLIST Starter a" + QByteArray::number(i) + " CDATA \"x\">";
+            lists.append("<!ATTLIST Starter a").append(QByteArray::number(i)).append(" CDATA \"x\">");
         return withDocumentType(registration(1), documentType("Kunstradmeldung", lists));
     }
     case ExternalEntities:
@@ -341,7 +342,7 @@ QByteArray file(Kind kind)
         tags.reserve(140000 * 245);
         const QByteArray stem(232, 'n');
         for (int i = 0; i < 140000; ++i)
-            tags += "<" + stem + QByteArray::number(10000000 + i) + "/>";
+            tags.append('<').append(stem).append(QByteArray::number(10000000 + i)).append("/>");
         return qCompress(entries(1, tags), 1);
     }
     case LongReference:

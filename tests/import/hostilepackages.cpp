@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -388,7 +389,7 @@ QByteArray zipConstruct(const QString& c, qint64 n)
         // kind before the ones that count.
         QByteArray others;
         for (qint64 i = 0; i < n; ++i)
-            others += "<Relationship Id=\"x" + QByteArray::number(i) + "\" Type=\"o\" Target=\"o\"/>";
+            others.append("<Relationship Id=\"x").append(QByteArray::number(i)).append("\" Type=\"o\" Target=\"o\"/>");
         for (ZipEntry& e : entries) {
             if (e.name.endsWith(".rels")) {
                 const QByteArray start = "package/2006/relationships\">";
@@ -530,15 +531,24 @@ QByteArray compoundOfSectors(int shift, QByteArray stream)
     return header + stream + directory + fat;
 }
 
-// Filler records of 8,224 bytes up to the bytes; exact: the rest in one
-// shorter record, when it holds a record's header.
-QByteArray fillerRecords(qint64 bytes, bool exact = false)
+// Filler records of 8,224 bytes appended up to that many bytes more; exact:
+// the rest in one shorter record, when it holds a record's header. In
+// place, as the filler of the largest files is some 200 MiB.
+void appendFillerRecords(QByteArray& out, qint64 bytes, bool exact = false)
 {
     const QByteArray record = u16(0x1111) + u16(8220) + QByteArray(8220, 'f');
-    QByteArray filler = record.repeated(int(bytes / record.size()));
+    out.reserve(int(out.size() + bytes));
+    for (qint64 i = 0; i < bytes / record.size(); ++i)
+        out += record;
     const int rest = int(bytes % record.size());
     if (exact && rest >= 4)
-        filler += u16(0x1111) + u16(quint16(rest - 4)) + QByteArray(rest - 4, 'f');
+        out += u16(0x1111) + u16(quint16(rest - 4)) + QByteArray(rest - 4, 'f');
+}
+
+QByteArray fillerRecords(qint64 bytes, bool exact = false)
+{
+    QByteArray filler;
+    appendFillerRecords(filler, bytes, exact);
     return filler;
 }
 
@@ -562,19 +572,40 @@ QByteArray withRecordsAfterBof(QByteArray stream, const QByteArray& records)
 // The strings of "biff-sst-split" are of this many characters.
 constexpr int splitStringCharacters = 200;
 
+// A record of the 16-bit fields and then the bytes, appended in place: the
+// floods hold millions of records, and a temporary array for each field
+// took most of the time of a test that reads them.
+void appendRecord(QByteArray& out, quint16 id, std::initializer_list<quint16> fields, const char* bytes = nullptr,
+                  int size = 0)
+{
+    char head[4 + 2 * 8];
+    int at = 0;
+    const auto put = [&head, &at](quint16 v) {
+        qToLittleEndian(v, head + at);
+        at += 2;
+    };
+    put(id);
+    put(quint16(2 * int(fields.size()) + size));
+    for (const quint16 field : fields)
+        put(field);
+    out.append(head, at);
+    if (size > 0)
+        out.append(bytes, size);
+}
+
 QByteArray recordFlood(const QString& c, qint64 n)
 {
     QByteArray records;
     if (c == QLatin1String("biff-xf-formats")) {
         records.reserve(int(65536 * 13 + n * 8));
         for (int id = 0; id < 65536; ++id)
-            records += u16(0x041E) + u16(9) + u16(quint16(id)) + u16(4) + QByteArray(1, '\0') + "0.00";
+            appendRecord(records, 0x041E, {quint16(id), 4}, "\0" "0.00", 5);
         for (qint64 i = 0; i < n; ++i)
-            records += u16(0x00E0) + u16(4) + u16(0) + u16(quint16(i));
+            appendRecord(records, 0x00E0, {0, quint16(i)});
     } else if (c == QLatin1String("biff-empty-formats")) {
         records.reserve(int(n * 9));
         for (qint64 i = 0; i < n; ++i)
-            records += u16(0x041E) + u16(5) + u16(quint16(i)) + u16(0) + QByteArray(1, '\0');
+            appendRecord(records, 0x041E, {quint16(i), 0}, "\0", 1);
     } else if (c == QLatin1String("biff-empty-continues")) {
         records = u16(0x041E) + u16(6) + u16(164) + u16(1) + QByteArray(1, '\0') + "0";
         records += (u16(0x003C) + u16(0)).repeated(int(n));
@@ -596,7 +627,8 @@ QByteArray recordFlood(const QString& c, qint64 n)
                 else
                     records += u16(0x003C) + u16(quint16(start.size())) + start;
             } else {
-                records += u16(0x003C) + u16(2) + QByteArray(1, '\0') + character;
+                const char piece[] = {'\0', character};
+                appendRecord(records, 0x003C, {}, piece, 2);
             }
         }
     }
@@ -625,21 +657,26 @@ QByteArray wholeSst(qint64 n)
     strings.reserve(int(n + n / splitStringCharacters * 3 + 3));
     for (qint64 i = 0; i < n; i += splitStringCharacters) {
         const int length = int(std::min<qint64>(splitStringCharacters, n - i));
-        strings += u16(quint16(length)) + QByteArray(1, '\0');
+        char head[3] = {0, 0, 0};
+        qToLittleEndian(quint16(length), head);
+        strings.append(head, 3);
         strings.append(letters.constData() + i % 26, length);
     }
     const qint64 count = (n + splitStringCharacters - 1) / splitStringCharacters;
     const int stringBytes = 3 + splitStringCharacters;
     const int perRecord = (8224 - 8) / stringBytes * stringBytes;
-    Fixture::Biff sst;
+    QByteArray sst;
+    sst.reserve(int(strings.size() + strings.size() / perRecord * 4 + 16));
     for (int at = 0; at < strings.size() || at == 0; at += perRecord) {
-        const QByteArray body = strings.mid(at, perRecord);
-        if (at == 0)
-            sst.record(0x00FC, u32(quint32(count)) + u32(quint32(count)) + body);
-        else
-            sst.record(0x003C, body);
+        const int size = std::min(perRecord, strings.size() - at);
+        if (at == 0) {
+            const QByteArray body = u32(quint32(count)) + u32(quint32(count)) + strings.left(size);
+            appendRecord(sst, 0x00FC, {}, body.constData(), body.size());
+        } else {
+            appendRecord(sst, 0x003C, {}, strings.constData() + at, size);
+        }
     }
-    return sst.stream;
+    return sst;
 }
 
 QByteArray floodControl(const QString& c, qint64 n)
@@ -648,7 +685,7 @@ QByteArray floodControl(const QString& c, qint64 n)
     QByteArray records;
     if (c == QLatin1String("biff-sst-split"))
         records = wholeSst(n);
-    records += fillerRecords(bytes - records.size(), true);
+    appendFillerRecords(records, bytes - records.size(), true);
     const QByteArray good = xlsStream(QByteArray(), numberCell(0, 0, 1));
     return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
 }
@@ -703,7 +740,7 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
         // The most characters a workbook holds (its sheet's name is one),
         // then filler records up to the n MiB of the file.
         QByteArray records = wholeSst(ReadBounds::maxCharacters - 1);
-        records += fillerRecords(n * mebibyte / 129 * 128 - 65536 - records.size());
+        appendFillerRecords(records, n * mebibyte / 129 * 128 - 65536 - records.size());
         return CompoundFile::build(QStringLiteral("Workbook"), withRecordsAfterBof(good, records));
     }
     if (c == QLatin1String("biff-xf-formats") || c == QLatin1String("biff-empty-formats")
@@ -816,9 +853,11 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
     if (c == QLatin1String("biff-formats")) {
         Fixture::Biff globals;
         const QByteArray code(ExcelReader::maxFormatCode, 'f');
+        const QByteArray body = QByteArray(1, '\0') + code;
         const qint64 records = n * mebibyte / (code.size() + 9);
+        globals.stream.reserve(int(records * (body.size() + 8)));
         for (qint64 i = 0; i < records; ++i)
-            globals.record(0x041E, u16(quint16(i)) + u16(quint16(code.size())) + QByteArray(1, '\0') + code);
+            appendRecord(globals.stream, 0x041E, {quint16(i), quint16(code.size())}, body.constData(), body.size());
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(globals.stream, numberCell(0, 0, 1)));
     }
     if (c == QLatin1String("biff-formatted")) {
@@ -861,7 +900,7 @@ QByteArray xlsConstruct(const QString& c, qint64 n)
         const qint64 blanks = n;
         records.stream.reserve(int(blanks * 14 + records.stream.size()));
         for (qint64 i = 0; i < blanks; ++i)
-            records.record(0x0201, Fixture::cellHeader(int(1 + i / 128 % 65535), int(2 * (i % 128)), 0));
+            appendRecord(records.stream, 0x0201, {quint16(1 + i / 128 % 65535), quint16(2 * (i % 128)), 0});
         return CompoundFile::build(QStringLiteral("Workbook"), xlsStream(QByteArray(), records.stream));
     }
     return QByteArray();
@@ -944,7 +983,7 @@ QByteArray structureConstruct(const QString& c, qint64 n)
         strings.reserve(int(n * 40));
         for (qint64 i = 0; i < n; ++i) {
             const QByteArray text = QByteArray::number(i).rightJustified(16, 's');
-            strings += i % 2 ? "<si><t xml:space=\"preserve\">" + text + "</t></si>" : "<si><t>" + text + "</t></si>";
+            strings.append(i % 2 ? "<si><t xml:space=\"preserve\">" : "<si><t>").append(text).append("</t></si>");
         }
         const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>"
                                 + QByteArray::number(std::max<qint64>(n - 1, 0)) + "</v></c></row>";
@@ -991,8 +1030,9 @@ QByteArray structureConstruct(const QString& c, qint64 n)
             }
             const QByteArray number = QByteArray::number(i);
             const QByteArray row = QByteArray::number(i % perSheet + 2);
-            rows += "<row r=\"" + row + "\"><c r=\"B" + row + "\" t=\"s\"><v>" + number + "</v></c></row>";
-            strings += "<si><t>NAME " + number + "</t></si>";
+            rows.append("<row r=\"").append(row).append("\"><c r=\"B").append(row).append("\" t=\"s\"><v>");
+            rows.append(number).append("</v></c></row>");
+            strings.append("<si><t>NAME ").append(number).append("</t></si>");
         }
         sheets << sheetXml(rows);
         return workbookOf(sheets, QByteArray(), strings);
