@@ -578,17 +578,15 @@ constexpr int splitStringCharacters = 200;
 void appendRecord(QByteArray& out, quint16 id, std::initializer_list<quint16> fields, const char* bytes = nullptr,
                   int size = 0)
 {
-    char head[4 + 2 * 8];
-    int at = 0;
-    const auto put = [&head, &at](quint16 v) {
-        qToLittleEndian(v, head + at);
-        at += 2;
+    const auto put = [&out](quint16 v) {
+        char le[2];
+        qToLittleEndian(v, le);
+        out.append(le, 2);
     };
     put(id);
     put(quint16(2 * int(fields.size()) + size));
     for (const quint16 field : fields)
         put(field);
-    out.append(head, at);
     if (size > 0)
         out.append(bytes, size);
 }
