@@ -78,6 +78,16 @@ private:
 // kept.
 void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
 
+// Draws the text in the rectangle from its top, aligned across as given, on
+// as many lines as it takes and the rectangle holds, by the same rule: in
+// the painter's font where its lines fit, else in a smaller copy down to the
+// floor, broken after a list's separators and, where an item or any other
+// text is wider than a line, between its words; else in the font's narrower
+// cut; else a list keeps its first items whole and counts the others; else
+// the lines the rectangle holds at the floor, the last ending in an
+// ellipsis. The painter's font is kept. The height the lines took.
+qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
+
 // The floor for fitted type on the painter's paper, in the units of the
 // size of the painter's font (points, or pixels for a font sized so).
 qreal fittedTypeFloor(const QPainter* painter);
