@@ -9,7 +9,9 @@
 #include <QPen>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -427,7 +429,91 @@ void drawSetting(QPainter* painter, const QRectF& rect, int alignment, const Set
     painter->setFont(font);
 }
 
+// The room a text needs in the font: its widest line's ink and a blank
+// beside it, as a fitted text's field must have; on two lines where the
+// text has a place between words to break at and the height holds them.
+qreal roomNeeded(const QPaintDevice* device, const QFont& font, const QString& text, qreal height)
+{
+    const QFontMetricsF metrics(font, device);
+    const auto widest = [&metrics](const QString& lines) {
+        qreal most = 0;
+        for (const QString& line : lines.split(QLatin1Char('\n')))
+            most = qMax(most, metrics.tightBoundingRect(line).width());
+        return most;
+    };
+    qreal room = widest(text);
+    if (2 * metrics.lineSpacing() <= height) {
+        const QString twoLines = onTwoLines(text, QString(), metrics);
+        if (!twoLines.isEmpty())
+            room = qMin(room, widest(twoLines));
+    }
+    return room > 0 ? room + metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+}
+
+// What each column must have for the needs' texts in the type of the tier
+// to hold their lines: a text over several columns shares what they lack of
+// it among them by their shares, the narrower spans first.
+QVector<qreal> leastWidths(const QVector<double>& percentages, const QVector<TextRoom>& needs, int tier)
+{
+    QVector<qreal> least(percentages.size(), 0);
+    QVector<const TextRoom*> bySpan;
+    for (const TextRoom& need : needs)
+        bySpan << &need;
+    std::stable_sort(bySpan.begin(), bySpan.end(),
+                     [](const TextRoom* a, const TextRoom* b) { return a->span < b->span; });
+    for (const TextRoom* need : qAsConst(bySpan)) {
+        const int end = qMin(need->column + need->span, int(percentages.size()));
+        qreal has = 0;
+        qreal shares = 0;
+        for (int c = need->column; c < end; ++c) {
+            has += least.at(c);
+            shares += percentages.at(c);
+        }
+        if (has >= need->width[tier] || shares <= 0)
+            continue;
+        for (int c = need->column; c < end; ++c)
+            least[c] += (need->width[tier] - has) * percentages.at(c) / shares;
+    }
+    return least;
+}
+
 } // namespace
+
+QVector<double> columnsHolding(const QVector<double>& percentages, qreal width, const QVector<TextRoom>& needs)
+{
+    const int columns = percentages.size();
+    // The shares stand where the fitting of each text holds it whole.
+    const QVector<qreal> narrowest = leastWidths(percentages, needs, 2);
+    bool held = true;
+    for (int c = 0; c < columns; ++c)
+        held = held && narrowest.at(c) <= width * percentages.at(c) / 100 + 0.01;
+    if (held)
+        return percentages;
+    for (int tier = 0; tier < 3 && width > 0; ++tier) {
+        const QVector<qreal> least = leastWidths(percentages, needs, tier);
+        qreal must = 0;
+        qreal wants = 0;
+        for (int c = 0; c < columns; ++c) {
+            must += least.at(c);
+            wants += qMax(qreal(0), width * percentages.at(c) / 100 - least.at(c));
+        }
+        if (must > width)
+            continue;
+        QVector<double> fitted(columns);
+        for (int c = 0; c < columns; ++c) {
+            const qreal want = qMax(qreal(0), width * percentages.at(c) / 100 - least.at(c));
+            fitted[c] = 100 * (least.at(c) + (width - must) * want / wants) / width;
+        }
+        return fitted;
+    }
+    return percentages;
+}
+
+qreal leastWidthHolding(const QVector<double>& percentages, const QVector<TextRoom>& needs)
+{
+    const QVector<qreal> least = leastWidths(percentages, needs, 2);
+    return std::accumulate(least.cbegin(), least.cend(), qreal(0));
+}
 
 FieldText FieldText::list(const QString& lead, const QStringList& items, const QString& separator)
 {
@@ -435,7 +521,15 @@ FieldText FieldText::list(const QString& lead, const QStringList& items, const Q
     text.lead = lead;
     text.items = items;
     text.separator = separator;
+    text.shortenable = true;
     return text;
+}
+
+FieldText FieldText::data(const QString& text)
+{
+    FieldText field(text);
+    field.shortenable = true;
+    return field;
 }
 
 QString FieldText::firstItems(int kept) const
@@ -470,6 +564,20 @@ void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const 
     const Setting setting = fitted(painter, rect, alignment, text);
     painter->setFont(font);
     drawSetting(painter, rect, alignment, setting);
+}
+
+bool holdsWhole(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
+{
+    const QFont start = painter->font();
+    const qreal floor = qMin(sizeOf(start), fittedTypeFloor(painter));
+    const QFont narrow = narrower(start);
+    Setting setting;
+    const bool whole =
+        setWhole(painter, start, floor, rect, alignment, text.text(), text.itemSeparator(), true, &setting)
+        || (narrow.stretch() != start.stretch()
+            && setWhole(painter, narrow, floor, rect, alignment, text.text(), text.itemSeparator(), true, &setting));
+    painter->setFont(start);
+    return whole;
 }
 
 qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
@@ -526,6 +634,7 @@ void PrintTable::newRow(double height)
 void PrintTable::cell(const FieldText& text, int alignment, int columns, int rows, const CellFrame& frame,
                       const QBrush& brush, QRectF* output)
 {
+    const int first = currentColumn;
     double width = 0;
     for (int i = 0; i < columns && currentColumn < columnWidths.size(); ++i)
         width += columnWidths.at(currentColumn++);
@@ -537,6 +646,20 @@ void PrintTable::cell(const FieldText& text, int alignment, int columns, int row
     currentX += width;
     if (width < 1 || height < 1)
         return;
+    if (recording) {
+        if (!text.isEmpty() && !text.isData()) {
+            const QFont font = painter->font();
+            const QFont atFloor = sized(font, qMin(sizeOf(font), fittedTypeFloor(painter)));
+            TextRoom need;
+            need.column = first;
+            need.span = currentColumn - first;
+            need.width[0] = roomNeeded(painter->device(), font, text.text(), height);
+            need.width[1] = roomNeeded(painter->device(), atFloor, text.text(), height);
+            need.width[2] = roomNeeded(painter->device(), narrower(atFloor), text.text(), height);
+            recording->append(need);
+        }
+        return;
+    }
 
     if (brush.style() != Qt::NoBrush)
         painter->fillRect(rect, brush);
