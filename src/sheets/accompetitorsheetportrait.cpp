@@ -1,4 +1,6 @@
-// The portrait score sheet: one starter for one jury on one page.
+// The portrait score sheet: one starter for one jury on one page. Its
+// three blocks share one column set, which gives the form's words the room
+// they need on one line at the paper's scale (on A4 the set's shares).
 
 #include "accompetitorsheet.h"
 

@@ -1,5 +1,7 @@
 // The training sheet: up to four runs of one starter side by side on a
-// landscape page, beside the declared exercises.
+// landscape page, beside the declared exercises. On small paper the runs'
+// columns, and where they need it the runs' part of the page, give the
+// captions of runs not ridden the room their words need.
 
 #include "accompetitorsheet.h"
 

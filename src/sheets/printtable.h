@@ -1,7 +1,11 @@
 // A grid laid over a rectangle of a page: columns as percentages of its
 // width, rows opened one after the other, and cells drawn left to right with
 // aligned text, an optional fill and a frame line of their own on each side.
-// It keeps nothing of what it drew; it only moves across the grid.
+// It keeps nothing of what it drew; it only moves across the grid. Laid out
+// once without drawing, it tells the room its texts need, from which the
+// page gives a form's columns the room their words need on small paper.
+// The one rule that fits a text to its field lives here too, for a field of
+// a line or two and for a block of as many lines as its room holds.
 #pragma once
 
 #include <QBrush>
