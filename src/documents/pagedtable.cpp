@@ -149,6 +149,8 @@ bool PagedTable::read(QTextTable* table)
     cells.clear();
     blockAt.clear();
     const QVector<int> starts = TableGrid::cellStarts(table);
+    cells.reserve(starts.size());
+    blockAt.reserve(starts.size());
     int index = -1;  // of the cell in reading order
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < table->columns(); ++c) {

@@ -139,6 +139,7 @@ struct TableChild
 QVector<TableChild> childrenOf(QTextTable* table)
 {
     QVector<QPair<int, int>> cellRows;  // where each cell begins, and its row
+    cellRows.reserve(table->rows() * table->columns());
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
