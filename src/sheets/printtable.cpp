@@ -499,10 +499,13 @@ QVector<double> columnsHolding(const QVector<double>& percentages, qreal width, 
         }
         if (must > width)
             continue;
+        // What is left goes by the shares where no column wants more.
+        const double total = std::accumulate(percentages.cbegin(), percentages.cend(), 0.0);
         QVector<double> fitted(columns);
         for (int c = 0; c < columns; ++c) {
             const qreal want = qMax(qreal(0), width * percentages.at(c) / 100 - least.at(c));
-            fitted[c] = 100 * (least.at(c) + (width - must) * want / wants) / width;
+            const qreal part = wants > 0 ? want / wants : total > 0 ? percentages.at(c) / total : 0;
+            fitted[c] = 100 * (least.at(c) + (width - must) * part) / width;
         }
         return fitted;
     }
