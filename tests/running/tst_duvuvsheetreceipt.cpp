@@ -798,7 +798,7 @@ void TestDuvuvSheetReceipt::lockedFile()
     QCOMPARE(present.first().at(0).toInt(), anna);
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
     QCOMPARE(fx->prompts->prompts.size(), 1);
-    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbögen der Chiefs"));
     QVERIFY(fx->prompts->prompts.first().text.startsWith(
         QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt.")));
 }
@@ -984,7 +984,8 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
                                                       "benutzt.")),
                  qPrintable(prompt.text));
         QVERIFY(!prompt.text.contains(QLatin1String("database is locked")));
-        QVERIFY(prompt.title.startsWith(QLatin1String("Wertungsbogen 10")));
+        // A notice, titled as one.
+        QCOMPARE(prompt.title, QStringLiteral("Wertungsbögen der Chiefs"));
     }
     QVERIFY(!fx->office.db.inTransaction());
 }
@@ -2212,14 +2213,14 @@ void TestDuvuvSheetReceipt::refusedStoreText_data()
     QTest::addColumn<QString>("missing");   // the status line's label
     QTest::addColumn<QString>("stored");    // the status line once all is stored
 
-    QTest::newRow("German") << false << "Wertungsbogen 101 – Chief 1"
+    QTest::newRow("German") << false << "Wertungsbögen der Chiefs"
                             << "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen "
                                "<b>101</b> vom <b>Chief 1</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch "
                                "einmal vom Chief angefordert, sobald die Datei wieder frei ist. Bis dahin nennt die "
                                "Statuszeile die Startnummern, die noch nicht in der Datei sind."
                             << "Nicht in der Wettkampfdatei: 101"
                             << "Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei gespeichert";
-    QTest::newRow("English") << true << "Score sheet 101 – Chief 1"
+    QTest::newRow("English") << true << "Score sheets of the Chiefs"
                              << "Another program is using the competition file. Score sheet <b>101</b> of <b>Chief "
                                 "1</b> is not stored yet.<br><br>It will be requested from the Chief again as soon as "
                                 "the file is free."
@@ -2243,7 +2244,7 @@ void TestDuvuvSheetReceipt::refusedStoreText()
         return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(german);
     };
     translator.texts = {
-        {source("DuvuvNetEngine", "Wertungsbogen %1 – Chief %2"), QStringLiteral("Score sheet %1 – Chief %2")},
+        {source("DuvuvNetEngine", "Wertungsbögen der Chiefs"), QStringLiteral("Score sheets of the Chiefs")},
         {source("DuvuvNetEngine",
                 "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen <b>%1</b> vom "
                 "<b>Chief %2</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, "
@@ -2409,7 +2410,7 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
     const auto sheetBoxes = [&] {
         QList<UserPrompt> boxes;
         for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
-            if (prompt.title.startsWith(QLatin1String("Wertungsbogen")))
+            if (prompt.title.startsWith(QLatin1String("Wertungsb")))
                 boxes << prompt;
         }
         return boxes;
@@ -2435,7 +2436,9 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
              qPrintable(reason));
     QTRY_COMPARE(sheetBoxes().size(), 1);
     const UserPrompt box = sheetBoxes().first();
-    QCOMPARE(box.title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    // The busy file in a notice; a file that may not be written in a box of
+    // the sheet that met it first.
+    QCOMPARE(box.title, held ? QStringLiteral("Wertungsbögen der Chiefs") : QStringLiteral("Wertungsbogen 101 – Chief 1"));
     if (held) {
         QVERIFY(box.text.startsWith(QLatin1String("Die Wettkampfdatei wird gerade von einem anderen Programm "
                                                   "benutzt.")));
