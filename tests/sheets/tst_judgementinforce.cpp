@@ -307,25 +307,14 @@ void TestJudgementInForce::readersAgree()
             QVERIFY2(entry->result == entry->declared - list.average().totalDeduction, name.constData());
         }
 
-        // The displays' list counts the final ones among them.
-        ErgebnisJury juries[3];
-        for (const ACJudgementData& j : list) {
-            if (j.State < JudgementFinal)
-                continue;
-            ErgebnisJury& counted = juries[j.Gericht - 1];
-            counted.timeStamp = j.timeStampSeconds();
-            counted.State = j.State;
-            counted.AbzugSchw = j.AbzugSchw;
-            counted.AbzugAusf = j.AbzugAusf;
-            counted.tactical[0] = j.tacticalSum();
-        }
+        // The displays' list counts them as the results list does.
         const StartErgebnisList_t* shown = nullptr;
         for (const StartErgebnisList_t* e : qAsConst(displays.items)) {
             if (e && e->StartNr == startNr)
                 shown = e;
         }
         QVERIFY2(shown, name.constData());
-        const StartErgebnisList_t expected = finishErgebnis(*shown, juries);
+        const StartErgebnisList_t expected = displayedEntry(*shown, inForce);
         QVERIFY2(shown->result == expected.result, name.constData());
         QVERIFY2(shown->avgExecution == expected.avgExecution, name.constData());
         QVERIFY2(shown->lastTime == expected.lastTime, name.constData());
