@@ -44,8 +44,12 @@ bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& lis
         Athlete a;
         a.Verein = intFromText(row.value(0));
         a.ID = intFromText(row.value(1));
-        // Jahrgang holds seconds at noon; older rows hold a bare year.
+        // Jahrgang holds seconds at noon; older rows hold a bare year, which
+        // gives the year alone.
         a.birthDate = storedDate(row.value(2), true);
+        const qint64 stored = int64FromText(row.value(2));
+        if (stored != 0 && stored >= -2999 && stored <= 2999)
+            a.birthDateParts = DateParts::Year;
         a.uciId = row.value(3);
         a.setVorname(row.value(4));
         a.setNachname(row.value(5));

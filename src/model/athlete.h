@@ -1,6 +1,7 @@
 // A person as table "sportler" stores it: athletes, commissaires,
 // responsible persons and club contacts, told apart by their role
-// attributes. The class owns the table's SQL.
+// attributes. The class owns the table's SQL; a birth date that an older
+// row holds as a bare year is read as the year alone.
 #pragma once
 
 #include "core/jorvdblist.h"
