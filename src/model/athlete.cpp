@@ -518,12 +518,12 @@ const SimilarPersons::ClubPersons& SimilarPersons::personsOf(int club)
 // the rule of the walk, from what the indexes counted, and asked as the
 // walk asks. Only a key that a count names as possibly held or holding is
 // searched.
-const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
+const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask, RecordAnswers* answers)
 {
     if (list.size() != prepared)
-        return list.findSimilar(person, ask);
+        return list.findSimilar(person, ask, answers);
     for (const int i : similarPositions(person)) {
-        if (!ask || JorvDBList<Athlete>::askIfSame(person, list.at(i)))
+        if (!ask || JorvDBList<Athlete>::askIfSame(person, list.at(i), answers))
             return &list.at(i);
     }
     return nullptr;

@@ -173,9 +173,9 @@ public:
     SimilarPersons(const SimilarPersons&) = delete;
     SimilarPersons& operator=(const SimilarPersons&) = delete;
 
-    // What list.findSimilar(person, ask) finds, after the same questions in
-    // the same order.
-    const Athlete* findSimilar(const Athlete& person, bool ask);
+    // What list.findSimilar(person, ask, answers) finds, after the same
+    // questions in the same order.
+    const Athlete* findSimilar(const Athlete& person, bool ask, RecordAnswers* answers = nullptr);
     // The positions of the listed persons that list.findSimilar() would
     // ask about (similar, of another ID), ascending. The last person
     // looked up is answered again without a count.
