@@ -320,8 +320,11 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString refusal;
-        if (engine.storeEntry(sheet, i, engine.teamPlans[i], refusal))
+        ACCompetitorData entry = sheet.competitor;
+        if (engine.storeEntry(&db, entry, i, &engine.teamPlans[i], refusal)) {
+            sheet.competitor = entry;
             stored.add(sheet.competitor);
+        }
         split.stores += ms(t);
     }
     t.restart();
@@ -586,8 +589,9 @@ int runImport(const QString& way, const QString& shape, const QString& path, con
         return VereinEdit::openImported(db, imported, stored);
     });
     setImportedPersonEditor(
-        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused) -> QDialog* {
-            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused));
+        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused,
+           const RecordAnswers* answers) -> QDialog* {
+            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused), answers);
         });
     const qint64 processorBefore = processorMs();
     QElapsedTimer t;
