@@ -5,6 +5,7 @@
 #include "core/usermessages.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
+#include "model/judgementinforce.h"
 #include "model/starter_t.h"
 #include "model/wertunglistedb.h"
 #include "paperscale.h"
@@ -19,7 +20,6 @@
 #include <QRect>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -38,7 +38,7 @@ struct JurySeries
 const char* const countLabels[] = {"X", "W", "|", "O", "10%", "50%", "100%"};
 const char* const totalLabels[] = {"Ausf", "Schw", "Takt"};
 
-JurySeries seriesOf(const Wertung_t& w)
+JurySeries seriesOf(const Wertung_t& w, JudgementForm form)
 {
     JurySeries s;
     s.judged = true;
@@ -49,8 +49,7 @@ JurySeries seriesOf(const Wertung_t& w)
     rows.append(&w.E);
     // In the percentage form the exercise rows and the end row hold points
     // and a marker in these bytes; the counts stand in the start row.
-    const bool percentForm = ACJudgementData(w).isPercentForm();
-    const int countedRows = percentForm ? 1 : rows.size();
+    const int countedRows = form == JudgementForm::Percent ? 1 : rows.size();
     for (int r = 0; r < countedRows; ++r) {
         s.counts[0] += rows.at(r)->X;
         s.counts[1] += rows.at(r)->W;
@@ -223,23 +222,25 @@ bool StatisticsCreator::paint(QPainter* painter)
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
                           QStringLiteral("%1   %2").arg(QString::number(entry.startNumber), entry.sheetName));
         r.setTop(r.top() + 2 * lineHeight(textFactor, 12));
-        drawStarterBlock(painter, r, textFactor, entry.sheetId, paper.points(10));
+        if (!drawStarterBlock(painter, r, textFactor, entry.sheetId, paper.points(10))) {
+            showMessage(tr("Die Wertungen von %1 können nicht gelesen werden:<br>%2")
+                            .arg(QString::number(entry.startNumber), db->lastError.toHtmlEscaped()),
+                        QMessageBox::Critical);
+            return false;
+        }
         r.translate(0, h);
     }
     return pages > 0;
 }
 
-void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
+bool StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
                                          double pointSize)
 {
-    WertungList judgements;
-    if (auto* scores = qobject_cast<WertungListeDB*>(db)) {
-        Wertung_t filter;
-        std::memset(&filter, 0, sizeof(filter));
-        filter.WbID = sheetId;
-        filter.WettID = competitionId;
-        scores->getWertung(judgements, &filter);
-    }
+    // The judgement in force of each jury and its form, as every reader of
+    // the judgements takes them; only a score database holds judgements.
+    JudgementsInForce inForce;
+    if (qobject_cast<WertungListeDB*>(db) && !inForce.read(db, sheetId, competitionId))
+        return false;
     QFont font = painter->font();
     font.setPointSizeF(pointSize);
     painter->setFont(font);
@@ -250,9 +251,10 @@ void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
     const int base = block.bottom() - 6 * o - 4 * l;
     const int barHeight = base - block.top() + 1;
 
+    // Each jury in its own place, whichever juries have a judgement.
     JurySeries juries[maxJuries];
-    for (int j = 0; j < maxJuries && j < judgements.count(); ++j)
-        juries[j] = seriesOf(*judgements.at(j));
+    for (int jury : inForce.juries())
+        juries[jury - 1] = seriesOf(inForce.judgement(jury).toWertung(), inForce.form(jury));
 
     int scaleA = 1;
     int scaleB = 1;
@@ -310,6 +312,10 @@ void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
     QList<Korrelation> records;
     Starter_t starter;
     if (db && db->getStarterById(starter, sheetId)) {
+        WertungList judgements;
+        judgements.autoDelete = true;
+        for (const ACJudgementData& judgement : inForce.list())
+            judgements.append(new Wertung_t(judgement.toWertung()));
         Wertungsbogen sheet(db, &starter, reglement, nullptr);
         sheet.setWertungen(judgements);
         sheet.getKorrelation(records);
@@ -325,6 +331,7 @@ void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
         records.append(missing);
     }
     drawKorrelation(painter, x1, width, base, l, o, records);
+    return true;
 }
 
 void StatisticsCreator::drawKorrelation(QPainter* painter, int left, int width, int base, int lineHeight,

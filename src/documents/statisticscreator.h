@@ -16,7 +16,8 @@
 // so and nothing is drawn. A print, preview or PDF without any starter (no
 // start list saved yet) or without a finally judged one is one page that
 // says so instead. Each paint() reads the list, the competition and every
-// starter's judgements anew.
+// starter's judgements anew; judgements that cannot be read end it with a
+// critical box.
 #pragma once
 
 #include "jorvdoccreator.h"
@@ -52,10 +53,12 @@ public slots:
     bool paint(QPainter* painter) override;
 
 protected:
-    // The charts of one starter in the block; textFactor is the line height
-    // of one point in the units the page is laid out in, the texts are set
-    // in the point size given (10 on A4).
-    void drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
+    // The charts of one starter in the block, each jury's judgement in force
+    // in the jury's place; textFactor is the line height of one point in
+    // the units the page is laid out in, the texts are set in the point
+    // size given (10 on A4). False, with nothing drawn, when the sheet's
+    // judgements cannot be read.
+    bool drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
                           double pointSize = 10);
 
 private:

@@ -19,9 +19,9 @@ PromptQueue::~PromptQueue()
     }
 }
 
-void PromptQueue::post(Build build, Answered answered, const QString& key)
+void PromptQueue::post(Build build, Answered answered, const QString& key, Ready ready)
 {
-    add(key, std::move(build), std::move(answered), false);
+    add(key, std::move(build), std::move(answered), false, std::move(ready));
 }
 
 void PromptQueue::postNotice(Build build, const QString& key)
@@ -29,7 +29,7 @@ void PromptQueue::postNotice(Build build, const QString& key)
     add(key, std::move(build), Answered(), true);
 }
 
-void PromptQueue::add(const QString& key, Build build, Answered answered, bool isNotice)
+void PromptQueue::add(const QString& key, Build build, Answered answered, bool isNotice, Ready ready)
 {
     if (!key.isEmpty()) {
         for (Entry& entry : queue) {
@@ -37,11 +37,12 @@ void PromptQueue::add(const QString& key, Build build, Answered answered, bool i
                 entry.build = std::move(build);
                 entry.answered = std::move(answered);
                 entry.notice = isNotice;
+                entry.ready = std::move(ready);
                 return;
             }
         }
     }
-    queue.append(Entry{key, std::move(build), std::move(answered), isNotice});
+    queue.append(Entry{key, std::move(build), std::move(answered), isNotice, std::move(ready)});
     if (!showing && !timer.isActive())
         schedule(0);
 }
@@ -113,6 +114,46 @@ void PromptQueue::noticeClosed()
         schedule(gapMs);
 }
 
+void PromptQueue::resume()
+{
+    if (!showing && !queue.isEmpty() && !timer.isActive())
+        schedule(0);
+}
+
+bool PromptQueue::openNotice(Entry& entry, const UserPrompt& prompt)
+{
+    // Shown without waiting; without a desktop nothing stays open.
+    QMessageBox* box = showModelessPrompt(prompt);
+    if (!box)
+        return false;
+    showing = true;
+    openKey = entry.key;
+    notice = box;
+    noticeBuild = std::move(entry.build);
+    noticeOpen = true;
+    connect(box, &QObject::destroyed, this, &PromptQueue::noticeClosed);
+    connect(box, &QDialog::finished, this, [this, box] {
+        box->deleteLater();
+        noticeClosed();
+    });
+    return true;
+}
+
+bool PromptQueue::showNoticeBehind()
+{
+    for (int i = 1; i < queue.size();) {
+        if (!queue.at(i).notice) {
+            ++i;
+            continue;
+        }
+        Entry entry = queue.takeAt(i);
+        UserPrompt prompt;
+        if (entry.build(prompt) && openNotice(entry, prompt))
+            return true;
+    }
+    return false;
+}
+
 void PromptQueue::schedule(int ms)
 {
     // Never sooner than the pause after the last answer.
@@ -128,26 +169,22 @@ void PromptQueue::showNext()
         return;
     }
     while (!showing && !queue.isEmpty()) {
+        if (queue.first().ready && !queue.first().ready()) {
+            // Keeps its place until resume().
+            showNoticeBehind();
+            return;
+        }
         Entry entry = queue.takeFirst();
         UserPrompt prompt;
-        if (!entry.build(prompt))
+        if (!entry.build(prompt)) {
+            if (entry.ready && !entry.ready())
+                queue.prepend(std::move(entry));
             continue;
+        }
         if (entry.notice) {
-            // Shown without waiting; without a desktop nothing stays open.
-            QMessageBox* box = showModelessPrompt(prompt);
-            if (!box)
-                continue;
-            showing = true;
-            openKey = entry.key;
-            notice = box;
-            noticeBuild = std::move(entry.build);
-            noticeOpen = true;
-            connect(box, &QObject::destroyed, this, &PromptQueue::noticeClosed);
-            connect(box, &QDialog::finished, this, [this, box] {
-                box->deleteLater();
-                noticeClosed();
-            });
-            return;
+            if (openNotice(entry, prompt))
+                return;
+            continue;
         }
         showing = true;
         openKey = entry.key;

@@ -13,6 +13,12 @@
 // user, and counts as open until the user closes it or withdraw() takes it
 // away; retell() writes its text anew while it is open.
 //
+// A box may be posted with a condition for its turn (Ready): when its turn
+// comes and the condition does not hold, it keeps its place at the head of
+// the queue and the boxes behind it wait (a notice behind it, which holds
+// nothing up, opens); resume() tries it again. A box whose build finds
+// nothing to show while its condition no longer holds keeps its place too.
+//
 // The queue opens nothing from inside post(): a box posted while a message
 // is being received opens from the event loop. GUI thread only.
 #pragma once
@@ -39,11 +45,13 @@ public:
     // holds (nothing is shown then).
     using Build = std::function<bool(UserPrompt&)>;
     using Answered = std::function<void(const UserAnswer&)>;
+    // Whether the box may open now that its turn has come.
+    using Ready = std::function<bool()>;
 
     explicit PromptQueue(QObject* parent = nullptr);
     ~PromptQueue() override;
 
-    void post(Build build, Answered answered = Answered(), const QString& key = QString());
+    void post(Build build, Answered answered = Answered(), const QString& key = QString(), Ready ready = Ready());
     void post(const UserPrompt& prompt, Answered answered = Answered(), const QString& key = QString());
     void postNotice(Build build, const QString& key);
     // The open notice of the key is built anew from what holds now: its
@@ -58,6 +66,10 @@ public:
     // A box of the key still waiting leaves unshown; an open notice of the
     // key closes.
     void withdraw(const QString& key);
+    // A box whose turn came while its condition did not hold is tried
+    // again.
+    void resume();
+
     // Boxes waiting, the open one not counted.
     int waiting() const { return int(queue.size()); }
     bool isShowing() const { return showing; }
@@ -69,7 +81,12 @@ public:
 private:
     void schedule(int ms);
     void showNext();
-    void add(const QString& key, Build build, Answered answered, bool notice);
+    void add(const QString& key, Build build, Answered answered, bool notice, Ready ready = Ready());
+    // A notice behind the box that keeps its place opens: true when one
+    // did.
+    bool showNoticeBehind();
+    struct Entry;
+    bool openNotice(Entry& entry, const UserPrompt& prompt);
     // The open notice was closed.
     void noticeClosed();
 
@@ -79,6 +96,7 @@ private:
         Build build;
         Answered answered;
         bool notice = false;
+        Ready ready;
     };
     QList<Entry> queue;
     bool showing = false;

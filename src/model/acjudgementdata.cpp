@@ -4,6 +4,7 @@
 #include "core/jorvdb.h"
 #include "core/localtime.h"
 #include "model/acjudgementlist.h"
+#include "model/judgementinforce.h"
 
 #include <QDebug>
 
@@ -524,9 +525,10 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
     // The times go in the same transaction as their judgements: SQLite hands
     // freed row IDs out again, and a new judgement must not find old times.
     const bool withTimes = db->tableExists(QLatin1String(zeitenTable));
-    QString text;
+    const QString where = WbID > 0 ? QStringLiteral(" WHERE WbID = %1").arg(WbID) : QString();
+    // What the office decided goes with the rows.
+    QString text = JudgementsInForce::forgetStatement(db, where);
     if (WbID > 0) {
-        const QString where = QStringLiteral(" WHERE WbID = %1").arg(WbID);
         if (withTimes)
             text += QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT ID FROM %2%3);")
                         .arg(QLatin1String(zeitenTable), QLatin1String(wertungTable), where);

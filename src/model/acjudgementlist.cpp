@@ -59,9 +59,12 @@ bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
             return false;
         }
     }
-    // The judgement goes only together with its times.
+    // The judgement goes only together with its times and what the office
+    // decided of it.
     return db->inSavepoint("delete_judgement", [&] {
-        return db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID))
+        const QString forget = JudgementsInForce::forgetStatement(db, QStringLiteral(" WHERE ID = %1").arg(ID));
+        return (forget.isEmpty() || db->exec(forget))
+               && db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID))
                && ACJudgementData::deleteTimes(db, ID);
     });
 }

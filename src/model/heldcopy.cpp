@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-const Wertung_t* HeldCopy::judgementOf(int jury) const
+const Wertung_t* HeldCopy::judgementOf(const QList<Wertung_t>& judgements, int jury)
 {
     for (const Wertung_t& w : judgements) {
         if (w.Gericht == jury)

@@ -34,7 +34,9 @@ struct HeldCopy
     QList<int> kept;
 
     // The copy's judgement of the jury; null when it holds none.
-    const Wertung_t* judgementOf(int jury) const;
+    const Wertung_t* judgementOf(int jury) const { return judgementOf(judgements, jury); }
+    // The same of any list of judgements.
+    static const Wertung_t* judgementOf(const QList<Wertung_t>& judgements, int jury);
 
     // The bytes the table keeps of the copy: the entry, then the judgements.
     QByteArray bytes() const;

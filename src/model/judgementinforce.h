@@ -11,8 +11,17 @@
 // Its form: a judgement from a jury station holds fault counts per exercise
 // (the symbol form); one typed in at the office holds the difficulty as
 // devalued exercises in per cent and the execution as four fault totals (the
-// percentage form, marked in its end mark). A judgement in the percentage
-// form was entered by hand at the office.
+// percentage form, marked in its end mark).
+//
+// Who stored it: a judgement the office decided is one its hand scoring
+// stored (whatever its form and state: the hand scoring stores every jury it
+// holds as final) or one the receipt of a Chief's sheet stored again in its
+// place because the office kept it. The office's table "handwertung" names
+// those rows (row ID, sheet, jury), written in the same transaction as the
+// rows; deleting a row deletes its name. The suite's other programs neither
+// read nor write the table. A row in the percentage form is the office's as
+// well: only the hand scoring writes that form, also into files made before
+// the table existed.
 //
 // The sheet's state is that of the judgement in force of the highest jury
 // that has one; 7 without any.
@@ -55,8 +64,6 @@ class JudgementsInForce
 public:
     static bool isJury(int jury) { return jury >= 1 && jury <= JudgementPick::juries; }
     static JudgementForm formOf(const ACJudgementData& judgement);
-    static bool enteredByHand(const ACJudgementData& judgement);
-    static bool enteredByHand(const Wertung_t& judgement);
     // A mark as a grid of marks per exercise shows it. A judgement in the
     // percentage form holds no marks per exercise: its marks hold the fault
     // totals, the difficulty entries, the tactical entries and the form's
@@ -68,15 +75,29 @@ public:
     // file and keeps those in force; false when they cannot be read (none
     // kept then).
     bool read(JorvDB* db, int WbID, int WettID);
+    // The same, and which of the judgements in force the office decided.
+    bool readWithDecisions(JorvDB* db, int WbID, int WettID);
     // The same of judgements read, in the order they were read.
     void take(const QList<ACJudgementData>& read);
+
+    // The office's table of its decisions, made when missing.
+    static bool createDecisionTable(JorvDB* db);
+    // Names the stored judgements (each with its row ID) as decided by the
+    // office; in the caller's transaction.
+    static bool markDecided(JorvDB* db, const QList<ACJudgementData>& stored);
+    // The statement that forgets the decisions of the rows the condition
+    // (a WHERE clause on table "wertung") selects; empty when the file has
+    // no such table. Run before the rows are deleted.
+    static QString forgetStatement(JorvDB* db, const QString& where);
 
     bool isEmpty() const;
     bool holds(int jury) const;
     // The jury's judgement in force; an empty one when it has none.
     const ACJudgementData& judgement(int jury) const;
     JudgementForm form(int jury) const;
-    bool enteredByHand(int jury) const;
+    // The jury's judgement in force was decided by the office (read with
+    // readWithDecisions()).
+    bool decidedAtOffice(int jury) const;
     // 0 for a jury without a judgement.
     int state(int jury) const;
     // The juries that have a judgement in force, ascending.
@@ -88,4 +109,6 @@ public:
 private:
     JudgementPick pick;
     std::array<ACJudgementData, JudgementPick::juries> inForce;
+    // Per jury: its judgement in force was decided by the office.
+    std::array<bool, JudgementPick::juries> decided{};
 };

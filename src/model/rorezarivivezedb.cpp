@@ -5,6 +5,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -58,7 +59,7 @@ bool RorezarivIvezeDB::createTables()
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_WbId ON %s (WbId);", startlistTable));
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_StartNr ON %s (StartNr);", startlistTable));
     }
-    return createHeldTable() && result;
+    return createHeldTable() && JudgementsInForce::createDecisionTable(this) && result;
 }
 
 bool RorezarivIvezeDB::createHeldTable()
@@ -281,6 +282,54 @@ bool RorezarivIvezeDB::dropHeldCopy(int startNr)
     if (!tableExists(QLatin1String(heldTable)))
         return true;
     return exec(QString::asprintf("DELETE FROM %s WHERE StartNr = %d;", heldTable, startNr));
+}
+
+bool RorezarivIvezeDB::storeHandJudgements(int WbId, int competition, QList<ACJudgementData>& judgements,
+                                           bool clearAbsence)
+{
+    QList<ACJudgementData> stored = judgements;
+    const bool ok = inSavepoint("hand_judgements", [&] {
+        JudgementsInForce before;
+        int startNr = 0;
+        if (!before.readWithDecisions(this, WbId, -1)
+            || !lookUp(QString::asprintf("SELECT StartNr FROM %s WHERE WbId = %d;", startlistTable, WbId), startNr))
+            return false;
+        if (clearAbsence && !clearAbsent(WbId, competition))
+            return false;
+        if (!insertJudgements(stored) || !JudgementsInForce::markDecided(this, stored))
+            return false;
+        return startNr <= 0 || keepDecidedOver(startNr, WbId, before);
+    });
+    if (ok)
+        judgements = stored;
+    return ok;
+}
+
+bool RorezarivIvezeDB::keepDecidedOver(int startNr, int WbId, const JudgementsInForce& before)
+{
+    HeldCopy held;
+    bool found = false;
+    if (!findHeldCopy(startNr, held, found))
+        return false;
+    // The copy held is the Chief's latest: the one the decisions are taken
+    // over.
+    if (found)
+        return true;
+    // The Chief's copy the file holds: its judgements in force.
+    HeldCopy copy;
+    for (int jury : before.juries()) {
+        if (!before.decidedAtOffice(jury))
+            copy.judgements.append(before.judgement(jury).toWertung());
+    }
+    if (copy.judgements.isEmpty())
+        return true;
+    copy.startNr = startNr;
+    copy.area = startNr / 100;
+    std::memset(&copy.starter, 0, sizeof(copy.starter));
+    if (!getStarterById(copy.starter, WbId))
+        return false;
+    copy.starter.StartNr = startNr;
+    return keepHeldCopy(copy);
 }
 
 bool RorezarivIvezeDB::clearTemplate()

@@ -18,11 +18,6 @@ const char* const oocTable = "OOC";
 const char* const starterTable = "starter";
 const char* const mannschaftTable = "mannschaft";
 
-bool isAbsenceState(int state)
-{
-    return state == JudgementAttest || state == JudgementAbsent;
-}
-
 // The judgement filter: ID 0, a sheet (0 = any) and a competition (-1 = any).
 Wertung_t judgementFilter(int WbID, int WettID)
 {
@@ -50,12 +45,6 @@ void WertungListeDB::sqlWertung(char* buffer, Wertung_t* record)
 void WertungListeDB::refuse(const char* text)
 {
     lastError = QCoreApplication::translate("WertungListeDB", text);
-}
-
-bool WertungListeDB::judgementsOf(WertungList& list, int WbID, int WettID)
-{
-    const Wertung_t filter = judgementFilter(WbID, WettID);
-    return getWertung(list, &filter);
 }
 
 // ---- file set-up ----
@@ -290,14 +279,38 @@ bool WertungListeDB::deleteSheetJudgements(int WbID)
     return true;
 }
 
+bool WertungListeDB::countJudgementRows(int WbID, int WettID, bool runsOnly, int& rows)
+{
+    rows = 0;
+    QStringList conditions;
+    if (WbID > 0)
+        conditions << QStringLiteral("WbID = %1").arg(WbID);
+    if (WettID >= 0)
+        conditions << QStringLiteral("WettID = %1").arg(WettID);
+    if (runsOnly)
+        conditions << QStringLiteral("State <> %1 AND State <> %2").arg(JudgementAttest).arg(JudgementAbsent);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(wertungTable));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QLatin1Char(';');
+    QueryResult result;
+    if (!query(sql, result))
+        return false;
+    if (result.rows.isEmpty() || result.rows.first().isEmpty()) {
+        lastError = errorText(7);
+        return false;
+    }
+    rows = intFromText(result.rows.first().first());
+    return true;
+}
+
 bool WertungListeDB::holdsRuns(int WbID)
 {
-    // Looked up in the table itself: the competition layers show one
-    // judgement per jury, so a newer absence mark of one competition can
-    // hide the final judgements of another.
-    const QByteArray condition = QByteArray("WHERE WbID = ") + QByteArray::number(WbID)
-                                 + " AND State <> 5 AND State <> 6";
-    return count(wertungTable, condition.constData()) > 0;
+    // Looked up in the table itself: the judgement query shows the rows in
+    // force only, so a newer absence mark hides the judgements stored before
+    // it.
+    int runs = 0;
+    return !countJudgementRows(WbID, -1, true, runs) || runs > 0;
 }
 
 void WertungListeDB::removeAbsenceMarks(int WbID)
@@ -464,11 +477,13 @@ bool WertungListeDB::getJury(QStringList& list, int WettID)
 
 bool WertungListeDB::updateStarter(Starter_t& starter)
 {
-    WertungList judgements;
-    judgementsOf(judgements, starter.ID, -1);
-    const bool onlyAbsenceMark =
-        judgements.count() == 1 && isAbsenceState(judgements.at(0)->State) && !holdsRuns(starter.ID);
-    if (!onlyAbsenceMark && !judgements.isEmpty()) {
+    int rows = 0;
+    // A guard that cannot look lets nothing through.
+    if (!countJudgementRows(starter.ID, -1, false, rows))
+        return false;
+    // Absence marks alone do not hold the exercise codes.
+    const bool onlyAbsenceMark = rows > 0 && !holdsRuns(starter.ID);
+    if (!onlyAbsenceMark && rows > 0) {
         Starter_t stored;
         if (getStarterById(stored, starter.ID) && std::memcmp(stored.u, starter.u, sizeof(starter.u)) != 0) {
             refuse("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
@@ -496,7 +511,8 @@ bool WertungListeDB::updateACCompetitor(ACCompetitorData& competitor)
     bool codesOnly = false;
     if (judgements.isEmpty()) {
         WertungList plain;
-        getWertung(plain, &filter);
+        if (!getWertung(plain, &filter))
+            return false;
         for (const Wertung_t* wertung : qAsConst(plain.items))
             judgements.append(ACJudgementData(*wertung));
         codesOnly = !judgements.isEmpty();
@@ -526,11 +542,11 @@ bool WertungListeDB::deleteStarter(int ID)
         lastError = errorText(9);
         return false;
     }
-    WertungList judgements;
+    int rows = 0;
     // A guard that cannot look lets nothing through.
-    if (!judgementsOf(judgements, ID, -1))
+    if (!countJudgementRows(ID, -1, false, rows))
         return false;
-    if (!judgements.isEmpty()) {
+    if (rows > 0) {
         refuse("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
         return false;
     }
@@ -543,10 +559,10 @@ bool WertungListeDB::deleteWettkampf(int ID)
         lastError = errorText(9);
         return false;
     }
-    WertungList judgements;
-    if (!judgementsOf(judgements, 0, ID))
+    int rows = 0;
+    if (!countJudgementRows(0, ID, false, rows))
         return false;
-    if (!judgements.isEmpty()) {
+    if (rows > 0) {
         refuse("Der Wettkampf kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
         return false;
     }
@@ -556,10 +572,10 @@ bool WertungListeDB::deleteWettkampf(int ID)
 
 bool WertungListeDB::deleteAllStarters()
 {
-    WertungList judgements;
-    if (!judgementsOf(judgements, 0, -1))
+    int rows = 0;
+    if (!countJudgementRows(0, -1, false, rows))
         return false;
-    if (!judgements.isEmpty()) {
+    if (rows > 0) {
         refuse("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
         return false;
     }
@@ -587,10 +603,10 @@ bool WertungListeDB::deleteAllAthletes()
 
 bool WertungListeDB::deleteAllCompetitions()
 {
-    WertungList judgements;
-    if (!judgementsOf(judgements, 0, -1))
+    int rows = 0;
+    if (!countJudgementRows(0, -1, false, rows))
         return false;
-    if (!judgements.isEmpty()) {
+    if (rows > 0) {
         refuse("Der Wettbewerk kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
         return false;
     }

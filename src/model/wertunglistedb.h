@@ -30,8 +30,9 @@ public:
     // Refused while the competition has judgements; removes its OOC rows.
     bool deleteWettkampf(int ID) override;
     bool createTables() override;
-    // Refused when the exercise codes of a judged sheet change; a sheet that
-    // holds only an absence mark loses the mark once the change is stored.
+    // Refused when the exercise codes of a judged sheet change, or when its
+    // judgements cannot be read; a sheet that holds only absence marks
+    // loses them once the change is stored.
     using MeldeListeDB::updateStarter;
     bool updateStarter(Starter_t& starter) override;
     // Refused when a judged sheet changes (its exercise codes only, where the
@@ -71,6 +72,12 @@ public:
     bool deleteSheetJudgements(int WbID);
     virtual bool deleteWertungen(int WbID);
     bool getLatestJudgements(ACJudgementList& list, int WbID, int WettID, int* state);
+    // The stored judgement rows of the sheet (0: of every sheet) in the
+    // competition (-1: in any), every row counted, not only those in force:
+    // all of them, or with runsOnly those that judge a run (any State but
+    // the absence marks 5 and 6). False, with the reason in lastError, when
+    // the table cannot be read.
+    bool countJudgementRows(int WbID, int WettID, bool runsOnly, int& rows);
     bool setAbsent(int WbID, int WettID, bool attest);
     bool clearAbsent(int WbID, int WettID);
     bool getJudgementById(ACJudgementData& out, int ID);
@@ -83,7 +90,9 @@ public:
     void getOOC(int competition, QList<int>& list);
 
     // The results list of a competition: every starter with its points
-    // averaged over the latest final judgement of each jury, ranked within
+    // averaged over the judgement in force of each jury (JudgementsInForce)
+    // once the sheet is judged finally, as the office's results list counts
+    // them; a sheet still running or aborted has no result. Ranked within
     // its discipline, each discipline headed by a header entry. A combined
     // ID that is no valid one selects every discipline, an empty federation
     // every federation.
@@ -110,9 +119,7 @@ signals:
     void signalWertungRemoved(int ID);
 
 private:
-    // The judgements of a sheet (WbID) or of a competition (WettID), read
-    // through the getWertung slot; false when they cannot be read.
-    bool judgementsOf(WertungList& list, int WbID, int WettID);
+    // True as well when the sheet's rows cannot be read.
     bool holdsRuns(int WbID);
     // The time stamp (seconds) of the latest stored judgement of the sheet,
     // competition and jury of j; 0 without one, -1 when it cannot be read.

@@ -4,6 +4,10 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 WettkampfDB::WettkampfDB() = default;
 
 WettkampfDB::~WettkampfDB() = default;
@@ -20,20 +24,32 @@ bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
         return ok;
 
     qDebug("WettkampfDB::getWertung: possible duplicates");
-    Wertung_t* kept[JudgementPick::juries] = {nullptr, nullptr, nullptr};
-    JudgementPick pick;
-    for (Wertung_t* wertung : qAsConst(list.items)) {
-        if (pick.offer(wertung->Gericht, stampSeconds(*wertung), wertung->State))
-            kept[wertung->Gericht - 1] = wertung;
-    }
-    while (!list.isEmpty()) {
-        Wertung_t* wertung = list.take(0);
-        if (list.autoDelete && wertung != kept[0] && wertung != kept[1] && wertung != kept[2])
-            delete wertung;
-    }
-    for (Wertung_t* wertung : kept) {
-        if (wertung)
-            list.append(wertung);
+    // The rows of one sheet in one competition side by side, each group in
+    // the order read: of each group the row in force of each jury is kept.
+    QList<Wertung_t*> rows;
+    rows.swap(list.items);
+    const auto group = [](const Wertung_t* w) { return std::make_pair(w->WbID, w->WettID); };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&group](const Wertung_t* a, const Wertung_t* b) { return group(a) < group(b); });
+    for (auto from = rows.cbegin(); from != rows.cend();) {
+        const auto to =
+            std::find_if(from, rows.cend(), [&](const Wertung_t* w) { return group(w) != group(*from); });
+        std::array<Wertung_t*, JudgementPick::juries> kept{};
+        JudgementPick pick;
+        for (auto row = from; row != to; ++row) {
+            Wertung_t* wertung = *row;
+            if (pick.offer(wertung->Gericht, stampSeconds(*wertung), wertung->State))
+                kept[size_t(wertung->Gericht - 1)] = wertung;
+        }
+        for (Wertung_t* wertung : kept) {
+            if (wertung)
+                list.append(wertung);
+        }
+        for (auto row = from; row != to; ++row) {
+            if (list.autoDelete && std::find(kept.cbegin(), kept.cend(), *row) == kept.cend())
+                delete *row;
+        }
+        from = to;
     }
     return ok;
 }

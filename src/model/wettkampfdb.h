@@ -1,6 +1,7 @@
 // The database of a competition in progress: a sheet's start number is its
-// ID, a judgement query keeps one judgement per jury, and the judgement
-// objects of a sheet are the latest of each jury in one competition.
+// ID, a judgement query keeps the judgement in force of each jury of a sheet
+// in a competition, and the judgement objects of a sheet are those of one
+// competition.
 #pragma once
 
 #include "model/wertunglistedb.h"
@@ -12,8 +13,11 @@ public:
     ~WettkampfDB() override;
 
     int getStartNr(int ID) override;
-    // Two or more judgements: the newest of each of the juries 1 to 3, in
-    // jury order; judgements of any other jury are dropped.
+    // Two or more judgements: of the rows of each sheet in each competition
+    // the one in force of each of the juries 1 to 3 (JudgementsInForce), by
+    // sheet, competition and jury; judgements of any other jury are
+    // dropped. A filter that spans sheets or competitions keeps a jury's
+    // row of every sheet and competition.
     bool getWertung(WertungList& list, const Wertung_t* filter) override;
     // The latest judgement of each jury of the filter's sheet in the
     // filter's competition; false without a filter or for a WettID below 1.

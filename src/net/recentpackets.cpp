@@ -31,14 +31,28 @@ quint64 RecentPackets::digest(const uchar* message, int size)
     return qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(hash.constData()));
 }
 
-RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 lastId) const
+RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 key, quint32 lastId) const
 {
+    // How far the packet lies behind the last id heard; 0: not behind it.
+    const Distance d = distance(id, lastId);
+    const qint64 behind = lastId != 0 && d.behind() ? d.backward : 0;
     bool declined = false;
     bool collides = false;
+    bool heldInRun = false;
+    bool laterWithKey = false;
     for (int i = 0; i < capacity; ++i) {
         const Entry& entry = entries[size_t(i)];
-        if (entry.state == Unused || entry.id != id)
+        if (entry.state == Unused)
             continue;
+        if (entry.id != id) {
+            // A packet of the current run about the same thing, sent after
+            // this one.
+            if (key != 0 && entry.key == key && !entry.earlierRun && behind > 0
+                && distance(entry.id, lastId).backward < behind)
+                laterWithKey = true;
+            continue;
+        }
+        heldInRun = heldInRun || !entry.earlierRun;
         const bool same = entry.digest == digest;
         if (entry.state == Declined) {
             declined = declined || same;
@@ -55,17 +69,19 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
         return id == lastId ? New : Outdated;
     if (collides)
         return NewRun;
+    // Its sender gave it up before it sent the later packet about the same.
+    if (laterWithKey && !heldInRun)
+        return Outdated;
     if (lastId != 0) {
-        const Distance d = distance(id, lastId);
         if (id == lastId)
             return NewRun;
-        if (d.behind() && d.backward <= collidingIds)
+        if (behind > 0 && behind <= collidingIds)
             return id <= quint32(collidingIds) ? NewRun : Outdated;
     }
     return New;
 }
 
-void RecentPackets::delivered(quint32 id, quint64 digest)
+void RecentPackets::delivered(quint32 id, quint64 digest, quint32 key)
 {
     int slot = -1;
     for (int i = 0; i < capacity && slot < 0; ++i) {
@@ -80,6 +96,7 @@ void RecentPackets::delivered(quint32 id, quint64 digest)
     Entry& entry = entries[size_t(slot)];
     entry.id = id;
     entry.digest = digest;
+    entry.key = key;
     entry.state = Delivered;
     entry.earlierRun = false;
     last = slot;

@@ -20,6 +20,33 @@
 // takes the entry again, however often it is declined, and once its sender
 // sent a later packet a copy of it is old.
 //
+// Ids alone cannot tell a packet its sender gave up (none of its
+// transmissions arrived, and a copy of it comes late over a slower path)
+// from the packet of a new run whose start went unheard. The message can:
+// its receiver may give a data packet a key (a non-zero number naming what
+// the message is about, such as the score sheet it carries), and the table
+// keeps the key of each packet delivered or declined. A packet behind the
+// last id heard that the current run holds no entry for under its id, whose
+// key is the key of a packet the current run delivered or declined under a
+// later id (up to the last one heard), is one its sender gave up before it
+// sent that later packet: it is dropped, whatever its id, so that an older
+// message never replaces a newer one about the same thing. A packet without
+// a key, or with an id the current run holds, is judged by its id as above.
+//
+// What this costs a sender that started again while its start went unheard:
+// a packet of its new run is dropped when it lies behind the last id heard
+// from the earlier run, the table holds nothing of the current run under its
+// id (the earlier run's packet of that id went to another station, or has
+// left the table) and it carries the key of a packet the earlier run
+// delivered under a later id. For an office: a Chief's score sheet of its
+// new run, before the office took any other packet of that run, about a
+// starter whose sheet its earlier run sent under a later id. Its sender
+// hears no acknowledgement and gives the packet up after its transmissions,
+// as after a lost packet. The first packet of the new run that is delivered
+// (one whose id the earlier run delivered starts the new run; any other
+// moves the last id heard below the earlier run's later ids) ends that: the
+// sheet sent again is delivered.
+//
 // The table holds a fixed number of packets; judging a packet costs the same
 // whatever the table holds.
 #pragma once
@@ -59,12 +86,13 @@ public:
     // The digest of a message of size bytes.
     static quint64 digest(const uchar* message, int size);
 
-    // The verdict on a data packet meant for this station; lastId is the last
-    // packet id heard from the sender, whoever it was meant for (0: none).
-    Verdict judge(quint32 id, quint64 digest, quint32 lastId) const;
-    // The packet was delivered in the current run; a packet declined before
-    // takes its entry again.
-    void delivered(quint32 id, quint64 digest);
+    // The verdict on a data packet meant for this station with the key its
+    // receiver gave it (0: none); lastId is the last packet id heard from
+    // the sender, whoever it was meant for (0: none).
+    Verdict judge(quint32 id, quint64 digest, quint32 key, quint32 lastId) const;
+    // The packet with this key (0: none) was delivered in the current run; a
+    // packet declined before takes its entry again.
+    void delivered(quint32 id, quint64 digest, quint32 key);
     // The sender started again: what was delivered belongs to its earlier run.
     void startRun();
     // The receiver did not take the packet of the current run: it no longer
@@ -82,6 +110,7 @@ private:
     {
         quint64 digest = 0;
         quint32 id = 0;
+        quint32 key = 0;   // 0: none
         State state = Unused;
         bool earlierRun = false;
     };

@@ -860,12 +860,14 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
 
     // A packet is a repeat only by what it repeats: its id and its message.
     const quint64 digest = RecentPackets::digest(payload, header.length);
+    const quint32 key = messageKey ? messageKey(header, payload) : 0;
     const RecentPackets::Verdict verdict =
-        known ? stations.at(index).recent.judge(id, digest, storedId) : RecentPackets::New;
+        known ? stations.at(index).recent.judge(id, digest, key, storedId) : RecentPackets::New;
     switch (verdict) {
     case RecentPackets::Outdated:
         // A late copy of a packet delivered before a later one, or of one
-        // its sender gave up before it sent the later ones.
+        // its sender gave up before it sent the later ones (or the later
+        // one about the same).
         qDebug("got old packet - %ld counts.\n", long(distance.behind() ? distance.backward : 0));
         return;
     case RecentPackets::Repeat:
@@ -914,7 +916,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     // (the announcement of a new station's included) is a repeat.
     bool added = false;
     AppLocation& record = stations[recordStation(candidate, added)];
-    record.recent.delivered(id, digest);
+    record.recent.delivered(id, digest, key);
     delivery.sender = record;
     if (added)
         emit newApp(delivery.sender);
@@ -956,6 +958,11 @@ void VeltoNetIo::sendAck(const NetHeader& data)
 void VeltoNetIo::setAckHold(AckHold hold)
 {
     ackHold = std::move(hold);
+}
+
+void VeltoNetIo::setMessageKey(MessageKey key)
+{
+    messageKey = std::move(key);
 }
 
 quint64 VeltoNetIo::heldAcknowledgement() const

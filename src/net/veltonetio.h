@@ -124,6 +124,13 @@ public:
     // without a hold; on the wire a held acknowledgement is an ordinary one.
     using AckHold = std::function<bool(const NetHeader& header, const uchar* payload)>;
     void setAckHold(AckHold hold);
+    // The key a receiver gives a data packet meant for it (header and payload
+    // as received): a non-zero number naming what its message is about, so
+    // that a copy its sender gave up, arriving after the sender's later
+    // packet with the same key, is dropped whatever its id (RecentPackets);
+    // 0, and every packet without a key function, has none.
+    using MessageKey = std::function<quint32(const NetHeader& header, const uchar* payload)>;
+    void setMessageKey(MessageKey key);
     // While dataReceived is emitted: the token of the delivery under way when
     // its acknowledgement is still held, else 0.
     quint64 heldAcknowledgement() const;
@@ -322,6 +329,7 @@ private:
     quint64 lastDeliveryToken = 0;
     quint64 lastInstance = 0;   // the number of the last station run recorded
     AckHold ackHold;
+    MessageKey messageKey;
     QSet<QString> shownWarnings;
 
     std::mutex sendMutex;   // the send path and every socket access

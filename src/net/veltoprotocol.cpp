@@ -31,6 +31,14 @@ constexpr int fullWertungLength = VeltoProtocol::frameSize + int(sizeof(FullWert
 constexpr int starterResponseLength = VeltoProtocol::frameSize + int(sizeof(NetStarterResponse));
 constexpr int wholeWertungHeadLength = VeltoProtocol::frameSize + WholeWertung::headSize;
 constexpr int allKampfrichterLength = VeltoProtocol::frameSize + int(sizeof(NetAllKampfrichter_t));
+
+// A VeltoWholeWertung of this length is read: its head and whole judgements.
+bool wholeWertungReadable(int length)
+{
+    const int rest = length - wholeWertungHeadLength;
+    return rest >= 0 && rest % int(sizeof(FullWertung)) == 0;
+}
+
 // VeltoTextMessage down to its time and type.
 constexpr int textMessageHeadLength = VeltoProtocol::frameSize + 4;
 
@@ -95,6 +103,14 @@ bool VeltoProtocol::isWholeWertung(const void* message, int size)
         return false;
     const uchar* frame = static_cast<const uchar*>(message);
     return frame[0] == DuvuvMsg && frame[1] == VeltoWholeWertung;
+}
+
+int VeltoProtocol::wholeWertungStartNr(const void* message, int size)
+{
+    if (!isWholeWertung(message, size) || !wholeWertungReadable(size))
+        return -1;
+    const uchar* body = static_cast<const uchar*>(message) + frameSize;
+    return NetBody<WholeWertung>::fromWire(body, size - frameSize).StartNr;
 }
 
 void VeltoProtocol::dataReceived(const void* data, int size, VeltoAddress& from)
@@ -367,10 +383,9 @@ void VeltoProtocol::handleDuvuvMsg(const Received& msg)
 
 void VeltoProtocol::recvWholeWertung(const Received& msg)
 {
-    constexpr int judgementSize = int(sizeof(FullWertung));
-    const int rest = msg.length - wholeWertungHeadLength;
-    if (rest < 0 || rest % judgementSize != 0) {
-        qDebug("recvWholeWertung: invalid size %d != %ld", rest, long(judgementSize));
+    if (!wholeWertungReadable(msg.length)) {
+        qDebug("recvWholeWertung: invalid size %d != %ld", msg.length - wholeWertungHeadLength,
+               long(sizeof(FullWertung)));
         return;
     }
     Starter_t starter;

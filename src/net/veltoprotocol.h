@@ -121,6 +121,9 @@ public:
     // The message (a data packet's payload of size bytes) is a score sheet
     // for the office, VeltoWholeWertung, whatever its length.
     static bool isWholeWertung(const void* message, int size);
+    // The start number of a score sheet for the office that is read (its
+    // length holds the head and whole judgements); -1 for any other message.
+    static int wholeWertungStartNr(const void* message, int size);
 
     // The competition of the last VeltoWettkampf received.
     const Competition& lastCompetition() const { return competition; }

@@ -53,9 +53,6 @@ const int initDelayMs = 1000;
 const int maxWidth = 1100;
 const int maxHeight = 800;
 const int heightReserve = 40;
-// Judgement states that do not count as judged: medical certificate, absent.
-const int stateAttest = 5;
-const int stateAbsent = 6;
 // Days a competition may lie in the past once judgements exist.
 const int daysAfterJudging = 7;
 
@@ -416,8 +413,10 @@ void DuvuvApplication::setMainWindow(int which)
 
 bool DuvuvApplication::mayPrepare()
 {
-    WertungList judgements;
-    m_db.getWertung(judgements, nullptr);
+    // Every stored row counts, not only the judgements in force: a starter
+    // judged once stays judged.
+    int judged = 0;
+    const bool read = m_db.countJudgementRows(0, -1, true, judged);
     if (m_engine->isOffice()) {
         tellUser(tr("Sie haben mit der <b>Durchführung des Wettkampfes</b> begonnen!<br>Änderungen sind jetzt nur "
                     "noch über das Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie versehentlich "
@@ -425,18 +424,25 @@ bool DuvuvApplication::mayPrepare()
                  QMessageBox::Critical);
         return false;
     }
-    for (int i = 0; i < judgements.size(); ++i) {
-        const int state = judgements.at(i)->State;
-        if (state != stateAttest && state != stateAbsent) {
-            tellUser(tr("Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter "
-                        "gewertet</b> wurden!<br><br>Änderungen sind jetzt nur noch über das Menü <b>'letzte "
-                        "Änderungen'</b> möglich!<br><br>Sollten Sie zum Test des Systems eine Testwertung "
-                        "durchgeführt haben, können Sie die Wertungen über das Menü 'Datei' - Neu' löschen."),
-                     QMessageBox::Critical);
-            return false;
-        }
+    if (!read) {
+        tellJudgementsUnread();
+        return false;
+    }
+    if (judged > 0) {
+        tellUser(tr("Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter "
+                    "gewertet</b> wurden!<br><br>Änderungen sind jetzt nur noch über das Menü <b>'letzte "
+                    "Änderungen'</b> möglich!<br><br>Sollten Sie zum Test des Systems eine Testwertung "
+                    "durchgeführt haben, können Sie die Wertungen über das Menü 'Datei' - Neu' löschen."),
+                 QMessageBox::Critical);
+        return false;
     }
     return true;
+}
+
+void DuvuvApplication::tellJudgementsUnread()
+{
+    tellUser(tr("Die gespeicherten Wertungen können nicht gelesen werden:<br>%1").arg(m_db.lastError.toHtmlEscaped()),
+             QMessageBox::Critical);
 }
 
 bool DuvuvApplication::mayRun()
@@ -450,11 +456,15 @@ bool DuvuvApplication::mayRun()
     else if (m_db.countStartlist() == 0)
         message = tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b> noch keine Starterliste "
                      "erstellt</b> haben.");
-    WertungList judgements;
-    m_db.getWertung(judgements, nullptr);
-    const int allowedDays = judgements.isEmpty() ? 0 : daysAfterJudging;
+    int judgements = 0;
+    const bool read = m_db.countJudgementRows(0, -1, false, judgements);
+    const int allowedDays = judgements == 0 ? 0 : daysAfterJudging;
     if (!message.isEmpty()) {
         tellUser(message, QMessageBox::Critical);
+        return false;
+    }
+    if (!read) {
+        tellJudgementsUnread();
         return false;
     }
 

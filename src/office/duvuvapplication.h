@@ -83,6 +83,8 @@ protected:
 private:
     bool mayPrepare();
     bool mayRun();
+    // The stored judgements could not be read: the user is told why.
+    void tellJudgementsUnread();
     // The competition file is open; else the user is told that it is not
     // and how to open it.
     bool mayWork();

@@ -220,6 +220,9 @@ void DuvuvErgebnisseEinlesen::updateErgebnis(int flaeche)
         list.toHtml(text, ACStartResultlist::FinishedFirst, listFlags);
     }
 
+    // The explanation's long sentences wrap in the view's own type: fitted
+    // to the width they would shrink out of sight.
+    view->setFitMode(m_unread[flaeche - 1] ? 0 : 1);
     const int position = view->verticalScrollBar()->value();
     view->newText(text);
     if (position != 0)

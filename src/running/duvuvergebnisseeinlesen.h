@@ -13,9 +13,10 @@
 // that a burst of sheets (a Chief sending all of them again) costs one
 // rebuild, made rebuildDelay ms after the last sheet. updateErgebnis()
 // rebuilds at once. A list the file did not give (another program holds
-// it) says so, and is read again once the file is free. The reader's scroll
-// position is kept unless it was at the top. Without an engine there are no live connections and the buttons
-// do nothing. Closing never asks to save.
+// it) says so, wrapped in the view's own type, and is read again once the
+// file is free. The reader's scroll position is kept unless it was at the
+// top. Without an engine there are no live connections and the buttons do
+// nothing. Closing never asks to save.
 #pragma once
 
 #include "frame/jorvdialog.h"

@@ -396,10 +396,8 @@ bool DuvuvHandwertung::save()
         return true;
     for (const ACJudgementData& j : qAsConst(judgements))
         qDebug("update (%d)", j.Gericht - 1);
-    const bool saved = database->inSavepoint("hand_judgements", [&] {
-        return (!absenceMarked || database->clearAbsent(loadedSheet(), competition.ID))
-               && database->insertJudgements(judgements);
-    });
+    // Every jury stored here is the office's decision, whatever its form.
+    const bool saved = database->storeHandJudgements(loadedSheet(), competition.ID, judgements, absenceMarked);
     if (!saved) {
         tell(windowTitle(),
              tr("Die Wertung konnte nicht gespeichert werden:<br>%1").arg(database->lastError.toHtmlEscaped()),

@@ -104,6 +104,16 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     transport->setAckHold([](const NetHeader& header, const uchar* payload) {
         return header.destAddress().type == AppDuvuv && VeltoProtocol::isWholeWertung(payload, header.length);
     });
+    // A score sheet for the office is about its starter: a copy its Chief
+    // gave up never replaces the copy of the same sheet the Chief sent after
+    // it. Its key is the start number plus 1 (start number 0 has one too);
+    // every other message has none.
+    transport->setMessageKey([](const NetHeader& header, const uchar* payload) {
+        const int startNr = header.destAddress().type == AppDuvuv
+                                ? VeltoProtocol::wholeWertungStartNr(payload, header.length)
+                                : -1;
+        return quint32(startNr + 1);
+    });
     connect(codec, &VeltoProtocol::KampfrichterReceived, this, &DuvuvNetEngine::KampfrichterReceived);
     connect(codec, &VeltoProtocol::StarterResponseReceived, this, &DuvuvNetEngine::wbResponseReceived);
     connect(codec, &VeltoProtocol::TextMessageReceived, this, &DuvuvNetEngine::TextMessage);

@@ -349,6 +349,10 @@ void JorvTextView::setFitMode(int mode)
         setLineWrapMode(QTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
+    // Unfitted, the text is shown in the view's own type, whatever size a
+    // fit before gave it.
+    if (mode == 0)
+        document()->setDefaultFont(font());
     fitFont();
 }
 

@@ -25,7 +25,7 @@ public:
     JorvTextView(QWidget* parent, double secondsPerLine);
     ~JorvTextView() override;
 
-    // 0 no fitting, word wrap; 1 fit to the width, no wrap, paging; 2 fit to
+    // 0 no fitting (the view's own font), word wrap; 1 fit to the width, no wrap, paging; 2 fit to
     // width and height, no wrap; 3 fit to width and height with word wrap.
     void setFitMode(int mode);
     int fitModeValue() const { return fitMode; }

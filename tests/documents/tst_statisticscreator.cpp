@@ -8,12 +8,14 @@
 #include "documents/statisticscreator.h"
 #include "frame/jorvcombobox.h"
 #include "model/competition.h"
+#include "lockholder.h"
 #include "pagerecorder.h"
 #include "printdialogstandin.h"
 #include "recordingdevice.h"
 #include "sheetdocfixture.h"
 #include "sheets/jorvprint.h"
 #include "sheets/wertungsbogen.h"
+#include "statisticsblock.h"
 #include "testsupport.h"
 #include "textink.h"
 
@@ -25,13 +27,6 @@
 namespace tst_statisticscreator {
 
 namespace {
-
-class Statistik : public StatisticsCreator
-{
-public:
-    explicit Statistik(SheetDocFixture& f) : StatisticsCreator(&f.db, &f.rules, f.competition) {}
-    using StatisticsCreator::drawStarterBlock;
-};
 
 // The statistics over a fixture, its selector built.
 struct StatisticsCase
@@ -59,75 +54,6 @@ struct StatisticsCase
     std::unique_ptr<Statistik> creator;
     QWidget parent;
 };
-
-// A block of 2400 x 1400 pixels at 254 dpi: bar width 50, line height 41.
-struct Block
-{
-    static constexpr int left = 100;
-    static constexpr int top = 100;
-    static constexpr int width = 2400;
-    static constexpr int o = width / 48;
-    static constexpr int line = 41; // trunc(10 x 10 x 0.415)
-    static constexpr int bottom = top + 1400 - 1;
-    static constexpr int base = bottom - 6 * o - 4 * line;
-    static constexpr int barHeight = base - top + 1;
-    // The left edge of a jury's bar in a group of the count charts (0 X to
-    // 6 "100%") and of the totals chart (0 "Ausf" to 2 "Takt").
-    static int countBar(int group, int jury)
-    {
-        return left + 2 * o + 4 * o * group + (group > 3 ? 3 * o : 0) + jury * o;
-    }
-    static int totalBar(int total, int jury) { return left + 36 * o + 4 * o * total + jury * o; }
-};
-
-void drawBlock(Statistik& creator, RecordingDevice& device, int sheet)
-{
-    QPainter painter(&device);
-    creator.drawStarterBlock(&painter, QRect(Block::left, Block::top, Block::width, Block::bottom - Block::top + 1),
-                             10 * 0.415, sheet);
-}
-
-// The texts written upwards from the base line of the bar at left: drawn at
-// (30, -30) of the frame at the bar's right edge turned by -90 degrees.
-QStringList valuesAt(const RecordingDevice& device, int left)
-{
-    QStringList values;
-    for (const RecordedText& text : device.texts) {
-        if (text.position == QPointF(left + Block::o - 30, Block::base - 30))
-            values << text.text;
-    }
-    return values;
-}
-
-// The horizontal lines from left to one bar width right of it: the top and
-// the bottom edge of a bar drawn there, or a stroke.
-QList<QLineF> barEdges(const RecordingDevice& device, int left)
-{
-    QList<QLineF> edges;
-    for (const RecordedLine& recorded : device.lines) {
-        const QLineF& line = recorded.line;
-        const bool across = qMin(line.x1(), line.x2()) == left && qMax(line.x1(), line.x2()) == left + Block::o;
-        if (line.y1() == line.y2() && across)
-            edges << line;
-    }
-    return edges;
-}
-
-// The top of the bar drawn at left; INT_MAX without a bar.
-int barTop(const RecordingDevice& device, int left)
-{
-    const QList<QLineF> edges = barEdges(device, left);
-    if (edges.size() != 2)
-        return INT_MAX;
-    return int(qMin(edges.at(0).y1(), edges.at(1).y1()));
-}
-
-// A stroke on the base line in place of the bar at left.
-bool hasBaseStroke(const RecordingDevice& device, int left)
-{
-    const QList<QLineF> edges = barEdges(device, left);
-    return edges.size() == 1 && edges.first().y1() == Block::base;
-}
 
 QStringList textsOf(const RecordingDevice& device, const QString& start)
 {
@@ -195,6 +121,9 @@ private slots:
     void allCountsZero();
     void missingThirdJury();
     void percentFormCountsFromStart();
+    void sameJudgementsAsResultsList_data();
+    void sameJudgementsAsResultsList();
+    void judgementsUnread();
     void correlationColumns_data();
     void correlationColumns();
     void correlationValueInsideFromThreeQuarters_data();
@@ -405,6 +334,101 @@ void TestStatisticsCreator::percentFormCountsFromStart()
     QCOMPARE(valuesAt(device, Block::countBar(2, 0)), QStringList({"0"}));
     QCOMPARE(valuesAt(device, Block::countBar(4, 0)), QStringList({"1"}));
     QCOMPARE(valuesAt(device, Block::countBar(5, 0)), QStringList({"1"}));
+}
+
+void TestStatisticsCreator::sameJudgementsAsResultsList_data()
+{
+    // The rows of Anna's sheet in the order stored, each newer than the one
+    // before: jury, entered by hand (the percentage form), execution
+    // deduction. A row's X count is its deduction in points.
+    QTest::addColumn<QList<QList<int>>>("rows");
+    QTest::addColumn<QList<int>>("shown");          // execution per jury place; -1: none
+    QTest::addColumn<int>("averageExecution");     // of the results list
+
+    QTest::newRow("several rows per jury, jury 2 corrected by hand")
+        << QList<QList<int>>{{1, 0, 900}, {2, 0, 800}, {3, 0, 700}, {1, 0, 300}, {2, 1, 500}, {3, 0, 400}}
+        << QList<int>{300, 500, 400} << 400;
+    QTest::newRow("jury 2 without judgement, jury 3 corrected by hand")
+        << QList<QList<int>>{{1, 0, 900}, {3, 0, 800}, {1, 0, 300}, {3, 1, 500}} << QList<int>{300, -1, 500}
+        << 400;
+    QTest::newRow("a hand row of jury 1 behind a station's row")
+        << QList<QList<int>>{{1, 1, 100}, {2, 0, 200}, {1, 0, 600}} << QList<int>{600, 200, -1} << 400;
+}
+
+// The statistics draw for each jury, in its own place, the judgement the
+// results list counts, in the form it was entered in.
+void TestStatisticsCreator::sameJudgementsAsResultsList()
+{
+    QFETCH(QList<QList<int>>, rows);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, averageExecution);
+
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("inforce.ldb")));
+    const int anna = c.f.single(QStringLiteral("Anna"), 101, figures(2));
+    for (const QList<int>& row : rows) {
+        const int points = row.at(2) / 100;
+        if (row.at(1)) {
+            ACJudgementData hand;
+            hand.WbID = anna;
+            hand.Gericht = row.at(0);
+            hand.State = JudgementFinal;
+            hand.AbzugAusf = row.at(2);
+            hand.setPercentForm();
+            QVERIFY(hand.setPercentMarks({{10, 1.5}, {50, 0.6}}));
+            hand.marks[0] = markOf(points, 0, 0, 0);
+            QVERIFY(c.f.store(hand) > 0);
+        } else {
+            QVERIFY(c.f.judgeMarks(anna, row.at(0), JudgementFinal, {{1, markOf(points, 0, 0, 0)}}, 0, row.at(2))
+                    > 0);
+        }
+    }
+
+    const ACStartResultlist results(&c.f.db, &c.f.rules, c.f.competition, -1);
+    QCOMPARE(results.entries.size(), 1);
+    QCOMPARE(results.entries.first().state, int(JudgementFinal));
+    QCOMPARE(results.entries.first().avgExecution, averageExecution);
+
+    RecordingDevice device;
+    drawBlock(*c.creator, device, anna);
+    int counted = 0;
+    int sum = 0;
+    for (int jury = 0; jury < 3; ++jury) {
+        const QByteArray place = "jury " + QByteArray::number(jury + 1);
+        const int execution = shown.at(jury);
+        if (execution < 0) {
+            QVERIFY2(hasBaseStroke(device, Block::totalBar(0, jury)), place.constData());
+            QVERIFY2(valuesAt(device, Block::countBar(0, jury)).isEmpty(), place.constData());
+            continue;
+        }
+        ++counted;
+        sum += execution;
+        const QString drawn = QString::fromLatin1(formatPoints(execution));
+        QVERIFY2(valuesAt(device, Block::totalBar(0, jury)).contains(drawn), place.constData());
+        // The X count of the row in force, counted as its form holds it.
+        QCOMPARE(valuesAt(device, Block::countBar(0, jury)), QStringList{QString::number(execution / 100)});
+    }
+    // The results list averages the very judgements drawn.
+    QCOMPARE(sum / counted, averageExecution);
+}
+
+// Judgements that cannot be read draw no block.
+void TestStatisticsCreator::judgementsUnread()
+{
+    StatisticsCase c;
+    QVERIFY(c.open(QStringLiteral("unread.ldb")));
+    const int anna = judged(c.f, QStringLiteral("Anna"), 101, {1, 2});
+    RecordingDevice device;
+    {
+        LockHolder other(c.f.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        QPainter painter(&device);
+        QVERIFY(!c.creator->drawStarterBlock(&painter, QRect(Block::left, Block::top, Block::width, 1400),
+                                             10 * 0.415, anna));
+    }
+    QCOMPARE(c.f.db.lastError, JorvDB::heldText());
+    QVERIFY(device.texts.isEmpty());
+    QVERIFY(device.lines.isEmpty());
 }
 
 void TestStatisticsCreator::correlationColumns_data()

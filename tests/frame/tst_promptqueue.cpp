@@ -3,7 +3,8 @@
 // under the key of a waiting one takes its place, one whose cause has gone
 // is passed over. A notice opens in its turn without waiting for the user,
 // follows its cause while it is open and holds the next box back until it
-// is closed.
+// is closed. A box whose condition for its turn does not hold keeps its
+// place: the boxes behind it wait, a notice behind it opens.
 #include "frame/promptqueue.h"
 #include "testsupport.h"
 
@@ -25,6 +26,8 @@ private slots:
     void nextOpensAfterThePause();
     void noticeHoldsItsTurn_data();
     void noticeHoldsItsTurn();
+    void waitingBoxKeepsItsPlace_data();
+    void waitingBoxKeepsItsPlace();
 };
 
 namespace {
@@ -190,6 +193,62 @@ void TestPromptQueue::noticeHoldsItsTurn()
     QTRY_COMPARE(recorder.prompts.size(), 3);
     QCOMPARE(recorder.prompts.at(2).text, QStringLiteral("B"));
     QCOMPARE(answered, (QStringList{"A", "B"}));
+}
+
+void TestPromptQueue::waitingBoxKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("failsInItsBuild");   // its condition breaks while it is built
+    QTest::newRow("not ready when its turn comes") << false;
+    QTest::newRow("the condition breaks while it is built") << true;
+}
+
+// A question that may open only while a file can be read: its turn comes
+// while the file is held. The box posted after it waits; a notice posted
+// after it opens; once the file is free and the queue resumes, the question
+// opens before the box behind it.
+void TestPromptQueue::waitingBoxKeepsItsPlace()
+{
+    QFETCH(bool, failsInItsBuild);
+
+    PromptRecorder recorder;
+    PromptQueue queue;
+    queue.setGap(10);
+    bool free = failsInItsBuild;
+    int builds = 0;
+    QStringList answered;
+    queue.post(
+        [&](UserPrompt& prompt) {
+            ++builds;
+            if (failsInItsBuild && builds == 1)
+                free = false;   // the file was taken just now
+            prompt.text = QStringLiteral("Q");
+            return free;
+        },
+        [&answered](const UserAnswer&) { answered << QStringLiteral("Q"); }, QStringLiteral("question"),
+        [&free] { return free; });
+    post(queue, QStringLiteral("B"), answered);
+    queue.postNotice(
+        [](UserPrompt& prompt) {
+            prompt.text = QStringLiteral("N");
+            return true;
+        },
+        QStringLiteral("notice"));
+    QTRY_COMPARE(recorder.prompts.size(), 1);
+    QCOMPARE(recorder.prompts.first().text, QStringLiteral("N"));
+    QTest::qWait(50);
+    QCOMPARE(recorder.prompts.size(), 1);
+    QVERIFY(queue.holds(QStringLiteral("question")));
+    recorder.boxes.first()->button(QMessageBox::Ok)->click();
+    QTest::qWait(50);
+    QVERIFY(answered.isEmpty());
+
+    // Resumed while still held: nothing opens.
+    queue.resume();
+    QTest::qWait(50);
+    QVERIFY(answered.isEmpty());
+    free = true;
+    queue.resume();
+    QTRY_COMPARE(answered, (QStringList{"Q", "B"}));
 }
 
 JORV_TEST_MAIN(TestPromptQueue)

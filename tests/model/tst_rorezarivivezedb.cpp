@@ -1,5 +1,6 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "model/competition.h"
 #include "model/rorezarivivezedb.h"
 #include "model/wettkampfdb.h"
 #include "entriesfixture.h"
@@ -99,11 +100,15 @@ private slots:
     void startlistTemplate();
 
     void wettkampfKeepsNewestPerJury();
+    void wettkampfPicksPerSheet_data();
+    void wettkampfPicksPerSheet();
     void wettkampfSingleJudgementUnchanged();
     void wettkampfJudgements();
     void officeGuardsAcrossCompetitions();
     void officeAbsenceMarkGivesWay();
     void officeAbsenceMarkKeepsOtherJudgements();
+    void officeAbsenceMarksOfTwoCompetitionsGiveWay();
+    void officeGuardsCountEveryRow();
 
     void oldCompetitionFile();
     void oldTeamsKeptWhenNotStored();
@@ -467,6 +472,69 @@ void TestRorezarivIvezeDB::wettkampfKeepsNewestPerJury()
     QCOMPARE(list.at(1)->ID, second);
 }
 
+void TestRorezarivIvezeDB::wettkampfPicksPerSheet_data()
+{
+    // Rows stored in this order: sheet, competition, jury, state, stamp.
+    QTest::addColumn<QList<QList<int>>>("rows");
+    QTest::addColumn<bool>("wholeFile");
+    QTest::addColumn<int>("WbID");
+    QTest::addColumn<int>("WettID");
+    QTest::addColumn<QList<int>>("kept");   // indexes of the rows read, in order
+
+    const QList<QList<int>> twoSheets = {{12, 1, 1, JudgementFinal, 100}, {13, 1, 1, JudgementAttest, 200}};
+    QTest::newRow("whole file, a later row of the jury on another sheet")
+        << twoSheets << true << 0 << -1 << QList<int>{0, 1};
+    QTest::newRow("competition, a later row of the jury on another sheet")
+        << twoSheets << false << 0 << 1 << QList<int>{0, 1};
+    QTest::newRow("whole file, juries of two sheets interleaved")
+        << QList<QList<int>>{{13, 1, 1, JudgementFinal, 100},
+                             {12, 1, 2, JudgementFinal, 100},
+                             {13, 1, 1, JudgementFinal, 300},
+                             {12, 1, 1, JudgementAborted, 200},
+                             {12, 1, 1, JudgementFinal, 150}}
+        << true << 0 << -1 << QList<int>{3, 1, 2};
+    const QList<QList<int>> twoCompetitions = {
+        {12, 1, 1, JudgementFinal, 100}, {12, 2, 1, JudgementAbsent, 200}, {12, 1, 1, JudgementFinal, 50}};
+    QTest::newRow("sheet in any competition, a later row of the jury in another")
+        << twoCompetitions << false << 12 << -1 << QList<int>{0, 1};
+    QTest::newRow("sheet in one competition") << twoCompetitions << false << 12 << 2 << QList<int>{1};
+    QTest::newRow("whole file, one sheet in two competitions") << twoCompetitions << true << 0 << -1
+                                                               << QList<int>{0, 1};
+}
+
+// The judgement query keeps the row in force of each jury of a sheet in a
+// competition, never one jury's row over several sheets or competitions.
+void TestRorezarivIvezeDB::wettkampfPicksPerSheet()
+{
+    QFETCH(QList<QList<int>>, rows);
+    QFETCH(bool, wholeFile);
+    QFETCH(int, WbID);
+    QFETCH(int, WettID);
+    QFETCH(QList<int>, kept);
+
+    QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
+    QVERIFY(storeEntry(*db, 13, QStringLiteral("Berta")));
+    QList<int> ids;
+    for (const QList<int>& row : rows) {
+        ids << storeJudgement(*db, row.at(0), row.at(1), row.at(2), row.at(3), row.at(4));
+        QVERIFY(ids.last() > 0);
+    }
+    QList<int> expected;
+    for (int index : kept)
+        expected << ids.at(index);
+
+    Wertung_t filter;
+    std::memset(&filter, 0, sizeof(filter));
+    filter.WbID = WbID;
+    filter.WettID = WettID;
+    WertungList list;
+    QVERIFY(db->getWertung(list, wholeFile ? nullptr : &filter));
+    QList<int> read;
+    for (const Wertung_t* w : qAsConst(list.items))
+        read << w->ID;
+    QCOMPARE(read, expected);
+}
+
 void TestRorezarivIvezeDB::wettkampfSingleJudgementUnchanged()
 {
     QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
@@ -548,9 +616,8 @@ void TestRorezarivIvezeDB::officeAbsenceMarkGivesWay()
 
 void TestRorezarivIvezeDB::officeAbsenceMarkKeepsOtherJudgements()
 {
-    // A final judgement of one competition behind a newer absence mark of
-    // another: the office sees one judgement per jury, the mark, yet the
-    // change must remove only the mark.
+    // A final judgement of one competition beside a newer absence mark of
+    // another: the change must remove only the mark.
     QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
     const int final = storeJudgement(*db, 12, 3, 1, JudgementFinal, 100);
     QVERIFY(final > 0);
@@ -573,6 +640,46 @@ void TestRorezarivIvezeDB::officeAbsenceMarkKeepsOtherJudgements()
     QVERIFY(db->getStarterById(plain, 12));
     QVERIFY(db->updateStarter(plain));
     QCOMPARE(db->count("wertung", QString::asprintf("WHERE ID = %d", final).toLatin1().constData()), 1);
+}
+
+void TestRorezarivIvezeDB::officeAbsenceMarksOfTwoCompetitionsGiveWay()
+{
+    QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
+    QVERIFY(db->setAbsent(12, 3, false));
+    QVERIFY(db->setAbsent(12, 4, true));
+    Starter_t plain;
+    QVERIFY(db->getStarterById(plain, 12));
+    std::strcpy(plain.u1, "1002a");
+    QVERIFY2(db->updateStarter(plain), qPrintable(db->lastError));
+    QCOMPARE(db->count("wertung"), 0);
+}
+
+// Rows of a jury number no jury has still hold their sheet and their
+// competition, however many there are.
+void TestRorezarivIvezeDB::officeGuardsCountEveryRow()
+{
+    QVERIFY(storeEntry(*db, 12, QStringLiteral("Anna")));
+    Competition competition;
+    competition.Name = QStringLiteral("Cup");
+    const int id = db->insertWettkampf(competition);
+    QVERIFY(id > 0);
+    QVERIFY(storeJudgement(*db, 12, id, 4, JudgementFinal, 100) > 0);
+    QVERIFY(storeJudgement(*db, 12, id, 4, JudgementFinal, 200) > 0);
+    const QString sheetRefused =
+        QStringLiteral("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
+
+    QVERIFY(!db->deleteStarter(12));
+    QCOMPARE(db->lastError, sheetRefused);
+    QVERIFY(!db->deleteAllStarters());
+    QCOMPARE(db->lastError, sheetRefused);
+    QVERIFY(!db->deleteWettkampf(id));
+    QCOMPARE(db->lastError,
+             QStringLiteral("Der Wettkampf kann nicht gelöscht werden, weil Wertungen zugeordnet sind!"));
+    QVERIFY(!db->deleteAllCompetitions());
+    QVERIFY(db->lastError.endsWith(QStringLiteral("weil Wertungen zugeordnet sind!")));
+    QCOMPARE(db->count("wertung"), 2);
+    QCOMPARE(db->count("starter"), 1);
+    QVERIFY(db->getWettkampf(competition, id));
 }
 
 void TestRorezarivIvezeDB::oldCompetitionFile()

@@ -11,7 +11,6 @@ constexpr int kindAck = 3;
 constexpr int kindData = 4;
 
 constexpr int resendMs = 200;
-constexpr int transmissionsAllowed = 11;
 constexpr quint32 lastValidId = 2147483646;
 constexpr qint64 idWrap = 2147483647;
 constexpr qint64 oldDistance = 9;

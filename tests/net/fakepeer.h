@@ -103,6 +103,11 @@ public:
     void setCounter(quint16 next) { counter = next; }
     // The counter its next datagram carries.
     quint16 nextCounter() const { return counter; }
+    // Its next data packet takes the id after this one, as after so many
+    // packets.
+    void setLastPacketId(quint32 id) { lastPacketId = id; }
+    // It gives a packet up after this many transmissions (11 unless set).
+    void setTransmissions(int allowed) { transmissionsAllowed = qMax(1, allowed); }
 
     void setFaults(Direction direction, const Faults& faults);
     void setLossRule(Direction direction, LossRule rule);
@@ -184,6 +189,7 @@ private:
     RawStation station;
     quint16 counter = 0;
     quint32 lastPacketId = 0;
+    int transmissionsAllowed = 11;
     int version = 12;
     int fixedDelay = -1;
     bool ackWithheld = false;

@@ -94,6 +94,16 @@ QByteArrayList payloads(const QList<TransportEvents::Received>& received)
     return list;
 }
 
+// The office gives a packet "sheet N ..." the key N, as its engine keys a
+// score sheet by its start number; every other packet has none.
+void keySheets(VeltoNetIo& io)
+{
+    io.setMessageKey([](const NetHeader& header, const uchar* payload) {
+        const QByteArray message(reinterpret_cast<const char*>(payload), int(header.length));
+        return message.startsWith("sheet ") ? message.split(' ').value(1).toUInt() : 0U;
+    });
+}
+
 QByteArrayList payloads(const QList<FakePeer::Delivery>& deliveries)
 {
     QByteArrayList list;
@@ -131,6 +141,8 @@ private slots:
     void copiesOverTwoPaths();
     void givenUpPacketArrivesLate_data();
     void givenUpPacketArrivesLate();
+    void givenUpSheetArrivesLate_data();
+    void givenUpSheetArrivesLate();
     void lossyNetworkBothWays();
     void strayDataPacketIsLogged();
     void queueLockTrace();
@@ -645,36 +657,57 @@ void TestNetIoDelivery::peerStartsAgain_data()
     QTest::addColumn<bool>("ping");         // its start ping arrives
     QTest::addColumn<int>("counter");       // the counter of its earlier run's first packet
     QTest::addColumn<int>("newPackets");    // of its new run, ids from 1 (the earlier run sent 1 to 4)
+    QTest::addColumn<bool>("keyed");        // its packets are sheets the office keys
 
-    QTest::newRow("its start ping arrives, ids past the old last one") << true << 1 << 5;
-    QTest::newRow("ping lost, old counter at 0, up to the old last id") << false << 65534 << 4;
-    QTest::newRow("ping lost, old counter at 18, just below the old last id") << false << 15 << 3;
-    QTest::newRow("ping lost, old counter at 18, up to the old last id") << false << 15 << 4;
-    QTest::newRow("ping lost, old counter at 500, just below the old last id") << false << 497 << 3;
-    QTest::newRow("ping lost, old counter at 40000, up to the old last id") << false << 39997 << 4;
-    QTest::newRow("ping lost, old counter at 40000, just below the old last id") << false << 39997 << 3;
-    QTest::newRow("ping lost, old counter at 65500, up to the old last id") << false << 65497 << 4;
+    const struct
+    {
+        const char* name;
+        bool ping;
+        int counter;
+        int newPackets;
+    } rows[] = {
+        {"its start ping arrives, ids past the old last one", true, 1, 5},
+        {"ping lost, old counter at 0, up to the old last id", false, 65534, 4},
+        {"ping lost, old counter at 18, just below the old last id", false, 15, 3},
+        {"ping lost, old counter at 18, up to the old last id", false, 15, 4},
+        {"ping lost, old counter at 500, just below the old last id", false, 497, 3},
+        {"ping lost, old counter at 40000, up to the old last id", false, 39997, 4},
+        {"ping lost, old counter at 40000, just below the old last id", false, 39997, 3},
+        {"ping lost, old counter at 65500, up to the old last id", false, 65497, 4},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << row.ping << row.counter << row.newPackets << false;
+        QTest::addRow("%s, sheets", row.name) << row.ping << row.counter << row.newPackets << true;
+    }
 }
 
 // A station that crashed and starts again within the sweep time sends ids
 // from 1 again, its counter from 0: each packet of its new run is delivered
-// and acknowledged once, whatever its earlier run's counter was.
+// and acknowledged once, whatever its earlier run's counter was. So are the
+// sheets of a new run whose each id the earlier run delivered, its sheets in
+// the reverse order: each new sheet is about one its earlier run sent under
+// a later id.
 void TestNetIoDelivery::peerStartsAgain()
 {
     QFETCH(bool, ping);
     QFETCH(int, counter);
     QFETCH(int, newPackets);
+    QFETCH(bool, keyed);
 
     DebugLog log;
     auto io = makeOffice();
     QVERIFY(io);
+    if (keyed)
+        keySheets(*io);
     TransportEvents events(*io);
     FakePeer peer(peerOptions("CHIEF", chief1));
     QVERIFY(meet(*io, peer));
 
     peer.setCounter(quint16(counter));
-    const QByteArrayList earlier{"a", "b", "c", "d"};
-    for (const QByteArray& payload : earlier)
+    QByteArrayList earlier{"a", "b", "c", "d"};
+    if (keyed)
+        earlier = QByteArrayList{"sheet 110 a", "sheet 111 b", "sheet 112 c", "sheet 113 d"};
+    for (const QByteArray& payload : qAsConst(earlier))
         peer.send(payload, office);
     QTRY_COMPARE(peer.outcomes.size(), 4);
     QCOMPARE(payloads(events.received), earlier);
@@ -686,8 +719,12 @@ void TestNetIoDelivery::peerStartsAgain()
     io->ping();
     QVERIFY(QTest::qWaitFor([&] { return peer.knows(office); }));
     QByteArrayList fresh;
-    for (int i = 0; i < newPackets; ++i)
-        fresh << "new " + QByteArray::number(i + 1);
+    for (int i = 0; i < newPackets; ++i) {
+        if (keyed)
+            fresh << "sheet " + QByteArray::number(113 - i % 4) + " new";
+        else
+            fresh << "new " + QByteArray::number(i + 1);
+    }
     for (const QByteArray& payload : qAsConst(fresh))
         peer.send(payload, office);
     QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), 4 + newPackets, 5000);
@@ -819,6 +856,75 @@ void TestNetIoDelivery::givenUpPacketArrivesLate()
     if (taken)
         delivered << sent.at(int(givenUp) - 1);
     QCOMPARE(payloads(events.received), delivered);
+}
+
+void TestNetIoDelivery::givenUpSheetArrivesLate_data()
+{
+    QTest::addColumn<int>("givenUp");   // the id of the packet the peer gives up: sheet 101's first copy
+    QTest::addColumn<int>("behind");    // ids between it and the peer's last one
+
+    for (const int givenUp : {2, 5, 9, 10, 500}) {
+        for (const int behind : {1, 5, 9, 10})
+            QTest::addRow("id %d, %d behind", givenUp, behind) << givenUp << behind;
+    }
+}
+
+// The peer gives up its packet with sheet 101's first copy (none of its
+// transmissions reaches the office) and sends the sheet's second copy next,
+// then other packets; only then does the first copy's first transmission
+// arrive, over a slower path. Whatever its id, among a run's first ids or
+// far behind, the office drops it unanswered: the second copy stays the last
+// one delivered, acknowledged to the peer.
+void TestNetIoDelivery::givenUpSheetArrivesLate()
+{
+    QFETCH(int, givenUp);
+    QFETCH(int, behind);
+
+    DebugLog log;
+    auto path = std::make_shared<SecondPath>("CHIEF", behind + 5, quint32(givenUp));
+    TransportOptions options;
+    options.filter = path;
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    keySheets(*io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+    // Its first transmission takes the slower path, the second is lost.
+    peer.setTransmissions(2);
+    peer.setLossRule(FakePeer::Outgoing, [givenUp](const FakePeer::Subject& subject) {
+        return subject.kind == PacketData && subject.packetId == quint32(givenUp) && subject.number > 1;
+    });
+
+    // Up to two packets before it, the first ids of its run or after 497
+    // packets for other stations.
+    const int first = qMax(1, givenUp - 2);
+    peer.setLastPacketId(quint32(first - 1));
+    QByteArrayList sent;
+    for (int id = first; id <= givenUp + behind; ++id) {
+        if (id == givenUp)
+            sent << "sheet 101 first copy";
+        else if (id == givenUp + 1)
+            sent << "sheet 101 second copy";
+        else
+            sent << "sheet 102 copy " + QByteArray::number(id);
+        QCOMPARE(peer.send(sent.last(), office), id);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), sent.size(), 10000);
+    QByteArrayList delivered = sent;
+    delivered.removeAt(givenUp - first);
+    QCOMPARE(payloads(events.received), delivered);
+    for (const FakePeer::Outcome& outcome : qAsConst(peer.outcomes))
+        QCOMPARE(outcome.success, outcome.packetId != givenUp);
+    QCOMPARE(path->underway(PacketData), 1);
+
+    for (int i = 0; i < 10; ++i)
+        peer.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copy would start
+
+    QCOMPARE(payloads(events.received), delivered);
+    QVERIFY(withId(FakePeer::select(peer.read, officeHost, PacketAck), quint32(givenUp)).isEmpty());
 }
 
 // Loss, duplication, reordering, corrupt and cut datagrams in both

@@ -1,6 +1,6 @@
 // The table of the data packets delivered lately from one sender: which
 // packet is a repeat, a late copy, a new packet or the packet of a new run
-// of its sender, by its id and its message alone.
+// of its sender, by its id, its message and the key its receiver gave it.
 #include "net/recentpackets.h"
 
 #include <QtTest>
@@ -17,7 +17,8 @@ quint64 digestOf(const QByteArray& message)
 
 // Plays the history of a row: "+id message" delivered, "-id message" not
 // taken by its receiver, "run" the sender started again; "+from..to message"
-// delivers every id of the range.
+// delivers every id of the range; "+id message key" delivers a packet with
+// the key its receiver gave it.
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
@@ -27,12 +28,13 @@ void play(RecentPackets& table, const QStringList& history)
         }
         const QStringList parts = step.mid(1).split(QLatin1Char(' '));
         const QByteArray message = parts.value(1).toUtf8();
+        const quint32 key = parts.value(2).toUInt();
         const QStringList range = parts.at(0).split(QStringLiteral(".."));
         const quint32 from = range.at(0).toUInt();
         const quint32 to = range.value(1, range.at(0)).toUInt();
         for (quint32 id = from; id <= to; ++id) {
             if (step.startsWith(QLatin1Char('+')))
-                table.delivered(id, digestOf(message));
+                table.delivered(id, digestOf(message), key);
             else
                 table.forget(id, digestOf(message));
         }
@@ -60,6 +62,8 @@ private slots:
     void verdict();
     void givenUpPacket_data();
     void givenUpPacket();
+    void givenUpKeyedPacket_data();
+    void givenUpKeyedPacket();
     void digest_data();
     void digest();
 };
@@ -68,7 +72,7 @@ void TestRecentPackets::verdict_data()
 {
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<int>("id");
-    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("message");   // and the key its receiver gave it, if any: "message key"
     QTest::addColumn<int>("lastId");    // the last id heard from the sender
     QTest::addColumn<int>("verdict");
 
@@ -139,6 +143,60 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("... that one taken and one more: the second still known")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 2
         << QByteArray("a") << 65 << outdated;
+
+    // Sheet 101 under key 101: its first copy (s1) given up, its second (s2)
+    // delivered under a later id.
+    QTest::newRow("the later copy under the next id") << QStringList{"+1..4 a", "+6 s2 101"} << 5
+                                                      << QByteArray("s1 101") << 6 << outdated;
+    QTest::newRow("the later copy declined") << QStringList{"+1..4 a", "+6 s2 101", "-6 s2 101"} << 5
+                                             << QByteArray("s1 101") << 6 << outdated;
+    QTest::newRow("the later copy, then others: the last id heard not delivered")
+        << QStringList{"+6 s2 101", "+7..8 a 102"} << 5 << QByteArray("s1 101") << 12 << outdated;
+    QTest::newRow("the later copy 60 deliveries back") << QStringList{"+6 s2 101", "+7..66 a"} << 5
+                                                       << QByteArray("s1 101") << 66 << outdated;
+    QTest::newRow("the later copy 64 deliveries back: out of the table, judged by its id")
+        << QStringList{"+6 s2 101", "+7..70 a"} << 5 << QByteArray("s1 101") << 70 << fresh;
+    QTest::newRow("across the ids' wrap, 12 behind") << QStringList{"+3 s2 101"} << 2147483640 << QByteArray("s1 101")
+                                                     << 5 << outdated;
+
+    QTest::newRow("no key: by its id") << QStringList{"+6 s2 101"} << 5 << QByteArray("s1") << 6 << newRun;
+    QTest::newRow("a later packet about another sheet: by its id")
+        << QStringList{"+6 s2 102"} << 5 << QByteArray("s1 101") << 6 << newRun;
+    QTest::newRow("the same sheet before it, another after: by its id")
+        << QStringList{"+3 s0 101", "+6 b 102"} << 5 << QByteArray("s1 101") << 6 << newRun;
+    QTest::newRow("the same sheet 10 ids before it, another after: by its id")
+        << QStringList{"+3 s0 101", "+14 b 102"} << 13 << QByteArray("s1 101") << 23 << fresh;
+    QTest::newRow("not behind the last id heard") << QStringList{"+6 s2 101"} << 7 << QByteArray("s3 101") << 6
+                                                  << fresh;
+    QTest::newRow("the last id heard, for another station") << QStringList{"+6 s2 101"} << 7 << QByteArray("s3 101")
+                                                            << 7 << newRun;
+    QTest::newRow("the same sheet under an id past the last one heard")
+        << QStringList{"+20 s2 101"} << 5 << QByteArray("s1 101") << 6 << newRun;
+    QTest::newRow("the same sheet in an earlier run: by its id")
+        << QStringList{"+6 s2 101", "run"} << 5 << QByteArray("s1 101") << 6 << newRun;
+    QTest::newRow("the later copy once more") << QStringList{"+6 s2 101"} << 6 << QByteArray("s2 101") << 6
+                                              << repeat;
+
+    // A sender that started again, its start unheard, sends under ids of its
+    // earlier run: one the current run holds with another message starts the
+    // new run, whatever its key.
+    QTest::newRow("new run unheard: an id its earlier run delivered")
+        << QStringList{"+1 a", "+2 b", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << newRun;
+    QTest::newRow("new run unheard: an id its earlier run declined")
+        << QStringList{"+1 a", "+2 b", "-2 b", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << newRun;
+    // What the keys cost it: an id its earlier run sent to another station,
+    // with the key of a packet that run delivered later, is taken for a
+    // packet given up.
+    QTest::newRow("new run unheard: an id not delivered, a later packet's key")
+        << QStringList{"+1 a", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << outdated;
+    QTest::newRow("new run unheard: an id not delivered, no later packet's key")
+        << QStringList{"+1 a", "+3 s 101"} << 2 << QByteArray("n 102") << 3 << newRun;
+    QTest::newRow("new run unheard: 10 below, a later packet's key")
+        << QStringList{"+1 a", "+12 s 101"} << 2 << QByteArray("n 101") << 12 << outdated;
+    // Once a packet of the new run was delivered, the earlier run's later
+    // ids lie ahead of the last one heard.
+    QTest::newRow("new run unheard, one of its packets delivered: the earlier run's keys ahead")
+        << QStringList{"+1..10 a", "+40 s 101", "+15 n"} << 16 << QByteArray("n 101") << 15 << fresh;
 }
 
 void TestRecentPackets::verdict()
@@ -151,7 +209,8 @@ void TestRecentPackets::verdict()
 
     RecentPackets table;
     play(table, history);
-    QCOMPARE(int(table.judge(quint32(id), digestOf(message), quint32(lastId))), verdict);
+    const QList<QByteArray> parts = message.split(' ');
+    QCOMPARE(int(table.judge(quint32(id), digestOf(parts.at(0)), parts.value(1).toUInt(), quint32(lastId))), verdict);
 }
 
 void TestRecentPackets::givenUpPacket_data()
@@ -203,10 +262,85 @@ void TestRecentPackets::givenUpPacket()
     play(table, history);
     if (declined) {
         // Until the sender gives it up, its transmissions are delivered again.
-        QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), quint32(givenUp))), int(RecentPackets::New));
+        QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), 0, quint32(givenUp))), int(RecentPackets::New));
     }
     play(table, QStringList{QStringLiteral("+%1..%2 a").arg(givenUp + 1).arg(run)});
-    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), quint32(run))), verdict);
+    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), 0, quint32(run))), verdict);
+}
+
+void TestRecentPackets::givenUpKeyedPacket_data()
+{
+    QTest::addColumn<int>("givenUp");     // the id of the packet its sender gave up: sheet 101's first copy
+    QTest::addColumn<int>("behind");      // ids between it and the sender's last one
+    QTest::addColumn<int>("laterAt");     // the id of the sheet's later copy
+    QTest::addColumn<bool>("declined");   // its receiver did not take the later copy
+    QTest::addColumn<int>("laterKey");    // the key of the later copy
+    QTest::addColumn<int>("verdict");     // of the given-up packet arriving after the last one
+
+    const int fresh = RecentPackets::New;
+    const int newRun = RecentPackets::NewRun;
+    const int outdated = RecentPackets::Outdated;
+    const struct
+    {
+        int givenUp;
+        int behind;
+        int byId;   // its verdict by its id alone
+    } rows[] = {
+        {2, 1, newRun}, {2, 5, newRun}, {2, 9, newRun}, {2, 10, fresh},
+        {5, 1, newRun}, {5, 5, newRun}, {5, 9, newRun}, {5, 10, fresh},
+        {9, 1, newRun}, {9, 5, newRun}, {9, 9, newRun}, {9, 10, fresh},
+        {10, 1, outdated}, {10, 5, outdated}, {10, 9, outdated}, {10, 10, fresh},
+        {500, 1, outdated}, {500, 5, outdated}, {500, 9, outdated}, {500, 10, fresh},
+    };
+    for (const auto& row : rows) {
+        const int run = row.givenUp + row.behind;
+        QList<int> laterIds{row.givenUp + 1};
+        if (run != row.givenUp + 1)
+            laterIds << run;
+        for (const int laterAt : qAsConst(laterIds)) {
+            for (const bool declined : {false, true}) {
+                for (const int laterKey : {101, 103}) {
+                    QTest::addRow("id %d, %d behind, later copy at %d, %s, key %d", row.givenUp, row.behind, laterAt,
+                                  declined ? "declined" : "taken", laterKey)
+                        << row.givenUp << row.behind << laterAt << declined << laterKey
+                        << (laterKey == 101 ? outdated : row.byId);
+                }
+            }
+        }
+    }
+}
+
+// The sender delivered ids 1 to the one before the packet it gave up, then
+// (that packet lost on every transmission) sheet 101's later copy and other
+// packets up to its last one; the first transmission of the given-up packet,
+// sheet 101's first copy, arrives after them. It is old when a later packet
+// about the same sheet was delivered or declined, whatever its id; else its
+// id alone decides, as for a packet without a key.
+void TestRecentPackets::givenUpKeyedPacket()
+{
+    QFETCH(int, givenUp);
+    QFETCH(int, behind);
+    QFETCH(int, laterAt);
+    QFETCH(bool, declined);
+    QFETCH(int, laterKey);
+    QFETCH(int, verdict);
+
+    const int run = givenUp + behind;
+    QStringList history;
+    if (givenUp > 1)
+        history << QStringLiteral("+1..%1 a 102").arg(givenUp - 1);
+    for (int id = givenUp + 1; id <= run; ++id) {
+        if (id != laterAt) {
+            history << QStringLiteral("+%1 b 102").arg(id);
+            continue;
+        }
+        history << QStringLiteral("+%1 second %2").arg(id).arg(laterKey);
+        if (declined)
+            history << QStringLiteral("-%1 second %2").arg(id).arg(laterKey);
+    }
+    RecentPackets table;
+    play(table, history);
+    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("first"), 101, quint32(run))), verdict);
 }
 
 void TestRecentPackets::digest_data()

@@ -89,6 +89,9 @@ struct Content
     int dayOffset = 0;             // its date relative to today
     bool startList = true;
     QList<int> judgementStates;    // one judgement per state
+    // Judgement rows stored after those, each newer than the one before:
+    // sheet (0 Anna, 1 Berta, her own entry), jury, state.
+    QList<QList<int>> rows;
     QString creationVersion = QStringLiteral("4.3.5");
     bool entries = true;
 };
@@ -151,6 +154,8 @@ private slots:
     void addressTaken();
     void prepareChecks_data();
     void prepareChecks();
+    void checksWhenJudgementsUnread_data();
+    void checksWhenJudgementsUnread();
     void prepareRefusedAfterRunning();
     void phaseWindows();
     void mainMenuWhileDialogRuns();
@@ -270,6 +275,13 @@ void TestDuvuvApplication::prepare(const Content& content, const QString& rules)
             office.start(sheet, 101);   // area 1
         for (int state : content.judgementStates)
             office.judge(sheet, 1, state, 0, 0);
+        if (!content.rows.isEmpty()) {
+            const int other = office.athlete(QStringLiteral("Berta"), QStringLiteral("Bach"), club);
+            const QList<int> sheets = {sheet, office.entry(QStringLiteral("Berta Bach"), club, 1, { other }, 100)};
+            office.start(sheets.at(1), 102);
+            for (const QList<int>& row : content.rows)
+                QVERIFY(office.judge(sheets.at(row.at(0)), row.at(1), row.at(2), 0, 0) > 0);
+        }
         setCreationVersion(content.creationVersion);
         JorvProps::setDB(nullptr);
         office.db.close();
@@ -566,21 +578,40 @@ void TestDuvuvApplication::addressTaken()
 void TestDuvuvApplication::prepareChecks_data()
 {
     QTest::addColumn<QList<int>>("states");
+    // Rows stored after those, each newer than the one before: sheet, jury,
+    // state. Every row counts, whichever row of a jury is in force on its
+    // sheet.
+    QTest::addColumn<QList<QList<int>>>("rows");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("no judgement") << QList<int>() << false;
-    QTest::newRow("attest and absent") << QList<int>{ 5, 6 } << false;
-    QTest::newRow("a final judgement") << QList<int>{ 5, 4 } << true;
-    QTest::newRow("an aborted start") << QList<int>{ 2 } << true;
+    const QList<int> none;
+    const QList<QList<int>> noRows;
+    QTest::newRow("no judgement") << none << noRows << false;
+    QTest::newRow("attest and absent") << QList<int>{ 5, 6 } << noRows << false;
+    QTest::newRow("a final judgement") << QList<int>{ 5, 4 } << noRows << true;
+    QTest::newRow("an aborted start") << QList<int>{ 2 } << noRows << true;
+    QTest::newRow("final on sheet 1, the jury's later row an attest on sheet 2")
+        << none << QList<QList<int>>{ { 0, 1, 4 }, { 1, 1, 5 } } << true;
+    QTest::newRow("final on sheet 2, the jury's later row absent on sheet 1")
+        << none << QList<QList<int>>{ { 1, 1, 4 }, { 0, 1, 6 } } << true;
+    QTest::newRow("aborted on sheet 1, the jury's later row absent on sheet 2")
+        << none << QList<QList<int>>{ { 0, 1, 2 }, { 1, 1, 6 } } << true;
+    QTest::newRow("juries 1 and 2 final on sheet 1, their later rows absence marks on sheet 2")
+        << none << QList<QList<int>>{ { 0, 1, 4 }, { 0, 2, 4 }, { 1, 1, 5 }, { 1, 2, 6 } } << true;
+    QTest::newRow("a final row behind a later absence mark of its sheet")
+        << none << QList<QList<int>>{ { 0, 1, 4 }, { 0, 1, 6 } } << true;
+    QTest::newRow("absence marks on both sheets") << none << QList<QList<int>>{ { 0, 1, 5 }, { 1, 1, 6 } } << false;
 }
 
 void TestDuvuvApplication::prepareChecks()
 {
     QFETCH(QList<int>, states);
+    QFETCH(QList<QList<int>>, rows);
     QFETCH(bool, refused);
 
     Content content;
     content.judgementStates = states;
+    content.rows = rows;
     prepare(content);
     openWindow();
     waitForInit();
@@ -594,8 +625,50 @@ void TestDuvuvApplication::prepareChecks()
     } else {
         QCOMPARE(window->phase(), 1);
         QVERIFY(qobject_cast<VorbereitungFenster*>(window->phaseWindow()));
-        QVERIFY(prompts->prompts.isEmpty());
+        QVERIFY2(prompts->prompts.isEmpty(), qPrintable(texts(prompts->prompts).join(QLatin1Char('\n'))));
     }
+}
+
+void TestDuvuvApplication::checksWhenJudgementsUnread_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<bool>("held");   // another program holds the file; else its judgement table is gone
+    QTest::newRow("preparation, the file held") << 1 << true;
+    QTest::newRow("preparation, no judgement table") << 1 << false;
+    QTest::newRow("running, no judgement table") << 3 << false;
+}
+
+// Judgements that cannot be read are no judgements: the phase stays and
+// the user is told why.
+void TestDuvuvApplication::checksWhenJudgementsUnread()
+{
+    QFETCH(int, phase);
+    QFETCH(bool, held);
+
+    prepare(Content());
+    openWindow();
+    waitForInit();
+    prompts->prompts.clear();
+    QString reason;
+    {
+        std::unique_ptr<LockHolder> holder;
+        if (held) {
+            holder = std::make_unique<LockHolder>(dbPath(), LockHolder::Exclusive);
+            QVERIFY(holder->took());
+            reason = JorvDB::heldText();
+        } else {
+            QVERIFY(otherConnectionRuns(dbPath(), "ALTER TABLE wertung RENAME TO aside;"));
+            reason = QStringLiteral("no such table: wertung");
+        }
+        window->setMainWindow(phase);
+    }
+    QCOMPARE(window->phase(), 0);
+    QVERIFY(qobject_cast<DuvuvStartFenster*>(window->phaseWindow()));
+    QCOMPARE(texts(prompts->prompts),
+             QStringList{ QStringLiteral("Die gespeicherten Wertungen können nicht gelesen werden:<br>")
+                          + reason.toHtmlEscaped() });
+    QCOMPARE(prompts->prompts.first().icon, int(QMessageBox::Critical));
+    QVERIFY(!window->engine()->isOffice());
 }
 
 void TestDuvuvApplication::prepareRefusedAfterRunning()

@@ -246,12 +246,11 @@ int EngineFixture::correction(int wbId, int jury, int difficulty)
     j.setPercentForm();
     j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
     j.Obmann = QStringLiteral("Büro");
-    const int id = office.db.insertJudgement(j);
-    // Corrected after the Chief's judgement arrived.
-    if (id > 0
-        && !office.db.exec(QStringLiteral("UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;").arg(id)))
+    // Stored as the hand scoring stores it, after the Chief's judgements.
+    QList<ACJudgementData> stored{j};
+    if (!office.db.storeHandJudgements(wbId, office.competition, stored, false))
         return -1;
-    return id;
+    return stored.first().ID;
 }
 
 int acceptFirstPrinter(QDialog& dialog)

@@ -118,7 +118,8 @@ public:
 
     // A judgement of the jury corrected by hand, in the percentage form
     // with one entry of the difficulty at 100 %, stored as the hand scoring
-    // stores it, a minute after the Chief's; its ID, or -1.
+    // stores it (after the Chief's judgements, as the office's decision
+    // over the Chief's copy the file holds); its ID, or -1.
     int correction(int wbId, int jury, int difficulty);
 
     // The competition file as it is on disk.

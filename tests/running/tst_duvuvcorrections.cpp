@@ -149,6 +149,8 @@ private slots:
     void handCorrectionPrintedAsListed();
     void untouchedJuryStoredFinal_data();
     void untouchedJuryStoredFinal();
+    void handSaveDecidesEveryJuryItStores_data();
+    void handSaveDecidesEveryJuryItStores();
     void newerCopyWhileAsked_data();
     void newerCopyWhileAsked();
     void handJuryTheChiefLacks_data();
@@ -160,6 +162,7 @@ private slots:
     void copyDuringALock_data();
     void copyDuringALock();
     void busyNoticeFollowsTheSheets();
+    void questionKeepsItsPlaceThroughAHold();
     void heldCopiesReadWhileTheFileIsHeld();
 
 private:
@@ -169,6 +172,9 @@ private:
     void correctByHand(int jury);
     // A copy of the Chief held for its question, as the office keeps it.
     HeldCopy heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked);
+    // The Chief linked, the display met, the run window open, printing
+    // each result sheet and results list once.
+    bool runWindowPrinting(FakeChief& chief, FakeDisplay& display);
 
     std::unique_ptr<EngineFixture> fx;
     std::unique_ptr<DurchfuehrungFenster> window;
@@ -210,6 +216,17 @@ void TestDuvuvCorrections::correctByHand(int jury)
     boxes.at(0)->setValue(3.5);
     boxes.at(1)->setValue(4.0);
     QVERIFY(dialog.save());
+}
+
+bool TestDuvuvCorrections::runWindowPrinting(FakeChief& chief, FakeDisplay& display)
+{
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}};
+    if (!fx->link(chief) || !fx->meet(display))
+        return false;
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    return true;
 }
 
 HeldCopy TestDuvuvCorrections::heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked)
@@ -254,13 +271,8 @@ void TestDuvuvCorrections::handCorrectionPrintedAsListed()
 
     FakeChief chief(1);
     FakeDisplay display(1);
-    fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{101, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(fx->meet(display));
-    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
     PrintJobRecorder jobs;
-    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    QVERIFY(runWindowPrinting(chief, display));
     QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280, 290}))));
     correctByHand(hand);
     if (byQuestion) {
@@ -381,6 +393,106 @@ void TestDuvuvCorrections::untouchedJuryStoredFinal()
     QCOMPARE(printedAfter(page, QStringLiteral("ERGEBNIS:")), pointsText(entry->result));
 }
 
+void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores_data()
+{
+    QTest::addColumn<int>("state");       // of the Chief's juries
+    QTest::addColumn<bool>("changed");    // the Chief sends a changed copy (else the same one)
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("named");   // the juries the box names; empty: no box
+    QTest::addColumn<QList<int>>("inForce");
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    // The hand scoring stores jury 1 (changed) and, when it was not final,
+    // jury 2 (untouched) as final: both are the office's decisions then.
+    for (const int state : {int(JudgementAborted), int(JudgementFinal)}) {
+        const QString kind = state == JudgementAborted ? QStringLiteral("aborted") : QStringLiteral("final");
+        const QString named = state == JudgementAborted ? QStringLiteral("1, 2") : QStringLiteral("1");
+        for (const int answer : {yes, no}) {
+            const QString said = answer == yes ? QStringLiteral("Ja") : QStringLiteral("Nein");
+            QTest::addRow("%s, the same copy, %s", qPrintable(kind), qPrintable(said))
+                << state << false << answer << QString() << QList<int>{0, 280};
+            QTest::addRow("%s, a changed copy, %s", qPrintable(kind), qPrintable(said))
+                << state << true << answer << named
+                << (answer == yes ? QList<int>{305, 280} : QList<int>{0, 280});
+        }
+    }
+}
+
+// A sheet of two juries from the Chief, aborted or final; the hand scoring
+// changes jury 1 and saves. Every jury it stored is the office's decision:
+// the Chief's same copy again (as after any link rebuild) stores and asks
+// nothing; a changed copy's box names every jury the office stored that it
+// would change, "Nein" keeps them all and "Ja" takes the Chief's. The file
+// (through a connection of its own), the printed results list, the printed
+// result sheet and the display then agree.
+void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores()
+{
+    QFETCH(int, state);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(QString, named);
+    QFETCH(QList<int>, inForce);
+
+    setJuryCount(2);
+    FakeChief chief(1);
+    FakeDisplay display(1);
+    PrintJobRecorder jobs;
+    QVERIFY(runWindowPrinting(chief, display));
+    const FakeChief::Sheet sent = sheetOf(101, "Anna Berg", {300, 280}, state);
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sent)));
+    correctByHand(1);
+    QCOMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{0, 280}));
+    const int stored = fx->count("wertung", QStringLiteral("WbID = %1").arg(anna));
+    const int asked = fx->prompts->prompts.size();
+
+    FakeChief::Sheet copy = sent;
+    if (changed)
+        copy.judgements[0].AbzugAusf = 305;
+    fx->prompts->queueAnswer(answer);
+    QVERIFY(fx->delivered(chief, chief.sendSheet(copy)));
+    if (named.isEmpty()) {
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QCOMPARE(fx->prompts->prompts.size(), asked);
+        QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), stored);
+    } else {
+        QTRY_COMPARE(fx->prompts->prompts.size(), asked + 1);
+        QVERIFY2(fx->prompts->prompts.last().text.startsWith(
+                     QStringLiteral("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>101</b>").arg(named)),
+                 qPrintable(fx->prompts->prompts.last().text));
+    }
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), inForce);
+    QVERIFY(chiefBelief(chief).value(101));
+
+    // Every reader reads the same judgements.
+    FileView file(fx->office.db.fileName);
+    QVERIFY(file.opened);
+    JudgementsInForce judgements;
+    QVERIFY(judgements.read(&file.db, anna, fx->office.competition));
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, judgements.sheetState());
+    QCOMPARE(entry->state, answer == QMessageBox::Yes && changed ? state : int(JudgementFinal));
+    const int shown = displayedInFile(file.db, fx->office.competition, 101);
+    QTRY_COMPARE(displayed(display, 101), shown);
+    QList<PrintJob> sheets;
+    for (const PrintJob& job : qAsConst(jobs.jobs)) {
+        if (job.orientation == QPageLayout::Landscape)
+            sheets << job;
+    }
+    QVERIFY(!sheets.isEmpty());
+    if (entry->state == JudgementFinal) {
+        QVERIFY(shown > 0);
+        QCOMPARE(shown, entry->result);
+        PageRecorder page;
+        sheets.last().draw(&page);
+        QCOMPARE(printedAfter(page, QStringLiteral("ERGEBNIS:")), pointsText(entry->result));
+    } else {
+        QVERIFY(shown <= 0);
+    }
+}
+
 void TestDuvuvCorrections::newerCopyWhileAsked_data()
 {
     QTest::addColumn<bool>("another");   // the newer copy changes jury 2 too
@@ -442,9 +554,9 @@ void TestDuvuvCorrections::newerCopyWhileAsked()
     // Jury 2's correction in force, as stored.
     FileView file(fx->office.db.fileName);
     JudgementsInForce inForce;
-    QVERIFY(inForce.read(&file.db, anna, fx->office.competition));
+    QVERIFY(inForce.readWithDecisions(&file.db, anna, fx->office.competition));
     QCOMPARE(inForce.judgement(2).ID == second || inForce.judgement(2).AbzugSchw == correction.AbzugSchw, true);
-    QVERIFY(inForce.enteredByHand(2));
+    QVERIFY(inForce.decidedAtOffice(2));
     QVERIFY(chiefBelief(chief).value(101));
 }
 
@@ -683,6 +795,70 @@ void TestDuvuvCorrections::busyNoticeFollowsTheSheets()
     QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
                                                       "gespeichert")}));
     QCOMPARE(inForceOf(fx->office.db.fileName, berta, fx->office.competition), QList<int>{320});
+}
+
+// A question's turn comes while another program holds the file: it keeps
+// its place, before a box posted after it, while the notice about the
+// sheets that wait opens meanwhile, titled as a notice. The first copy
+// refused in the hold is one the file holds already: nothing waits for it,
+// and the notice comes with the first sheet that does. Once the file is
+// free and the sheet is in it, the question opens, then the box behind it.
+void TestDuvuvCorrections::questionKeepsItsPlaceThroughAHold()
+{
+    FakeChief chief(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    FakeChief::Sheet second = sheetOf(102, "Berta Kunz", {320});
+    second.codes = {"2001a"};
+    chief.script.sheets = {second};
+    QVERIFY(fx->link(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+    const FakeChief::Sheet changed = sheetOf(101, "Anna Berg", {305, 280});
+
+    std::unique_ptr<LockHolder> other;
+    bool held = false;
+    ModalPrompts modal(300);
+    modal.whileOpen = [&](const UserPrompt&) {
+        if (modal.prompts.size() != 1)
+            return;
+        // While the first box is open the Chief's changed copy is held for
+        // the question, then another program takes the file.
+        if (!fx->delivered(chief, chief.sendSheet(changed)))
+            return;
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+        held = other->took();
+    };
+    fx->engine->displayWarning(QStringLiteral("Erste Warnung"));
+    QTRY_VERIFY_WITH_TIMEOUT(held, 10000);
+    QTRY_COMPARE(modal.prompts.size(), 1);
+    fx->engine->displayWarning(QStringLiteral("Zweite Warnung"));
+
+    // The copy the file holds, sent again: refused, but nothing waits.
+    chief.sendSheet(changed);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).size() == 2, 15000);
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+    QVERIFY(fx->prompts->boxes.isEmpty());
+    // A sheet that waits: the notice, while the question keeps its place.
+    chief.sendSheet(second);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->boxes.size(), 1, 10000);
+    const QPointer<QMessageBox> notice = fx->prompts->boxes.first();
+    QVERIFY(notice);
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Wertungsbögen der Chiefs"));
+    QVERIFY(notice->text().contains(QLatin1String("Der Wertungsbogen <b>102</b>")));
+    QTest::qWait(1000);
+    QCOMPARE(modal.prompts.size(), 1);
+
+    other.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().isEmpty() && !notice, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(modal.prompts.size(), 3, 10000);
+    QCOMPARE(modal.prompts.at(0).text, QStringLiteral("Erste Warnung"));
+    QVERIFY2(modal.prompts.at(1).text.startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter "
+                                                                "<b>101</b>")),
+             qPrintable(modal.prompts.at(1).text));
+    QCOMPARE(modal.prompts.at(2).text, QStringLiteral("Zweite Warnung"));
+    QCOMPARE(inForceOf(fx->office.db.fileName, berta, fx->office.competition), QList<int>{320});
+    QCOMPARE(fx->prompts->boxes.size(), 1);
 }
 
 // The office takes its address while another program holds the file with

@@ -6,7 +6,9 @@
 // rebuild their area's list once they stop coming.
 #include "enginefixture.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvsettings.h"
 #include "running/jorvtextview.h"
@@ -15,6 +17,7 @@
 #include "sqltrace.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -47,6 +50,47 @@ VeltoAddress chief(int area)
     return VeltoAddress(AppChief, area, 0);
 }
 
+// The heights of the runs of image rows that hold ink (a pixel darker than
+// mid grey), top to bottom: a line of text is one run, lines that touch are
+// one.
+QList<int> inkRuns(const QImage& image)
+{
+    QList<int> runs;
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    if (run > 0)
+        runs << run;
+    return runs;
+}
+
+// The rightmost image column that holds ink; -1 without ink.
+int inkRight(const QImage& image)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+        }
+    }
+    return -1;
+}
+
+// What the window shows of the widget: its part of the window's painted image.
+QImage paintedPart(QWidget& window, QWidget& part)
+{
+    return window.grab(QRect(part.mapTo(&window, QPoint(0, 0)), part.size())).toImage();
+}
+
 QString labelText(WertungViewer* viewer, const char* name)
 {
     auto* label = viewer->findChild<QLabel*>(QString::fromLatin1(name));
@@ -75,6 +119,8 @@ private slots:
     void buttonsReachTheirChief_data();
     void buttonsReachTheirChief();
     void withoutEngine();
+    void explanationReadableWhileHeld_data();
+    void explanationReadableWhileHeld();
 
 private:
     std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
@@ -322,6 +368,86 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
     QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
     intake->wertungReceived(id);
     QTRY_VERIFY(!second.isEmpty());
+}
+
+void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()
+{
+    QTest::addColumn<bool>("listFirst");   // the list was shown before the file was held
+    QTest::newRow("held at the opening") << false;
+    QTest::newRow("held at a rebuild of a shown list") << true;
+}
+
+// While another program holds the file, the explanation is drawn in the
+// window's own type, wrapped in the view: its first line no lower than the
+// area's heading beside it, and readable on the screen. Once the file is
+// free the list is fitted to the view again.
+void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
+{
+    QFETCH(bool, listFirst);
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("Starterin %1 mit einem langen Namen").arg(i + 1);
+        const int sheet = fx->sheet(101 + i, name, 1, codes);
+        QVERIFY(sheet > 0);
+        QVERIFY(fx->office.judge(sheet, 1, JudgementFinal, 0, 150) > 0);
+    }
+    std::unique_ptr<DuvuvErgebnisseEinlesen> intake;
+    int listSize = 0;
+    if (listFirst) {
+        intake = open(false);
+        intake->show();
+        QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+        listSize = intake->ergebnisView(0)->document()->defaultFont().pointSize();
+    }
+    QImage shown;
+    QImage heading;
+    bool scrollBarHidden = false;
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        if (listFirst) {
+            intake->updateErgebnis(1);
+        } else {
+            intake = open(false);
+            intake->show();
+            QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+        }
+        JorvTextView* view = intake->ergebnisView(0);
+        QVERIFY(view->toPlainText().startsWith(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
+        shown = paintedPart(*intake, *view->viewport());
+        scrollBarHidden = view->document()->size().height() > view->viewport()->height()
+                          && !view->verticalScrollBar()->isVisible();
+        QLabel* label = nullptr;
+        for (QLabel* candidate : intake->findChildren<QLabel*>()) {
+            if (candidate->text().contains(QStringLiteral("Fläche 1")))
+                label = candidate;
+        }
+        QVERIFY(label);
+        heading = paintedPart(*intake, *label);
+    }
+    const QList<int> lines = inkRuns(shown);
+    const QList<int> headingInk = inkRuns(heading);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(headingInk.size(), 1);
+    QStringList heights;
+    for (int height : lines)
+        heights << QString::number(height);
+    const QByteArray told = (QStringLiteral("ink runs ") + heights.join(QLatin1Char(' '))
+                             + QStringLiteral(", heading ") + QString::number(headingInk.first()))
+                                .toUtf8();
+    // Eight pixels: the smallest letters with ascenders and descenders a
+    // reader takes in on a screen at a glance.
+    QVERIFY2(lines.first() >= 8, told.constData());
+    QVERIFY2(lines.first() >= headingInk.first(), told.constData());
+    // Wrapped: nothing cut at the view's side; what lies below is reached
+    // by the scroll bar.
+    QVERIFY2(inkRight(shown) < shown.width() - 2, told.constData());
+    QVERIFY(!scrollBarHidden);
+
+    // Free again: the list, fitted to the view as before.
+    QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Starterin 6")));
+    QCOMPARE(intake->ergebnisView(0)->fitModeValue(), 1);
+    if (listFirst)
+        QCOMPARE(intake->ergebnisView(0)->document()->defaultFont().pointSize(), listSize);
 }
 
 JORV_TEST_MAIN(TestDuvuvErgebnisseEinlesen)

@@ -154,6 +154,23 @@ public:
         return rows;
     }
 
+    // The execution deductions of the sheet's judgements it sees, jury by
+    // jury; empty when it cannot read them.
+    QList<int> executions(int wbId) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        QList<int> found;
+        if (db && sqlite3_prepare_v2(db, "SELECT AbzugAusf FROM wertung WHERE WbID = ? ORDER BY Gericht;", -1,
+                                     &statement, nullptr)
+                      == SQLITE_OK
+            && sqlite3_bind_int(statement, 1, wbId) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                found << sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return found;
+    }
+
 private:
     sqlite3* db = nullptr;
 };
@@ -284,6 +301,7 @@ private slots:
     void restartedChiefWithoutItsStartPing();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
+    void givenUpVersionArrivesLate_data();
     void givenUpVersionArrivesLate();
     void counterWrapBetweenSheetAndPing();
     void requestsForSheets();
@@ -798,7 +816,7 @@ void TestDuvuvSheetReceipt::lockedFile()
     QCOMPARE(present.first().at(0).toInt(), anna);
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
     QCOMPARE(fx->prompts->prompts.size(), 1);
-    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    QCOMPARE(fx->prompts->prompts.first().title, QStringLiteral("Wertungsbögen der Chiefs"));
     QVERIFY(fx->prompts->prompts.first().text.startsWith(
         QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt.")));
 }
@@ -984,7 +1002,8 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
                                                       "benutzt.")),
                  qPrintable(prompt.text));
         QVERIFY(!prompt.text.contains(QLatin1String("database is locked")));
-        QVERIFY(prompt.title.startsWith(QLatin1String("Wertungsbogen 10")));
+        // A notice, titled as one.
+        QCOMPARE(prompt.title, QStringLiteral("Wertungsbögen der Chiefs"));
     }
     QVERIFY(!fx->office.db.inTransaction());
 }
@@ -1556,41 +1575,84 @@ void TestDuvuvSheetReceipt::copiesOverTwoPaths()
     QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
-// Another program holds the file while the Chief sends sheet 101: the
-// office declines each transmission the Chief's resends bring and the Chief
-// gives the sheet up. Once the file is free the Chief sends a corrected
-// version, which is stored; only then does the first transmission of the
-// first version arrive, over a slower path. It is old: the file keeps the
-// version the Chief sent last, and nothing more is delivered.
+void TestDuvuvSheetReceipt::givenUpVersionArrivesLate_data()
+{
+    QTest::addColumn<bool>("held");     // another program holds the file: the office declines each transmission
+    QTest::addColumn<int>("givenUp");   // the id of the first version's packet
+    QTest::addColumn<int>("behind");    // the Chief's ids between it and its last one
+
+    QTest::newRow("declined while the file is held") << true << 1 << 1;
+    QTest::newRow("lost, id 5, 1 behind") << false << 5 << 1;
+    QTest::newRow("lost, id 5, 9 behind") << false << 5 << 9;
+    QTest::newRow("lost, id 10, 10 behind") << false << 10 << 10;
+    QTest::newRow("lost, id 500, 5 behind") << false << 500 << 5;
+}
+
+// The Chief gives sheet 101's first version up after its transmissions:
+// another program holds the file and the office declines each one the
+// Chief's resends bring, or none reaches the office. Then (the file free
+// again) the Chief sends a corrected version, which is stored, and sheets of
+// 102; only then does the first transmission of the first version arrive,
+// over a slower path. It is old, whatever its id: the file, read by another
+// program, keeps the version the Chief sent last, the Chief counts that one
+// acknowledged, and nothing more is delivered.
 void TestDuvuvSheetReceipt::givenUpVersionArrivesLate()
 {
+    QFETCH(bool, held);
+    QFETCH(int, givenUp);
+    QFETCH(int, behind);
+
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
-    auto path = std::make_shared<SecondPath>(chief.hostName(), 40, 1);
+    auto path = std::make_shared<SecondPath>(chief.hostName(), behind + 30, quint32(givenUp));
     ackWatch->incoming = path;
     QSignalSpy deliveries(fx->engine->netIo(), &VeltoNetIo::dataReceived);
+    const SecondConnection reader(fx->office.db.fileName);
+    const auto bertaSheet = [](int id) { return sheetOf(102, "Berta Kunz", {200 + id % 100}); };
 
-    auto other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
-    QVERIFY(other->took());
-    const int first = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290}));
-    QCOMPARE(first, 1);
+    // Up to two sheets of 102 before it: the first ids of the Chief's run, or
+    // after 497 packets for other stations.
+    const int first = qMax(1, givenUp - 2);
+    chief.setLastPacketId(quint32(first - 1));
+    for (int id = first; id < givenUp; ++id)
+        QCOMPARE(receive(chief, bertaSheet(id)), id);
+
+    std::unique_ptr<LockHolder> other;
+    if (held) {
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    } else {
+        chief.setLossRule(FakePeer::Outgoing, [givenUp](const FakePeer::Subject& subject) {
+            return subject.kind == PacketData && subject.packetId == quint32(givenUp) && subject.number > 1;
+        });
+    }
+    const int deliveredBefore = deliveries.count();
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {310, 290})), givenUp);
     QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
-    QCOMPARE(chief.outcomes.size(), 1);
-    QVERIFY(!chief.outcomes.first().success);
-    QCOMPARE(deliveries.count(), 10);   // its resends; the first transmission is on its way
+    QCOMPARE(chief.outcomes.last().packetId, givenUp);
+    QVERIFY(!chief.outcomes.last().success);
+    // Its resends when declined; the first transmission is on its way.
+    QCOMPARE(deliveries.count() - deliveredBefore, held ? 10 : 0);
     other.reset();
 
     const int second = chief.sendSheet(sheetOf(101, "Anna Berg", {310, 280}));
-    QVERIFY(fx->delivered(chief, second));
-    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    QCOMPARE(second, givenUp + 1);
+    for (int id = second + 1; id <= givenUp + behind; ++id)
+        QCOMPARE(chief.sendSheet(bertaSheet(id)), id);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
+        QCOMPARE(outcome.success, outcome.packetId != givenUp);
+    QCOMPARE(reader.executions(anna), (QList<int>{310, 280}));
     const int delivered = deliveries.count();
     QCOMPARE(path->underway(PacketData), 1);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < behind + 40; ++i)
         chief.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
     QTest::qWait(100);   // whatever the late copy would start
 
-    QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
+    QCOMPARE(reader.executions(anna), (QList<int>{310, 280}));
+    if (behind > 1)
+        QCOMPARE(reader.executions(berta), QList<int>{200 + (givenUp + behind) % 100});
     QCOMPARE(deliveries.count(), delivered);
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
 }
@@ -2212,14 +2274,14 @@ void TestDuvuvSheetReceipt::refusedStoreText_data()
     QTest::addColumn<QString>("missing");   // the status line's label
     QTest::addColumn<QString>("stored");    // the status line once all is stored
 
-    QTest::newRow("German") << false << "Wertungsbogen 101 – Chief 1"
+    QTest::newRow("German") << false << "Wertungsbögen der Chiefs"
                             << "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen "
                                "<b>101</b> vom <b>Chief 1</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch "
                                "einmal vom Chief angefordert, sobald die Datei wieder frei ist. Bis dahin nennt die "
                                "Statuszeile die Startnummern, die noch nicht in der Datei sind."
                             << "Nicht in der Wettkampfdatei: 101"
                             << "Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei gespeichert";
-    QTest::newRow("English") << true << "Score sheet 101 – Chief 1"
+    QTest::newRow("English") << true << "Score sheets of the Chiefs"
                              << "Another program is using the competition file. Score sheet <b>101</b> of <b>Chief "
                                 "1</b> is not stored yet.<br><br>It will be requested from the Chief again as soon as "
                                 "the file is free."
@@ -2243,7 +2305,7 @@ void TestDuvuvSheetReceipt::refusedStoreText()
         return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(german);
     };
     translator.texts = {
-        {source("DuvuvNetEngine", "Wertungsbogen %1 – Chief %2"), QStringLiteral("Score sheet %1 – Chief %2")},
+        {source("DuvuvNetEngine", "Wertungsbögen der Chiefs"), QStringLiteral("Score sheets of the Chiefs")},
         {source("DuvuvNetEngine",
                 "Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der Wertungsbogen <b>%1</b> vom "
                 "<b>Chief %2</b> ist deshalb noch nicht gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, "
@@ -2409,7 +2471,7 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
     const auto sheetBoxes = [&] {
         QList<UserPrompt> boxes;
         for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
-            if (prompt.title.startsWith(QLatin1String("Wertungsbogen")))
+            if (prompt.title.startsWith(QLatin1String("Wertungsb")))
                 boxes << prompt;
         }
         return boxes;
@@ -2435,7 +2497,9 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
              qPrintable(reason));
     QTRY_COMPARE(sheetBoxes().size(), 1);
     const UserPrompt box = sheetBoxes().first();
-    QCOMPARE(box.title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
+    // The busy file in a notice; a file that may not be written in a box of
+    // the sheet that met it first.
+    QCOMPARE(box.title, held ? QStringLiteral("Wertungsbögen der Chiefs") : QStringLiteral("Wertungsbogen 101 – Chief 1"));
     if (held) {
         QVERIFY(box.text.startsWith(QLatin1String("Die Wettkampfdatei wird gerade von einem anderen Programm "
                                                   "benutzt.")));

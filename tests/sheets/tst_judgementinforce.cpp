@@ -7,6 +7,7 @@
 #include "model/judgementinforce.h"
 #include "model/rorezarivivezedb.h"
 #include "model/startergebnislist.h"
+#include "lockholder.h"
 #include "officefixture.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
@@ -20,14 +21,16 @@ namespace tst_judgementinforce {
 
 namespace {
 
-// A stored row: "jury:state:minute[:p]" (p: the percentage form), its
-// execution deduction its position in the list, from 1.
+// A stored row: "jury:state:minute[:p][:h]" (p: the percentage form, h:
+// named as the office's decision), its execution deduction its position in
+// the list, from 1.
 struct Row
 {
     int jury = 1;
     int state = JudgementFinal;
     int minute = 0;
     bool percent = false;
+    bool decided = false;
 };
 
 QList<Row> rowsOf(const QString& text)
@@ -39,7 +42,8 @@ QList<Row> rowsOf(const QString& text)
         r.jury = f.value(0).toInt();
         r.state = f.value(1).toInt();
         r.minute = f.value(2).toInt();
-        r.percent = f.value(3) == QLatin1String("p");
+        r.percent = f.mid(3).contains(QStringLiteral("p"));
+        r.decided = f.mid(3).contains(QStringLiteral("h"));
         rows << r;
     }
     return rows;
@@ -61,7 +65,24 @@ int storeRow(OfficeFixture& o, int sheet, const Row& r, int execution, int diffi
         j.setPercentForm();
         j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
     }
-    return o.store(j, QDateTime(officeFixtureDate(), QTime(10, 0), Qt::UTC).addSecs(60 * r.minute));
+    const int id = o.store(j, QDateTime(officeFixtureDate(), QTime(10, 0), Qt::UTC).addSecs(60 * r.minute));
+    if (id > 0 && r.decided) {
+        j.ID = id;
+        if (!JudgementsInForce::markDecided(&o.db, {j}))
+            return -1;
+    }
+    return id;
+}
+
+// A file of its own with one sheet, start number 101; its ID, or -1.
+int annaOf(OfficeFixture& o, const QString& file)
+{
+    if (!o.open(file))
+        return -1;
+    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
+    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
+    o.start(sheet, 101);
+    return sheet;
 }
 
 } // namespace
@@ -72,6 +93,9 @@ class TestJudgementInForce : public QObject
 private slots:
     void inForce_data();
     void inForce();
+    void decisionsGoWithTheirRows_data();
+    void decisionsGoWithTheirRows();
+    void decisionsUnreadAreAFailure();
     void readersAgree();
 };
 
@@ -80,7 +104,7 @@ void TestJudgementInForce::inForce_data()
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("expected");   // per jury 1..3: the row (from 1) in force, 0 for none
     QTest::addColumn<int>("sheetState");
-    QTest::addColumn<QString>("byHand");     // per jury: 1 entered by hand
+    QTest::addColumn<QString>("decided");    // per jury: 1 decided by the office
 
     QTest::newRow("none") << "" << "0 0 0" << 7 << "0 0 0";
     QTest::newRow("one per jury") << "1:4:1 2:4:1 3:4:1" << "1 2 3" << 4 << "0 0 0";
@@ -95,6 +119,12 @@ void TestJudgementInForce::inForce_data()
                                                                              << "0 0 0";
     QTest::newRow("rows of no jury") << "0:4:9 4:4:9 2:4:1" << "0 3 0" << 4 << "0 0 0";
     QTest::newRow("absence mark") << "1:6:1" << "1 0 0" << 6 << "0 0 0";
+    QTest::newRow("an aborted jury stored again as final by the office")
+        << "1:2:1 2:2:1 1:4:4:p:h 2:4:4:h" << "3 4 0" << 4 << "1 1 0";
+    QTest::newRow("the office's row superseded by a later one") << "1:4:1:h 1:4:4" << "2 0 0" << 4 << "0 0 0";
+    QTest::newRow("the office's row beside a station's") << "1:4:1:h 2:4:2" << "1 2 0" << 4 << "1 0 0";
+    QTest::newRow("a percentage row of a file without the office's names") << "2:4:3:p" << "0 1 0" << 4
+                                                                            << "0 1 0";
 }
 
 void TestJudgementInForce::inForce()
@@ -102,13 +132,11 @@ void TestJudgementInForce::inForce()
     QFETCH(QString, rows);
     QFETCH(QString, expected);
     QFETCH(int, sheetState);
-    QFETCH(QString, byHand);
+    QFETCH(QString, decided);
 
     OfficeFixture o;
-    QVERIFY(o.open(QStringLiteral("inforce.ldb")));
-    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
-    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
-    o.start(sheet, 101);
+    const int sheet = annaOf(o, QStringLiteral("inforce.ldb"));
+    QVERIFY(sheet > 0);
     QList<int> ids;
     const QList<Row> list = rowsOf(rows);
     for (int i = 0; i < list.size(); ++i) {
@@ -117,9 +145,9 @@ void TestJudgementInForce::inForce()
     }
 
     JudgementsInForce inForce;
-    QVERIFY(inForce.read(&o.db, sheet, o.competition));
+    QVERIFY(inForce.readWithDecisions(&o.db, sheet, o.competition));
     const QStringList want = expected.split(QLatin1Char(' '));
-    const QStringList hand = byHand.split(QLatin1Char(' '));
+    const QStringList byOffice = decided.split(QLatin1Char(' '));
     for (int jury = 1; jury <= 3; ++jury) {
         const int row = want.at(jury - 1).toInt();
         QCOMPARE(inForce.holds(jury), row > 0);
@@ -127,8 +155,8 @@ void TestJudgementInForce::inForce()
             QCOMPARE(inForce.judgement(jury).ID, ids.at(row - 1));
             QCOMPARE(inForce.state(jury), list.at(row - 1).state);
         }
-        QCOMPARE(inForce.enteredByHand(jury), hand.at(jury - 1) == QLatin1String("1"));
-        QCOMPARE(inForce.form(jury) == JudgementForm::Percent, hand.at(jury - 1) == QLatin1String("1"));
+        QCOMPARE(inForce.decidedAtOffice(jury), byOffice.at(jury - 1) == QLatin1String("1"));
+        QCOMPARE(inForce.form(jury) == JudgementForm::Percent, row > 0 && list.at(row - 1).percent);
     }
     QCOMPARE(inForce.sheetState(), sheetState);
 
@@ -138,6 +166,72 @@ void TestJudgementInForce::inForce()
     QVERIFY(o.db.getLatestJudgements(latest, sheet, o.competition, &state));
     QCOMPARE(state, sheetState);
     QCOMPARE(latest.size(), inForce.juries().size());
+}
+
+void TestJudgementInForce::decisionsGoWithTheirRows_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the sheet's judgements deleted") << "sheet";
+    QTest::newRow("all judgements deleted") << "all";
+    QTest::newRow("the row deleted") << "row";
+}
+
+// The office's name of a row goes when the row goes: a new row of the same
+// sheet and jury, which SQLite may give the freed row ID, is not the
+// office's decision.
+void TestJudgementInForce::decisionsGoWithTheirRows()
+{
+    QFETCH(QString, how);
+
+    OfficeFixture o;
+    const int sheet = annaOf(o, QStringLiteral("decisions.ldb"));
+    QVERIFY(sheet > 0);
+    Row decided;
+    decided.decided = true;
+    const int id = storeRow(o, sheet, decided, 100);
+    QVERIFY(id > 0);
+    JudgementsInForce before;
+    QVERIFY(before.readWithDecisions(&o.db, sheet, o.competition));
+    QVERIFY(before.decidedAtOffice(1));
+
+    if (how == QLatin1String("sheet"))
+        QVERIFY(o.db.deleteSheetJudgements(sheet));
+    else if (how == QLatin1String("all"))
+        QVERIFY(o.db.deleteWertungen(0));
+    else {
+        // A final judgement of a competition is not deleted on its own: the
+        // same row out of any competition.
+        QVERIFY(o.db.exec(QStringLiteral("UPDATE wertung SET WettID = 0 WHERE ID = %1;").arg(id)));
+        QVERIFY(o.db.deleteJudgement(id));
+    }
+    const int again = storeRow(o, sheet, Row(), 200);
+    QCOMPARE(again, id);   // the freed row ID given out again
+    JudgementsInForce after;
+    QVERIFY(after.readWithDecisions(&o.db, sheet, o.competition));
+    QCOMPARE(after.judgement(1).ID, id);
+    QVERIFY(!after.decidedAtOffice(1));
+}
+
+// A file another program holds: the decisions cannot be read, which is a
+// failure, never "nothing decided".
+void TestJudgementInForce::decisionsUnreadAreAFailure()
+{
+    OfficeFixture o;
+    const int sheet = annaOf(o, QStringLiteral("held.ldb"));
+    QVERIFY(sheet > 0);
+    Row decided;
+    decided.decided = true;
+    QVERIFY(storeRow(o, sheet, decided, 100) > 0);
+
+    LockHolder other(o.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other.took());
+    JudgementsInForce inForce;
+    QVERIFY(!inForce.readWithDecisions(&o.db, sheet, o.competition));
+    QVERIFY(inForce.isEmpty());
+    QVERIFY(!inForce.decidedAtOffice(1));
+    other.release();
+    QVERIFY(inForce.readWithDecisions(&o.db, sheet, o.competition));
+    QVERIFY(inForce.decidedAtOffice(1));
 }
 
 // Generated sheets of rows of every jury number, state, form and of equal
@@ -213,25 +307,14 @@ void TestJudgementInForce::readersAgree()
             QVERIFY2(entry->result == entry->declared - list.average().totalDeduction, name.constData());
         }
 
-        // The displays' list counts the final ones among them.
-        ErgebnisJury juries[3];
-        for (const ACJudgementData& j : list) {
-            if (j.State < JudgementFinal)
-                continue;
-            ErgebnisJury& counted = juries[j.Gericht - 1];
-            counted.timeStamp = j.timeStampSeconds();
-            counted.State = j.State;
-            counted.AbzugSchw = j.AbzugSchw;
-            counted.AbzugAusf = j.AbzugAusf;
-            counted.tactical[0] = j.tacticalSum();
-        }
+        // The displays' list counts them as the results list does.
         const StartErgebnisList_t* shown = nullptr;
         for (const StartErgebnisList_t* e : qAsConst(displays.items)) {
             if (e && e->StartNr == startNr)
                 shown = e;
         }
         QVERIFY2(shown, name.constData());
-        const StartErgebnisList_t expected = finishErgebnis(*shown, juries);
+        const StartErgebnisList_t expected = displayedEntry(*shown, inForce);
         QVERIFY2(shown->result == expected.result, name.constData());
         QVERIFY2(shown->avgExecution == expected.avgExecution, name.constData());
         QVERIFY2(shown->lastTime == expected.lastTime, name.constData());

@@ -1,0 +1,285 @@
+#include "chiefsheetstore.h"
+
+#include "core/helpers.h"
+#include "correctionquestions.h"
+#include "duvuvnetengine.h"
+#include "duvuvsettings.h"
+#include "model/acjudgementdata.h"
+#include "model/judgementinforce.h"
+#include "model/rorezarivivezedb.h"
+#include "receiptengine.h"
+#include "sheets/wertungsbogen.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace ChiefCopies;
+
+namespace {
+
+QString footer()
+{
+    return QStringLiteral("<font color=\"red\"><br><br><b>")
+           + DuvuvNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
+                                "Ergebnisliste berücksichtigt!")
+           + QStringLiteral("</b></font>");
+}
+
+QString fieldText(const char* field, int size)
+{
+    return fromText(field, int(qstrnlen(field, size_t(size))));
+}
+
+// The discipline of the first exercise code; 0 when it names none.
+int firstDiszi(const Starter_t& entry)
+{
+    char code[sizeof(entry.u0) + 1] = {};
+    std::memcpy(code, entry.u0, sizeof(entry.u0));
+    return disziOfUebungNr(code);
+}
+
+QString unknownStarter(int startNr)
+{
+    return DuvuvNetEngine::tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer();
+}
+
+}   // namespace
+
+ChiefSheetStore::ChiefSheetStore(RorezarivIvezeDB* db, ReglementDB* rules, const ReceiptEngine& engine)
+    : db(db), rules(rules), engine(engine)
+{
+}
+
+bool ChiefSheetStore::usableChief(int area) const
+{
+    return area >= 1 && area <= getAreaCount() && engine.chiefLink(area) != LinkUnusable;
+}
+
+ChiefSheetStore::Step ChiefSheetStore::store(const ChiefSheet& arrived)
+{
+    return run(&arrived, arrived.starter.StartNr, QList<int>());
+}
+
+ChiefSheetStore::Step ChiefSheetStore::accept(int startNr, const QList<int>& accepted)
+{
+    return run(nullptr, startNr, accepted);
+}
+
+ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startNr, const QList<int>& accepted)
+{
+    const bool answering = arrived == nullptr;
+    Step step;
+    const auto verdict = [&step](Step::Outcome outcome, const QString& warning = QString()) {
+        step.outcome = outcome;
+        step.warning = warning;
+        return false;
+    };
+    if (!db) {
+        verdict(Step::Rejected, unknownStarter(startNr));
+        return step;
+    }
+    if (arrived)
+        step.copy = *arrived;
+
+    // Until a step of its own says otherwise, the step fails as a whole: the
+    // file refused the lock, a read or a write.
+    step.outcome = Step::Refused;
+    Starter_t stored;
+    const bool committed = db->inSavepoint("receive_sheet", [&]() -> bool {
+        HeldCopy held;
+        bool found = false;
+        if (!db->findHeldCopy(startNr, held, found))
+            return false;
+        if (answering) {
+            // The question has gone from the file ("Neu", the start
+            // deleted, another copy stored): the answer takes nothing.
+            if (!found || held.asked.isEmpty())
+                return verdict(Step::Ignored);
+            step.copy = ChiefSheet::of(held);
+        }
+        const Starter_t& received = step.copy.starter;
+        const int area = step.copy.area;
+        // The settings too are read under the lock.
+        if (!usableChief(area)) {
+            return verdict(
+                Step::Rejected,
+                DuvuvNetEngine::tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
+                        .arg(area)
+                        .arg(startNr)
+                    + footer());
+        }
+        const LinkState link = engine.chiefLink(area);
+        int wbId = 0;
+        PointerList<Starter_t> entries;
+        if (!db->findWbIdByStartNr(startNr, wbId))
+            return false;
+        if (wbId > 0) {
+            Starter_t filter;
+            std::memset(&filter, 0, sizeof(filter));
+            filter.ID = wbId;
+            if (!db->getStarter(entries, &filter, 0))
+                return false;
+        }
+        if (entries.size() != 1 || !entries.at(0))
+            return verdict(Step::Rejected, unknownStarter(startNr));
+        stored = *entries.at(0);
+        storingWbId = wbId;
+
+        const int receivedDiszi = firstDiszi(received);
+        const int storedDiszi = firstDiszi(stored);
+        if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
+            || received.AK != stored.AK || receivedDiszi != storedDiszi) {
+            const auto row = [](const QString& chief, const QString& office) {
+                return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
+            };
+            return verdict(
+                Step::Rejected,
+                DuvuvNetEngine::tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
+                    + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
+                    + QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>"
+                                     "Redozazazeruv</b></td> </tr>\n")
+                    + row(isolatedNameHtml(fieldText(received.WbName, int(sizeof(received.WbName)))),
+                          isolatedNameHtml(fieldText(stored.WbName, int(sizeof(stored.WbName)))))
+                    + row(QStringLiteral("Geschlecht=%1").arg(received.m_w),
+                          QStringLiteral("Geschlecht=%1").arg(stored.m_w))
+                    + row(QStringLiteral("Ak=%1").arg(received.AK), QStringLiteral("Ak=%1").arg(stored.AK))
+                    + row(QStringLiteral("Diszi=%1").arg(receivedDiszi), QStringLiteral("Diszi=%1").arg(storedDiszi))
+                    + QStringLiteral("</table>") + footer());
+        }
+
+        const bool codesChanged = std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0;
+        if (codesChanged) {
+            std::memcpy(stored.u, received.u, sizeof(stored.u));
+            Wertungsbogen view(db, &stored, rules, nullptr);
+            if (!view.testAll(false) || firstDiszi(stored) == 0) {
+                return verdict(Step::Rejected,
+                               DuvuvNetEngine::tr(
+                                   "Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
+                                   "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                                   .arg(startNr)
+                                   .arg(area));
+            }
+        }
+
+        // The judgement in force of each jury, of any competition, and
+        // which of them the office decided.
+        JudgementsInForce inForce;
+        if (!inForce.readWithDecisions(db, wbId, -1))
+            return false;
+        step.wbId = wbId;
+        step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
+        const QList<Wertung_t>& copy = step.copy.wertungen;
+        if (!codesChanged && sameAs(copy, inForce)) {
+            // The question about a copy that the file holds as it is has
+            // gone.
+            if (found && !db->dropHeldCopy(startNr))
+                return false;
+            step.outcome = Step::Identical;
+            return true;
+        }
+
+        // The office's decisions the copy would change are asked about,
+        // unless they already hold against what the copy holds, or the
+        // answer accepts the copy for them.
+        const CorrectionQuestions::Verdict decisions =
+            CorrectionQuestions::verdictOn(copy, inForce, found ? &held : nullptr, accepted);
+        const QList<int>& handKept = decisions.staying;
+
+        const int competition = getCurrentWettkampf();
+        const auto stamped = [&](const Wertung_t& w) {
+            Wertung_t s = w;
+            s.ID = 0;
+            s.WbID = wbId;
+            s.WettID = competition;
+            s.timeStamp = qint32(QDateTime::currentSecsSinceEpoch());
+            // The names of the jury at the area of the start number.
+            std::memset(s.Ansager, 0, sizeof(s.Ansager));
+            std::memset(s.Schreiber, 0, sizeof(s.Schreiber));
+            std::memset(s.Obmann, 0, sizeof(s.Obmann));
+            if (startNr >= 100)
+                engine.juryNames(startNr / 100, s.Gericht, s);
+            return s;
+        };
+
+        if (handKept.isEmpty()) {
+            if (!db->deleteSheetJudgements(wbId))
+                return false;
+            if (codesChanged && !db->updateStarter(stored))
+                return false;
+            for (const Wertung_t& w : copy) {
+                if (db->insertWertung(stamped(w)) < 1)
+                    return false;
+            }
+            if (found && !db->dropHeldCopy(startNr))
+                return false;
+            step.outcome = Step::Stored;
+        } else {
+            // The Chief's other juries are stored at once; the juries the
+            // office decided keep their judgements.
+            if (codesChanged || !sameAs(copy, inForce, handKept)) {
+                // A sheet's judgements go only all together (and the entry
+                // takes new codes only without them): the judgement in force
+                // of each jury the office decided goes back in as it was, as
+                // the office's decision still.
+                QList<ACJudgementData> keep;
+                for (int jury : handKept) {
+                    ACJudgementData kept = inForce.judgement(jury);
+                    kept.ID = 0;
+                    keep.append(kept);
+                }
+                if (!db->deleteSheetJudgements(wbId))
+                    return false;
+                if (codesChanged && !db->updateStarter(stored))
+                    return false;
+                for (ACJudgementData& kept : keep) {
+                    if (db->insertJudgement(kept) < 1)
+                        return false;
+                }
+                if (!JudgementsInForce::markDecided(db, keep))
+                    return false;
+                for (const Wertung_t& w : copy) {
+                    if (!handKept.contains(w.Gericht) && db->insertWertung(stamped(w)) < 1)
+                        return false;
+                }
+                step.othersStored = true;
+            }
+            // The copy, held for the question in place of an earlier one,
+            // whose place among the questions it keeps; or kept as the copy
+            // the office's decisions hold against.
+            HeldCopy row;
+            row.startNr = startNr;
+            row.area = area;
+            row.starter = received;
+            row.judgements = copy;
+            row.asked = decisions.named;
+            row.kept = decisions.kept;
+            if (!db->keepHeldCopy(row))
+                return false;
+            step.outcome = decisions.named.isEmpty() ? Step::Kept : Step::Held;
+            step.asked = decisions.named;
+        }
+        // A result the user stored goes to the displays whatever the link of
+        // its Chief; read with the sheet, so that the list is never one
+        // that a busy file left empty.
+        if ((step.outcome == Step::Stored || step.othersStored) && (answering || link == LinkReady)) {
+            auto list = std::make_shared<StartErgebnisList>();
+            if (db->getErgebnisListe(*list, competition, step.combinedId, QString())) {
+                StartErgebnisList::sortByStartNr(*list);
+                step.displayList = list;
+            }
+        }
+        return true;
+    });
+    storingWbId = 0;
+    const bool written = step.outcome == Step::Stored || step.outcome == Step::Held || step.outcome == Step::Kept
+                         || step.outcome == Step::Identical;
+    if (written && !committed) {
+        // The commit was refused.
+        step.outcome = Step::Refused;
+        step.othersStored = false;
+        step.displayList.reset();
+    }
+    return step;
+}
