@@ -73,6 +73,15 @@ QString asRead(QString text)
     return text.simplified().replace(QStringLiteral("- "), QStringLiteral("-"));
 }
 
+// The rows of a test on each paper the print dialog offers.
+void paperRows()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << int(QPageSize::A4);
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
+
 // A competition with the clubs "RV Adler" and "RSV Falke" and the fees of
 // the three disciplines used.
 struct FeeBed
@@ -484,10 +493,7 @@ void TestStartgeldCreator::nothingToChargeSaysWhy()
 
 void TestStartgeldCreator::receiptsWholeOnPaper_data()
 {
-    QTest::addColumn<int>("paper");
-    QTest::newRow("A4") << int(QPageSize::A4);
-    QTest::newRow("A5") << int(QPageSize::A5);
-    QTest::newRow("A6") << int(QPageSize::A6);
+    paperRows();
 }
 
 // The receipts of a competition with a long name and a club with a long
@@ -541,10 +547,7 @@ void TestStartgeldCreator::receiptsWholeOnPaper()
 
 void TestStartgeldCreator::communityReceiptsOnPaper_data()
 {
-    QTest::addColumn<int>("paper");
-    QTest::newRow("A4") << int(QPageSize::A4);
-    QTest::newRow("A5") << int(QPageSize::A5);
-    QTest::newRow("A6") << int(QPageSize::A6);
+    paperRows();
 }
 
 // The receipts of start communities of one to six clubs of long names (six
@@ -633,10 +636,7 @@ void TestStartgeldCreator::communityReceiptsOnPaper()
 
 void TestStartgeldCreator::overviewOnPaper_data()
 {
-    QTest::addColumn<int>("paper");
-    QTest::newRow("A4") << int(QPageSize::A4);
-    QTest::newRow("A5") << int(QPageSize::A5);
-    QTest::newRow("A6") << int(QPageSize::A6);
+    paperRows();
 }
 
 // The fee overview of 101 starters, singles of twenty clubs of long names

@@ -49,6 +49,19 @@ QList<ACJudgementData> judgementsOf(const Juries& juries)
     return out;
 }
 
+// Prints the sheet's form on the paper: one page, no type below the
+// paper's floor, no text cut by its field or over another.
+void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
+{
+    printed.setPageSize(QPageSize(paper));
+    sheet.print(&printed, form);
+    QCOMPARE(printed.pages.size(), 1);
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 class TestSheetPrinting : public QObject
@@ -202,13 +215,9 @@ void TestSheetPrinting::longNamesWhole()
     QVERIFY(a4Title > 0);
 
     PageRecorder printed;
-    printed.setPageSize(QPageSize(paper));
-    sheet.print(&printed, form);
-    QCOMPARE(printed.pages.size(), 1);
-    const QStringList small = printed.belowTypeFloor();
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
-    const QStringList faults = cutOrCrowded(printed);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    printWhole(sheet, form, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
 
     QStringList texts;
     qreal titleSize = 0;
@@ -300,13 +309,9 @@ void TestSheetPrinting::formWordsWhole()
     ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     sheet.setWettkampf(competition);
     PageRecorder printed;
-    printed.setPageSize(QPageSize(paper));
-    sheet.print(&printed, form);
-    QCOMPARE(printed.pages.size(), 1);
-    const QStringList small = printed.belowTypeFloor();
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
-    const QStringList faults = cutOrCrowded(printed);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    printWhole(sheet, form, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
 
     // The page's texts as a reader takes them, one after the other.
     QStringList drawn;
