@@ -49,6 +49,29 @@ QList<ACJudgementData> judgementsOf(const Juries& juries)
     return out;
 }
 
+// A competition of a long name and place, held by the organiser.
+Competition longNamedCompetition(const QString& organiser)
+{
+    Competition competition = competitionOn(competitionDay);
+    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
+    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
+    competition.Veranstalter = organiser;
+    return competition;
+}
+
+// The juries' judgements, their announcer, scribe and chief judge of long
+// names.
+QList<ACJudgementData> longNamedJudgements(const Juries& juries)
+{
+    QList<ACJudgementData> judgements = judgementsOf(juries);
+    for (ACJudgementData& j : judgements) {
+        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
+        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
+        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
+    }
+    return judgements;
+}
+
 // Prints the sheet's form on the paper: one page, no type below the
 // paper's floor, no text cut by its field or over another.
 void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
@@ -186,16 +209,8 @@ void TestSheetPrinting::longNamesWhole()
     const QString sheetName = QStringLiteral("Jürgen706 Brandenburger-Hohenstein-Lüdenscheidt");
     entry.setName(sheetName);
     entry.StartNr = 101;
-    Competition competition = competitionOn(competitionDay);
-    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
-    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
-    competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
-    QList<ACJudgementData> judgements = judgementsOf(juries);
-    for (ACJudgementData& j : judgements) {
-        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
-        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
-        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
-    }
+    const Competition competition = longNamedCompetition(QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V."));
+    const QList<ACJudgementData> judgements = longNamedJudgements(juries);
     ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     sheet.setWettkampf(competition);
 
@@ -296,16 +311,8 @@ void TestSheetPrinting::formWordsWhole()
     ACCompetitorData entry = sheetEntry(2, riders, { "2001a", "2002a", "2003a" });
     entry.setName(first + QLatin1Char(' ') + last);
     entry.StartNr = 101;
-    Competition competition = competitionOn(competitionDay);
-    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
-    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
-    competition.Veranstalter = clubs.at(1);
-    QList<ACJudgementData> judgements = judgementsOf(juries);
-    for (ACJudgementData& j : judgements) {
-        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
-        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
-        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
-    }
+    const Competition competition = longNamedCompetition(clubs.at(1));
+    const QList<ACJudgementData> judgements = longNamedJudgements(juries);
     ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     sheet.setWettkampf(competition);
     PageRecorder printed;
