@@ -35,11 +35,14 @@
 //     and the border of every page of the table for each page it draws: its
 //     time per page grows with the table's pages (timed up to 3,000 rows).
 //     The office draws a page's rows and one head: its cost per page stays,
-//     and the report ends with how much more a page of the longest table
-//     costs than one of the shortest.
+//     and the report ends with how much more a page and a row of the longest
+//     table cost than one of the shortest, and how the peak memory of the
+//     print (above what the process held before it) grows against the pages.
 //
-// Usage: bench_documents [--long-table] [N ...]   (default: 1000 3000 10000)
-// --long-table times the long table alone.
+// Usage: bench_documents [--long-table] [--papers A4,A5] [N ...]   (default: 1000 3000 10000)
+// --long-table times the long table alone; --papers names the papers it is
+// printed on (default A4 and A5). The figures of record:
+//   taskset -c 0 bench_documents --long-table --papers A4 1000 10000 30000
 
 #include "benchtiming.h"
 #include "competitiongenerator.h"
@@ -336,7 +339,10 @@ struct LongTable
     Printed oursCpu, qtCpu;  // milliseconds of processor time
     qint64 bytes = 0;        // of the office's PDF
     bool qtTimed = false;
+    long peakMb = 0;   // the peak resident memory of the office's print
+    long aboveMb = 0;  // of it, above what the process held before the print
     double bytesPerPage() const { return ours.pages ? double(bytes) / ours.pages : 0; }
+    double cpuPerRow() const { return rows ? oursCpu.ms / rows : 0; }
 };
 
 // The toolkit's own print of a table draws, on each page, the border and
@@ -356,6 +362,8 @@ bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& 
     const QString oursPdf = folder.filePath(QStringLiteral("long.pdf"));
     const QString qtPdf = folder.filePath(QStringLiteral("longqt.pdf"));
     const auto print = [&](const QString& path, bool office, std::vector<double>& wall, std::vector<double>& cpu) {
+        const long before = residentMegabytes();
+        resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
         const std::clock_t start = std::clock();
@@ -371,6 +379,10 @@ bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& 
         });
         cpu.push_back(double(std::clock() - start) * 1000 / CLOCKS_PER_SEC);
         wall.push_back(ms(timer));
+        if (office) {
+            f.peakMb = std::max(f.peakMb, peakMegabytesSinceReset());
+            f.aboveMb = std::max(f.aboveMb, f.peakMb - before);
+        }
     };
     // Long prints take some seconds each: one round of the longest.
     std::vector<double> oursWall, oursCpu, qtWall, qtCpu;
@@ -392,25 +404,30 @@ bool printLongTable(int rows, QPageSize::PageSizeId paper, const QTemporaryDir& 
 }
 
 // Per page, the office's print of the long table at every size on each
-// paper; then how much more a page of the longest costs than a page of the
-// shortest, in processor time and in bytes of the PDF (a page's cost should
-// not grow with the table: 1.3 at the most).
-void reportLongTables(const QList<int>& sizes, const QTemporaryDir& folder)
+// paper, with the peak memory of the print; then how much more a page and
+// a row of the longest cost than those of the shortest, in processor time
+// and in bytes of the PDF (a page's cost should not grow with the table:
+// 1.3 at the most), and the memory the print took above what the process
+// held before it, per page (it should grow no faster than the pages).
+void reportLongTables(const QList<int>& sizes, const QList<QPageSize::PageSizeId>& papers,
+                      const QTemporaryDir& folder)
 {
     printf("\none table in landscape, printed per page by the office and by the toolkit (clock; processor time;\n"
-           "the toolkit's print up to %d rows)\n"
-           "%8s %5s | %6s %10s %8s %8s %8s | %6s %10s %8s %8s | %6s %6s\n",
-           toolkitRows, "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "kB/page", "pages", "Qt ms",
-           "ms/page", "cpu/page", "ratio", "cpu");
+           "the toolkit's print up to %d rows; the peak memory of the office's print and, of it, above the\n"
+           "process's before the print)\n"
+           "%8s %5s | %6s %10s %8s %8s %8s %7s %7s | %6s %10s %8s %8s | %6s %6s\n",
+           toolkitRows, "rows", "paper", "pages", "print ms", "ms/page", "cpu/page", "kB/page", "peak MB", "above",
+           "pages", "Qt ms", "ms/page", "cpu/page", "ratio", "cpu");
     std::map<QPageSize::PageSizeId, std::vector<LongTable>> all;
     for (int n : sizes) {
-        for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+        for (QPageSize::PageSizeId paper : papers) {
             LongTable f;
             if (!printLongTable(n, paper, folder, f))
                 return;
             all[paper].push_back(f);
-            printf("%8d %5s | %6d %10.1f %8.2f %8.2f %8.2f | ", n, paper == QPageSize::A4 ? "A4" : "A5", f.ours.pages,
-                   f.ours.ms, f.ours.perPage(), f.oursCpu.perPage(), f.bytesPerPage() / 1024);
+            printf("%8d %5s | %6d %10.1f %8.2f %8.2f %8.2f %7ld %7ld | ", n, paper == QPageSize::A4 ? "A4" : "A5",
+                   f.ours.pages, f.ours.ms, f.ours.perPage(), f.oursCpu.perPage(), f.bytesPerPage() / 1024, f.peakMb,
+                   f.aboveMb);
             if (f.qtTimed)
                 printf("%6d %10.1f %8.2f %8.2f | %6.2f %6.2f\n", f.qt.pages, f.qt.ms, f.qt.perPage(), f.qtCpu.perPage(),
                        ratio(f.ours.perPage(), f.qt.perPage()), ratio(f.oursCpu.perPage(), f.qtCpu.perPage()));
@@ -428,10 +445,12 @@ void reportLongTables(const QList<int>& sizes, const QTemporaryDir& folder)
         const LongTable& longest = paper.second.back();
         if (paper.second.size() < 2)
             continue;
-        printf("%s: a page of %d rows against a page of %d: processor time x %.2f, PDF bytes x %.2f\n",
+        printf("%s: a page of %d rows against a page of %d: processor time x %.2f (a row x %.2f), PDF bytes x %.2f, "
+               "memory above the process's x %.2f\n",
                paper.first == QPageSize::A4 ? "A4" : "A5", longest.rows, shortest.rows,
                ratio(longest.oursCpu.perPage(), shortest.oursCpu.perPage()),
-               ratio(longest.bytesPerPage(), shortest.bytesPerPage()));
+               ratio(longest.cpuPerRow(), shortest.cpuPerRow()), ratio(longest.bytesPerPage(), shortest.bytesPerPage()),
+               ratio(double(longest.aboveMb) / longest.ours.pages, double(shortest.aboveMb) / shortest.ours.pages));
     }
 }
 
@@ -444,6 +463,14 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietMessages);
     QStringList arguments = app.arguments().mid(1);
     const bool longTableOnly = arguments.removeAll(QStringLiteral("--long-table")) > 0;
+    QList<QPageSize::PageSizeId> papers{QPageSize::A4, QPageSize::A5};
+    const int papersAt = arguments.indexOf(QStringLiteral("--papers"));
+    if (papersAt >= 0 && papersAt + 1 < arguments.size()) {
+        papers.clear();
+        for (const QString& name : arguments.at(papersAt + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            papers << (name == QLatin1String("A5") ? QPageSize::A5 : QPageSize::A4);
+        arguments.erase(arguments.begin() + papersAt, arguments.begin() + papersAt + 2);
+    }
     QList<int> sizes;
     for (const QString& argument : qAsConst(arguments))
         sizes << argument.toInt();
@@ -452,7 +479,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     if (longTableOnly) {
-        reportLongTables(sizes, folder);
+        reportLongTables(sizes, papers, folder);
         return 0;
     }
     printf("%8s %10s | %6s %10s %8s | %6s %10s %8s %6s | %8s %8s %6s %8s %6s %8s\n", "starters", "create ms",
@@ -485,6 +512,6 @@ int main(int argc, char** argv)
                ratio(b.xlsxAfterPrint, a.xlsxAfterPrint), ratio(b.writerXlsx, a.writerXlsx),
                ratio(b.writerXls, a.writerXls));
     }
-    reportLongTables(sizes, folder);
+    reportLongTables(sizes, papers, folder);
     return 0;
 }

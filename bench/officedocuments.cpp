@@ -10,7 +10,8 @@
 // print(QPrinter*) into a high-resolution PDF on A4 and on A5:
 //   results list, start list (default options, every option, and the
 //   time plan with the planned start times), medal document, licence
-//   control list, World Cup and East European Cup standings.
+//   control list, World Cup and East European Cup standings, and the
+//   overview of the entry fees.
 // pdftotext reads every page back; what is checked:
 //   - "n / N" on page n of N pages (after the header and the footer, the
 //     body follows it on the page);
@@ -48,7 +49,7 @@
 // --only prints the documents listed (0 results list, 1 start list, 2 start
 // list with every option, 3 medal document, 4 licence list, 5 World Cup, 6
 // East European Cup, 7 time plan: the start list with the planned start
-// times), as "0,1,5".
+// times, 8 fee overview), as "0,1,5".
 // --keep copies the PDF of every print with a fault into the folder, and
 // its body as HTML.
 // Run in parallel by seed ranges, each on a core of its own:
@@ -69,7 +70,9 @@
 #include "model/club.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
+#include "frame/jorvdbselector.h"
 #include "records/medaillendoccreator.h"
+#include "records/startgeldcreator.h"
 #include "records/ucidoccreator.h"
 #include "running/duvuvsettings.h"
 #include "running/duvuvtimestore.h"
@@ -364,10 +367,12 @@ enum Document {
     WorldCup,
     EastEuropeanCup,
     TimePlan,
+    FeeOverview,
     DocumentCount
 };
 const char* const documentNames[] = {"results list", "start list", "start list, every option", "medal document",
-                                     "licence list", "World Cup",  "East European Cup",        "time plan"};
+                                     "licence list", "World Cup",  "East European Cup",        "time plan",
+                                     "fee overview"};
 
 // Answers the creators' questions: a cup series has earlier rounds when the
 // competition has a workbook of them.
@@ -472,6 +477,18 @@ bool makeDocument(Generated& g, Document kind, Answers& answers,
             return check(false, "cup option");
         option->setChecked(true);
         answers.book = kind == WorldCup ? g.wcBook : g.eecBook;
+        creator.create();
+        print(creator, creator.bodyDocument());
+        return true;
+    }
+    case FeeOverview: {
+        Open<StartgeldCreator> creator(&g.db, &g.reglement, g.competition);
+        creator.setCompetition(g.competition);
+        creator.optionsWidget(&panelParent);
+        auto* clubs = panelParent.findChild<JorvDBSelector*>(QStringLiteral("clubSelector"));
+        if (!clubs)
+            return check(false, "club selector");
+        clubs->setCurrentId(StartgeldCreator::Overview);
         creator.create();
         print(creator, creator.bodyDocument());
         return true;

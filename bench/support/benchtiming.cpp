@@ -1,5 +1,6 @@
 #include "benchtiming.h"
 
+#include <QFile>
 #include <QString>
 
 #include <sys/resource.h>
@@ -47,6 +48,44 @@ long peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+namespace {
+
+// A line of /proc/self/status in megabytes ("VmRSS:  123456 kB"); -1 where
+// there is none.
+long statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
+} // namespace
+
+long residentMegabytes()
+{
+    return statusMegabytes("VmRSS");
+}
+
+void resetPeakMemory()
+{
+    // Linux resets the peak resident size on this request.
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+long peakMegabytesSinceReset()
+{
+    const long peak = statusMegabytes("VmHWM");
+    return peak >= 0 ? peak : peakMegabytes();
 }
 
 qint64 processorMs()

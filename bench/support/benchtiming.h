@@ -21,6 +21,12 @@ QList<int> sizesFromArguments(int argc, char** argv, const QList<int>& defaults 
 double ms(const QElapsedTimer& t);
 // The peak resident memory of this process so far, in megabytes.
 long peakMegabytes();
+// The resident memory of this process now, in megabytes, and the peak since
+// the last resetPeakMemory() (where the system cannot reset it: the peak
+// of the whole run).
+long residentMegabytes();
+void resetPeakMemory();
+long peakMegabytesSinceReset();
 // The processor time of this process so far, user and system, in
 // milliseconds: on a machine that others share, what the work took of it.
 qint64 processorMs();

@@ -1,5 +1,7 @@
 #include "jorvdocwriter.h"
 
+#include "tablegrid.h"
+
 #include <QDebug>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -63,55 +65,6 @@ void JorvDocWriter::walkFrame(QTextFrame* frame)
     }
 }
 
-namespace {
-
-// Whether the grid position is the top-left corner of a cell: the cell does
-// not cover the position to its left or above it as well (asking a cell for
-// its row and column searches the document).
-bool isCorner(QTextTable* table, const QTextTableCell& cell, int row, int column)
-{
-    return cell.isValid() && (column == 0 || !(table->cellAt(row, column - 1) == cell))
-           && (row == 0 || !(table->cellAt(row - 1, column) == cell));
-}
-
-// The table's corners by grid position, and where the blocks of each cell
-// start, the cells in reading order, which is their order in the document,
-// the table's end last. No starts when a cell holds a frame, or the cells
-// are out of order.
-struct TableCells
-{
-    QVector<bool> corners;
-    QVector<int> starts;
-};
-
-TableCells tableCells(QTextTable* table)
-{
-    TableCells cells;
-    const int rows = table->rows();
-    const int columns = table->columns();
-    cells.corners.reserve(rows * columns);
-    bool inOrder = table->childFrames().isEmpty();
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            const bool corner = isCorner(table, cell, r, c);
-            cells.corners.append(corner);
-            if (!corner || !inOrder)
-                continue;
-            const int first = cell.firstPosition();
-            inOrder = cells.starts.isEmpty() || first > cells.starts.constLast();
-            cells.starts.append(first);
-        }
-    }
-    if (inOrder)
-        cells.starts.append(table->lastPosition() + 1);
-    else
-        cells.starts.clear();
-    return cells;
-}
-
-} // namespace
-
 void JorvDocWriter::walkTable(QTextTable* table)
 {
     // A nested table hands the enclosing table's format back when it ends,
@@ -125,23 +78,23 @@ void JorvDocWriter::walkTable(QTextTable* table)
     const int columns = table->columns();
     // A cell's blocks run up to the next cell's first block: found so,
     // without asking each cell for its end, which searches the document.
-    const TableCells cells = tableCells(table);
-    const bool byStarts = !cells.starts.isEmpty();
-    QTextBlock block = byStarts ? table->document()->findBlock(cells.starts.constFirst()) : QTextBlock();
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    const bool byStarts = !starts.isEmpty();
+    QTextBlock block = byStarts ? table->document()->findBlock(starts.constFirst()) : QTextBlock();
     int corner = 0;
     for (int r = 0; r < rows; ++r) {
         const bool header = r < tableFormat.headerRowCount();
         rowBegin(table, r);
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (!cells.corners.at(r * columns + c)) {
+            if (!TableGrid::begins(table, cell, r, c)) {
                 coveredCell(cell, header);
                 continue;
             }
             cellColumn = c;
             if (byStarts) {
                 cellBegin(cell, header);
-                const QTextBlock next = table->document()->findBlock(cells.starts.at(++corner));
+                const QTextBlock next = table->document()->findBlock(starts.at(++corner));
                 for (; block.isValid() && block != next; block = block.next())
                     writeBlock(block);
                 cellEnd(header);

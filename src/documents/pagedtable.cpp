@@ -1,5 +1,7 @@
 #include "pagedtable.h"
 
+#include "tablegrid.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -146,13 +148,19 @@ bool PagedTable::read(QTextTable* table)
 
     cells.clear();
     blockAt.clear();
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    cells.reserve(starts.size());
+    blockAt.reserve(starts.size());
+    int index = -1;  // of the cell in reading order
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell tableCell = table->cellAt(r, c);
-            if (tableCell.rowSpan() != 1 || tableCell.row() != r)
+            // A cell over several rows covers places of rows below its own.
+            if (tableCell.rowSpan() != 1)
                 return false;
-            if (tableCell.column() != c)
+            if (!TableGrid::begins(table, tableCell, r, c))
                 continue;
+            ++index;
             Cell cell;
             cell.row = r;
             cell.column = c;
@@ -162,14 +170,12 @@ bool PagedTable::read(QTextTable* table)
             cell.bottomPadding = cellEdgePadding(tableCell, tablePadding, QTextFormat::TableCellBottomPadding,
                                              QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle);
             cell.verticalAlignment = tableCell.format().verticalAlignment();
-            for (QTextFrame::iterator it = tableCell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (it.currentFrame() || !block.isValid() || !block.isVisible())
+            bool plain = true;
+            TableGrid::forEachParagraph(document, tableCell, starts, index, [&](const QTextBlock& block) {
+                plain = block.isValid() && block.isVisible() && block.layout()->lineCount() > 0;
+                if (!plain)
                     return false;
                 const QTextBlockFormat blockFormat = block.blockFormat();
-                const QTextLayout* lines = block.layout();
-                if (lines->lineCount() == 0)
-                    return false;
                 Block entry;
                 entry.position = block.position();
                 entry.topMargin = toFixed(blockFormat.topMargin());
@@ -179,8 +185,9 @@ bool PagedTable::read(QTextTable* table)
                 entry.lines = linesOf(block);
                 blockAt.insert(block.position(), {cells.size(), cell.blocks.size()});
                 cell.blocks.append(entry);
-            }
-            if (cell.blocks.isEmpty())
+                return true;
+            });
+            if (!plain || cell.blocks.isEmpty())
                 return false;
             cells.append(cell);
         }

@@ -2,6 +2,7 @@
 
 #include "pagedlayout.h"
 #include "pagedtable.h"
+#include "tablegrid.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDebug>
@@ -74,8 +75,9 @@ TableOnPage tableOnPage(QTextTable* table, int page, qreal pageHeight)
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.column() != column)
                 continue;
+            const int last = cell.lastPosition();
             for (QTextBlock block = document->findBlock(cell.firstPosition());
-                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                 block.isValid() && block.position() <= last; block = block.next()) {
                 if (!block.isVisible())
                     continue;
                 const int last = lastPageOf(linesPlace(layout, block), pageHeight);
@@ -131,13 +133,29 @@ struct TableChild
     int row;
 };
 
+// The rows of the cells are read off the cells in reading order, which is
+// their order in the document: a child belongs to the last cell beginning
+// at or before it.
 QVector<TableChild> childrenOf(QTextTable* table)
 {
+    QVector<QPair<int, int>> cellRows;  // where each cell begins, and its row
+    cellRows.reserve(table->rows() * table->columns());
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (TableGrid::begins(table, cell, r, c))
+                cellRows.append({cell.firstPosition(), r});
+        }
+    }
     QVector<TableChild> children;
+    int cell = 0;
     for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
         const QTextBlock block = it.currentBlock();
-        children.append({frame, block, table->cellAt(frame ? frame->firstPosition() : block.position()).row()});
+        const int position = frame ? frame->firstPosition() : block.position();
+        while (cell + 1 < cellRows.size() && cellRows.at(cell + 1).first <= position)
+            ++cell;
+        children.append({frame, block, cellRows.value(cell).second});
     }
     return children;
 }
@@ -207,11 +225,12 @@ KeptRow keepRow(QTextTable* table, int row)
     KeptRow kept{row, {}};
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
-        if (cell.column() != column)
+        if (!TableGrid::begins(table, cell, row, column))
             continue;
         KeptRow::Cell content{column, cell.columnSpan(), cell.format(), {}};
+        const int last = TableGrid::lastPosition(table, row, column);
         for (QTextBlock block = document->findBlock(cell.firstPosition());
-             block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+             block.isValid() && block.position() <= last; block = block.next()) {
             KeptRow::Paragraph paragraph{block.blockFormat(), block.charFormat(), {}};
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
                 paragraph.fragments.append({it.fragment().text(), it.fragment().charFormat()});
@@ -612,14 +631,24 @@ void BreakWalk::readRows()
     rowLeftOut.fill(false, rowCount);
     QVector<bool> plain(rowCount, true);
     for (int row = 0; row < rowCount; ++row) {
-        firstCellEnds[row] = document->findBlock(table->cellAt(row, 0).lastPosition());
+        // The cell a row's first place holds begins in an earlier row where
+        // it spans rows.
+        const QTextTableCell firstCell = table->cellAt(row, 0);
+        for (int first = row; first >= 0; --first) {
+            if (TableGrid::begins(table, firstCell, first, 0)) {
+                firstCellEnds[row] = document->findBlock(TableGrid::lastPosition(table, first, 0));
+                break;
+            }
+        }
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() != row || cell.rowSpan() != 1 || cell.format().hasProperty(QTextFormat::BackgroundBrush))
+            // A cell beginning in an earlier row spans rows.
+            const bool ownRow = cell.rowSpan() == 1;
+            if (!ownRow || cell.format().hasProperty(QTextFormat::BackgroundBrush))
                 plain[row] = false;
-            if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1)
+            if (!ownRow || !TableGrid::begins(table, cell, row, column))
                 continue;
-            cellEnds[row].append({document->findBlock(cell.lastPosition()),
+            cellEnds[row].append({document->findBlock(TableGrid::lastPosition(table, row, column)),
                                   cellPadding(cell.format().toTableCellFormat(), QTextFormat::TableCellTopPadding,
                                               tablePadding)});
         }

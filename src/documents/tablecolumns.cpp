@@ -1,5 +1,7 @@
 #include "tablecolumns.h"
 
+#include "tablegrid.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -95,6 +97,24 @@ private:
     QHash<int, QFontMetricsF> known;
 };
 
+// The places in a paragraph where a line may end, from its start: after each
+// part between two such places. A line break in the paragraph ("<br>") ends
+// a line, which the toolkit's finder of such places does not say.
+QVector<int> lineBreaks(const QString& text)
+{
+    QVector<int> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int lineEnd = text.indexOf(QChar(QChar::LineSeparator));
+    for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        for (; lineEnd >= 0 && lineEnd < at; lineEnd = text.indexOf(QChar(QChar::LineSeparator), lineEnd + 1)) {
+            if (lineEnd + 1 < at)
+                breaks << lineEnd + 1;
+        }
+        breaks << at;
+    }
+    return breaks;
+}
+
 // The block's text in the fonts the document gives its pieces: its width
 // on one line and, unless it stays on one line, the widest part between two
 // places where a line may break (blanks after it left out).
@@ -113,10 +133,7 @@ void measure(const QTextBlock& block, bool oneLine, Metrics& metrics, double& li
     const QString text = block.text();
     if (text.isEmpty())
         return;
-    QVector<int> breaks;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        breaks << at;
+    const QVector<int> breaks = lineBreaks(text);
     int part = 0;       // the part between breaks the fragments have reached
     double partWidth = 0;
     int partStart = 0;
@@ -149,6 +166,55 @@ void measure(const QTextBlock& block, bool oneLine, Metrics& metrics, double& li
     widestWord += margins;
 }
 
+// A paragraph that holds a value, whether or not its table sets it on one
+// line: a number (points, a place, a rank, an amount, a date, a time) with
+// at most a short unit or currency behind it ("127,03", "3.00 EUR",
+// "12 %"), or a blank to be filled in by hand ("_______").
+bool holdsValue(const QTextBlock& block)
+{
+    const QString text = block.text();
+    int at = 0;
+    int end = text.size();
+    const auto space = [](QChar c) { return c.isSpace() || c == QChar(0x200B); };
+    while (at < end && space(text.at(at)))
+        ++at;
+    while (end > at && space(text.at(end - 1)))
+        --end;
+    if (at == end)
+        return false;
+    const auto blankLine = [](QChar c) {
+        return c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('-');
+    };
+    if (std::all_of(text.constBegin() + at, text.constBegin() + end, blankLine))
+        return std::any_of(text.constBegin() + at, text.constBegin() + end,
+                           [](QChar c) { return c == QLatin1Char('_'); })
+               || end - at == 1;
+    // A number: digits in groups apart by a point, comma or colon.
+    if (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-'))
+        ++at;
+    if (at == end || !text.at(at).isDigit())
+        return false;
+    while (at < end && text.at(at).isDigit()) {
+        ++at;
+        if (at + 1 < end && (text.at(at) == QLatin1Char('.') || text.at(at) == QLatin1Char(',')
+                             || text.at(at) == QLatin1Char(':'))
+            && text.at(at + 1).isDigit())
+            ++at;
+    }
+    // Then a unit or currency of a few signs, after a blank or not.
+    if (at < end && space(text.at(at)))
+        ++at;
+    const int unit = end - at;
+    return unit <= 4 && std::none_of(text.constBegin() + at, text.constBegin() + end,
+                                     [&space](QChar c) { return c.isDigit() || space(c); });
+}
+
+// A paragraph set on one line: marked so, or a value.
+bool oneLineParagraph(const QTextBlock& block)
+{
+    return block.blockFormat().nonBreakableLines() || holdsValue(block);
+}
+
 // A column of text: one with wrapping text of its own, or one without values
 // of its own under a cell of wrapping text over several columns.
 bool text(const ColumnNeed& column)
@@ -156,16 +222,6 @@ bool text(const ColumnNeed& column)
     return column.word > 0 || (column.spanned && column.value == 0);
 }
 
-// The places in a paragraph where a line may end, from its start: after each
-// part between two such places.
-QVector<int> lineBreaks(const QString& text)
-{
-    QVector<int> breaks;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        breaks << at;
-    return breaks;
-}
 
 // A zero-width space: a place where a line may end, which shows nothing.
 const QChar breakOpportunity(0x200B);
@@ -325,7 +381,6 @@ struct Needs
     QVector<ColumnNeed> need;
     QVector<SpanningNeed> spanning;
     QHash<int, double> paddings;  // by the cells' formats
-    bool anyValues = false;
     double largest = 0;  // the largest type of the table, in points
     QVector<double> values, heads, words;
 };
@@ -359,11 +414,15 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
     }
     const double tablePadding = format.cellPadding();
     const int headRows = TableColumns::headRows(table);
+    const QTextDocument* document = table->document();
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    int index = -1;  // of the cell in reading order
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
+            if (!TableGrid::begins(table, cell, r, c))
                 continue;
+            ++index;
             auto known = needs.paddings.constFind(cell.tableCellFormatIndex());
             if (known == needs.paddings.constEnd()) {
                 const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
@@ -375,16 +434,15 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
             const double padding = known.value();
             ColumnNeed cellNeed;
             cellNeed.least = padding;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
+            TableGrid::forEachParagraph(document, cell, starts, index, [&](const QTextBlock& block) {
                 if (!block.isValid())
-                    continue;  // a frame in the cell: the layout's own way
+                    return true;  // a frame in the cell: the layout's own way
                 for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece) {
                     const QFont font = piece.fragment().charFormat().font();
                     if (font.pointSizeF() > 0)
                         needs.largest = std::max(needs.largest, font.pointSizeF());
                 }
-                const bool oneLine = block.blockFormat().nonBreakableLines();
+                const bool oneLine = oneLineParagraph(block);
                 double lineWidth = 0;
                 double widestWord = 0;
                 measure(block, oneLine, metrics, lineWidth, widestWord);
@@ -397,7 +455,6 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
                     font ? std::max(0.0, font->horizontalAdvance(QLatin1Char(' ')) - padding - room.between) : 0;
                 if (oneLine) {
                     cellNeed.value = std::max(cellNeed.value, lineWidth + padding + apart);
-                    needs.anyValues = true;
                 } else if (r < headRows) {
                     cellNeed.head = std::max(cellNeed.head, widestWord + padding + apart);
                 } else {
@@ -409,7 +466,8 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
                         cellNeed.least = std::max(cellNeed.least, letters + padding);
                     }
                 }
-            }
+                return true;
+            });
             if (cell.columnSpan() > 1) {
                 const int span = std::min(cell.columnSpan(), columns - c);
                 if (cellNeed.value > 0 || cellNeed.head > 0 || cellNeed.word > 0)
@@ -507,7 +565,7 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
         return true;
     Metrics metrics;
     Needs needs = measureNeeds(table, room, metrics);
-    if (!needs.anyValues || !shortOfRoom(needs, room))
+    if (!shortOfRoom(needs, room))
         return true;  // the layout's own way holds it
     const double factor = smallerBy(table, room, needs, smallest);
     if (factor < 1) {
@@ -575,21 +633,23 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
     if (sum(needs.words) <= width)
         return readable;
     QVector<QPair<QTextBlock, double>> tooNarrow;  // and the room of their lines
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    int index = -1;  // of the cell in reading order
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
+            if (!TableGrid::begins(table, cell, r, c))
                 continue;
+            ++index;
             const int span = std::min(cell.columnSpan(), columns - c);
             double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
             for (int s = c; s < c + span; ++s)
                 lineRoom += widths.at(s);
             // Less a unit: the layout rounds the columns' widths.
             lineRoom -= 1;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid() || block.blockFormat().nonBreakableLines())
-                    continue;
+            TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+                if (!block.isValid() || oneLineParagraph(block))
+                    return true;
                 double lineWidth = 0;
                 double widestWord = 0;
                 measure(block, false, metrics, lineWidth, widestWord);
@@ -597,7 +657,8 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
                 const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
                 if (widestWord > lineRoom)
                     tooNarrow.append({block, lineRoom - margins});
-            }
+                return true;
+            });
         }
     }
     for (const auto& block : qAsConst(tooNarrow))
@@ -616,7 +677,7 @@ bool readable(const QTextTable* table, double frameWidth, double smallest)
         return true;
     Metrics metrics;
     const Needs needs = measureNeeds(table, room, metrics);
-    if (!needs.anyValues || sum(needs.heads) <= room.width)
+    if (sum(needs.heads) <= room.width)
         return true;
     if (needs.largest <= smallest)
         return false;
@@ -643,10 +704,11 @@ int headRows(const QTextTable* table)
         bool shown = false;
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(rows, c);
-            if (cell.row() != rows || cell.column() != c)
+            if (!TableGrid::begins(table, cell, rows, c))
                 continue;
+            const int last = TableGrid::lastPosition(table, rows, c);
             for (QTextBlock block = document->findBlock(cell.firstPosition());
-                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                 block.isValid() && block.position() <= last; block = block.next()) {
                 for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                     const QTextFragment fragment = it.fragment();
                     if (fragment.text().trimmed().isEmpty())

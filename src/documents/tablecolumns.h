@@ -2,7 +2,10 @@
 //
 // The office's tables give their columns widths in percent of the page and
 // set their values (points, places, ranks, codes) on one line, which no
-// column may break. On a narrow page the values of a column may need more
+// column may break; a value a creator writes without marking it so (a
+// number with at most a short unit or currency behind it, an amount, a
+// blank to be filled in by hand) is taken as one all the same. On a narrow
+// page the values of a column may need more
 // than its percent, or a word more than its column: the toolkit then gives
 // every column its percent or what it needs at the least, in column order,
 // each as much as the later columns' least leaves, and where the columns'
@@ -34,8 +37,9 @@
 // letter by letter, and the printer asks before it prints one.
 //
 // Only tables of the body's own flow are fitted, and only those whose
-// columns have widths in percent or none, that set values on one line, and
-// whose columns want more than the page holds.
+// columns have widths in percent or none and want more than the page
+// holds; every such table is checked, whatever its creator marks. A line
+// break in a cell ends a word there.
 #pragma once
 
 class QTextDocument;

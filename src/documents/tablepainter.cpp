@@ -1,6 +1,7 @@
 #include "tablepainter.h"
 
 #include "pagedtable.h"
+#include "tablegrid.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -114,11 +115,14 @@ bool TablePainter::read(QTextTable* readTable)
         qreal width;
     };
     QVector<Found> found;
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    int index = -1;  // of the cell in reading order
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
+            if (!TableGrid::begins(table, cell, r, c))
                 continue;
+            ++index;
             const QTextCharFormat cellFormat = cell.format();
             for (QTextFormat::Property side :
                  {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
@@ -133,24 +137,30 @@ bool TablePainter::read(QTextTable* readTable)
                 return false;
             const qreal left = cellSidePadding(cell, QTextFormat::TableCellLeftPadding, tablePadding);
             const qreal right = cellSidePadding(cell, QTextFormat::TableCellRightPadding, tablePadding);
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!plainParagraph(block) || block.blockFormat().indent() != 0)
-                    return false;
+            bool plain = true;
+            bool first = true;
+            TableGrid::forEachParagraph(document, cell, starts, index, [&](const QTextBlock& block) {
                 const QTextBlockFormat blockFormat = block.blockFormat();
+                plain = plainParagraph(block) && blockFormat.indent() == 0;
+                if (!plain)
+                    return false;
                 const QTextLayout* lines = block.layout();
                 const QTextLine line = lines->lineAt(lines->lineCount() - 1);
                 const qreal indent = lines->lineCount() == 1 ? blockFormat.textIndent() : 0;
                 const qreal width = line.width() + blockFormat.leftMargin() + blockFormat.rightMargin() + indent
                                     + left + right;
-                if (it == cell.begin()) {
+                if (first) {
                     const qreal place =
                         layout->blockBoundingRect(block).left() - lines->position().x() - position.x() - left;
                     found.append({c, cell.columnSpan(), place, width});
+                    first = false;
                 } else if (width != found.constLast().width) {
-                    return false;
+                    plain = false;
                 }
-            }
+                return plain;
+            });
+            if (!plain)
+                return false;
         }
     }
     for (const Found& cell : qAsConst(found)) {
@@ -172,10 +182,8 @@ bool TablePainter::read(QTextTable* readTable)
     return true;
 }
 
-QRectF TablePainter::cellRect(const QTextTableCell& cell) const
+QRectF TablePainter::cellRect(const QTextTableCell& cell, int row, int column) const
 {
-    const int row = cell.row();
-    const int column = cell.column();
     const int last = column + cell.columnSpan() - 1;
     return QRectF(columnPositions.at(column), unitsOf(rowPositions.at(row)),
                   columnPositions.at(last) + columnWidths.at(last) - columnPositions.at(column),
@@ -221,10 +229,11 @@ void TablePainter::draw(QPainter* painter, const QRectF& drawn, const QRectF& te
         for (int r = 0; r < headerRows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
-                const QRectF rect = cellRect(cell).translated(origin.x(), headerOffset);
-                if (cell.column() != c || outside(rect))
+                if (!TableGrid::begins(table, cell, r, c))
                     continue;
-                drawCell(painter, cell, rect, QPointF(origin.x(), headerOffset));
+                const QRectF rect = cellRect(cell, r, c).translated(origin.x(), headerOffset);
+                if (!outside(rect))
+                    drawCell(painter, cell, r, c, rect, QPointF(origin.x(), headerOffset));
             }
         }
     }
@@ -241,10 +250,11 @@ void TablePainter::draw(QPainter* painter, const QRectF& drawn, const QRectF& te
     for (int r = firstRow; r < lastRow; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            const QRectF rect = cellRect(cell).translated(origin);
-            if (cell.column() != c || outside(rect))
+            if (!TableGrid::begins(table, cell, r, c))
                 continue;
-            drawCell(painter, cell, rect, origin);
+            const QRectF rect = cellRect(cell, r, c).translated(origin);
+            if (!outside(rect))
+                drawCell(painter, cell, r, c, rect, origin);
         }
     }
 }
@@ -252,11 +262,11 @@ void TablePainter::draw(QPainter* painter, const QRectF& drawn, const QRectF& te
 // A cell as the document's drawing draws it: its border, its background on
 // each page it reaches, its paragraphs. textOrigin: where the table's top
 // left corner lies for the cell's text.
-void TablePainter::drawCell(QPainter* painter, const QTextTableCell& cell, const QRectF& rect,
+void TablePainter::drawCell(QPainter* painter, const QTextTableCell& cell, int row, int column, const QRectF& rect,
                             const QPointF& textOrigin) const
 {
     Edges margins{unitsOf(effectiveTop + spacing + fixedBorder), unitsOf(effectiveBottom + spacing + fixedBorder)};
-    if (cell.row() >= headerRows)
+    if (row >= headerRows)
         margins.top += unitsOf(headerHeight);
     if (border != 0) {
         const QBrush brush = painter->brush();
@@ -290,8 +300,9 @@ void TablePainter::drawCell(QPainter* painter, const QTextTableCell& cell, const
     }
 
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
+    const int last = TableGrid::lastPosition(table, row, column);
+    for (QTextBlock block = document->findBlock(cell.firstPosition()); block.isValid() && block.position() <= last;
+         block = block.next()) {
         const QPointF offset =
             layout->blockBoundingRect(block).topLeft() - block.layout()->position() - position + textOrigin;
         drawBlock(painter, block, offset);

@@ -51,8 +51,10 @@ private:
         qreal bottom;
     };
 
-    QRectF cellRect(const QTextTableCell& cell) const;
-    void drawCell(QPainter* painter, const QTextTableCell& cell, const QRectF& rect, const QPointF& textOrigin) const;
+    // The cell beginning at that row and column.
+    QRectF cellRect(const QTextTableCell& cell, int row, int column) const;
+    void drawCell(QPainter* painter, const QTextTableCell& cell, int row, int column, const QRectF& rect,
+                  const QPointF& textOrigin) const;
     void drawBlock(QPainter* painter, const QTextBlock& block, const QPointF& offset) const;
     void drawBorder(QPainter* painter, const QRectF& rect, const Edges& margins, const QBrush& brush) const;
     void fill(QPainter* painter, const QRectF& rect, const QBrush& brush, const QPointF& brushOrigin) const;

@@ -10,6 +10,7 @@
 #include "running/duvuvsettings.h"
 #include "sheets/acstartresultlist.h"
 #include "sheets/jorvprint.h"
+#include "sheets/printtable.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -128,6 +130,7 @@ void StartgeldCreator::computeFees()
         clubList.sortByResult();
         Record record;
         record.name = club;
+        record.clubs = QStringList{club};
         int count = 0;
         const QList<ACStartResult>& entries = clubList.entries;
         for (int i = 0; i < entries.size(); ++i) {
@@ -149,6 +152,7 @@ void StartgeldCreator::computeFees()
             continue;
         Record record;
         record.name = first.clubs.join(QStringLiteral(" / "));
+        record.clubs = first.clubs;
         record.total = getStartgeld(first.combinedId);
         record.lines.append(QStringLiteral("1x ") + first.disciplineTitle);
         for (int j = i + 1; j < communities.size(); ++j) {
@@ -262,15 +266,25 @@ int StartgeldCreator::drawReceipt(QPainter* painter, const PaperScale& paper, co
     };
 
     // The texts of the receipt take as many lines as they need.
+    const int start = y;
     const int h14 = useFont(painter, paper, 14);
     painter->drawText(line(y, h14), Qt::AlignHCenter | Qt::AlignTop, tr("Nenngeldquittung"));
     y += int(1.5 * h14);
     y += drawWrapped(painter, line(y, h14), Qt::AlignHCenter, header.toPlainText().trimmed());
     y += int(2 * (1.5 * h14)) - h14;
 
+    // The name, which spans the width, takes the room above the amount
+    // block: smaller type and more lines where a start community's clubs
+    // need them, never over the amount the receipt is for. The block stands
+    // where a receipt of this half whose texts end above its foot has it,
+    // or lower.
+    const int h12 = useFont(painter, paper, 12);
+    const int blockTop = (start < half - gap ? page.top() + half - gap : page.bottom()) - mm(50);
     const int h20 = useFont(painter, paper, 20);
     const int x = mm(25);
-    y += drawWrapped(painter, QRect(x, y, page.right() - x, h20), Qt::AlignLeft, record.name);
+    const QRectF nameRoom(x, y, page.right() - x, qMax(1, blockTop - h12 / 2 - y));
+    y += int(std::ceil(drawFittedLines(painter, nameRoom, Qt::AlignLeft,
+                                       FieldText::list(QString(), record.clubs, QStringLiteral(" / ")))));
     y += int(1.5 * h20) - h20;
 
     useFont(painter, paper, 10);
@@ -278,7 +292,7 @@ int StartgeldCreator::drawReceipt(QPainter* painter, const PaperScale& paper, co
     for (const QString& text : record.lines)
         y += drawWrapped(painter, QRect(x, y, qMax(1, linesRight - x), 1), Qt::AlignLeft, text);
 
-    const int h12 = useFont(painter, paper, 12);
+    useFont(painter, paper, 12);
     const int anchor = y < half - gap ? page.top() + half - gap : page.bottom();
     const QRect box(QPoint(page.right() - mm(60), 0), QPoint(page.right() - mm(10), 0));
     const auto boxLine = [&box](int top, int height) { return QRect(box.left(), top, box.width(), height); };

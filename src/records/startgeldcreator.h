@@ -4,9 +4,11 @@
 // settings. The document is either an overview table of all fees with a
 // column for ticking off payments, or the receipts, drawn two to a page with
 // a cutting line between them, laid out for A4 and drawn on a smaller paper
-// at its scale (PaperScale); the competition line, the club and the
-// discipline lines take as many lines as they need. Optionally starts excused by a medical
-// certificate are free.
+// at its scale (PaperScale); the competition line and the discipline lines
+// take as many lines as they need, and the club or the clubs of a start
+// community the room above the amount block, set smaller where they need
+// more (drawFittedLines): the amount is never printed over. Optionally
+// starts excused by a medical certificate are free.
 //
 // Every create() and paint() reads the competition anew. Data texts are
 // escaped in the HTML; amounts are written with a decimal point. With
@@ -40,6 +42,7 @@ public:
         double total = 0;
         QStringList lines;
         QString name;
+        QStringList clubs;  // the name's clubs, one for a club
     };
 
     // Switches to the current competition of the settings at once.

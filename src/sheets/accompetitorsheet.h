@@ -21,13 +21,16 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class MeldeListeDB;
+class PrintTable;
 class QFont;
 class QPainter;
 class QPrinter;
 class QRectF;
 class ReglementDB;
+struct TextRoom;
 
 // An age-class number, as entries and combined IDs carry it.
 using AK = int;
@@ -213,6 +216,17 @@ private:
     // The training sheet: up to four judgements side by side; it removes
     // them.
     void printTraining(QPainter* painter, const QRectF& content);
+
+    // A page's tables give their columns the room the form's words need on
+    // one line at the paper's scale, from the room of the data beside them
+    // (columnsHolding). While a page's tables are laid out they record that
+    // room instead of drawing (neededRoom); the portrait page's column set,
+    // which its three blocks share, is then set for them (juryColumnsNow,
+    // empty: the set's shares).
+    QVector<TextRoom>* neededRoom = nullptr;
+    QVector<double> juryColumnsNow;
+    // Fits the table's texts to their cells, or records what they need.
+    void prepare(PrintTable& table) const;
 
     void addError(int check, const QString& message);
     // The checks of counted exercises: the start empties the error text and

@@ -1,4 +1,6 @@
-// The portrait score sheet: one starter for one jury on one page.
+// The portrait score sheet: one starter for one jury on one page. Its
+// three blocks share one column set, which gives the form's words the room
+// they need on one line at the paper's scale (on A4 the set's shares).
 
 #include "accompetitorsheet.h"
 
@@ -9,12 +11,6 @@
 using namespace sheetpaint;
 
 namespace {
-
-// Column widths in per cent. The header, the exercise table and the summary
-// share the jury set so that their column edges line up; the entry set
-// hides the jury's columns.
-const QVector<double> juryColumns = { 4, 7, 3, 20, 8, 8, 10, 9, 5, 5, 4, 5, 3, 3, 3, 3 };
-const QVector<double> entryColumns = { 5, 9, 3, 41, 8, 8, 10, 9, 0, 7, 0, 0, 0, 0, 0, 0 };
 
 // Shares of the content height: header, exercise table, summary.
 const double headerShare = 0.176;
@@ -41,18 +37,39 @@ QStringList faultTexts(const ACJudgementData* judgement, int markIndex)
 
 } // namespace
 
+void ACCompetitorSheet::prepare(PrintTable& table) const
+{
+    table.setFitting(true);
+    table.recordNeeds(neededRoom);
+}
+
 void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
 {
-    painter->drawRect(content);
     const double x = content.x();
     const double w = content.width();
     const double h = content.height();
     const double headerHeight = h * headerShare;
     const double exercisesHeight = h * exercisesShare;
-    printPortraitHeader(painter, QRectF(x, content.y(), w, headerHeight));
-    printExercises(painter, QRectF(x, content.y() + headerHeight, w, exercisesHeight), false);
-    printPortraitSummary(painter, QRectF(x, content.y() + headerHeight + exercisesHeight, w,
-                                         h - headerHeight - exercisesHeight));
+    const auto blocks = [&] {
+        printPortraitHeader(painter, QRectF(x, content.y(), w, headerHeight));
+        printExercises(painter, QRectF(x, content.y() + headerHeight, w, exercisesHeight), false);
+        printPortraitSummary(painter, QRectF(x, content.y() + headerHeight + exercisesHeight, w,
+                                             h - headerHeight - exercisesHeight));
+    };
+    // The form's words each whole on a line: the column set of the three
+    // blocks gives the columns the room they need at the paper's scale.
+    QVector<TextRoom> needs;
+    juryColumnsNow.clear();
+    neededRoom = &needs;
+    painter->save();
+    blocks();
+    painter->restore();
+    neededRoom = nullptr;
+    juryColumnsNow = columnsHolding(juryColumnSet(), w, needs);
+
+    painter->drawRect(content);
+    blocks();
+    juryColumnsNow.clear();
     if (!judgements.isEmpty())
         judgements.removeFirst();
 }
@@ -68,8 +85,8 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
 
     const double u = block.height() / 8.5;
     const CellFrame box(lw, lw, lw, lw);
-    PrintTable table(painter, block, juryColumns, CellFrame(0, lw, 0, 0));
-    table.setFitting(true);
+    PrintTable table(painter, block, juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow, CellFrame(0, lw, 0, 0));
+    prepare(table);
 
     table.newRow(1.5 * u);
     painter->setFont(fonts.large);
@@ -83,7 +100,7 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
     table.cell(baseText(5), alignCentre, 2, 1, box);
     table.cell(baseText(61), alignCentre, 1, 1, box);
     table.cell(baseText(15), alignRight);
-    table.cell(blankBefore(header.disciplineTitle), alignLeft, 5);
+    table.cell(FieldText::data(blankBefore(header.disciplineTitle)), alignLeft, 5);
     table.cell(baseText(16), Qt::AlignHCenter | Qt::AlignTop, 4, 1, CellFrame(lw, lw, lw, 0));
 
     const Competition& competition = header.competition;
@@ -95,7 +112,8 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
         const ExpandedAthlete* athlete = row < athletes.size() ? &athletes.at(row) : nullptr;
         const CellFrame athleteBox(lw, lw, lw, last ? 2 * lw : lw);
         table.cell(athlete ? athlete->uciId.text : QString(), alignCentre, 3, 1, athleteBox);
-        table.cell(athlete ? blankBefore(athlete->displayName()) : QString(), alignLeft, 2, 1, athleteBox);
+        table.cell(FieldText::data(athlete ? blankBefore(athlete->displayName()) : QString()), alignLeft, 2, 1,
+                   athleteBox);
         table.cell(athlete ? athlete->birthDateText(false) : QString(), alignCentre, 1, 1, athleteBox);
 
         painter->setFont(fonts.small);
@@ -120,17 +138,17 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
                        9, 1, toRightEdge);
             break;
         case 3:
-            table.cell(blankBefore(competition.Name), alignLeft, 9, 1, toRightEdge);
+            table.cell(FieldText::data(blankBefore(competition.Name)), alignLeft, 9, 1, toRightEdge);
             break;
         case 4: {
             QString dateAndPlace;
             if (competition.date.isValid())
                 dateAndPlace = blankBefore(dateText(competition.date)) + QStringLiteral(" / ") + competition.Ort;
-            table.cell(dateAndPlace, alignLeft, 9, 1, toRightEdge);
+            table.cell(FieldText::data(dateAndPlace), alignLeft, 9, 1, toRightEdge);
             break;
         }
         default:
-            table.cell(competition.Veranstalter, alignLeft, 9, 1, toRightEdge);
+            table.cell(FieldText::data(competition.Veranstalter), alignLeft, 9, 1, toRightEdge);
             break;
         }
     }
@@ -144,9 +162,23 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
     QList<Uebung> places;
     getUebungen(places);
 
+    // The entry form gives its columns the room their words need here; the
+    // jury form's column set is the page's.
+    QVector<double> columns = entryForm                ? entryColumnSet()
+                              : juryColumnsNow.isEmpty() ? juryColumnSet()
+                                                         : juryColumnsNow;
+    if (entryForm && !neededRoom) {
+        QVector<TextRoom> needs;
+        neededRoom = &needs;
+        painter->save();
+        printExercises(painter, block, true);
+        painter->restore();
+        neededRoom = nullptr;
+        columns = columnsHolding(entryColumnSet(), block.width(), needs);
+    }
     const double v = block.height() / 33.5;
-    PrintTable table(painter, block, entryForm ? entryColumns : juryColumns, CellFrame(lw, lw, lw, lw));
-    table.setFitting(true);
+    PrintTable table(painter, block, columns, CellFrame(lw, lw, lw, lw));
+    prepare(table);
 
     // Captions; the one-line captions span both rows.
     painter->setFont(fonts.small);
@@ -201,7 +233,7 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
             const bool tooWide = metrics.horizontalAdvance(text) > textCell.width();
             if (tooWide)
                 painter->setFont(fonts.small);
-            table.cell(text, alignLeft, 6);
+            table.cell(FieldText::data(text), alignLeft, 6);
             if (tooWide)
                 painter->setFont(fonts.normal);
             table.cell(shown ? mark.fieldText(6, true) : QString(), alignCentre);
@@ -252,8 +284,8 @@ void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& bl
     };
 
     const double rowHeight = block.height() / 8;
-    PrintTable table(painter, block, juryColumns, CellFrame(lw, 0, lw, 0));
-    table.setFitting(true);
+    PrintTable table(painter, block, juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow, CellFrame(lw, 0, lw, 0));
+    prepare(table);
     const CellFrame box(lw, lw, lw, lw);
     const CellFrame firstBox(lw, 2 * lw, lw, lw);
 
@@ -267,7 +299,7 @@ void ACCompetitorSheet::printPortraitSummary(QPainter* painter, const QRectF& bl
     };
     const auto name = [&](const QString& text, const CellFrame& frame) {
         painter->setFont(fonts.normal);
-        table.cell(text, alignCentre, 4, 1, frame);
+        table.cell(FieldText::data(text), alignCentre, 4, 1, frame);
     };
     const auto faultRow = [&](int field, const char* factor, int weight) {
         number(count(field), 1, byDefault, false);

@@ -3,7 +3,8 @@
 // final score. Like every page of the sheet its type shrinks with the
 // paper, and a text that its field cannot hold whole (a long name or place)
 // is fitted to it: a number cut at its field's edge would be a wrong result
-// on paper.
+// on paper. A team's clubs its title field cannot hold are named on lines
+// below the title, the marks taking the rest of their area.
 
 #include "accompetitorsheet.h"
 
@@ -79,7 +80,14 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     const double h10 = lineHeight(painter, fonts.normal);
     const double bottomTop = y + h - 6 * h10;
 
-    // Title.
+    // Title. The clubs of a team its field cannot hold whole are named on
+    // lines of their own below the title, in the paper's smallest type,
+    // over the title's columns of texts: the sheet is what the team takes
+    // home. Only where not even those lines (no higher than the title)
+    // hold them are the last ones counted.
+    painter->setFont(fonts.normal);
+    const FieldText clubs = FieldText::list(QString(), header.clubList, QStringLiteral(" / "));
+    const bool clubsInField = holdsWhole(painter, QRectF(x + 0.73 * w, y, 0.23 * w, th / 2.0), alignLeftTop, clubs);
     PrintTable title(painter, QRectF(x, y, w, th), QVector<double>{ 23, 27, 23, 23, 4 }, noLines);
     title.setFitting(true);
     title.newRow(th / 2.0);
@@ -88,7 +96,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     painter->setFont(fonts.normal);
     title.cell(header.disciplineTitle, alignLeftTop);
     title.cell(header.sheetName, alignLeftTop);
-    title.cell(FieldText::list(QString(), header.clubList, QStringLiteral(" / ")), alignLeftTop);
+    title.cell(clubsInField ? clubs : FieldText(), alignLeftTop);
     painter->setFont(fonts.large);
     title.cell(QString::number(competitor.StartNr), alignRight, 1, 2);
     painter->setFont(fonts.normal);
@@ -99,8 +107,16 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     title.cell(dateText(competition.date) + QStringLiteral(" / ") + competition.Ort, alignLeftTop);
     title.cell(competition.Veranstalter, alignLeftTop);
 
+    double clubLines = 0;
+    if (!clubsInField) {
+        QFont atFloor = fonts.normal;
+        atFloor.setPointSizeF(fonts.floor);
+        painter->setFont(atFloor);
+        clubLines = drawFittedLines(painter, QRectF(x + 0.23 * w, y + th, 0.73 * w, th), alignLeft, clubs);
+    }
+
     // Marks.
-    const double markTop = y + 1.2 * th;
+    const double markTop = y + 1.2 * th + clubLines;
     const QRectF markArea(x, markTop, w, bottomTop - 0.6 * h10 - markTop);
     painter->setFont(fonts.normal);
     // Each jury is printed as what it holds. The grid of counts has no place

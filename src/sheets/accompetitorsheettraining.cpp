@@ -1,5 +1,7 @@
 // The training sheet: up to four runs of one starter side by side on a
-// landscape page, beside the declared exercises.
+// landscape page, beside the declared exercises. On small paper the runs'
+// columns, and where they need it the runs' part of the page, give the
+// captions of runs not ridden the room their words need.
 
 #include "accompetitorsheet.h"
 
@@ -43,50 +45,14 @@ bool isTimed(const ACJudgementTimes& times, int markIndex)
 
 } // namespace
 
-void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
+namespace {
+
+// The runs' grid: captions, the marks of each exercise and the sums beside
+// their labels; given marks the stored declared points of the entry.
+void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgementData*>& runs, double v,
+              const SheetFonts& fonts, int lw, int given)
 {
-    const int lw = lineWidth;
-    const SheetFonts fonts(painter, typeScale);
-    ACSheetHeader header;
-    getHeader(header);
-
-    const double x = content.x();
-    const double y = content.y();
-    const double w = content.width();
-    const double h = content.height();
-    const int th = titleHeight(painter, fonts);
-    const double v = (h - th) / 37.5;
-
-    // Title strip; the sheet's name keeps clear of the declared points.
-    painter->setFont(fonts.large);
-    drawFittedText(painter, QRectF(x, y, w / 2, th), alignLeft, baseText(1).toUpper());
-    painter->setFont(fonts.normal);
-    const QRectF rightHalf(x + w / 2, y, w / 2, th);
-    drawFittedText(painter, rightHalf, alignRight, header.declaredPoints);
-    const double pointsWidth = QFontMetricsF(fonts.normal, painter->device()).horizontalAdvance(header.declaredPoints);
-    drawFittedText(painter, QRectF(rightHalf.x(), y, qMax(0.0, rightHalf.width() - pointsWidth), th), alignLeft,
-                   header.sheetName);
-
-    // The declared exercises and the labels of the sums below them.
-    const double leftWidth = 0.45 * w;
-    printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
-    painter->setFont(fonts.small);
-    PrintTable labels(painter, QRectF(x, y + th + 33.5 * v, leftWidth, 4 * v), QVector<double>{ 100 }, noLines);
-    labels.setFitting(true);
-    for (const QString& label : { QString(), baseText(37), baseText(38), baseText(39) }) {
-        labels.newRow(v);
-        labels.cell(label, alignRight);
-    }
-
-    // The runs.
-    QList<const ACJudgementData*> runs;
-    for (int k = 0; k < qMin(runsPerPage, judgements.size()); ++k)
-        runs << &judgements.at(k);
     const auto runOf = [&runs](int k) { return k < runs.size() ? runs.at(k) : nullptr; };
-
-    PrintTable grid(painter, QRectF(x + leftWidth, y + th, w - leftWidth, h - th), runColumns(),
-                    CellFrame(lw, 0, 0, lw));
-    grid.setFitting(true);
     const CellFrame groupStart(2 * lw, 0, 0, lw);
 
     painter->setFont(fonts.small);
@@ -166,7 +132,6 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     sumRow([](const ACJudgementData& run) { return points(run.tacticalSum()); },
            [](const ACJudgementData& run) { return points(run.AbzugSchw); });
     // The points ridden build on the stored declared points.
-    const int given = competitor.aufgestellt;
     painter->setFont(fonts.normal);
     sumRow(
         [](const ACJudgementData& run) {
@@ -175,6 +140,79 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
         [given](const ACJudgementData& run) {
             return points(given + run.tacticalSum() - run.AbzugSchw - run.AbzugAusf);
         });
+}
+
+} // namespace
+
+void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
+{
+    const int lw = lineWidth;
+    const SheetFonts fonts(painter, typeScale);
+    ACSheetHeader header;
+    getHeader(header);
+
+    const double x = content.x();
+    const double y = content.y();
+    const double w = content.width();
+    const double h = content.height();
+    const int th = titleHeight(painter, fonts);
+    const double v = (h - th) / 37.5;
+
+    // Title strip; the sheet's name keeps clear of the declared points.
+    painter->setFont(fonts.large);
+    drawFittedText(painter, QRectF(x, y, w / 2, th), alignLeft, baseText(1).toUpper());
+    painter->setFont(fonts.normal);
+    const QRectF rightHalf(x + w / 2, y, w / 2, th);
+    drawFittedText(painter, rightHalf, alignRight, header.declaredPoints);
+    const double pointsWidth = QFontMetricsF(fonts.normal, painter->device()).horizontalAdvance(header.declaredPoints);
+    drawFittedText(painter, QRectF(rightHalf.x(), y, qMax(0.0, rightHalf.width() - pointsWidth), th), alignLeft,
+                   header.sheetName);
+
+    QList<const ACJudgementData*> runs;
+    for (int k = 0; k < qMin(runsPerPage, judgements.size()); ++k)
+        runs << &judgements.at(k);
+    const int given = competitor.aufgestellt;
+    const CellFrame gridFrame(lw, 0, 0, lw);
+
+    // The runs take 55 % of the width, and more where not even the paper's
+    // smallest type holds the words of their columns there (the captions of
+    // runs not ridden on small paper), as far as the declared exercises'
+    // words leave it.
+    double leftWidth = 0.45 * w;
+    QVector<TextRoom> gridNeeds;
+    {
+        PrintTable probe(painter, QRectF(x + leftWidth, y + th, w - leftWidth, h - th), runColumns(), gridFrame);
+        probe.recordNeeds(&gridNeeds);
+        painter->save();
+        drawRuns(painter, probe, runs, v, fonts, lw, given);
+        painter->restore();
+    }
+    const qreal runsLeast = leastWidthHolding(runColumns(), gridNeeds);
+    if (runsLeast > w - leftWidth) {
+        QVector<TextRoom> exerciseNeeds;
+        neededRoom = &exerciseNeeds;
+        painter->save();
+        printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
+        painter->restore();
+        neededRoom = nullptr;
+        if (leastWidthHolding(entryColumnSet(), exerciseNeeds) + runsLeast <= w)
+            leftWidth = w - runsLeast;
+    }
+
+    // The declared exercises and the labels of the sums below them.
+    printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
+    painter->setFont(fonts.small);
+    PrintTable labels(painter, QRectF(x, y + th + 33.5 * v, leftWidth, 4 * v), QVector<double>{ 100 }, noLines);
+    labels.setFitting(true);
+    for (const QString& label : { QString(), baseText(37), baseText(38), baseText(39) }) {
+        labels.newRow(v);
+        labels.cell(label, alignRight);
+    }
+
+    const QRectF gridArea(x + leftWidth, y + th, w - leftWidth, h - th);
+    PrintTable grid(painter, gridArea, columnsHolding(runColumns(), gridArea.width(), gridNeeds), gridFrame);
+    grid.setFitting(true);
+    drawRuns(painter, grid, runs, v, fonts, lw, given);
 
     for (int k = 0; k < runs.size(); ++k)
         judgements.removeFirst();

@@ -9,7 +9,9 @@
 #include <QPen>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -169,6 +171,100 @@ QString onTwoLines(const QString& text, const QString& separator, const QFontMet
     return best;
 }
 
+// The text on as many lines as it takes at the width: a list broken after
+// its separators, an item (or any other text) wider than a line between its
+// words, and a piece without such a place wider than a line on a line of its
+// own. Every line starts with the blanks the text starts with.
+QString onLines(const QString& text, const QString& separator, const QFontMetricsF& metrics, qreal width)
+{
+    int lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace())
+        ++lead;
+    QStringList pieces;
+    if (separator.isEmpty()) {
+        pieces << text.mid(lead);
+    } else {
+        int from = lead;
+        for (int at = text.indexOf(separator, lead); at >= 0; at = text.indexOf(separator, at + 1)) {
+            pieces << text.mid(from, at + separator.size() - from);
+            from = at + separator.size();
+        }
+        pieces << text.mid(from);
+    }
+    const auto fitsLine = [&](const QString& line) { return metrics.horizontalAdvance(line.trimmed()) <= width; };
+    QStringList lines;
+    QString line;
+    for (const QString& piece : qAsConst(pieces)) {
+        if (!line.isEmpty() && fitsLine(line + piece)) {
+            line += piece;
+            continue;
+        }
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+        line.clear();
+        if (fitsLine(piece)) {
+            line = piece;
+            continue;
+        }
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, piece);
+        int start = 0;
+        int last = -1;
+        for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+            if (last > start && !fitsLine(piece.mid(start, at - start))) {
+                lines << piece.mid(start, last - start).trimmed();
+                start = last;
+            }
+            last = at;
+        }
+        line = piece.mid(start);
+    }
+    if (!line.trimmed().isEmpty())
+        lines << line.trimmed();
+    for (QString& each : lines)
+        each.prepend(text.left(lead));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The text on the lines it takes in the rectangle's width, in the largest
+// size from the font given down to the floor whose lines the rectangle
+// holds; false when not even the floor's do. The lines are found anew for
+// each size: a smaller type takes more of the text on a line.
+bool setOnLines(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
+                const QString& text, const QString& separator, Setting* setting)
+{
+    const auto settingAt = [&](qreal size) {
+        const QFont font = sized(start, size);
+        const QFontMetricsF metrics(font, painter->device());
+        const qreal room = roomIn(rect, metrics.horizontalAdvance(QLatin1Char(' ')));
+        return measure(painter, font, rect, alignment, onLines(text, separator, metrics, room));
+    };
+    *setting = settingAt(sizeOf(start));
+    if (fits(*setting, rect))
+        return true;
+    if (sizeOf(start) <= floor)
+        return false;
+    const Setting atFloor = settingAt(floor);
+    if (!fits(atFloor, rect)) {
+        *setting = atFloor;
+        return false;
+    }
+    // The largest size that holds them, to a hundredth of the type.
+    qreal held = floor;
+    qreal tooLarge = sizeOf(start);
+    *setting = atFloor;
+    while (tooLarge - held > 0.01 * tooLarge) {
+        const qreal middle = (held + tooLarge) / 2;
+        const Setting trial = settingAt(middle);
+        if (fits(trial, rect)) {
+            held = middle;
+            *setting = trial;
+        } else {
+            tooLarge = middle;
+        }
+    }
+    return true;
+}
+
 // The text on one line or, where it may break, on two, in the largest size
 // down to the floor that holds it.
 bool setWhole(QPainter* painter, const QFont& start, qreal floor, const QRectF& rect, int alignment,
@@ -260,7 +356,167 @@ Setting fitted(QPainter* painter, const QRectF& rect, int alignment, const Field
     return measure(painter, atFloor, rect, alignment, setting.text);
 }
 
+// The text set to fit on the lines the rectangle holds, in a size from the
+// font given down to the floor: whole where it can be, in the font's own
+// width or else in its narrower cut; else a list keeps as many of its first
+// items as fit, the first at least, and counts the others; else the lines
+// the rectangle holds at the floor, the last ending in an ellipsis.
+Setting fittedOnLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
+{
+    const QFont start = painter->font();
+    const qreal floor = qMin(sizeOf(start), fittedTypeFloor(painter));
+    const QString& separator = text.itemSeparator();
+    Setting setting;
+    if (setOnLines(painter, start, floor, rect, alignment, text.text(), separator, &setting))
+        return setting;
+    const QFont narrow = narrower(start);
+    if (narrow.stretch() != start.stretch()
+        && setOnLines(painter, narrow, floor, rect, alignment, text.text(), separator, &setting))
+        return setting;
+    for (int kept = text.itemCount() - 1; kept > 0; --kept) {
+        if (setOnLines(painter, start, floor, rect, alignment, text.firstItems(kept), separator, &setting))
+            return setting;
+    }
+    const QFont atFloor = sized(start, floor);
+    const QFontMetricsF metrics(atFloor, painter->device());
+    const qreal room = roomIn(rect, metrics.horizontalAdvance(QLatin1Char(' ')));
+    QStringList lines = onLines(text.itemCount() > 1 ? text.firstItems(1) : text.text(), separator, metrics, room)
+                            .split(QLatin1Char('\n'));
+    const int held = qMax(1, int(rect.height() / metrics.lineSpacing()));
+    if (lines.size() > held) {
+        QString last = QStringList(lines.mid(held - 1)).join(QLatin1Char(' '));
+        lines = lines.mid(0, held - 1);
+        lines << metrics.elidedText(last, Qt::ElideRight, room);
+    }
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    return measure(painter, atFloor, rect, alignment, lines.join(QLatin1Char('\n')));
+}
+
+// Draws a setting in its rectangle: ink that would pass an edge of the
+// rectangle though it fits (a glyph reaching out past its pen, as the hook
+// of a J does) is moved inside; a text lower than the floor's ink is not
+// cut at the field.
+void drawSetting(QPainter* painter, const QRectF& rect, int alignment, const Setting& setting)
+{
+    const QFont font = painter->font();
+    painter->setFont(setting.font);
+    const QRectF& ink = setting.extent;
+    qreal dx = 0;
+    qreal dy = 0;
+    if (!ink.isEmpty() && ink.width() <= rect.width()) {
+        if (ink.left() < rect.left())
+            dx = rect.left() - ink.left();
+        else if (ink.right() > rect.right())
+            dx = rect.right() - ink.right();
+    }
+    if (!ink.isEmpty() && ink.height() <= rect.height()) {
+        if (ink.top() < rect.top())
+            dy = rect.top() - ink.top();
+        else if (ink.bottom() > rect.bottom())
+            dy = rect.bottom() - ink.bottom();
+    }
+    const bool tooLow = !ink.isEmpty() && ink.height() > rect.height();
+    if (dx == 0 && dy == 0 && !tooLow) {
+        painter->drawText(rect, alignment, setting.text);
+    } else {
+        painter->save();
+        if (!tooLow)
+            painter->setClipRect(rect, Qt::IntersectClip);
+        painter->drawText(rect.translated(dx, dy), alignment | Qt::TextDontClip, setting.text);
+        painter->restore();
+    }
+    painter->setFont(font);
+}
+
+// The room a text needs in the font: its widest line's ink and a blank
+// beside it, as a fitted text's field must have; on two lines where the
+// text has a place between words to break at and the height holds them.
+qreal roomNeeded(const QPaintDevice* device, const QFont& font, const QString& text, qreal height)
+{
+    const QFontMetricsF metrics(font, device);
+    const auto widest = [&metrics](const QString& lines) {
+        qreal most = 0;
+        for (const QString& line : lines.split(QLatin1Char('\n')))
+            most = qMax(most, metrics.tightBoundingRect(line).width());
+        return most;
+    };
+    qreal room = widest(text);
+    if (2 * metrics.lineSpacing() <= height) {
+        const QString twoLines = onTwoLines(text, QString(), metrics);
+        if (!twoLines.isEmpty())
+            room = qMin(room, widest(twoLines));
+    }
+    return room > 0 ? room + metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+}
+
+// What each column must have for the needs' texts in the type of the tier
+// to hold their lines: a text over several columns shares what they lack of
+// it among them by their shares, the narrower spans first.
+QVector<qreal> leastWidths(const QVector<double>& percentages, const QVector<TextRoom>& needs, int tier)
+{
+    QVector<qreal> least(percentages.size(), 0);
+    QVector<const TextRoom*> bySpan;
+    for (const TextRoom& need : needs)
+        bySpan << &need;
+    std::stable_sort(bySpan.begin(), bySpan.end(),
+                     [](const TextRoom* a, const TextRoom* b) { return a->span < b->span; });
+    for (const TextRoom* need : qAsConst(bySpan)) {
+        const int end = qMin(need->column + need->span, int(percentages.size()));
+        qreal has = 0;
+        qreal shares = 0;
+        for (int c = need->column; c < end; ++c) {
+            has += least.at(c);
+            shares += percentages.at(c);
+        }
+        if (has >= need->width[tier] || shares <= 0)
+            continue;
+        for (int c = need->column; c < end; ++c)
+            least[c] += (need->width[tier] - has) * percentages.at(c) / shares;
+    }
+    return least;
+}
+
 } // namespace
+
+QVector<double> columnsHolding(const QVector<double>& percentages, qreal width, const QVector<TextRoom>& needs)
+{
+    const int columns = percentages.size();
+    // The shares stand where the fitting of each text holds it whole.
+    const QVector<qreal> narrowest = leastWidths(percentages, needs, 2);
+    bool held = true;
+    for (int c = 0; c < columns; ++c)
+        held = held && narrowest.at(c) <= width * percentages.at(c) / 100 + 0.01;
+    if (held)
+        return percentages;
+    for (int tier = 0; tier < 3 && width > 0; ++tier) {
+        const QVector<qreal> least = leastWidths(percentages, needs, tier);
+        qreal must = 0;
+        qreal wants = 0;
+        for (int c = 0; c < columns; ++c) {
+            must += least.at(c);
+            wants += qMax(qreal(0), width * percentages.at(c) / 100 - least.at(c));
+        }
+        if (must > width)
+            continue;
+        // What is left goes by the shares where no column wants more.
+        const double total = std::accumulate(percentages.cbegin(), percentages.cend(), 0.0);
+        QVector<double> fitted(columns);
+        for (int c = 0; c < columns; ++c) {
+            const qreal want = qMax(qreal(0), width * percentages.at(c) / 100 - least.at(c));
+            const qreal part = wants > 0 ? want / wants : total > 0 ? percentages.at(c) / total : 0;
+            fitted[c] = 100 * (least.at(c) + (width - must) * part) / width;
+        }
+        return fitted;
+    }
+    return percentages;
+}
+
+qreal leastWidthHolding(const QVector<double>& percentages, const QVector<TextRoom>& needs)
+{
+    const QVector<qreal> least = leastWidths(percentages, needs, 2);
+    return std::accumulate(least.cbegin(), least.cend(), qreal(0));
+}
 
 FieldText FieldText::list(const QString& lead, const QStringList& items, const QString& separator)
 {
@@ -268,7 +524,15 @@ FieldText FieldText::list(const QString& lead, const QStringList& items, const Q
     text.lead = lead;
     text.items = items;
     text.separator = separator;
+    text.shortenable = true;
     return text;
+}
+
+FieldText FieldText::data(const QString& text)
+{
+    FieldText field(text);
+    field.shortenable = true;
+    return field;
 }
 
 QString FieldText::firstItems(int kept) const
@@ -301,37 +565,34 @@ void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const 
 {
     const QFont font = painter->font();
     const Setting setting = fitted(painter, rect, alignment, text);
-    painter->setFont(setting.font);
-    // Ink that would pass an edge of the rectangle though it fits (a glyph
-    // reaching out past its pen, as the hook of a J does) is moved inside.
-    const QRectF& ink = setting.extent;
-    qreal dx = 0;
-    qreal dy = 0;
-    if (!ink.isEmpty() && ink.width() <= rect.width()) {
-        if (ink.left() < rect.left())
-            dx = rect.left() - ink.left();
-        else if (ink.right() > rect.right())
-            dx = rect.right() - ink.right();
-    }
-    if (!ink.isEmpty() && ink.height() <= rect.height()) {
-        if (ink.top() < rect.top())
-            dy = rect.top() - ink.top();
-        else if (ink.bottom() > rect.bottom())
-            dy = rect.bottom() - ink.bottom();
-    }
-    const bool tooLow = !ink.isEmpty() && ink.height() > rect.height();
-    if (dx == 0 && dy == 0 && !tooLow) {
-        painter->drawText(rect, alignment, setting.text);
-    } else {
-        // Drawn in its field, moved; a text lower than the floor's ink is
-        // not cut at the field.
-        painter->save();
-        if (!tooLow)
-            painter->setClipRect(rect, Qt::IntersectClip);
-        painter->drawText(rect.translated(dx, dy), alignment | Qt::TextDontClip, setting.text);
-        painter->restore();
-    }
     painter->setFont(font);
+    drawSetting(painter, rect, alignment, setting);
+}
+
+bool holdsWhole(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
+{
+    const QFont start = painter->font();
+    const qreal floor = qMin(sizeOf(start), fittedTypeFloor(painter));
+    const QFont narrow = narrower(start);
+    Setting setting;
+    const bool whole =
+        setWhole(painter, start, floor, rect, alignment, text.text(), text.itemSeparator(), true, &setting)
+        || (narrow.stretch() != start.stretch()
+            && setWhole(painter, narrow, floor, rect, alignment, text.text(), text.itemSeparator(), true, &setting));
+    painter->setFont(start);
+    return whole;
+}
+
+qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
+{
+    const QFont font = painter->font();
+    const int fromTop = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    const Setting setting = fittedOnLines(painter, rect, fromTop, text);
+    painter->setFont(setting.font);
+    const qreal height = painter->boundingRect(rect, fromTop, setting.text).height();
+    painter->setFont(font);
+    drawSetting(painter, rect, fromTop, setting);
+    return height;
 }
 
 PrintTable::PrintTable(QPainter* painter, const QRectF& area, const CellFrame& defaultFrame)
@@ -376,6 +637,7 @@ void PrintTable::newRow(double height)
 void PrintTable::cell(const FieldText& text, int alignment, int columns, int rows, const CellFrame& frame,
                       const QBrush& brush, QRectF* output)
 {
+    const int first = currentColumn;
     double width = 0;
     for (int i = 0; i < columns && currentColumn < columnWidths.size(); ++i)
         width += columnWidths.at(currentColumn++);
@@ -387,6 +649,20 @@ void PrintTable::cell(const FieldText& text, int alignment, int columns, int row
     currentX += width;
     if (width < 1 || height < 1)
         return;
+    if (recording) {
+        if (!text.isEmpty() && !text.isData()) {
+            const QFont font = painter->font();
+            const QFont atFloor = sized(font, qMin(sizeOf(font), fittedTypeFloor(painter)));
+            TextRoom need;
+            need.column = first;
+            need.span = currentColumn - first;
+            need.width[0] = roomNeeded(painter->device(), font, text.text(), height);
+            need.width[1] = roomNeeded(painter->device(), atFloor, text.text(), height);
+            need.width[2] = roomNeeded(painter->device(), narrower(atFloor), text.text(), height);
+            recording->append(need);
+        }
+        return;
+    }
 
     if (brush.style() != Qt::NoBrush)
         painter->fillRect(rect, brush);

@@ -1,7 +1,11 @@
 // A grid laid over a rectangle of a page: columns as percentages of its
 // width, rows opened one after the other, and cells drawn left to right with
 // aligned text, an optional fill and a frame line of their own on each side.
-// It keeps nothing of what it drew; it only moves across the grid.
+// It keeps nothing of what it drew; it only moves across the grid. Laid out
+// once without drawing, it tells the room its texts need, from which the
+// page gives a form's columns the room their words need on small paper.
+// The one rule that fits a text to its field lives here too, for a field of
+// a line or two and for a block of as many lines as its room holds.
 #pragma once
 
 #include <QBrush>
@@ -39,6 +43,11 @@ class FieldText
 public:
     FieldText(const QString& text = QString()) : whole(text) {}
     static FieldText list(const QString& lead, const QStringList& items, const QString& separator);
+    // A text of the sheet's data (a name, a club, a place), which its
+    // field may shorten where it cannot hold it; a list is one. The form's
+    // own words and its values are not.
+    static FieldText data(const QString& text);
+    bool isData() const { return shortenable; }
 
     const QString& text() const { return whole; }
     bool isEmpty() const { return whole.isEmpty(); }
@@ -57,7 +66,31 @@ private:
     QString lead;
     QStringList items;
     QString separator;
+    bool shortenable = false;
 };
+
+// The room a text of a cell needs on one line: its columns, and the width
+// of its widest line with a blank beside it, in the type it is drawn in, in
+// the paper's smallest type and in that type's narrower cut.
+struct TextRoom
+{
+    int column = 0;
+    int span = 1;
+    qreal width[3] = {0, 0, 0};
+};
+
+// Column widths, in percent of the width, in which every text of the needs
+// holds its line: the shares as given where each text fits its columns at
+// least in the narrower cut of the paper's smallest type (the sheets on A4:
+// the fitting sets it smaller there as far as it must); else each column
+// what its texts need in their own type, else in the paper's smallest, else
+// in its narrower cut, and of the rest the same part of what its share
+// wants beyond that. The shares as given, too, where not even the narrower
+// cut finds room in the width.
+QVector<double> columnsHolding(const QVector<double>& percentages, qreal width, const QVector<TextRoom>& needs);
+// The least width in which the needs' texts hold their lines, in the
+// narrower cut of the paper's smallest type.
+qreal leastWidthHolding(const QVector<double>& percentages, const QVector<TextRoom>& needs);
 
 // Draws the text in the rectangle with the alignment, in the painter's font
 // where it fits, else in a smaller copy of it. A text fits when its ink
@@ -77,6 +110,21 @@ private:
 // floor the text is set at the floor and not cut. The painter's font is
 // kept.
 void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
+
+// Whether drawFittedText draws the text whole in the rectangle, in the
+// painter's font: on one line or two, in a size down to the floor, in the
+// font's own width or its narrower cut.
+bool holdsWhole(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
+
+// Draws the text in the rectangle from its top, aligned across as given, on
+// as many lines as it takes and the rectangle holds, by the same rule: in
+// the painter's font where its lines fit, else in a smaller copy down to the
+// floor, broken after a list's separators and, where an item or any other
+// text is wider than a line, between its words; else in the font's narrower
+// cut; else a list keeps its first items whole and counts the others; else
+// the lines the rectangle holds at the floor, the last ending in an
+// ellipsis. The painter's font is kept. The height the lines took.
+qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
 
 // The floor for fitted type on the painter's paper, in the units of the
 // size of the painter's font (points, or pixels for a font sized so).
@@ -103,6 +151,9 @@ public:
     // Whether the cells' texts are fitted to their cells (drawFittedText);
     // without, a text wider than its cell is drawn as it is (and cut).
     void setFitting(bool on) { fitting = on; }
+    // Records the room the cells' texts need instead of drawing anything;
+    // data texts need none. Null: the cells are drawn.
+    void recordNeeds(QVector<TextRoom>* needs) { recording = needs; }
 
     // Draws a cell over the next columns and rows and moves on. A cell of
     // several rows does not reserve its columns in the rows below: those
@@ -123,4 +174,5 @@ private:
     int currentColumn = 0;
     CellFrame defaultFrame;
     bool fitting = false;
+    QVector<TextRoom>* recording = nullptr;
 };

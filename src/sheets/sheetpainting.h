@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
+#include <QVector>
 
 namespace sheetpaint {
 
@@ -22,6 +23,20 @@ const int alignCentreTop = Qt::AlignHCenter | Qt::AlignTop;
 
 const CellFrame noLines(0, 0, 0, 0);
 const CellFrame byDefault;
+
+// The column sets of the exercise table, widths in per cent: the jury set,
+// which the portrait page's header and summary share so that their column
+// edges line up, and the entry set, which hides the jury's columns.
+inline const QVector<double>& juryColumnSet()
+{
+    static const QVector<double> columns = { 4, 7, 3, 20, 8, 8, 10, 9, 5, 5, 4, 5, 3, 3, 3, 3 };
+    return columns;
+}
+inline const QVector<double>& entryColumnSet()
+{
+    static const QVector<double> columns = { 5, 9, 3, 41, 8, 8, 10, 9, 0, 7, 0, 0, 0, 0, 0, 0 };
+    return columns;
+}
 
 // The fonts of the sheet: copies of the painter's font in the sizes of 8,
 // 10 and 18 points, all times the page's type scale, none smaller than the

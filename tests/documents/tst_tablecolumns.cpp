@@ -315,6 +315,35 @@ qreal smallestType(QPageSize::PageSizeId paper)
     return TypeFloor::printedPoints(std::min(size.width(), size.height()));
 }
 
+// A results table of the cup series as a creator writes it without
+// marking anything to stay on one line: two head rows (the rounds over
+// their points and places), twenty starters with long names and clubs,
+// points of three digits and two decimals, places, and the sum.
+QString unmarkedRounds(int rounds)
+{
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellpadding=\"2\"><thead><tr><th></th><th></th>"
+                                  "<th></th>");
+    for (int k = 1; k <= rounds; ++k)
+        html += QStringLiteral("<th colspan=\"2\">Runde %1</th>").arg(k);
+    html += QStringLiteral("<th></th></tr><tr><th>Platz</th><th>Name</th><th>Verein</th>");
+    for (int k = 1; k <= rounds; ++k)
+        html += QStringLiteral("<th>Punkte</th><th>Platz</th>");
+    html += QStringLiteral("<th>Summe</th></tr></thead>");
+    const L list = fixtureWordsList();
+    for (int r = 0; r < 20; ++r) {
+        const ACStartResult& e = list.entries.at(r);
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td>")
+                    .arg(r + 1)
+                    .arg(e.names.first().section(QLatin1Char('|'), 1) + QLatin1Char(' ')
+                         + e.names.first().section(QLatin1Char('|'), 0, 0))
+                    .arg(e.clubs.first());
+        for (int k = 1; k <= rounds; ++k)
+            html += QStringLiteral("<td>%1,%2</td><td>%3</td>").arg(100 + (r * 7 + k * 13) % 90).arg((r * k) % 100, 2, 10, QLatin1Char('0')).arg(1 + (r + k) % 20);
+        html += QStringLiteral("<td>%1,%2</td></tr>").arg(127 * rounds + r).arg(r % 100, 2, 10, QLatin1Char('0'));
+    }
+    return html + QStringLiteral("</table>");
+}
+
 } // namespace
 
 class TestTableColumns : public QObject
@@ -331,6 +360,9 @@ private slots:
     void textColumnsOnPaper();
     void medalTable_data();
     void medalTable();
+    void unmarkedValues();
+    void unmarkedRoundsOnPaper_data();
+    void unmarkedRoundsOnPaper();
     void thousandStartersOnA5();
 };
 
@@ -444,13 +476,13 @@ void TestTableColumns::tablesLeftAsTheyAre_data()
             .arg(widths.at(0), widths.at(1), widths.at(2), style);
     };
     QTest::newRow("fits the page") << table({"60%", "20%", "20%"}, true) << qreal(700);
-    QTest::newRow("nothing on one line") << table({"80%", "10%", "10%"}, false) << qreal(150);
+    QTest::newRow("fits the page, nothing marked") << table({"60%", "20%", "20%"}, false) << qreal(700);
     QTest::newRow("a column of fixed width") << table({"80%", "30", "10%"}, true) << qreal(150);
     QTest::newRow("values wider than the page") << table({"80%", "10%", "10%"}, true) << qreal(60);
 }
 
-// A table that fits its page, sets nothing on one line, has a column of a
-// fixed width or values wider than the page keeps its widths.
+// A table that fits its page, marked or not, has a column of a fixed width
+// or values wider than the page keeps its widths.
 void TestTableColumns::tablesLeftAsTheyAre()
 {
     QFETCH(QString, html);
@@ -633,6 +665,128 @@ void TestTableColumns::thousandStartersOnA5()
     const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
     QVERIFY2(printed.pages.size() <= count / 8, qPrintable(QString::number(printed.pages.size())));
+}
+
+// A table whose creator marks nothing to stay on one line is fitted as one
+// that marks its values: its amounts, places and blanks to fill in hold
+// their lines as the marked ones do, in the same widths.
+void TestTableColumns::unmarkedValues()
+{
+    const auto table = [](bool marked) {
+        const QString style = marked ? QStringLiteral(" style=\"white-space:pre\"") : QString();
+        QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"7\"><thead><tr><th>Verein:</th>"
+                                      "<th align=\"right\">Nenngeld</th><th align=\"right\">gezahlt</th></tr></thead>");
+        for (int r = 0; r < 8; ++r)
+            html += QStringLiteral("<tr><td>Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim %1</td>"
+                                   "<td align=\"right\"%2>%3.00 EUR</td><td align=\"right\"%2>&nbsp;_______&nbsp;</td>"
+                                   "</tr>")
+                        .arg(r)
+                        .arg(style)
+                        .arg(100 + 17 * r);
+        return html + QStringLiteral("</table>");
+    };
+    QTextDocument marked;
+    buildBody(marked, table(true));
+    QTextDocument unmarked;
+    buildBody(unmarked, table(false));
+    for (QTextDocument* document : {&marked, &unmarked})
+        layOutFor(*document, QPageSize::A6, QPageLayout::Portrait);
+    QCOMPARE(widthsOf(unmarked), widthsOf(marked));
+    QCOMPARE(typeRange(unmarked).most, typeRange(marked).most);
+    QVERIFY(typeRange(unmarked).most < 10);
+    const QStringList wrong = wrongBreaks(unmarked);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    for (const QString& value : {QStringLiteral("117.00 EUR"), QStringLiteral("_______")}) {
+        const QTextBlock block = unmarked.find(value).block();
+        QVERIFY2(block.isValid() && block.layout()->lineCount() == 1, qPrintable(value));
+    }
+}
+
+// What becomes of a results table of 4, 12 or 40 rounds whose creator marks
+// nothing on one line, printed on A4, A5 and A6 upright.
+enum class Paper {
+    Holds,   // the paper holds it readably: no question
+    Turned,  // the paper turned holds it: the user is asked to turn it
+    Neither  // neither way: the user is told
+};
+
+void TestTableColumns::unmarkedRoundsOnPaper_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("expected");
+    const struct
+    {
+        int rounds;
+        QPageSize::PageSizeId paper;
+        Paper expected;
+    } cases[] = {
+        {4, QPageSize::A4, Paper::Holds},     {4, QPageSize::A5, Paper::Holds},
+        {4, QPageSize::A6, Paper::Holds},     {12, QPageSize::A4, Paper::Turned},
+        {12, QPageSize::A5, Paper::Neither},  {12, QPageSize::A6, Paper::Neither},
+        {40, QPageSize::A4, Paper::Neither},  {40, QPageSize::A5, Paper::Neither},
+        {40, QPageSize::A6, Paper::Neither},
+    };
+    for (const auto& c : cases)
+        QTest::addRow("%d rounds, %s", c.rounds, qPrintable(QPageSize(c.paper).name()))
+            << c.rounds << int(c.paper) << int(c.expected);
+}
+
+// Printed as the office prints, the table is checked as any other: where
+// the paper holds it, its values and head words are printed whole and a
+// blank apart, its names' and clubs' words whole where the smaller type
+// holds them, nothing below the paper's floor; where only the paper turned
+// holds it, the user is asked before anything is printed, and the table
+// printed turned is read as above; where neither does, the user is told.
+void TestTableColumns::unmarkedRoundsOnPaper()
+{
+    QFETCH(int, rounds);
+    QFETCH(int, paper);
+    QFETCH(int, expected);
+    const QString html = unmarkedRounds(rounds);
+    QTextDocument body;
+    buildBody(body, html);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    JorvDocPrinter printer;
+    int asked = 0;
+    bool turnedHolds = false;
+    printer.whenTablesTooWide = [&](bool turned) {
+        ++asked;
+        turnedHolds = turned;
+        return turned ? JorvDocPrinter::NarrowPaper::Turn : JorvDocPrinter::NarrowPaper::Cancel;
+    };
+    {
+        DebugLog quiet;
+        printer.print(&printed, &body, nullptr, QStringLiteral("Cup"));
+    }
+    const Paper found = asked == 0 ? Paper::Holds : turnedHolds ? Paper::Turned : Paper::Neither;
+    QCOMPARE(int(found), expected);
+    QVERIFY(asked <= 1);
+    if (found == Paper::Neither) {
+        QVERIFY(printed.pages.isEmpty());
+        return;
+    }
+    const QPageLayout::Orientation orientation = printed.pageLayout().orientation();
+    QCOMPARE(orientation, found == Paper::Turned ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QVERIFY(!printed.pages.isEmpty());
+    const QStringList faults = unreadableTables(body, printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(QStringLiteral(", "))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
+    // A page holds more than a row or two.
+    QVERIFY2(printed.pages.size() <= 4, qPrintable(QString::number(printed.pages.size())));
+
+    QTextDocument laidOut;
+    buildBody(laidOut, html);
+    layOutFor(laidOut, QPageSize::PageSizeId(paper), orientation);
+    QStringList pieces;
+    const QStringList wrong = wrongBreaks(laidOut, &pieces);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 12).join(QStringLiteral(", "))));
+    // A word in pieces only in the paper's smallest type.
+    if (!pieces.isEmpty())
+        QVERIFY2(qAbs(typeRange(laidOut).most - smallestType(QPageSize::PageSizeId(paper))) < 0.01,
+                 qPrintable(pieces.join(QStringLiteral(", "))));
 }
 
 JORV_TEST_MAIN(TestTableColumns)

@@ -15,6 +15,7 @@
 #include "recordsbed.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
+#include "printedtables.h"
 #include "textink.h"
 #include "testsupport.h"
 
@@ -26,6 +27,7 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tst_startgeldcreator {
@@ -35,6 +37,8 @@ namespace {
 const int singles = makeCombinedID(1, 2, 7);
 const int pairs = makeCombinedID(2, 2, 7);
 const int pairsJunior = makeCombinedID(2, 2, 6);
+const int fours = makeCombinedID(4, 2, 7);
+const int sixes = makeCombinedID(6, 2, 7);
 
 class Fees : public StartgeldCreator
 {
@@ -43,7 +47,40 @@ public:
     using StartgeldCreator::computeFees;
     using StartgeldCreator::overviewHtml;
     QString headerText() const { return header.toPlainText().trimmed(); }
+    const QTextDocument& bodyDocument() const { return body; }
 };
+
+// A club's long name as the generated competitions have them, its own by
+// the year at its end.
+QString longClubName(int index)
+{
+    static const char* const kinds[] = {"Radsportverein", "Rad- und Kraftfahrerverein",
+                                        "Kunstrad- und Einradsportgemeinschaft", "Radfahrerverein Wanderlust",
+                                        "Turn- und Sportverein"};
+    static const char* const towns[] = {"Oberschleißheim-Lustheim", "Sankt Georgen im Schwarzwald",
+                                        "Bischofswerda-Großdrebnitz", "Wolfenbüttel", "Kirchheim unter Teck",
+                                        "Groß-Umstadt"};
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromUtf8(kinds[index % 5]), QString::fromUtf8(towns[index % 6]))
+        .arg(1900 + index);
+}
+
+// A text as a reader takes it from lines: a word that ends a line after a
+// hyphen goes on with the next line.
+QString asRead(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified().replace(QStringLiteral("- "), QStringLiteral("-"));
+}
+
+// The rows of a test on each paper the print dialog offers.
+void paperRows()
+{
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << int(QPageSize::A4);
+    QTest::newRow("A5") << int(QPageSize::A5);
+    QTest::newRow("A6") << int(QPageSize::A6);
+}
 
 // A competition with the clubs "RV Adler" and "RSV Falke" and the fees of
 // the three disciplines used.
@@ -55,13 +92,16 @@ struct FeeBed
         if (!bed.open(QStringLiteral("fees"))
             || !execOnFile(bed.rulesFile,
                            {QStringLiteral("INSERT INTO Altersklassen VALUES ('6', 17, 18, '', 0, 'Junioren', "
-                                           "'Juniorinnen', '2');")}))
+                                           "'Juniorinnen', '2');"),
+                            QStringLiteral("INSERT INTO Disziplinen VALUES (6, '6er Kunst', 6);")}))
             return false;
         adler = bed.office.club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
         falke = bed.office.club(QStringLiteral("RSV Falke"), QStringLiteral("Bayern"));
         setStartgeld(singles, 5.0);
         setStartgeld(pairs, 8.5);
         setStartgeld(pairsJunior, 7.25);
+        setStartgeld(fours, 12.0);
+        setStartgeld(sixes, 15.0);
         setStartgeldValuta(QStringLiteral("EUR"));
         creator.reset(new Fees(&bed.office.db, &bed.reglement, 0));
         return adler > 0 && falke > 0;
@@ -82,6 +122,28 @@ struct FeeBed
         return sheet;
     }
     void attest(int sheet) { bed.office.judge(sheet, 1, JudgementAttest, 0, 0); }
+    // A started entry of one athlete of each club: a single, a pair, a
+    // team of four or of six (the first clubs again where there are fewer).
+    int community(const QList<int>& clubs, int startNumber)
+    {
+        const int size = clubs.size() == 1 ? 1 : clubs.size() == 2 ? 2 : clubs.size() <= 4 ? 4 : 6;
+        QList<int> athletes;
+        for (int i = 0; i < size; ++i)
+            athletes << bed.office.athlete(QStringLiteral("Läuferin%1").arg(i), QStringLiteral("Nr%1").arg(startNumber),
+                                           clubs.at(i % clubs.size()));
+        const int sheet = bed.office.entry(QStringLiteral("Start %1").arg(startNumber), clubs.size() == 1 ? clubs.first() : 0,
+                                           size, athletes, 10000);
+        bed.office.start(sheet, startNumber);
+        return sheet;
+    }
+    // Clubs of long names.
+    QList<int> longNamedClubs(int count)
+    {
+        QList<int> clubs;
+        for (int i = 0; i < count; ++i)
+            clubs << bed.office.club(longClubName(i), QStringLiteral("Bayern"));
+        return clubs;
+    }
     void options(bool certificates, int choice = StartgeldCreator::AllClubs)
     {
         creator->optionsWidget(&parent);
@@ -157,6 +219,10 @@ private slots:
     void nothingToChargeSaysWhy();
     void receiptsWholeOnPaper_data();
     void receiptsWholeOnPaper();
+    void communityReceiptsOnPaper_data();
+    void communityReceiptsOnPaper();
+    void overviewOnPaper_data();
+    void overviewOnPaper();
 };
 
 void TestStartgeldCreator::charges_data()
@@ -427,10 +493,7 @@ void TestStartgeldCreator::nothingToChargeSaysWhy()
 
 void TestStartgeldCreator::receiptsWholeOnPaper_data()
 {
-    QTest::addColumn<int>("paper");
-    QTest::newRow("A4") << int(QPageSize::A4);
-    QTest::newRow("A5") << int(QPageSize::A5);
-    QTest::newRow("A6") << int(QPageSize::A6);
+    paperRows();
 }
 
 // The receipts of a competition with a long name and a club with a long
@@ -480,6 +543,149 @@ void TestStartgeldCreator::receiptsWholeOnPaper()
     }
     const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+}
+
+void TestStartgeldCreator::communityReceiptsOnPaper_data()
+{
+    paperRows();
+}
+
+// The receipts of start communities of one to six clubs of long names (six
+// regular athletes are the most a start has), printed on each paper the
+// print dialog offers: the name, however many lines it takes, ends above
+// the amount block of its receipt, which is drawn whole; every club is
+// named whole or, where not even the paper's smallest type holds them, the
+// first ones whole and the others counted; no text over another, no type
+// below the paper's floor.
+void TestStartgeldCreator::communityReceiptsOnPaper()
+{
+    QFETCH(int, paper);
+    FeeBed f;
+    QVERIFY(f.open());
+    const QList<int> clubs = f.longNamedClubs(6);
+    for (int count = 1; count <= 6; ++count)
+        f.community(clubs.mid(0, count), 100 + count);
+    f.options(false);
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    f.creator->create();
+    static_cast<DocCreator&>(*f.creator).print(&printed);
+    QCOMPARE(f.creator->feeRecords().size(), 6);
+    QCOMPARE(printed.pages.size(), 3);
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+
+    QStringList names;
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        const QList<TextInk> inks = textInk(printed, page);
+        // Each receipt: its texts from its title to its signature line.
+        int first = 0;
+        while (first < inks.size()) {
+            int amount = first;
+            while (amount < inks.size() && !inks.at(amount).text.trimmed().endsWith(QLatin1String("EUR")))
+                ++amount;
+            QVERIFY2(amount + 3 < inks.size(), qPrintable(QStringLiteral("page %1: no amount block").arg(page + 1)));
+            QCOMPARE(inks.at(first).text.trimmed(), QStringLiteral("Nenngeldquittung"));
+            QVERIFY(inks.at(amount + 1).text.startsWith(QLatin1String("+ Porto")));
+            QCOMPARE(inks.at(amount + 3).text.trimmed(), QStringLiteral("Unterschrift Empfänger"));
+            // The block: its texts, from the amount's ink down.
+            QRectF block;
+            for (int i = amount; i <= amount + 3; ++i)
+                block |= inks.at(i).ink;
+            // The name: the lines between the competition line and the
+            // first discipline line.
+            QString name;
+            static const QRegularExpression disciplineLine(QStringLiteral("^\\d+x "));
+            bool inName = false;
+            for (int i = first + 1; i < amount; ++i) {
+                const TextInk& text = inks.at(i);
+                if (text.ink.right() > block.left())
+                    QVERIFY2(text.ink.bottom() < block.top(),
+                             qPrintable(QStringLiteral("page %1: %2 over the amount block").arg(page + 1).arg(text.text)));
+                if (disciplineLine.match(text.text.trimmed()).hasMatch())
+                    inName = false;
+                else if (inName)
+                    name += QLatin1Char(' ') + text.text;
+                else if (text.text.contains(QLatin1String(" in Halle")))
+                    inName = true;
+            }
+            names << asRead(name);
+            first = amount + 4;
+        }
+    }
+    QCOMPARE(names.size(), 6);
+    for (int count = 1; count <= 6; ++count) {
+        QStringList whole;
+        for (int i = 0; i < count; ++i)
+            whole << longClubName(i);
+        const QString all = whole.join(QStringLiteral(" / "));
+        const QString& drawn = names.at(count - 1);
+        if (drawn.contains(asRead(all)))
+            continue;
+        // The first clubs whole, the others counted.
+        const QRegularExpressionMatch counted = QRegularExpression(QStringLiteral(" \\+ (\\d+)$")).match(drawn);
+        QVERIFY2(counted.hasMatch() && paper == QPageSize::A6, qPrintable(drawn));
+        const int kept = count - counted.captured(1).toInt();
+        QVERIFY2(kept >= 1 && drawn.startsWith(asRead(QStringList(whole.mid(0, kept)).join(QStringLiteral(" / ")))),
+                 qPrintable(drawn));
+    }
+}
+
+void TestStartgeldCreator::overviewOnPaper_data()
+{
+    paperRows();
+}
+
+// The fee overview of 101 starters, singles of twenty clubs of long names
+// and start communities of two to six of them, printed on each paper: it
+// asks nothing, as every paper holds its table; each row is printed whole
+// on one page, every word of its clubs whole, its amount and the line to
+// tick it off, every number and head word whole and a blank apart; no type
+// below the paper's floor.
+void TestStartgeldCreator::overviewOnPaper()
+{
+    QFETCH(int, paper);
+    FeeBed f;
+    QVERIFY(f.open());
+    const QList<int> clubs = f.longNamedClubs(20);
+    int number = 101;
+    for (int i = 0; i < 70; ++i)
+        f.community({clubs.at(i % 20)}, number++);
+    for (int i = 0; i < 31; ++i) {
+        QList<int> community;
+        for (int c = 0; c < 2 + i % 5; ++c)
+            community << clubs.at((3 * i + 7 * c) % 20);
+        f.community(community, number++);
+    }
+    f.options(false, StartgeldCreator::Overview);
+
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    f.creator->create();
+    static_cast<DocCreator&>(*f.creator).print(&printed);
+    QVERIFY(f.prompts.prompts.isEmpty());
+    const QStringList faults = unreadableTables(f.creator->bodyDocument(), printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(QStringLiteral(", "))));
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
+
+    QStringList pages;
+    for (int page = 0; page < printed.pages.size(); ++page)
+        pages << asRead(printed.texts(page).join(QLatin1Char(' ')));
+    for (const StartgeldCreator::Record& record : f.creator->feeRecords()) {
+        // The row after the head or the line of the row before.
+        const QString row = asRead(record.name) + QString::asprintf(" %.2f EUR _", record.total);
+        const auto whole = [&](const QString& page) {
+            return page.contains(QStringLiteral("gezahlt ") + row) || page.contains(QStringLiteral("_ ") + row);
+        };
+        QVERIFY2(std::count_if(pages.cbegin(), pages.cend(), whole) == 1, qPrintable(record.name));
+    }
+    // Pages of several rows each, not a row or two to a page.
+    QVERIFY2(printed.pages.size() * 2 <= f.creator->feeRecords().size(),
+             qPrintable(QStringLiteral("%1 pages").arg(printed.pages.size())));
 }
 
 JORV_TEST_MAIN(TestStartgeldCreator)

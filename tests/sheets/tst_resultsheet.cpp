@@ -598,11 +598,13 @@ void TestResultSheet::wholeOnEveryPaper()
 }
 
 // The clubs of a team of athletes from one to eight clubs, long names and
-// short, in the result page's field and the score sheet's line, on A4, A5
-// and A6 as printed: no text of either page is set below the paper's
-// smallest type or cut by its field, and the field shows the clubs whole,
-// or its first clubs whole and the others counted ("RV Adler + 3"), or the
-// first one's beginning with an ellipsis and the others counted.
+// short, on the result page and in the score sheet's line, on A4, A5 and A6
+// as printed: no text of either page is set below the paper's smallest type
+// or cut by its field or over another. The result page, which the team
+// takes home, names every club whole: in its title field, or on lines below
+// the title. The score sheet's line shows the clubs whole, or its first
+// clubs whole and the others counted ("RV Adler + 3"), or the first one's
+// beginning with an ellipsis and the others counted.
 void TestResultSheet::teamClubs_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -665,17 +667,23 @@ void TestResultSheet::teamClubs()
         const QStringList faults = cutOrCrowded(printed);
         QVERIFY2(faults.isEmpty(), qPrintable(page + faults.join(QStringLiteral(", "))));
 
-        // The clubs as the field shows them, a club's name on one line or
-        // on two.
+        // The clubs as the page shows them, a club's name on one line or on
+        // more, a line ending after a hyphen or before a blank.
         QStringList texts;
         for (const QString& text : printed.texts(0))
             texts << text.trimmed();
-        const QString drawn = texts.join(QLatin1Char(' '));
+        const auto asRead = [](QString text) { return text.replace(QStringLiteral("- "), QStringLiteral("-")); };
+        const QString drawn = asRead(texts.join(QLatin1Char(' ')));
         int shown = 0;
-        while (shown < clubs && drawn.contains(names.at(shown)))
+        while (shown < clubs && drawn.contains(asRead(names.at(shown))))
             ++shown;
+        if (form == 3) {
+            QVERIFY2(shown == clubs, qPrintable(page + drawn));
+            continue;
+        }
         for (int i = shown; i < clubs; ++i)
-            QVERIFY2(!drawn.contains(names.at(i)), qPrintable(page + names.at(i) + QStringLiteral(" shown, not all before")));
+            QVERIFY2(!drawn.contains(asRead(names.at(i))),
+                     qPrintable(page + names.at(i) + QStringLiteral(" shown, not all before")));
         if (shown == clubs)
             continue;
         // Shortened: the clubs not shown counted, and where not even the

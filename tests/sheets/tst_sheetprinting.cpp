@@ -1,3 +1,4 @@
+#include "core/basetext.h"
 #include "entriesfixture.h"
 #include "pagerecorder.h"
 #include "model/meldelistedb.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -47,6 +49,42 @@ QList<ACJudgementData> judgementsOf(const Juries& juries)
     return out;
 }
 
+// A competition of a long name and place, held by the organiser.
+Competition longNamedCompetition(const QString& organiser)
+{
+    Competition competition = competitionOn(competitionDay);
+    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
+    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
+    competition.Veranstalter = organiser;
+    return competition;
+}
+
+// The juries' judgements, their announcer, scribe and chief judge of long
+// names.
+QList<ACJudgementData> longNamedJudgements(const Juries& juries)
+{
+    QList<ACJudgementData> judgements = judgementsOf(juries);
+    for (ACJudgementData& j : judgements) {
+        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
+        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
+        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
+    }
+    return judgements;
+}
+
+// Prints the sheet's form on the paper: one page, no type below the
+// paper's floor, no text cut by its field or over another.
+void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
+{
+    printed.setPageSize(QPageSize(paper));
+    sheet.print(&printed, form);
+    QCOMPARE(printed.pages.size(), 1);
+    const QStringList small = printed.belowTypeFloor();
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 class TestSheetPrinting : public QObject
@@ -72,6 +110,8 @@ private slots:
     void pageKind();
     void longNamesWhole_data();
     void longNamesWhole();
+    void formWordsWhole_data();
+    void formWordsWhole();
 
     void mailAddresses_data();
     void mailAddresses();
@@ -169,16 +209,8 @@ void TestSheetPrinting::longNamesWhole()
     const QString sheetName = QStringLiteral("Jürgen706 Brandenburger-Hohenstein-Lüdenscheidt");
     entry.setName(sheetName);
     entry.StartNr = 101;
-    Competition competition = competitionOn(competitionDay);
-    competition.Name = QStringLiteral("Internationale Deutsche Meisterschaft Kunstradfahren der Elite");
-    competition.Ort = QStringLiteral("Oberschleißheim-Lustheim an der Würm");
-    competition.Veranstalter = QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.");
-    QList<ACJudgementData> judgements = judgementsOf(juries);
-    for (ACJudgementData& j : judgements) {
-        j.Ansager = QStringLiteral("Maximiliane Brandenburger-Hohenstein");
-        j.Schreiber = QStringLiteral("Konstantin Müller-Lüdenscheidt");
-        j.Obmann = QStringLiteral("Friederike Kowalczyk-Weißenfels");
-    }
+    const Competition competition = longNamedCompetition(QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V."));
+    const QList<ACJudgementData> judgements = longNamedJudgements(juries);
     ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
     sheet.setWettkampf(competition);
 
@@ -198,13 +230,9 @@ void TestSheetPrinting::longNamesWhole()
     QVERIFY(a4Title > 0);
 
     PageRecorder printed;
-    printed.setPageSize(QPageSize(paper));
-    sheet.print(&printed, form);
-    QCOMPARE(printed.pages.size(), 1);
-    const QStringList small = printed.belowTypeFloor();
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
-    const QStringList faults = cutOrCrowded(printed);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    printWhole(sheet, form, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
 
     QStringList texts;
     qreal titleSize = 0;
@@ -243,6 +271,100 @@ void TestSheetPrinting::longNamesWhole()
     // Each empty group's caption over its two narrow columns, on its line.
     if (form == 2)
         QCOMPARE(texts.count(QStringLiteral("Schwierigkeit")), 4 - juries.size());
+}
+
+// The score sheet and the training sheet of the pair of long names above,
+// blank and filled, on A4, A5 and A6: every word of the form itself (its
+// captions, labels and the jury's arithmetic) is printed whole, on its line
+// or on two; only a name, club, place or title of the sheet's data may be
+// shortened, where not even the paper's smallest type in the room left
+// beside the form's words holds it; nothing below the paper's floor, cut or
+// over another.
+void TestSheetPrinting::formWordsWhole_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<Juries>("juries");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
+                                                                      { "A5", QPageSize::A5 },
+                                                                      { "A6", QPageSize::A6 } };
+    for (const auto& paper : papers) {
+        QTest::addRow("score sheet, blank, %s", paper.first) << 1 << Juries() << paper.second;
+        QTest::addRow("score sheet, filled, %s", paper.first) << 1 << Juries{ 1 } << paper.second;
+        QTest::addRow("training sheet, blank, %s", paper.first) << 2 << Juries() << paper.second;
+        QTest::addRow("training sheet, filled, %s", paper.first) << 2 << Juries{ 0, 0, 0, 0 } << paper.second;
+    }
+}
+
+void TestSheetPrinting::formWordsWhole()
+{
+    QFETCH(int, form);
+    QFETCH(Juries, juries);
+    QFETCH(QPageSize::PageSizeId, paper);
+    const QStringList clubs = { QStringLiteral("Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim"),
+                                QStringLiteral("Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.") };
+    const QString first = QStringLiteral("Maximiliane-Josephine");
+    const QString last = QStringLiteral("Brandenburger-Hohenstein-Lüdenscheidt");
+    QList<int> riders;
+    for (int i = 0; i < 2; ++i)
+        riders << bed.fixture->athlete(first, last, 25, 1, club(clubs.at(i), QString()));
+    ACCompetitorData entry = sheetEntry(2, riders, { "2001a", "2002a", "2003a" });
+    entry.setName(first + QLatin1Char(' ') + last);
+    entry.StartNr = 101;
+    const Competition competition = longNamedCompetition(clubs.at(1));
+    const QList<ACJudgementData> judgements = longNamedJudgements(juries);
+    ACCompetitorSheet& sheet = *bed.sheet(entry, judgements);
+    sheet.setWettkampf(competition);
+    PageRecorder printed;
+    printWhole(sheet, form, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The page's texts as a reader takes them, one after the other.
+    QStringList drawn;
+    for (const PageRecorder::Text& text : printed.pages.first())
+        drawn << text.text.trimmed();
+    const QString page = drawn.join(QLatin1Char(' ')).simplified();
+    QStringList words;
+    if (form == 1) {
+        words << baseText(0).toUpper();
+        for (int n : { 3, 4, 5, 61, 15, 16, 6, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, juries.isEmpty() ? 23 : 24,
+                       25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42 })
+            words << baseText(n);
+        words << QStringLiteral("X x 0,2 =") << QStringLiteral("~ x 0,5 =") << QStringLiteral("| x 1,0 =")
+              << QStringLiteral("O x 2,0 =");
+    } else {
+        words << baseText(1).toUpper();
+        for (int n : { 17, 18, 19, 20, 37, 38, 39 })
+            words << baseText(n);
+        if (juries.isEmpty())
+            words << baseText(22) << baseText(23);
+    }
+    for (QString word : qAsConst(words)) {
+        word.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QVERIFY2(page.contains(word), qPrintable(word + QStringLiteral(" in: ") + page));
+    }
+    if (form == 2 && juries.isEmpty())
+        QCOMPARE(drawn.count(baseText(22)), 4);
+
+    // What is shortened begins a text of the sheet's data.
+    const QStringList data = { entry.WbName, first + QLatin1Char(' ') + last, clubs.join(QStringLiteral(" / ")),
+                               competition.Name, competition.Ort, competition.Veranstalter,
+                               QStringLiteral("Maximiliane Brandenburger-Hohenstein"),
+                               QStringLiteral("Konstantin Müller-Lüdenscheidt"),
+                               QStringLiteral("Friederike Kowalczyk-Weißenfels") };
+    static const QRegularExpression shortened(QStringLiteral("^(.*?)(\\x{2026}| \\+ \\d+)$"));
+    for (const QString& text : qAsConst(drawn)) {
+        const QRegularExpressionMatch match = shortened.match(text);
+        if (!match.hasMatch())
+            continue;
+        QString begun = match.captured(1);
+        begun.remove(QChar(0x2026));
+        const bool ofData = std::any_of(data.cbegin(), data.cend(), [&](const QString& whole) {
+            return whole.contains(begun.trimmed()) && !begun.trimmed().isEmpty();
+        });
+        QVERIFY2(ofData, qPrintable(text));
+    }
 }
 
 void TestSheetPrinting::print_data()
