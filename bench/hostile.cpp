@@ -767,7 +767,8 @@ public:
             return nullptr;
         });
         const ImportedPersonEditor persons =
-            setImportedPersonEditor([editors](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*) -> QDialog* {
+            setImportedPersonEditor([editors](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*,
+                                              const RecordAnswers*) -> QDialog* {
                 if (editors)
                     person->ID = db->insertSportler(*person);
                 return nullptr;

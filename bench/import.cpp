@@ -28,10 +28,14 @@
 // against the file of whole numbers. With --orders: 100 new athletes for
 // each of 60 clubs of 1,000 and of 800 stored athletes, grouped by club, in
 // rounds over the clubs and grouped in reverse, against the grouped file.
-// --editors alone runs all three.
+// With --stored: n entries of stored athletes (found, no person editor; the
+// score-sheet editor of each entry), in rounds over 60 clubs of 1,000, and
+// the processor time of an entry at each size against the first size's.
+// --editors alone runs the first three.
 //
 // Usage: bench_import [--split] [N ...]   (default: 1000 10000)
-//        bench_import --editors [--odd] [--orders] [N ...]   (default: 100 1000)
+//        bench_import --editors [--odd] [--orders] [--stored] [N ...]   (default: 100 1000;
+//                                                   --stored alone: 1000 10000)
 //        bench_import make <stored> <file>   a file of --editors and its rules
 //                                            (<file>.rules)
 //        bench_import run <way> <source> <file> <rules>   one run of --editors
@@ -320,8 +324,11 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString refusal;
-        if (engine.storeEntry(sheet, i, engine.teamPlans[i], refusal))
+        ACCompetitorData entry = sheet.competitor;
+        if (engine.storeEntry(&db, entry, i, &engine.teamPlans[i], refusal)) {
+            sheet.competitor = entry;
             stored.add(sheet.competitor);
+        }
         split.stores += ms(t);
     }
     t.restart();
@@ -471,7 +478,9 @@ bool fillStored(const QString& path, const QString& stored)
 // a new club; "athletes:N", of the first stored club; "members:C:L", one
 // for each of the C stored clubs, of names of L letters; "spread:C:P:O",
 // P for each of the C stored clubs in the order O: "grouped" by club,
-// "rounds" over the clubs, "reversed" (grouped in reverse).
+// "rounds" over the clubs, "reversed" (grouped in reverse). "stored:C:N":
+// N singles of athletes stored in the C clubs (as fillStored() stores
+// them), in rounds over the clubs.
 class ShapedSource : public ListSource
 {
 public:
@@ -482,6 +491,19 @@ public:
         const bool members = parts.value(0) == QLatin1String("members");
         if (parts.value(0) == QLatin1String("spread")) {
             spread(parts.value(1).toInt(), parts.value(2).toInt(), parts.value(3));
+            return;
+        }
+        if (parts.value(0) == QLatin1String("stored")) {
+            const int clubCount = parts.value(1).toInt();
+            const int n = parts.value(2).toInt();
+            for (int c = 1; c <= clubCount; ++c) {
+                clubs << storedClub(c);
+                clubs.last().ID = -c;
+            }
+            for (int e = 0; e < n; ++e) {
+                const int c = 1 + e % clubCount;
+                add(-c, e, 8, quint32(c * 100000 + e / clubCount));
+            }
             return;
         }
         const int n = parts.value(1).toInt();
@@ -506,11 +528,12 @@ public:
     }
 
 private:
-    // A new athlete of the club and its entry, the e-th of the source.
-    void add(int club, int e, int letters)
+    // A new athlete of the club (or the stored one of that seed) and its
+    // entry, the e-th of the source.
+    void add(int club, int e, int letters, quint32 storedSeed = 0)
     {
         // Seeds apart from those of the stored athletes.
-        Athlete athlete = athleteOf(club, quint32(900000000 + e), letters);
+        Athlete athlete = athleteOf(club, storedSeed != 0 ? storedSeed : quint32(900000000 + e), letters);
         athlete.ID = -(e + 1);
         persons << athlete;
         ACCompetitorData entry;
@@ -586,8 +609,9 @@ int runImport(const QString& way, const QString& shape, const QString& path, con
         return VereinEdit::openImported(db, imported, stored);
     });
     setImportedPersonEditor(
-        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused) -> QDialog* {
-            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused));
+        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused,
+           const RecordAnswers* answers) -> QDialog* {
+            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused), answers);
         });
     const qint64 processorBefore = processorMs();
     QElapsedTimer t;
@@ -655,6 +679,12 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
             }
         }
     }
+    // Entries of stored athletes, each size.
+    const QString storedFile = QStringLiteral("members:60:1000:8");
+    if (groups.contains(QLatin1String("stored"))) {
+        for (int n : sizes)
+            runs.append({storedFile, QStringLiteral("stored:60:%1").arg(n), n});
+    }
     const QStringList orders = {QStringLiteral("grouped"), QStringLiteral("rounds"), QStringLiteral("reversed")};
     const QStringList orderFiles = {QStringLiteral("members:60:1000:8"), QStringLiteral("members:60:800:8")};
     if (groups.contains(QLatin1String("orders"))) {
@@ -698,7 +728,8 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
             const double processor = values.value(0).toDouble();
             figures[QStringLiteral("%1 %2 %3").arg(QLatin1String(way), run.stored, run.shape)] = {
                 processor, values.value(1).toDouble(), values.value(2).toDouble()};
-            if (!run.shape.startsWith(QLatin1String("spread")) && !run.stored.contains(QLatin1Char(':')))
+            if (!run.shape.startsWith(QLatin1String("spread"))
+                && (!run.stored.contains(QLatin1Char(':')) || run.shape.startsWith(QLatin1String("stored"))))
                 perEntry[QStringLiteral("%1 %2 into %3")
                              .arg(QLatin1String(way), run.shape.section(QLatin1Char(':'), 0, 0), run.stored)]
                     .append(qMakePair(run.entries, processor / run.entries));
@@ -773,7 +804,8 @@ int main(int argc, char** argv)
             withSplit = true;
         else if (std::strcmp(argv[i], "--editors") == 0)
             withEditors = true;
-        else if (std::strcmp(argv[i], "--odd") == 0 || std::strcmp(argv[i], "--orders") == 0)
+        else if (std::strcmp(argv[i], "--odd") == 0 || std::strcmp(argv[i], "--orders") == 0
+                 || std::strcmp(argv[i], "--stored") == 0)
             editorGroups << QString::fromLatin1(argv[i] + 2);
         else if (const int n = QByteArray(argv[i]).toInt(); n > 0)
             sizes << n;
@@ -783,7 +815,8 @@ int main(int argc, char** argv)
     if (editorGroups.isEmpty())
         editorGroups = QStringList{QStringLiteral("sizes"), QStringLiteral("odd"), QStringLiteral("orders")};
     if (sizes.isEmpty())
-        sizes = withEditors ? QList<int>{100, 1000} : QList<int>{1000, 10000};
+        sizes = withEditors && editorGroups != QStringList{QStringLiteral("stored")} ? QList<int>{100, 1000}
+                                                                                     : QList<int>{1000, 10000};
     int prompts = 0;
     setUserPromptHandler([&prompts](const UserPrompt& prompt) {
         ++prompts;

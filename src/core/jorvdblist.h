@@ -1,5 +1,6 @@
 // Lists that carry records between the database layer and the rest of the
-// program.
+// program, with their duplicate checks (which a record's answers keep from
+// telling or asking the same twice).
 #pragma once
 
 #include "core/helpers.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // What the duplicate checks of JorvDBList need to know of a record type. A
@@ -20,6 +22,19 @@
 template <typename T>
 struct JorvDBListTraits;
 
+// What the user was told or answered of the stored records that one record
+// was checked against: the IDs of those it was warned exist already (the
+// warning of findSame()) and of those it answered are the same or not (Yes
+// or No to the question of findSimilar()). Checks given it tell and ask
+// nothing a second time: a record warned of is found without the warning,
+// one answered is taken or passed over without the question.
+struct RecordAnswers
+{
+    QSet<int> warned;
+    QSet<int> same;
+    QSet<int> notSame;
+};
+
 // A value list of records of one type.
 template <typename T>
 class JorvDBList : public QList<T>
@@ -32,7 +47,7 @@ public:
     // The first element similar to record, skipping the record itself (and
     // any element with its ID). With ask, the user is asked for each similar
     // element whether it is the same; No goes on with the next one.
-    const T* findSimilar(const T& record, bool ask) const;
+    const T* findSimilar(const T& record, bool ask, RecordAnswers* answers = nullptr) const;
     // What findSimilar() finds among the elements at positions (ascending)
     // when those elsewhere are similar to none: each is similar when
     // similar(position) tells so, and asked as findSimilar() asks.
@@ -40,17 +55,23 @@ public:
     const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const;
     // The question of findSimilar(): is the similar element the same as
     // record? True for Yes. Each name set apart as isolatedNameHtml() sets it.
-    static bool askIfSame(const T& record, const T& element);
+    // An element answered before (in answers) is answered so again without
+    // the question; the answer is noted there.
+    static bool askIfSame(const T& record, const T& element, RecordAnswers* answers = nullptr);
     // The first element that is the same as record, skipping the record
-    // itself; with warn, the user is told that it exists already.
-    const T* findSame(const T& record, bool warn) const;
+    // itself; with warn, the user is told that it exists already (unless
+    // answers notes that, which it then does).
+    const T* findSame(const T& record, bool warn, RecordAnswers* answers = nullptr) const;
+    // The warning of findSame() that element exists already, unless answers
+    // notes it was given for the record; then noted there.
+    static void warnExists(const T& element, RecordAnswers* answers);
     // ID of the same element, else (with ask) of a similar one the user
     // confirms; 0 when none.
     int findId(const T& record, bool ask) const;
 };
 
 template <typename T>
-const T* JorvDBList<T>::findSimilar(const T& record, bool ask) const
+const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* answers) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
@@ -59,7 +80,7 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask) const
             continue;
         if (!Traits::isSimilar(element, record))
             continue;
-        if (!ask || askIfSame(record, element))
+        if (!ask || askIfSame(record, element, answers))
             return &element;
     }
     return nullptr;
@@ -82,35 +103,52 @@ const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions
 }
 
 template <typename T>
-bool JorvDBList<T>::askIfSame(const T& record, const T& element)
+bool JorvDBList<T>::askIfSame(const T& record, const T& element, RecordAnswers* answers)
 {
     using Traits = JorvDBListTraits<T>;
+    if (answers && answers->notSame.contains(Traits::id(element)))
+        return false;
+    if (answers && answers->same.contains(Traits::id(element)))
+        return true;
     const QString word = Traits::typeWord();
     const QString text = QCoreApplication::translate("JorvDBList",
                                                      "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
                                                      "Handelt es sich um den gleichen %1 ?")
                              .arg(word.toHtmlEscaped(), isolatedNameHtml(Traits::name(record)),
                                   isolatedNameHtml(Traits::name(element)));
-    return askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
+    const bool same = askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
+    if (answers)
+        (same ? answers->same : answers->notSame).insert(Traits::id(element));
+    return same;
 }
 
 template <typename T>
-const T* JorvDBList<T>::findSame(const T& record, bool warn) const
+void JorvDBList<T>::warnExists(const T& element, RecordAnswers* answers)
+{
+    using Traits = JorvDBListTraits<T>;
+    if (answers && answers->warned.contains(Traits::id(element)))
+        return;
+    UserPrompt prompt;
+    prompt.kind = UserPrompt::Message;
+    prompt.title = QStringLiteral("findSame");
+    prompt.icon = 3; // critical
+    prompt.text = QCoreApplication::translate("JorvDBList", "%1 '%2' existiert bereits!\n")
+                      .arg(Traits::typeWord(), isolatedName(Traits::name(element)));
+    askUser(prompt);
+    if (answers)
+        answers->warned.insert(Traits::id(element));
+}
+
+template <typename T>
+const T* JorvDBList<T>::findSame(const T& record, bool warn, RecordAnswers* answers) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
     for (const T& element : *this) {
         if (Traits::id(element) == ownId || !Traits::isSame(element, record))
             continue;
-        if (warn) {
-            UserPrompt prompt;
-            prompt.kind = UserPrompt::Message;
-            prompt.title = QStringLiteral("findSame");
-            prompt.icon = 3; // critical
-            prompt.text = QCoreApplication::translate("JorvDBList", "%1 '%2' existiert bereits!\n")
-                              .arg(Traits::typeWord(), isolatedName(Traits::name(element)));
-            askUser(prompt);
-        }
+        if (warn)
+            warnExists(element, answers);
         return &element;
     }
     return nullptr;

@@ -102,6 +102,7 @@ void ACSheetEdit::releaseImported()
     if (m_imported)
         m_imported->setCompetitor(m_loaded);
     m_imported = nullptr;
+    m_importedStore = nullptr;
     m_idle = true;
 }
 

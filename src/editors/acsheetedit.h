@@ -14,9 +14,10 @@
 // while one of them holds no number or no date, then checks the sheet against
 // the rules, asks the questions of a start-listed or renamed sheet and writes
 // through the entries database's insert or update (and so through its veto
-// hook). Printing and the print preview take or refuse the typed fields the
-// same way before they ask for the form, so that the sheet prints what the
-// fields show. Changes of the sheet, of its team, its athletes or their clubs
+// hook), or through the import's own store for an entry being imported.
+// Printing and the print preview take or refuse the typed fields the same
+// way before they ask for the form, so that the sheet prints what the fields
+// show. Changes of the sheet, of its team, its athletes or their clubs
 // made elsewhere are followed: a changed sheet replaces the edited record
 // after a warning, a removed one is stored anew or dropped as the user
 // chooses.
@@ -49,6 +50,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+
+#include <functional>
 
 class ACAthleteSelectionTable;
 class ACFigureSelectionTable;
@@ -94,9 +97,16 @@ public:
     // editor was built on.
     bool worksOn(const ACCompetitorSheet* sheet) const;
     // Hands the record as last saved back to the imported sheet, as the
-    // destructor does, and lets the sheet go: until loadImported() the
-    // editor follows no change of the database (no box, no refresh).
+    // destructor does, and lets the sheet go (and the import's store):
+    // until loadImported() the editor follows no change of the database (no
+    // box, no refresh).
     void releaseImported();
+    // How the import stores the entry it shows, in place of the entries
+    // database's insert or update: false with the reason for the user
+    // (rich text) when it was not stored; the record becomes the one
+    // stored.
+    using ImportedStore = std::function<bool(ACCompetitorData& record, QString& refusal)>;
+    void setImportedStore(ImportedStore store) { m_importedStore = std::move(store); }
 
     const ACCompetitorData& loadedRecord() const { return m_loaded; }
     const ACCompetitorData& editedRecord() const { return m_edited; }
@@ -158,8 +168,10 @@ private:
     void message(int icon, const QString& text);
     // Shows a box on the editor; the button pressed.
     int ask(int icon, const QString& text, int buttons, int defaultButton, const QString& title);
-    // Stores the edited record; false with the database's error shown.
-    bool store();
+    // Stores the edited record (through the import's store while it shows
+    // an imported entry); false with the reason in refusal (empty: the
+    // database's error tells it).
+    bool store(QString& refusal);
     // Takes what was typed into the best points, the best date and the
     // declared points, or refuses the first field that holds no number or
     // no date, naming it (the focus goes there); false then.
@@ -175,6 +187,7 @@ private:
     ACCompetitorData m_edited;
     ACCompetitorSheet m_sheet;
     QPointer<ACCompetitorSheet> m_imported;
+    ImportedStore m_importedStore;
     // Closed and kept for the next entry of an import: the record shown
     // last is no longer followed in the database.
     bool m_idle = false;

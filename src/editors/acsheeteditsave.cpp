@@ -133,9 +133,12 @@ bool ACSheetEdit::save()
             m_edited.ID = 0; // a new entry; the old one stays
     }
 
-    if (!store()) {
+    QString refusal;
+    if (!store(refusal)) {
         const QString error = m_db ? m_db->lastError : QString();
-        if (MeldeListeDB::isRefusal(error)) {
+        if (!refusal.isEmpty()) {
+            message(QMessageBox::Critical, refusal);
+        } else if (MeldeListeDB::isRefusal(error)) {
             // The user said no to what the store asked before writing.
             qDebug("ACSheetEdit::save(): %s", qPrintable(error));
             message(QMessageBox::Critical, tr("Der Wertungsbogen wurde nicht gespeichert."));
@@ -149,10 +152,19 @@ bool ACSheetEdit::save()
     return true;
 }
 
-bool ACSheetEdit::store()
+bool ACSheetEdit::store(QString& refusal)
 {
     if (!m_db)
         return false;
+    if (m_importedStore) {
+        // Its change signal comes before the edited record has its ID, as
+        // below.
+        ACCompetitorData record = m_edited;
+        if (!m_importedStore(record, refusal))
+            return false;
+        m_edited = record;
+        return true;
+    }
     if (m_edited.ID >= 1)
         return m_db->updateStarter(m_edited);
     // The change signal of an insert comes before the edited record has its

@@ -77,7 +77,7 @@ SportlerEdit* SportlerEdit::open(AddressDB* db, ReglementDB* reglement, int id, 
 }
 
 SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
-                                         SportlerEdit* reused)
+                                         SportlerEdit* reused, const RecordAnswers* answers)
 {
     // Only an editor of the same database shows the person.
     SportlerEdit* editor = reused && reused->db == db ? reused : nullptr;
@@ -93,6 +93,8 @@ SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, Store
     }
     editor->stored = stored;
     editor->loadImported(imported);
+    if (answers)
+        editor->answers = *answers;
     // Saved at once on the check just made: its warning or question is not
     // asked a second time.
     if (imported && !editor->check())
@@ -109,6 +111,9 @@ void SportlerEdit::releaseImported()
 
 void SportlerEdit::loadImported(Athlete* record)
 {
+    // Another person: nothing was asked of it yet.
+    answers = RecordAnswers();
+    mergeDeclined.clear();
     if (record) {
         edited = *record;
         showValues();
@@ -353,25 +358,33 @@ bool SportlerEdit::check()
 {
     identicalId = -1;
     errorText.clear();
-    const bool valid = edited.check();
+    // A person being imported whose only fault is its UCI-ID is stored as
+    // the import stores it (which told the user of it).
+    const bool valid = edited.check() || (imported && edited.checkFlags == Athlete::UciIdWrong);
     const bool hasRole = edited.attributes & (roleBits | Athlete::FachwartRole);
     if (valid && hasRole) {
         if (edited.isSame(saved))
             return true;
         // Only a person of the same club is the same or similar. A search
-        // that cannot read the stored persons decides nothing.
+        // that cannot read the stored persons decides nothing. What was
+        // told and answered of a person being imported holds.
+        RecordAnswers* asked = imported ? &answers : nullptr;
         JorvDBList<Athlete> persons;
         const Athlete* found = nullptr;
-        const bool read = stored ? stored->find(edited, found) : db->getPersonsOfClub(persons, edited.Verein);
+        const bool read = stored ? stored->find(edited, found, asked) : db->getPersonsOfClub(persons, edited.Verein);
         if (!read) {
             errorText = db->lastError;
             return false;
         }
         if (!stored)
-            found = findSameOrSimilar(persons, edited);
+            found = findSameOrSimilar(persons, edited, asked);
         if (!found)
             return true;
         identicalId = found->ID;
+        if (mergeDeclined.contains(identicalId))
+            errorText = tr("<b>%1</b> ist bereits gespeichert; Sie wollten die Sportler nicht zusammenführen.<br>"
+                           "Ändern Sie Namen, Jahrgang oder Verein, um den Sportler neu zu speichern.")
+                            .arg(isolatedNameHtml(found->displayName()));
         return false;
     }
     const quint16 flags = edited.checkFlags;
@@ -384,8 +397,10 @@ bool SportlerEdit::check()
         { Athlete::UciIdWrong, tr("Der Sportler hat keine gültige UCI-ID!") },
         { Athlete::EmailMissing, tr("Verantwortliche benötigen eine gültige email!") },
     };
+    // The UCI-ID refuses no person being imported (it was warned of).
+    const quint16 refusing = imported ? quint16(flags & ~Athlete::UciIdWrong) : flags;
     for (const auto& message : messages) {
-        if (flags & message.first)
+        if (refusing & message.first)
             errorText += message.second + QStringLiteral("<br>");
     }
     if (!hasRole)
@@ -404,7 +419,8 @@ bool SportlerEdit::save()
 bool SportlerEdit::saveChecked(bool valid)
 {
     if (!valid) {
-        if (identicalId < 0) {
+        // No stored person, or one the user declined to merge with: why.
+        if (identicalId < 0 || mergeDeclined.contains(identicalId)) {
             showEditorBox(this, errorText, QMessageBox::Critical);
             return false;
         }
@@ -415,8 +431,11 @@ bool SportlerEdit::saveChecked(bool valid)
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::No;
         question.parent = this;
-        if (askUser(question).button != QMessageBox::Yes)
+        if (askUser(question).button != QMessageBox::Yes) {
+            if (imported)
+                mergeDeclined.insert(identicalId);
             return false;
+        }
         mergeWithIdentical();
     }
     bool stored = true;
@@ -464,6 +483,9 @@ void SportlerEdit::editNext()
 
 void SportlerEdit::clearForm(int clubId)
 {
+    // Another person: nothing was asked of it yet.
+    answers = RecordAnswers();
+    mergeDeclined.clear();
     edited.clear();
     if (clubId != 0)
         edited.Verein = clubId;

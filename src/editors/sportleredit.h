@@ -16,9 +16,13 @@
 // similar stored person of its club when name, birth year or club changed
 // (among the club's persons read for it, or in the look-up of an import that
 // opened the editor), offers to merge with it, then inserts or updates the
-// row. Changes and removals of
-// the person reported by the database are followed. Every box goes through
-// askUser().
+// row. For a person being imported it asks nothing twice: what the import's
+// look-up was told and answered of the person, and what the editor itself
+// asked, holds until the next person (a merge declined refuses the save,
+// saying why, without the question); and a person whose only fault is a
+// UCI-ID that is not eleven digits is stored, as the import stores it.
+// Changes and removals of the person reported by the database are
+// followed. Every box goes through askUser().
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -26,6 +30,7 @@
 #include "model/storedaddresses.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 class EmailEdit;
@@ -57,9 +62,10 @@ public:
     // With reused (an editor of an earlier imported person of the same
     // database, closed since), that editor shows the person as a new editor
     // would: the window is built once for the persons of an import and
-    // filled again.
+    // filled again. answers: what the import's look-up told the user of
+    // the person and was answered, not told or asked again.
     static SportlerEdit* openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored = nullptr,
-                                      SportlerEdit* reused = nullptr);
+                                      SportlerEdit* reused = nullptr, const RecordAnswers* answers = nullptr);
     // Lets the imported person and the look-up go: the import's, which
     // the closed editor no longer writes or asks. Until it shows the next
     // person it follows no change of the database.
@@ -128,6 +134,10 @@ private:
     QString errorText;
     int identicalId = -1;
     bool merging = false;
+    // Of the person being imported: what its checks told the user and were
+    // answered, and the stored persons the user declined to merge it with.
+    RecordAnswers answers;
+    QSet<int> mergeDeclined;
 
     QLineEdit* vorname;
     QLineEdit* nachname;

@@ -121,6 +121,11 @@ StoredSearch<Athlete>* AddressImportEngine::storedPersons() const
     return personSearch;
 }
 
+const RecordAnswers* AddressImportEngine::lookUpAnswers() const
+{
+    return personAnswers;
+}
+
 void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
 {
     readImporter = importer;
@@ -345,7 +350,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     int identical = 0;
     int faulty = 0;
     bool ok = true;
-    for (Athlete& person : sportler) {
+    for (int position = 0; position < sportler.size(); ++position) {
+        Athlete& person = sportler[position];
         const int club = person.Verein;
         StoredPersons::Persons* persons = stored.club(club);
         if (!persons) {
@@ -354,25 +360,36 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             break;
         }
         // The persons of the club prepared for the questions of persons not
-        // found as the same.
-        const auto findSimilar = [persons](const Athlete& imported) {
-            return persons->readSimilar().findSimilar(imported, true);
+        // found as the same; what the user answers is the person's, which
+        // its editor does not ask again.
+        RecordAnswers answers;
+        const QScopedValueRollback<const RecordAnswers*> answered(personAnswers, &answers);
+        const auto findSimilar = [persons, &answers](const Athlete& imported) {
+            return persons->readSimilar().findSimilar(imported, true, &answers);
         };
         int temporaryId = 0;
         const Athlete* found = findStored(persons->readSame(), findSimilar, person, quiet, &temporaryId);
         int newId = 0;
+        // The stored person the person is mapped to: as found, or as the
+        // import wrote it; storedNew: stored under an ID that was free.
         Athlete mapped;
+        bool storedNew = false;
         if (found) {
             newId = found->ID;
-            mapped = confirmSportlerChanges(newId, person, db);
-            if (mapped.ID != newId)
-                mapped = *found;
+            mapped = *found;
+            Athlete written;
+            if (confirmSportlerChanges(newId, person, db, &written, &mapped)) {
+                mappedPersons.written(written);
+                mapped = written;
+            }
             qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
             ++identical;
         } else {
             UCIValidator::checkAthlete(person, quiet);
+            bool edited = false;
             if (interactive) {
                 editSportler(db, &person);
+                edited = true;
             } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
                 if (!transaction->store("import_person", [&] { return db->insertSportler(person) > 0; }))
                     person.ID = -1;
@@ -390,9 +407,17 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             } else {
                 qDebug("!sportler.isValid() %#x", unsigned(person.checkFlags));
                 invalidSportler(db, &person);
+                edited = true;
             }
             newId = person.ID;
             mapped = storedForm(person);
+            // Stored directly, the person got an ID that was free. An editor
+            // may instead have joined it to a stored person: the same person
+            // the import knows under that ID, which the editor wrote.
+            const Athlete* known = edited && newId > 0 ? mappedPersons.known(newId) : nullptr;
+            storedNew = !known || !known->Person::isSame(mapped);
+            if (!storedNew)
+                mappedPersons.written(mapped);
             if (newId > 0) {
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
                 ++added;
@@ -407,7 +432,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         }
         person.ID = newId;
         mapped.ID = newId > 0 ? newId : 0;
-        mappedPersons.append(mapped);
+        mappedPersons.map(position, mapped, storedNew);
         ClubPersons& of = ofClub[club];
         if (++of.done == of.positions.size()) {
             stored.release(club);
@@ -432,20 +457,82 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     return ok;
 }
 
-Athlete AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db)
+bool AddressImportEngine::confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db, Athlete* written,
+                                                 const Athlete* meant)
 {
     Athlete stored;
     if (!db->getAthlete(stored, dbId))
-        return Athlete();
-    Athlete now = stored;
+        return false;
+    // Another program may have given the ID to another person since.
+    if (meant && !stored.Person::isSame(*meant))
+        return false;
+    bool wrote = false;
     takeOverChanges(stored, imported,
                     tr("Die aktuelle Meldung enthält <b>Änderungen</b> für <b>%1</b>:<p>%2<p>"
                        "Sollen die neuen Daten übernommen werden?"),
-                    imported.displayName(), [this, db, &now](Athlete& merged) {
-                        if (transaction->store("import_person", [&] { return db->updateAthlete(merged); }))
-                            now = merged;
+                    imported.displayName(), [this, db, written, &wrote](Athlete& merged) {
+                        wrote = transaction->store("import_person", [&] { return db->updateAthlete(merged); });
+                        if (wrote && written)
+                            *written = storedForm(merged);
                     });
-    return now;
+    return wrote;
+}
+
+void MappedPersons::clear()
+{
+    mappings.clear();
+    generations.clear();
+    latest.clear();
+}
+
+void MappedPersons::map(int position, const Athlete& person, bool storedNew)
+{
+    if (mappings.size() <= position)
+        mappings.resize(position + 1);
+    Mapping& mapping = mappings[position];
+    mapping.person = person;
+    if (person.ID <= 0)
+        return;
+    int& generation = generations[person.ID];
+    if (storedNew) {
+        ++generation;
+        latest.insert(person.ID, person);
+    } else if (!latest.contains(person.ID)) {
+        latest.insert(person.ID, person);
+    }
+    mapping.generation = generation;
+}
+
+void MappedPersons::written(const Athlete& person)
+{
+    if (person.ID > 0)
+        latest.insert(person.ID, person);
+}
+
+const Athlete* MappedPersons::known(int id) const
+{
+    const auto found = latest.constFind(id);
+    return found == latest.constEnd() ? nullptr : &found.value();
+}
+
+int MappedPersons::id(int position) const
+{
+    return position >= 0 && position < mappings.size() ? mappings.at(position).person.ID : 0;
+}
+
+const Athlete& MappedPersons::at(int position) const
+{
+    static const Athlete none;
+    return position >= 0 && position < mappings.size() ? mappings.at(position).person : none;
+}
+
+bool MappedPersons::stillMeant(int position, const Athlete& now) const
+{
+    const Athlete& mapped = at(position);
+    if (mapped.ID <= 0 || now.ID != mapped.ID || mappings.at(position).generation != generations.value(mapped.ID))
+        return false;
+    const Athlete* last = known(mapped.ID);
+    return now.Person::isSame(mapped) || (last && now.Person::isSame(*last));
 }
 
 QString AddressImportEngine::personsUnreadText(AddressDB* db) const

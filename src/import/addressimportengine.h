@@ -5,6 +5,10 @@
 // stored or handed to the editor hooks. The importer's temporary IDs are
 // replaced by database IDs in the engine's own copies of its lists, which
 // keep the importer's order: position i of both lists is the same record.
+// The stored person each person was mapped to is kept with what the import
+// itself wrote of it (MappedPersons), for the entries engine to check its
+// entries against; what the look-up of a person asked and was answered is
+// handed to the editor opened for it, which does not ask it again.
 //
 // Each record is stored in a savepoint of its own inside the import's write
 // transaction (ImportTransaction), which is committed every few hundred
@@ -17,6 +21,7 @@
 #include "model/athlete.h"
 #include "model/club.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -28,6 +33,48 @@ class StoredClubs;
 class StoredPersons;
 template <typename T>
 class StoredSearch;
+
+// The stored persons that the persons of a source were mapped to (by their
+// positions in the source's list), and what the import itself wrote of
+// them since: what the entries of the import are checked against as they
+// are stored. Another program may meanwhile delete a mapped person, give
+// its ID to another one, or change it.
+class MappedPersons
+{
+public:
+    void clear();
+    // The person at position was mapped to the stored person (its ID above
+    // 0) as the import found, took over or stored it; storedNew: the import
+    // stored it under its ID just now, so that whoever that ID was mapped to
+    // before is gone. Positions are mapped in their order.
+    void map(int position, const Athlete& person, bool storedNew);
+    // The import itself wrote the stored person (the changes of the source
+    // taken over, or the person saved in its editor).
+    void written(const Athlete& person);
+    // The stored person as the import last knew it under its ID (mapped or
+    // written); null when it mapped none to the ID.
+    const Athlete* known(int id) const;
+    // The ID of the stored person position was mapped to; 0 when none.
+    int id(int position) const;
+    // The person position was mapped to, as it was mapped.
+    const Athlete& at(int position) const;
+    // Whether now, the person stored now under the ID that position was
+    // mapped to, is still that person: the same person (names and birth
+    // year, whatever its club) as mapped or as the import last wrote it, and
+    // its ID not given to another person the import stored since.
+    bool stillMeant(int position, const Athlete& now) const;
+
+private:
+    struct Mapping
+    {
+        Athlete person;
+        // How many persons the import had stored anew under the ID.
+        int generation = 0;
+    };
+    QVector<Mapping> mappings;
+    QHash<int, int> generations;
+    QHash<int, Athlete> latest;
+};
 
 class AddressImportEngine : public QObject
 {
@@ -63,12 +110,9 @@ public:
     int keptPersonsBound = 50000;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;
-    // Position i: the stored person that person i of sportler was mapped
-    // to, as it was stored then (found, with the changes taken over, or
-    // stored new); ID 0 when it got none. What its ID is checked against
-    // later: another program may have deleted that person since and given
-    // its ID to another one.
-    QVector<Athlete> mappedPersons;
+    // The stored persons that the persons of sportler were mapped to (at
+    // the same positions).
+    MappedPersons mappedPersons;
 
 public slots:
     // Bit 0: the nations of the last import's clubs and persons, bit 1 the
@@ -85,9 +129,11 @@ protected:
     // Asks before writing the imported values into the stored record of
     // that ID; values missing in the store are written without a question.
     void confirmVereinChanges(int dbId, Club& imported, AddressDB* db);
-    // The same for a person: the person as stored afterwards (as read, or as
-    // written); ID 0 when it could not be read.
-    Athlete confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db);
+    // The same for a person; true with the person as written in written
+    // when the import wrote it. With meant (the person as the look-up found
+    // it), a row that holds another person now is left as it is.
+    bool confirmSportlerChanges(int dbId, Athlete& imported, AddressDB* db, Athlete* written = nullptr,
+                                const Athlete* meant = nullptr);
     // Why the stored persons could not be read, as rich text.
     QString personsUnreadText(AddressDB* db) const;
     bool mergeNationen(AddressDB* db);
@@ -112,6 +158,10 @@ protected:
     // outside the import's clubs and persons.
     StoredSearch<Club>* storedClubs() const;
     StoredSearch<Athlete>* storedPersons() const;
+    // What the look-up of the person being imported told the user and was
+    // answered (its editor asks none of it again); null outside the
+    // import's persons.
+    const RecordAnswers* lookUpAnswers() const;
 
 private:
     bool importAddressRecords(AddressImport* importer, bool read, AddressDB* db);
@@ -129,4 +179,5 @@ private:
     bool readResult = false;
     StoredClubs* clubSearch = nullptr;
     StoredPersons* personSearch = nullptr;
+    const RecordAnswers* personAnswers = nullptr;
 };

@@ -273,8 +273,10 @@ bool CahkImport::readSportlerRow(Athlete& athlete, int row) const
     if (!date.isValid()) {
         bool ok = false;
         const int year = birth.toInt(&ok);
-        if (ok && year > 1940)
+        if (ok && year > 1940) {
             date = QDate(year, 1, 1);
+            athlete.birthDateParts = DateParts::Year;
+        }
     }
     if (date.isValid())
         athlete.birthDate = date;

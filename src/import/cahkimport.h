@@ -1,8 +1,8 @@
 // Reads an entry workbook (xls or xlsx) that a club filled in on the
 // national federation's form: a "figure" sheet and one sheet per entry with
 // the entry's header (competition, club, federation, category, best
-// points), up to six athletes and the 30 rows of declared exercises.
-// GUI thread only.
+// points), up to six athletes (a birth year alone read as such) and the 30
+// rows of declared exercises. GUI thread only.
 #pragma once
 
 #include "model/meldeimporter.h"

@@ -410,7 +410,8 @@ void MeldeImportDialog::invalidSportler(AddressDB* db, Athlete* person)
 
 void MeldeImportDialog::editSportler(AddressDB* db, Athlete* person)
 {
-    QDialog* editor = personEditor() ? personEditor()(db, person, storedPersons(), personEditorKept) : nullptr;
+    QDialog* editor =
+        personEditor() ? personEditor()(db, person, storedPersons(), personEditorKept, lookUpAnswers()) : nullptr;
     if (!editor) {
         qDebug() << "MeldeImportDialog::editSportler: no person editor for" << person->displayName();
         return;
@@ -440,6 +441,8 @@ void MeldeImportDialog::editSheet(ACCompetitorSheet* sheet)
         sheetEditorKept = new ACSheetEdit(sheet);
         sheetEditorKept->setWindowTitle(QStringLiteral("Kavo-Qt Starter Import"));
     }
+    // It stores the entry as the import stores every entry.
+    sheetEditorKept->setImportedStore(editedEntryStore);
     runEditor(sheetEditorKept, true, true);
     // The import goes on with the entry as last saved.
     if (sheetEditorKept)

@@ -2,7 +2,9 @@
 // file dialog, the folder is remembered, the reader for the type is made, an
 // interactive import first shows what the file reports and asks, then the
 // entries engine runs; a failure is shown. New or faulty records open the
-// record editors, run modally, as sub-windows of an MDI area when one is set.
+// record editors, run modally, as sub-windows of an MDI area when one is set;
+// the score-sheet editor stores its entry the way the import stores every
+// entry.
 //
 // The entries administration keeps one interactive dialog for its import
 // command (importFile with all three flags false) and makes a non-interactive
@@ -40,10 +42,12 @@ class QMdiArea;
 // The person editor is given the one it made for the import's person
 // before (reused, closed since; null for the first): a SportlerEdit it
 // returns is kept for the next person, told to let the person go after each
-// run, and deleted when the import ends.
+// run, and deleted when the import ends. It is also given what the import's
+// look-up of the person told the user and was answered (answers), which
+// the editor does not ask again.
 using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported, StoredSearch<Club>* stored)>;
-using ImportedPersonEditor =
-    std::function<QDialog*(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused)>;
+using ImportedPersonEditor = std::function<QDialog*(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
+                                                    QDialog* reused, const RecordAnswers* answers)>;
 
 // Each replaces the editor and returns the one installed before; an empty
 // function restores the default, which logs and makes none.

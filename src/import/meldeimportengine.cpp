@@ -5,6 +5,7 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
+#include "model/club.h"
 #include "model/competition.h"
 #include "model/meldeimporter.h"
 #include "model/meldelistedb.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -137,19 +139,31 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                                   bool keepName, bool askStartNumbers, bool quiet)
 {
     // The rules the source was made for are settled once it is read, before
-    // anything is stored: an import stopped for them leaves the file as it
-    // was, and its reason is the error text. A source that cannot be read is
+    // anything is stored: a source refused for them leaves the file as it
+    // was, and its reason is the error text; the question about other rules
+    // decides only the score sheets. A source that cannot be read is
     // refused for that by the address part.
-    bool editEntries = false;
-    if (importer && readFirst(importer) && !checkReglement(reglement, importer->getReglement(), editEntries)) {
-        report.clear();
-        qDebug().noquote() << errorText;
-        return false;
+    RulesAnswer rules = RulesAnswer::Same;
+    if (importer && readFirst(importer)) {
+        rules = checkReglement(reglement, importer->getReglement());
+        if (rules == RulesAnswer::Refused) {
+            report.clear();
+            qDebug().noquote() << errorText;
+            return false;
+        }
     }
+    const QString sheetsRefused = rules == RulesAnswer::No ? errorText : QString();
     if (!importAddresses(importer, db, quiet))
         return false;
+    if (rules == RulesAnswer::No) {
+        // The clubs and persons stay stored; no score sheet nor its team is.
+        errorText = sheetsRefused;
+        qDebug().noquote() << errorText;
+        showSummary(importer, quiet);
+        return false;
+    }
     // A Yes to the rules question: every entry opens its editor.
-    if (editEntries)
+    if (rules == RulesAnswer::Yes)
         interactive = true;
     importTeams(importer, db);
     if (starter.isEmpty()) {
@@ -192,7 +206,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             // An athlete whose person is gone: the entry is neither checked
             // nor named after whoever holds the ID now, nor offered to an
             // editor. Told at once as a refused entry is, without editors.
-            reasons[i] = athletesGone(db, i, interactive ? nullptr : &athletes);
+            reasons[i] = athletesGone(db, i, entry, interactive ? nullptr : &athletes);
             if (!reasons[i].isEmpty()) {
                 if (!interactive)
                     showMessage(tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(entry.WbName))
@@ -211,12 +225,17 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             if (!sheet.testAll(false)) {
                 // The checks' lines, before an editor checks again.
                 const QString failed = checkLines(sheet.errorText);
-                invalidSheet(&sheet);
+                QString refused;
+                {
+                    // An editor opened for it stores it as every entry.
+                    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, refused));
+                    invalidSheet(&sheet);
+                }
                 entry = sheet.competitor;
                 if (entry.ID > 0)
                     importedIds.append(entry.ID);
                 else
-                    reasons[i] = failed;
+                    reasons[i] = refused.isEmpty() ? failed : refused;
                 continue;
             }
             if (!askStartNumbers) {
@@ -235,9 +254,11 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             }
             QString refusal;
             if (interactive) {
-                editEntry(sheet, plan, refusal);
+                editEntry(sheet, i, plan, refusal);
             } else {
-                if (storeEntry(sheet, i, plan, refusal)) {
+                ACCompetitorData stored = sheet.competitor;
+                if (storeEntry(db, stored, i, &plan, refusal)) {
+                    sheet.competitor = stored;
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
                 } else {
@@ -277,52 +298,79 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         reportNotStored(names, reasons);
     }
 
-    if (!importer->noReport && !quiet) {
-        UserPrompt summary;
-        summary.title = QStringLiteral("Kavo - Qt");
-        summary.text = report;
-        summary.icon = QMessageBox::Information;
-        summary.buttons = QMessageBox::Ok;
-        summary.defaultButton = QMessageBox::Ok;
-        // Every entry not stored, when the box names only the first.
-        if (notStored.size() > shownNotStored)
-            summary.detailedText = notStored.join(QLatin1Char('\n'));
-        askUser(summary);
-    }
+    showSummary(importer, quiet);
     return accepted;
 }
 
-QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const AthleteSnapshot* snapshot) const
+void MeldeImportEngine::showSummary(const MeldeImporter* importer, bool quiet)
 {
-    const QList<int> positions = athletesMapped.value(index);
-    const auto mappedAt = [this](int position) {
-        return position < mappedPersons.size() ? mappedPersons.at(position) : Athlete();
-    };
+    if (importer->noReport || quiet)
+        return;
+    UserPrompt summary;
+    summary.title = QStringLiteral("Kavo - Qt");
+    summary.text = report;
+    summary.icon = QMessageBox::Information;
+    summary.buttons = QMessageBox::Ok;
+    summary.defaultButton = QMessageBox::Ok;
+    // Every entry not stored, when the box names only the first.
+    if (notStored.size() > shownNotStored)
+        summary.detailedText = notStored.join(QLatin1Char('\n'));
+    askUser(summary);
+}
+
+QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const ACCompetitorData& entry,
+                                       const AthleteSnapshot* snapshot) const
+{
+    // The athletes the entry names that were mapped from its source: those
+    // an editor put in their place were chosen as they are stored.
+    QList<int> positions;
+    for (int position : athletesMapped.value(index)) {
+        const int id = mappedPersons.id(position);
+        if (id > 0 && (entry.team.regulars.contains(id) || entry.team.substitutes.contains(id)))
+            positions << position;
+    }
+    // Each as stored now with its club: from the snapshot, which holds
+    // those whose club was there, else read.
     QList<int> unread;
-    for (int position : positions) {
-        const int id = mappedAt(position).ID;
-        if (id > 0 && !(snapshot && snapshot->find(id)))
+    for (int position : qAsConst(positions)) {
+        const int id = mappedPersons.id(position);
+        if (!(snapshot && snapshot->find(id)))
             unread << id;
     }
     QHash<int, Athlete> read;
-    if (!unread.isEmpty() && !Athlete::getByIds(db, unread, read))
-        return personsUnreadText(db);
+    QHash<int, Club> clubs;
+    if (!unread.isEmpty()) {
+        QList<int> clubIds;
+        if (!Athlete::getByIds(db, unread, read))
+            return personsUnreadText(db);
+        for (const Athlete& person : qAsConst(read))
+            clubIds << person.Verein;
+        if (!Club::getByIds(db, clubIds, clubs, false))
+            return tr("Die gespeicherten Vereine können nicht gelesen werden:<br>%1")
+                .arg(db->lastError.toHtmlEscaped());
+    }
     QStringList gone;
-    for (int position : positions) {
-        const Athlete mapped = mappedAt(position);
-        if (mapped.ID <= 0)
-            continue;
+    for (int position : qAsConst(positions)) {
+        const Athlete& mapped = mappedPersons.at(position);
+        const QString name = isolatedNameHtml(mapped.displayName());
         const Athlete* now = snapshot ? snapshot->find(mapped.ID) : nullptr;
+        const bool clubThere = now || clubs.contains(read.value(mapped.ID).Verein);
         if (!now) {
             const auto found = read.constFind(mapped.ID);
             now = found == read.constEnd() ? nullptr : &found.value();
         }
-        if (now && now->isSame(mapped))
-            continue;
-        const QString text =
-            tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank").arg(isolatedNameHtml(mapped.displayName()));
-        gone << (now ? text + tr(": seine Nummer trägt jetzt <b>%1</b>.").arg(isolatedNameHtml(now->displayName()))
-                     : text + QStringLiteral("."));
+        if (!now) {
+            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank.").arg(name);
+        } else if (!mappedPersons.stillMeant(position, *now)) {
+            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank: seine Nummer trägt jetzt <b>%2</b>.")
+                        .arg(name, isolatedNameHtml(now->displayName()));
+        } else if (now->Verein <= 0) {
+            gone << tr("Der Sportler <b>%1</b> gehört keinem Verein mehr an.").arg(name);
+        } else if (!clubThere) {
+            const QString club = clubNames.value(now->Verein);
+            gone << tr("Der Verein <b>%1</b> des Sportlers <b>%2</b> ist nicht mehr in der Datenbank.")
+                        .arg(club.isEmpty() ? tr("Nummer %1").arg(now->Verein) : isolatedNameHtml(club), name);
+        }
     }
     return gone.join(QStringLiteral("<br>"));
 }
@@ -380,41 +428,45 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return true;
 }
 
-bool MeldeImportEngine::storeEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal)
+bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan,
+                                   QString& refusal)
 {
-    MeldeListeDB* db = sheet.meldeDB;
+    refusal.clear();
+    ACCompetitorData stored = entry;
+    const bool update = stored.ID > 0;
+    if (!update)
+        stored.ID = 0;
     // The veto hook first: its receivers may ask the user, which must not
     // happen while the savepoint holds the file.
-    ACCompetitorData entry = sheet.competitor;
-    entry.ID = 0;
-    if (!db->passesHook(entry, "insertStarter")) {
+    if (!db->passesHook(stored, update ? "updateStarter" : "insertStarter")) {
         // The user said no to what the store asked before writing.
         qDebug("MeldeImportEngine::storeEntry(): %s", qPrintable(db->lastError));
-        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(entry.WbName));
+        refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(stored.WbName));
         return false;
     }
-    const bool stored = transaction->store("import_entry", [&] {
+    const bool withTeam = plan && (plan->storeNew || plan->update);
+    const bool ok = transaction->store("import_entry", [&] {
         // Read where no other program can change them until the entry is
         // stored.
-        refusal = athletesGone(db, index, nullptr);
+        refusal = athletesGone(db, index, stored, nullptr);
         if (!refusal.isEmpty())
             return false;
-        if ((plan.storeNew || plan.update) && !writeTeam(db, entry, plan, refusal))
+        if (withTeam && !writeTeam(db, stored, *plan, refusal))
             return false;
-        if (db->insertPassedStarter(entry) > 0)
+        if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
             return true;
         refusal = db->lastError;
         return false;
     });
-    if (!stored) {
+    if (!ok) {
         if (refusal.isEmpty())
             refusal = transaction->lost() ? transaction->lostText() : db->lastError;
         return false;
     }
-    sheet.competitor = entry;
-    if (plan.storeNew)
+    entry = stored;
+    if (withTeam && plan->storeNew)
         ++teamsAdded;
-    else if (plan.update)
+    else if (withTeam)
         ++teamsUpdated;
     return true;
 }
@@ -432,7 +484,18 @@ bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return false;
 }
 
-void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal)
+MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, QString& refused)
+{
+    return [this, db, index, &refused](ACCompetitorData& entry, QString& why) {
+        const bool stored = storeEntry(db, entry, index, nullptr, why);
+        refused = stored ? QString() : why;
+        // The editor stays open: the file is not held while it waits.
+        transaction->commit();
+        return stored;
+    };
+}
+
+void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal)
 {
     MeldeListeDB* db = sheet.meldeDB;
     int newTeam = 0;
@@ -443,13 +506,21 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QStr
         newTeam = entry.team.ID;
         sheet.setCompetitor(entry);
     }
+    // The editor stores the entry as the import stores every entry; its
+    // team is stored already.
+    QString refused;
+    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, refused));
     editSheet(&sheet);
     if (sheet.competitor.ID <= 0) {
         // Closed without saving: the team made for the entry goes again.
         if (newTeam > 0)
             transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
+        // Why: its last save refused, or its athletes gone meanwhile (which
+        // the editor's own checks refuse first).
+        refusal = refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : refused;
+        if (refusal.isEmpty())
+            refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
         sheet.competitor.team.ID = 0;
-        refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
         return;
     }
     if (newTeam > 0)
@@ -467,6 +538,11 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     const QHash<int, int> clubAt = firstPositions(importer->vereine, vereine);
     const QHash<int, int> personAt = firstPositions(importer->sportler, sportler);
     athletesMapped.clear();
+    clubNames.clear();
+    for (const Club& club : qAsConst(vereine)) {
+        if (club.ID > 0 && !club.Name.isEmpty())
+            clubNames.insert(club.ID, club.Name);
+    }
     for (ACCompetitorData& entry : starter) {
         const auto club = clubAt.constFind(entry.Verein);
         if (club != clubAt.constEnd())
@@ -542,19 +618,18 @@ void MeldeImportEngine::reportTeams()
                   .arg(teamsIdentical);
 }
 
-bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year, bool& editEntries)
+MeldeImportEngine::RulesAnswer MeldeImportEngine::checkReglement(ReglementDB* reglement, int year)
 {
-    editEntries = false;
     if (year <= 2007) {
         errorText = tr("Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).")
                     + tr("<br><br>Die Wertungsbögen können nicht importiert werden.<br>")
                     + tr("<br>Der Import wurde abgebrochen, bevor etwas gespeichert wurde.");
-        return false;
+        return RulesAnswer::Refused;
     }
     const QString version = reglement ? reglement->version() : QString();
     const int rulesYear = dateFromText(version.toLatin1().constData()).year();
     if (rulesYear == year)
-        return true;
+        return RulesAnswer::Same;
 
     QString items;
     const int rows = int(sizeof(rulesChanges) / sizeof(rulesChanges[0]));
@@ -583,14 +658,13 @@ bool MeldeImportEngine::checkReglement(ReglementDB* reglement, int year, bool& e
     text += tr("<br><b>Prüfen Sie die Wertungsbögen bitte sorgfältig!</b>");
     text += QStringLiteral("<p>") + tr("Wollen Sie die Wertungsbogen importieren?");
     if (!askImporter(text, true)) {
-        errorText = tr("Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die Meldung beruht auf dem "
-                       "Reglement von <b>%1</b>, das Programm verwendet das Reglement Stand <b>%2</b>.")
+        errorText = tr("Die Wertungsbögen wurden nicht importiert: die Meldung beruht auf dem Reglement von "
+                       "<b>%1</b>, das Programm verwendet das Reglement Stand <b>%2</b>.")
                         .arg(year)
                         .arg(version.toHtmlEscaped());
-        return false;
+        return RulesAnswer::No;
     }
-    editEntries = true;
-    return true;
+    return RulesAnswer::Yes;
 }
 
 bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers)

@@ -1,10 +1,17 @@
 // An entries import: the source's rules year is checked against the rules in
-// use before anything is stored (an import stopped for it stores nothing and
-// tells why in its error text); then the address part runs, the importer's
-// entries are linked to the stored clubs, persons and teams, and every entry
-// is named, checked against the rules, compared with the stored score sheets
-// and stored through the entries database (and its veto hook). The summary
-// of the import is shown at the end unless the import is quiet or the reader
+// use before anything is stored (a source refused for it stores nothing and
+// tells why in its error text; the question about other rules decides only
+// the score sheets: No stores the clubs and persons alone); then the address
+// part runs, the importer's entries are linked to the stored clubs, persons
+// and teams, and every entry is named, checked against the rules, compared
+// with the stored score sheets and stored through the entries database (and
+// its veto hook). However an entry is stored, quietly or by its editor, it
+// is stored one way (storeEntry()): in its savepoint the persons its
+// athletes were mapped to are checked to be still there, still the persons
+// meant (another program may have deleted them, given their IDs to others,
+// or deleted their clubs; what the import itself changed of them is known),
+// and an entry refused for it is named with what changed. The summary of
+// the import is shown at the end unless the import is quiet or the reader
 // wants none; it names every entry that was not stored, with why.
 //
 // Each club, person and entry is stored in a savepoint of its own inside the
@@ -21,9 +28,12 @@
 #include "import/storedentryindex.h"
 #include "model/accompetitordata.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class ACCompetitorSheet;
 class AthleteSnapshot;
@@ -75,11 +85,13 @@ protected:
     void importTeams(MeldeImporter* importer, MeldeListeDB* db);
     // Appends the summary block of the teams stored and found.
     void reportTeams();
-    // Whether entries made for the rules of year may be imported with the
-    // rules database given; false with the reason as the error text.
-    // editEntries: the user answered Yes to the question, so that every
-    // entry is to open its editor.
-    bool checkReglement(ReglementDB* reglement, int year, bool& editEntries);
+    // What the rules of year allow with the rules database given: Refused
+    // (before 2008, the reason as the error text), Same (the year of the
+    // rules in use), or the user's answer to the question about other
+    // rules: Yes (every entry is to open its editor) or No (no score sheet
+    // is imported; the reason as the error text).
+    enum class RulesAnswer { Refused, Same, Yes, No };
+    RulesAnswer checkReglement(ReglementDB* reglement, int year);
     // Names the entry after its team and, with askStartNumbers, asks for a
     // start number out of range; false when the user cancelled.
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
@@ -96,25 +108,38 @@ protected:
         bool update = false;
         ACTeamData team;
     };
-    // Stores the sheet's entry (which passed its checks and the veto hook)
-    // in one savepoint with the team its plan makes or updates, once the
-    // file shows its athletes still as the persons they were mapped to (the
-    // entry at position index of the engine's). False, with the message for
-    // the user in refusal, when anything was refused.
-    bool storeEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
+    // Stores the entry at position index of the engine's as every way of
+    // the import stores one: the veto hook, then in one savepoint the check
+    // of its athletes (athletesGone()), the team its plan (if any) makes or
+    // updates, and the entry, inserted or (with an ID) updated. False, with
+    // the message for the user in refusal, when anything was refused; the
+    // entry becomes the one stored.
+    bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal);
+    // While an entry's editor runs: how the editor stores that entry
+    // (storeEntry()); empty otherwise.
+    using EntryStore = std::function<bool(ACCompetitorData& entry, QString& refusal)>;
+    EntryStore editedEntryStore;
+    // How an editor stores the entry at position index: storeEntry() without
+    // a team (stored before, if any), the file committed after it; refused:
+    // why its last store was refused (empty once one succeeded).
+    EntryStore entryStore(MeldeListeDB* db, int index, QString& refused);
     QList<TeamPlan> teamPlans;
     // Per entry (same positions as the engine's entries): the positions in
     // sportler of the persons its athletes were mapped from.
     QList<QList<int>> athletesMapped;
+    // The names of the clubs of the import, by their database IDs.
+    QHash<int, QString> clubNames;
     // The stored entries for the duplicate check while the entries are
     // imported; null otherwise.
     StoredEntryIndex* entryIndex = nullptr;
 
 private:
     // An interactive import: the plan's new team is stored before the
-    // editor opens (the editor stores the entry with it) and removed again
-    // when the entry was not stored; refusal: why it was not, as rich text.
-    void editEntry(ACCompetitorSheet& sheet, TeamPlan& plan, QString& refusal);
+    // editor opens (the editor stores the entry with it, through
+    // editedEntryStore) and removed again when the entry was not stored;
+    // refusal: why it was not, as rich text (why its last save was refused,
+    // when one was).
+    void editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
     // gives them: from the index while the import keeps one.
     QList<StoredEntryIndex::Match> storedMatches(MeldeListeDB* db, const ACCompetitorData& filter);
@@ -123,13 +148,18 @@ private:
     // The same as a record of its own; a refusal is shown (and left in
     // refusal).
     bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
-    // Why the entry at position index cannot be stored with its athletes,
-    // as rich text: each person one of them was mapped to whose ID no
-    // longer holds that person (another program deleted it, and may have
-    // given its ID to another person), or why the persons could not be
-    // read; empty when all are there. The persons are read from the file,
-    // or taken from the snapshot where it found them.
-    QString athletesGone(AddressDB* db, int index, const AthleteSnapshot* snapshot) const;
+    // Why entry, the entry at position index, cannot be stored with its
+    // athletes, as rich text: for each of them mapped from the source (not
+    // one an editor put in its place), that its person is gone, that its ID
+    // holds another person now (MappedPersons::stillMeant(): a club changed
+    // or a change the import made itself is none), that it belongs to no
+    // club or its club is gone; or why they could not be read. Empty when
+    // all are there. They are read from the file, or taken from the
+    // snapshot where it holds them with their clubs.
+    QString athletesGone(AddressDB* db, int index, const ACCompetitorData& entry,
+                         const AthleteSnapshot* snapshot) const;
+    // The summary box, unless the import is quiet or the reader wants none.
+    void showSummary(const MeldeImporter* importer, bool quiet);
     // The lines of a failed check as rich text.
     static QString checkLines(const QString& lines);
     // Appends to the summary the entries not stored (a reason given), named,

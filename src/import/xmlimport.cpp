@@ -302,12 +302,18 @@ bool XmlImport::readPerson(const EntryXmlNode& node, Athlete& person) const
     const EntryXmlNode year = getNode(QStringLiteral("Jahrgang"), node);
     if (!year.isNull()) {
         const EntryXmlNode geb = getNode(QStringLiteral("Geb"), node);
-        const auto part = [&geb](const char* attribute) {
-            return geb.isNull() || !geb.hasAttribute(QLatin1String(attribute))
-                       ? 1
-                       : intFromText(geb.attribute(QLatin1String(attribute)));
+        const auto given = [&geb](const char* attribute) {
+            return !geb.isNull() && geb.hasAttribute(QLatin1String(attribute));
+        };
+        const auto part = [&geb, &given](const char* attribute) {
+            return given(attribute) ? intFromText(geb.attribute(QLatin1String(attribute))) : 1;
         };
         person.birthDate = QDate(intFromText(year.text()), part("Monat"), part("Tag"));
+        // What the file lacks was filled in: the date tells only the parts
+        // it gave (a day without its month tells nothing of either).
+        person.birthDateParts = !given("Monat") ? DateParts::Year
+                                : !given("Tag") ? DateParts::MonthAndYear
+                                                : DateParts::Whole;
     }
     const EntryXmlNode gender = getNode(QStringLiteral("Geschlecht"), node);
     if (!gender.isNull())

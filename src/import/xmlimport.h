@@ -1,8 +1,9 @@
 // Reads the suite's own entries XML ("Meldung"), plain or compressed: the
 // clubs with the contact person and logos, the persons, and one entry per
 // Starter with its team; it also answers the competition, the rules year
-// and the judgements of the file. A compressed file is inflated in memory;
-// nothing is written beside it. GUI thread only.
+// and the judgements of the file. A birth date without its day (or without
+// day and month) tells the parts it gave. A compressed file is inflated in
+// memory; nothing is written beside it. GUI thread only.
 #pragma once
 
 #include "import/entryxml.h"

@@ -44,8 +44,12 @@ bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& lis
         Athlete a;
         a.Verein = intFromText(row.value(0));
         a.ID = intFromText(row.value(1));
-        // Jahrgang holds seconds at noon; older rows hold a bare year.
+        // Jahrgang holds seconds at noon; older rows hold a bare year, which
+        // gives the year alone.
         a.birthDate = storedDate(row.value(2), true);
+        const qint64 stored = int64FromText(row.value(2));
+        if (stored != 0 && stored >= -2999 && stored <= 2999)
+            a.birthDateParts = DateParts::Year;
         a.uciId = row.value(3);
         a.setVorname(row.value(4));
         a.setNachname(row.value(5));
@@ -514,12 +518,12 @@ const SimilarPersons::ClubPersons& SimilarPersons::personsOf(int club)
 // the rule of the walk, from what the indexes counted, and asked as the
 // walk asks. Only a key that a count names as possibly held or holding is
 // searched.
-const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask)
+const Athlete* SimilarPersons::findSimilar(const Athlete& person, bool ask, RecordAnswers* answers)
 {
     if (list.size() != prepared)
-        return list.findSimilar(person, ask);
+        return list.findSimilar(person, ask, answers);
     for (const int i : similarPositions(person)) {
-        if (!ask || JorvDBList<Athlete>::askIfSame(person, list.at(i)))
+        if (!ask || JorvDBList<Athlete>::askIfSame(person, list.at(i), answers))
             return &list.at(i);
     }
     return nullptr;

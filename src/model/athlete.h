@@ -1,6 +1,7 @@
 // A person as table "sportler" stores it: athletes, commissaires,
 // responsible persons and club contacts, told apart by their role
-// attributes. The class owns the table's SQL.
+// attributes. The class owns the table's SQL; a birth date that an older
+// row holds as a bare year is read as the year alone.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -172,9 +173,9 @@ public:
     SimilarPersons(const SimilarPersons&) = delete;
     SimilarPersons& operator=(const SimilarPersons&) = delete;
 
-    // What list.findSimilar(person, ask) finds, after the same questions in
-    // the same order.
-    const Athlete* findSimilar(const Athlete& person, bool ask);
+    // What list.findSimilar(person, ask, answers) finds, after the same
+    // questions in the same order.
+    const Athlete* findSimilar(const Athlete& person, bool ask, RecordAnswers* answers = nullptr);
     // The positions of the listed persons that list.findSimilar() would
     // ask about (similar, of another ID), ascending. The last person
     // looked up is answered again without a count.

@@ -32,15 +32,17 @@ void takeJudgement(JudgementPick& pick, ErgebnisJury (&juries)[3], const QString
         j.tactical[t] = intFromText(row.value(19 + t));
 }
 
-// The juries counted: those whose judgement in force is final (or marks
-// the starter absent); a jury whose judgement in force is still running or
-// was aborted counts as none.
-void leaveUnfinished(ErgebnisJury (&juries)[3])
+// The juries counted, as the results list counts the sheet: every jury's
+// judgement in force when the sheet is judged finally or marked absent (its
+// state is that of its highest jury); none while it is still running or
+// after it was aborted, so that it has no result yet.
+void countAsTheSheet(const JudgementPick& pick, ErgebnisJury (&juries)[3])
 {
-    for (ErgebnisJury& j : juries) {
-        if (j.State < JudgementFinal)
-            j = ErgebnisJury();
-    }
+    const int state = pick.sheetState();
+    if (state == JudgementFinal || state == JudgementAttest || state == JudgementAbsent)
+        return;
+    for (ErgebnisJury& j : juries)
+        j = ErgebnisJury();
 }
 
 } // namespace
@@ -94,7 +96,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     int lastDiscipline = combinedID + 1;
     bool first = true;
     const auto appendFinished = [&]() {
-        leaveUnfinished(juries);
+        countAsTheSheet(pick, juries);
         if (entry.StartNr > 0 && entry.StartNr != 999)
             list.append(new StartErgebnisList_t(finishErgebnis(entry, juries)));
     };

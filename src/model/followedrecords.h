@@ -121,9 +121,9 @@ public:
     SameRecords<T>& readSame() { return first->same; }
     Similar& readSimilar() { return first->similar; }
 
-    // What JorvDBList<T>::findSame(record, warn) finds among the records
-    // stored now.
-    const T* findSame(const T& record, bool warn)
+    // What JorvDBList<T>::findSame(record, warn, answers) finds among the
+    // records stored now.
+    const T* findSame(const T& record, bool warn, RecordAnswers* answers = nullptr)
     {
         const int ownId = Traits::id(record);
         const T* found = nullptr;
@@ -135,18 +135,14 @@ public:
                     found = &listed;
             }
         });
-        if (found && warn) {
-            // The warning the list gives of the record it finds.
-            JorvDBList<T> shown;
-            shown.append(*found);
-            shown.findSame(record, true);
-        }
+        if (found && warn)
+            JorvDBList<T>::warnExists(*found, answers);
         return found;
     }
 
-    // What JorvDBList<T>::findSimilar(record, ask) finds among the records
-    // stored now, after the same questions.
-    const T* findSimilar(const T& record, bool ask)
+    // What JorvDBList<T>::findSimilar(record, ask, answers) finds among the
+    // records stored now, after the same questions.
+    const T* findSimilar(const T& record, bool ask, RecordAnswers* answers = nullptr)
     {
         std::vector<const T*> similar;
         forEachPart([&](Part& part) {
@@ -159,18 +155,19 @@ public:
         std::sort(similar.begin(), similar.end(),
                   [](const T* a, const T* b) { return Traits::id(*a) < Traits::id(*b); });
         for (const T* listed : similar) {
-            if (!ask || JorvDBList<T>::askIfSame(record, *listed))
+            if (!ask || JorvDBList<T>::askIfSame(record, *listed, answers))
                 return listed;
         }
         return nullptr;
     }
 
     // The same record after the warning, else a similar one the user
-    // confirms; null when there is none.
-    const T* find(const T& record)
+    // confirms; null when there is none. With answers, nothing told or
+    // answered before is told or asked again.
+    const T* find(const T& record, RecordAnswers* answers = nullptr)
     {
-        const T* found = findSame(record, true);
-        return found ? found : findSimilar(record, true);
+        const T* found = findSame(record, true, answers);
+        return found ? found : findSimilar(record, true, answers);
     }
 
 private:

@@ -5,6 +5,8 @@
 #include "core/recordtable.h"
 #include "core/jorvprops.h"
 
+#include <QLocale>
+
 namespace {
 
 // The SQL-safe name without blanks, dots and hyphens.
@@ -31,6 +33,26 @@ QString reportLine(const QString& label, const QString& own, const QString& othe
 QString genderText(int gender)
 {
     return baseText(gender == 1 ? 58 : 59);
+}
+
+// Whether the date own (valid or not) equals other in the parts of other.
+bool sameInParts(const QDate& own, const QDate& other, DateParts parts)
+{
+    if (!own.isValid() || own.year() != other.year())
+        return false;
+    if (parts == DateParts::Year)
+        return true;
+    return own.month() == other.month() && (parts == DateParts::MonthAndYear || own.day() == other.day());
+}
+
+// A date as its parts give it, in the form of every date of the office.
+QString partsText(const QDate& date, DateParts parts)
+{
+    if (parts == DateParts::Year)
+        return QLocale::c().toString(date, QStringLiteral("yyyy"));
+    if (parts == DateParts::MonthAndYear)
+        return QLocale::c().toString(date, QStringLiteral("MM.yyyy"));
+    return dateText(date);
 }
 
 } // namespace
@@ -85,6 +107,7 @@ Person& Person::operator=(const Person& other)
     POC = other.POC;
     EmergencyPhone = other.EmergencyPhone;
     birthDate = other.birthDate;
+    birthDateParts = other.birthDateParts;
     gender = other.gender;
     checkFlags = other.checkFlags;
     firstNameKey = other.firstNameKey;
@@ -124,6 +147,7 @@ void Person::clear()
     EmergencyPhone.clear();
     gender = 0;
     birthDate = QDate();
+    birthDateParts = DateParts::Whole;
     firstNameKey.clear();
     lastNameKey.clear();
 }
@@ -247,17 +271,22 @@ bool Person::merge(const Person& other, bool takeAll, QString* report)
     mergeText(Email, other.Email, baseText(53), true);
     mergeText(Nation, other.Nation, baseText(63), true);
 
-    // A date of 1 January stands for its year alone: it refines nothing of
-    // a date of that year, and such a date of the own refines.
-    const auto yearOnly = [](const QDate& date, const QDate& of) {
-        return date.isValid() && date.month() == 1 && date.day() == 1 && date.year() == of.year();
-    };
-    if (other.birthDate.isValid() && other.birthDate != birthDate && !yearOnly(other.birthDate, birthDate)) {
-        if (!birthDate.isValid() || yearOnly(birthDate, other.birthDate) || takeAll) {
+    // The other's date counts in the parts it was given; an own date that
+    // gives less (the year alone, also as 1 January, or the month alone) is
+    // refined by it.
+    if (other.birthDate.isValid() && !sameInParts(birthDate, other.birthDate, other.birthDateParts)) {
+        const bool ownRefined = birthDate.isValid() && birthDate.year() == other.birthDate.year()
+                                && (birthDateParts == DateParts::Year
+                                    || (birthDate.month() == 1 && birthDate.day() == 1)
+                                    || (birthDateParts == DateParts::MonthAndYear
+                                        && birthDate.month() == other.birthDate.month()));
+        if (!birthDate.isValid() || ownRefined || takeAll) {
             birthDate = other.birthDate;
+            birthDateParts = other.birthDateParts;
             taken = true;
         } else if (report) {
-            *report += reportLine(baseText(57), dateText(birthDate), dateText(other.birthDate));
+            *report += reportLine(baseText(57), partsText(birthDate, birthDateParts),
+                                  partsText(other.birthDate, other.birthDateParts));
         }
     }
 
@@ -326,6 +355,7 @@ void Person::setBirthDate(const QString& text)
 {
     const QByteArray bytes = text.simplified().toUtf8().left(63);
     birthDate = dateFromText(bytes.constData());
+    birthDateParts = DateParts::Whole;
 }
 
 QString Person::displayName(bool lastFirst) const

@@ -1,5 +1,7 @@
 // The common part of every person the system keeps: athletes, commissaires,
-// responsible persons and the contact person of a club.
+// responsible persons and the contact person of a club. A birth date knows
+// which of its parts its source gave (a file may give the year alone, or
+// the month and the year): merging compares only those.
 #pragma once
 
 #include "model/textkey.h"
@@ -9,6 +11,10 @@
 
 // The names of a person whose keys similarPersons() compares.
 enum class PersonName { First, Last };
+
+// The parts of a birth date its source gave; the others were filled in (the
+// 1st of the month, 1 January).
+enum class DateParts : quint8 { Whole, MonthAndYear, Year };
 
 class Person
 {
@@ -53,8 +59,10 @@ public:
     // not taken are appended to report as HTML lines. True when some value
     // was taken. A value the other lacks (an empty text, no birth date, no
     // gender) is no difference, also with takeAll: it never replaces an own
-    // one. Nor is a birth date of 1 January of the own date's year (a year
-    // alone) when the own date is more precise.
+    // one. The other's birth date counts only in the parts it was given: a
+    // year alone, or a month and year, that the own date has is no
+    // difference either. An own date of the year alone (given so, or
+    // 1 January), or of the month alone given so, is refined by the other's.
     virtual bool merge(const Person& other, bool takeAll, QString* report);
 
     bool setVorname(const QString& text);
@@ -100,6 +108,8 @@ public:
     QString POC;
     QString EmergencyPhone;
     QDate birthDate;
+    // The parts of birthDate its source gave.
+    DateParts birthDateParts = DateParts::Whole;
     int gender = 0;
     quint16 checkFlags = 0;
     // Match keys of the names, built when a comparison needs them and made

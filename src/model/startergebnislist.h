@@ -98,7 +98,7 @@ public:
                        const QStringList* juryNames, const StartErgebnisNameGroups* nameGroups);
 };
 
-// The latest final judgement of one jury as the results list counts it.
+// The judgement in force of one jury as the results list counts it.
 struct ErgebnisJury
 {
     qint64 timeStamp = 0;  // seconds since 1970; 0 = no judgement taken

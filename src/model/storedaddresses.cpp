@@ -86,12 +86,12 @@ bool StoredClubs::update()
     return true;
 }
 
-bool StoredClubs::find(const Club& club, const Club*& found)
+bool StoredClubs::find(const Club& club, const Club*& found, RecordAnswers* answers)
 {
     found = nullptr;
     if (!update())
         return false;
-    found = clubs.find(club);
+    found = clubs.find(club, answers);
     return true;
 }
 
@@ -271,18 +271,18 @@ bool StoredPersons::update()
     return true;
 }
 
-bool StoredPersons::find(const Athlete& person, const Athlete*& found)
+bool StoredPersons::find(const Athlete& person, const Athlete*& found, RecordAnswers* answers)
 {
     found = nullptr;
     if (!update())
         return false;
     const auto kept = clubs.find(person.Verein);
     if (kept != clubs.end() && kept->second.answers(person)) {
-        found = kept->second.persons->find(person);
+        found = kept->second.persons->find(person, answers);
         return true;
     }
     if (!read(person.Verein, checked))
         return false;
-    found = findSameOrSimilar(checked, person);
+    found = findSameOrSimilar(checked, person, answers);
     return true;
 }

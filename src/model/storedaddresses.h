@@ -12,8 +12,9 @@
 // it; every record is read again for the checks when another connection
 // changed the file. The import looks up what the table held when it read it (list(),
 // same(), similar()); an editor's check (find()) finds what the same check
-// over the table read anew finds, after the same questions, at the cost of
-// what the record touches. GUI thread only.
+// over the table read anew finds, after the same questions (none told or
+// asked again that the record's answers hold), at the cost of what the
+// record touches. GUI thread only.
 #pragma once
 
 #include "model/athlete.h"
@@ -42,16 +43,18 @@ public:
     // False when the stored records cannot be read (the database's
     // lastError tells why). found: null when none is the same or confirmed,
     // else the record, valid until the next check or the next change of
-    // the database.
-    virtual bool find(const T& record, const T*& found) = 0;
+    // the database. answers (when given): what was told and answered of
+    // the record before, which is not told or asked again, and what this
+    // check tells and is answered.
+    virtual bool find(const T& record, const T*& found, RecordAnswers* answers = nullptr) = 0;
 };
 
 // The check of StoredSearch over the records of a list read for it.
 template <typename T>
-const T* findSameOrSimilar(const JorvDBList<T>& stored, const T& record)
+const T* findSameOrSimilar(const JorvDBList<T>& stored, const T& record, RecordAnswers* answers = nullptr)
 {
-    const T* found = stored.findSame(record, true);
-    return found ? found : stored.findSimilar(record, true);
+    const T* found = stored.findSame(record, true, answers);
+    return found ? found : stored.findSimilar(record, true, answers);
 }
 
 // What the stored clubs and persons follow of their table: the changes the
@@ -97,7 +100,7 @@ public:
     SameRecords<Club>& same() { return clubs.readSame(); }
     SimilarClubs& similar() { return clubs.readSimilar(); }
 
-    bool find(const Club& club, const Club*& found) override;
+    bool find(const Club& club, const Club*& found, RecordAnswers* answers = nullptr) override;
 
 private:
     // Reads the clubs changed since the last check; false when the read
@@ -136,7 +139,7 @@ public:
     // stored since).
     int held() const { return heldRead; }
     // The persons of a club that is not kept are read for the check alone.
-    bool find(const Athlete& person, const Athlete*& found) override;
+    bool find(const Athlete& person, const Athlete*& found, RecordAnswers* answers = nullptr) override;
 
 private:
     // A club's persons kept, whole or narrowed to what the persons looked

@@ -62,8 +62,9 @@ void installOfficeServices()
         return VereinEdit::openImported(db, imported, stored);
     });
     setImportedPersonEditor(
-        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused) -> QDialog* {
-            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused));
+        [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused,
+           const RecordAnswers* answers) -> QDialog* {
+            return SportlerEdit::openImported(db, imported, stored, qobject_cast<SportlerEdit*>(reused), answers);
         });
     installRecordServices();
 }

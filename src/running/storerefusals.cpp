@@ -129,48 +129,40 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
         // A file that may not be written, told once: what it is and what
         // to do.
         protectedTold = true;
-        const int area = sheet.area;
-        const QString advice = access.advice;
-        engine.boxes().post(
-            [this, startNr, area, advice](UserPrompt& prompt) {
-                // Passed over once the sheet is in the file.
-                if (!records.value(startNr).refused)
-                    return false;
-                prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
-                prompt.icon = QMessageBox::Warning;
-                prompt.text = DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
-                                                 "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die "
-                                                 "Datei beschrieben werden kann, werden die Wertungsbögen noch einmal "
-                                                 "vom Chief angefordert; bis sie in der Datei sind, nennt die "
-                                                 "Statuszeile ihre Startnummern.")
-                                  .arg(startNr)
-                                  .arg(area)
-                                  .arg(advice);
-                return true;
-            },
-            PromptQueue::Answered(), QLatin1String(refusedBoxKey));
+        postSheetBox(startNr, sheet.area,
+                     DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
+                                        "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die Datei "
+                                        "beschrieben werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                        "angefordert; bis sie in der Datei sind, nennt die Statuszeile ihre "
+                                        "Startnummern.")
+                         .arg(startNr)
+                         .arg(sheet.area)
+                         .arg(access.advice));
     } else if (!mayNotWrite && record.refusals == 1) {
         // Another reason in a box of its own, for the first refusal of a
         // sheet.
-        const int area = sheet.area;
-        const QString error = reason;
-        engine.boxes().post(
-            [this, startNr, area, error](UserPrompt& prompt) {
-                // Passed over once the sheet is in the file.
-                if (!records.value(startNr).refused)
-                    return false;
-                prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
-                prompt.icon = QMessageBox::Warning;
-                prompt.text =
-                    DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> konnte nicht gespeichert "
-                                       "werden:<br><br>%3<br><br>Er wird noch einmal vom Chief angefordert.")
-                        .arg(startNr)
-                        .arg(area)
-                        .arg(error.toHtmlEscaped());
-                return true;
-            },
-            PromptQueue::Answered(), QLatin1String(refusedBoxKey));
+        postSheetBox(startNr, sheet.area,
+                     DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> konnte nicht gespeichert "
+                                        "werden:<br><br>%3<br><br>Er wird noch einmal vom Chief angefordert.")
+                         .arg(startNr)
+                         .arg(sheet.area)
+                         .arg(reason.toHtmlEscaped()));
     }
+}
+
+void StoreRefusals::postSheetBox(int startNr, int area, const QString& text)
+{
+    engine.boxes().post(
+        [this, startNr, area, text](UserPrompt& prompt) {
+            // Passed over once the sheet is in the file.
+            if (!records.value(startNr).refused)
+                return false;
+            prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
+            prompt.icon = QMessageBox::Warning;
+            prompt.text = text;
+            return true;
+        },
+        PromptQueue::Answered(), QLatin1String(refusedBoxKey));
 }
 
 void StoreRefusals::noticeIfWaiting()

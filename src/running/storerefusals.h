@@ -74,6 +74,9 @@ private:
     // Watches what unstored() names over a change and tells the engine.
     class Watch;
     void tellUnstoredChanged(const QList<int>& before);
+    // A box about the sheet the file refused, passed over once it is in the
+    // file.
+    void postSheetBox(int startNr, int area, const QString& text);
     // The notice about the sheets a busy file refused, posted when one
     // waits.
     void noticeIfWaiting();

@@ -1,5 +1,7 @@
 #include "core/jorvdblist.h"
+#include "testsupport.h"
 
+#include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
 
@@ -23,7 +25,31 @@ void fill(PointerList<Tracked>& list, int n)
         list.append(new Tracked(i));
     list.autoDelete = true;
 }
+// A record of a name: the same for the same name, similar for the same
+// first letter.
+struct Named
+{
+    int ID = 0;
+    QString name;
+};
+
 } // namespace
+} // namespace tst_jorvdblist
+
+template <>
+struct JorvDBListTraits<tst_jorvdblist::Named>
+{
+    static QString typeWord() { return QStringLiteral("Name"); }
+    static QString name(const tst_jorvdblist::Named& r) { return r.name; }
+    static int id(const tst_jorvdblist::Named& r) { return r.ID; }
+    static bool isSimilar(const tst_jorvdblist::Named& e, const tst_jorvdblist::Named& r)
+    {
+        return e.name.left(1) == r.name.left(1);
+    }
+    static bool isSame(const tst_jorvdblist::Named& e, const tst_jorvdblist::Named& r) { return e.name == r.name; }
+};
+
+namespace tst_jorvdblist {
 
 class TestJorvDBList : public QObject
 {
@@ -37,6 +63,8 @@ private slots:
     void notOwningLeavesElements();
     void destructionDeletesOwned();
     void valueList();
+    void answersHeld_data();
+    void answersHeld();
 };
 
 void TestJorvDBList::takeOutOfRange_data()
@@ -117,6 +145,51 @@ void TestJorvDBList::valueList()
     base->append(QStringLiteral("b"));
     QCOMPARE(list->size(), 2);
     delete list;
+}
+
+// The checks of a record given its answers tell and ask each thing once:
+// the warning that the same record exists, and the question whether a
+// similar one is the same, Yes as well as No; without answers each check
+// asks again.
+void TestJorvDBList::answersHeld_data()
+{
+    QTest::addColumn<bool>("withAnswers");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("asked");  // questions over three checks
+    QTest::newRow("answers, No") << true << int(QMessageBox::No) << 2;
+    QTest::newRow("answers, Yes") << true << int(QMessageBox::Yes) << 1;
+    QTest::newRow("none, No") << false << int(QMessageBox::No) << 6;
+    QTest::newRow("none, Yes") << false << int(QMessageBox::Yes) << 3;
+}
+
+void TestJorvDBList::answersHeld()
+{
+    QFETCH(bool, withAnswers);
+    QFETCH(int, answer);
+    QFETCH(int, asked);
+    JorvDBList<Named> stored;
+    stored << Named{1, QStringLiteral("Anna")} << Named{2, QStringLiteral("Anja")} << Named{3, QStringLiteral("Bea")};
+    RecordAnswers answers;
+    RecordAnswers* given = withAnswers ? &answers : nullptr;
+    PromptRecorder recorder;
+    for (int i = 0; i < 6; ++i)
+        recorder.queueAnswer(answer);
+    for (int check = 0; check < 3; ++check) {
+        const Named* similar = stored.findSimilar(Named{0, QStringLiteral("Anka")}, true, given);
+        QCOMPARE(similar ? similar->ID : 0, answer == QMessageBox::Yes ? 1 : 0);
+    }
+    QCOMPARE(recorder.prompts.size(), asked);
+    if (withAnswers)
+        QCOMPARE(answer == QMessageBox::Yes ? answers.same : answers.notSame,
+                 answer == QMessageBox::Yes ? QSet<int>{1} : (QSet<int>{1, 2}));
+
+    recorder.prompts.clear();
+    for (int check = 0; check < 2; ++check) {
+        const Named* same = stored.findSame(Named{0, QStringLiteral("Bea")}, true, given);
+        QVERIFY(same && same->ID == 3);
+    }
+    QCOMPARE(recorder.prompts.size(), withAnswers ? 1 : 2);
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("findSame"));
 }
 
 JORV_TEST_MAIN(TestJorvDBList)

@@ -15,6 +15,7 @@
 #include "sheetdocfixture.h"
 #include "sheets/jorvprint.h"
 #include "sheets/wertungsbogen.h"
+#include "statisticsblock.h"
 #include "testsupport.h"
 #include "textink.h"
 
@@ -26,13 +27,6 @@
 namespace tst_statisticscreator {
 
 namespace {
-
-class Statistik : public StatisticsCreator
-{
-public:
-    explicit Statistik(SheetDocFixture& f) : StatisticsCreator(&f.db, &f.rules, f.competition) {}
-    using StatisticsCreator::drawStarterBlock;
-};
 
 // The statistics over a fixture, its selector built.
 struct StatisticsCase
@@ -60,75 +54,6 @@ struct StatisticsCase
     std::unique_ptr<Statistik> creator;
     QWidget parent;
 };
-
-// A block of 2400 x 1400 pixels at 254 dpi: bar width 50, line height 41.
-struct Block
-{
-    static constexpr int left = 100;
-    static constexpr int top = 100;
-    static constexpr int width = 2400;
-    static constexpr int o = width / 48;
-    static constexpr int line = 41; // trunc(10 x 10 x 0.415)
-    static constexpr int bottom = top + 1400 - 1;
-    static constexpr int base = bottom - 6 * o - 4 * line;
-    static constexpr int barHeight = base - top + 1;
-    // The left edge of a jury's bar in a group of the count charts (0 X to
-    // 6 "100%") and of the totals chart (0 "Ausf" to 2 "Takt").
-    static int countBar(int group, int jury)
-    {
-        return left + 2 * o + 4 * o * group + (group > 3 ? 3 * o : 0) + jury * o;
-    }
-    static int totalBar(int total, int jury) { return left + 36 * o + 4 * o * total + jury * o; }
-};
-
-void drawBlock(Statistik& creator, RecordingDevice& device, int sheet)
-{
-    QPainter painter(&device);
-    creator.drawStarterBlock(&painter, QRect(Block::left, Block::top, Block::width, Block::bottom - Block::top + 1),
-                             10 * 0.415, sheet);
-}
-
-// The texts written upwards from the base line of the bar at left: drawn at
-// (30, -30) of the frame at the bar's right edge turned by -90 degrees.
-QStringList valuesAt(const RecordingDevice& device, int left)
-{
-    QStringList values;
-    for (const RecordedText& text : device.texts) {
-        if (text.position == QPointF(left + Block::o - 30, Block::base - 30))
-            values << text.text;
-    }
-    return values;
-}
-
-// The horizontal lines from left to one bar width right of it: the top and
-// the bottom edge of a bar drawn there, or a stroke.
-QList<QLineF> barEdges(const RecordingDevice& device, int left)
-{
-    QList<QLineF> edges;
-    for (const RecordedLine& recorded : device.lines) {
-        const QLineF& line = recorded.line;
-        const bool across = qMin(line.x1(), line.x2()) == left && qMax(line.x1(), line.x2()) == left + Block::o;
-        if (line.y1() == line.y2() && across)
-            edges << line;
-    }
-    return edges;
-}
-
-// The top of the bar drawn at left; INT_MAX without a bar.
-int barTop(const RecordingDevice& device, int left)
-{
-    const QList<QLineF> edges = barEdges(device, left);
-    if (edges.size() != 2)
-        return INT_MAX;
-    return int(qMin(edges.at(0).y1(), edges.at(1).y1()));
-}
-
-// A stroke on the base line in place of the bar at left.
-bool hasBaseStroke(const RecordingDevice& device, int left)
-{
-    const QList<QLineF> edges = barEdges(device, left);
-    return edges.size() == 1 && edges.first().y1() == Block::base;
-}
 
 QStringList textsOf(const RecordingDevice& device, const QString& start)
 {

@@ -88,6 +88,17 @@ int personCount(AddressDB& db)
     return persons.size();
 }
 
+// Anna stored (her ID in id), and a person imported who is the same but for
+// the first name.
+Athlete importedBeside(AddressDB& db, int club, const QString& first, int* id)
+{
+    Athlete stored = validPerson(club);
+    *id = db.insertSportler(stored);
+    Athlete imported = validPerson(club);
+    imported.setVorname(first);
+    return imported;
+}
+
 QStringList titles(const PromptRecorder& prompts)
 {
     QStringList out;
@@ -143,6 +154,10 @@ private slots:
     void firstClubAndItsNation();
     void checkMessages_data();
     void checkMessages();
+    void importedAnswersHeld_data();
+    void importedAnswersHeld();
+    void uciIdChecked_data();
+    void uciIdChecked();
     void uciIdOnFinishing();
     void uciIdDrawnRed_data();
     void uciIdDrawnRed();
@@ -318,7 +333,6 @@ void TestSportlerEdit::checkMessages_data()
     QTest::newRow("birth date") << "birth" << "Der Sportler hat keinen gültigen Jahrgang!";
     QTest::newRow("gender") << "gender" << "Der Sportler hat kein gültiges Geschlecht!";
     QTest::newRow("nation") << "nation" << "Der Sportler hat keine gültige Nation!";
-    QTest::newRow("UCI-ID") << "uci" << "Der Sportler hat keine gültige UCI-ID!";
     QTest::newRow("e-mail") << "email" << "Verantwortliche benötigen eine gültige email!";
     QTest::newRow("role") << "role" << "Die Person MUSS eine Funktion (Sportler/Kommissär/Verantwortlicher) haben!";
     QTest::newRow("responsible: no birth date, malformed e-mail") << "responsible" << "";
@@ -343,8 +357,6 @@ void TestSportlerEdit::checkMessages()
         person.gender = 0;
     if (change == QLatin1String("nation"))
         person.Nation = QStringLiteral("GE");
-    if (change == QLatin1String("uci"))
-        person.uciId.setText(QStringLiteral("1001234567"));
     if (change == QLatin1String("email")) {
         person.attributes = Athlete::AthleteRole | Athlete::ResponsibleRole;
         person.Email.clear();
@@ -381,6 +393,110 @@ void TestSportlerEdit::checkMessages()
         QCOMPARE(geburt->findChild<QLineEdit*>()->text(), QString());
         QVERIFY(editor->editedPerson().birthDate.isNull());
     }
+}
+
+// An imported person of a stored person's name or of a similar one, saved
+// in the editor opened for it after its first check: nothing the import's
+// look-up or the editor itself told or asked of the person is told or asked
+// again. A similar person answered not the same (by the look-up, or at the
+// opening) is stored as a new one; the merge with the same person declined,
+// the save is refused, saying why, without the warning or the question.
+void TestSportlerEdit::importedAnswersHeld_data()
+{
+    QTest::addColumn<QString>("first");      // of the imported person; the stored one is Anna
+    QTest::addColumn<bool>("lookUpAnswered");  // the look-up answered the similar one not the same
+    QTest::addColumn<QStringList>("opening");  // the boxes as the editor opens
+    QTest::addColumn<QStringList>("saving");   // and as it is saved
+    QTest::addColumn<int>("persons");
+    const QString merge = QStringLiteral("merge");
+    QTest::newRow("similar, answered by the look-up") << "Annas" << true << QStringList() << QStringList() << 2;
+    QTest::newRow("similar, answered at the opening")
+        << "Annas" << false << QStringList{"findSimilar"} << QStringList() << 2;
+    QTest::newRow("the same, merge declined")
+        << "Anna" << false << QStringList{"findSame", merge} << QStringList{"declined"} << 1;
+}
+
+void TestSportlerEdit::importedAnswersHeld()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, lookUpAnswered);
+    QFETCH(QStringList, opening);
+    QFETCH(QStringList, saving);
+    QFETCH(int, persons);
+    int id = 0;
+    Athlete imported = importedBeside(bed->db, club, first, &id);
+    QVERIFY(id > 0);
+    RecordAnswers answers;
+    if (lookUpAnswered)
+        answers.notSame.insert(id);
+    const auto kinds = [](const PromptRecorder& prompts) {
+        QStringList out;
+        for (const UserPrompt& prompt : prompts.prompts) {
+            if (prompt.text.contains(QStringLiteral("Sind die Sportler identisch")))
+                out << QStringLiteral("merge");
+            else if (prompt.text.contains(QStringLiteral("nicht zusammenführen")))
+                out << QStringLiteral("declined");
+            else
+                out << prompt.title;
+        }
+        return out;
+    };
+    PromptRecorder prompts;
+    for (int i = 0; i < 4; ++i)
+        prompts.queueAnswer(QMessageBox::No);
+    std::unique_ptr<SportlerEdit> editor(SportlerEdit::openImported(&bed->db, &imported, nullptr, nullptr, &answers));
+    QCOMPARE(kinds(prompts), opening);
+    prompts.prompts.clear();
+    QCOMPARE(editor->save(), persons == 2);
+    QCOMPARE(kinds(prompts), saving);
+    QCOMPARE(personCount(bed->db), persons);
+    QCOMPARE(imported.ID > 0, persons == 2);
+}
+
+// An athlete whose UCI-ID is not eleven digits: the editor of a stored one
+// refuses to save it, saying why; an imported one whose only fault that is
+// is stored as the import stores it (which warned of it), and one with
+// another fault is told of that one alone.
+void TestSportlerEdit::uciIdChecked_data()
+{
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<bool>("birthDate");
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::newRow("stored") << false << true << "Der Sportler hat keine gültige UCI-ID!<br>";
+    QTest::newRow("imported, its only fault") << true << true << "";
+    QTest::newRow("imported, without birth date") << true << false << "Der Sportler hat keinen gültigen Jahrgang!<br>";
+}
+
+void TestSportlerEdit::uciIdChecked()
+{
+    QFETCH(bool, imported);
+    QFETCH(bool, birthDate);
+    QFETCH(QString, message);
+    Athlete person = validPerson(club);
+    person.uciId.setText(QStringLiteral("1001234567"));
+    if (!birthDate)
+        person.birthDate = QDate();
+    PromptRecorder prompts;
+    SportlerEdit* editor = nullptr;
+    if (imported) {
+        editor = SportlerEdit::openImported(&bed->db, &person);
+    } else {
+        QVERIFY(bed->db.insertSportler(person) > 0);
+        editor = SportlerEdit::open(&bed->db, nullptr, person.ID, false, 0);
+        QVERIFY(!editor->save());
+    }
+    if (message.isEmpty()) {
+        QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
+        QVERIFY(editor->save());
+        QVERIFY(person.ID > 0);
+        Athlete stored;
+        QVERIFY(bed->db.getAthlete(stored, person.ID));
+        QCOMPARE(stored.uciId.text, QStringLiteral("1001234567"));
+        return;
+    }
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
+    QCOMPARE(prompts.prompts.at(0).text, message);
 }
 
 void TestSportlerEdit::uciIdOnFinishing()
@@ -1013,11 +1129,9 @@ void TestSportlerEdit::importedStoredPersonAskedOnce()
     QFETCH(QString, first);
     QFETCH(bool, lookUp);
     QFETCH(QStringList, asked);
-    Athlete stored = validPerson(club);
-    const int id = bed->db.insertSportler(stored);
+    int id = 0;
+    Athlete imported = importedBeside(bed->db, club, first, &id);
     QVERIFY(id > 0);
-    Athlete imported = validPerson(club);
-    imported.setVorname(first);
     StoredPersons persons(&bed->db);
     if (lookUp)
         QVERIFY(persons.club(club));

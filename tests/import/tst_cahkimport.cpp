@@ -381,12 +381,15 @@ void TestCahkImport::birthDates_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QDate>("birth");
-    QTest::newRow("date cell") << "xlsx" << QVariant(QDate(1991, 7, 14)) << QDate(1991, 7, 14);
-    QTest::newRow("date text") << "xls" << QVariant("14/07/1991") << QDate(1991, 7, 14);
-    QTest::newRow("ISO text") << "xlsx" << QVariant("1991-07-14") << QDate(1991, 7, 14);
-    QTest::newRow("year") << "xls" << QVariant(1985) << QDate(1985, 1, 1);
-    QTest::newRow("year 1940") << "xlsx" << QVariant(1940) << QDate();
-    QTest::newRow("nothing") << "xls" << QVariant("unknown") << QDate();
+    // The parts of the date the workbook gave: a year alone is no more.
+    QTest::addColumn<int>("parts");
+    const int whole = int(DateParts::Whole);
+    QTest::newRow("date cell") << "xlsx" << QVariant(QDate(1991, 7, 14)) << QDate(1991, 7, 14) << whole;
+    QTest::newRow("date text") << "xls" << QVariant("14/07/1991") << QDate(1991, 7, 14) << whole;
+    QTest::newRow("ISO text") << "xlsx" << QVariant("1991-07-14") << QDate(1991, 7, 14) << whole;
+    QTest::newRow("year") << "xls" << QVariant(1985) << QDate(1985, 1, 1) << int(DateParts::Year);
+    QTest::newRow("year 1940") << "xlsx" << QVariant(1940) << QDate() << whole;
+    QTest::newRow("nothing") << "xls" << QVariant("unknown") << QDate() << whole;
 }
 
 void TestCahkImport::birthDates()
@@ -400,6 +403,7 @@ void TestCahkImport::birthDates()
     CahkImport import(path);
     QVERIFY(import.import());
     QTEST(import.sportler.first().birthDate, "birth");
+    QTEST(int(import.sportler.first().birthDateParts), "parts");
 }
 
 void TestCahkImport::exercises_data()

@@ -185,9 +185,9 @@ void TestImportTransaction::refusedCommitStoresNothing_data()
     QTest::addColumn<QString>("reason");  // of the failure while the file is held
 
     QTest::newRow("entries stored") << 2022 << 2 << "konnten nicht gespeichert werden";
-    // The import ends at the rules question, before anything is stored:
-    // nothing is written, whether the file is held or not.
-    QTest::newRow("ended at the rules year") << 2014 << 0 << "bevor etwas gespeichert wurde";
+    // No to the rules question, before anything is stored: the clubs and
+    // persons alone are stored, which the held file refuses as well.
+    QTest::newRow("No to the rules question") << 2014 << 0 << "Die Wertungsbögen wurden nicht importiert";
 }
 
 // Another program reads the file through the end of the import: the commit
@@ -215,7 +215,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
         ok = engine.importMeldung(&reader, files->db, files->rules, false, false, true);
     }
     QVERIFY(!ok);
-    QVERIFY2(engine.errorText.contains(reason) && engine.errorText.contains(JorvDB::heldText()) == (entries > 0),
+    QVERIFY2(engine.errorText.contains(reason) && engine.errorText.contains(JorvDB::heldText()),
              qPrintable(engine.errorText));
     QVERIFY(engine.importedIds.isEmpty());
     // Each entry lost is named, with why.
@@ -234,7 +234,7 @@ void TestImportTransaction::refusedCommitStoresNothing()
     QVERIFY2(!engine.errorText.contains(QLatin1String("konnten nicht gespeichert werden")),
              qPrintable(engine.errorText));
     QCOMPARE(engine.importedIds.size(), entries);
-    QCOMPARE(committedRows(files->db->fileName, "sportler"), entries > 0 ? 2 : 0);
+    QCOMPARE(committedRows(files->db->fileName, "sportler"), 2);
     QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
 }
 

@@ -209,6 +209,44 @@ QStringList entriesElsewhere(const QString& path)
     return entries;
 }
 
+// The birth date of the person of that ID as another connection reads its
+// row (Jahrgang in seconds at noon); null when there is none.
+QDate birthDateElsewhere(const QString& path, int id)
+{
+    for (const QString& row : rowsElsewhere(path, "sportler")) {
+        const QStringList values = row.split(QLatin1Char('|'));
+        if (values.value(1).toInt() == id)
+            return secondsToDate(values.value(2).toLongLong());
+    }
+    return QDate();
+}
+
+// Lukas Zimmermann of "RV Adler", a man born 12 May 1994 with a valid UCI-ID,
+// stored with his club; his ID.
+int storeLukas(MeldeListeDB* db)
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    if (db->insertVerein(adler) <= 0)
+        return 0;
+    Athlete lukas = sourceAthlete(QStringLiteral("Lukas"), QStringLiteral("Zimmermann"), adler.ID);
+    lukas.gender = 1;
+    lukas.birthDate = QDate(1994, 5, 12);
+    return db->insertSportler(lukas) > 0 ? lukas.ID : 0;
+}
+
+// A starter of a man of "RV Adler" (licence and nation as stored); born:
+// his birth date elements; exercises: the two of the sheet.
+QByteArray manOfAdler(const QByteArray& first, const QByteArray& last, const QByteArray& born,
+                      const QByteArray& exercises = "1001a 1002b")
+{
+    QByteArray xml = starter("RV Adler", first, last,
+                             "<Lizenznummer>10012345678</Lizenznummer><Nation>GER</Nation>" + born
+                                 + "<Geschlecht>m</Geschlecht>",
+                             "<AK>E</AK><Geschlecht>m</Geschlecht>");
+    const QList<QByteArray> codes = exercises.split(' ');
+    return xml.replace("1001a", codes.value(0)).replace("1002b", codes.value(1));
+}
+
 // While it lives, the program's own editors are the import's.
 class RealEditors
 {
@@ -218,8 +256,9 @@ public:
         clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
             return VereinEdit::openImported(db, club, stored);
         });
-        setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
-            return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+        setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
+                                   const RecordAnswers* answers) {
+            return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
         });
     }
     ~RealEditors()
@@ -393,6 +432,14 @@ private slots:
     void missingValuesKeepTheStored();
     void refusedForItsRulesBeforeStoring_data();
     void refusedForItsRulesBeforeStoring();
+    void birthDateOfTheFileInItsParts_data();
+    void birthDateOfTheFileInItsParts();
+    void rulesQuestionDecidesTheSheets_data();
+    void rulesQuestionDecidesTheSheets();
+    void ownRenameBeforeAnEarlierEntry_data();
+    void ownRenameBeforeAnEarlierEntry();
+    void questionsAskedOncePerRecord_data();
+    void questionsAskedOncePerRecord();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -662,7 +709,8 @@ void TestMeldeImportDialog::fileReadOnce()
     const QString path = tempFilePath("twice.xml");
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-athletes"), 100).file));
     QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")}, {}));
-    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*) -> QDialog* {
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*,
+                               const RecordAnswers*) -> QDialog* {
         person->ID = db->insertSportler(*person);
         return nullptr;
     });
@@ -1014,8 +1062,9 @@ void TestMeldeImportDialog::typeWithoutReader()
     QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Critical));
 }
 
-// Rules older than the workbook's year refused by the user: the import ends
-// before anything is stored, and its last box says why.
+// Rules older than the workbook's year refused by the user: the club and
+// the person are stored, the score sheet is not, and the import's last box
+// says why.
 void TestMeldeImportDialog::failureWithoutText()
 {
     const QString path = writeWorkbook("old.xlsx", QStringLiteral("RV Adler"), 2017);
@@ -1024,13 +1073,13 @@ void TestMeldeImportDialog::failureWithoutText()
     recorder.queueAnswer(QMessageBox::No);  // the rules question
     MeldeImportDialog dialog(false);
     QVERIFY(!dialog.importFile(files->db, files->rules, false, false, false));
-    QCOMPARE(promptTitles(recorder), (QStringList{"Kavo-Qt Importer", "Kavo - Qt"}));
+    QCOMPARE(promptTitles(recorder), (QStringList{"Kavo-Qt Importer", "Kavo - Qt", "Kavo - Qt"}));
     QCOMPARE(texts(recorder).last(),
-             QString("<html>Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die Meldung beruht auf dem "
-                     "Reglement von <b>2017</b>, das Programm verwendet das Reglement Stand <b>15.03.2022</b>."
-                     "</html>"));
-    QCOMPARE(count(*files, "vereine"), 0);
-    QCOMPARE(count(*files, "sportler"), 0);
+             QString("<html>Die Wertungsbögen wurden nicht importiert: die Meldung beruht auf dem Reglement von "
+                     "<b>2017</b>, das Programm verwendet das Reglement Stand <b>15.03.2022</b>.</html>"));
+    QCOMPARE(count(*files, "vereine"), 1);
+    QCOMPARE(count(*files, "sportler"), 1);
+    QCOMPARE(count(*files, "starter"), 0);
 }
 
 void TestMeldeImportDialog::cancelledFileDialog()
@@ -1207,8 +1256,9 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
     setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
         return VereinEdit::openImported(db, club, stored);
     });
-    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
-        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
+                               const RecordAnswers* answers) {
+        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
     });
     QMdiArea area;
     MeldeImportDialog dialog(true);
@@ -1304,7 +1354,8 @@ void TestMeldeImportDialog::clubsLetGo()
         }
     }
     QList<int> seen;
-    setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*) {
+    setImportedPersonEditor([&seen](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog*,
+                                    const RecordAnswers*) {
         const auto* persons = dynamic_cast<StoredPersons*>(stored);
         seen << (persons ? persons->held() : -1);
         person->ID = db->insertSportler(*person);
@@ -1553,15 +1604,20 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere_data()
 {
     QTest::addColumn<QString>("way");
     // When the second connection writes: empty while the persons are
-    // looked up, else the entry before whose storing it writes.
+    // looked up, "hook:" and the entry before whose storing it writes (the
+    // veto hook asks), or "editor:" and the entry whose score-sheet editor
+    // is open.
     QTest::addColumn<QString>("moment");
     QTest::addColumn<QByteArray>("change");
     // The entries read back: their names and the names of their athletes.
     QTest::addColumn<QStringList>("stored");
-    // Each entry named as not stored (its name), and who holds its
-    // athlete's number now (none: the number is free).
+    // Each entry named as not stored (its name), and why.
     QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QStringList>("holders");
+    QTest::addColumn<QStringList>("reasons");
+    // How many of them the editors told in a box of their own (-1: those
+    // refused as their score-sheet editor stored them, all but at the
+    // look-up).
+    QTest::addColumn<int>("toldWithEditors");
 
     const QByteArray club = "(SELECT ID FROM vereine WHERE Name = 'RV %1')";
     const auto clubOf = [&club](const QByteArray& name) { return QByteArray(club).replace("%1", name); };
@@ -1576,6 +1632,21 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere_data()
                + ", 'Zora', 'Fremd', 'A');";
     };
     const QByteArray annaMoved = "UPDATE sportler SET Ort = 'Neustadt', Str = 'Hauptstr. 1' WHERE Vorname = 'Anna';";
+    const QByteArray annaToBerg = "UPDATE sportler SET Verein = " + clubOf("Berg") + " WHERE Vorname = 'Anna';";
+    const QByteArray annaRenamed = "UPDATE sportler SET Vorname = 'Anja' WHERE Vorname = 'Anna';";
+    // The club's row goes, its persons' rows stay.
+    const QByteArray adlerRowGone = "DELETE FROM vereine WHERE Name = 'RV Adler';";
+
+    const QString gonePrefix = QStringLiteral("Der Sportler <b>\u2068%1\u2069</b> ist nicht mehr in der Datenbank");
+    const auto isGone = [&gonePrefix](const QString& name) { return gonePrefix.arg(name) + QStringLiteral("."); };
+    const auto heldBy = [&gonePrefix](const QString& name, const QString& holder) {
+        return gonePrefix.arg(name) + QStringLiteral(": seine Nummer trägt jetzt <b>\u2068%1\u2069</b>.").arg(holder);
+    };
+    const auto clubIsGone = [](const QString& name) {
+        return QStringLiteral("Der Verein <b>\u2068RV Adler\u2069</b> des Sportlers <b>\u2068%1\u2069</b> ist nicht "
+                              "mehr in der Datenbank.")
+            .arg(name);
+    };
 
     const QStringList all = {"Bernd Berg", "Anna Berger", "Berta Berger", "Carla Berger", "Erna Neu", "Dora Neu"};
     const auto without = [&all](const QStringList& names) {
@@ -1586,33 +1657,64 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere_data()
         }
         return rest;
     };
+    const QStringList adler = {"Anna Berger", "Berta Berger", "Carla Berger"};
     for (const QString& way : {QStringLiteral("editors"), QStringLiteral("without editors"), QStringLiteral("quiet")}) {
         const QByteArray row = way.toUtf8() + ": ";
         QTest::newRow(row + "last person stored, its number given to Erna")
             << way << QString() << gone("Carla") << without({"Carla Berger"}) << QStringList{"Carla Berger"}
-            << QStringList{"Erna Neu"};
+            << QStringList{heldBy("Carla Berger", "Erna Neu")} << -1;
         QTest::newRow(row + "last person stored, its number taken by another program")
             << way << QString() << replaced("Carla", "Adler") << without({"Carla Berger"})
-            << QStringList{"Carla Berger"} << QStringList{"Zora Fremd"};
+            << QStringList{"Carla Berger"} << QStringList{heldBy("Carla Berger", "Zora Fremd")} << -1;
         QTest::newRow(row + "another person") << way << QString() << gone("Anna") << without({"Anna Berger"})
-                                              << QStringList{"Anna Berger"} << QStringList{""};
-        QTest::newRow(row + "a club with its person") << way << QString() << clubGone("Berg") << without({"Bernd Berg"})
-                                                      << QStringList{"Bernd Berg"} << QStringList{""};
+                                              << QStringList{"Anna Berger"} << QStringList{isGone("Anna Berger")} << -1;
+        QTest::newRow(row + "a club with its person")
+            << way << QString() << clubGone("Berg") << without({"Bernd Berg"}) << QStringList{"Bernd Berg"}
+            << QStringList{isGone("Bernd Berg")} << -1;
         QTest::newRow(row + "the club of the last persons stored, their numbers given to Erna and Dora")
-            << way << QString() << clubGone("Adler") << without({"Anna Berger", "Berta Berger", "Carla Berger"})
-            << QStringList{"Anna Berger", "Berta Berger", "Carla Berger"} << QStringList{"Erna Neu", "Dora Neu", ""};
+            << way << QString() << clubGone("Adler") << without(adler) << adler
+            << QStringList{heldBy("Anna Berger", "Erna Neu"), heldBy("Berta Berger", "Dora Neu"),
+                           isGone("Carla Berger")} << -1;
+        QTest::newRow(row + "the club's row alone")
+            << way << QString() << adlerRowGone << without(adler) << adler
+            << QStringList{clubIsGone("Anna Berger"), clubIsGone("Berta Berger"), clubIsGone("Carla Berger")} << -1;
         QTest::newRow(row + "an address changed")
-            << way << QString() << annaMoved << without({}) << QStringList() << QStringList();
-        if (way == QLatin1String("editors"))
-            continue;
+            << way << QString() << annaMoved << without({}) << QStringList() << QStringList() << -1;
+        // The same person in another club: her entry is hers.
+        QTest::newRow(row + "a person moved to another club")
+            << way << QString() << annaToBerg << without({}) << QStringList() << QStringList() << -1;
+        QTest::newRow(row + "a person renamed") << way << QString() << annaRenamed << without({"Anna Berger"})
+                                                << QStringList{"Anna Berger"}
+                                                << QStringList{heldBy("Anna Berger", "Anja Berger")} << -1;
         // The veto hook asks before an entry is stored: the persons were
-        // read for the entries' checks before.
-        QTest::newRow(row + "the last person's number taken by another program as its entry is stored")
-            << way << QStringLiteral("Dora Neu") << replaced("Dora", "Neu") << without({"Dora Neu"})
-            << QStringList{"Dora Neu"} << QStringList{"Zora Fremd"};
-        QTest::newRow(row + "a person deleted as its entry is stored")
-            << way << QStringLiteral("Anna Berger") << gone("Anna") << without({"Anna Berger"})
-            << QStringList{"Anna Berger"} << QStringList{""};
+        // read for the entries' checks before. With the editors, the
+        // score-sheet editor stores the entry; a change while it is open is
+        // found by its own checks first where they refuse the entry (the
+        // person gone, Zora no athlete of its category), in their words.
+        for (const QString& when : {QStringLiteral("hook:"), QStringLiteral("editor:")}) {
+            const bool hook = when == QLatin1String("hook:");
+            if (!hook && way != QLatin1String("editors"))
+                continue;
+            const QByteArray at = hook ? " as its entry is stored" : " while its score-sheet editor is open";
+            const int toldFirst = hook ? -1 : 0;
+            QTest::newRow(row + "the last person's number taken by another program" + at)
+                << way << when + QStringLiteral("Dora Neu") << replaced("Dora", "Neu") << without({"Dora Neu"})
+                << QStringList{"Dora Neu"} << QStringList{heldBy("Dora Neu", "Zora Fremd")} << toldFirst;
+            QTest::newRow(row + "a person deleted" + at)
+                << way << when + QStringLiteral("Anna Berger") << gone("Anna") << without({"Anna Berger"})
+                << QStringList{"Anna Berger"} << QStringList{isGone("Anna Berger")} << toldFirst;
+            QTest::newRow(row + "a person moved to another club" + at)
+                << way << when + QStringLiteral("Anna Berger") << annaToBerg << without({}) << QStringList()
+                << QStringList() << -1;
+            QTest::newRow(row + "a person renamed" + at)
+                << way << when + QStringLiteral("Anna Berger") << annaRenamed << without({"Anna Berger"})
+                << QStringList{"Anna Berger"} << QStringList{heldBy("Anna Berger", "Anja Berger")} << -1;
+        }
+        QTest::newRow(row + "the club's row as its first entry is stored")
+            << way << QStringLiteral("hook:Anna Berger") << adlerRowGone << without(adler) << adler
+            << QStringList{clubIsGone("Anna Berger"), clubIsGone("Berta Berger"), clubIsGone("Carla Berger")}
+            // Berta's and Carla's entries are refused before their editors.
+            << 1;
     }
 }
 
@@ -1620,12 +1722,13 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere_data()
 // after the stored persons of the file were looked up (with the editors
 // while the first person editor is open, else while the question about
 // Carla's changes is asked) and before the new persons Erna and Dora (of
-// the new club "RV Neu") are stored; or while the veto hook asks before an
-// entry is stored. Bernd of "RV Berg" was stored first, then Anna, Berta
-// and Carla of "RV Adler". SQLite gives the number of a deleted last row to
-// the next new one. Every entry read back is its own athlete's; every entry
-// whose athlete is gone is named in the summary with why, and who holds the
-// number now.
+// the new club "RV Neu") are stored; while the veto hook asks before an
+// entry is stored; or while an entry's score-sheet editor is open. Bernd of
+// "RV Berg" was stored first, then Anna, Berta and Carla of "RV Adler".
+// SQLite gives the number of a deleted last row to the next new one. Every
+// entry read back is its own athlete's, also when she moved to another
+// club; every entry whose athlete is gone or is another person now, or
+// whose athlete's club is gone, is named in the summary with why.
 void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
 {
     QFETCH(QString, way);
@@ -1633,7 +1736,8 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
     QFETCH(QByteArray, change);
     QFETCH(QStringList, stored);
     QFETCH(QStringList, named);
-    QFETCH(QStringList, holders);
+    QFETCH(QStringList, reasons);
+    QFETCH(int, toldWithEditors);
 
     Club berg = sourceClub(QStringLiteral("RV Berg"));
     QVERIFY(files->db->insertVerein(berg) > 0);
@@ -1660,6 +1764,7 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
     const RealEditors real;
     PromptRecorder recorder;
     const bool lookUp = moment.isEmpty();
+    const QString entry = moment.section(QLatin1Char(':'), 1);
     const AnswerByTitle answers({{QStringLiteral("Import"), int(QMessageBox::No)}}, [&] {
         if (!editors && lookUp)
             changeNow();
@@ -1668,14 +1773,17 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
         recorder.queueDialog([&](QDialog& editor) {
             if (lookUp && qobject_cast<SportlerEdit*>(&editor))
                 changeNow();
+            auto* sheet = qobject_cast<ACSheetEdit*>(&editor);
+            if (moment.startsWith(QLatin1String("editor:")) && sheet && sheet->editedRecord().WbName == entry)
+                changeNow();
             return saveEditor(editor);
         });
     }
     // A window of the program that asks before an entry is stored; the
     // other program writes while it asks.
     QObject hookWindow;
-    QObject::connect(files->db, &MeldeListeDB::competitorHook, &hookWindow, [&](ACCompetitorData& entry, bool&) {
-        if (entry.WbName != moment)
+    QObject::connect(files->db, &MeldeListeDB::competitorHook, &hookWindow, [&](ACCompetitorData& stored, bool&) {
+        if (!moment.startsWith(QLatin1String("hook:")) || stored.WbName != entry)
             return;
         askYesNo(QStringLiteral("Startnummer"), QStringLiteral("Startnummer vergeben?"), QMessageBox::Question, true);
         changeNow();
@@ -1706,26 +1814,25 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
                                   .arg(named.size())),
              qPrintable(summary));
     for (int i = 0; i < named.size(); ++i) {
-        const QString gone = QStringLiteral("Der Sportler <b>\u2068%1\u2069</b> ist nicht mehr in der Datenbank")
-                                 .arg(named.at(i));
-        const QString reason =
-            holders.at(i).isEmpty()
-                ? gone + QStringLiteral(".")
-                : gone + QStringLiteral(": seine Nummer trägt jetzt <b>\u2068%1\u2069</b>.").arg(holders.at(i));
-        QVERIFY2(summary.contains(QStringLiteral("<li>\u2068%1\u2069<br>%2</li>").arg(named.at(i), reason)),
+        QVERIFY2(summary.contains(QStringLiteral("<li>\u2068%1\u2069<br>%2</li>").arg(named.at(i), reasons.at(i))),
                  qPrintable(summary));
-        QVERIFY2(dialog.notStored.at(i).startsWith(named.at(i) + QStringLiteral(": Der Sportler ")),
+        QVERIFY2(dialog.notStored.at(i).startsWith(named.at(i) + QStringLiteral(": Der ")),
                  qPrintable(dialog.notStored.at(i)));
     }
     // The reason is the athlete's alone.
     QVERIFY2(!summary.contains(QStringLiteral("MUSS")), qPrintable(summary));
-    // Without editors each is told at once as well, in a box of its own.
+    // Each is told at once as well, in a box of its own (by its score-sheet
+    // editor as it stores the entry); with the editors an entry refused
+    // before it is offered to an editor is told by the summary alone.
     int told = 0;
     for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
         if (prompt.icon == QMessageBox::Critical && prompt.text.contains(QStringLiteral("nicht mehr in der Datenbank")))
             ++told;
     }
-    QCOMPARE(told, editors ? 0 : named.size());
+    if (!editors)
+        QCOMPARE(told, named.size());
+    else
+        QCOMPARE(told, toldWithEditors >= 0 ? toldWithEditors : lookUp ? 0 : named.size());
 }
 
 // A person stored by another program while the import's first person editor
@@ -1897,6 +2004,299 @@ void TestMeldeImportDialog::refusedForItsRulesBeforeStoring()
     QVERIFY(recorder.dialogs.isEmpty());
     for (const char* table : {"vereine", "sportler", "starter"})
         QVERIFY(rowsElsewhere(files->db->fileName, table).isEmpty());
+}
+
+// Lukas, stored born 12 May 1994, imported again from a file that gives his
+// birth date whole, as month and year, as the year alone or not at all, in
+// each way of the import: the file's date counts in the parts it gives.
+// Where those agree with the stored date nothing is offered and the stored
+// day stays; where they differ the change is offered (and taken, Yes).
+// Without a birth date Lukas is only similar (asked, Yes).
+void TestMeldeImportDialog::birthDateOfTheFileInItsParts_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("born");
+    QTest::addColumn<QString>("offered");  // the change question's line, empty when none
+    QTest::addColumn<QDate>("stored");
+    const QByteArray year = "<Jahrgang>1994</Jahrgang>";
+    const QDate may12(1994, 5, 12);
+    for (const QString& way : {QStringLiteral("editors"), QStringLiteral("without editors"), QStringLiteral("quiet")}) {
+        const QByteArray row = way.toUtf8() + ": ";
+        QTest::newRow(row + "whole, the stored day") << way << year + "<Geb Tag=\"12\" Monat=\"5\"/>" << QString()
+                                                     << may12;
+        QTest::newRow(row + "whole, another day")
+            << way << year + "<Geb Tag=\"14\" Monat=\"5\"/>"
+            << "<b>geboren:</b>  \u206812.05.1994\u2069 --> \u206814.05.1994\u2069<br>" << QDate(1994, 5, 14);
+        QTest::newRow(row + "whole, 1 January")
+            << way << year + "<Geb Tag=\"1\" Monat=\"1\"/>"
+            << "<b>geboren:</b>  \u206812.05.1994\u2069 --> \u206801.01.1994\u2069<br>" << QDate(1994, 1, 1);
+        QTest::newRow(row + "month and year, the stored month") << way << year + "<Geb Monat=\"5\"/>" << QString()
+                                                                << may12;
+        QTest::newRow(row + "month and year, another month")
+            << way << year + "<Geb Monat=\"6\"/>"
+            << "<b>geboren:</b>  \u206812.05.1994\u2069 --> \u206806.1994\u2069<br>" << QDate(1994, 6, 1);
+        QTest::newRow(row + "the year alone") << way << year + "<Geb/>" << QString() << may12;
+        QTest::newRow(row + "the year alone, without Geb") << way << year << QString() << may12;
+        // A quiet import asks no similarity question: the person without
+        // birth date is another one there.
+        if (way != QLatin1String("quiet"))
+            QTest::newRow(row + "none") << way << QByteArray() << QString() << may12;
+    }
+}
+
+void TestMeldeImportDialog::birthDateOfTheFileInItsParts()
+{
+    QFETCH(QString, way);
+    QFETCH(QByteArray, born);
+    QFETCH(QString, offered);
+    QFETCH(QDate, stored);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    const QString path = tempFilePath(QStringLiteral("lukas.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann", born))));
+    const bool editors = way == QLatin1String("editors");
+    const RealEditors real;
+    PromptRecorder recorder;
+    recorder.queueDialog(saveEditor);
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+                                 {QStringLiteral("Import"), int(QMessageBox::Yes)}});
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false,
+                                     way == QLatin1String("quiet")),
+             qPrintable(dialog.errorText));
+    const QStringList changes = promptTexts(recorder, QStringLiteral("Import"));
+    if (offered.isEmpty()) {
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join('\n')));
+    } else {
+        QCOMPARE(changes.size(), 1);
+        QVERIFY2(changes.first().contains(offered), qPrintable(changes.first()));
+    }
+    // Lukas alone, with the date as the file gave it or as stored; his entry
+    // his.
+    QCOMPARE(rowsElsewhere(files->db->fileName, "sportler").size(), 1);
+    QCOMPARE(birthDateElsewhere(files->db->fileName, lukas), stored);
+    QCOMPARE(entriesElsewhere(files->db->fileName), QStringList{"Lukas Zimmermann: Lukas Zimmermann"});
+}
+
+// The question about the rules of another year answered Yes or No, and a
+// file refused for its rules (no rules date, rules of 2007): the question is
+// asked before anything is stored; No stores the club and the persons of
+// the file and no score sheet nor team, as its words say, and the import
+// ends with the reason; Yes opens every entry's editor. A refused file
+// stores nothing and says so, without the question.
+void TestMeldeImportDialog::rulesQuestionDecidesTheSheets_data()
+{
+    QTest::addColumn<QByteArray>("software");  // in place of the file's Software element
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("persons");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("last");  // the text of the last box
+    const QString refused = QStringLiteral(
+        "<html>Die Meldung basiert auf dem <b>veralteten Reglement</b> (1998 - 2006).<br><br>Die Wertungsbögen können "
+        "nicht importiert werden.<br><br>Der Import wurde abgebrochen, bevor etwas gespeichert wurde.</html>");
+    for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
+        const QByteArray said = answer == QMessageBox::Yes ? "Ja: " : "Nein: ";
+        const QByteArray other = "<Software><Reglement>15.03.2017</Reglement></Software>";
+        if (answer == QMessageBox::Yes)
+            QTest::newRow(said + "rules of another year")
+                << other << answer << QStringList{"Kavo-Qt Importer", "Kavo - Qt"} << 2 << 2 << QString();
+        else
+            QTest::newRow(said + "rules of another year")
+                << other << answer << QStringList{"Kavo-Qt Importer", "Kavo - Qt", "Kavo - Qt"} << 2 << 0
+                << QStringLiteral("<html>Die Wertungsbögen wurden nicht importiert: die Meldung beruht auf dem "
+                                  "Reglement von <b>2017</b>, das Programm verwendet das Reglement Stand "
+                                  "<b>15.03.2022</b>.</html>");
+        QTest::newRow(said + "no rules date") << QByteArray() << answer << QStringList{"Kavo - Qt"} << 0 << 0
+                                              << refused;
+        QTest::newRow(said + "rules of 2007") << QByteArray("<Software><Reglement>01.01.2007</Reglement></Software>")
+                                              << answer << QStringList{"Kavo - Qt"} << 0 << 0 << refused;
+    }
+}
+
+void TestMeldeImportDialog::rulesQuestionDecidesTheSheets()
+{
+    QFETCH(QByteArray, software);
+    QFETCH(int, answer);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, persons);
+    QFETCH(int, entries);
+    QFETCH(QString, last);
+    const QString path = tempFilePath(QStringLiteral("rules.xml"));
+    // Two singles of new persons, the first with a team e-mail (its team is
+    // stored with its entry).
+    QByteArray erna = starter("RV Neu", "Erna", "Neu");
+    erna.replace("<WBName>", "<TeamMail>team@example.org</TeamMail><WBName>");
+    QByteArray xml = entriesFile(erna + starter("RV Neu", "Dora", "Neu"));
+    xml.replace("<Software><Reglement>15.03.2022</Reglement></Software>", software);
+    QVERIFY(writeTestFile(path, xml));
+    const RealEditors real;
+    PromptRecorder recorder;
+    recorder.queueAnswer(answer);
+    for (int i = 0; i < 3; ++i)
+        recorder.queueDialog(saveEditor);
+    MeldeImportDialog dialog(false);
+    QCOMPARE(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             entries > 0);
+    QCOMPARE(promptTitles(recorder), boxes);
+    // The question came before anything was stored; each editor opened was
+    // an entry's.
+    QCOMPARE(recorder.dialogs.size(), entries);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "vereine").size(), persons > 0 ? 1 : 0);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "sportler").size(), persons);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), entries);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "Teams").size(), entries > 0 ? 1 : 0);
+    if (!last.isEmpty()) {
+        QCOMPARE(recorder.prompts.last().text, last);
+        QCOMPARE(recorder.prompts.last().icon, int(QMessageBox::Critical));
+    }
+    if (boxes.size() > 2) {
+        // The summary of what No stored: the club and the persons.
+        const QString summary = recorder.prompts.at(1).text;
+        QVERIFY2(summary.contains(QStringLiteral("<b>1 neue</b> Vereine übernommen")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("<b>2 neue</b> Sportler übernommen")), qPrintable(summary));
+        QVERIFY2(!summary.contains(QStringLiteral("Wertungsbögen übernommen")), qPrintable(summary));
+    }
+}
+
+// Lukas, stored, is in the file twice: first as "Lukas", then as "Lucas",
+// whom the user confirms as the same (similar, Yes) and whose new first
+// name the user takes over (Yes). The entry of Lukas, earlier in the file,
+// is stored with him as well: a change the import made itself refuses
+// none of his entries.
+void TestMeldeImportDialog::ownRenameBeforeAnEarlierEntry_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("editors") << "editors";
+    QTest::newRow("without editors") << "without editors";
+}
+
+void TestMeldeImportDialog::ownRenameBeforeAnEarlierEntry()
+{
+    QFETCH(QString, way);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    const QByteArray born = "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>";
+    const QString path = tempFilePath(QStringLiteral("renamed.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann", born)
+                                            + manOfAdler("Lucas", "Zimmermann", born, "1004a 1005a"))));
+    const RealEditors real;
+    PromptRecorder recorder;
+    for (int i = 0; i < 2; ++i)
+        recorder.queueDialog(saveEditor);
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+                                 {QStringLiteral("Import"), int(QMessageBox::Yes)}});
+    MeldeImportDialog dialog(way == QLatin1String("editors"));
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QCOMPARE(promptTexts(recorder, QStringLiteral("findSimilar")).size(), 1);
+    const QStringList changes = promptTexts(recorder, QStringLiteral("Import"));
+    QCOMPARE(changes.size(), 1);
+    QVERIFY2(changes.first().contains(QStringLiteral("<b>Vorname:</b>  \u2068Lukas\u2069 --> \u2068Lucas\u2069")),
+             qPrintable(changes.first()));
+    const QStringList persons = rowsElsewhere(files->db->fileName, "sportler");
+    QCOMPARE(persons.size(), 1);
+    QVERIFY2(persons.first().contains(QStringLiteral("|Lucas|Zimmermann|")), qPrintable(persons.first()));
+    QCOMPARE(entriesElsewhere(files->db->fileName),
+             (QStringList{"Lucas Zimmermann: Lucas Zimmermann", "Lucas Zimmermann: Lucas Zimmermann"}));
+    QVERIFY(dialog.notStored.isEmpty());
+    QCOMPARE(dialog.importedIds.size(), 2);
+    for (const int id : qAsConst(dialog.importedIds)) {
+        ACCompetitorData entry;
+        QVERIFY(files->db->getACCompetitorById(entry, id));
+        QCOMPARE(entry.team.regulars, QList<int>{lukas});
+    }
+}
+
+// The questions of the dialog's person editors, each asked once for a
+// record, whatever the answer: the look-up's similarity question is not
+// asked again by the editor opened for the person (nor on saving it); an
+// athlete without UCI-ID is warned of once and stored as the import stores
+// him; a person another program stored meanwhile is told to exist once,
+// and the merge asked once: No refuses the save, saying why, without the
+// question (the import ends without the person), Yes merges.
+void TestMeldeImportDialog::questionsAskedOncePerRecord_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // Carla is stored by another program while the first person editor is
+    // open.
+    QTest::addColumn<bool>("carlaElsewhere");
+    QTest::addColumn<int>("answer");  // to the similarity or merge question
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<int>("persons");
+
+    const QByteArray born = "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>";
+    const QByteArray lucas = entriesFile(manOfAdler("Lucas", "Zimmermann", born));
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("similar, No") << lucas << false << no << QStringList{"similar"} << true << 2;
+    QTest::newRow("similar, Yes") << lucas << false << yes << QStringList{"similar", "changes"} << true << 1;
+    QByteArray withoutUci = entriesFile(starter("RV Adler", "Erna", "Neu"));
+    withoutUci.replace("<Lizenznummer>10012345678</Lizenznummer>", "");
+    QTest::newRow("without UCI-ID") << withoutUci << false << yes << QStringList{"UCI warning"} << true << 2;
+    const QByteArray twoNew = entriesFile(starter("RV Adler", "Erna", "Neu") + starter("RV Adler", "Carla", "Neu"));
+    QTest::newRow("stored meanwhile, merge No")
+        << twoNew << true << no << QStringList{"exists", "merge", "merge declined"} << false << 3;
+    QTest::newRow("stored meanwhile, merge Yes") << twoNew << true << yes << QStringList{"exists", "merge"} << true
+                                                 << 3;
+}
+
+void TestMeldeImportDialog::questionsAskedOncePerRecord()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, carlaElsewhere);
+    QFETCH(int, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, imported);
+    QFETCH(int, persons);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    Athlete stored;
+    QVERIFY(files->db->getAthlete(stored, lukas));
+    const QString path = tempFilePath(QStringLiteral("asked.xml"));
+    QVERIFY(writeTestFile(path, file));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer},
+                                 {QStringLiteral("Kavoline-Qt Person"), answer},
+                                 {QStringLiteral("Import"), int(QMessageBox::Yes)}});
+    bool elsewhere = false;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (carlaElsewhere && !elsewhere && qobject_cast<SportlerEdit*>(&editor)) {
+                Athlete carla = sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Neu"), stored.Verein);
+                elsewhere = execElsewhere(files->db->fileName, carla.storeStatement().toText().toUtf8());
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QCOMPARE(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false), imported);
+    QCOMPARE(elsewhere, carlaElsewhere);
+
+    // The questions and refusals about the records, in their order.
+    QStringList got;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
+        if (prompt.title == QLatin1String("findSimilar"))
+            got << QStringLiteral("similar");
+        else if (prompt.title == QLatin1String("findSame"))
+            got << QStringLiteral("exists");
+        else if (prompt.title == QLatin1String("Import"))
+            got << QStringLiteral("changes");
+        else if (prompt.title == QLatin1String("UCI-Licence"))
+            got << QStringLiteral("UCI warning");
+        else if (prompt.text.contains(QStringLiteral("Sind die Sportler identisch")))
+            got << QStringLiteral("merge");
+        else if (prompt.text.contains(QStringLiteral("nicht zusammenführen")))
+            got << QStringLiteral("merge declined");
+        else if (prompt.text.contains(QStringLiteral("UCI-ID")))
+            got << QStringLiteral("UCI refusal");
+    }
+    QCOMPARE(got, asked);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "sportler").size(), persons);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), imported ? file.count("<Starter>") : 0);
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

@@ -363,19 +363,21 @@ void TestMeldeImportEngine::rulesYear_data()
         QStringLiteral("<li> <b>2025:</b> Punktwerte Schlußübungen 1er Kunstfahren<br>neue Übungsgruppe 1113</li>");
 
     // Rules before 2008 are refused without a box of the engine (the reason is
-    // its error text); the question answered No ends the import at once:
-    // no summary of an import that stored nothing.
+    // its error text), before anything is stored; the question is asked
+    // before anything is stored too, and No stores the clubs and persons
+    // alone: the summary tells what.
     QTest::newRow("no answer") << 0 << QStringList() << QStringList() << false;
     QTest::newRow("2006") << 2006 << QStringList() << QStringList() << false;
     QTest::newRow("2007") << 2007 << QStringList() << QStringList() << false;
     QTest::newRow("own year") << 2022 << QStringList{summary} << QStringList() << false;
-    QTest::newRow("2014") << 2014 << QStringList{importer} << QStringList{y2016, y2020, y2021, y2022, y2025}
+    QTest::newRow("2014") << 2014 << QStringList{importer, summary} << QStringList{y2016, y2020, y2021, y2022, y2025}
                           << false;
-    QTest::newRow("2018") << 2018 << QStringList{importer} << QStringList{y2020, y2021, y2022, y2025} << false;
-    QTest::newRow("2025") << 2025 << QStringList{importer} << QStringList{y2025} << true;
-    QTest::newRow("2021") << 2021 << QStringList{importer} << QStringList{unknown} << false;
-    QTest::newRow("2008") << 2008 << QStringList{importer} << QStringList{unknown} << false;
-    QTest::newRow("2026") << 2026 << QStringList{importer} << QStringList{unknown} << true;
+    QTest::newRow("2018") << 2018 << QStringList{importer, summary} << QStringList{y2020, y2021, y2022, y2025}
+                          << false;
+    QTest::newRow("2025") << 2025 << QStringList{importer, summary} << QStringList{y2025} << true;
+    QTest::newRow("2021") << 2021 << QStringList{importer, summary} << QStringList{unknown} << false;
+    QTest::newRow("2008") << 2008 << QStringList{importer, summary} << QStringList{unknown} << false;
+    QTest::newRow("2026") << 2026 << QStringList{importer, summary} << QStringList{unknown} << true;
 }
 
 void TestMeldeImportEngine::rulesYear()
@@ -396,16 +398,24 @@ void TestMeldeImportEngine::rulesYear()
     QCOMPARE(promptTitles(recorder), prompts);
     QCOMPARE(accepted, year == 2022);
 
-    // A refusal stores nothing, not even the clubs and persons; a team is
-    // stored only with its entry.
-    QCOMPARE(files->db->count("vereine"), accepted ? 1 : 0);
-    QCOMPARE(files->db->count("sportler"), accepted ? 2 : 0);
+    // A refusal for the rules stores nothing, not even the clubs and
+    // persons; No to the question stores those alone. A team is stored only
+    // with its entry.
+    const bool asked = !prompts.isEmpty() && prompts.first() == QLatin1String("Kavo-Qt Importer");
+    QCOMPARE(files->db->count("vereine"), accepted || asked ? 1 : 0);
+    QCOMPARE(files->db->count("sportler"), accepted || asked ? 2 : 0);
     QCOMPARE(files->db->count("Teams"), accepted ? 1 : 0);
     QCOMPARE(files->db->countStarters(), accepted ? 2 : 0);
     QVERIFY(!engine.interactive);
     QVERIFY(engine.edited.isEmpty());
-    if (!accepted)
+    if (!accepted && !asked)
         QVERIFY(engine.report.isEmpty());
+    if (asked) {
+        QCOMPARE(recorder.prompts.last().text, engine.report);
+        QVERIFY2(engine.report.contains(QStringLiteral("<b>2 neue</b> Sportler übernommen")),
+                 qPrintable(engine.report));
+        QVERIFY2(!engine.report.contains(QStringLiteral("Wertungsbögen")), qPrintable(engine.report));
+    }
 
     if (year == 2022)
         return;
@@ -416,9 +426,9 @@ void TestMeldeImportEngine::rulesYear()
                                 "<br>Der Import wurde abgebrochen, bevor etwas gespeichert wurde."));
         return;
     }
-    QCOMPARE(engine.errorText, QStringLiteral("Der Import wurde abgebrochen, bevor etwas gespeichert wurde: die "
-                                              "Meldung beruht auf dem Reglement von <b>%1</b>, das Programm "
-                                              "verwendet das Reglement Stand <b>15.03.2022</b>.")
+    QCOMPARE(engine.errorText, QStringLiteral("Die Wertungsbögen wurden nicht importiert: die Meldung beruht auf dem "
+                                              "Reglement von <b>%1</b>, das Programm verwendet das Reglement Stand "
+                                              "<b>15.03.2022</b>.")
                                    .arg(year));
     const UserPrompt& box = recorder.prompts.first();
     QCOMPARE(box.defaultButton, int(QMessageBox::Yes));

@@ -104,6 +104,8 @@ private slots:
     void judgements();
     void smallFiles_data();
     void smallFiles();
+    void birthDateParts_data();
+    void birthDateParts();
     void entryHead_data();
     void entryHead();
     void emptyClubOfEntry();
@@ -336,6 +338,41 @@ void TestXmlImport::smallFiles()
     if (!line.isEmpty())
         QVERIFY2(hasLine(lines, line), qPrintable(lines.join('\n')));
     QVERIFY(recorder.prompts.isEmpty());
+}
+
+// A person's birth date of Jahrgang and the attributes of Geb: what the file
+// lacks is filled in (the 1st, January), and the date tells the parts the
+// file gave.
+void TestXmlImport::birthDateParts_data()
+{
+    QTest::addColumn<QByteArray>("born");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("parts");
+    const QByteArray year = "<Jahrgang>1994</Jahrgang>";
+    QTest::newRow("day and month") << year + "<Geb Tag=\"12\" Monat=\"5\"/>" << QDate(1994, 5, 12)
+                                   << int(DateParts::Whole);
+    QTest::newRow("1 January given") << year + "<Geb Tag=\"1\" Monat=\"1\"/>" << QDate(1994, 1, 1)
+                                     << int(DateParts::Whole);
+    QTest::newRow("month alone") << year + "<Geb Monat=\"5\"/>" << QDate(1994, 5, 1) << int(DateParts::MonthAndYear);
+    QTest::newRow("Geb without attributes") << year + "<Geb/>" << QDate(1994, 1, 1) << int(DateParts::Year);
+    QTest::newRow("no Geb") << year << QDate(1994, 1, 1) << int(DateParts::Year);
+    QTest::newRow("day without its month") << year + "<Geb Tag=\"12\"/>" << QDate(1994, 1, 12) << int(DateParts::Year);
+}
+
+void TestXmlImport::birthDateParts()
+{
+    QFETCH(QByteArray, born);
+    QFETCH(QDate, date);
+    QFETCH(int, parts);
+    const QString path = tempFilePath(QStringLiteral("born.xml"));
+    QVERIFY(writeTestFile(path, meldung(starter(kopf("<AK>A</AK><Geschlecht>w</Geschlecht><Verein>A</Verein>",
+                                                      person("<Vorname>Anna</Vorname><Nachname>Berger</Nachname>"
+                                                             + born))))));
+    XmlImport reader(path);
+    QVERIFY2(reader.import(), qPrintable(reader.errorText));
+    QCOMPARE(reader.sportler.size(), 1);
+    QCOMPARE(reader.sportler.first().birthDate, date);
+    QCOMPARE(int(reader.sportler.first().birthDateParts), parts);
 }
 
 // An entry's head: gender and age class from their letters where both

@@ -207,11 +207,17 @@ void TestAthlete::birthDates_data()
 {
     QTest::addColumn<QString>("jahrgang");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("bare year") << "1985" << QDate(1985, 1, 1);
-    QTest::newRow("zero") << "0" << QDate();
-    QTest::newRow("NULL") << "NULL" << QDate();
-    QTest::newRow("seconds") << QString::number(dateToSeconds(QDate(1985, 6, 30))) << QDate(1985, 6, 30);
-    QTest::newRow("seconds before 1970") << QString::number(dateToSeconds(QDate(1969, 7, 20))) << QDate(1969, 7, 20);
+    // A bare year gives the year alone.
+    QTest::addColumn<int>("parts");
+    const int whole = int(DateParts::Whole);
+    QTest::newRow("bare year") << "1985" << QDate(1985, 1, 1) << int(DateParts::Year);
+    QTest::newRow("zero") << "0" << QDate() << whole;
+    QTest::newRow("NULL") << "NULL" << QDate() << whole;
+    QTest::newRow("seconds") << QString::number(dateToSeconds(QDate(1985, 6, 30))) << QDate(1985, 6, 30) << whole;
+    QTest::newRow("seconds of 1 January") << QString::number(dateToSeconds(QDate(1985, 1, 1))) << QDate(1985, 1, 1)
+                                          << whole;
+    QTest::newRow("seconds before 1970") << QString::number(dateToSeconds(QDate(1969, 7, 20))) << QDate(1969, 7, 20)
+                                         << whole;
 }
 
 void TestAthlete::birthDates()
@@ -224,6 +230,7 @@ void TestAthlete::birthDates()
     QVERIFY(Athlete::getById(db, a, 1));
     QCOMPARE(a.birthDate, expected);
     QCOMPARE(a.birthDate.isNull(), expected.isNull());
+    QTEST(int(a.birthDateParts), "parts");
 }
 
 void TestAthlete::birthDateRoundTrip_data()

@@ -138,6 +138,17 @@ void TestErgebnisListe::results_data()
     QTest::newRow("newest of a jury counts")
         << QList<qint64>{1, 4, 100, 900, 100, 0, 1, 4, 200, 100, 100, 0} << 9800 << 100;
     QTest::newRow("only unfinished") << QList<qint64>{1, 3, 100, 0, 0, 0} << int(ERGEBNIS_NO_RESULT) << 0;
+    // The sheet's state is its highest jury's: a sheet aborted or still
+    // running has no result, whatever its other juries hold; a final sheet
+    // counts every jury's judgement in force, as the results list does.
+    QTest::newRow("a lower jury final, the highest aborted")
+        << QList<qint64>{1, 4, 100, 120, 80, 50, 2, 2, 100, 100, 50, 1} << int(ERGEBNIS_NO_RESULT) << 0;
+    QTest::newRow("a lower jury final, the highest running")
+        << QList<qint64>{1, 4, 100, 120, 80, 50, 3, 1, 100, 100, 50, 1} << int(ERGEBNIS_NO_RESULT) << 0;
+    QTest::newRow("the highest jury final, a lower one aborted")
+        << QList<qint64>{1, 2, 100, 120, 80, 50, 2, 4, 100, 100, 50, 1} << (9850 + 9851 + 1) / 2 << 65;
+    QTest::newRow("marked absent by the highest jury, a lower one running")
+        << QList<qint64>{1, 1, 100, 120, 80, 50, 2, 6, 200, 0, 0, 0} << int(ERGEBNIS_ABSENT) << 40;
     QTest::newRow("absent") << QList<qint64>{1, 6, 100, 0, 0, 0} << int(ERGEBNIS_ABSENT) << 0;
     QTest::newRow("medical certificate") << QList<qint64>{1, 5, 100, 0, 0, 0} << int(ERGEBNIS_ATTEST) << 0;
     QTest::newRow("no judgement") << QList<qint64>{} << int(ERGEBNIS_NO_RESULT) << 0;

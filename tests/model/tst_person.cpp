@@ -163,6 +163,13 @@ void TestPerson::birthDate()
     QCOMPARE(p.birthDate, QDate(1990, 3, 16));
     p.setBirthDate(QStringLiteral("kein Datum"));
     QVERIFY(p.birthDate.isNull());
+    // A date given as text is whole; clear() forgets the parts given.
+    p.birthDateParts = DateParts::MonthAndYear;
+    p.setBirthDate(QStringLiteral("15.03.1990"));
+    QCOMPARE(p.birthDateParts, DateParts::Whole);
+    p.birthDateParts = DateParts::Year;
+    p.clear();
+    QCOMPARE(p.birthDateParts, DateParts::Whole);
 }
 
 void TestPerson::check_data()
@@ -333,8 +340,10 @@ void TestPerson::assignment()
     a.check();
     Person b = makePerson(QStringLiteral("Karl"), QStringLiteral("Huber"));
     b.setTel(QStringLiteral("0711"));
+    a.birthDateParts = DateParts::Year;
     b = a;
     QVERIFY(b.isEqual(a));
+    QCOMPARE(b.birthDateParts, DateParts::Year);
     QCOMPARE(b.checkFlags, a.checkFlags);
     QVERIFY(b.Tel.isEmpty());
     QVERIFY(b.isSame(a));
@@ -401,33 +410,67 @@ void TestPerson::mergeBirthDate_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("own");
+    QTest::addColumn<int>("ownParts");
     QTest::addColumn<QDate>("other");
+    QTest::addColumn<int>("otherParts");
     QTest::addColumn<bool>("takeAll");
     QTest::addColumn<QDate>("result");
+    QTest::addColumn<int>("resultParts");
     QTest::addColumn<QString>("report");
+    const int whole = int(DateParts::Whole);
+    const int month = int(DateParts::MonthAndYear);
+    const int year = int(DateParts::Year);
     // The dates of the report read as every date of the office does, whatever
     // the language.
     for (const QString& locale : userLocales()) {
         const QByteArray name = locale.toLatin1();
-        QTest::addRow("%s: year refined", name.constData())
-            << locale << QDate(1990, 1, 1) << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << "";
-        QTest::addRow("%s: own missing", name.constData())
-            << locale << QDate() << QDate(1990, 3, 15) << false << QDate(1990, 3, 15) << "";
-        QTest::addRow("%s: other day", name.constData())
-            << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << false << QDate(1990, 1, 2)
-            << "<b>geboren:</b>  \u206802.01.1990\u2069 --> \u206815.03.1990\u2069<br>\n";
-        QTest::addRow("%s: other day, take all", name.constData())
-            << locale << QDate(1990, 1, 2) << QDate(1990, 3, 15) << true << QDate(1990, 3, 15) << "";
+        const auto row = [&name](const char* what) -> QTestData& {
+            return QTest::addRow("%s: %s", name.constData(), what);
+        };
+        row("year refined") << locale << QDate(1990, 1, 1) << whole << QDate(1990, 3, 15) << whole << false
+                            << QDate(1990, 3, 15) << whole << "";
+        row("own missing") << locale << QDate() << whole << QDate(1990, 3, 15) << whole << false << QDate(1990, 3, 15)
+                           << whole << "";
+        row("other day") << locale << QDate(1990, 1, 2) << whole << QDate(1990, 3, 15) << whole << false
+                         << QDate(1990, 1, 2) << whole
+                         << "<b>geboren:</b>  \u206802.01.1990\u2069 --> \u206815.03.1990\u2069<br>\n";
+        row("other day, take all") << locale << QDate(1990, 1, 2) << whole << QDate(1990, 3, 15) << whole << true
+                                   << QDate(1990, 3, 15) << whole << "";
         // What the other lacks is no difference, also when all is taken: no
-        // date, or a year alone (1 January) of the own date's year.
-        QTest::addRow("%s: other missing", name.constData())
-            << locale << QDate(1990, 1, 2) << QDate() << false << QDate(1990, 1, 2) << "";
-        QTest::addRow("%s: other missing, take all", name.constData())
-            << locale << QDate(1990, 1, 2) << QDate() << true << QDate(1990, 1, 2) << "";
-        QTest::addRow("%s: other the year alone", name.constData())
-            << locale << QDate(1990, 3, 15) << QDate(1990, 1, 1) << false << QDate(1990, 3, 15) << "";
-        QTest::addRow("%s: other the year alone, take all", name.constData())
-            << locale << QDate(1990, 3, 15) << QDate(1990, 1, 1) << true << QDate(1990, 3, 15) << "";
+        // date, or parts it was not given (the day, or day and month) that
+        // the own date fills in.
+        row("other missing") << locale << QDate(1990, 1, 2) << whole << QDate() << whole << false << QDate(1990, 1, 2)
+                             << whole << "";
+        row("other missing, take all") << locale << QDate(1990, 1, 2) << whole << QDate() << whole << true
+                                       << QDate(1990, 1, 2) << whole << "";
+        row("other the year alone") << locale << QDate(1990, 3, 15) << whole << QDate(1990, 1, 1) << year << false
+                                    << QDate(1990, 3, 15) << whole << "";
+        row("other the year alone, take all") << locale << QDate(1990, 3, 15) << whole << QDate(1990, 1, 1) << year
+                                              << true << QDate(1990, 3, 15) << whole << "";
+        row("other the month and year") << locale << QDate(1994, 5, 12) << whole << QDate(1994, 5, 1) << month
+                                        << false << QDate(1994, 5, 12) << whole << "";
+        row("other the month and year, take all") << locale << QDate(1994, 5, 12) << whole << QDate(1994, 5, 1)
+                                                  << month << true << QDate(1994, 5, 12) << whole << "";
+        // A 1 January the other was given is a day like any other.
+        row("other 1 January given") << locale << QDate(1990, 3, 15) << whole << QDate(1990, 1, 1) << whole << false
+                                     << QDate(1990, 3, 15) << whole
+                                     << "<b>geboren:</b>  \u206815.03.1990\u2069 --> \u206801.01.1990\u2069<br>\n";
+        // A part given that differs is a difference, shown as given.
+        row("other another month") << locale << QDate(1994, 5, 12) << whole << QDate(1994, 6, 1) << month << false
+                                   << QDate(1994, 5, 12) << whole
+                                   << "<b>geboren:</b>  \u206812.05.1994\u2069 --> \u206806.1994\u2069<br>\n";
+        row("other another month, take all") << locale << QDate(1994, 5, 12) << whole << QDate(1994, 6, 1) << month
+                                             << true << QDate(1994, 6, 1) << month << "";
+        // An own date that gives less is refined by the other's parts.
+        row("own the year alone, other the month") << locale << QDate(1994, 1, 1) << year << QDate(1994, 5, 1)
+                                                    << month << false << QDate(1994, 5, 1) << month << "";
+        row("own the month alone, other the day") << locale << QDate(1994, 5, 1) << month << QDate(1994, 5, 12)
+                                                   << whole << false << QDate(1994, 5, 12) << whole << "";
+        row("own the month alone, other another month")
+            << locale << QDate(1994, 5, 1) << month << QDate(1994, 6, 12) << whole << false << QDate(1994, 5, 1)
+            << month << "<b>geboren:</b>  \u206805.1994\u2069 --> \u206812.06.1994\u2069<br>\n";
+        row("own missing, other the year alone") << locale << QDate() << whole << QDate(1994, 1, 1) << year << false
+                                                 << QDate(1994, 1, 1) << year << "";
     }
 }
 
@@ -435,16 +478,22 @@ void TestPerson::mergeBirthDate()
 {
     QFETCH(QString, locale);
     QFETCH(QDate, own);
+    QFETCH(int, ownParts);
     QFETCH(QDate, other);
+    QFETCH(int, otherParts);
     QFETCH(bool, takeAll);
     QFETCH(QDate, result);
+    QFETCH(int, resultParts);
     QFETCH(QString, report);
     const DefaultLocaleScope language(locale);
     Person a = makePerson(QStringLiteral("Anna"), QStringLiteral("Schmidt"), own);
-    const Person b = makePerson(QStringLiteral("Anna"), QStringLiteral("Schmidt"), other);
+    a.birthDateParts = DateParts(ownParts);
+    Person b = makePerson(QStringLiteral("Anna"), QStringLiteral("Schmidt"), other);
+    b.birthDateParts = DateParts(otherParts);
     QString text;
-    QCOMPARE(a.merge(b, takeAll, &text), result != own);
+    QCOMPARE(a.merge(b, takeAll, &text), result != own || resultParts != ownParts);
     QCOMPARE(a.birthDate, result);
+    QCOMPARE(int(a.birthDateParts), resultParts);
     QCOMPARE(text, report);
 }
 

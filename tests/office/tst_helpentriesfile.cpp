@@ -109,8 +109,9 @@ void TestHelpEntriesFile::importsAsPrinted()
         setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
             return VereinEdit::openImported(db, club, stored);
         });
-    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused) {
-        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused));
+    setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
+                               const RecordAnswers* answers) {
+        return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
     });
     PromptRecorder recorder;
     // A club, two persons and two score sheets open their editors.

@@ -112,7 +112,7 @@ void TestInstallOfficeServices::adaptationAndImportEditors()
     QVERIFY(qobject_cast<VereinEdit*>(clubEditor.get()));
     Athlete person;
     const ImportedPersonEditor persons = setImportedPersonEditor(ImportedPersonEditor());
-    std::unique_ptr<QDialog> personEditor(persons(&store->office.db, &person, nullptr, nullptr));
+    std::unique_ptr<QDialog> personEditor(persons(&store->office.db, &person, nullptr, nullptr, nullptr));
     QVERIFY(qobject_cast<SportlerEdit*>(personEditor.get()));
 }
 

@@ -172,6 +172,9 @@ private:
     void correctByHand(int jury);
     // A copy of the Chief held for its question, as the office keeps it.
     HeldCopy heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked);
+    // The Chief linked, the display met, the run window open, printing
+    // each result sheet and results list once.
+    bool runWindowPrinting(FakeChief& chief, FakeDisplay& display);
 
     std::unique_ptr<EngineFixture> fx;
     std::unique_ptr<DurchfuehrungFenster> window;
@@ -213,6 +216,17 @@ void TestDuvuvCorrections::correctByHand(int jury)
     boxes.at(0)->setValue(3.5);
     boxes.at(1)->setValue(4.0);
     QVERIFY(dialog.save());
+}
+
+bool TestDuvuvCorrections::runWindowPrinting(FakeChief& chief, FakeDisplay& display)
+{
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}};
+    if (!fx->link(chief) || !fx->meet(display))
+        return false;
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    return true;
 }
 
 HeldCopy TestDuvuvCorrections::heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked)
@@ -257,13 +271,8 @@ void TestDuvuvCorrections::handCorrectionPrintedAsListed()
 
     FakeChief chief(1);
     FakeDisplay display(1);
-    fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{101, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(fx->meet(display));
-    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
     PrintJobRecorder jobs;
-    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    QVERIFY(runWindowPrinting(chief, display));
     QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280, 290}))));
     correctByHand(hand);
     if (byQuestion) {
@@ -428,13 +437,8 @@ void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores()
     setJuryCount(2);
     FakeChief chief(1);
     FakeDisplay display(1);
-    fx->engine->setTimeScale(linkScale, 1);
-    chief.script.results = {{101, 1000}};
-    QVERIFY(fx->link(chief));
-    QVERIFY(fx->meet(display));
-    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
     PrintJobRecorder jobs;
-    configureAutoPrint(*fx->prompts, *window, 1, 1);
+    QVERIFY(runWindowPrinting(chief, display));
     const FakeChief::Sheet sent = sheetOf(101, "Anna Berg", {300, 280}, state);
     QVERIFY(fx->delivered(chief, chief.sendSheet(sent)));
     correctByHand(1);

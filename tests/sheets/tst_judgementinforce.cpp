@@ -74,6 +74,17 @@ int storeRow(OfficeFixture& o, int sheet, const Row& r, int execution, int diffi
     return id;
 }
 
+// A file of its own with one sheet, start number 101; its ID, or -1.
+int annaOf(OfficeFixture& o, const QString& file)
+{
+    if (!o.open(file))
+        return -1;
+    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
+    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
+    o.start(sheet, 101);
+    return sheet;
+}
+
 } // namespace
 
 class TestJudgementInForce : public QObject
@@ -124,10 +135,8 @@ void TestJudgementInForce::inForce()
     QFETCH(QString, decided);
 
     OfficeFixture o;
-    QVERIFY(o.open(QStringLiteral("inforce.ldb")));
-    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
-    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
-    o.start(sheet, 101);
+    const int sheet = annaOf(o, QStringLiteral("inforce.ldb"));
+    QVERIFY(sheet > 0);
     QList<int> ids;
     const QList<Row> list = rowsOf(rows);
     for (int i = 0; i < list.size(); ++i) {
@@ -175,10 +184,8 @@ void TestJudgementInForce::decisionsGoWithTheirRows()
     QFETCH(QString, how);
 
     OfficeFixture o;
-    QVERIFY(o.open(QStringLiteral("decisions.ldb")));
-    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
-    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
-    o.start(sheet, 101);
+    const int sheet = annaOf(o, QStringLiteral("decisions.ldb"));
+    QVERIFY(sheet > 0);
     Row decided;
     decided.decided = true;
     const int id = storeRow(o, sheet, decided, 100);
@@ -210,10 +217,8 @@ void TestJudgementInForce::decisionsGoWithTheirRows()
 void TestJudgementInForce::decisionsUnreadAreAFailure()
 {
     OfficeFixture o;
-    QVERIFY(o.open(QStringLiteral("held.ldb")));
-    const int club = o.club(QStringLiteral("RV Halle"), QStringLiteral("SBV"));
-    const int sheet = o.entry(QStringLiteral("Anna"), club, 1, {o.athlete("Anna", "Berg", club)}, 9000);
-    o.start(sheet, 101);
+    const int sheet = annaOf(o, QStringLiteral("held.ldb"));
+    QVERIFY(sheet > 0);
     Row decided;
     decided.decided = true;
     QVERIFY(storeRow(o, sheet, decided, 100) > 0);
@@ -302,25 +307,14 @@ void TestJudgementInForce::readersAgree()
             QVERIFY2(entry->result == entry->declared - list.average().totalDeduction, name.constData());
         }
 
-        // The displays' list counts the final ones among them.
-        ErgebnisJury juries[3];
-        for (const ACJudgementData& j : list) {
-            if (j.State < JudgementFinal)
-                continue;
-            ErgebnisJury& counted = juries[j.Gericht - 1];
-            counted.timeStamp = j.timeStampSeconds();
-            counted.State = j.State;
-            counted.AbzugSchw = j.AbzugSchw;
-            counted.AbzugAusf = j.AbzugAusf;
-            counted.tactical[0] = j.tacticalSum();
-        }
+        // The displays' list counts them as the results list does.
         const StartErgebnisList_t* shown = nullptr;
         for (const StartErgebnisList_t* e : qAsConst(displays.items)) {
             if (e && e->StartNr == startNr)
                 shown = e;
         }
         QVERIFY2(shown, name.constData());
-        const StartErgebnisList_t expected = finishErgebnis(*shown, juries);
+        const StartErgebnisList_t expected = displayedEntry(*shown, inForce);
         QVERIFY2(shown->result == expected.result, name.constData());
         QVERIFY2(shown->avgExecution == expected.avgExecution, name.constData());
         QVERIFY2(shown->lastTime == expected.lastTime, name.constData());

@@ -4,6 +4,7 @@
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
+#include "model/judgementinforce.h"
 
 #include <QtTest>
 
@@ -96,4 +97,21 @@ int OfficeFixture::store(ACJudgementData j, QDateTime when)
                                .arg(stamp.toSecsSinceEpoch()).arg(id)))
         return -1;
     return id;
+}
+
+StartErgebnisList_t displayedEntry(const StartErgebnisList_t& shown, const JudgementsInForce& inForce)
+{
+    ErgebnisJury juries[3];
+    const int state = inForce.sheetState();
+    if (state == JudgementFinal || state == JudgementAttest || state == JudgementAbsent) {
+        for (const ACJudgementData& j : inForce.list()) {
+            ErgebnisJury& counted = juries[j.Gericht - 1];
+            counted.timeStamp = j.timeStampSeconds();
+            counted.State = j.State;
+            counted.AbzugSchw = j.AbzugSchw;
+            counted.AbzugAusf = j.AbzugAusf;
+            counted.tactical[0] = j.tacticalSum();
+        }
+    }
+    return finishErgebnis(shown, juries);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/rorezarivivezedb.h"
+#include "model/startergebnislist.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 class ACJudgementData;
+class JudgementsInForce;
 
 // The date of the fixture's competition.
 QDate officeFixtureDate();
@@ -42,3 +44,9 @@ struct OfficeFixture
     // Stores the judgement in the competition, stamped as judge() does.
     int store(ACJudgementData judgement, QDateTime when = QDateTime());
 };
+
+// The entry the displays' list shows for a sheet (shown gives its identity
+// and declared points) whose judgements in force these are: every jury's
+// counted once the sheet is judged finally or marked absent, none while it
+// runs or after it was aborted, as the results list counts them.
+StartErgebnisList_t displayedEntry(const StartErgebnisList_t& shown, const JudgementsInForce& inForce);
