@@ -456,8 +456,13 @@ void TestHeldFile::holdsAndWriters()
         QueryResult result;
         db.query("SELECT COUNT(*) FROM wertung;", result);
     }
-    const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
-    QVERIFY2(longest <= allowed, qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
+    // The event loop's hold is a time: it decides only in the normal build;
+    // under the sanitizers the busy waits are counted instead.
+    if (!sanitizedBuild) {
+        const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
+        QVERIFY2(longest <= allowed,
+                 qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
+    }
     if (lasting) {
         // Refused, the hold waited for once, nothing of it in the file, told
         // in the program's words.
