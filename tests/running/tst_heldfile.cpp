@@ -71,11 +71,12 @@ constexpr qint64 slackMs = 250;
 // The link's ticks run this many times faster.
 constexpr int linkScale = 20;
 
-// The file's content as a fresh connection reads it, without the table of
-// the other program that writes in bursts.
-QStringList viewOf(const QString& path)
+// The file's content as a fresh connection reads it (waiting up to waitMs
+// for another connection's lock), without the table of the other program
+// that writes in bursts.
+QStringList viewOf(const QString& path, int waitMs = 0)
 {
-    QStringList rows = freshView(path);
+    QStringList rows = freshView(path, waitMs);
     const int table = rows.indexOf(QStringLiteral("[other_program]"));
     if (table >= 0) {
         int end = table + 1;
@@ -371,8 +372,12 @@ void TestHeldFile::holdsAndWriters()
                                             judgedSheet(103, "Emma Nolte", {280}, codes),
                                             judgedSheet(104, "Frida Ost", {290}, codes)};
     const QList<int> sheetIds = {anna, berta, emma, frida};
+    // A second connection's reads wait out a burst of the other program,
+    // as a reader of the suite does; under a lasting hold they do not wait.
+    int secondWaitMs = 0;
     const auto sheetInFile = [&](int n) {
-        return executionsSeen(path, sheetIds.at(n)) == QList<int>{sheets.at(n).judgements.first().AbzugAusf};
+        return executionsSeen(path, sheetIds.at(n), secondWaitMs)
+               == QList<int>{sheets.at(n).judgements.first().AbzugAusf};
     };
     if (writer == QLatin1String("Chief's sheet")) {
         chief = std::make_unique<FakeChief>(1);
@@ -384,9 +389,14 @@ void TestHeldFile::holdsAndWriters()
         write = [&](int n) {
             chief->sendSheet(sheets.at(n));
             // Until its store step ended: stored, or refused and named.
-            loopUntil([&] { return sheetInFile(n) || fx->engine->unstoredSheets().contains(sheets.at(n).startNr); },
-                      10000);
-            return sheetInFile(n);
+            bool seen = false;
+            loopUntil(
+                [&] {
+                    seen = sheetInFile(n);
+                    return seen || fx->engine->unstoredSheets().contains(sheets.at(n).startNr);
+                },
+                10000);
+            return seen;
         };
         refusalText = QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt.");
     } else if (writer == QLatin1String("hand scoring's save")) {
@@ -431,6 +441,7 @@ void TestHeldFile::holdsAndWriters()
         QVERIFY(other->took());
     } else if (hold == QLatin1String("bursts")) {
         bursts = std::make_unique<WriteBursts>(path);
+        secondWaitMs = 2000;
     } else {
         // A reader at the look without waiting is no hold.
         LockHolder reader(path, LockHolder::Shared);
@@ -447,12 +458,12 @@ void TestHeldFile::holdsAndWriters()
     for (int n = 1; n <= 3; ++n) {
         if (hold == QLatin1String("reader at the look"))
             other = std::make_unique<LockHolder>(path, LockHolder::Shared, 40);
-        view = viewOf(path);
+        view = viewOf(path, secondWaitMs);
         bool ok = false;
         longest = qMax(longest, fromEventLoop([&] { ok = write(n); }));
         written << ok;
         if (ok)
-            QVERIFY(viewOf(path) != view);
+            QVERIFY(viewOf(path, secondWaitMs) != view);
         QueryResult result;
         db.query("SELECT COUNT(*) FROM wertung;", result);
     }

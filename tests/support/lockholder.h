@@ -178,13 +178,15 @@ inline bool breakSetUp(const QString& path, bool mend)
 }
 
 // The execution deductions of a sheet's judgements (table "wertung"), jury
-// by jury, as a fresh connection of its own reads them.
-inline QList<int> executionsSeen(const QString& path, int wbId)
+// by jury, as a fresh connection of its own reads them (waiting up to waitMs
+// for another connection's lock).
+inline QList<int> executionsSeen(const QString& path, int wbId, int waitMs = 0)
 {
     QList<int> found;
     sqlite3* raw = nullptr;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_busy_timeout(raw, waitMs) == SQLITE_OK
         && sqlite3_prepare_v2(raw, "SELECT AbzugAusf FROM wertung WHERE WbID = ? ORDER BY Gericht;", -1, &statement,
                               nullptr)
                == SQLITE_OK
@@ -197,11 +199,14 @@ inline QList<int> executionsSeen(const QString& path, int wbId)
     return found;
 }
 
-// The file's content as a fresh connection of its own reads it.
-inline QStringList freshView(const QString& path)
+// The file's content as a fresh connection of its own reads it (waiting up
+// to waitMs for another connection's lock).
+inline QStringList freshView(const QString& path, int waitMs = 0)
 {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    if (raw)
+        sqlite3_busy_timeout(raw, waitMs);
     const QStringList rows = dumpRows([raw](const QString& sql) {
         QList<QStringList> out;
         sqlite3_stmt* stmt = nullptr;
