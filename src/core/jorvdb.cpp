@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QThread>
@@ -42,6 +41,8 @@ JorvDB::JorvDB()
     configureSqlite();
     heldLook.setInterval(heldLookMs);
     connect(&heldLook, &QTimer::timeout, this, &JorvDB::lookAgain);
+    access.onHeld = [this] { heldFound(); };
+    access.onFree = [this] { freeFound(); };
 }
 
 JorvDB::~JorvDB()
@@ -75,54 +76,24 @@ QString JorvDB::sqliteVersion()
     return QString::fromLatin1(sqlite3_libversion());
 }
 
-QString JorvDB::sqliteMessage(const char* message)
+QString JorvDB::sqliteMessage(WriteAccessState::Kind kind, const char* message)
 {
-    // A lock of another connection that outlasted the busy wait; SQLITE_LOCKED
-    // is the same within this process.
-    const int code = sqlite3_errcode(handle) & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-        qDebug("%s", qPrintable(QStringLiteral("held by another connection: ") + fileName + QStringLiteral(" (")
-                                + fromText(message ? message : sqlite3_errmsg(handle)) + QLatin1Char(')')));
-        noteHeld();
-        return heldText();
-    }
-    lastFailure = fromText(message ? message : sqlite3_errmsg(handle));
-    return lastFailure;
+    const QString text = access.failure(handle, kind, message);
+    if (!access.failedByLock())
+        lastFailure = text;
+    return text;
 }
 
-int JorvDB::waitForLock(void* self, int count)
+void JorvDB::heldFound()
 {
-    auto* db = static_cast<JorvDB*>(self);
-    if (count == 0) {
-        ++db->locksMet;
-        db->waitClock.start();
-    }
-    if (db->heldByOther || db->looking)
-        return 0;
-    // SQLite's own steps of waiting, up to the busy time in all.
-    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const qint64 left = busyTimeoutMs - db->waitClock.elapsed();
-    if (left <= 0)
-        return 0;
-    const int step = steps[qMin(count, int(std::size(steps)) - 1)];
-    sqlite3_sleep(int(qMin<qint64>(step, left)));
-    return 1;
-}
-
-void JorvDB::noteHeld()
-{
-    heldByOther = true;
     // Looked at again from the event loop of the connection's thread.
     if (!heldLook.isActive() && heldLook.thread() == QThread::currentThread()
         && QThread::currentThread()->eventDispatcher())
         heldLook.start();
 }
 
-void JorvDB::seenFree()
+void JorvDB::freeFound()
 {
-    if (!heldByOther)
-        return;
-    heldByOther = false;
     if (heldLook.thread() == QThread::currentThread())
         heldLook.stop();
     QMetaObject::invokeMethod(this, [this] { emit freeAgain(); }, Qt::QueuedConnection);
@@ -131,13 +102,16 @@ void JorvDB::seenFree()
 void JorvDB::lookAgain()
 {
     // Never while a statement or a batch of queries runs.
-    if (!heldByOther || !mutex.tryLock()) {
-        if (!heldByOther)
+    if (!access.held() || !mutex.tryLock()) {
+        if (!access.held())
             heldLook.stop();
         return;
     }
     mutex.unlock();
-    writeAccess(Look::Now);
+    // A file that may only be read was held for a read: a read that runs
+    // now (waiting for nothing while it is held) finds it free.
+    if (writeAccess(Look::Now).state == WriteAccess::Protected && access.held())
+        schemaNames("SELECT name, sql FROM sqlite_master WHERE type='table' LIMIT 1;");
 }
 
 bool JorvDB::init()
@@ -161,14 +135,12 @@ bool JorvDB::open(const QString& path, bool readOnly)
 
 QString JorvDB::busyText()
 {
-    return QCoreApplication::translate("JorvDB", "Die Datei wird gerade von einem anderen Programm benutzt.");
+    return WriteAccessState::busyText();
 }
 
 QString JorvDB::heldText()
 {
-    return busyText() + QLatin1Char(' ')
-           + QCoreApplication::translate("JorvDB", "Versuchen Sie es noch einmal, wenn das andere Programm fertig "
-                                                   "ist.");
+    return WriteAccessState::heldText();
 }
 
 bool JorvDB::tryAgain(const QString& path)
@@ -205,10 +177,8 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
         close();
     lastError = errorText(0);
     fileName = path;
-    heldByOther = false;
     heldLook.stop();
-    readOnlyFile = false;
-    setUpError.clear();
+    access.reset();
     lastFailure.clear();
 
     const int flags = readOnly
@@ -228,12 +198,13 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // A lock held for a moment by another connection (a reader of the
     // suite, a backup) is waited for; one held longer refuses the statement.
-    sqlite3_busy_handler(handle, &JorvDB::waitForLock, this);
+    sqlite3_busy_handler(handle, &WriteAccessState::waitForLock, &access);
+    sqlite3_rollback_hook(handle, &WriteAccessState::rolledBack, &access);
 
-    bool fileReadOnly = readOnly;
-    if (!fileReadOnly && !QFileInfo(path).isWritable())
-        fileReadOnly = true;
-    readOnlyFile = fileReadOnly;
+    // A file that is not writable, or whose folder takes no journal (which
+    // every write makes beside the file), counts as read-only.
+    access.opened(path, readOnly);
+    const bool fileReadOnly = access.readOnlyFile();
 
     readLocked = false;
     writeLocked = false;
@@ -248,7 +219,7 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     QueryResult schema;
     query("SELECT name FROM sqlite_master WHERE type='table';", schema);
     bool accepted = false;
-    if (!heldByOther) {
+    if (!access.held()) {
         readDescriptor();
         readLocked = !rdPasswd.isEmpty();
         writeLocked = !wrPasswd.isEmpty() || fileReadOnly;
@@ -258,7 +229,7 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     if (inOwnTransaction && sqlite3_get_autocommit(handle) == 0) {
         if (accepted && sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
             accepted = false;
-            lastError = sqliteMessage();
+            lastError = sqliteMessage(WriteAccessState::Kind::Write);
         }
         // A refused COMMIT leaves the transaction open.
         if (!accepted && sqlite3_get_autocommit(handle) == 0)
@@ -268,21 +239,21 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
     if (accepted)
         return Opening::Accepted;
 
-    if (!heldByOther) {
+    if (!access.held()) {
         readDescriptor();
-        if (descriptorMagic == expectedMagic && !heldByOther) {
+        if (descriptorMagic == expectedMagic && !access.held()) {
             writeLocked = true;
             // Its set-up failed: it may be read, not written. Why is what
             // init() said, or, where later steps of it left "Ok", the last
             // statement the file refused.
             if (lastError.isEmpty() || lastError == errorText(0))
                 lastError = lastFailure.isEmpty() ? errorText(6) : lastFailure;
-            setUpError = lastError;
+            access.setUpFailed(lastError);
             showMessage(path + QStringLiteral("<br>") + lastError, 3);
             return Opening::Refused;
         }
     }
-    const bool wasBusy = heldByOther;
+    const bool wasBusy = access.held();
     close();
     if (wasBusy) {
         lastError = busyText();
@@ -301,10 +272,23 @@ void JorvDB::close()
         sqlite3_close(handle);
         handle = nullptr;
     }
-    heldByOther = false;
+    access.reset();
     if (heldLook.thread() == QThread::currentThread())
         heldLook.stop();
     qDebug("JorvDB::close()");
+}
+
+bool JorvDB::mayRead()
+{
+    if (!handle) {
+        setErrorCode(1);
+        return false;
+    }
+    if (readLocked) {
+        setErrorCode(3);
+        return false;
+    }
+    return true;
 }
 
 bool JorvDB::mayExec()
@@ -326,16 +310,16 @@ bool JorvDB::exec(const char* sql, int* rowId)
     if (!mayExec())
         return false;
     char* message = nullptr;
-    const quint64 met = locksMet;
+    access.writeStarts(handle);
     const int rc = sqlite3_exec(handle, sql ? sql : "", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        lastError = sqliteMessage(message);
+        lastError = sqliteMessage(WriteAccessState::Kind::Write, message);
         sqlite3_free(message);
         qDebug("%s", qPrintable(QStringLiteral("SQL FAILED: '") + fromText(sql)
                                 + QStringLiteral("': ") + lastError));
         return false;
     }
-    ranWithout(met);
+    access.writeRan(handle);
     if (rowId)
         *rowId = int(sqlite3_last_insert_rowid(handle));
     return true;
@@ -347,15 +331,15 @@ bool JorvDB::execKept(const QByteArray& sql)
     if (!mayExec())
         return false;
     // A statement that cannot be prepared leaves its reason in lastError.
-    const quint64 met = locksMet;
     if (sqlite3_stmt* stmt = keptStatement(sql.constData())) {
+        access.writeStarts(handle);
         const int rc = sqlite3_step(stmt);
         const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
         if (!done)
-            lastError = sqliteMessage();
+            lastError = sqliteMessage(WriteAccessState::Kind::Write);
         sqlite3_reset(stmt);
         if (done) {
-            ranWithout(met);
+            access.writeRan(handle);
             return true;
         }
     }
@@ -423,28 +407,21 @@ bool JorvDB::QueryBatch::query(const QString& sql, QueryResult& result)
 bool JorvDB::QueryBatch::queryKept(const char* sql, const QVector<qint64>& values,
                                    const std::function<void(const JorvDBRow&)>& row)
 {
-    if (!db->handle) {
-        db->setErrorCode(1);
+    if (!db->mayRead())
         return false;
-    }
-    if (db->readLocked) {
-        db->setErrorCode(3);
-        return false;
-    }
     db->setErrorCode(0);
     sqlite3_stmt* stmt = db->keptStatement(sql);
     if (!stmt)
         return false;
     for (int i = 0; i < values.size(); ++i)
         sqlite3_bind_int64(stmt, i + 1, values.at(i));
-    const quint64 met = db->locksMet;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(JorvDBRow(stmt));
     if (rc != SQLITE_DONE)
-        db->lastError = db->sqliteMessage();
+        db->lastError = db->sqliteMessage(WriteAccessState::Kind::Read);
     else
-        db->ranWithout(met);
+        db->access.ran();
     // Done with: the statement holds no lock of the file until it runs again.
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -464,7 +441,7 @@ sqlite3_stmt* JorvDB::keptStatement(const char* sql, int* length)
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &stmt, &tail) != SQLITE_OK || !stmt) {
-        lastError = sqliteMessage();
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -520,7 +497,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
     const char* sql = statement.shape().constData();
     int next = 0;
     bool ok = true;
-    const quint64 met = locksMet;
+    access.writeStarts(handle);
     for (;;) {
         while (*sql == ' ' || *sql == '\n')
             ++sql;
@@ -554,7 +531,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
         const int rc = sqlite3_step(stmt);
         ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
         if (!ok)
-            lastError = sqliteMessage();
+            lastError = sqliteMessage(WriteAccessState::Kind::Write);
         // Done with: it holds no lock of the file, nor the texts bound.
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -567,7 +544,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
                                 + lastError));
         return false;
     }
-    ranWithout(met);
+    access.writeRan(handle);
     if (rowId)
         *rowId = int(sqlite3_last_insert_rowid(handle));
     return true;
@@ -611,21 +588,15 @@ bool JorvDB::queryRows(const char* sql, const std::function<void(const JorvDBRow
 bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
                               const std::function<void(sqlite3_stmt*)>& row)
 {
-    if (!handle) {
-        setErrorCode(1);
+    if (!mayRead())
         return false;
-    }
-    if (readLocked) {
-        setErrorCode(3);
-        return false;
-    }
     setErrorCode(0);
     // Prepared so that a statement refused because another connection
     // changed the schema since (a table or an index made) is prepared again
     // and run once more instead of failing.
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, sql ? sql : "", -1, &stmt, nullptr) != SQLITE_OK) {
-        lastError = sqliteMessage();
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
         sqlite3_finalize(stmt);
         return false;
     }
@@ -633,19 +604,18 @@ bool JorvDB::runQueryUnlocked(const char* sql, const std::function<void(sqlite3_
         return true;
     if (start)
         start(stmt);
-    const quint64 met = locksMet;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         row(stmt);
     if (rc != SQLITE_DONE) {
         // A failure while stepping (I/O error, busy or damaged file) must not
         // look like a shorter result.
-        lastError = sqliteMessage();
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
         sqlite3_finalize(stmt);
         return false;
     }
     sqlite3_finalize(stmt);
-    ranWithout(met);
+    access.ran();
     return true;
 }
 
@@ -827,6 +797,31 @@ bool JorvDB::inTransaction()
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+bool JorvDB::beginRead()
+{
+    QMutexLocker locker(&mutex);
+    if (!mayRead())
+        return false;
+    // Deferred: the file is locked for reading by the first read.
+    if (sqlite3_exec(handle, "BEGIN DEFERRED;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
+        return false;
+    }
+    return true;
+}
+
+void JorvDB::endRead(bool ok)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle || sqlite3_get_autocommit(handle) != 0)
+        return;
+    // Nothing was written: either end lets the read lock go, and keeps the
+    // reason of a failure.
+    if (sqlite3_exec(handle, ok ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr) != SQLITE_OK
+        && sqlite3_get_autocommit(handle) == 0)
+        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
 WriteAccess JorvDB::writeAccess(Look look)
 {
     QMutexLocker locker(&mutex);
@@ -837,78 +832,14 @@ WriteAccess JorvDB::writeAccess(Look look)
         none.advice = none.reason;
         return none;
     }
-    if (readLocked || writeLocked || sqlite3_db_readonly(handle, "main") == 1)
-        return protectedAccess();
+    if (readLocked || writeLocked || access.mayNotWrite(handle, look == Look::Now)) {
+        // A lock that a password not entered set.
+        const bool password = (readLocked && !rdPasswd.isEmpty()) || (writeLocked && !wrPasswd.isEmpty());
+        return access.protectedAccess(handle, password);
+    }
     if (look == Look::Known || sqlite3_get_autocommit(handle) == 0)
-        return heldByOther ? heldAccess() : WriteAccess();
-    // The exclusive lock is the one a commit needs: taken and let go at
-    // once, without waiting for it.
-    looking = true;
-    const int rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
-    looking = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
-        seenFree();
-        return WriteAccess();
-    }
-    const int code = rc & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-        noteHeld();
-        return heldAccess();
-    }
-    WriteAccess failed;
-    failed.state = WriteAccess::Failed;
-    failed.reason = fromText(sqlite3_errmsg(handle));
-    failed.advice = failed.reason.toHtmlEscaped();
-    return failed;
-}
-
-WriteAccess JorvDB::heldAccess()
-{
-    WriteAccess access;
-    access.state = WriteAccess::Held;
-    access.reason = QCoreApplication::translate("JorvDB", "die Datei wird von einem anderen Programm benutzt");
-    access.advice = heldText();
-    return access;
-}
-
-WriteAccess JorvDB::protectedAccess() const
-{
-    WriteAccess access;
-    access.state = WriteAccess::Protected;
-    if (!setUpError.isEmpty()) {
-        access.cause = WriteAccess::SetUpFailed;
-        access.reason = QCoreApplication::translate("JorvDB", "die Datei konnte nicht eingerichtet werden");
-        access.advice = QCoreApplication::translate(
-                            "JorvDB",
-                            "Die Datenbank <b>konnte nicht eingerichtet werden und kann nicht bearbeitet werden!</b> "
-                            "Sie können lediglich die vorliegenden Daten ausdrucken!<br><br>Grund: %1<br><br>Beheben "
-                            "Sie die Ursache und öffnen Sie die Datei '<b>%2</b>' dann noch einmal (Datei → Open oder "
-                            "ein neuer Start des Programms).")
-                            .arg(setUpError.toHtmlEscaped(), fileName.toHtmlEscaped());
-    } else if (!rdPasswd.isEmpty() || !wrPasswd.isEmpty()) {
-        access.cause = WriteAccess::Password;
-        access.reason = QCoreApplication::translate("JorvDB", "die Datei ist mit einem Passwort geschützt");
-        access.advice = QCoreApplication::translate(
-            "JorvDB", "Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet werden!</b> Sie können "
-                      "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, muss das Passwort "
-                      "mit dem Programm entfernt werden, mit dem es vergeben wurde.");
-    } else if (readOnlyFile || !handle || sqlite3_db_readonly(handle, "main") == 1) {
-        access.cause = WriteAccess::ReadOnly;
-        access.reason = QCoreApplication::translate("JorvDB", "die Datei ist schreibgeschützt");
-        access.advice = QCoreApplication::translate(
-                            "JorvDB",
-                            "Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
-                            "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der "
-                            "Datei '<b>%1</b>' Schreibrechte geben, oder das Programm mit dem richtigen Benutzer "
-                            "starten.")
-                            .arg(fileName.toHtmlEscaped());
-    } else {
-        // Locked by the program itself (a file of another kind).
-        access.reason = errorText(2);
-        access.advice = access.reason;
-    }
-    return access;
+        return access.known();
+    return access.look(handle);
 }
 
 QStringList JorvDB::tables()
@@ -925,28 +856,21 @@ QStringList JorvDB::schemaNames(const char* statement)
 {
     QStringList names;
     QMutexLocker locker(&mutex);
-    if (!handle) {
-        setErrorCode(1);
+    if (!mayRead())
         return names;
-    }
-    if (readLocked) {
-        setErrorCode(3);
-        return names;
-    }
     setErrorCode(0);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, statement, -1, &stmt, nullptr) != SQLITE_OK) {
-        lastError = sqliteMessage();
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
         sqlite3_finalize(stmt);
         return names;
     }
-    const quint64 met = locksMet;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         names.append(fromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
     sqlite3_finalize(stmt);
     if (rc == SQLITE_DONE)
-        ranWithout(met);
+        access.ran();
     return names;
 }
 

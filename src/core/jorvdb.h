@@ -12,11 +12,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
+
+#include "writeaccess.h"
 
 #include <functional>
 #include <string>
@@ -40,33 +41,6 @@ struct QueryResult
     QStringList columnNames;
     QStringList columnTypes;
     QList<QStringList> rows;
-};
-
-// Whether a connection may write now, and if not, why (JorvDB::writeAccess).
-struct WriteAccess
-{
-    enum State {
-        Writable,    // a write would be taken now
-        Held,        // another connection holds the file: ask again later
-        Protected,   // the file may not be written, for the cause below
-        Failed       // another error, the database's message in reason
-    };
-    enum Cause {
-        NoCause,
-        ReadOnly,     // a write-protected file or medium, or opened for reading only
-        Password,     // a read or write password not entered
-        SetUpFailed   // the file could not be set up and stays open for reading
-    };
-    State state = Writable;
-    Cause cause = NoCause;
-    // A clause in the program's words for a line of text ("die Datei ist
-    // schreibgeschützt"); for Failed the database's message.
-    QString reason;
-    // What it is and what to do, for a box (rich text); empty while the
-    // file is writable.
-    QString advice;
-
-    bool writable() const { return state == Writable; }
 };
 
 // The current row of JorvDB::queryRows, read column by column without the
@@ -119,11 +93,13 @@ public:
     static QString sqliteVersion();
     // How long a statement waits for a lock another connection holds on the
     // file (a reader, a backup) before it is refused (with heldText()).
-    // Once refused, the lock is not waited for again until the file was
-    // seen free: a statement that met no lock, or writeAccess() finding it
-    // free. So a window that reads or writes many times in a row while
-    // another program holds the file waits once, not once per statement.
-    static constexpr int busyTimeoutMs = 300;
+    // Once a write was refused, the file is held until a write passes or
+    // writeAccess() finds that one would (a read that runs proves nothing);
+    // a read refused, until a statement runs again. Meanwhile no lock is
+    // waited for: a window that reads or writes many times in a row while
+    // another program holds the file waits once, not once per statement
+    // (WriteAccessState).
+    static constexpr int busyTimeoutMs = WriteAccessState::busyTimeoutMs;
     // While the file is held, it is looked at this often (without waiting)
     // until it is free again; then freeAgain() is emitted.
     static constexpr int heldLookMs = 250;
@@ -217,16 +193,40 @@ public:
     // A transaction is open on the connection (VACUUM cannot run then).
     bool inTransaction();
 
+    // Runs steps (reads) in one read transaction: what they read is one
+    // state of the file, and no write lock is taken, so a file the
+    // connection may only read (write-protected, a password not entered) is
+    // read all the same, and another program that reads the file meanwhile
+    // is no hindrance. Inside a transaction the steps simply run. False
+    // when the file could not be read or a step failed, with the reason in
+    // lastError.
+    template <class Steps>
+    bool inReadTransaction(Steps steps)
+    {
+        const bool own = !inTransaction();
+        if (own && !beginRead())
+            return false;
+        const bool ok = steps();
+        if (own)
+            endRead(ok);
+        return ok;
+    }
+
     // Now: looks at the file; Known: answers from what the connection found
     // last, without a statement.
     enum class Look { Now, Known };
     // May this connection write now, and if not, why: another connection
-    // holds the file (a writer, or a reader while one commits: ask again
-    // later), the file may not be written (a write-protected file or
-    // medium, a password not entered, a set-up that failed), or another
-    // error. Looking never waits for a lock and leaves the connection as it
-    // was; inside a transaction of its own the connection does not look.
+    // holds the file (a write was refused, or a writer holds it now: ask
+    // again later), the file may not be written (a write-protected file or
+    // medium, a folder that takes no journal, a password not entered, a
+    // set-up that failed), or another error. Looking never waits for a lock
+    // and leaves the connection as it was; a reader that a write would wait
+    // for is no hold. Inside a transaction of its own the connection does
+    // not look.
     WriteAccess writeAccess(Look look = Look::Now);
+    // How many times a statement of the connection began to wait for
+    // another connection's lock since the file was opened.
+    quint64 lockWaits() const { return access.waits(); }
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.
@@ -301,39 +301,19 @@ private:
     // Asks the user whether to open the busy file again.
     static bool tryAgain(const QString& path);
     bool busy = false;
-    // A statement was refused because another connection held a lock on
-    // the file, and the file has not been seen free since: a lock met now
-    // is not waited for.
-    bool heldByOther = false;
-    // Locks met by statements of the connection so far (calls of the busy
-    // handler that began a wait).
-    quint64 locksMet = 0;
-    // The connection looks at the file: a lock met is not waited for.
-    bool looking = false;
-    QElapsedTimer waitClock;
+    // What the connection learnt of whether its file takes writes.
+    WriteAccessState access;
     QTimer heldLook;
-    // The file counts as read-only (opened so, or not writable).
-    bool readOnlyFile = false;
-    // Why the file's set-up failed when it stays open for reading.
-    QString setUpError;
     // The message of the last statement the file refused (not for a lock).
     QString lastFailure;
-    // SQLite's busy handler: waits for a lock up to busyTimeoutMs, unless
-    // the file is known to be held or the connection only looks.
-    static int waitForLock(void* self, int count);
-    void noteHeld();
-    // The file was seen free: not held (any more).
-    void seenFree();
-    // A statement that succeeded met no lock since met was taken: the file
-    // is free.
-    void ranWithout(quint64 met)
-    {
-        if (locksMet == met)
-            seenFree();
-    }
+    // Told by the access state: the file found held, or free again.
+    void heldFound();
+    void freeFound();
     void lookAgain();
-    WriteAccess protectedAccess() const;
-    static WriteAccess heldAccess();
+    // The read transaction of inReadTransaction(): begun, and ended
+    // (committed when ok, else rolled back).
+    bool beginRead();
+    void endRead(bool ok);
     bool queryUnlocked(const char* sql, QueryResult& result);
     // The names of the schema's rows that the statement (of name and sql)
     // selects.
@@ -356,6 +336,8 @@ private:
     // Whether a statement may run (the file open, not locked); else false
     // with the reason in lastError. The caller holds the lock.
     bool mayExec();
+    // The same for a query (the file open, not read-locked).
+    bool mayRead();
     // Ends a transaction whose end was refused: ROLLBACK, keeping the
     // reason of the refusal in lastError.
     void rollBackOpenTransaction();
@@ -391,8 +373,9 @@ private:
     // before the first step, row() on every row.
     bool runQueryUnlocked(const char* sql, const std::function<void(sqlite3_stmt*)>& start,
                           const std::function<void(sqlite3_stmt*)>& row);
-    // The message of the failure of the last call: SQLite's own (or
-    // message when given), or heldText() for a refusal by another
-    // connection's lock, which it notes.
-    QString sqliteMessage(const char* message = nullptr);
+    // The message of the failure of the last call of a read or a write:
+    // SQLite's own (or message when given), or the program's text for a
+    // refusal by another connection's lock or by a file that may not be
+    // written, which the access state notes.
+    QString sqliteMessage(WriteAccessState::Kind kind, const char* message = nullptr);
 };

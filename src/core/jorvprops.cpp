@@ -220,22 +220,23 @@ void JorvProps::createTable()
         db->exec(QString::asprintf("CREATE TABLE %s ( key VARCHAR(64), value VARCHAR(1024));", tableName));
 }
 
-QString JorvProps::getString(const char* key, const char* defaultText, bool* found)
+bool JorvProps::lookUp(const char* key, QString& value, bool& found)
 {
     JorvDB* db = database();
-    if (found)
-        *found = false;
-    const QString fallback = defaultText ? fromText(defaultText) : QString(QLatin1String(""));
+    found = false;
+    value.clear();
+    // Without a store nothing is stored.
     if (!db || !key)
-        return fallback;
+        return true;
     JorvProps* self = instance();
     const bool remember = self->remembering();
     Remembered entry;
+    bool read = true;
     if (!remember || !self->recall(QByteArray(key), &entry)) {
         QueryResult result;
-        const bool read = db->query(QStringLiteral("SELECT value FROM %1 WHERE key = %2;")
-                                        .arg(QLatin1String(tableName), sqlLiteral(QString::fromUtf8(key))),
-                                    result);
+        read = db->query(QStringLiteral("SELECT value FROM %1 WHERE key = %2;")
+                             .arg(QLatin1String(tableName), sqlLiteral(QString::fromUtf8(key))),
+                         result);
         entry.found = !result.rows.isEmpty() && !result.rows.first().isEmpty();
         if (entry.found)
             entry.value = result.rows.first().first();
@@ -243,11 +244,22 @@ QString JorvProps::getString(const char* key, const char* defaultText, bool* fou
         if (remember && read)
             self->remembered.insert(QByteArray(key), entry);
     }
-    if (!entry.found)
-        return fallback;
+    found = entry.found;
     if (found)
-        *found = true;
-    return entry.value;
+        value = entry.value;
+    return read;
+}
+
+QString JorvProps::getString(const char* key, const char* defaultText, bool* found)
+{
+    QString value;
+    bool have = false;
+    lookUp(key, value, have);
+    if (found)
+        *found = have;
+    if (!have)
+        return defaultText ? fromText(defaultText) : QString(QLatin1String(""));
+    return value;
 }
 
 int JorvProps::getInt(const char* key, int defaultValue, bool* found)

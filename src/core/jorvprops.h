@@ -63,6 +63,10 @@ public:
     // becomes lastError() and goes to the log; false.
     static bool refuse(const QString& reason);
 
+    // The stored value of key (found: it is stored); false, with the reason
+    // in the database's lastError, when it cannot be read, which is no key
+    // that is not stored.
+    static bool lookUp(const char* key, QString& value, bool& found);
     static QString getString(const char* key, const char* defaultText = nullptr, bool* found = nullptr);
     static int getInt(const char* key, int defaultValue, bool* found = nullptr);
     static bool getBool(const char* key, bool defaultValue, bool* found = nullptr);

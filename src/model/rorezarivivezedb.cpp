@@ -240,13 +240,22 @@ bool RorezarivIvezeDB::readHeld(const QString& where, QList<HeldCopy>& copies)
         return false;
     if (tables == 0)
         return true;
+    // A file of the last version, which the program may only read (and so
+    // could not bring up to date), keeps no answers with its copies.
+    QueryResult columnList;
+    if (!columns(heldTable, columnList))
+        return false;
+    const QString kept = columnList.columnNames.contains(QStringLiteral("Beibehalten"))
+                             ? QStringLiteral("substr(Beibehalten, 1, 65)")
+                             : QStringLiteral("''");
     QueryResult result;
     // Read no more of a row than a copy can hold: a longer one is no copy.
     const int longest = int(sizeof(Starter_t)) + HeldCopy::maxJudgements * int(sizeof(Wertung_t));
-    if (!query(QStringLiteral("SELECT StartNr, Flaeche, substr(Kampfgerichte, 1, 65), substr(Beibehalten, 1, 65), "
+    if (!query(QStringLiteral("SELECT StartNr, Flaeche, substr(Kampfgerichte, 1, 65), %4, "
                               "CASE WHEN length(Bogen) <= %3 THEN hex(Bogen) END FROM %1 %2ORDER BY Eingang;")
                    .arg(QLatin1String(heldTable), where)
-                   .arg(longest),
+                   .arg(longest)
+                   .arg(kept),
                result))
         return false;
     for (const QStringList& row : qAsConst(result.rows)) {

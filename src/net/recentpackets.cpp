@@ -55,7 +55,10 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
         heldInRun = heldInRun || !entry.earlierRun;
         const bool same = entry.digest == digest;
         if (entry.state == Declined) {
-            declined = declined || same;
+            // A packet of an earlier run that its receiver did not take
+            // says nothing of the current run's packets: the same message
+            // under the same id is the new run's own.
+            declined = declined || (same && !entry.earlierRun);
         } else if (same) {
             return i == last ? Repeat : Outdated;
         } else if (!entry.earlierRun) {

@@ -18,7 +18,10 @@
 //
 // A packet its receiver did not take keeps its entry: its next transmission
 // takes the entry again, however often it is declined, and once its sender
-// sent a later packet a copy of it is old.
+// sent a later packet a copy of it is old. That holds within the run that
+// sent it: the packet of a new run that carries the same message under the
+// same id (a Chief started again sends the sheet it could not hand over)
+// is judged as though the earlier run's entry were not there.
 //
 // Ids alone cannot tell a packet its sender gave up (none of its
 // transmissions arrived, and a copy of it comes late over a slower path)

@@ -245,7 +245,9 @@ void CorrectionQuestions::decide(int startNr, bool yes, const QList<int>& named,
         record.answerNamed = named;
         record.answerShown = shown;
         const QString storeError = db ? db->lastError : QString();
-        const WriteAccess access = db ? db->writeAccess() : WriteAccess();
+        // Why, as the refusal left it: looking again now could find a hold
+        // just ended and tell a lock as another reason.
+        const WriteAccess access = db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
         if (access.state == WriteAccess::Held) {
             engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die "
                                                  "Wettkampfdatei wieder frei ist")

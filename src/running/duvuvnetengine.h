@@ -244,6 +244,11 @@ private:
     // All stored judgements of a sheet, of any competition; false, with
     // the reason in the database's lastError, when they cannot be read.
     bool readJudgements(int wbId, WertungList& list) const;
+    // The results list of the current competition for the discipline (0:
+    // all), read in one read transaction (no write lock: a file the office
+    // may only read is read too); false, with the reason in the database's
+    // lastError, when it cannot be read, which is no empty list.
+    bool readErgebnisListe(StartErgebnisList& list, int combinedId) const;
     // Why the file refused the last read or write, for a status line: the
     // program's words for another program holding it, else the database's.
     QString refusalReason() const;

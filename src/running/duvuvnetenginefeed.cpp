@@ -92,8 +92,11 @@ void DuvuvNetEngine::sendErgebnisList(StartErgebnisList& list, const VeltoAddres
 void DuvuvNetEngine::sendDisziErgebnisList(int combinedID, const VeltoAddress* to)
 {
     StartErgebnisList list;
-    if (db)
-        db->getErgebnisListe(list, getCurrentWettkampf(), combinedID, QString());
+    if (db && !readErgebnisListe(list, combinedID)) {
+        // Not read is no empty list: the stations keep the one they have.
+        qDebug("results list %d not sent, the file could not be read: %s", combinedID, qPrintable(db->lastError));
+        return;
+    }
     StartErgebnisList::sortByStartNr(list);
     sendErgebnisList(list, to);
 }
@@ -134,9 +137,11 @@ void DuvuvNetEngine::sendHandwertung(int WbID)
     const VeltoAddress to = displayOf(area);
 
     StartErgebnisList list;
-    if (db)
-        db->getErgebnisListe(list, getCurrentWettkampf(), makeCombinedID(entry.Diszi, entry.m_w, entry.AK),
-                             QString());
+    if (db && !readErgebnisListe(list, makeCombinedID(entry.Diszi, entry.m_w, entry.AK))) {
+        qDebug("sendHandwertung (%d) not sent, the file could not be read: %s", entry.StartNr,
+               qPrintable(db->lastError));
+        return;
+    }
     for (StartErgebnisList_t* e : qAsConst(list.items)) {
         if (!e || e->StartNr != entry.StartNr)
             continue;
@@ -150,8 +155,12 @@ void DuvuvNetEngine::sendHandwertung(int WbID)
 void DuvuvNetEngine::StarterRequest(StarterRequestList& requested, VeltoAddress from)
 {
     StartErgebnisList list;
-    if (db)
-        db->getErgebnisListe(list, getCurrentWettkampf(), 0, QString());
+    if (db && !readErgebnisListe(list, 0)) {
+        // Not answered: an empty list would tell the station that no
+        // starter has a result.
+        qDebug("StarterRequest not answered, the file could not be read: %s", qPrintable(db->lastError));
+        return;
+    }
     int discipline = 0;
     QString text;
     for (StartErgebnisList_t* e : qAsConst(list.items)) {

@@ -9,10 +9,11 @@
 // stays in the comparison state and its ticks do nothing; the other areas
 // and the transport go on in the box's event loop.
 //
-// What a comparison reads of the file is read under the file's write lock,
-// taken first: a file held by another program is never taken for a missing
-// competition or an empty results list. The link then asks the Chief again
-// as though its answer had not come.
+// What a comparison reads of the file is read in one read transaction,
+// without a write lock: a file the office may only read (write-protected, a
+// write password not entered) links its Chiefs all the same. A read that
+// fails is a failure, never a missing competition or an empty results list:
+// the link then asks the Chief again as though its answer had not come.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -183,8 +184,22 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
 
     Competition own;
     bool found = false;
-    if (db && !db->inSavepoint("link_competition", [&] {
-            found = db->getWettkampf(own, getCurrentWettkampf());
+    if (db && !db->inReadTransaction([&] {
+            // Read as a list: a competition that is not there (or none
+            // set) is no failure.
+            int id = 0;
+            if (!readCurrentWettkampf(id))
+                return false;
+            if (id <= 0)
+                return true;
+            Competition filter;
+            filter.ID = id;
+            JorvDBList<Competition> list;
+            if (!db->getWettkaempfe(list, &filter))
+                return false;
+            found = list.size() == 1;
+            if (found)
+                own = list.first();
             return true;
         })) {
         links[index] = before;
@@ -274,9 +289,7 @@ void DuvuvNetEngine::compareErgebnisList(int index, const QList<QPair<int, int>>
         return;
 
     StartErgebnisList officeList;
-    if (db && !db->inSavepoint("link_results", [&] {
-            return db->getErgebnisListe(officeList, getCurrentWettkampf(), 0, QString());
-        })) {
+    if (db && !readErgebnisListe(officeList, 0)) {
         // Asked for again on the next visit; the Chief answered, so the
         // unanswered requests start again.
         links[index] = LinkAskErgebnisList;
@@ -396,9 +409,7 @@ void DuvuvNetEngine::sendPendingLists(int index)
     const QList<int> disciplines = pendingLists[index].values();
     for (int combinedId : disciplines) {
         StartErgebnisList list;
-        if (db && !db->inSavepoint("pending_list", [&] {
-                return db->getErgebnisListe(list, getCurrentWettkampf(), combinedId, QString());
-            }))
+        if (db && !readErgebnisListe(list, combinedId))
             continue;   // the file is busy: on the next visit
         StartErgebnisList::sortByStartNr(list);
         sendErgebnisList(list);

@@ -13,6 +13,7 @@
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
+#include "duvuvsettings.h"
 #include "frame/promptqueue.h"
 #include "model/rorezarivivezedb.h"
 #include "net/veltoprotocol.h"
@@ -88,6 +89,15 @@ bool DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
     filter.WbID = wbId;
     filter.WettID = -1;
     return db && db->getWertung(list, &filter);
+}
+
+bool DuvuvNetEngine::readErgebnisListe(StartErgebnisList& list, int combinedId) const
+{
+    return db && db->inReadTransaction([&] {
+               int competition = 0;
+               return readCurrentWettkampf(competition)
+                      && db->getErgebnisListe(list, competition, combinedId, QString());
+           });
 }
 
 QString DuvuvNetEngine::refusalReason() const

@@ -121,8 +121,18 @@ void setCreationVersion(const QString& version)
 
 int getCurrentWettkampf()
 {
-    const int id = JorvProps::getInt(currentWettkampfKey, 0);
-    return id < 0 ? 0 : id;
+    int id = 0;
+    readCurrentWettkampf(id);
+    return id;
+}
+
+bool readCurrentWettkampf(int& id)
+{
+    QString text;
+    bool found = false;
+    const bool read = JorvProps::lookUp(currentWettkampfKey, text, found);
+    id = found && !text.isEmpty() ? qMax(0, intFromText(text)) : 0;
+    return read;
 }
 
 void setCurrentWettkampf(int id)

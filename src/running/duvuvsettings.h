@@ -31,6 +31,9 @@ void setCreationVersion(const QString& version);
 
 // The current competition: 0 when none; negative values are not stored.
 int getCurrentWettkampf();
+// The same, false (with the reason in the database's lastError) when the
+// setting cannot be read, which is no competition set.
+bool readCurrentWettkampf(int& id);
 void setCurrentWettkampf(int id);
 
 // The UCI event class 0..7, or -1 for no UCI ranking.

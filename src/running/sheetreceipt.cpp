@@ -52,9 +52,11 @@ void SheetReceipt::receive(const Sheet& sheet, const std::function<void(bool)>& 
         return;
     }
     const LinkState link = engine.chiefLink(sheet.area);
-    if (fileHeld() && link != LinkIdle && link != LinkUnusable) {
-        // Another program holds the file: it is not tried until it takes
-        // writes again, which the receipt's time looks at.
+    if (fileHeld() && link != LinkIdle && link != LinkUnusable
+        && db->writeAccess(JorvDB::Look::Now).state == WriteAccess::Held) {
+        // Another program holds the file (looked at just now, without
+        // waiting): it is not tried until it takes writes again, which the
+        // receipt's time looks at.
         acknowledge(false);
         refusals.refused(sheet);
         wake();
@@ -154,9 +156,10 @@ bool SheetReceipt::fileHeld() const
 
 bool SheetReceipt::fileFree()
 {
-    // Known to be held: not looked at again here (the receipt's time does).
-    if (!db || fileHeld())
-        return !db;
+    // Looked at without waiting; a reader that a write would wait for is
+    // no hold.
+    if (!db)
+        return true;
     if (db->writeAccess().state == WriteAccess::Held) {
         wake();
         return false;

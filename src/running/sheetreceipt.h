@@ -14,7 +14,8 @@
 // a question; a sheet the file refused is not), and then tells the units
 // and the engine what became of it. While another program is known to hold
 // the file, a sheet is not tried (nor are its settings read) until the file
-// takes writes again, which the receipt's time looks at without waiting.
+// takes writes again, which the receipt's time, and each sheet as it
+// arrives, looks at without waiting.
 //
 // Boxes go through the engine's queue, one at a time, each titled with its
 // start number and Chief. GUI thread only.

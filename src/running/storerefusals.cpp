@@ -93,21 +93,32 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
     record.refused = true;
     record.refusedCopy = ChiefCopies::digestOf(sheet);
     ++record.refusals;
-    // Why: the file asked right after, without waiting (the reason of a
-    // refusal for another cause is the database's own).
+    // Why, as the refusal left it (the reason of a refusal for another
+    // cause is the database's own): looking at the file again now could
+    // find a hold just ended and tell a lock as another reason.
     const QString storeError = db ? db->lastError : QString();
-    const WriteAccess access = db ? db->writeAccess() : WriteAccess();
+    const WriteAccess access = db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
     const bool byLock = access.state == WriteAccess::Held;
     const bool mayNotWrite = access.state == WriteAccess::Protected;
     const QString reason = byLock        ? DuvuvNetEngine::tr("die Wettkampfdatei wird von einem anderen Programm benutzt")
                            : mayNotWrite ? access.reason
                                          : storeError;
     record.waitTicks = byLock ? resendSpanTicks : qMin(retryTicks * record.refusals, longestRetryTicks);
+    // A file that may not be written is not asked again before it takes
+    // writes (opened again once it may be written).
+    record.untilWritable = mayNotWrite;
     engine.tellStatus(
-        DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird noch einmal angefordert")
-            .arg(startNr)
-            .arg(sheet.area)
-            .arg(reason));
+        mayNotWrite
+            ? DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird angefordert, sobald die "
+                                 "Datei beschrieben werden kann")
+                  .arg(startNr)
+                  .arg(sheet.area)
+                  .arg(reason)
+            : DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird noch einmal "
+                                 "angefordert")
+                  .arg(startNr)
+                  .arg(sheet.area)
+                  .arg(reason));
     if (byLock) {
         heldByOther = true;
         return;   // the notice follows what waits (the watch's end)
@@ -120,9 +131,10 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
         protectedTold = true;
         postSheetBox(startNr, sheet.area,
                      DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
-                                        "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Die Wertungsbögen werden "
-                                        "noch einmal vom Chief angefordert; bis sie in der Datei sind, nennt die "
-                                        "Statuszeile ihre Startnummern.")
+                                        "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die Datei "
+                                        "beschrieben werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                        "angefordert; bis sie in der Datei sind, nennt die Statuszeile ihre "
+                                        "Startnummern.")
                          .arg(startNr)
                          .arg(sheet.area)
                          .arg(access.advice));
@@ -223,6 +235,15 @@ void StoreRefusals::tick(bool takesWrites)
         if (!store.usableChief(it->area)) {
             it = records.erase(it);
             continue;
+        }
+        if (it->untilWritable) {
+            // The file may not be written: asked for once it takes writes.
+            if (!takesWrites) {
+                ++it;
+                continue;
+            }
+            it->untilWritable = false;
+            it->waitTicks = 0;
         }
         if (it->waitTicks > 0) {
             --it->waitTicks;

@@ -16,12 +16,13 @@
 // wait and names them: it opens as soon as a sheet waits (a refused copy the
 // file already holds waits for nothing), follows as they are stored and
 // closes once all are; once the user closed it, the hold raises no other.
-// A file that may not be written (write-protected, a password not entered,
-// a set-up that failed) is told once, with its reason and what to do, and
-// its sheets are asked for again as those refused for another reason, each
-// after a longer while; another reason is told in a box of its own for a
-// sheet's first refusal. The status line says when they all are in the
-// file. GUI thread only.
+// A file that may not be written (write-protected, in a folder that takes
+// no journal, a password not entered, a set-up that failed) is told once,
+// with its reason and what to do (which ends in opening it again), and its
+// sheets are asked for again once it takes writes; a sheet refused for
+// another reason is asked for again, each time after a longer while, and
+// that reason is told in a box of its own for the sheet's first refusal.
+// The status line says when they all are in the file. GUI thread only.
 #pragma once
 
 #include "chiefsheet.h"
@@ -90,6 +91,8 @@ private:
         QByteArray refusedCopy;   // the digest of the refused copy
         int refusals = 0;    // in a row
         int waitTicks = 0;   // until it is asked for again
+        // The file may not be written: not asked for before it takes writes.
+        bool untilWritable = false;
     };
 
     RorezarivIvezeDB* const db;

@@ -605,13 +605,16 @@ void TestDatabaseFile::checkLocked_data()
     const QString password = QString::fromUtf8("Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet "
                                                "werden!</b> Sie können lediglich die vorliegenden Daten ausdrucken!"
                                                "<br><br>Um arbeiten zu können, muss das Passwort mit dem Programm "
-                                               "entfernt werden, mit dem es vergeben wurde.");
+                                               "entfernt werden, mit dem es vergeben wurde, und die Datei '<b>%1</b>' "
+                                               "dann noch einmal geöffnet werden (Datei → Open oder ein neuer Start "
+                                               "des Programms).");
     QTest::newRow("write-protected")
         << 0
         << QString::fromUtf8("Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
                              "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der "
                              "Datei '<b>%1</b>' Schreibrechte geben, oder das Programm mit dem richtigen Benutzer "
-                             "starten.");
+                             "starten, und die Datei dann noch einmal öffnen (Datei → Open oder ein neuer Start des "
+                             "Programms).");
     QTest::newRow("read password") << 1 << password;
     QTest::newRow("write password") << 2 << password;
     QTest::newRow("set-up failed")

@@ -9,7 +9,9 @@
 #include "lockholder.h"
 #include "model/heldcopy.h"
 #include "model/rorezarivivezedb.h"
+#include "model/judgementinforce.h"
 #include "officefixture.h"
+#include "ordinaryuser.h"
 #include "rulesfixture.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -80,6 +82,8 @@ private slots:
     void deletedWithJudgementsAndStarts_data();
     void deletedWithJudgementsAndStarts();
     void readWithoutWriteLock();
+    void oldFileReadAsItIs_data();
+    void oldFileReadAsItIs();
 
 private:
     std::unique_ptr<OfficeFixture> office;
@@ -252,6 +256,70 @@ void TestHeldCopies::readWithoutWriteLock()
     }
     QVERIFY(db.readHeldCopies(copies));
     QCOMPARE(copies.size(), 1);
+}
+
+void TestHeldCopies::oldFileReadAsItIs_data()
+{
+    QTest::addColumn<QString>("way");   // why the program may only read the file
+    QTest::newRow("opened for reading") << "read-only";
+    QTest::newRow("write password not entered") << "password";
+    QTest::newRow("write-protected, for an ordinary user") << "mode 444";
+}
+
+// A file of the last version (its held copies without the answers' column,
+// no table of the office's decisions) that the program may only read, and
+// so cannot bring up to date, is read as it is: the held copies are seen
+// with their questions and no answers, and a sheet's judgements in force
+// are read without the office's decisions; nothing is written.
+void TestHeldCopies::oldFileReadAsItIs()
+{
+    QFETCH(QString, way);
+    RorezarivIvezeDB& db = office->db;
+    QVERIFY(office->judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(db.keepHeldCopy(copyOf(101, {2})));
+    QVERIFY(db.keepHeldCopy(copyOf(102, {1, 2})));
+    QString path = db.fileName;
+    db.close();
+    QStringList make = {QStringLiteral("CREATE TABLE old ( StartNr INTEGER PRIMARY KEY, Flaeche INTEGER, "
+                                             "Eingang INTEGER, Kampfgerichte VARCHAR(16), Bogen BLOB );"),
+                              QStringLiteral("INSERT INTO old SELECT StartNr, Flaeche, Eingang, Kampfgerichte, Bogen "
+                                             "FROM chiefkopie;"),
+                              QStringLiteral("DROP TABLE chiefkopie;"),
+                              QStringLiteral("ALTER TABLE old RENAME TO chiefkopie;"),
+                              QStringLiteral("DROP TABLE handwertung;")};
+    if (way == QLatin1String("password"))
+        make << QStringLiteral("UPDATE Descriptor SET wrPasswd = '%1';").arg(JorvDB::passwordHash("ab12"));
+    QVERIFY(execOnFile(path, make));
+    OrdinaryUser user;
+    if (way == QLatin1String("mode 444")) {
+        path = user.put(path, QStringLiteral("old.ldb"));
+        QVERIFY(!path.isEmpty());
+        if (!user.become())
+            QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QStringList before = freshView(path);
+    QVERIFY(db.open(path, way == QLatin1String("read-only")));
+    QCOMPARE(db.writeAccess().state, WriteAccess::Protected);
+
+    QList<HeldCopy> copies;
+    QVERIFY2(db.readHeldCopies(copies), qPrintable(db.lastError));
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies.at(0).startNr, 101);
+    QCOMPARE(copies.at(0).asked, QList<int>{2});
+    QVERIFY(copies.at(0).kept.isEmpty());
+    QCOMPARE(copies.at(1).asked, (QList<int>{1, 2}));
+    QCOMPARE(copies.at(1).bytes(), copyOf(102, {1, 2}).bytes());
+    HeldCopy found;
+    bool held = false;
+    QVERIFY(db.findHeldCopy(102, found, held));
+    QVERIFY(held);
+    JudgementsInForce inForce;
+    QVERIFY2(inForce.readWithDecisions(&db, anna, -1), qPrintable(db.lastError));
+    QCOMPARE(inForce.juries(), QList<int>{1});
+    QVERIFY(!inForce.decidedAtOffice(1));
+    db.close();
+    QCOMPARE(freshView(path), before);
 }
 
 JORV_TEST_MAIN(TestHeldCopies)

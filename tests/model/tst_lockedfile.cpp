@@ -27,9 +27,11 @@
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
 #include "model/addressdb.h"
+#include "model/judgementinforce.h"
 #include "model/meldelistedb.h"
 #include "model/wertunglistedb.h"
 #include "officefixture.h"
+#include "ordinaryuser.h"
 #include "rulesfixture.h"
 #include "testsupport.h"
 #include "writeprotection.h"
@@ -155,6 +157,12 @@ private slots:
     void notWritableNow();
     void heldFileWaitedForOnce_data();
     void heldFileWaitedForOnce();
+    void heldUntilAWritePasses_data();
+    void heldUntilAWritePasses();
+    void readerIsNoHold();
+    void folderTakenAwayWhileOpen();
+    void readsWithoutWriteLock_data();
+    void readsWithoutWriteLock();
 
 private:
     std::unique_ptr<OfficeFixture> fx;
@@ -359,7 +367,8 @@ void TestLockedFile::notWritableNow_data()
     QTest::addColumn<FileKind>("kind");
     QTest::addColumn<QString>("condition");
     for (const auto& kind : writtenKinds()) {
-        for (const char* condition : {"held", "write-protected", "password", "set-up failed"}) {
+        for (const char* condition : {"held", "write-protected", "write-protected file", "folder not writable",
+                                      "password", "set-up failed"}) {
             QTest::addRow("%s, %s", qPrintable(kind.first), condition)
                 << kind.first << kind.second << QString::fromLatin1(condition);
         }
@@ -372,7 +381,7 @@ void TestLockedFile::notWritableNow()
     QFETCH(FileKind, kind);
     QFETCH(QString, condition);
 
-    const QString path = tempFilePath(QStringLiteral("kind.ldb"));
+    QString path = tempFilePath(QStringLiteral("kind.ldb"));
     QVERIFY(makeFile(kindName, kind, path));
     const bool setUpFails = condition == QLatin1String("set-up failed");
     if (setUpFails)
@@ -389,6 +398,19 @@ void TestLockedFile::notWritableNow()
         if (!protection->isActive())
             QSKIP(qPrintable(QStringLiteral("no write-protected file can be made: ") + protection->whyNot()));
     }
+    // A file of mode 644 in a folder of mode 555, or of mode 444, for an
+    // ordinary user.
+    const bool fileMode = condition == QLatin1String("write-protected file");
+    const bool folderMode = condition == QLatin1String("folder not writable");
+    OrdinaryUser user;
+    if (fileMode || folderMode) {
+        path = user.put(path, QStringLiteral("kind.ldb"));
+        QVERIFY(!path.isEmpty());
+        if (!user.become())
+            QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+        QVERIFY(fileMode ? QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)
+                         : setFolderMode(user.folder(), 0555));
+    }
     PromptRecorder recorder;
     QCOMPARE(db->open(path, false), !setUpFails);
     QVERIFY(db->isOpen());
@@ -403,6 +425,7 @@ void TestLockedFile::notWritableNow()
     const WriteAccess access = db->writeAccess();
     const QString notEditable = QStringLiteral("kann nicht bearbeitet werden!</b> Sie können lediglich die "
                                                "vorliegenden Daten ausdrucken!<br><br>");
+    const QString openAgain = QStringLiteral(" (Datei → Open oder ein neuer Start des Programms).");
     if (condition == QLatin1String("held")) {
         QCOMPARE(access.state, WriteAccess::Held);
         QCOMPARE(access.reason, QStringLiteral("die Datei wird von einem anderen Programm benutzt"));
@@ -410,34 +433,52 @@ void TestLockedFile::notWritableNow()
                                                "Sie es noch einmal, wenn das andere Programm fertig ist."));
     } else {
         QCOMPARE(access.state, WriteAccess::Protected);
-        if (condition == QLatin1String("write-protected")) {
+        if (condition.startsWith(QLatin1String("write-protected"))) {
             QCOMPARE(access.cause, WriteAccess::ReadOnly);
             QCOMPARE(access.reason, QStringLiteral("die Datei ist schreibgeschützt"));
             QCOMPARE(access.advice, QStringLiteral("Die Datenbank ist <b>schreibgeschützt und ") + notEditable
                                         + QStringLiteral("Um arbeiten zu können, müssen Sie der Datei '<b>%1</b>' "
                                                          "Schreibrechte geben, oder das Programm mit dem richtigen "
-                                                         "Benutzer starten.")
-                                              .arg(path));
+                                                         "Benutzer starten, und die Datei dann noch einmal öffnen")
+                                              .arg(path)
+                                        + openAgain);
+        } else if (folderMode) {
+            QCOMPARE(access.cause, WriteAccess::Folder);
+            QCOMPARE(access.reason, QStringLiteral("der Ordner der Datei ist schreibgeschützt"));
+            QCOMPARE(access.advice,
+                     QStringLiteral("Die Datenbank liegt in einem <b>schreibgeschützten Ordner und ") + notEditable
+                         + QStringLiteral("Der Ordner '<b>%1</b>' braucht Schreibrechte: beim Speichern legt das "
+                                          "Programm dort neben der Datei eine Hilfsdatei an. Um arbeiten zu können, "
+                                          "müssen Sie dem Ordner Schreibrechte geben, oder das Programm mit dem "
+                                          "richtigen Benutzer starten, und die Datei '<b>%2</b>' dann noch einmal "
+                                          "öffnen")
+                               .arg(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath(), path)
+                         + openAgain);
         } else if (condition == QLatin1String("password")) {
             QCOMPARE(access.cause, WriteAccess::Password);
             QCOMPARE(access.reason, QStringLiteral("die Datei ist mit einem Passwort geschützt"));
             QCOMPARE(access.advice, QStringLiteral("Die Datenbank ist <b>Passwort geschützt und ") + notEditable
                                         + QStringLiteral("Um arbeiten zu können, muss das Passwort mit dem Programm "
-                                                         "entfernt werden, mit dem es vergeben wurde."));
+                                                         "entfernt werden, mit dem es vergeben wurde, und die Datei "
+                                                         "'<b>%1</b>' dann noch einmal geöffnet werden")
+                                              .arg(path)
+                                        + openAgain);
         } else {
             QCOMPARE(access.cause, WriteAccess::SetUpFailed);
             QCOMPARE(access.reason, QStringLiteral("die Datei konnte nicht eingerichtet werden"));
             QCOMPARE(access.advice,
                      QStringLiteral("Die Datenbank <b>konnte nicht eingerichtet werden und ") + notEditable
                          + QStringLiteral("Grund: view wettkampf already exists<br><br>Beheben Sie die Ursache und "
-                                          "öffnen Sie die Datei '<b>%1</b>' dann noch einmal (Datei → Open oder ein "
-                                          "neuer Start des Programms).")
-                               .arg(path));
+                                          "öffnen Sie die Datei '<b>%1</b>' dann noch einmal")
+                               .arg(path)
+                         + openAgain);
             // The open said why, once.
             QCOMPARE(recorder.prompts.size(), 1);
             QCOMPARE(recorder.prompts.first().text,
                      path + QStringLiteral("<br>view wettkampf already exists"));
         }
+        // Known as well as looked at.
+        QCOMPARE(db->writeAccess(JorvDB::Look::Known).advice, access.advice);
     }
 
     // A write is refused in the program's words; nothing is written.
@@ -452,8 +493,15 @@ void TestLockedFile::notWritableNow()
         other.reset();
         // The connection looks by itself, and says so.
         QTRY_COMPARE(free.count(), 1);
-    } else if (protection) {
-        protection->lift();
+    } else if (protection || fileMode || folderMode) {
+        if (protection)
+            protection->lift();
+        else if (fileMode)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        else
+            QVERIFY(setFolderMode(user.folder(), 0755));
+        // Not before it was opened again.
+        QCOMPARE(db->writeAccess().state, WriteAccess::Protected);
         db->close();
         QVERIFY(db->open(path, false));
     } else if (condition == QLatin1String("password")) {
@@ -468,6 +516,204 @@ void TestLockedFile::notWritableNow()
     db->close();
     QVERIFY(freshView(path).contains(QStringLiteral("%1|Berta Kunz").arg(name.id)));
     QCOMPARE(recorder.prompts.size(), setUpFails ? 1 : 0);
+}
+
+void TestLockedFile::heldUntilAWritePasses_data()
+{
+    QTest::addColumn<LockHolder::Kind>("kind");
+    QTest::addColumn<QString>("between");   // what the connection does between two writes
+    for (LockHolder::Kind kind : {LockHolder::Exclusive, LockHolder::Reserved, LockHolder::Shared}) {
+        for (const char* between : {"nothing", "reads", "a rollback"}) {
+            // A read meets an exclusive lock: it is refused too.
+            QTest::addRow("%s, %s", LockHolder::name(kind), between) << kind << QString::fromLatin1(between);
+        }
+    }
+}
+
+// A write that another connection's lock refused past the busy wait means
+// the file is held: reads that run beside the lock (a reader's) and a
+// ROLLBACK prove nothing, the next writes are refused at once, without a
+// second wait, and nothing is written. Once the lock is gone, the probe
+// finds the file free (and says so) and a write is stored; a lock held for
+// a moment is waited for again.
+void TestLockedFile::heldUntilAWritePasses()
+{
+    QFETCH(LockHolder::Kind, kind);
+    QFETCH(QString, between);
+
+    RorezarivIvezeDB& db = fx->db;
+    const QString path = db.fileName;
+    const QStringList before = freshView(path);
+    int n = 0;
+    const auto write = [&] {
+        ACJudgementData j = judgement(*fx, sheet, 1, 100 + ++n);
+        return db.insertJudgement(j) > 0;
+    };
+    QSignalSpy free(&db, &JorvDB::freeAgain);
+    const quint64 waitsBefore = db.lockWaits();
+    auto other = std::make_unique<LockHolder>(path, kind);
+    QVERIFY(other->took());
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!write());
+        QCOMPARE(db.lastError, JorvDB::heldText());
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Held);
+        if (between == QLatin1String("reads")) {
+            QueryResult result;
+            const bool read = db.query("SELECT COUNT(*) FROM wertung;", result);
+            QCOMPARE(read, kind != LockHolder::Exclusive);
+            JudgementsInForce inForce;
+            QCOMPARE(inForce.read(&db, sheet, -1), kind != LockHolder::Exclusive);
+        } else if (between == QLatin1String("a rollback")) {
+            QVERIFY(db.exec("BEGIN; ROLLBACK;"));
+        }
+        // Looked at without waiting: still held.
+        QCOMPARE(db.writeAccess().state, WriteAccess::Held);
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Held);
+    }
+    // The lock was waited for once, by the first write.
+    QCOMPARE(db.lockWaits(), waitsBefore + 1);
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(free.count(), 0);
+
+    other.reset();
+    QCOMPARE(freshView(path), before);
+    QVERIFY(db.writeAccess().writable());
+    QTRY_COMPARE(free.count(), 1);
+    QVERIFY2(write(), qPrintable(db.lastError));
+    // Free again: a lock held for a moment is waited for, and the write
+    // stored.
+    LockHolder moment(path, kind, JorvDB::busyTimeoutMs / 10);
+    QVERIFY(moment.took());
+    QVERIFY2(write(), qPrintable(db.lastError));
+    QCOMPARE(db.lockWaits(), waitsBefore + 2);
+}
+
+// The probe meets another program that reads the file (for a moment, or
+// for long): a write would wait for such a reader, so the file takes writes
+// and nothing counts it held; the write that follows while a second reader
+// reads for a moment waits for it and is stored.
+void TestLockedFile::readerIsNoHold()
+{
+    RorezarivIvezeDB& db = fx->db;
+    const QString path = db.fileName;
+    {
+        LockHolder reader(path, LockHolder::Shared);
+        QVERIFY(reader.took());
+        const WriteAccess access = db.writeAccess();
+        QCOMPARE(access.state, WriteAccess::Writable);
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
+        QVERIFY(reader.took() && !reader.gone());
+    }
+    const quint64 waitsBefore = db.lockWaits();
+    LockHolder second(path, LockHolder::Shared, 40);
+    QVERIFY(second.took());
+    ACJudgementData j = judgement(*fx, sheet, 2, 250);
+    QVERIFY2(db.insertJudgement(j) > 0, qPrintable(db.lastError));
+    QVERIFY(db.lockWaits() <= waitsBefore + 1);
+    QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
+    QVERIFY(freshView(path).join(QLatin1Char('\n')).contains(QStringLiteral("|250|")));
+}
+
+// The folder of a file opened for writing stops taking new files (the
+// journal of a write): the write is refused in the program's words, never
+// the database's, and the file is one that may not be written, for that
+// reason; once the folder takes files again, looking at the file finds it
+// writable and a write is stored.
+void TestLockedFile::folderTakenAwayWhileOpen()
+{
+    OrdinaryUser user;
+    const QString path = user.put(fx->db.fileName, QStringLiteral("office.ldb"));
+    QVERIFY(!path.isEmpty());
+    fx->db.close();
+    if (!user.become())
+        QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+    RorezarivIvezeDB& db = fx->db;
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.writeAccess().writable());
+    const QStringList before = freshView(path);
+    QVERIFY(setFolderMode(user.folder(), 0555));
+    ACJudgementData j = judgement(*fx, sheet, 1, 260);
+    QVERIFY(db.insertJudgement(j) < 1);
+    QCOMPARE(db.lastError, QStringLiteral("Die Datenbank kann nicht geschrieben werden, weil ihr Ordner "
+                                          "schreibgeschützt ist."));
+    const WriteAccess access = db.writeAccess(JorvDB::Look::Known);
+    QCOMPARE(access.state, WriteAccess::Protected);
+    QCOMPARE(access.cause, WriteAccess::Folder);
+    QCOMPARE(access.reason, QStringLiteral("der Ordner der Datei ist schreibgeschützt"));
+    QCOMPARE(db.writeAccess().state, WriteAccess::Protected);
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(freshView(path), before);
+
+    QVERIFY(setFolderMode(user.folder(), 0755));
+    QVERIFY(db.writeAccess().writable());
+    j = judgement(*fx, sheet, 1, 261);
+    QVERIFY2(db.insertJudgement(j) > 0, qPrintable(db.lastError));
+    db.close();
+    QVERIFY(freshView(path).join(QLatin1Char('\n')).contains(QStringLiteral("|261|")));
+}
+
+void TestLockedFile::readsWithoutWriteLock_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("writable") << "writable";
+    QTest::newRow("opened for reading") << "read-only";
+    QTest::newRow("write password not entered") << "password";
+    QTest::newRow("a reader holds it") << "reader";
+    QTest::newRow("a writer holds it") << "writer";
+    QTest::newRow("held exclusively") << "exclusive";
+}
+
+// Reads in one read transaction take no write lock: a file that may only be
+// read is read, a reader or a writer beside it is no hindrance; under an
+// exclusive lock the read fails (never an empty result), and either way the
+// connection is back in autocommit mode.
+void TestLockedFile::readsWithoutWriteLock()
+{
+    QFETCH(QString, condition);
+    RorezarivIvezeDB& db = fx->db;
+    const QString path = db.fileName;
+    QVERIFY(fx->judge(sheet, 1, 4, 100, 210) > 0);
+    if (condition == QLatin1String("password"))
+        QVERIFY(db.setWritePassword("ab12"));
+    if (condition == QLatin1String("read-only") || condition == QLatin1String("password")) {
+        db.close();
+        QVERIFY(db.open(path, condition == QLatin1String("read-only")));
+        QCOMPARE(db.writeAccess().state, WriteAccess::Protected);
+    }
+    std::unique_ptr<LockHolder> other;
+    if (condition == QLatin1String("reader") || condition == QLatin1String("writer")
+        || condition == QLatin1String("exclusive")) {
+        other = std::make_unique<LockHolder>(path, condition == QLatin1String("reader")   ? LockHolder::Shared
+                                                   : condition == QLatin1String("writer") ? LockHolder::Reserved
+                                                                                          : LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    const bool readable = condition != QLatin1String("exclusive");
+    int judged = -1;
+    Competition competition;
+    const bool read = db.inReadTransaction([&] {
+        JudgementsInForce inForce;
+        if (!inForce.read(&db, sheet, -1) || !db.getWettkampf(competition, fx->competition))
+            return false;
+        judged = inForce.juries().size();
+        return true;
+    });
+    QCOMPARE(read, readable);
+    QVERIFY(!db.inTransaction());
+    if (readable) {
+        QCOMPARE(judged, 1);
+        QCOMPARE(competition.Name, QStringLiteral("Pokal"));
+    } else {
+        QCOMPARE(db.lastError, JorvDB::heldText());
+    }
+    // Inside a transaction the reads are part of it.
+    if (condition == QLatin1String("writable")) {
+        QVERIFY(db.inSavepoint("outer", [&] {
+            return db.inReadTransaction([&] { return db.getWettkampf(competition, fx->competition); })
+                   && db.inTransaction();
+        }));
+        QVERIFY(!db.inTransaction());
+    }
 }
 
 void TestLockedFile::heldFileWaitedForOnce_data()

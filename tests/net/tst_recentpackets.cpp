@@ -128,6 +128,12 @@ void TestRecentPackets::verdict_data()
         << QStringList{"+5 a", "-5 a"} << 5 << QByteArray("b") << 5 << newRun;
     QTest::newRow("not taken, then the sender's next packet: a copy is old")
         << QStringList{"+5 a", "-5 a", "+6 a"} << 5 << QByteArray("a") << 6 << outdated;
+    // A sender that started again sends what its earlier run could not hand
+    // over: the same message under the same id is its new run's own.
+    QTest::newRow("new run: an earlier run's id not taken, its message again")
+        << QStringList{"+1 a", "+2 b", "+3 s", "-3 s", "run", "+1 c", "+2 d"} << 3 << QByteArray("s") << 2 << fresh;
+    QTest::newRow("new run: its own packet not taken, then its next one: a copy is old")
+        << QStringList{"+1 a", "run", "+1 c", "+2 s", "-2 s", "+3 d"} << 2 << QByteArray("s") << 3 << outdated;
 
     // A sheet its receiver could not store, declined at each of the 11
     // transmissions of 10 asks, takes one entry.

@@ -863,8 +863,9 @@ void TestDuvuvCorrections::questionKeepsItsPlaceThroughAHold()
 
 // The office takes its address while another program holds the file with
 // a copy held for a question: the held copies are read only once the file
-// is free, without a write lock and without a statement waiting for the
-// lock; then the question comes.
+// is free, without a write lock; the receipt only looks at the file,
+// without waiting, and the lock is waited for at most once (by a read of
+// the settings); then the question comes.
 void TestDuvuvCorrections::heldCopiesReadWhileTheFileIsHeld()
 {
     FakeChief chief(1);
@@ -879,14 +880,22 @@ void TestDuvuvCorrections::heldCopiesReadWhileTheFileIsHeld()
         LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
         QVERIFY(other.took());
         SqlTrace trace(&fx->office.db);
+        const quint64 waits = fx->office.db.lockWaits();
         QVERIFY(fx->engine->startNetwork());
         // The receipt looks at the file a few times.
-        QTRY_VERIFY_WITH_TIMEOUT(trace.statements.count(QStringLiteral("BEGIN EXCLUSIVE;")) >= 3, 10000);
+        const auto looks = [&] {
+            return trace.statements.count(QStringLiteral("BEGIN IMMEDIATE;"))
+                   + trace.statements.count(QStringLiteral("BEGIN EXCLUSIVE;"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(looks() >= 3, 10000);
         whileHeld = trace.statements;
+        QVERIFY(fx->office.db.lockWaits() <= waits + 1);
     }
+    // No write tried, the held copies not read.
     for (const QString& statement : qAsConst(whileHeld)) {
         QVERIFY2(!statement.contains(QLatin1String("chiefkopie")), qPrintable(statement));
-        QVERIFY2(!statement.startsWith(QLatin1String("BEGIN IMMEDIATE")), qPrintable(statement));
+        for (const char* write : {"SAVEPOINT", "INSERT", "UPDATE", "DELETE"})
+            QVERIFY2(!statement.startsWith(QLatin1String(write)), qPrintable(statement));
     }
     QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->prompts.size(), 1, 10000);
     QVERIFY(fx->prompts->prompts.first().text.startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));

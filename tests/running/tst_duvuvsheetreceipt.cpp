@@ -299,6 +299,7 @@ private slots:
     void answerKeptOverRebuiltLinks();
     void restartedChiefWithoutItsStartPing_data();
     void restartedChiefWithoutItsStartPing();
+    void declinedThenRestartedChief();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
     void givenUpVersionArrivesLate_data();
@@ -1521,6 +1522,44 @@ void TestDuvuvSheetReceipt::restartedChiefWithoutItsStartPing()
     QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
+// The office declined a Chief's sheet (another program held the file) at
+// every transmission, and the Chief gave it up. The Chief starts again; its
+// new run sends another sheet, then the same sheet again under the same
+// packet id, with the same bytes as the one declined: it is delivered,
+// stored and acknowledged, not dropped as a copy of the earlier run's.
+void TestDuvuvSheetReceipt::declinedThenRestartedChief()
+{
+    const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, annaCodes);
+    QVERIFY(emma > 0);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280})), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 10000);
+    const FakeChief::Sheet declined = sheetOf(102, "Berta Kunz", {311});
+    {
+        LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        QCOMPARE(chief.sendSheet(declined), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    }
+    QVERIFY(!chiefBelief(chief).value(102, true));
+    QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(berta)), 0);
+
+    chief.restart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.knowsOffice(), 10000);
+    const int outcomesBefore = chief.outcomes.size();
+    QCOMPARE(chief.sendSheet(sheetOf(103, "Emma Nolte", {312})), 1);
+    QCOMPARE(chief.sendSheet(declined), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    const QList<FakePeer::Outcome> outcomes = chief.outcomes.mid(outcomesBefore);
+    QCOMPARE(outcomes.size(), 2);
+    QVERIFY(outcomes.at(0).success);
+    QVERIFY(outcomes.at(1).success);
+    QVERIFY(storedAs(fx->office.db, emma, {312}));
+    QVERIFY(storedAs(fx->office.db, berta, {311}));
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+}
+
 void TestDuvuvSheetReceipt::copiesOverTwoPaths_data()
 {
     QTest::addColumn<int>("distance");      // the Chief's datagrams between a datagram and its late copy
@@ -2422,8 +2461,9 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten_data()
 // Sheets a Chief sends while the competition file cannot be written: none is
 // acknowledged or written, each later one is tried too, the status line
 // gives the reason, one box tells what it is and what to do (never that
-// another program holds a file that may not be written), and once the file
-// takes writes every sheet is asked for again and stored.
+// another program holds a file that may not be written); a file that may
+// not be written is not asked for the sheets again meanwhile, and once the
+// file takes writes every sheet is asked for again and stored.
 void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
 {
     QFETCH(QString, condition);
@@ -2485,16 +2525,19 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
     QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).size() == 2, 15000);
     QVERIFY(!chiefBelief(chief).value(101) && !chiefBelief(chief).value(102));
     if (!held) {
-        // Asked for again, and tried again, while the file may not be
-        // written; nothing of it in the file.
-        QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().count(101) > asked, 10000);
+        // Not asked for again while the file may not be written (as the
+        // refusal of another cause would be, within a second); nothing of
+        // it in the file.
+        QTest::qWait(1000);
+        QCOMPARE(chief.requestedSheets().count(101), asked);
         QCOMPARE(freshView(path), before);
     }
     QCOMPARE(present.count(), 0);
-    QVERIFY2(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
-                                                       "noch einmal angefordert")
-                                            .arg(reason)}),
-             qPrintable(reason));
+    const QString statusText = held ? QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
+                                                     "noch einmal angefordert")
+                                    : QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
+                                                     "angefordert, sobald die Datei beschrieben werden kann");
+    QVERIFY2(told.contains(QVariantList{statusText.arg(reason)}), qPrintable(reason));
     QTRY_COMPARE(sheetBoxes().size(), 1);
     const UserPrompt box = sheetBoxes().first();
     // The busy file in a notice; a file that may not be written in a box of
@@ -2507,9 +2550,9 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
         QCOMPARE(box.text, QStringLiteral("Der Wertungsbogen <b>101</b> vom <b>Chief 1</b> kann nicht in der "
                                           "Wettkampfdatei gespeichert werden:<br><br>")
                                + access.advice
-                               + QStringLiteral("<br><br>Die Wertungsbögen werden noch einmal vom Chief angefordert; "
-                                                "bis sie in der Datei sind, nennt die Statuszeile ihre "
-                                                "Startnummern."));
+                               + QStringLiteral("<br><br>Sobald die Datei beschrieben werden kann, werden die "
+                                                "Wertungsbögen noch einmal vom Chief angefordert; bis sie in der "
+                                                "Datei sind, nennt die Statuszeile ihre Startnummern."));
         QVERIFY(!box.text.contains(QLatin1String("anderen Programm")));
     }
     QVERIFY(!box.text.contains(QLatin1String("database")));

@@ -9,24 +9,49 @@
 // could not read or store, stores nothing, and reads again by itself once
 // the file is free; the save can be repeated; the network's sheet is stored
 // then and its Chief counts it delivered.
+//
+// Every kind of hold another program keeps (an exclusive lock, a write lock,
+// a read transaction as a backup or a viewer keeps it, bursts of short
+// writes, a reader for a moment at the look without waiting) meets every
+// writer of the running day (a Chief's sheet, the hand scoring's save, an
+// editor's save): what holds the file longer than the busy wait is waited
+// for once, by the first write (counted, not timed), and every later write
+// is declined at once until the file takes writes, whatever reads run
+// meanwhile; what it refused is told in the program's words and nothing of
+// it is in the file; once the other program is done it is stored. A hold
+// that a write simply waits for (bursts, a reader for a moment) refuses
+// nothing and tells nothing.
+//
+// A file the office may only read (write-protected, in a folder the user
+// may not write, a write password not entered, a set-up that failed) is
+// told once at the start, links its Chiefs and is read; its sheets are
+// refused with one box that says what to do and stored once the file may
+// be written and is opened again.
 #include "enginefixture.h"
 #include "eventloophold.h"
+#include "frame/applicationwindow.h"
 #include "lanfixture.h"
 #include "lockholder.h"
+#include "ordinaryuser.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvhandwertung.h"
+#include "running/duvuvkampfrichteredit.h"
 #include "running/duvuvsettings.h"
 #include "running/handwertungedit.h"
 #include "running/jorvtextview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QtTest>
 #include "testmain.h"
 
@@ -43,6 +68,72 @@ const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 constexpr int holdMs = 2000;
 // What a loaded machine adds to a handler, beside the busy wait once.
 constexpr qint64 slackMs = 250;
+// The link's ticks run this many times faster.
+constexpr int linkScale = 20;
+
+// The file's content as a fresh connection reads it (waiting up to waitMs
+// for another connection's lock), without the table of the other program
+// that writes in bursts.
+QStringList viewOf(const QString& path, int waitMs = 0)
+{
+    QStringList rows = freshView(path, waitMs);
+    const int table = rows.indexOf(QStringLiteral("[other_program]"));
+    if (table >= 0) {
+        int end = table + 1;
+        while (end < rows.size() && !rows.at(end).startsWith(QLatin1Char('[')))
+            ++end;
+        rows.erase(rows.begin() + table, rows.begin() + end);
+    }
+    return rows;
+}
+
+// Another program leaves the file so that the office's set-up of it fails
+// (a view stands where the set-up makes the competitions' table) while
+// everything can still be read; mend takes the view away again.
+bool breakSetUpReadably(const QString& path, bool mend)
+{
+    return otherConnectionRuns(path, mend ? "DROP VIEW wettkampf; ALTER TABLE wettkampf_held RENAME TO wettkampf;"
+                                          : "ALTER TABLE wettkampf RENAME TO wettkampf_held; CREATE VIEW wettkampf "
+                                            "AS SELECT * FROM wettkampf_held;");
+}
+
+QString notEditable()
+{
+    return QStringLiteral("kann nicht bearbeitet werden!</b> Sie können lediglich die vorliegenden Daten "
+                          "ausdrucken!<br><br>");
+}
+
+// Runs work from the event loop, as a handler of the program runs; the
+// event loop's longest hold meanwhile.
+qint64 fromEventLoop(const std::function<void()>& work)
+{
+    EventLoopHold hold;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        work();
+        loop.quit();
+    });
+    loop.exec();
+    return hold.longestMs();
+}
+
+// The event loop as the program runs it (it waits for its events) until
+// done(), looked at every 10 ms, or timeoutMs; whether done.
+bool loopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
 
 QString labelText(const QWidget& parent, const char* name)
 {
@@ -62,6 +153,10 @@ private slots:
 
     void duringALock_data();
     void duringALock();
+    void holdsAndWriters_data();
+    void holdsAndWriters();
+    void fileMayOnlyBeRead_data();
+    void fileMayOnlyBeRead();
 
 private:
     // Runs work from the event loop while another program holds the file
@@ -239,6 +334,367 @@ void TestHeldFile::duringALock()
     // Never SQLite's words.
     for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
         QVERIFY2(!prompt.text.contains(QLatin1String("database")), qPrintable(prompt.text));
+}
+
+void TestHeldFile::holdsAndWriters_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<QString>("writer");
+    for (const char* hold : {"exclusive", "write lock", "read transaction", "bursts", "reader at the look"}) {
+        for (const char* writer : {"Chief's sheet", "hand scoring's save", "editor's save"})
+            QTest::addRow("%s, %s", hold, writer) << QString::fromLatin1(hold) << QString::fromLatin1(writer);
+    }
+}
+
+void TestHeldFile::holdsAndWriters()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, writer);
+
+    RorezarivIvezeDB& db = fx->office.db;
+    const QString path = db.fileName;
+    const bool lasting = hold == QLatin1String("exclusive") || hold == QLatin1String("write lock")
+                         || hold == QLatin1String("read transaction");
+    const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, codes);
+    const int frida = fx->sheet(104, QStringLiteral("Frida Ost"), 1, codes);
+    QVERIFY(emma > 0 && frida > 0);
+
+    // The writer's n-th write, run from the event loop: true when stored.
+    std::function<bool(int)> write;
+    // What the user is told of a refused write.
+    QString refusalText;
+    std::unique_ptr<FakeChief> chief;
+    std::unique_ptr<DuvuvHandwertung> handScoring;
+    std::unique_ptr<DuvuvKampfrichterEdit> editor;
+    // A Chief's sheets: 101 changed, 102, 103, 104.
+    const QList<FakeChief::Sheet> sheets = {judgedSheet(101, "Anna Berg", {260}, codes),
+                                            judgedSheet(102, "Berta Kunz", {270}, codes),
+                                            judgedSheet(103, "Emma Nolte", {280}, codes),
+                                            judgedSheet(104, "Frida Ost", {290}, codes)};
+    const QList<int> sheetIds = {anna, berta, emma, frida};
+    // A second connection's reads wait out a burst of the other program,
+    // as a reader of the suite does; under a lasting hold they do not wait.
+    int secondWaitMs = 0;
+    const auto sheetInFile = [&](int n) {
+        return executionsSeen(path, sheetIds.at(n), secondWaitMs)
+               == QList<int>{sheets.at(n).judgements.first().AbzugAusf};
+    };
+    if (writer == QLatin1String("Chief's sheet")) {
+        chief = std::make_unique<FakeChief>(1);
+        chief->script.results = {{101, 1000}, {102, 1000}, {103, 1000}, {104, 1000}};
+        fx->engine->setTimeScale(linkScale, 1);
+        QVERIFY(fx->link(*chief));
+        // What it sends when the office asks for a sheet.
+        chief->script.sheets = sheets;
+        write = [&](int n) {
+            chief->sendSheet(sheets.at(n));
+            // Until its store step ended: stored, or refused and named.
+            bool seen = false;
+            loopUntil(
+                [&] {
+                    seen = sheetInFile(n);
+                    return seen || fx->engine->unstoredSheets().contains(sheets.at(n).startNr);
+                },
+                10000);
+            return seen;
+        };
+        refusalText = QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt.");
+    } else if (writer == QLatin1String("hand scoring's save")) {
+        handScoring = std::make_unique<DuvuvHandwertung>(nullptr, &db, &fx->rules);
+        handScoring->setAttribute(Qt::WA_DeleteOnClose, false);
+        handScoring->show();
+        QComboBox* combo = handScoring->sheetSelector()->comboBox();
+        combo->setCurrentIndex(combo->findData(berta));
+        QCOMPARE(handScoring->loadedSheet(), berta);
+        write = [&](int n) {
+            handScoring->editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(1.0 + 0.5 * n);
+            return handScoring->save();
+        };
+        refusalText = QStringLiteral("Die Wertung konnte nicht gespeichert werden:<br>")
+                      + JorvDB::heldText().toHtmlEscaped();
+    } else {
+        editor = std::make_unique<DuvuvKampfrichterEdit>(nullptr, &db, &fx->rules);
+        write = [&](int n) {
+            editor->selection()->setNames({QStringLiteral("Richter %1").arg(n)});
+            return editor->save();
+        };
+        refusalText = QStringLiteral("Die Einteilung wurde <b>nicht gespeichert</b>.<br><br>")
+                      + JorvDB::heldText().toHtmlEscaped();
+    }
+
+    // The same write on a free file: stored; how long it holds the loop.
+    bool stored = false;
+    QStringList view = viewOf(path);
+    const qint64 free = fromEventLoop([&] { stored = write(0); });
+    QVERIFY(stored);
+    QVERIFY(viewOf(path) != view);
+    const int promptsBefore = fx->prompts->prompts.size();
+    const quint64 waitsBefore = db.lockWaits();
+    const QStringList before = viewOf(path);
+
+    std::unique_ptr<LockHolder> other;
+    std::unique_ptr<WriteBursts> bursts;
+    if (lasting) {
+        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive")    ? LockHolder::Exclusive
+                                                   : hold == QLatin1String("write lock") ? LockHolder::Reserved
+                                                                                         : LockHolder::Shared);
+        QVERIFY(other->took());
+    } else if (hold == QLatin1String("bursts")) {
+        bursts = std::make_unique<WriteBursts>(path);
+        secondWaitMs = 2000;
+    } else {
+        // A reader at the look without waiting is no hold.
+        LockHolder reader(path, LockHolder::Shared);
+        QVERIFY(reader.took());
+        QCOMPARE(db.writeAccess().state, WriteAccess::Writable);
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
+    }
+
+    // Three writes in a row, each from the event loop (while a reader for a
+    // moment reads); after each the window reads, as the hand scoring reads
+    // its sheet, which proves nothing of writes.
+    qint64 longest = 0;
+    QList<bool> written;
+    for (int n = 1; n <= 3; ++n) {
+        if (hold == QLatin1String("reader at the look"))
+            other = std::make_unique<LockHolder>(path, LockHolder::Shared, 40);
+        view = viewOf(path, secondWaitMs);
+        bool ok = false;
+        longest = qMax(longest, fromEventLoop([&] { ok = write(n); }));
+        written << ok;
+        if (ok)
+            QVERIFY(viewOf(path, secondWaitMs) != view);
+        QueryResult result;
+        db.query("SELECT COUNT(*) FROM wertung;", result);
+    }
+    // The event loop's hold is a time: it decides only in the normal build;
+    // under the sanitizers the busy waits are counted instead.
+    if (!sanitizedBuild) {
+        const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
+        QVERIFY2(longest <= allowed,
+                 qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
+    }
+    if (lasting) {
+        // Refused, the hold waited for once, nothing of it in the file, told
+        // in the program's words.
+        QCOMPARE(written, (QList<bool>{false, false, false}));
+        QCOMPARE(db.lockWaits(), waitsBefore + 1);
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Held);
+        QVERIFY(!db.inTransaction());
+        if (chief) {
+            QCOMPARE(fx->engine->unstoredSheets(), (QList<int>{102, 103, 104}));
+            QVERIFY(loopUntil([&] { return fx->prompts->prompts.size() > promptsBefore; }, 5000));
+            QCOMPARE(fx->prompts->prompts.size(), promptsBefore + 1);
+            QVERIFY(fx->prompts->prompts.last().text.startsWith(refusalText));
+        } else {
+            QCOMPARE(fx->prompts->prompts.size(), promptsBefore + 3);
+            for (int i = promptsBefore; i < fx->prompts->prompts.size(); ++i)
+                QCOMPARE(fx->prompts->prompts.at(i).text, refusalText);
+        }
+        other.reset();
+        // Nothing of it in the file (looked at before the office's thread
+        // runs again).
+        QCOMPARE(viewOf(path), before);
+        // The connection finds the file free by itself; what was refused
+        // is stored then.
+        QVERIFY(loopUntil([&] { return db.writeAccess(JorvDB::Look::Known).writable(); }, 5000));
+        if (chief) {
+            // Asked for again; the Chief counts each sheet delivered.
+            QVERIFY(loopUntil([&] { return sheetInFile(1) && sheetInFile(2) && sheetInFile(3); }, 30000));
+            QVERIFY(loopUntil([&] { return fx->engine->unstoredSheets().isEmpty() && chief->isIdle(); }, 30000));
+            const QMap<int, bool> belief = chiefBelief(*chief);
+            for (auto it = belief.cbegin(); it != belief.cend(); ++it)
+                QVERIFY2(it.value(), qPrintable(QString::number(it.key())));
+        } else {
+            view = viewOf(path);
+            QVERIFY2(write(3), qPrintable(db.lastError));
+            QVERIFY(viewOf(path) != view);
+        }
+    } else {
+        // Waited for and stored; nothing refused or told.
+        QCOMPARE(written, (QList<bool>{true, true, true}));
+        QCOMPARE(fx->prompts->prompts.size(), promptsBefore);
+        if (chief) {
+            QVERIFY(sheetInFile(1) && sheetInFile(2) && sheetInFile(3));
+            QVERIFY(fx->engine->unstoredSheets().isEmpty());
+            QVERIFY(loopUntil([&] { return chief->isIdle(); }, 10000));
+            const QMap<int, bool> belief = chiefBelief(*chief);
+            for (auto it = belief.cbegin(); it != belief.cend(); ++it)
+                QVERIFY2(it.value(), qPrintable(QString::number(it.key())));
+        }
+        if (bursts) {
+            bursts->stop();
+            QVERIFY(bursts->bursts() > 0);
+        } else {
+            // Each write waited for its reader at most once.
+            QVERIFY(db.lockWaits() <= waitsBefore + 3);
+        }
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
+    }
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
+        QVERIFY2(!prompt.text.contains(QLatin1String("database")), qPrintable(prompt.text));
+}
+
+void TestHeldFile::fileMayOnlyBeRead_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");   // in the status line
+    QTest::newRow("write-protected (mode 444)") << "write-protected" << "die Datei ist schreibgeschützt";
+    QTest::newRow("folder not writable (mode 555)") << "folder" << "der Ordner der Datei ist schreibgeschützt";
+    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
+    QTest::newRow("set-up failed") << "set-up" << "die Datei konnte nicht eingerichtet werden";
+}
+
+// The running day on a competition file the office may only read: the file
+// write-protected or in a folder the user may not write (as an ordinary
+// user, also where the tests run as root), with a write password not
+// entered, or left after a set-up that failed. At the start the office says
+// once what it is and what to do; a save is refused in the program's words;
+// a Chief still links (the competition and the results list are read
+// without a write lock) and its sheets are refused with one box that says
+// what to do, and are not asked for again while the file may not be
+// written; nothing is written. Once the file may be written and is opened
+// again, the sheets are asked for, stored and counted delivered by the
+// Chief, and the save stores.
+void TestHeldFile::fileMayOnlyBeRead()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+
+    RorezarivIvezeDB& db = fx->office.db;
+    QString path = db.fileName;
+    if (cause == QLatin1String("password"))
+        QVERIFY(db.setWritePassword("ab12"));
+    db.close();
+    OrdinaryUser user;
+    if (cause == QLatin1String("write-protected") || cause == QLatin1String("folder")) {
+        path = user.put(path, QStringLiteral("Velto.ldb"));
+        QVERIFY(!path.isEmpty());
+        if (!user.become())
+            QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+        QVERIFY(cause == QLatin1String("folder")
+                    ? setFolderMode(user.folder(), 0555)
+                    : QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (cause == QLatin1String("set-up")) {
+        QVERIFY(breakSetUpReadably(path, false));
+    }
+    const QStringList before = freshView(path);
+    fx->prompts->prompts.clear();
+    QCOMPARE(db.open(path, false), cause != QLatin1String("set-up"));
+    QVERIFY(db.isOpen());
+    const int openPrompts = fx->prompts->prompts.size();
+    QCOMPARE(openPrompts, cause == QLatin1String("set-up") ? 1 : 0);
+
+    // The start: what it is and what to do, once, in the program's words.
+    const WriteAccess access = db.writeAccess();
+    QCOMPARE(access.state, WriteAccess::Protected);
+    QCOMPARE(access.reason, reason);
+    QString advice;
+    if (cause == QLatin1String("write-protected")) {
+        advice = QStringLiteral("Die Datenbank ist <b>schreibgeschützt und ") + notEditable()
+                 + QStringLiteral("Um arbeiten zu können, müssen Sie der Datei '<b>%1</b>' Schreibrechte geben, oder "
+                                  "das Programm mit dem richtigen Benutzer starten, und die Datei dann noch einmal "
+                                  "öffnen (Datei → Open oder ein neuer Start des Programms).")
+                       .arg(path);
+    } else if (cause == QLatin1String("folder")) {
+        advice = QStringLiteral("Die Datenbank liegt in einem <b>schreibgeschützten Ordner und ") + notEditable()
+                 + QStringLiteral("Der Ordner '<b>%1</b>' braucht Schreibrechte: beim Speichern legt das Programm "
+                                  "dort neben der Datei eine Hilfsdatei an. Um arbeiten zu können, müssen Sie dem "
+                                  "Ordner Schreibrechte geben, oder das Programm mit dem richtigen Benutzer starten, "
+                                  "und die Datei '<b>%2</b>' dann noch einmal öffnen (Datei → Open oder ein neuer "
+                                  "Start des Programms).")
+                       .arg(QDir::toNativeSeparators(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath()),
+                            path);
+    } else if (cause == QLatin1String("password")) {
+        advice = QStringLiteral("Die Datenbank ist <b>Passwort geschützt und ") + notEditable()
+                 + QStringLiteral("Um arbeiten zu können, muss das Passwort mit dem Programm entfernt werden, mit "
+                                  "dem es vergeben wurde, und die Datei '<b>%1</b>' dann noch einmal geöffnet werden "
+                                  "(Datei → Open oder ein neuer Start des Programms).")
+                       .arg(path);
+    } else {
+        advice = QStringLiteral("Die Datenbank <b>konnte nicht eingerichtet werden und ") + notEditable()
+                 + QStringLiteral("Grund: view wettkampf already exists<br><br>Beheben Sie die Ursache und öffnen Sie "
+                                  "die Datei '<b>%1</b>' dann noch einmal (Datei → Open oder ein neuer Start des "
+                                  "Programms).")
+                       .arg(path);
+    }
+    QCOMPARE(access.advice, advice);
+    QVERIFY(!ApplicationWindow::checkDatabase(nullptr, &db));
+    QCOMPARE(fx->prompts->prompts.size(), openPrompts + 1);
+    QCOMPARE(fx->prompts->prompts.last().text, advice);
+    QCOMPARE(fx->prompts->prompts.last().icon, int(QMessageBox::Warning));
+
+    // A save: refused in the program's words, the input kept.
+    DuvuvHandwertung handScoring(nullptr, &db, &fx->rules);
+    handScoring.setAttribute(Qt::WA_DeleteOnClose, false);
+    QComboBox* combo = handScoring.sheetSelector()->comboBox();
+    combo->setCurrentIndex(combo->findData(berta));
+    QCOMPARE(handScoring.loadedSheet(), berta);
+    handScoring.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
+    QVERIFY(!handScoring.save());
+    QCOMPARE(fx->prompts->prompts.size(), openPrompts + 2);
+    QCOMPARE(fx->prompts->prompts.last().text, QStringLiteral("Die Wertung konnte nicht gespeichert werden:<br>")
+                                                   + JorvDB::errorText(2));
+    QVERIFY(handScoring.modified());
+
+    // A Chief links: its competition and results list are read; the sheets
+    // it sends (all of them, asked for as the link is ready) are refused,
+    // told once with what to do, and not asked for again meanwhile.
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    chief.script.sheets = {judgedSheet(101, "Anna Berg", {310}, codes), judgedSheet(102, "Berta Kunz", {320}, codes)};
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(chief));
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), (QList<int>{101, 102}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 15000);
+    QVERIFY(!chiefBelief(chief).value(101, true) && !chiefBelief(chief).value(102, true));
+    QTRY_COMPARE(fx->prompts->prompts.size(), openPrompts + 3);
+    const UserPrompt box = fx->prompts->prompts.last();
+    QVERIFY2(box.title.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(box.title));
+    QVERIFY2(box.text.contains(advice), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QStringLiteral("Sobald die Datei beschrieben werden kann, werden die Wertungsbögen noch "
+                                            "einmal vom Chief angefordert; bis sie in der Datei sind, nennt die "
+                                            "Statuszeile ihre Startnummern.")), qPrintable(box.text));
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
+                                                      "angefordert, sobald die Datei beschrieben werden kann")
+                                           .arg(reason)}));
+    // The link compared what it read; never SQLite's words.
+    for (const QVariantList& message : qAsConst(told)) {
+        const QString text = message.value(0).toString();
+        QVERIFY2(!text.contains(QLatin1String("verglichen")) && !text.contains(QLatin1String("database")),
+                 qPrintable(text));
+    }
+    const int asked = chief.requestedSheets().size();
+    QTest::qWait(1000);
+    QCOMPARE(chief.requestedSheets().size(), asked);
+    QCOMPARE(fx->prompts->prompts.size(), openPrompts + 3);
+    QCOMPARE(freshView(path), before);
+    QCOMPARE(fx->engine->linkState(0), LinkReady);
+
+    // Writable again and opened again: the sheets are asked for and stored,
+    // the Chief counts them delivered; the save stores.
+    if (cause == QLatin1String("write-protected"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    else if (cause == QLatin1String("folder"))
+        QVERIFY(setFolderMode(user.folder(), 0755));
+    else if (cause == QLatin1String("password"))
+        QVERIFY(otherConnectionRuns(path, "UPDATE Descriptor SET wrPasswd = '';"));
+    else
+        QVERIFY(breakSetUpReadably(path, true));
+    db.close();
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.writeAccess().writable());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        executionsSeen(path, anna) == QList<int>{310} && executionsSeen(path, berta) == QList<int>{320}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101) && chiefBelief(chief).value(102), 20000);
+    QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
+    QCOMPARE(fx->prompts->prompts.size(), openPrompts + 3);
+    handScoring.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.5);
+    QVERIFY2(handScoring.save(), qPrintable(db.lastError));
+    QVERIFY(!db.inTransaction());
 }
 
 JORV_TEST_MAIN(TestHeldFile)

@@ -8,7 +8,8 @@
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
 // freshView() reads a whole file through a connection of its own,
-// otherConnectionRuns() changes it through one.
+// otherConnectionRuns() changes it through one. WriteBursts writes it in
+// short bursts, as another program at work.
 #pragma once
 
 #include "core/usermessages.h"
@@ -176,11 +177,36 @@ inline bool breakSetUp(const QString& path, bool mend)
                                           : "DROP TABLE wettkampf; CREATE VIEW wettkampf AS SELECT 1 AS ID;");
 }
 
-// The file's content as a fresh connection of its own reads it.
-inline QStringList freshView(const QString& path)
+// The execution deductions of a sheet's judgements (table "wertung"), jury
+// by jury, as a fresh connection of its own reads them (waiting up to waitMs
+// for another connection's lock).
+inline QList<int> executionsSeen(const QString& path, int wbId, int waitMs = 0)
+{
+    QList<int> found;
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_busy_timeout(raw, waitMs) == SQLITE_OK
+        && sqlite3_prepare_v2(raw, "SELECT AbzugAusf FROM wertung WHERE WbID = ? ORDER BY Gericht;", -1, &statement,
+                              nullptr)
+               == SQLITE_OK
+        && sqlite3_bind_int(statement, 1, wbId) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            found << sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    return found;
+}
+
+// The file's content as a fresh connection of its own reads it (waiting up
+// to waitMs for another connection's lock).
+inline QStringList freshView(const QString& path, int waitMs = 0)
 {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    if (raw)
+        sqlite3_busy_timeout(raw, waitMs);
     const QStringList rows = dumpRows([raw](const QString& sql) {
         QList<QStringList> out;
         sqlite3_stmt* stmt = nullptr;
@@ -198,3 +224,75 @@ inline QStringList freshView(const QString& path)
     sqlite3_close(raw);
     return rows;
 }
+
+// Another program that writes the file in short bursts, as a second
+// program of the suite does while it works: every periodMs it holds the
+// file exclusively for holdMs (its own rows in a table of its own, made
+// when it starts), until it is stopped or destroyed. A burst waits for the
+// office's own writes as SQLite's busy timeout lets it.
+class WriteBursts
+{
+public:
+    WriteBursts(const QString& path, int holdMs = 100, int periodMs = 300)
+    {
+        const QByteArray file = path.toUtf8();
+        made = otherConnectionRuns(path, "CREATE TABLE IF NOT EXISTS other_program ( n INTEGER );");
+        worker = std::thread([this, file, holdMs, periodMs] { run(file, holdMs, periodMs); });
+    }
+    ~WriteBursts() { stop(); }
+    WriteBursts(const WriteBursts&) = delete;
+    WriteBursts& operator=(const WriteBursts&) = delete;
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopAsked = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+    // The bursts committed so far; none when its table could not be made.
+    int bursts() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return made ? done : 0;
+    }
+
+private:
+    void run(const QByteArray& file, int holdMs, int periodMs)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        std::unique_lock<std::mutex> lock(mutex);
+        for (int n = 1; !stopAsked; ++n) {
+            lock.unlock();
+            bool ok = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (ok) {
+                const QByteArray insert = "INSERT INTO other_program VALUES (" + QByteArray::number(n) + ");";
+                ok = sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (!ok)
+                    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            }
+            lock.lock();
+            done += ok ? 1 : 0;
+            changed.wait_for(lock, std::chrono::milliseconds(periodMs - holdMs), [this] { return stopAsked; });
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::thread worker;
+    bool made = false;
+    bool stopAsked = false;
+    int done = 0;
+};

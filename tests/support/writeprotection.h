@@ -5,7 +5,9 @@
 // mount namespace of the test thread's own (made once, kept private, so
 // that nothing of it reaches the system); where that cannot be made the
 // protection is not active and the test says why. Lifting it (or the end of
-// its life) gives the file back as it was.
+// its life) gives the file back as it was. A file's (or folder's) own
+// permissions, as they stop an ordinary user also where the tests run as
+// root, are OrdinaryUser's (ordinaryuser.h).
 #pragma once
 
 #include <QFile>
