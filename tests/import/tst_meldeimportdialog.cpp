@@ -1023,7 +1023,8 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
              qPrintable(QStringLiteral("%1 of %2").arg(onItsScreen.largestFrame.height()).arg(available.height())));
 
     // Its box costs no more than the box of the most a summary shows: 20
-    // clubs of the longest names, texts as long as a name.
+    // clubs of the longest names, texts as long as a name (compared in the
+    // normal build, costDecides).
     NamedCompetitionReader control;
     for (int i = 0; i < 20; ++i)
         control.clubs << sourceClub(longName(i, QStringLiteral("x"), true));
@@ -1035,7 +1036,7 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     QVERIFY(control.import());
     const qint64 controlCost = boxCost(MeldeImportDialog::summaryPrompt(&control, true, smallScreen));
     const qint64 cost = boxCost(prompt);
-    QVERIFY2(cost <= 3 * controlCost + 100,
+    QVERIFY2(!costDecides || cost <= 3 * controlCost + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the most shown").arg(cost).arg(controlCost)));
 }
 
