@@ -10,6 +10,7 @@
 #include "model/meldelistedb.h"
 #include "pagerecorder.h"
 #include "printedtables.h"
+#include "ordinaryuser.h"
 #include "printdialogstandin.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
@@ -594,15 +595,20 @@ void TestDocCreator::missingFolderRefused()
 
 void TestDocCreator::readOnlyFolderRefused()
 {
-    if (geteuid() == 0)
-        QSKIP("root may write into a read-only folder; the missing folder covers the refusal");
-    const QString folder = QDir(testWorkDir()).filePath(QStringLiteral("readonly"));
+    // A folder of an ordinary user's own that takes no new file, which
+    // stops that user.
+    OrdinaryUser user;
+    const QString folder = user.folder() + QStringLiteral("/readonly");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(OrdinaryUser::give(folder));
+    QVERIFY(setFolderMode(folder, 0555));
     TableCreator creator(db);
     chooseFile(*prompts, QDir(folder).filePath(QStringLiteral("a.pdf")), QStringLiteral("PDF"));
+    if (!user.become())
+        QSKIP(qPrintable(user.whyNot()));
     creator.pdf();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    user.back();
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("a.pdf"))));
     QCOMPARE(prompts->prompts.size(), 1);
     QCOMPARE(prompts->prompts[0].title, QStringLiteral("Dir"));
     QVERIFY(creator.modes.isEmpty());
