@@ -8,9 +8,9 @@
 #include "documents/printpreview.h"
 #include "filechoice.h"
 #include "model/meldelistedb.h"
+#include "ordinaryuser.h"
 #include "pagerecorder.h"
 #include "printedtables.h"
-#include "ordinaryuser.h"
 #include "printdialogstandin.h"
 #include "spreadsheetoracle.h"
 #include "testsupport.h"
@@ -28,7 +28,6 @@
 
 #include <functional>
 
-#include <unistd.h>
 
 namespace tst_doccreator {
 

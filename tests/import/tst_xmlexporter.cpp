@@ -18,7 +18,6 @@
 #include "testmain.h"
 
 #include <memory>
-#include <unistd.h>
 
 namespace tst_xmlexporter {
 
