@@ -109,6 +109,7 @@ void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers_data()
 
 void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers()
 {
+    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(int, seconds);
     QFETCH(int, exitStatus);
     const DesktopOpenerStandIn opener(exitStatus, seconds);
@@ -142,6 +143,7 @@ void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers()
 // A document goes to the same opener, which the call does not wait for.
 void TestDesktopOpener::documentNeverWaitsForTheOpener()
 {
+    SKIP_WITHOUT_PROCESSOR_WAIT();
     const DesktopOpenerStandIn opener(0, DesktopOpenerStandIn::untilReleased);
     const QUrl pdf = QUrl::fromLocalFile(testWorkDir() + QStringLiteral("/Ergebnisliste.pdf"));
     EventLoopHold hold;

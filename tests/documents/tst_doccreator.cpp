@@ -8,6 +8,7 @@
 #include "documents/printpreview.h"
 #include "filechoice.h"
 #include "model/meldelistedb.h"
+#include "ordinaryuser.h"
 #include "pagerecorder.h"
 #include "printedtables.h"
 #include "printdialogstandin.h"
@@ -27,7 +28,6 @@
 
 #include <functional>
 
-#include <unistd.h>
 
 namespace tst_doccreator {
 
@@ -594,15 +594,20 @@ void TestDocCreator::missingFolderRefused()
 
 void TestDocCreator::readOnlyFolderRefused()
 {
-    if (geteuid() == 0)
-        QSKIP("root may write into a read-only folder; the missing folder covers the refusal");
-    const QString folder = QDir(testWorkDir()).filePath(QStringLiteral("readonly"));
+    // A folder of an ordinary user's own that takes no new file, which
+    // stops that user.
+    OrdinaryUser user;
+    const QString folder = user.folder() + QStringLiteral("/readonly");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(OrdinaryUser::give(folder));
+    QVERIFY(setFolderMode(folder, 0555));
     TableCreator creator(db);
     chooseFile(*prompts, QDir(folder).filePath(QStringLiteral("a.pdf")), QStringLiteral("PDF"));
+    if (!user.become())
+        QSKIP(qPrintable(user.whyNot()));
     creator.pdf();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    user.back();
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("a.pdf"))));
     QCOMPARE(prompts->prompts.size(), 1);
     QCOMPARE(prompts->prompts[0].title, QStringLiteral("Dir"));
     QVERIFY(creator.modes.isEmpty());

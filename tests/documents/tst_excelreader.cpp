@@ -1272,7 +1272,7 @@ void TestExcelReader::damagedFiles()
                 QVERIFY(!reader->cell(0, 0).isValid());
         }
     }
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!costDecides || timer.elapsed() < 5000);
 }
 
 void TestExcelReader::oversizedZipEntry()
@@ -1302,7 +1302,7 @@ void TestExcelReader::oversizedZipEntry()
         XlsxReader reader;
         QVERIFY(reader.open(path));
         QCOMPARE(reader.cell(0, 0), QVariant(1.0));
-        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!costDecides || timer.elapsed() < 5000);
     }
     // A workbook opened to be saved again holds every part: it is refused.
     XlsxPackage package;

@@ -513,6 +513,7 @@ void TestVereinEdit::savedWhileTheFileIsHeld_data()
 // stores.
 void TestVereinEdit::savedWhileTheFileIsHeld()
 {
+    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(bool, renamed);
     const int club = bed->club(QStringLiteral("RV Halle"));
     PromptRecorder prompts;

@@ -5,6 +5,7 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
+#include "ordinaryuser.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -311,14 +312,19 @@ void TestDateiDialog::unreplaceableTarget_data()
 void TestDateiDialog::unreplaceableTarget()
 {
     QFETCH(bool, folder);
-    const QString target = tempFilePath(QStringLiteral("locked.pdf"));
+    // The read-only file refused to an ordinary user, whom its mode stops.
+    OrdinaryUser user;
+    const QString target = folder ? tempFilePath(QStringLiteral("locked.pdf"))
+                                  : user.folder() + QStringLiteral("/locked.pdf");
     if (folder) {
         QVERIFY(QDir().mkpath(target));
     } else {
         QVERIFY(writeTestFile(target, "locked"));
+        QVERIFY(OrdinaryUser::give(target));
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
-        if (QFileInfo(target).isWritable())
-            QSKIP("file permissions do not apply to this user");
+        if (!user.become())
+            QSKIP(qPrintable(user.whyNot()));
+        QVERIFY(!QFileInfo(target).isWritable());
     }
     PromptRecorder recorder;
     recorder.queueAnswer(QMessageBox::Yes);

@@ -1,4 +1,5 @@
 #include "frame/importformat.h"
+#include "ordinaryuser.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -95,13 +96,16 @@ void TestImportFormat::unreadableFiles()
 {
     QFETCH(QString, name);
     QFETCH(int, format);
-    // A missing file, and an existing one without read permission.
+    // A missing file, and an existing one without read permission for an
+    // ordinary user, whom its mode stops.
     QCOMPARE(detectImportFormat(QFileInfo(tempFilePath(name))), format);
-    const QString path = writeFile(name, "<Meldung/>TRAINING");
+    OrdinaryUser user;
+    const QString path = user.put(writeFile(name, "<Meldung/>TRAINING"), name);
+    QVERIFY(!path.isEmpty());
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        QSKIP("file permissions do not apply to this user");
+    if (!user.become())
+        QSKIP(qPrintable(user.whyNot()));
+    QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
     QCOMPARE(detectImportFormat(QFileInfo(path)), format);
 }
 

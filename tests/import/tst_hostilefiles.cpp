@@ -269,15 +269,16 @@ void TestHostileFiles::aimedAtLookups()
         }
     }
     // What the file is aimed at costs about what its control costs, not a
-    // multiple of it.
-    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+    // multiple of it (in the normal build: costDecides).
+    QVERIFY2(!costDecides || cost[false] <= 3 * cost[true] + 500,
              qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
 }
 
 void TestHostileFiles::collidingNamesImported()
 {
     // A valid file whose club and athlete names collide, imported whole
-    // into a fresh entries file in about the time of its control; under
+    // into a fresh entries file in about the time of its control (the time
+    // compared in the normal build, costDecides); under
     // the sanitizers, which look for memory faults in the same code
     // whatever the number of names, a file of an eighth of them.
     const int n = sanitizedBuild ? 2000 : 16000;
@@ -301,7 +302,7 @@ void TestHostileFiles::collidingNamesImported()
         // Half the entries of a club each, half of one more.
         QCOMPARE(target.rows("vereine").size(), n / 2 + 1);
     }
-    QVERIFY2(cost[false] <= 3 * cost[true] / 2 + 1000,
+    QVERIFY2(!costDecides || cost[false] <= 3 * cost[true] / 2 + 1000,
              qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
 }
 

@@ -237,7 +237,8 @@ void TestHostilePackages::packagesRefusedOrRead()
 }
 
 // Texts of a workbook made to fall together in a hash, read whole at about
-// the cost of their control: texts of the same length that do not.
+// the cost of their control: texts of the same length that do not (the
+// cost compared in the normal build, costDecides).
 void TestHostilePackages::aimedAtLookups_data()
 {
     QTest::addColumn<QString>("construct");
@@ -270,14 +271,14 @@ void TestHostilePackages::aimedAtLookups()
         QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(recorder.prompts.isEmpty());
     }
-    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+    QVERIFY2(!costDecides || cost[false] <= 3 * cost[true] + 500,
              qPrintable(QStringLiteral("%1 ms aimed, %2 ms control").arg(cost[false]).arg(cost[true])));
 }
 
 // Records of an xls workbook by the million, each costing a little: read or
 // refused at about the cost of a file of the same size that holds nothing
-// the reader keeps, in the thread's processor time, and in memory not much
-// beyond the file.
+// the reader keeps, in the thread's processor time (in the normal build,
+// costDecides), and in memory not much beyond the file.
 void TestHostilePackages::recordsCostWhatTheyHold_data()
 {
     QTest::addColumn<QString>("construct");
@@ -314,15 +315,13 @@ void TestHostilePackages::recordsCostWhatTheyHold()
         QVERIFY(!bytes.isEmpty() && bytes.size() < 80 * 1024 * 1024);
         QVERIFY(writeTestFile(paths[control], bytes));
     }
-    // The sanitizers slow the work of each record more than the copying of
-    // the bytes that the control costs.
-    const qint64 factor = sanitizedBuild ? 6 : 3;
     // Each file's cost is the least of up to five rounds: the first touch of
     // fresh memory and a busy machine stretch a round of either file by
     // several times, whereas a reader that works more for each record than
-    // its bytes ask for is slower in every round.
+    // its bytes ask for is slower in every round. Under the sanitizers one
+    // round, whose outcome and memory decide.
     qint64 cost[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
-    const auto withinBound = [&cost, factor] { return cost[false] <= factor * cost[true] + 100; };
+    const auto withinBound = [&cost] { return !costDecides || cost[false] <= 3 * cost[true] + 100; };
     for (int round = 0; round < 5 && (round == 0 || !withinBound()); ++round) {
         for (const bool control : {true, false}) {
             PromptRecorder recorder;

@@ -438,6 +438,7 @@ private slots:
     void rulesQuestionDecidesTheSheets();
     void ownRenameBeforeAnEarlierEntry_data();
     void ownRenameBeforeAnEarlierEntry();
+    void teamsStoredThroughTheEditors();
     void questionsAskedOncePerRecord_data();
     void questionsAskedOncePerRecord();
     void expandWildcardPath_data();
@@ -1023,7 +1024,8 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
              qPrintable(QStringLiteral("%1 of %2").arg(onItsScreen.largestFrame.height()).arg(available.height())));
 
     // Its box costs no more than the box of the most a summary shows: 20
-    // clubs of the longest names, texts as long as a name.
+    // clubs of the longest names, texts as long as a name (compared in the
+    // normal build, costDecides).
     NamedCompetitionReader control;
     for (int i = 0; i < 20; ++i)
         control.clubs << sourceClub(longName(i, QStringLiteral("x"), true));
@@ -1035,7 +1037,7 @@ void TestMeldeImportDialog::summaryOfWhateverTheFileHolds()
     QVERIFY(control.import());
     const qint64 controlCost = boxCost(MeldeImportDialog::summaryPrompt(&control, true, smallScreen));
     const qint64 cost = boxCost(prompt);
-    QVERIFY2(cost <= 3 * controlCost + 100,
+    QVERIFY2(!costDecides || cost <= 3 * controlCost + 100,
              qPrintable(QStringLiteral("%1 ms, %2 ms the most shown").arg(cost).arg(controlCost)));
 }
 
@@ -2206,6 +2208,57 @@ void TestMeldeImportDialog::ownRenameBeforeAnEarlierEntry()
         QVERIFY(files->db->getACCompetitorById(entry, id));
         QCOMPARE(entry.team.regulars, QList<int>{lukas});
     }
+}
+
+// Through the import dialog with the program's editors, each saved as the
+// user saves it, into a file that holds Lukas and his team of an older best
+// result: his entry's newer best result updates his team, and a new entry
+// with a team e-mail stores its team, each with its entry.
+void TestMeldeImportDialog::teamsStoredThroughTheEditors()
+{
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    ACTeamData older;
+    older.discipline = 1;
+    older.regulars = {lukas};
+    older.setName(QStringLiteral("Lukas Zimmermann"));
+    older.BestDatum = QDate(2020, 5, 1);
+    older.Best = 5000;
+    const int olderId = files->db->insertTeam(older);
+    QVERIFY(olderId > 0);
+    QByteArray lukasEntry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
+    lukasEntry.replace("<WBName>", "<Bestleistung><Punkte>60,00</Punkte><Datum>1.6.2023</Datum><Ort>Xdorf</Ort>"
+                                   "</Bestleistung><WBName>");
+    QByteArray erna = starter("RV Adler", "Erna", "Neu",
+                              "<Nation>GER</Nation><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/>"
+                              "<Geschlecht>w</Geschlecht>");
+    erna.replace("<WBName>", "<TeamMail>team@example.org</TeamMail><WBName>");
+    const QString path = tempFilePath(QStringLiteral("teams.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(lukasEntry + erna)));
+    const RealEditors real;
+    PromptRecorder recorder;
+    recorder.queueDialog(choose(path));
+    for (int i = 0; i < 3; ++i)
+        recorder.queueDialog(saveEditor);
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importFile(files->db, files->rules, false, false, false), qPrintable(dialog.errorText));
+    QVERIFY(dialog.notStored.isEmpty());
+    QCOMPARE(entriesElsewhere(files->db->fileName),
+             (QStringList{"Lukas Zimmermann: Lukas Zimmermann", "Erna Neu: Erna Neu"}));
+    QCOMPARE(rowsElsewhere(files->db->fileName, "Teams").size(), 2);
+    QCOMPARE(dialog.importedIds.size(), 2);
+    ACCompetitorData entry;
+    QVERIFY(files->db->getACCompetitorById(entry, dialog.importedIds.at(0)));
+    QCOMPARE(entry.team.ID, olderId);
+    ACTeamData team;
+    QVERIFY(files->db->getTeamById(team, olderId));
+    QCOMPARE(team.BestDatum, QDate(2023, 6, 1));
+    QCOMPARE(team.BestOrt, QStringLiteral("Xdorf"));
+    QCOMPARE(team.Best, quint16(6000));
+    QVERIFY(files->db->getACCompetitorById(entry, dialog.importedIds.at(1)));
+    QVERIFY(entry.team.ID > olderId);
+    QVERIFY(files->db->getTeamById(team, entry.team.ID));
+    QCOMPARE(team.Email, QStringLiteral("team@example.org"));
 }
 
 // The questions of the dialog's person editors, each asked once for a

@@ -1316,7 +1316,7 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold()
     // index far more than the store that the quiet import mostly spends its
     // time in: their build checks what is asked and stored, the normal build
     // the cost as well.
-    if (!sanitizedBuild)
+    if (costDecides)
         QVERIFY2(cost[false] <= 3 * cost[true] + 500,
                  qPrintable(QStringLiteral("%1 ms with questions, %2 ms quiet").arg(cost[false]).arg(cost[true])));
 }

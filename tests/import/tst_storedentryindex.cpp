@@ -310,7 +310,8 @@ void TestStoredEntryIndex::followedAsDatabase()
 
 // The check of each entry of an import, then the entry stored: entries of
 // one programme, each of an athlete of its own, cost about what entries of
-// programmes of their own cost, not a walk of all entries of the programme.
+// programmes of their own cost, not a walk of all entries of the programme
+// (the cost compared in the normal build, costDecides).
 void TestStoredEntryIndex::oneProgramme()
 {
     const int n = 20000;
@@ -328,7 +329,7 @@ void TestStoredEntryIndex::oneProgramme()
         }
         cost[own] = threadProcessorMs() - before;
     }
-    QVERIFY2(cost[false] <= 3 * cost[true] + 500,
+    QVERIFY2(!costDecides || cost[false] <= 3 * cost[true] + 500,
              qPrintable(QStringLiteral("%1 ms one programme, %2 ms each its own").arg(cost[false]).arg(cost[true])));
 }
 

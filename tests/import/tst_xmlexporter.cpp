@@ -6,6 +6,7 @@
 #include "model/wertunglistedb.h"
 #include "sheets/accompetitorsheet.h"
 #include "sheets/wertungsbogen.h"
+#include "ordinaryuser.h"
 #include "testsupport.h"
 #include "xmlfixture.h"
 
@@ -17,7 +18,6 @@
 #include "testmain.h"
 
 #include <memory>
-#include <unistd.h>
 
 namespace tst_xmlexporter {
 
@@ -292,13 +292,14 @@ void TestXmlExporter::failedWrite()
 {
     QFETCH(bool, compress);
     QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root writes into read-only folders; the write failure rows cover this case");
-    const QString folder = testWorkDir() + QStringLiteral("/out");
+    // The read-only folder an ordinary user's, whom its mode stops.
+    OrdinaryUser user;
+    const QString folder = user.folder() + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(folder));
     const QString existing = folder + QStringLiteral("/old.xml");
     const QByteArray oldBytes = "old export\n";
     QVERIFY(writeTestFile(existing, oldBytes));
+    QVERIFY(OrdinaryUser::give(folder) && OrdinaryUser::give(existing));
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
     PromptRecorder recorder;
@@ -307,17 +308,21 @@ void TestXmlExporter::failedWrite()
     {
         std::unique_ptr<FileSizeLimit> limit;
         QFile::Permissions permissions = QFile(folder).permissions();
-        if (readOnlyFolder)
+        std::unique_ptr<ACCompetitorSheet> sheet(files->pairSheet());
+        if (readOnlyFolder) {
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        else
+            if (!user.become())
+                QSKIP(qPrintable(user.whyNot()));
+        } else {
             limit.reset(new FileSizeLimit(20));
+        }
         QVERIFY(readOnlyFolder || limit->active);
         XmlExporter exporter(existing, 1, 0, compress);
-        std::unique_ptr<ACCompetitorSheet> sheet(files->pairSheet());
         QVERIFY(exporter.exportSheet(*sheet));
         written = exporter.finish();
         error = exporter.errorText;
         limit.reset();
+        user.back();
         QFile::setPermissions(folder, permissions);
     } // the destructor writes nothing more
     QVERIFY(!written);

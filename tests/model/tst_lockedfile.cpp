@@ -733,6 +733,7 @@ void TestLockedFile::heldFileWaitedForOnce_data()
 // is waited for again.
 void TestLockedFile::heldFileWaitedForOnce()
 {
+    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(QString, kindName);
     QFETCH(FileKind, kind);
     QFETCH(bool, writes);

@@ -9,10 +9,12 @@
 #include "frame/acsheetlisting.h"
 #include "frame/dateidialog.h"
 #include "frame/editoropeners.h"
+#include "frame/jorvdialog.h"
 #include "import/meldeexporter.h"
 #include "import/meldeimportdialog.h"
 #include "model/club.h"
 #include "office/entriesimportexport.h"
+#include "office/installofficeservices.h"
 #include "officefixture.h"
 #include "rulesfixture.h"
 #include "running/duvuvsettings.h"
@@ -81,6 +83,7 @@ private slots:
     void importDialogsMadeAsNeeded();
     void clubEditorInTheMdiArea();
     void unchangedFileAsksNothing();
+    void officesOwnImport();
     void changedSheetReplaced_data();
     void changedSheetReplaced();
     void clubWithoutAddress_data();
@@ -152,6 +155,8 @@ void TestEntriesImportExport::cleanup()
     setEntriesImportRunner(EntriesImportRunner());
     setEntriesExporterMaker(EntriesExporterMaker());
     setSheetEditorOpener(SheetEditorOpener());
+    setImportedClubEditor(ImportedClubEditor());
+    setImportedPersonEditor(ImportedPersonEditor());
     JorvProps::setDB(nullptr);
     office.reset();
 }
@@ -270,6 +275,57 @@ void TestEntriesImportExport::clubEditorInTheMdiArea()
     // The window goes before the area that holds it.
     commands.reset();
     area.removeSubWindow(window.get());
+}
+
+// The office's own import, as the entries window runs it with the
+// office's editors: the import dialog's file dialog, the editors of the new
+// person and of the score sheet, each saved as the user saves it, and the
+// entry stored in the window's file with its athlete and club.
+void TestEntriesImportExport::officesOwnImport()
+{
+    const int club = clubWithEmail(QStringLiteral("RV Adler"), QStringLiteral("info@adler.de"));
+    const QString path = tempFilePath(QStringLiteral("entries.xml"));
+    QVERIFY(writeTestFile(
+        path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+              "<Reglement>15.03.2022</Reglement></Software><Startpositionen><Starter><Kopfdaten><AK>E</AK>"
+              "<Geschlecht>w</Geschlecht><WBName>Anna Abel</WBName><Verein>RV Adler</Verein><Sportler>"
+              "<Vorname>Anna</Vorname><Nachname>Abel</Nachname><Lizenznummer>10012345678</Lizenznummer>"
+              "<Nation>GER</Nation><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/><Geschlecht>w</Geschlecht>"
+              "</Sportler></Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer><Uebungsnummer>1001a"
+              "</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2</LaufendeNummer><Uebungsnummer>1002b"
+              "</Uebungsnummer></Uebung><Aufgestellt>7,50</Aufgestellt></Wertungsbogen></Starter>"
+              "</Startpositionen></Meldung>\n"));
+    installOfficeServices();
+    makeCommands(false);
+    PromptRecorder user;
+    QStringList opened;
+    user.queueDialog([&path, &opened](QDialog& files) {
+        opened << files.metaObject()->className();
+        auto* chooser = qobject_cast<DateiDialog*>(&files);
+        if (chooser)
+            chooser->setFilename(path);
+        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
+    });
+    for (int i = 0; i < 2; ++i) {
+        user.queueDialog([&opened](QDialog& editor) {
+            opened << editor.metaObject()->className();
+            auto* record = qobject_cast<JorvDialog*>(&editor);
+            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    commands->import();
+    QCOMPARE(opened, (QStringList{"DateiDialog", "SportlerEdit", "ACSheetEdit"}));
+    const int anna = row(QStringLiteral("Anna Abel"));
+    QVERIFY(anna > 0);
+    ACCompetitorData entry;
+    QVERIFY(office->db.getACCompetitorById(entry, anna));
+    QCOMPARE(entry.getClubId(), club);
+    QCOMPARE(entry.team.regulars.size(), 1);
+    Athlete athlete;
+    QVERIFY(office->db.getAthlete(athlete, entry.team.regulars.first()));
+    QCOMPARE(athlete.displayName(false), QStringLiteral("Anna Abel"));
+    QCOMPARE(athlete.Verein, club);
+    QVERIFY(list->findItem(anna));
 }
 
 void TestEntriesImportExport::unchangedFileAsksNothing()

@@ -1203,8 +1203,8 @@ void TestCupResults::xlsShowsWhatXlsxShows()
 
 // Sheets that claim far more rows than they hold, through their dimension
 // or a table at their last rows: the reading goes from one row of cells to
-// the next, at about the cost of the same sheets without the claim, and
-// finds the same tables.
+// the next, at about the cost of the same sheets without the claim
+// (compared in the normal build, costDecides), and finds the same tables.
 void TestCupResults::claimedRanges_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -1213,8 +1213,8 @@ void TestCupResults::claimedRanges_data()
     QTest::addColumn<QString>("dimension");
     QTest::addColumn<quint32>("xlsRows");
     // Under the sanitizers, which look for memory faults in the same reading,
-    // a fifth of the sheets: their claims still cost far beyond the bound
-    // if the reading went through the rows claimed.
+    // a fifth of the sheets, read to the same tables within the same memory;
+    // the normal build compares what their claims cost.
     const int share = sanitizedBuild ? 5 : 1;
     QTest::newRow("xlsx: dimensions of a million rows") << "xlsx" << 400 / share << 3 << "A1:B1048576" << 0u;
     QTest::newRow("xlsx: a table at the last rows") << "xlsx" << 400 / share << 1048574 << "" << 0u;
@@ -1251,7 +1251,7 @@ void TestCupResults::claimedRanges()
     QStringList expected = tablesOf(series[0]);
     expected.replaceInStrings(QStringLiteral("|Spät|0|4|"), QStringLiteral("|Spät|0|%1|").arg(lateRow + 1));
     QCOMPARE(tablesOf(series[1]), expected);
-    QVERIFY2(milliseconds[1] < 4 * milliseconds[0] + 3000,
+    QVERIFY2(!costDecides || milliseconds[1] < 4 * milliseconds[0] + 3000,
              qPrintable(QStringLiteral("%1 ms, without the claim %2 ms").arg(milliseconds[1]).arg(milliseconds[0])));
 }
 

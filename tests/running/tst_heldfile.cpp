@@ -236,6 +236,7 @@ void TestHeldFile::duringALock_data()
 
 void TestHeldFile::duringALock()
 {
+    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(QString, window);
     qint64 longest = 0;
     qint64 total = 0;

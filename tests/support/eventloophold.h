@@ -10,33 +10,97 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
-// The time this thread has waited for a processor, in ms (the scheduler's
-// count); 0 where the system does not tell it.
-inline qint64 waitedForProcessorMs()
+// Where the scheduler tells the time this thread waited for a processor; a
+// test of the measure names a file of its own.
+inline QString& schedulerStatisticsPath()
 {
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = stat.readAll().split(' ');
-    return fields.value(1).trimmed().toLongLong() / 1000000;
+    static QString path = QStringLiteral("/proc/thread-self/schedstat");
+    return path;
 }
 
+// The time this thread has waited for a processor, in ms (the scheduler's
+// count); -1 where the system does not tell it. why, when given, says why.
+inline qint64 waitedForProcessorMs(QString* why = nullptr)
+{
+    QFile stat(schedulerStatisticsPath());
+    if (!stat.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("%1 cannot be read: %2").arg(stat.fileName(), stat.errorString());
+        return -1;
+    }
+    // Three numbers: time on a processor, time waited for one (both in ns),
+    // and time slices.
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    bool number = fields.size() >= 3;
+    const qint64 waited = number ? fields.at(1).toLongLong(&number) : 0;
+    if (!number || waited < 0) {
+        if (why)
+            *why = QStringLiteral("%1 holds no time waited for a processor").arg(stat.fileName());
+        return -1;
+    }
+    return waited / 1000000;
+}
+
+// Why the time a thread waited for a processor cannot be told here; empty
+// where it can. Without it a held event loop would be measured in wall
+// time, which a loaded machine stretches.
+inline QString whyNoProcessorWait()
+{
+    QString why;
+    waitedForProcessorMs(&why);
+    return why;
+}
+
+// How a measure made where the waited time cannot be told fails the test:
+// as a failed check of the test (a test of the measure records it instead).
+inline std::function<void(const QString&)>& measureFailure()
+{
+    static std::function<void(const QString&)> fail = [](const QString& why) {
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    };
+    return fail;
+}
+
+// At the start of a test that measures with WorkClock or EventLoopHold: the
+// test is skipped, with the reason, where the measure cannot be made.
+#define SKIP_WITHOUT_PROCESSOR_WAIT()                                                 \
+    do {                                                                              \
+        const QString whyNoWait_ = whyNoProcessorWait();                              \
+        if (!whyNoWait_.isEmpty())                                                    \
+            QSKIP(qPrintable(QStringLiteral("no held time measured: ") + whyNoWait_)); \
+    } while (false)
+
 // The time a piece of work of this thread took, less the time the thread
-// waited for a processor meanwhile.
+// waited for a processor meanwhile. Made where that time cannot be told (a
+// test that did not skip for it) the test fails: it is never measured in
+// wall time instead.
 class WorkClock
 {
 public:
-    WorkClock() { restart(); }
+    WorkClock()
+    {
+        QString why;
+        if (waitedForProcessorMs(&why) < 0)
+            measureFailure()(QStringLiteral("no held time measured (SKIP_WITHOUT_PROCESSOR_WAIT at the start of "
+                                            "the test skips it): ")
+                             + why);
+        restart();
+    }
     void restart()
     {
         clock.start();
-        waitedFrom = waitedForProcessorMs();
+        waitedFrom = std::max<qint64>(waitedForProcessorMs(), 0);
     }
-    qint64 elapsedMs() const { return clock.elapsed() - (waitedForProcessorMs() - waitedFrom); }
+    qint64 elapsedMs() const
+    {
+        return clock.elapsed() - std::max<qint64>(waitedForProcessorMs() - waitedFrom, 0);
+    }
 
 private:
     QElapsedTimer clock;

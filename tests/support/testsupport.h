@@ -266,6 +266,13 @@ constexpr bool sanitizedBuild = false;
 constexpr bool sanitizedBuild = false;
 #endif
 
+// Whether a figure of cost (processor time, a ratio of two times) decides a
+// test: in the normal build only. Under the sanitizers the cost of their
+// allocator and shadow memory follows what the machine's memory and caches
+// give them, not what the code does; there the same code runs at sizes that
+// reach the bounds, and its outcome, memory and refusals decide.
+constexpr bool costDecides = !sanitizedBuild;
+
 // The milliseconds a reading of a hostile file may take before it counts as
 // stalled: generous on a quiet machine, twice that under the sanitizers,
 // where the tests of hostile files have a core of their own; well within
