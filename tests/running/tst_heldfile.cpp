@@ -104,17 +104,17 @@ QString notEditable()
 }
 
 // Runs work from the event loop, as a handler of the program runs; the
-// event loop's longest hold meanwhile.
-qint64 fromEventLoop(const std::function<void()>& work)
+// event loop's longest hold meanwhile when measured (else 0).
+qint64 fromEventLoop(const std::function<void()>& work, bool measured)
 {
-    EventLoopHold hold;
+    std::unique_ptr<EventLoopHold> hold(measured ? new EventLoopHold : nullptr);
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
         work();
         loop.quit();
     });
     loop.exec();
-    return hold.longestMs();
+    return hold ? hold->longestMs() : 0;
 }
 
 // The event loop as the program runs it (it waits for its events) until
@@ -359,6 +359,13 @@ void TestHeldFile::holdsAndWriters()
     const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, codes);
     const int frida = fx->sheet(104, QStringLiteral("Frida Ost"), 1, codes);
     QVERIFY(emma > 0 && frida > 0);
+    // The event loop's hold is a time: measured, and deciding, only in the
+    // normal build and where the thread's waits for a processor can be told;
+    // elsewhere the busy waits are counted (below) and the rest is checked.
+    const QString untimed = costDecides ? whyNoProcessorWait() : QStringLiteral("a sanitizer's build");
+    const bool timed = untimed.isEmpty();
+    if (!timed)
+        qInfo("event loop's hold not measured: %s", qPrintable(untimed));
 
     // The writer's n-th write, run from the event loop: true when stored.
     std::function<bool(int)> write;
@@ -426,7 +433,7 @@ void TestHeldFile::holdsAndWriters()
     // The same write on a free file: stored; how long it holds the loop.
     bool stored = false;
     QStringList view = viewOf(path);
-    const qint64 free = fromEventLoop([&] { stored = write(0); });
+    const qint64 free = fromEventLoop([&] { stored = write(0); }, timed);
     QVERIFY(stored);
     QVERIFY(viewOf(path) != view);
     const int promptsBefore = fx->prompts->prompts.size();
@@ -461,16 +468,14 @@ void TestHeldFile::holdsAndWriters()
             other = std::make_unique<LockHolder>(path, LockHolder::Shared, 40);
         view = viewOf(path, secondWaitMs);
         bool ok = false;
-        longest = qMax(longest, fromEventLoop([&] { ok = write(n); }));
+        longest = qMax(longest, fromEventLoop([&] { ok = write(n); }, timed));
         written << ok;
         if (ok)
             QVERIFY(viewOf(path, secondWaitMs) != view);
         QueryResult result;
         db.query("SELECT COUNT(*) FROM wertung;", result);
     }
-    // The event loop's hold is a time: it decides only in the normal build;
-    // under the sanitizers the busy waits are counted instead.
-    if (!sanitizedBuild) {
+    if (timed) {
         const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
         QVERIFY2(longest <= allowed,
                  qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
