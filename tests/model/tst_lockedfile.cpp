@@ -581,10 +581,13 @@ void TestLockedFile::heldUntilAWritePasses()
     QTRY_COMPARE(free.count(), 1);
     QVERIFY2(write(), qPrintable(db.lastError));
     // Free again: a lock held for a moment is waited for, and the write
-    // stored.
-    LockHolder moment(path, kind, JorvDB::busyTimeoutMs / 10);
+    // stored. The judgement is made before the lock is taken, and the lock
+    // lasts half the busy time, so that a slow build meets it still held
+    // and sees it go within the wait.
+    ACJudgementData next = judgement(*fx, sheet, 1, 100 + ++n);
+    LockHolder moment(path, kind, JorvDB::busyTimeoutMs / 2);
     QVERIFY(moment.took());
-    QVERIFY2(write(), qPrintable(db.lastError));
+    QVERIFY2(db.insertJudgement(next) > 0, qPrintable(db.lastError));
     QCOMPARE(db.lockWaits(), waitsBefore + 2);
 }
 
