@@ -52,6 +52,11 @@ int JudgementPick::sheetState() const
     return 7;
 }
 
+bool JudgementPick::juriesCount(int sheetState)
+{
+    return sheetState == JudgementFinal || sheetState == JudgementAttest || sheetState == JudgementAbsent;
+}
+
 JudgementForm JudgementsInForce::formOf(const ACJudgementData& judgement)
 {
     return judgement.isPercentForm() ? JudgementForm::Percent : JudgementForm::Symbols;
@@ -202,5 +207,15 @@ ACJudgementList JudgementsInForce::list() const
     ACJudgementList out;
     for (int jury : juries())
         out.append(judgement(jury));
+    return out;
+}
+
+ACJudgementList JudgementsInForce::counted() const
+{
+    ACJudgementList out;
+    for (int jury : juries()) {
+        if (pick.counts(jury))
+            out.append(judgement(jury));
+    }
     return out;
 }

@@ -24,7 +24,11 @@
 // the table existed.
 //
 // The sheet's state is that of the judgement in force of the highest jury
-// that has one; 7 without any.
+// that has one; 7 without any. Which juries count for the sheet's standing
+// (its result, its place, the code of its absence) follows from that state:
+// every jury's judgement in force once the sheet is judged finally or
+// marked absent, none while it still runs or after it was aborted, so that
+// it has no result then. Every reader that scores a sheet asks counts().
 #pragma once
 
 #include "model/acjudgementlist.h"
@@ -51,6 +55,10 @@ public:
     // The state of the row in force of the highest jury that has one; 7
     // without any.
     int sheetState() const;
+    // The juries in force count for a sheet in this state.
+    static bool juriesCount(int sheetState);
+    // The jury's row in force counts for the sheet.
+    bool counts(int jury) const { return holds(jury) && juriesCount(sheetState()); }
     void clear() { *this = JudgementPick(); }
 
 private:
@@ -105,6 +113,9 @@ public:
     int sheetState() const { return pick.sheetState(); }
     // The judgements in force in jury order.
     ACJudgementList list() const;
+    // Those that count for the sheet (JudgementPick::counts()), in jury
+    // order.
+    ACJudgementList counted() const;
 
 private:
     JudgementPick pick;
