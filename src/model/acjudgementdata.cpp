@@ -4,7 +4,7 @@
 #include "core/jorvdb.h"
 #include "core/localtime.h"
 #include "model/acjudgementlist.h"
-#include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 
 #include <QDebug>
 
@@ -461,6 +461,11 @@ int ACJudgementData::insertIntoDB(JorvDB* db, qint64 notBefore)
     const bool stored = db->inSavepoint("store_judgement", [&] {
         if (!db->exec(statement, &rowId))
             return false;
+        // A row ID freed earlier (also by another program) may have left a
+        // name of the office's decisions behind: this row is none.
+        const QString forget = OfficeDecisions::forgetRowStatement(db, rowId);
+        if (!forget.isEmpty() && !db->exec(forget))
+            return false;
         // Without times, a row ID freed earlier may have left times behind.
         return storesTimes(State) ? writeTimes(db, rowId, times) : deleteTimes(db, rowId);
     });
@@ -527,7 +532,7 @@ bool ACJudgementData::deleteOfSheet(JorvDB* db, int WbID)
     const bool withTimes = db->tableExists(QLatin1String(zeitenTable));
     const QString where = WbID > 0 ? QStringLiteral(" WHERE WbID = %1").arg(WbID) : QString();
     // What the office decided goes with the rows.
-    QString text = JudgementsInForce::forgetStatement(db, where);
+    QString text = OfficeDecisions::forgetSheetStatement(db, WbID);
     if (WbID > 0) {
         if (withTimes)
             text += QStringLiteral("DELETE FROM %1 WHERE ID IN (SELECT ID FROM %2%3);")

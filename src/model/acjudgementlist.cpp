@@ -1,6 +1,7 @@
 #include "model/acjudgementlist.h"
 
 #include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 
 #include "core/helpers.h"
 #include "core/jorvdb.h"
@@ -62,7 +63,7 @@ bool ACJudgementList::deleteJudgement(JorvDB* db, int ID)
     // The judgement goes only together with its times and what the office
     // decided of it.
     return db->inSavepoint("delete_judgement", [&] {
-        const QString forget = JudgementsInForce::forgetStatement(db, QStringLiteral(" WHERE ID = %1").arg(ID));
+        const QString forget = OfficeDecisions::forgetRowStatement(db, ID);
         return (forget.isEmpty() || db->exec(forget))
                && db->exec(QStringLiteral("DELETE FROM %1 WHERE ID = %2;").arg(QStringLiteral("wertung")).arg(ID))
                && ACJudgementData::deleteTimes(db, ID);

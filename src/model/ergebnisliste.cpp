@@ -32,17 +32,13 @@ void takeJudgement(JudgementPick& pick, ErgebnisJury (&juries)[3], const QString
         j.tactical[t] = intFromText(row.value(19 + t));
 }
 
-// The juries counted, as the results list counts the sheet: every jury's
-// judgement in force when the sheet is judged finally or marked absent (its
-// state is that of its highest jury); none while it is still running or
-// after it was aborted, so that it has no result yet.
-void countAsTheSheet(const JudgementPick& pick, ErgebnisJury (&juries)[3])
+// Only the juries that count for the sheet (JudgementPick::counts()).
+void keepCounted(const JudgementPick& pick, ErgebnisJury (&juries)[3])
 {
-    const int state = pick.sheetState();
-    if (state == JudgementFinal || state == JudgementAttest || state == JudgementAbsent)
-        return;
-    for (ErgebnisJury& j : juries)
-        j = ErgebnisJury();
+    for (int jury = 1; jury <= JudgementPick::juries; ++jury) {
+        if (!pick.counts(jury))
+            juries[jury - 1] = ErgebnisJury();
+    }
 }
 
 } // namespace
@@ -96,7 +92,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     int lastDiscipline = combinedID + 1;
     bool first = true;
     const auto appendFinished = [&]() {
-        countAsTheSheet(pick, juries);
+        keepCounted(pick, juries);
         if (entry.StartNr > 0 && entry.StartNr != 999)
             list.append(new StartErgebnisList_t(finishErgebnis(entry, juries)));
     };

@@ -1,15 +1,15 @@
-// A Chief's copy of a score sheet that would replace judgements corrected by
-// hand at the office, kept in the competition file until the office's
-// question about it is answered, and with the answer once it was "Nein".
+// A Chief's copy of a score sheet that would change judgements the office
+// decided, kept in the competition file until the office's question about
+// it is answered.
 //
 // The office's own table "chiefkopie" holds one row per start number (the
 // suite's other programs do not read it): the area of the Chief that sent
 // the copy, its place among the questions (the order of arrival), the
 // juries the question is about, the copy itself (the entry, then the
-// judgements, as the Chief sent them) and the juries whose hand correction
-// an answer "Nein" kept against the judgement this copy holds for them. A
-// row whose question was answered with "Nein" stays for its answer: the
-// same copy sent again is not asked about again.
+// judgements, as the Chief sent them) and a column of answers. An answer is
+// kept with the office's decisions (OfficeDecisions); an older version
+// kept the answers "Nein" in that column, and rows without a question for
+// them, which the office takes over when it opens the file for writing.
 #pragma once
 
 #include "model/starter_t.h"
@@ -28,9 +28,11 @@ struct HeldCopy
     int area = 0;
     Starter_t starter{};
     QList<Wertung_t> judgements;
-    // The juries the question is about; empty once it was answered.
+    // The juries the question is about; empty in an older version's row
+    // kept for its answer.
     QList<int> asked;
-    // The juries whose hand correction an answer "Nein" kept.
+    // An older version's: the juries whose hand correction an answer "Nein"
+    // kept.
     QList<int> kept;
 
     // The copy's judgement of the jury; null when it holds none.

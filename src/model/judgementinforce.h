@@ -13,18 +13,14 @@
 // devalued exercises in per cent and the execution as four fault totals (the
 // percentage form, marked in its end mark).
 //
-// Who stored it: a judgement the office decided is one its hand scoring
-// stored (whatever its form and state: the hand scoring stores every jury it
-// holds as final) or one the receipt of a Chief's sheet stored again in its
-// place because the office kept it. The office's table "handwertung" names
-// those rows (row ID, sheet, jury), written in the same transaction as the
-// rows; deleting a row deletes its name. The suite's other programs neither
-// read nor write the table. A row in the percentage form is the office's as
-// well: only the hand scoring writes that form, also into files made before
-// the table existed.
+// Who stored it, the office or a Chief, is OfficeDecisions's to say.
 //
 // The sheet's state is that of the judgement in force of the highest jury
-// that has one; 7 without any.
+// that has one; 7 without any. Which juries count for the sheet's standing
+// (its result, its place, the code of its absence) follows from that state:
+// every jury's judgement in force once the sheet is judged finally or
+// marked absent, none while it still runs or after it was aborted, so that
+// it has no result then. Every reader that scores a sheet asks counts().
 #pragma once
 
 #include "model/acjudgementlist.h"
@@ -51,6 +47,10 @@ public:
     // The state of the row in force of the highest jury that has one; 7
     // without any.
     int sheetState() const;
+    // The juries in force count for a sheet in this state.
+    static bool juriesCount(int sheetState);
+    // The jury's row in force counts for the sheet.
+    bool counts(int jury) const { return holds(jury) && juriesCount(sheetState()); }
     void clear() { *this = JudgementPick(); }
 
 private:
@@ -75,29 +75,14 @@ public:
     // file and keeps those in force; false when they cannot be read (none
     // kept then).
     bool read(JorvDB* db, int WbID, int WettID);
-    // The same, and which of the judgements in force the office decided.
-    bool readWithDecisions(JorvDB* db, int WbID, int WettID);
     // The same of judgements read, in the order they were read.
     void take(const QList<ACJudgementData>& read);
-
-    // The office's table of its decisions, made when missing.
-    static bool createDecisionTable(JorvDB* db);
-    // Names the stored judgements (each with its row ID) as decided by the
-    // office; in the caller's transaction.
-    static bool markDecided(JorvDB* db, const QList<ACJudgementData>& stored);
-    // The statement that forgets the decisions of the rows the condition
-    // (a WHERE clause on table "wertung") selects; empty when the file has
-    // no such table. Run before the rows are deleted.
-    static QString forgetStatement(JorvDB* db, const QString& where);
 
     bool isEmpty() const;
     bool holds(int jury) const;
     // The jury's judgement in force; an empty one when it has none.
     const ACJudgementData& judgement(int jury) const;
     JudgementForm form(int jury) const;
-    // The jury's judgement in force was decided by the office (read with
-    // readWithDecisions()).
-    bool decidedAtOffice(int jury) const;
     // 0 for a jury without a judgement.
     int state(int jury) const;
     // The juries that have a judgement in force, ascending.
@@ -105,10 +90,11 @@ public:
     int sheetState() const { return pick.sheetState(); }
     // The judgements in force in jury order.
     ACJudgementList list() const;
+    // Those that count for the sheet (JudgementPick::counts()), in jury
+    // order.
+    ACJudgementList counted() const;
 
 private:
     JudgementPick pick;
     std::array<ACJudgementData, JudgementPick::juries> inForce;
-    // Per jury: its judgement in force was decided by the office.
-    std::array<bool, JudgementPick::juries> decided{};
 };

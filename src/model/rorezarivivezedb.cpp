@@ -59,7 +59,7 @@ bool RorezarivIvezeDB::createTables()
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_WbId ON %s (WbId);", startlistTable));
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_StartNr ON %s (StartNr);", startlistTable));
     }
-    return createHeldTable() && JudgementsInForce::createDecisionTable(this) && result;
+    return createHeldTable() && OfficeDecisions::createTable(this) && takeOverAnswers() && result;
 }
 
 bool RorezarivIvezeDB::createHeldTable()
@@ -76,6 +76,36 @@ bool RorezarivIvezeDB::createHeldTable()
     if (columnList.columnNames.contains(QStringLiteral("Beibehalten")))
         return true;
     return exec(QString::asprintf("ALTER TABLE %s ADD COLUMN Beibehalten VARCHAR(16);", heldTable));
+}
+
+bool RorezarivIvezeDB::takeOverAnswers()
+{
+    // Rows an older version kept for an answer (or for the copy a hand
+    // correction was made over); new ones hold a question only.
+    QList<HeldCopy> copies;
+    if (!readHeld(QStringLiteral("WHERE Kampfgerichte = '' OR Beibehalten <> '' "), copies))
+        return false;
+    for (const HeldCopy& copy : qAsConst(copies)) {
+        int wbId = 0;
+        OfficeDecisions decisions;
+        if (!findWbIdByStartNr(copy.startNr, wbId) || (wbId > 0 && !decisions.read(this, wbId, -1)))
+            return false;
+        // What the copy holds is what the decisions stand against: all of
+        // them for a copy without a question, those an answer kept else;
+        // a decision that knows what it stands against keeps it.
+        QList<int> juries;
+        for (int jury : decisions.decidedJuries()) {
+            if (decisions.standsAgainst(jury).kind == OfficeDecisions::ChiefSide::Unknown
+                && (copy.asked.isEmpty() || copy.kept.contains(jury)))
+                juries << jury;
+        }
+        HeldCopy question = copy;
+        question.kept.clear();
+        if (!decisions.standAgainst(this, copy.judgements, juries)
+            || !(copy.asked.isEmpty() ? dropHeldCopy(copy.startNr) : keepHeldCopy(question)))
+            return false;
+    }
+    return true;
 }
 
 bool RorezarivIvezeDB::deleteStarter(int WbId)
@@ -298,47 +328,22 @@ bool RorezarivIvezeDB::storeHandJudgements(int WbId, int competition, QList<ACJu
 {
     QList<ACJudgementData> stored = judgements;
     const bool ok = inSavepoint("hand_judgements", [&] {
-        JudgementsInForce before;
+        OfficeDecisions before;
         int startNr = 0;
-        if (!before.readWithDecisions(this, WbId, -1)
+        if (!before.read(this, WbId, -1)
             || !lookUp(QString::asprintf("SELECT StartNr FROM %s WHERE WbId = %d;", startlistTable, WbId), startNr))
+            return false;
+        HeldCopy held;
+        bool found = false;
+        if (startNr > 0 && !findHeldCopy(startNr, held, found))
             return false;
         if (clearAbsence && !clearAbsent(WbId, competition))
             return false;
-        if (!insertJudgements(stored) || !JudgementsInForce::markDecided(this, stored))
-            return false;
-        return startNr <= 0 || keepDecidedOver(startNr, WbId, before);
+        return insertJudgements(stored) && before.decide(this, stored, found ? &held : nullptr);
     });
     if (ok)
         judgements = stored;
     return ok;
-}
-
-bool RorezarivIvezeDB::keepDecidedOver(int startNr, int WbId, const JudgementsInForce& before)
-{
-    HeldCopy held;
-    bool found = false;
-    if (!findHeldCopy(startNr, held, found))
-        return false;
-    // The copy held is the Chief's latest: the one the decisions are taken
-    // over.
-    if (found)
-        return true;
-    // The Chief's copy the file holds: its judgements in force.
-    HeldCopy copy;
-    for (int jury : before.juries()) {
-        if (!before.decidedAtOffice(jury))
-            copy.judgements.append(before.judgement(jury).toWertung());
-    }
-    if (copy.judgements.isEmpty())
-        return true;
-    copy.startNr = startNr;
-    copy.area = startNr / 100;
-    std::memset(&copy.starter, 0, sizeof(copy.starter));
-    if (!getStarterById(copy.starter, WbId))
-        return false;
-    copy.starter.StartNr = startNr;
-    return keepHeldCopy(copy);
 }
 
 bool RorezarivIvezeDB::clearTemplate()

@@ -2,12 +2,12 @@
 // with the start list (table "starterliste"), which gives every sheet its
 // start number, the start-list template (table "vorlage"), the Chiefs'
 // copies held for a question (table "chiefkopie", HeldCopy) and the
-// judgements the office decided (table "handwertung", JudgementsInForce).
+// judgements the office decided (table "handwertung", OfficeDecisions).
 #pragma once
 
 #include "core/jorvdblist.h"
 #include "model/heldcopy.h"
-#include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "model/startlist_t.h"
 #include "model/wettkampfdb.h"
 
@@ -63,14 +63,11 @@ public:
 
     // The judgements the office's hand scoring stores for the sheet, in one
     // savepoint: its absence marks in the competition cleared (when
-    // clearAbsence), the judgements as new rows (insertJudgements), named as
-    // the office's decisions, and the Chief's copy of the sheet they were
-    // decided over kept in the table of held copies, without a question
-    // (asked and kept empty), so that the same copy sent again changes
-    // nothing: the copy held for the sheet when there is one, else the
-    // Chief's judgements in force; none when the sheet holds no judgement
-    // the office did not decide (a copy the Chief sends is asked about
-    // then). On failure nothing is stored and lastError tells why.
+    // clearAbsence), the judgements as new rows (insertJudgements), each
+    // the office's decision standing against the Chief's judgement of its
+    // jury (OfficeDecisions::decide(): the copy held for a question of its
+    // start number tells it too). On failure nothing is stored and
+    // lastError tells why.
     bool storeHandJudgements(int WbId, int competition, QList<ACJudgementData>& judgements, bool clearAbsence);
 
     // Start-list template.
@@ -79,8 +76,10 @@ public:
     bool getStartlistTemplate(PointerList<Vorlage_t>& list);
 
 private:
-    // Keeps the copy of the sheet's Chief the office decided over.
-    bool keepDecidedOver(int startNr, int WbId, const JudgementsInForce& before);
+    // The answers an older version kept with the held copies, taken over
+    // by the office's decisions (OfficeDecisions::standAgainst()): the rows
+    // kept for them are dropped, the questions stay.
+    bool takeOverAnswers();
     // The held copies of the sheet's start numbers; of all for WbId 0.
     bool dropHeldCopies(int WbId);
     bool createHeldTable();

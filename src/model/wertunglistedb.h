@@ -90,9 +90,9 @@ public:
     void getOOC(int competition, QList<int>& list);
 
     // The results list of a competition: every starter with its points
-    // averaged over the judgement in force of each jury (JudgementsInForce)
-    // once the sheet is judged finally, as the office's results list counts
-    // them; a sheet still running or aborted has no result. Ranked within
+    // averaged over the judgements in force that count for its sheet
+    // (JudgementPick::counts()), as the office's results list counts them;
+    // a sheet still running or aborted has no result. Ranked within
     // its discipline, each discipline headed by a header entry. A combined
     // ID that is no valid one selects every discipline, an empty federation
     // every federation.

@@ -2,17 +2,9 @@
 
 #include "model/acjudgementdata.h"
 #include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 
 #include <QCryptographicHash>
-
-namespace {
-
-bool sameMark(const WertungMark_t& a, const WertungMark_t& b)
-{
-    return a.X == b.X && a.W == b.W && a.S == b.S && a.O == b.O && a.P == b.P;
-}
-
-}   // namespace
 
 ChiefSheet ChiefSheet::of(const HeldCopy& copy)
 {
@@ -25,39 +17,14 @@ ChiefSheet ChiefSheet::of(const HeldCopy& copy)
 
 namespace ChiefCopies {
 
-bool sameJudgement(const Wertung_t& received, const Wertung_t& stored)
-{
-    const Wertung_t a = ACJudgementData(received).toWertung();
-    const Wertung_t b = ACJudgementData(stored).toWertung();
-    if (a.State != b.State || a.AbzugSchw != b.AbzugSchw || a.AbzugAusf != b.AbzugAusf)
-        return false;
-    if (!sameMark(a.A, b.A) || !sameMark(a.E, b.E))
-        return false;
-    for (int i = 0; i < 30; ++i) {
-        if (!sameMark(a.Uebung[i], b.Uebung[i]))
-            return false;
-    }
-    for (int i = 0; i < 9; ++i) {
-        if (a.T[i].PKT != b.T[i].PKT || a.T[i].LFD != b.T[i].LFD || a.T[i].CNT != b.T[i].CNT)
-            return false;
-    }
-    return true;
-}
-
-bool sameOfJury(const Wertung_t* a, const Wertung_t* b)
-{
-    if (!a || !b)
-        return !a && !b;
-    return sameJudgement(*a, *b);
-}
-
 bool sameAs(const QList<Wertung_t>& received, const JudgementsInForce& inForce, const QList<int>& leftOut)
 {
     int compared = 0;
     for (const Wertung_t& w : received) {
         if (!JudgementsInForce::isJury(w.Gericht) || leftOut.contains(w.Gericht))
             continue;
-        if (!inForce.holds(w.Gericht) || !sameJudgement(w, inForce.judgement(w.Gericht).toWertung()))
+        if (!inForce.holds(w.Gericht)
+            || !OfficeDecisions::sameJudgement(w, inForce.judgement(w.Gericht).toWertung()))
             return false;
         ++compared;
     }

@@ -1,12 +1,9 @@
 // A score sheet as a Chief sent it, and how two copies of a sheet, or a copy
 // and the file, are compared: the receipt's units (ChiefSheetStore,
-// CorrectionQuestions, StoreRefusals) all compare through these functions.
-//
-// Two judgements are the same when they agree in state, deductions, marks
-// and tactical entries; IDs, competition, start number, time stamp, names
-// and times are not compared. A received judgement is compared in the form
-// it is stored in (tactical entries in mark order), so a sheet sent again as
-// it was stored is no change.
+// CorrectionQuestions, StoreRefusals) all compare through these functions,
+// two judgements as OfficeDecisions::sameJudgement() does. A received
+// judgement is compared in the form it is stored in (tactical entries in
+// mark order), so a sheet sent again as it was stored is no change.
 #pragma once
 
 #include "model/heldcopy.h"
@@ -33,9 +30,6 @@ namespace ChiefCopies {
 // The part of a sheet name that identifies it.
 constexpr int nameBytes = 31;
 
-bool sameJudgement(const Wertung_t& received, const Wertung_t& stored);
-// Two copies hold the same judgement of a jury, or neither holds one.
-bool sameOfJury(const Wertung_t* a, const Wertung_t* b);
 // The received judgements of the juries, apart from those left out, equal
 // the judgements in force of the same juries, and no other jury has one. A
 // judgement of another number than a jury's counts nowhere.

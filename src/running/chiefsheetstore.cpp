@@ -1,11 +1,10 @@
 #include "chiefsheetstore.h"
 
 #include "core/helpers.h"
-#include "correctionquestions.h"
 #include "duvuvnetengine.h"
 #include "duvuvsettings.h"
 #include "model/acjudgementdata.h"
-#include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "model/rorezarivivezedb.h"
 #include "receiptengine.h"
 #include "sheets/wertungsbogen.h"
@@ -165,27 +164,26 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
 
         // The judgement in force of each jury, of any competition, and
         // which of them the office decided.
-        JudgementsInForce inForce;
-        if (!inForce.readWithDecisions(db, wbId, -1))
+        OfficeDecisions decisions;
+        if (!decisions.read(db, wbId, -1))
             return false;
+        const JudgementsInForce& inForce = decisions.inForce();
         step.wbId = wbId;
         step.combinedId = makeCombinedID(stored.Diszi, stored.m_w, stored.AK);
         const QList<Wertung_t>& copy = step.copy.wertungen;
+        // The juries the office decided stay its decisions, unless the
+        // answer accepts the copy for them; those the copy would change are
+        // asked about.
+        const OfficeDecisions::Verdict verdict = decisions.verdictOn(copy, accepted);
         if (!codesChanged && sameAs(copy, inForce)) {
             // The question about a copy that the file holds as it is has
             // gone.
-            if (found && !db->dropHeldCopy(startNr))
+            if ((found && !db->dropHeldCopy(startNr)) || !decisions.keep(db, copy, verdict, false))
                 return false;
             step.outcome = Step::Identical;
             return true;
         }
-
-        // The office's decisions the copy would change are asked about,
-        // unless they already hold against what the copy holds, or the
-        // answer accepts the copy for them.
-        const CorrectionQuestions::Verdict decisions =
-            CorrectionQuestions::verdictOn(copy, inForce, found ? &held : nullptr, accepted);
-        const QList<int>& handKept = decisions.staying;
+        const QList<int>& handKept = verdict.staying;
 
         const int competition = getCurrentWettkampf();
         const auto stamped = [&](const Wertung_t& w) {
@@ -220,45 +218,39 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
             // office decided keep their judgements.
             if (codesChanged || !sameAs(copy, inForce, handKept)) {
                 // A sheet's judgements go only all together (and the entry
-                // takes new codes only without them): the judgement in force
-                // of each jury the office decided goes back in as it was, as
-                // the office's decision still.
-                QList<ACJudgementData> keep;
-                for (int jury : handKept) {
-                    ACJudgementData kept = inForce.judgement(jury);
-                    kept.ID = 0;
-                    keep.append(kept);
-                }
+                // takes new codes only without them).
                 if (!db->deleteSheetJudgements(wbId))
                     return false;
                 if (codesChanged && !db->updateStarter(stored))
                     return false;
-                for (ACJudgementData& kept : keep) {
-                    if (db->insertJudgement(kept) < 1)
-                        return false;
-                }
-                if (!JudgementsInForce::markDecided(db, keep))
+                if (!decisions.keep(db, copy, verdict, true))
                     return false;
                 for (const Wertung_t& w : copy) {
                     if (!handKept.contains(w.Gericht) && db->insertWertung(stamped(w)) < 1)
                         return false;
                 }
                 step.othersStored = true;
+            } else if (!decisions.keep(db, copy, verdict, false)) {
+                return false;
             }
             // The copy, held for the question in place of an earlier one,
-            // whose place among the questions it keeps; or kept as the copy
-            // the office's decisions hold against.
-            HeldCopy row;
-            row.startNr = startNr;
-            row.area = area;
-            row.starter = received;
-            row.judgements = copy;
-            row.asked = decisions.named;
-            row.kept = decisions.kept;
-            if (!db->keepHeldCopy(row))
-                return false;
-            step.outcome = decisions.named.isEmpty() ? Step::Kept : Step::Held;
-            step.asked = decisions.named;
+            // whose place among the questions it keeps; a copy that asks
+            // nothing leaves no question.
+            if (verdict.named.isEmpty()) {
+                if (found && !db->dropHeldCopy(startNr))
+                    return false;
+            } else {
+                HeldCopy row;
+                row.startNr = startNr;
+                row.area = area;
+                row.starter = received;
+                row.judgements = copy;
+                row.asked = verdict.named;
+                if (!db->keepHeldCopy(row))
+                    return false;
+            }
+            step.outcome = verdict.named.isEmpty() ? Step::Kept : Step::Held;
+            step.asked = verdict.named;
         }
         // A result the user stored goes to the displays whatever the link of
         // its Chief; read with the sheet, so that the list is never one
@@ -281,5 +273,50 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
         step.othersStored = false;
         step.displayList.reset();
     }
+    return step;
+}
+
+ChiefSheetStore::Step ChiefSheetStore::decline(int startNr, const QList<int>& named, const HeldCopy& shown)
+{
+    Step step;
+    if (!db)
+        return step;
+    step.outcome = Step::Refused;
+    const bool committed = db->inSavepoint("keep_decisions", [&]() -> bool {
+        HeldCopy held;
+        bool found = false;
+        if (!db->findHeldCopy(startNr, held, found))
+            return false;
+        // The question has gone from the file: the answer keeps nothing.
+        if (!found || held.asked.isEmpty()) {
+            step.outcome = Step::Ignored;
+            return true;
+        }
+        int wbId = 0;
+        OfficeDecisions decisions;
+        if (!db->findWbIdByStartNr(startNr, wbId) || (wbId > 0 && !decisions.read(db, wbId, -1)))
+            return false;
+        // Only where the copy still holds what the box was about: a jury
+        // that a newer copy changed is asked about again.
+        QList<int> kept;
+        for (int jury : named) {
+            if (held.asked.contains(jury)
+                && OfficeDecisions::sameOfJury(held.judgementOf(jury), shown.judgementOf(jury)))
+                kept << jury;
+        }
+        if (!decisions.standAgainst(db, held.judgements, kept))
+            return false;
+        for (int jury : qAsConst(kept))
+            held.asked.removeAll(jury);
+        if (held.asked.isEmpty() ? !db->dropHeldCopy(startNr) : !db->keepHeldCopy(held))
+            return false;
+        step.outcome = Step::Kept;
+        step.wbId = wbId;
+        step.asked = held.asked;
+        step.copy = ChiefSheet::of(held);
+        return true;
+    });
+    if (!committed)
+        step.outcome = Step::Refused;
     return step;
 }

@@ -13,13 +13,11 @@
 // the lock: a busy file is never taken for a missing starter or a wrong
 // Chief.
 //
-// Juries the office decided (JudgementsInForce::decidedAtOffice) are what
-// CorrectionQuestions::verdictOn() says of the copy: those it names are
-// asked about, and their judgements stay (written again as the office's
-// decisions, new rows in the same transaction, when the Chief's other
-// juries are stored beside them) while the copy is held for the question in
-// the competition file (HeldCopy); those whose decision already holds
-// against this copy's judgement stay without a question. The Chief's other
+// Juries the office decided stay its decisions, as OfficeDecisions'
+// verdict on the copy says (written again as the office's decisions, new
+// rows in the same transaction, when the Chief's other juries are stored
+// beside them); those the copy would change are asked about, the copy held
+// for the question in the competition file (HeldCopy). The Chief's other
 // juries are stored at once, unasked.
 //
 // The step says nothing to anyone: what follows it is the receipt's. GUI
@@ -44,8 +42,7 @@ public:
     // What became of a sheet's store step.
     struct Step
     {
-        // Kept: the copy changes only juries whose decision holds against
-        // it; nothing asked.
+        // Kept: the copy changes no decided jury; nothing asked.
         enum Outcome { Ignored, Rejected, Identical, Held, Kept, Refused, Stored };
         Outcome outcome = Ignored;
         QString warning;   // Rejected
@@ -73,6 +70,13 @@ public:
     // whose answer "Ja" accepted it for these juries (Ignored when no
     // question about it is held any more).
     Step accept(int startNr, const QList<int>& accepted);
+    // The answer "Nein" to the box that named these juries of the copy
+    // shown: each still asked about in the copy held, with what the box
+    // showed, stays the office's decision, standing against the copy's
+    // judgement of it; the question stays about the juries left (asked).
+    // Kept, with the copy held, or Ignored when no question about it is
+    // held any more, in one transaction.
+    Step decline(int startNr, const QList<int>& named, const HeldCopy& shown);
 
     // The sheet's store step is under way (the change the database
     // announces for its entry is the receipt's own).

@@ -1,17 +1,12 @@
 #include "correctionquestions.h"
 
-#include "chiefsheet.h"
 #include "duvuvnetengine.h"
 #include "frame/promptqueue.h"
-#include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "model/rorezarivivezedb.h"
 #include "receiptengine.h"
 
 #include <QMessageBox>
-
-#include <algorithm>
-
-using namespace ChiefCopies;
 
 namespace {
 
@@ -21,38 +16,6 @@ QString questionKey(int startNr)
 }
 
 }   // namespace
-
-CorrectionQuestions::Verdict CorrectionQuestions::verdictOn(const QList<Wertung_t>& copy,
-                                                            const JudgementsInForce& inForce, const HeldCopy* held,
-                                                            const QList<int>& accepted)
-{
-    // The decided juries whose judgement the copy holds otherwise, or not
-    // at all; ascending.
-    QList<int> changed;
-    for (int jury : inForce.juries()) {
-        if (!inForce.decidedAtOffice(jury) || accepted.contains(jury))
-            continue;
-        const Wertung_t* w = HeldCopy::judgementOf(copy, jury);
-        if (!w || !sameJudgement(*w, inForce.judgement(jury).toWertung()))
-            changed.append(jury);
-    }
-    Verdict verdict;
-    verdict.staying = changed;
-    // The copy the decisions were taken over (the held one, once no question
-    // about it is left), sent again: nothing to ask.
-    bool sameCopy = held != nullptr && held->asked.isEmpty();
-    for (int jury = 1; sameCopy && jury <= JudgementPick::juries; ++jury)
-        sameCopy = sameOfJury(HeldCopy::judgementOf(copy, jury), held->judgementOf(jury));
-    for (int jury : qAsConst(changed)) {
-        // A decision an answer kept against what the copy holds for the
-        // jury stays without a question.
-        if (held && held->kept.contains(jury) && sameOfJury(HeldCopy::judgementOf(copy, jury), held->judgementOf(jury)))
-            verdict.kept.append(jury);
-        else if (!sameCopy)
-            verdict.named.append(jury);
-    }
-    return verdict;
-}
 
 CorrectionQuestions::CorrectionQuestions(RorezarivIvezeDB* db, ReceiptEngine& engine, Receipt& receipt)
     : db(db), engine(engine), receipt(receipt)
@@ -83,7 +46,7 @@ bool CorrectionQuestions::waiting() const
     if (resumePending || turnWaits)
         return true;
     for (const Record& record : records) {
-        if (record.answer != 0)
+        if (record.answerKept)
             return true;
     }
     return false;
@@ -98,10 +61,7 @@ void CorrectionQuestions::ask(int startNr)
         return;
     engine.boxes().post(
         [this, startNr](UserPrompt& prompt) { return question(startNr, prompt); },
-        [this, startNr](const UserAnswer& answer) {
-            const Record record = records.value(startNr);
-            decide(startNr, answer.button == QMessageBox::Yes, record.named, record.shown);
-        },
+        [this, startNr](const UserAnswer& answer) { receipt.answered(decide(startNr, answer)); },
         key,
         // Checked against the file when its turn comes, never waiting for
         // another program on the window's thread: while the file is held
@@ -123,9 +83,9 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
     HeldCopy held;
     bool heldFound = false;
     int wbId = 0;
-    JudgementsInForce inForce;
+    OfficeDecisions decisions;
     if (!db || !db->findHeldCopy(startNr, held, heldFound) || !db->findWbIdByStartNr(startNr, wbId)
-        || (heldFound && wbId > 0 && !inForce.readWithDecisions(db, wbId, -1))) {
+        || (heldFound && wbId > 0 && !decisions.read(db, wbId, -1))) {
         // The file gave way just now: the queue keeps the question's place
         // while the file is held; otherwise it is asked again in the
         // receipt's time.
@@ -134,22 +94,17 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
     }
     QList<int> asked;
     if (heldFound && wbId > 0) {
-        const Verdict verdict = verdictOn(held.judgements, inForce, nullptr);
-        for (int jury : verdict.named) {
+        for (int jury : decisions.verdictOn(held.judgements).named) {
             if (held.asked.contains(jury))
                 asked.append(jury);
         }
     }
     if (asked.isEmpty()) {
-        // The copy is no longer held, or the decisions it would replace are
-        // no longer in force: no question.
+        // The copy is no longer held, or it would no longer change the
+        // decisions it was asked about: no question.
         found->question = false;
-        if (heldFound && !held.asked.isEmpty()) {
-            held.asked.clear();
-            db->inSavepoint("settle_held", [&] {
-                return held.kept.isEmpty() ? db->dropHeldCopy(startNr) : db->keepHeldCopy(held);
-            });
-        }
+        if (heldFound && !held.asked.isEmpty())
+            db->inSavepoint("settle_held", [&] { return db->dropHeldCopy(startNr); });
         if (found->isEmpty())
             records.erase(found);
         return false;
@@ -171,97 +126,38 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
     return true;
 }
 
-bool CorrectionQuestions::keepCorrections(int startNr, const QList<int>& named, const HeldCopy& shown, HeldCopy& held,
-                                          bool& found)
+CorrectionQuestions::Answer CorrectionQuestions::decide(int startNr, const UserAnswer& answer)
 {
-    return db->inSavepoint("keep_corrections", [&] {
-        if (!db->findHeldCopy(startNr, held, found))
-            return false;
-        if (!found)
-            return true;
-        // Only where the copy still holds what the box was about: a jury
-        // that a newer copy changed is asked about again.
-        for (int jury : named) {
-            if (held.asked.contains(jury) && sameOfJury(held.judgementOf(jury), shown.judgementOf(jury))) {
-                held.asked.removeAll(jury);
-                if (!held.kept.contains(jury))
-                    held.kept.append(jury);
-            }
-        }
-        std::sort(held.kept.begin(), held.kept.end());
-        return db->keepHeldCopy(held);
-    });
+    const Record record = records.value(startNr);
+    Answer given;
+    given.startNr = startNr;
+    given.yes = answer.button == QMessageBox::Yes;
+    given.named = record.named;
+    given.shown = record.shown;
+    return given;
 }
 
-void CorrectionQuestions::decide(int startNr, bool yes, const QList<int>& named, const HeldCopy& shown)
+void CorrectionQuestions::answerWaits(const Answer& answer)
 {
-    records[startNr].answer = 0;
-    bool done = false;
-    // While another program holds the file the answer waits for it.
-    if (yes && receipt.fileFree()) {
-        const ChiefSheetStore::Step step = receipt.acceptCopy(startNr, named);
-        switch (step.outcome) {
-        case ChiefSheetStore::Step::Refused:
-            break;
-        case ChiefSheetStore::Step::Rejected:
-            // The entry no longer takes the copy: the decisions stay, the
-            // user was told why.
-            yes = false;
-            break;
-        case ChiefSheetStore::Step::Ignored:
-            // The question has gone from the file meanwhile.
-            done = true;
-            records[startNr].question = false;
-            break;
-        default:
-            done = true;
-            break;
-        }
+    Record& record = records[answer.startNr];
+    record.question = true;
+    record.answerKept = true;
+    record.answer = answer;
+    const QString storeError = db ? db->lastError : QString();
+    // Why, as the refusal left it: looking again now could find a hold just
+    // ended and tell a lock as another reason.
+    const WriteAccess access = db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
+    if (access.state == WriteAccess::Held) {
+        engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die "
+                                             "Wettkampfdatei wieder frei ist")
+                              .arg(answer.startNr));
+    } else {
+        engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 ist noch nicht gespeichert (%2), "
+                                             "sie wird noch einmal gespeichert")
+                              .arg(answer.startNr)
+                              .arg(access.state == WriteAccess::Protected ? access.reason : storeError));
     }
-    if (!yes && receipt.fileFree()) {
-        HeldCopy held;
-        bool found = false;
-        done = keepCorrections(startNr, named, shown, held, found);
-        if (done) {
-            Record& record = records[startNr];
-            record.question = found && !held.asked.isEmpty();
-            if (found) {
-                receipt.decidedOver(startNr, held);
-                engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im "
-                                                     "Redozazazeruv bleibt")
-                                      .arg(startNr));
-            }
-            if (record.question) {
-                // A newer copy changed juries the box did not name.
-                record.area = held.area;
-                ask(startNr);
-            }
-        }
-    }
-    if (!done) {
-        Record& record = records[startNr];
-        record.question = true;
-        record.answer = yes ? QMessageBox::Yes : QMessageBox::No;
-        record.answerNamed = named;
-        record.answerShown = shown;
-        const QString storeError = db ? db->lastError : QString();
-        // Why, as the refusal left it: looking again now could find a hold
-        // just ended and tell a lock as another reason.
-        const WriteAccess access = db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
-        if (access.state == WriteAccess::Held) {
-            engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die "
-                                                 "Wettkampfdatei wieder frei ist")
-                                  .arg(startNr));
-        } else {
-            engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 ist noch nicht gespeichert (%2), "
-                                                 "sie wird noch einmal gespeichert")
-                                  .arg(startNr)
-                                  .arg(access.state == WriteAccess::Protected ? access.reason : storeError));
-        }
-        receipt.wake();
-    }
-    if (records.value(startNr).isEmpty())
-        records.remove(startNr);
+    receipt.wake();
 }
 
 void CorrectionQuestions::resume()
@@ -303,13 +199,23 @@ void CorrectionQuestions::tick()
         readHeld();
     const QList<int> numbers = records.keys();
     for (int startNr : numbers) {
-        const Record record = records.value(startNr);
-        // Answers the file did not take.
-        if (record.answer != 0 && receipt.fileFree())
-            decide(startNr, record.answer == QMessageBox::Yes, record.answerNamed, record.answerShown);
+        const auto found = records.find(startNr);
+        if (found == records.end())
+            continue;
+        // Answers the file did not take, handed back: what becomes of them
+        // is told back again.
+        if (found->answerKept) {
+            if (!receipt.fileFree())
+                continue;
+            const Answer answer = found->answer;
+            found->answerKept = false;
+            found->answer = Answer();
+            receipt.answered(answer);
+        }
         // A question the file could not be read for in its turn.
-        else if (record.question && record.answer == 0 && !engine.boxes().holds(questionKey(startNr)))
+        else if (found->question && !engine.boxes().holds(questionKey(startNr))) {
             ask(startNr);
+        }
     }
     // A question whose turn came while the file was held comes now.
     if (turnWaits && receipt.fileFree()) {

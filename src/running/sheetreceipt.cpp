@@ -12,6 +12,13 @@ constexpr int noStarter = 999;
 // The receipt's time runs in steps of this length.
 constexpr int tickMs = 500;
 
+// The status of a sheet whose copy changed none of the office's decisions.
+QString keptText(int startNr)
+{
+    return DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im Redozazazeruv bleibt")
+        .arg(startNr);
+}
+
 }   // namespace
 
 SheetReceipt::SheetReceipt(RorezarivIvezeDB* db, ReglementDB* rules, Engine& engine, QObject* parent)
@@ -101,9 +108,7 @@ void SheetReceipt::tell(const Sheet& sheet, const ChiefSheetStore::Step& step)
             engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr));
             engine.tellStored(step.wbId, step.combinedId, sheet.area, step.displayList);
         } else if (step.outcome == Step::Kept) {
-            engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief nicht übernommen: die Korrektur im "
-                                                 "Redozazazeruv bleibt")
-                                  .arg(startNr));
+            engine.tellStatus(keptText(startNr));
         }
         if (step.outcome == Step::Held)
             questions.held(startNr, sheet.area, step.asked);
@@ -117,19 +122,56 @@ void SheetReceipt::tell(const Sheet& sheet, const ChiefSheetStore::Step& step)
     }
 }
 
-ChiefSheetStore::Step SheetReceipt::acceptCopy(int startNr, const QList<int>& juries)
+void SheetReceipt::answered(const CorrectionQuestions::Answer& answer)
 {
-    const ChiefSheetStore::Step step = store.accept(startNr, juries);
-    // A refused answer is the question's to keep; a question gone from the
-    // file takes nothing.
-    if (step.outcome != ChiefSheetStore::Step::Refused && step.outcome != ChiefSheetStore::Step::Ignored)
-        tell(step.copy, step);
-    return step;
-}
-
-void SheetReceipt::decidedOver(int startNr, const HeldCopy& copy)
-{
-    refusals.decidedOver(startNr, ChiefCopies::digestOf(copy.starter, copy.judgements));
+    using Step = ChiefSheetStore::Step;
+    const int startNr = answer.startNr;
+    // While another program holds the file the answer waits for it.
+    if (!fileFree()) {
+        questions.answerWaits(answer);
+        return;
+    }
+    if (answer.yes) {
+        const Step step = store.accept(startNr, answer.named);
+        switch (step.outcome) {
+        case Step::Refused:
+            questions.answerWaits(answer);
+            return;
+        case Step::Ignored:
+            // The question has gone from the file meanwhile.
+            questions.settled(startNr);
+            return;
+        case Step::Rejected:
+            // The entry no longer takes the copy: the decisions stay, the
+            // user is told why.
+            tell(step.copy, step);
+            break;
+        default:
+            tell(step.copy, step);
+            return;
+        }
+    }
+    const Step step = store.decline(startNr, answer.named, answer.shown);
+    switch (step.outcome) {
+    case Step::Refused: {
+        CorrectionQuestions::Answer declined = answer;
+        declined.yes = false;
+        questions.answerWaits(declined);
+        return;
+    }
+    case Step::Kept:
+        refusals.decidedOver(startNr, ChiefCopies::digestOf(step.copy));
+        engine.tellStatus(keptText(startNr));
+        // A newer copy changed juries the box did not name.
+        if (!step.asked.isEmpty()) {
+            questions.held(startNr, step.copy.area, step.asked);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    questions.settled(startNr);
 }
 
 void SheetReceipt::resume()

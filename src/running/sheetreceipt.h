@@ -4,7 +4,7 @@
 // - ChiefSheetStore stores a Chief's sheet, checked against the office's
 //   entry, in one transaction;
 // - CorrectionQuestions asks whether a Chief's copy replaces judgements the
-//   office decided, and keeps the answers;
+//   office decided, and hands the answers back to be stored;
 // - StoreRefusals keeps the sheets the file refused, asks their Chiefs for
 //   them again and tells the user why, with the notice while another
 //   program holds the file.
@@ -84,8 +84,9 @@ private:
 
     // What the questions need of the receipt.
     bool fileFree() override;
-    ChiefSheetStore::Step acceptCopy(int startNr, const QList<int>& juries) override;
-    void decidedOver(int startNr, const HeldCopy& copy) override;
+    // The answer stored ("Ja" as any sheet, "Nein" keeping the decisions),
+    // and what became of it told to the questions.
+    void answered(const CorrectionQuestions::Answer& answer) override;
     void wake() override;
 
     RorezarivIvezeDB* const db;

@@ -273,12 +273,14 @@ struct ListJudgement
     QString announcer, scribe, chief;
 };
 
-// One listed sheet as read for the list: the entry's values, the latest
-// judgement of each jury (in jury order) with their state, and whether it
-// runs out of competition.
+// One listed sheet as read for the list: the entry's values, whether a
+// jury has a judgement in force, the sheet's state, the judgements in force
+// that count for it (JudgementPick::counts(), in jury order), and whether
+// it runs out of competition.
 struct SheetReading
 {
     ACStartResult base;
+    bool judged = false;
     std::array<ListJudgement, 3> latest;
     int judgementCount = 0;
     int state = 7;
@@ -299,9 +301,12 @@ void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, i
         SheetReading& sheet = out.back();
         sheet.base = ACStartResult(entry, db, reglement, QDate());
         sheet.outOfCompetition = db->isOOC(competition, entry.ID);
-        ACJudgementList judgements;
-        db->getLatestJudgements(judgements, entry.ID, competition, &sheet.state);
-        for (const ACJudgementData& j : qAsConst(judgements)) {
+        JudgementsInForce inForce;
+        if (competition >= 1)
+            inForce.read(db, entry.ID, competition);
+        sheet.judged = !inForce.isEmpty();
+        sheet.state = inForce.sheetState();
+        for (const ACJudgementData& j : inForce.counted()) {
             if (sheet.judgementCount == int(sheet.latest.size()))
                 break;
             ListJudgement& taken = sheet.latest[size_t(sheet.judgementCount++)];
@@ -587,7 +592,7 @@ private:
     }
 
     // The judgement in force of each jury of the sheet (JudgementsInForce)
-    // among the judgements read, and the sheet's state.
+    // among the judgements read, those that count, and the sheet's state.
     void selectLatest(int sheetId, SheetReading& sheet) const
     {
         ListJudgement key;
@@ -600,9 +605,10 @@ private:
             if (pick.offer(j->jury, j->stamp, j->state))
                 inForce[size_t(j->jury - 1)] = &*j;
         }
-        for (const ListJudgement* j : inForce) {
-            if (j)
-                sheet.latest[size_t(sheet.judgementCount++)] = *j;
+        for (int jury = 1; jury <= JudgementPick::juries; ++jury) {
+            sheet.judged = sheet.judged || pick.holds(jury);
+            if (pick.counts(jury))
+                sheet.latest[size_t(sheet.judgementCount++)] = *inForce[size_t(jury - 1)];
         }
         sheet.state = pick.sheetState();
     }
@@ -765,7 +771,7 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         ACStartResult& scored = sheet.base;
         scored.outOfCompetition = sheet.outOfCompetition;
         scored.state = sheet.state;
-        if (sheet.judgementCount > 0) {
+        if (sheet.judged) {
             if (sheet.state == JudgementFinal) {
                 double difficulty = 0, execution = 0, tactical = 0;
                 for (auto j = sheet.latest.cbegin(); j != latestEnd; ++j) {
@@ -796,9 +802,9 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         for (int startNumber : numbers) {
             if (startNumber == 999)
                 continue;
-            if (logged && sheet.judgementCount > 0)
+            if (logged && sheet.judged)
                 qDebug("ReadFromDB: %d judgements for : %s state: %d", sheet.judgementCount,
-                       qPrintable(scored.sheetName), sheet.latest.front().state);
+                       qPrintable(scored.sheetName), sheet.state);
             entries.append(scored);
             entries.last().startNumber = startNumber;
         }

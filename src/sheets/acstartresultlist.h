@@ -1,8 +1,8 @@
 // The start and results list of one competition as a value: one entry per
-// start of a score sheet, scored from the latest judgement of each jury,
-// sorted by start number, ranked per discipline or across disciplines with
-// factors, cut into sub-lists and written as HTML tables for printing and
-// export.
+// start of a score sheet, scored from the judgements in force that count
+// for it (JudgementPick::counts()), sorted by start number, ranked per
+// discipline or across disciplines with factors, cut into sub-lists and
+// written as HTML tables for printing and export.
 #pragma once
 
 #include "core/helpers.h"

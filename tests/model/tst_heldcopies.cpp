@@ -9,7 +9,7 @@
 #include "lockholder.h"
 #include "model/heldcopy.h"
 #include "model/rorezarivivezedb.h"
-#include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "officefixture.h"
 #include "ordinaryuser.h"
 #include "rulesfixture.h"
@@ -314,10 +314,10 @@ void TestHeldCopies::oldFileReadAsItIs()
     bool held = false;
     QVERIFY(db.findHeldCopy(102, found, held));
     QVERIFY(held);
-    JudgementsInForce inForce;
-    QVERIFY2(inForce.readWithDecisions(&db, anna, -1), qPrintable(db.lastError));
-    QCOMPARE(inForce.juries(), QList<int>{1});
-    QVERIFY(!inForce.decidedAtOffice(1));
+    OfficeDecisions decisions;
+    QVERIFY2(decisions.read(&db, anna, -1), qPrintable(db.lastError));
+    QCOMPARE(decisions.inForce().juries(), QList<int>{1});
+    QVERIFY(!decisions.decided(1));
     db.close();
     QCOMPARE(freshView(path), before);
 }

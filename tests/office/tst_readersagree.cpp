@@ -18,6 +18,7 @@
 #include "frame/jorvdbselector.h"
 #include "lanfixture.h"
 #include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "model/startergebnislist.h"
 #include "office/duvuvapplication.h"
 #include "office/installofficeservices.h"
@@ -272,7 +273,7 @@ int TestReadersAgree::storeRow(ACJudgementData judgement, qint64 stamp, bool dec
     if (id <= 0)
         return -1;
     judgement.ID = id;
-    if (decided && !JudgementsInForce::markDecided(&f->db, {judgement}))
+    if (decided && !OfficeDecisions::mark(&f->db, id))
         return -1;
     rows << StoredRow{id, judgement.WbID, judgement.Gericht, judgement.State};
     count(QStringLiteral("rows of jury %1").arg(judgement.Gericht));
@@ -409,16 +410,12 @@ void TestReadersAgree::initTestCase()
 
     // The reference: the judgements in force of each sheet.
     for (const GeneratedSheet& s : qAsConst(sheets)) {
-        JudgementsInForce reference;
-        QVERIFY(reference.readWithDecisions(&f->db, s.id, f->competition));
-        inForce.insert(s.id, reference);
-        count(QStringLiteral("sheets in state %1").arg(reference.sheetState()));
-        for (int jury : reference.juries()) {
-            if (reference.decidedAtOffice(jury)) {
-                count(QStringLiteral("sheets with a decision of the office in force"));
-                break;
-            }
-        }
+        OfficeDecisions reference;
+        QVERIFY(reference.read(&f->db, s.id, f->competition));
+        inForce.insert(s.id, reference.inForce());
+        count(QStringLiteral("sheets in state %1").arg(reference.inForce().sheetState()));
+        if (!reference.decidedJuries().isEmpty())
+            count(QStringLiteral("sheets with a decision of the office in force"));
     }
 
     // The generated file holds every kind.

@@ -17,6 +17,7 @@
 #include "frame/jorvdbselector.h"
 #include "lockholder.h"
 #include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "pagerecorder.h"
 #include "printjobrecorder.h"
 #include "rulesfixture.h"
@@ -59,6 +60,29 @@ FakeChief::Sheet sheetOf(int startNr, const QByteArray& name, const QList<int>& 
     for (int i = 0; i < sheet.judgements.size(); ++i) {
         sheet.judgements[i].State = state;
         sheet.judgements[i].Gericht = i + 1;
+    }
+    return sheet;
+}
+
+// Anna's sheet as the Chief sends it, written one word per jury from jury 1
+// on: the execution deduction of the Chief's final judgement (followed by
+// "a": aborted), "O" the office's judgement of the jury as the file holds
+// it (the Chief got it back), "-" none.
+FakeChief::Sheet annaAs(const QString& words, const QMap<int, Wertung_t>& office)
+{
+    FakeChief::Sheet sheet = sheetOf(101, "Anna Berg", {});
+    const QStringList juries = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < juries.size(); ++i) {
+        const QString& word = juries.at(i);
+        if (word == QLatin1String("-"))
+            continue;
+        const bool aborted = word.endsWith(QLatin1Char('a'));
+        const int execution = (aborted ? word.chopped(1) : word).toInt();
+        Wertung_t w = word == QLatin1String("O") ? office.value(i + 1) : chiefJudgement(101, execution);
+        if (aborted)
+            w.State = JudgementAborted;
+        w.Gericht = i + 1;
+        sheet.judgements << w;
     }
     return sheet;
 }
@@ -155,6 +179,10 @@ private slots:
     void newerCopyWhileAsked();
     void handJuryTheChiefLacks_data();
     void handJuryTheChiefLacks();
+    void decisionThroughTheChiefsCopies_data();
+    void decisionThroughTheChiefsCopies();
+    void decisionRowTakenByAnotherRow_data();
+    void decisionRowTakenByAnotherRow();
     void answerReachesTheDisplays_data();
     void answerReachesTheDisplays();
     void heldCopyCheckedWhenItsTurnComes_data();
@@ -172,6 +200,9 @@ private:
     void correctByHand(int jury);
     // A copy of the Chief held for its question, as the office keeps it.
     HeldCopy heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked);
+    // The Chief delivers the copy, and what it asks is answered: the texts
+    // of the questions it raised (none is waited for a box's time).
+    QStringList deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer, bool expectQuestion);
     // The Chief linked, the display met, the run window open, printing
     // each result sheet and results list once.
     bool runWindowPrinting(FakeChief& chief, FakeDisplay& display);
@@ -405,9 +436,11 @@ void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores_data()
     const int no = QMessageBox::No;
     // The hand scoring stores jury 1 (changed) and, when it was not final,
     // jury 2 (untouched) as final: both are the office's decisions then.
+    // The changed copy changes the Chief's jury 1 only: jury 2 is asked
+    // nothing.
     for (const int state : {int(JudgementAborted), int(JudgementFinal)}) {
         const QString kind = state == JudgementAborted ? QStringLiteral("aborted") : QStringLiteral("final");
-        const QString named = state == JudgementAborted ? QStringLiteral("1, 2") : QStringLiteral("1");
+        const QString named = QStringLiteral("1");
         for (const int answer : {yes, no}) {
             const QString said = answer == yes ? QStringLiteral("Ja") : QStringLiteral("Nein");
             QTest::addRow("%s, the same copy, %s", qPrintable(kind), qPrintable(said))
@@ -422,10 +455,11 @@ void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores_data()
 // A sheet of two juries from the Chief, aborted or final; the hand scoring
 // changes jury 1 and saves. Every jury it stored is the office's decision:
 // the Chief's same copy again (as after any link rebuild) stores and asks
-// nothing; a changed copy's box names every jury the office stored that it
-// would change, "Nein" keeps them all and "Ja" takes the Chief's. The file
-// (through a connection of its own), the printed results list, the printed
-// result sheet and the display then agree.
+// nothing; a copy changing the Chief's jury 1 asks about that jury only
+// (jury 2, stored again as final, stays the office's, the copy holding for
+// it what the Chief held), "Nein" keeps it and "Ja" takes the Chief's. The
+// file (through a connection of its own), the printed results list, the
+// printed result sheet and the display then agree.
 void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores()
 {
     QFETCH(int, state);
@@ -473,7 +507,8 @@ void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores()
     const ACStartResult* entry = listed(list, 101);
     QVERIFY(entry);
     QCOMPARE(entry->state, judgements.sheetState());
-    QCOMPARE(entry->state, answer == QMessageBox::Yes && changed ? state : int(JudgementFinal));
+    // Jury 2 is final whatever the answer: the sheet is.
+    QCOMPARE(entry->state, int(JudgementFinal));
     const int shown = displayedInFile(file.db, fx->office.competition, 101);
     QTRY_COMPARE(displayed(display, 101), shown);
     QList<PrintJob> sheets;
@@ -553,10 +588,11 @@ void TestDuvuvCorrections::newerCopyWhileAsked()
         QVERIFY(asked.last().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));
     // Jury 2's correction in force, as stored.
     FileView file(fx->office.db.fileName);
-    JudgementsInForce inForce;
-    QVERIFY(inForce.readWithDecisions(&file.db, anna, fx->office.competition));
+    OfficeDecisions decisions;
+    QVERIFY(decisions.read(&file.db, anna, fx->office.competition));
+    const JudgementsInForce& inForce = decisions.inForce();
     QCOMPARE(inForce.judgement(2).ID == second || inForce.judgement(2).AbzugSchw == correction.AbzugSchw, true);
-    QVERIFY(inForce.decidedAtOffice(2));
+    QVERIFY(decisions.decided(2));
     QVERIFY(chiefBelief(chief).value(101));
 }
 
@@ -586,6 +622,211 @@ void TestDuvuvCorrections::handJuryTheChiefLacks()
         QStringLiteral("Die Wertung von Kampfgericht <b>3</b> für Starter <b>101</b>")));
     QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), inForce);
     QVERIFY(chiefBelief(chief).value(101));
+}
+
+QStringList TestDuvuvCorrections::deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer,
+                                                  bool expectQuestion)
+{
+    QStringList asked;
+    const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+        UserAnswer given = defaultAnswer(prompt);
+        if (prompt.kind == UserPrompt::Question) {
+            asked << prompt.text;
+            given.button = answer;
+        }
+        return given;
+    });
+    const bool delivered = fx->delivered(chief, chief.sendSheet(copy));
+    // A question that was not expected has had its time.
+    if (!expectQuestion || !QTest::qWaitFor([&] { return !asked.isEmpty(); }, 10000))
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+    setUserPromptHandler(previous);
+    if (!delivered)
+        asked << QStringLiteral("not delivered");
+    return asked;
+}
+
+void TestDuvuvCorrections::decisionThroughTheChiefsCopies_data()
+{
+    QTest::addColumn<QString>("decision");   // "editor" or "final" (see below)
+    QTest::addColumn<int>("decided");        // the jury the office decides
+    QTest::addColumn<QString>("copy");       // the Chief's next copy (annaAs())
+    QTest::addColumn<int>("answer");         // to every question
+    QTest::addColumn<QString>("asked");      // the juries its question names; empty: none
+    QTest::addColumn<QList<int>>("after");   // in force then (as inForceOf() shows them)
+    QTest::addColumn<QString>("later");      // the Chief's copy after that, changing the decided jury
+    QTest::addColumn<bool>("laterAsked");
+    QTest::addColumn<QList<int>>("atEnd");
+
+    struct Case
+    {
+        const char* decision;
+        int decided;
+        const char* name;
+        const char* copy;
+        const char* asked;
+        QList<int> ja;     // in force after "Ja"
+        QList<int> nein;   // after "Nein" (or either, without a question)
+        const char* later;
+    };
+    const QList<Case> cases = {
+        {"editor", 1, "the same copy", "300", "", {0}, {0}, "360 280"},
+        {"editor", 1, "a copy agreeing that adds jury 2", "O 280", "", {0, 280}, {0, 280}, "360 280"},
+        {"editor", 1, "a copy that only adds jury 2", "300 280", "", {0, 280}, {0, 280}, "360 280"},
+        {"editor", 1, "a copy changing it", "350", "1", {350}, {0}, "360 280"},
+        {"editor", 1, "a copy changing it that adds jury 2", "350 280", "1", {350, 280}, {0, 280}, "360 280"},
+        {"final", 1, "the same copy", "300a", "", {300}, {300}, "360 280"},
+        {"final", 1, "a copy agreeing", "O", "", {300}, {300}, "360 280"},
+        {"final", 1, "a copy agreeing that adds jury 2", "O 280", "", {300, 280}, {300, 280}, "360 280"},
+        {"final", 1, "a copy changing it", "350", "1", {350}, {300}, "360 280"},
+        {"editor", 2, "the same copy", "300", "", {300, 0}, {300, 0}, "300 290"},
+        {"editor", 2, "a copy agreeing", "300 O", "", {300, 0}, {300, 0}, "300 290"},
+        {"editor", 2, "a copy changing jury 1 only", "310", "", {310, 0}, {310, 0}, "310 290"},
+        {"editor", 2, "a copy adding it", "300 280", "2", {300, 280}, {300, 0}, "300 290"},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
+            const bool yes = answer == QMessageBox::Yes;
+            // The decision stands unless "Ja" gave the jury to the Chief.
+            const bool stands = QLatin1String(c.asked).isEmpty() || !yes;
+            QList<int> atEnd;
+            for (const QString& word : QString::fromLatin1(c.later).split(QLatin1Char(' ')))
+                atEnd << word.toInt();
+            // The office's judgement: typed in its editor, or the Chief's
+            // 300 saved final.
+            if (stands && !yes)
+                atEnd[c.decided - 1] = QLatin1String(c.decision) == QLatin1String("editor") ? 0 : 300;
+            QTest::addRow("jury %d %s, %s, %s", c.decided,
+                          QLatin1String(c.decision) == QLatin1String("editor") ? "by the editor" : "saved final",
+                          c.name, yes ? "Ja" : "Nein")
+                << QString::fromLatin1(c.decision) << c.decided << QString::fromLatin1(c.copy) << answer
+                << QString::fromLatin1(c.asked) << (yes ? c.ja : c.nein) << QString::fromLatin1(c.later) << stands
+                << atEnd;
+        }
+    }
+}
+
+// The Chief sent jury 1 = 300; the office decides a jury through the hand
+// scoring: "editor" corrects it in its editor (jury 1 over the Chief's, or
+// jury 2, of which the Chief has none), "final" stores the Chief's jury 1,
+// sent as aborted, again as final. A copy of the Chief asks exactly when it
+// would change the decided jury's value as the Chief held it: the same
+// copy, one agreeing with the office's judgement and one that only adds a
+// jury ask nothing, and the decision stays the office's through them, so
+// that a later copy changing the jury asks, naming it. "Ja" gives the jury
+// to the Chief, "Nein" keeps it the office's. The file is read through a
+// connection of its own: the judgements in force, no question left, and
+// the results list and the displays' list agreeing.
+void TestDuvuvCorrections::decisionThroughTheChiefsCopies()
+{
+    QFETCH(QString, decision);
+    QFETCH(int, decided);
+    QFETCH(QString, copy);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, later);
+    QFETCH(bool, laterAsked);
+    QFETCH(QList<int>, atEnd);
+
+    setJuryCount(2);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const bool editor = decision == QLatin1String("editor");
+    QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(editor ? QStringLiteral("300") : QStringLiteral("300a"), {}))));
+    int row = -1;
+    if (editor) {
+        row = fx->correction(anna, decided, 150);
+    } else {
+        // As the hand scoring saves a jury nobody changed.
+        JudgementsInForce chiefs;
+        QVERIFY(chiefs.read(&fx->office.db, anna, fx->office.competition));
+        QList<ACJudgementData> again{chiefs.judgement(decided)};
+        again.first().State = JudgementFinal;
+        QVERIFY(fx->office.db.storeHandJudgements(anna, fx->office.competition, again, false));
+        row = again.first().ID;
+    }
+    QVERIFY(row > 0);
+    QMap<int, Wertung_t> office;
+    QVERIFY(fx->office.db.getWertungById(office[decided], row));
+    const QString path = fx->office.db.fileName;
+    const auto question = [](const QString& juries) {
+        return QStringLiteral("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>101</b>").arg(juries);
+    };
+
+    const QStringList first = deliverAnswering(chief, annaAs(copy, office), answer, !asked.isEmpty());
+    QCOMPARE(first.size(), asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty())
+        QVERIFY2(first.first().startsWith(question(asked)), qPrintable(first.first()));
+    QTRY_COMPARE(inForceOf(path, anna, fx->office.competition), after);
+
+    const QStringList second = deliverAnswering(chief, annaAs(later, office), answer, laterAsked);
+    QCOMPARE(second.size(), laterAsked ? 1 : 0);
+    if (laterAsked)
+        QVERIFY2(second.first().startsWith(question(QString::number(decided))), qPrintable(second.first()));
+    QTRY_COMPARE(inForceOf(path, anna, fx->office.competition), atEnd);
+    QVERIFY(chiefBelief(chief).value(101));
+
+    FileView file(path);
+    QVERIFY(file.opened);
+    QCOMPARE(file.db.count("chiefkopie", "WHERE Kampfgerichte <> ''"), 0);
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, int(JudgementFinal));
+    QCOMPARE(displayedInFile(file.db, fx->office.competition, 101), entry->result);
+}
+
+void TestDuvuvCorrections::decisionRowTakenByAnotherRow_data()
+{
+    QTest::addColumn<QString>("taker");
+    QTest::newRow("the Chief's next copy") << "copy";
+    QTest::newRow("another program's row of the jury, stamped before") << "earlier";
+    QTest::newRow("another program's row of the jury, stamped after") << "later";
+}
+
+// The hand scoring decided jury 1 (the file's newest row). Another program
+// that knows only the judgements deletes that row, and SQLite gives its row
+// ID to the next row of the same sheet and jury: the Chief's copy, or that
+// program's own. That row is no decision of the office: the Chief's next
+// copy replaces it without a question, and every reader reads the Chief's.
+void TestDuvuvCorrections::decisionRowTakenByAnotherRow()
+{
+    QFETCH(QString, taker);
+
+    setJuryCount(1);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const int decision = fx->correction(anna, 1, 150);
+    QVERIFY(decision > 0);
+    ACJudgementData stored;
+    QVERIFY(fx->office.db.getJudgementById(stored, decision));
+    const QString path = fx->office.db.fileName;
+    QVERIFY(execOnFile(path, {QStringLiteral("DELETE FROM wertung WHERE ID = %1;").arg(decision)}));
+    if (taker == QLatin1String("copy")) {
+        QVERIFY(deliverAnswering(chief, annaAs(QStringLiteral("310"), {}), QMessageBox::No, false).isEmpty());
+    } else {
+        const qint64 stamp = stored.timeStampSeconds() + (taker == QLatin1String("earlier") ? -60 : 60);
+        QVERIFY(execOnFile(path, {QStringLiteral("INSERT INTO wertung (WbID, WettID, Startnummer, timeStamp, State, "
+                                                 "Gericht, AbzugSchw, AbzugAusf) VALUES (%1, %2, 101, %3, 4, 1, 120, "
+                                                 "310);")
+                                      .arg(anna)
+                                      .arg(fx->office.competition)
+                                      .arg(stamp)}));
+    }
+    QCOMPARE(inForceOf(path, anna, fx->office.competition), QList<int>{310});
+    QCOMPARE(fx->count("wertung", QStringLiteral("ID = %1 AND Gericht = 1 AND WbID = %2").arg(decision).arg(anna)), 1);
+
+    const QStringList asked = deliverAnswering(chief, annaAs(QStringLiteral("320"), {}), QMessageBox::No, false);
+    QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
+    QTRY_COMPARE(inForceOf(path, anna, fx->office.competition), QList<int>{320});
+    FileView file(path);
+    QVERIFY(file.opened);
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->avgExecution, 320);
+    QCOMPARE(displayedInFile(file.db, fx->office.competition, 101), entry->result);
 }
 
 void TestDuvuvCorrections::answerReachesTheDisplays_data()

@@ -18,6 +18,7 @@
 #include "recordingdevice.h"
 #include "writeprotection.h"
 #include "model/acjudgementdata.h"
+#include "model/officedecisions.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "running/durchfuehrungfenster.h"
@@ -2088,13 +2089,19 @@ void TestDuvuvSheetReceipt::questionOnlyForCorrectedJuries()
     QCOMPARE(announcedAtQuestion, 1);
     QCOMPARE(present.count(), answer == QMessageBox::Yes ? 2 : 1);
     QVERIFY(chiefBelief(chief).value(101));
-    // "Ja" leaves nothing held; "Nein" stays with the copy it answered,
-    // asking nothing more.
-    if (answer == QMessageBox::Yes)
-        QCOMPARE(fx->count("chiefkopie"), 0);
-    else
-        QCOMPARE(fx->count("chiefkopie", QStringLiteral("StartNr = 101 AND Kampfgerichte = '' AND Beibehalten = '1'")),
-                 1);
+    // Either answer leaves no question held. "Nein" stays with the copy it
+    // answered, read through a connection of its own: jury 1 is the
+    // office's decision, standing against the copy's judgement of it.
+    QCOMPARE(fx->count("chiefkopie"), 0);
+    RorezarivIvezeDB file;
+    QVERIFY(file.open(fx->office.db.fileName, true));
+    OfficeDecisions decisions;
+    QVERIFY(decisions.read(&file, anna, -1));
+    QCOMPARE(decisions.decided(1), answer == QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        const FakeChief::Sheet answered = sheetOf(101, "Anna Berg", {301, 281, 291});
+        QVERIFY(decisions.standsAgainst(1).holds(&answered.judgements.at(0)));
+    }
 }
 
 // Two Chiefs send sheets whose juries were corrected by hand, a second
@@ -2251,8 +2258,8 @@ void TestDuvuvSheetReceipt::displaysAfterLinkRebuilt()
 // A sheet of three juries from the Chief; the office corrects one count of
 // jury 1 by hand. Only jury 1 gets a new judgement: the Chief's juries 2 and
 // 3 stay as they were stored, value for value. The Chief's next copy of the
-// sheet, with jury 2 changed, is asked about for jury 1 only; jury 2 is
-// stored at once.
+// sheet, with jury 2 changed and its jury 1 as before, asks nothing: jury 1
+// stays the office's correction, jury 2 is stored at once.
 void TestDuvuvSheetReceipt::handScoringOfOneJury()
 {
     setJuryCount(3);
@@ -2285,15 +2292,12 @@ void TestDuvuvSheetReceipt::handScoringOfOneJury()
     QVERIFY(fx->office.db.query(QStringLiteral("SELECT * FROM wertung WHERE %1 ORDER BY ID;").arg(others), after));
     QCOMPARE(after.rows, before.rows);
 
-    fx->prompts->queueAnswer(QMessageBox::No);
     FakeChief::Sheet next = sheet;
     next.judgements[1].AbzugAusf = 285;
     const int packet = chief.sendSheet(next);
     QVERIFY(fx->delivered(chief, packet));
-    QTRY_COMPARE(fx->prompts->prompts.size(), 2);
-    QVERIFY2(fx->prompts->prompts.last().text.startsWith(
-                 QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>")),
-             qPrintable(fx->prompts->prompts.last().text));
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QCOMPARE(fx->prompts->prompts.size(), 1);
     ACJudgementList latest;
     QVERIFY(fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr));
     QCOMPARE(latest.size(), 3);

@@ -1,20 +1,26 @@
-// Which judgement of a jury is in force, read from a competition file: the
-// rule on its cases, and every reader of the judgements (the sheet's own
+// Which judgement of a jury is in force, and which of them the office
+// decided, read from a competition file: the rule on its cases, the names
+// of the office's decisions checked against the rows they name (whatever
+// another program did to a row), an older file's table read as it is or
+// brought up to date, and every reader of the judgements (the sheet's own
 // reading, the competition database's judgement query, the printed results
 // list and the displays' results list) counting the same judgement of each
 // jury on generated sheets.
 #include "model/accompetitordata.h"
 #include "model/judgementinforce.h"
+#include "model/officedecisions.h"
 #include "model/rorezarivivezedb.h"
 #include "model/startergebnislist.h"
 #include "lockholder.h"
 #include "officefixture.h"
+#include "rulesfixture.h"
 #include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 
 #include <QtTest>
 #include "testmain.h"
 
+#include <cstring>
 #include <random>
 
 namespace tst_judgementinforce {
@@ -66,11 +72,8 @@ int storeRow(OfficeFixture& o, int sheet, const Row& r, int execution, int diffi
         j.setPercentMarks({qMakePair(100, difficulty / 100.0)});
     }
     const int id = o.store(j, QDateTime(officeFixtureDate(), QTime(10, 0), Qt::UTC).addSecs(60 * r.minute));
-    if (id > 0 && r.decided) {
-        j.ID = id;
-        if (!JudgementsInForce::markDecided(&o.db, {j}))
-            return -1;
-    }
+    if (id > 0 && r.decided && !OfficeDecisions::mark(&o.db, id))
+        return -1;
     return id;
 }
 
@@ -95,6 +98,10 @@ private slots:
     void inForce();
     void decisionsGoWithTheirRows_data();
     void decisionsGoWithTheirRows();
+    void decisionNamesItsRow_data();
+    void decisionNamesItsRow();
+    void olderDecisionTable_data();
+    void olderDecisionTable();
     void decisionsUnreadAreAFailure();
     void readersAgree();
 };
@@ -144,8 +151,9 @@ void TestJudgementInForce::inForce()
         QVERIFY(ids.last() > 0);
     }
 
-    JudgementsInForce inForce;
-    QVERIFY(inForce.readWithDecisions(&o.db, sheet, o.competition));
+    OfficeDecisions decisions;
+    QVERIFY(decisions.read(&o.db, sheet, o.competition));
+    const JudgementsInForce& inForce = decisions.inForce();
     const QStringList want = expected.split(QLatin1Char(' '));
     const QStringList byOffice = decided.split(QLatin1Char(' '));
     for (int jury = 1; jury <= 3; ++jury) {
@@ -155,7 +163,7 @@ void TestJudgementInForce::inForce()
             QCOMPARE(inForce.judgement(jury).ID, ids.at(row - 1));
             QCOMPARE(inForce.state(jury), list.at(row - 1).state);
         }
-        QCOMPARE(inForce.decidedAtOffice(jury), byOffice.at(jury - 1) == QLatin1String("1"));
+        QCOMPARE(decisions.decided(jury), byOffice.at(jury - 1) == QLatin1String("1"));
         QCOMPARE(inForce.form(jury) == JudgementForm::Percent, row > 0 && list.at(row - 1).percent);
     }
     QCOMPARE(inForce.sheetState(), sheetState);
@@ -190,9 +198,9 @@ void TestJudgementInForce::decisionsGoWithTheirRows()
     decided.decided = true;
     const int id = storeRow(o, sheet, decided, 100);
     QVERIFY(id > 0);
-    JudgementsInForce before;
-    QVERIFY(before.readWithDecisions(&o.db, sheet, o.competition));
-    QVERIFY(before.decidedAtOffice(1));
+    OfficeDecisions before;
+    QVERIFY(before.read(&o.db, sheet, o.competition));
+    QVERIFY(before.decided(1));
 
     if (how == QLatin1String("sheet"))
         QVERIFY(o.db.deleteSheetJudgements(sheet));
@@ -206,10 +214,155 @@ void TestJudgementInForce::decisionsGoWithTheirRows()
     }
     const int again = storeRow(o, sheet, Row(), 200);
     QCOMPARE(again, id);   // the freed row ID given out again
-    JudgementsInForce after;
-    QVERIFY(after.readWithDecisions(&o.db, sheet, o.competition));
-    QCOMPARE(after.judgement(1).ID, id);
-    QVERIFY(!after.decidedAtOffice(1));
+    OfficeDecisions after;
+    QVERIFY(after.read(&o.db, sheet, o.competition));
+    QCOMPARE(after.inForce().judgement(1).ID, id);
+    QVERIFY(!after.decided(1));
+}
+
+void TestJudgementInForce::decisionNamesItsRow_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another program did to the named row
+    QTest::addColumn<bool>("decided");
+
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("its stamp changed") << "UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;" << false;
+    QTest::newRow("deleted, its ID given to a later row of the jury")
+        << "DELETE FROM wertung WHERE ID = %1; INSERT INTO wertung (ID, WbID, WettID, timeStamp, State, Gericht, "
+           "AbzugAusf) SELECT %1, WbID, WettID, timeStamp + 120, 4, 1, 250 FROM wertung WHERE ID = %2;"
+        << false;
+    QTest::newRow("deleted, its ID given to an earlier row of the jury")
+        << "DELETE FROM wertung WHERE ID = %1; INSERT INTO wertung (ID, WbID, WettID, timeStamp, State, Gericht, "
+           "AbzugAusf) SELECT %1, WbID, WettID, timeStamp - 120, 4, 1, 250 FROM wertung WHERE ID = %2;"
+        << false;
+    QTest::newRow("given to another jury") << "UPDATE wertung SET Gericht = 2 WHERE ID = %1;" << false;
+    QTest::newRow("given to another sheet") << "UPDATE wertung SET WbID = WbID + 1 WHERE ID = %1;" << false;
+}
+
+// The office names a row of jury 1 its decision; another program that knows
+// only the judgements changes the row under the name, or deletes it and
+// gives its ID to a row of its own. Read through the office's reading of a
+// sheet, the name counts only for the row it was given to: its ID, sheet,
+// jury and stamp as stored.
+void TestJudgementInForce::decisionNamesItsRow()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, decided);
+
+    OfficeFixture o;
+    const int sheet = annaOf(o, QStringLiteral("names.ldb"));
+    QVERIFY(sheet > 0);
+    Row chiefs;
+    chiefs.jury = 2;
+    const int other = storeRow(o, sheet, chiefs, 100);
+    Row office;
+    office.minute = 1;
+    office.decided = true;
+    const int id = storeRow(o, sheet, office, 200);
+    QVERIFY(other > 0 && id > other);
+    if (!meanwhile.isEmpty())
+        QVERIFY(execOnFile(o.db.fileName, meanwhile.arg(id).arg(other).split(QLatin1Char(';'), Qt::SkipEmptyParts)));
+
+    OfficeDecisions decisions;
+    QVERIFY(decisions.read(&o.db, sheet, o.competition));
+    QCOMPARE(decisions.decided(1), decided);
+    QVERIFY(!decisions.decided(2));
+    if (decisions.inForce().holds(1))
+        QCOMPARE(decisions.inForce().judgement(1).ID, id);
+}
+
+void TestJudgementInForce::olderDecisionTable_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("asked");   // the held copy's question
+    QTest::addColumn<QString>("kept");    // and the answers kept with it
+    QTest::addColumn<QStringList>("held");   // the held copies afterwards: "start number:asked:kept"
+
+    QTest::newRow("opened for writing, the copy decided over held")
+        << false << QString() << QString() << QStringList();
+    QTest::newRow("opened for writing, an answer kept with a question")
+        << false << "2" << "1" << QStringList{"101:2:"};
+    QTest::newRow("opened for reading") << true << QString() << QString() << QStringList{"101::"};
+}
+
+// A file of an older version: its table of the office's decisions named
+// rows by ID, sheet and jury only, and its held copies kept the answers
+// "Nein" and the copy a correction was made over. Opened for writing, it is
+// brought up to date: each name takes the stamp of the row it names, the
+// name of a row gone is dropped, the names still count, and what the held
+// copy held for the juries decided (all of them without a question, those
+// an answer kept else) is what they stand against, so that the same copy
+// changes nothing; the question stays. Opened for reading, it is read as it
+// is, its names by ID, sheet and jury, and nothing is written.
+void TestJudgementInForce::olderDecisionTable()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, asked);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, held);
+
+    OfficeFixture o;
+    const int sheet = annaOf(o, QStringLiteral("older.ldb"));
+    QVERIFY(sheet > 0);
+    Row office;
+    office.decided = true;
+    const int named = storeRow(o, sheet, office, 200);
+    Row gone;
+    gone.jury = 2;
+    gone.decided = true;
+    const int deleted = storeRow(o, sheet, gone, 210);
+    QVERIFY(named > 0 && deleted > named);
+    // The Chief's copy: jury 1 as the Chief judged it, jury 2.
+    HeldCopy copy;
+    copy.startNr = 101;
+    copy.area = 1;
+    copy.starter.StartNr = 101;
+    for (int jury : {1, 2}) {
+        Wertung_t w;
+        std::memset(&w, 0, sizeof(w));
+        w.Gericht = jury;
+        w.State = JudgementFinal;
+        w.AbzugAusf = 290 + jury;
+        copy.judgements << w;
+    }
+    copy.asked = HeldCopy::juriesOf(asked);
+    copy.kept = HeldCopy::juriesOf(kept);
+    QVERIFY(o.db.keepHeldCopy(copy));
+    const QString path = o.db.fileName;
+    o.db.close();
+    QVERIFY(execOnFile(path, {QStringLiteral("DROP TABLE handwertung;"),
+                              QStringLiteral("CREATE TABLE handwertung ( ID INTEGER PRIMARY KEY, WbID INTEGER, Gericht "
+                                             "INTEGER );"),
+                              QStringLiteral("INSERT INTO handwertung VALUES (%1, %2, 1);").arg(named).arg(sheet),
+                              QStringLiteral("INSERT INTO handwertung VALUES (%1, %2, 2);").arg(deleted).arg(sheet),
+                              QStringLiteral("DELETE FROM wertung WHERE ID = %1;").arg(deleted)}));
+    const QStringList before = freshView(path);
+
+    QVERIFY(o.db.open(path, readOnly));
+    OfficeDecisions decisions;
+    QVERIFY2(decisions.read(&o.db, sheet, o.competition), qPrintable(o.db.lastError));
+    QVERIFY(decisions.decided(1));
+    QVERIFY(!decisions.inForce().holds(2));
+    QCOMPARE(decisions.verdictOn(copy.judgements).named, readOnly ? QList<int>{1} : QList<int>());
+    o.db.close();
+
+    JorvDB other;
+    QVERIFY(other.open(path, true));
+    QueryResult rows;
+    QVERIFY(other.query(QStringLiteral("SELECT StartNr, Kampfgerichte, Beibehalten FROM chiefkopie;"), rows));
+    QStringList heldRows;
+    for (const QStringList& row : qAsConst(rows.rows))
+        heldRows << row.join(QLatin1Char(':'));
+    QCOMPARE(heldRows, held);
+    if (readOnly) {
+        QCOMPARE(freshView(path), before);
+        return;
+    }
+    QueryResult names;
+    QVERIFY(other.query(QStringLiteral("SELECT h.ID, h.Stempel = w.timeStamp FROM handwertung h LEFT JOIN wertung w ON "
+                                       "w.ID = h.ID;"),
+                        names));
+    QCOMPARE(names.rows, (QList<QStringList>{{QString::number(named), QStringLiteral("1")}}));
 }
 
 // A file another program holds: the decisions cannot be read, which is a
@@ -225,13 +378,13 @@ void TestJudgementInForce::decisionsUnreadAreAFailure()
 
     LockHolder other(o.db.fileName, LockHolder::Exclusive);
     QVERIFY(other.took());
-    JudgementsInForce inForce;
-    QVERIFY(!inForce.readWithDecisions(&o.db, sheet, o.competition));
-    QVERIFY(inForce.isEmpty());
-    QVERIFY(!inForce.decidedAtOffice(1));
+    OfficeDecisions decisions;
+    QVERIFY(!decisions.read(&o.db, sheet, o.competition));
+    QVERIFY(decisions.inForce().isEmpty());
+    QVERIFY(!decisions.decided(1));
     other.release();
-    QVERIFY(inForce.readWithDecisions(&o.db, sheet, o.competition));
-    QVERIFY(inForce.decidedAtOffice(1));
+    QVERIFY(decisions.read(&o.db, sheet, o.competition));
+    QVERIFY(decisions.decided(1));
 }
 
 // Generated sheets of rows of every jury number, state, form and of equal

@@ -102,16 +102,13 @@ int OfficeFixture::store(ACJudgementData j, QDateTime when)
 StartErgebnisList_t displayedEntry(const StartErgebnisList_t& shown, const JudgementsInForce& inForce)
 {
     ErgebnisJury juries[3];
-    const int state = inForce.sheetState();
-    if (state == JudgementFinal || state == JudgementAttest || state == JudgementAbsent) {
-        for (const ACJudgementData& j : inForce.list()) {
-            ErgebnisJury& counted = juries[j.Gericht - 1];
-            counted.timeStamp = j.timeStampSeconds();
-            counted.State = j.State;
-            counted.AbzugSchw = j.AbzugSchw;
-            counted.AbzugAusf = j.AbzugAusf;
-            counted.tactical[0] = j.tacticalSum();
-        }
+    for (const ACJudgementData& j : inForce.counted()) {
+        ErgebnisJury& counted = juries[j.Gericht - 1];
+        counted.timeStamp = j.timeStampSeconds();
+        counted.State = j.State;
+        counted.AbzugSchw = j.AbzugSchw;
+        counted.AbzugAusf = j.AbzugAusf;
+        counted.tactical[0] = j.tacticalSum();
     }
     return finishErgebnis(shown, juries);
 }

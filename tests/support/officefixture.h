@@ -46,7 +46,6 @@ struct OfficeFixture
 };
 
 // The entry the displays' list shows for a sheet (shown gives its identity
-// and declared points) whose judgements in force these are: every jury's
-// counted once the sheet is judged finally or marked absent, none while it
-// runs or after it was aborted, as the results list counts them.
+// and declared points) whose judgements in force these are, of the juries
+// that count (JudgementsInForce::counted()).
 StartErgebnisList_t displayedEntry(const StartErgebnisList_t& shown, const JudgementsInForce& inForce);
