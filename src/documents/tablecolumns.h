@@ -48,8 +48,8 @@ class QTextTable;
 namespace TableColumns {
 
 // The rows that head a table: those it repeats on every page, and the rows
-// at its top whose text is all bold, as the lists set their column heads
-// where they do not repeat them (a list with a column of disciplines).
+// at its top whose text is all bold, as a table sets column heads it does
+// not repeat.
 int headRows(const QTextTable* table);
 
 // Fits the tables of the document, to be laid out at that page width, by
