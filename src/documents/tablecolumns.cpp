@@ -457,7 +457,8 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
                     cellNeed.value = std::max(cellNeed.value, lineWidth + padding + apart);
                 } else if (r < headRows) {
                     cellNeed.head = std::max(cellNeed.head, widestWord + padding + apart);
-                } else {
+                } else if (widestWord > 0) {
+                    // A paragraph of blanks alone is no text.
                     cellNeed.word = std::max(cellNeed.word, widestWord + padding);
                     // A column of text keeps some letters of a line, or its
                     // widest word where that is shorter.
@@ -554,37 +555,18 @@ double smallerBy(const QTextTable* table, const Room& room, const Needs& needs, 
     return held;
 }
 
-// Fits one table in a frame of that content width; its text may be set
-// smaller down to the smallest type allowed (in the document's points).
-// False when not even that type holds the values and the heads' words
-// whole and a few letters of each text column a line.
-bool fit(QTextTable* table, double frameWidth, double smallest)
+// The widths in which the columns of the needs share the width: every
+// word whole where the width holds them all; else every head's words whole
+// (where the type holds them) and, of what is left, the same to each column
+// of text that lacks its widest word, but no more than it lacks: those that
+// lack little get their widest word, the others the same part of the rest.
+// Then a column of values wants no more than it needs; a column of text
+// wants its share, and every word whole. Each column gets what it must have
+// and the same part of what it wants beyond that.
+QVector<double> widthsHolding(const Needs& needs, double width)
 {
-    Room room;
-    if (!roomOf(table, frameWidth, room))
-        return true;
-    Metrics metrics;
-    Needs needs = measureNeeds(table, room, metrics);
-    if (!shortOfRoom(needs, room))
-        return true;  // the layout's own way holds it
-    const double factor = smallerBy(table, room, needs, smallest);
-    if (factor < 1) {
-        setSmaller(table, factor, smallest);
-        metrics = Metrics();
-        needs = measureNeeds(table, room, metrics);
-    }
-    const double width = room.width;
-    const bool readable = sum(needs.heads) <= width;
-    if (sum(needs.values) >= width)
-        return readable;  // nothing holds
-
-    // What the columns must have: every word whole where the page holds
-    // them all; else every head's words whole (where the smallest type
-    // holds them) and, of what is left, the same to each column of text
-    // that lacks its widest word, but no more than it lacks: those that lack
-    // little get their widest word, the others the same part of the rest.
-    const int columns = table->columns();
     const QVector<ColumnNeed>& need = needs.need;
+    const int columns = need.size();
     QVector<double> lower = needs.values;
     const auto asMuchAsHeld = [&](const QVector<double>& wanted, bool textOnly) {
         if (sum(wanted) <= width) {
@@ -609,21 +591,186 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
     };
     asMuchAsHeld(needs.heads, false);
     asMuchAsHeld(needs.words, true);
-    // Then a column of values wants no more than it needs; a column of text
-    // wants its share, and every word whole. Each column gets what it must
-    // have and the same part of what it wants beyond that.
     QVector<double> target(columns);
     for (int c = 0; c < columns; ++c)
         target[c] = text(need.at(c)) ? std::max(need.at(c).share * width, needs.words.at(c)) : lower.at(c);
     const double must = sum(lower);
     const double beyond = sum(target) - must;
     QVector<double> widths(columns);
-    QVector<QTextLength> constraints = room.constraints;
     for (int c = 0; c < columns; ++c) {
         widths[c] = beyond > 0 ? lower.at(c) + (width - must) * (target.at(c) - lower.at(c)) / beyond
-                               : lower.at(c) * width / must;
-        constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * widths.at(c) / width);
+                               : must > 0 ? lower.at(c) * width / must : width / columns;
     }
+    return widths;
+}
+
+// The lines a paragraph takes on lines of that room, in the fonts the
+// metrics give: broken where a line may end, a part wider than a line over
+// as many lines as it fills.
+int linesOf(const QTextBlock& block, double room, Metrics& metrics)
+{
+    const QString text = block.text();
+    if (text.isEmpty() || room <= 0)
+        return 1;
+    QVector<const QFontMetricsF*> fonts(text.size(), nullptr);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF* fm = &metrics.of(fragment);
+        const int from = fragment.position() - block.position();
+        for (int i = from; i < from + fragment.length() && i < text.size(); ++i)
+            fonts[i] = fm;
+    }
+    // The width of the text between two places, in runs of one font.
+    const auto widthOf = [&](int from, int to) {
+        double width = 0;
+        for (int run = from; run < to;) {
+            int end = run + 1;
+            while (end < to && fonts.at(end) == fonts.at(run))
+                ++end;
+            if (const QFontMetricsF* fm = fonts.at(run))
+                width += fm->horizontalAdvance(text.mid(run, end - run));
+            run = end;
+        }
+        return width;
+    };
+    int lines = 1;
+    double line = 0;
+    int partStart = 0;
+    for (int partEnd : lineBreaks(text)) {
+        int shown = partEnd;
+        while (shown > partStart && text.at(shown - 1).isSpace())
+            --shown;
+        const double part = widthOf(partStart, shown);
+        if (line > 0 && line + part > room) {
+            ++lines;
+            line = 0;
+        }
+        if (part > room) {
+            const int filled = int(std::ceil(part / room));
+            lines += filled - 1;
+            line = part - (filled - 1) * room;
+        } else {
+            line += part;
+        }
+        line += widthOf(shown, partEnd);
+        if (partEnd < text.size() && text.at(partEnd - 1) == QChar(QChar::LineSeparator)) {
+            ++lines;
+            line = 0;
+        }
+        partStart = partEnd;
+    }
+    return lines;
+}
+
+// The lines the table's rows take in columns of those widths, in the fonts
+// the metrics give: of each row, those of its cell of the most lines (a
+// cell over several rows counts in its first).
+int rowLines(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
+             Metrics& metrics)
+{
+    const int columns = table->columns();
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    int index = -1;  // of the cell in reading order
+    int lines = 0;
+    for (int r = 0; r < table->rows(); ++r) {
+        int most = 1;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!TableGrid::begins(table, cell, r, c))
+                continue;
+            ++index;
+            const int span = std::min(cell.columnSpan(), columns - c);
+            double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
+            for (int s = c; s < c + span; ++s)
+                lineRoom += widths.at(s);
+            int cellLines = 0;
+            TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+                if (!block.isValid())
+                    return true;
+                const QTextBlockFormat format = block.blockFormat();
+                const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
+                cellLines += oneLineParagraph(block) ? 1 : linesOf(block, lineRoom - margins, metrics);
+                return true;
+            });
+            most = std::max(most, cellLines);
+        }
+        lines += most;
+    }
+    return lines;
+}
+
+// The property of a table's format that marks a table whose rows keep on a
+// narrower page the lines they take at the reference width.
+const int rowLinesKept = QTextFormat::UserProperty + 1;
+
+// How far the text of a table that keeps its rows' lines is set smaller on
+// a page narrower than the reference: not at all where its rows take no
+// more lines there than at the reference width, in the type the fitting
+// gives the table there; else as little as makes them take no more, and
+// where not even the smallest type allowed does, that type.
+double linesKeptBy(const QTextTable* table, const Room& room, const Needs& needs, double referenceWidth,
+                   double smallest)
+{
+    Room reference;
+    if (!roomOf(table, referenceWidth, reference) || needs.largest <= smallest)
+        return 1;
+    const auto linesAt = [&](const Room& on, double factor) {
+        Metrics metrics(factor, smallest);
+        const Needs at = measureNeeds(table, on, metrics);
+        return rowLines(table, on, at, widthsHolding(at, on.width), metrics);
+    };
+    Metrics asWritten;
+    const double referenceFactor = smallerBy(table, reference, measureNeeds(table, reference, asWritten), smallest);
+    const int most = linesAt(reference, referenceFactor);
+    if (linesAt(room, 1) <= most)
+        return 1;
+    const double least = smallest / needs.largest;
+    if (linesAt(room, least) > most)
+        return least;
+    // The largest factor that keeps them, to a hundredth of the type.
+    double kept = least;
+    double tooLarge = 1;
+    while (tooLarge - kept > 0.01) {
+        const double middle = (kept + tooLarge) / 2;
+        (linesAt(room, middle) <= most ? kept : tooLarge) = middle;
+    }
+    return kept;
+}
+
+// Fits one table in a frame of that content width; its text may be set
+// smaller down to the smallest type allowed (in the document's points). A
+// table that keeps its rows' lines is fitted whatever its room, and on a
+// frame narrower than the reference width set smaller so that they do.
+// False when not even that type holds the values and the heads' words
+// whole and a few letters of each text column a line.
+bool fit(QTextTable* table, double frameWidth, double smallest, double referenceWidth)
+{
+    Room room;
+    if (!roomOf(table, frameWidth, room))
+        return true;
+    Metrics metrics;
+    Needs needs = measureNeeds(table, room, metrics);
+    const bool keepsLines = table->format().boolProperty(rowLinesKept);
+    if (!keepsLines && !shortOfRoom(needs, room))
+        return true;  // the layout's own way holds it
+    double factor = smallerBy(table, room, needs, smallest);
+    if (keepsLines && referenceWidth > frameWidth)
+        factor = std::min(factor, linesKeptBy(table, room, needs, referenceWidth, smallest));
+    if (factor < 1) {
+        setSmaller(table, factor, smallest);
+        metrics = Metrics();
+        needs = measureNeeds(table, room, metrics);
+    }
+    const double width = room.width;
+    const bool readable = sum(needs.heads) <= width;
+    if (sum(needs.values) >= width)
+        return readable;  // nothing holds
+
+    const int columns = table->columns();
+    const QVector<double> widths = widthsHolding(needs, width);
+    QVector<QTextLength> constraints = room.constraints;
+    for (int c = 0; c < columns; ++c)
+        constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * widths.at(c) / width);
     QTextTableFormat format = table->format();
     format.setColumnWidthConstraints(constraints);
     table->setFormat(format);
@@ -725,18 +872,33 @@ int headRows(const QTextTable* table)
     return rows;
 }
 
-bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints)
+void keepRowLines(QTextDocument* document)
+{
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setProperty(rowLinesKept, true);
+            table->setFormat(format);
+        }
+    }
+    edit.endEditBlock();
+}
+
+bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints, double referenceWidth)
 {
     if (pageWidth <= 0)
         return true;
     const double contents = contentWidth(document, pageWidth);
+    const double reference = referenceWidth > 0 ? contentWidth(document, referenceWidth) : 0;
     bool allReadable = true;
     // One edit: the layout, when there is one, runs once for all tables.
     QTextCursor edit(document);
     edit.beginEditBlock();
     for (QTextFrame* frame : document->rootFrame()->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(frame))
-            allReadable = fit(table, contents, smallestPoints) && allReadable;
+            allReadable = fit(table, contents, smallestPoints, reference) && allReadable;
     }
     edit.endEditBlock();
     return allReadable;
