@@ -662,18 +662,16 @@ int linesOf(const QTextBlock& block, double room, Metrics& metrics)
     return lines;
 }
 
-// The lines the table's rows take in columns of those widths, in the fonts
-// the metrics give: of each row, those of its cell of the most lines (a
-// cell over several rows counts in its first).
-int rowLines(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
-             Metrics& metrics)
+// Visits the cells of the table in reading order, each with its row, its
+// place in reading order and the room of its lines in columns of those
+// widths: the columns it spans less its padding.
+template<typename Visit>
+void forEachCellRoom(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
+                     Visit visit)
 {
     const int columns = table->columns();
-    const QVector<int> starts = TableGrid::cellStarts(table);
-    int index = -1;  // of the cell in reading order
-    int lines = 0;
+    int index = -1;
     for (int r = 0; r < table->rows(); ++r) {
-        int most = 1;
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (!TableGrid::begins(table, cell, r, c))
@@ -683,20 +681,32 @@ int rowLines(const QTextTable* table, const Room& room, const Needs& needs, cons
             double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
             for (int s = c; s < c + span; ++s)
                 lineRoom += widths.at(s);
-            int cellLines = 0;
-            TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
-                if (!block.isValid())
-                    return true;
-                const QTextBlockFormat format = block.blockFormat();
-                const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
-                cellLines += oneLineParagraph(block) ? 1 : linesOf(block, lineRoom - margins, metrics);
-                return true;
-            });
-            most = std::max(most, cellLines);
+            visit(r, cell, index, lineRoom);
         }
-        lines += most;
     }
-    return lines;
+}
+
+// The lines the table's rows take in columns of those widths, in the fonts
+// the metrics give: of each row, those of its cell of the most lines (a
+// cell over several rows counts in its first).
+int rowLines(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
+             Metrics& metrics)
+{
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    QVector<int> most(table->rows(), 1);
+    forEachCellRoom(table, room, needs, widths, [&](int r, const QTextTableCell& cell, int index, double lineRoom) {
+        int cellLines = 0;
+        TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+            if (!block.isValid())
+                return true;
+            const QTextBlockFormat format = block.blockFormat();
+            const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
+            cellLines += oneLineParagraph(block) ? 1 : linesOf(block, lineRoom - margins, metrics);
+            return true;
+        });
+        most[r] = std::max(most.at(r), cellLines);
+    });
+    return std::accumulate(most.cbegin(), most.cend(), 0);
 }
 
 // The property of a table's format that marks a table whose rows keep on a
@@ -781,33 +791,22 @@ bool fit(QTextTable* table, double frameWidth, double smallest, double reference
         return readable;
     QVector<QPair<QTextBlock, double>> tooNarrow;  // and the room of their lines
     const QVector<int> starts = TableGrid::cellStarts(table);
-    int index = -1;  // of the cell in reading order
-    for (int r = 0; r < table->rows(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (!TableGrid::begins(table, cell, r, c))
-                continue;
-            ++index;
-            const int span = std::min(cell.columnSpan(), columns - c);
-            double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
-            for (int s = c; s < c + span; ++s)
-                lineRoom += widths.at(s);
-            // Less a unit: the layout rounds the columns' widths.
-            lineRoom -= 1;
-            TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
-                if (!block.isValid() || oneLineParagraph(block))
-                    return true;
-                double lineWidth = 0;
-                double widestWord = 0;
-                measure(block, false, metrics, lineWidth, widestWord);
-                const QTextBlockFormat blockFormat = block.blockFormat();
-                const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
-                if (widestWord > lineRoom)
-                    tooNarrow.append({block, lineRoom - margins});
+    forEachCellRoom(table, room, needs, widths, [&](int, const QTextTableCell& cell, int index, double lineRoom) {
+        // Less a unit: the layout rounds the columns' widths.
+        lineRoom -= 1;
+        TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+            if (!block.isValid() || oneLineParagraph(block))
                 return true;
-            });
-        }
-    }
+            double lineWidth = 0;
+            double widestWord = 0;
+            measure(block, false, metrics, lineWidth, widestWord);
+            const QTextBlockFormat blockFormat = block.blockFormat();
+            const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
+            if (widestWord > lineRoom)
+                tooNarrow.append({block, lineRoom - margins});
+            return true;
+        });
+    });
     for (const auto& block : qAsConst(tooNarrow))
         breakInside(block.first, block.second, metrics);
     return readable;
