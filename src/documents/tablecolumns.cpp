@@ -226,6 +226,38 @@ bool text(const ColumnNeed& column)
 // A zero-width space: a place where a line may end, which shows nothing.
 const QChar breakOpportunity(0x200B);
 
+// The metrics of the font of each character of the block.
+QVector<const QFontMetricsF*> characterFonts(const QTextBlock& block, Metrics& metrics)
+{
+    const int size = block.text().size();
+    QVector<const QFontMetricsF*> fonts(size, nullptr);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF* fm = &metrics.of(fragment);
+        const int from = fragment.position() - block.position();
+        for (int i = from; i < from + fragment.length() && i < size; ++i)
+            fonts[i] = fm;
+    }
+    return fonts;
+}
+
+// The width of the text between two places as the layout sets it, in runs
+// of one font (the letters alone come to more, as the font sets some pairs
+// closer).
+double widthInRuns(const QString& text, const QVector<const QFontMetricsF*>& fonts, int from, int to)
+{
+    double width = 0;
+    for (int run = from; run < to;) {
+        int end = run + 1;
+        while (end < to && fonts.at(end) == fonts.at(run))
+            ++end;
+        if (const QFontMetricsF* fm = fonts.at(run))
+            width += fm->horizontalAdvance(text.mid(run, end - run));
+        run = end;
+    }
+    return width;
+}
+
 // Where a word wider than the room of its line may end a line: the parts of
 // the paragraph between the places where a line may end that are wider than
 // the room get such places inside, into as few pieces of about the same
@@ -235,15 +267,7 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
 {
     const QString text = block.text();
     const QVector<int> breaks = lineBreaks(text);
-    // The font of each character.
-    QVector<const QFontMetricsF*> fonts(text.size(), nullptr);
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QFontMetricsF* fm = &metrics.of(fragment);
-        const int from = fragment.position() - block.position();
-        for (int i = from; i < from + fragment.length() && i < text.size(); ++i)
-            fonts[i] = fm;
-    }
+    const QVector<const QFontMetricsF*> fonts = characterFonts(block, metrics);
     QVector<int> inside;
     int partStart = 0;
     for (int partEnd : breaks) {
@@ -251,17 +275,7 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
         while (shown > partStart && text.at(shown - 1).isSpace())
             --shown;
         const QString part = text.mid(partStart, shown - partStart);
-        // The part's width as the layout sets it, in runs of one font (the
-        // letters alone come to more, as the font sets some pairs closer).
-        double partWidth = 0;
-        for (int run = 0; run < part.size();) {
-            int end = run + 1;
-            while (end < part.size() && fonts.at(partStart + end) == fonts.at(partStart + run))
-                ++end;
-            if (const QFontMetricsF* fm = fonts.at(partStart + run))
-                partWidth += fm->horizontalAdvance(part.mid(run, end - run));
-            run = end;
-        }
+        const double partWidth = widthInRuns(text, fonts, partStart, shown);
         if (partWidth > room) {
             QVector<QPair<int, double>> letters;  // where each begins, and its width
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, part);
@@ -612,27 +626,8 @@ int linesOf(const QTextBlock& block, double room, Metrics& metrics)
     const QString text = block.text();
     if (text.isEmpty() || room <= 0)
         return 1;
-    QVector<const QFontMetricsF*> fonts(text.size(), nullptr);
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QFontMetricsF* fm = &metrics.of(fragment);
-        const int from = fragment.position() - block.position();
-        for (int i = from; i < from + fragment.length() && i < text.size(); ++i)
-            fonts[i] = fm;
-    }
-    // The width of the text between two places, in runs of one font.
-    const auto widthOf = [&](int from, int to) {
-        double width = 0;
-        for (int run = from; run < to;) {
-            int end = run + 1;
-            while (end < to && fonts.at(end) == fonts.at(run))
-                ++end;
-            if (const QFontMetricsF* fm = fonts.at(run))
-                width += fm->horizontalAdvance(text.mid(run, end - run));
-            run = end;
-        }
-        return width;
-    };
+    const QVector<const QFontMetricsF*> fonts = characterFonts(block, metrics);
+    const auto widthOf = [&](int from, int to) { return widthInRuns(text, fonts, from, to); };
     int lines = 1;
     double line = 0;
     int partStart = 0;
