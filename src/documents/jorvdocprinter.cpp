@@ -485,7 +485,11 @@ void JorvDocPrinter::paintPages(QPagedPaintDevice* device, int firstPage, int la
         return;
     }
 
-    if (!TableColumns::fitToPage(bodyCopy.get(), contentWidth, smallestPoints))
+    // The same page on A4, for the tables whose rows keep their lines there.
+    QPageLayout onA4 = device->pageLayout();
+    onA4.setPageSize(QPageSize(QPageSize::A4));
+    const int a4Width = contentOf(onA4, device->logicalDpiX()).width();
+    if (!TableColumns::fitToPage(bodyCopy.get(), contentWidth, smallestPoints, a4Width))
         qWarning("JorvDocPrinter: tables of \"%s\" printed although the page does not hold them readably",
                  qPrintable(documentName(bodyCopy.get())));
     bodyCopy->setPageSize(QSizeF(contentWidth, bodyHeight));

@@ -226,6 +226,38 @@ bool text(const ColumnNeed& column)
 // A zero-width space: a place where a line may end, which shows nothing.
 const QChar breakOpportunity(0x200B);
 
+// The metrics of the font of each character of the block.
+QVector<const QFontMetricsF*> characterFonts(const QTextBlock& block, Metrics& metrics)
+{
+    const int size = block.text().size();
+    QVector<const QFontMetricsF*> fonts(size, nullptr);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF* fm = &metrics.of(fragment);
+        const int from = fragment.position() - block.position();
+        for (int i = from; i < from + fragment.length() && i < size; ++i)
+            fonts[i] = fm;
+    }
+    return fonts;
+}
+
+// The width of the text between two places as the layout sets it, in runs
+// of one font (the letters alone come to more, as the font sets some pairs
+// closer).
+double widthInRuns(const QString& text, const QVector<const QFontMetricsF*>& fonts, int from, int to)
+{
+    double width = 0;
+    for (int run = from; run < to;) {
+        int end = run + 1;
+        while (end < to && fonts.at(end) == fonts.at(run))
+            ++end;
+        if (const QFontMetricsF* fm = fonts.at(run))
+            width += fm->horizontalAdvance(text.mid(run, end - run));
+        run = end;
+    }
+    return width;
+}
+
 // Where a word wider than the room of its line may end a line: the parts of
 // the paragraph between the places where a line may end that are wider than
 // the room get such places inside, into as few pieces of about the same
@@ -235,15 +267,7 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
 {
     const QString text = block.text();
     const QVector<int> breaks = lineBreaks(text);
-    // The font of each character.
-    QVector<const QFontMetricsF*> fonts(text.size(), nullptr);
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QFontMetricsF* fm = &metrics.of(fragment);
-        const int from = fragment.position() - block.position();
-        for (int i = from; i < from + fragment.length() && i < text.size(); ++i)
-            fonts[i] = fm;
-    }
+    const QVector<const QFontMetricsF*> fonts = characterFonts(block, metrics);
     QVector<int> inside;
     int partStart = 0;
     for (int partEnd : breaks) {
@@ -251,17 +275,7 @@ void breakInside(const QTextBlock& block, double room, Metrics& metrics)
         while (shown > partStart && text.at(shown - 1).isSpace())
             --shown;
         const QString part = text.mid(partStart, shown - partStart);
-        // The part's width as the layout sets it, in runs of one font (the
-        // letters alone come to more, as the font sets some pairs closer).
-        double partWidth = 0;
-        for (int run = 0; run < part.size();) {
-            int end = run + 1;
-            while (end < part.size() && fonts.at(partStart + end) == fonts.at(partStart + run))
-                ++end;
-            if (const QFontMetricsF* fm = fonts.at(partStart + run))
-                partWidth += fm->horizontalAdvance(part.mid(run, end - run));
-            run = end;
-        }
+        const double partWidth = widthInRuns(text, fonts, partStart, shown);
         if (partWidth > room) {
             QVector<QPair<int, double>> letters;  // where each begins, and its width
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, part);
@@ -457,7 +471,8 @@ Needs measureNeeds(const QTextTable* table, const Room& room, Metrics& metrics)
                     cellNeed.value = std::max(cellNeed.value, lineWidth + padding + apart);
                 } else if (r < headRows) {
                     cellNeed.head = std::max(cellNeed.head, widestWord + padding + apart);
-                } else {
+                } else if (widestWord > 0) {
+                    // A paragraph of blanks alone is no text.
                     cellNeed.word = std::max(cellNeed.word, widestWord + padding);
                     // A column of text keeps some letters of a line, or its
                     // widest word where that is shorter.
@@ -554,37 +569,18 @@ double smallerBy(const QTextTable* table, const Room& room, const Needs& needs, 
     return held;
 }
 
-// Fits one table in a frame of that content width; its text may be set
-// smaller down to the smallest type allowed (in the document's points).
-// False when not even that type holds the values and the heads' words
-// whole and a few letters of each text column a line.
-bool fit(QTextTable* table, double frameWidth, double smallest)
+// The widths in which the columns of the needs share the width: every
+// word whole where the width holds them all; else every head's words whole
+// (where the type holds them) and, of what is left, the same to each column
+// of text that lacks its widest word, but no more than it lacks: those that
+// lack little get their widest word, the others the same part of the rest.
+// Then a column of values wants no more than it needs; a column of text
+// wants its share, and every word whole. Each column gets what it must have
+// and the same part of what it wants beyond that.
+QVector<double> widthsHolding(const Needs& needs, double width)
 {
-    Room room;
-    if (!roomOf(table, frameWidth, room))
-        return true;
-    Metrics metrics;
-    Needs needs = measureNeeds(table, room, metrics);
-    if (!shortOfRoom(needs, room))
-        return true;  // the layout's own way holds it
-    const double factor = smallerBy(table, room, needs, smallest);
-    if (factor < 1) {
-        setSmaller(table, factor, smallest);
-        metrics = Metrics();
-        needs = measureNeeds(table, room, metrics);
-    }
-    const double width = room.width;
-    const bool readable = sum(needs.heads) <= width;
-    if (sum(needs.values) >= width)
-        return readable;  // nothing holds
-
-    // What the columns must have: every word whole where the page holds
-    // them all; else every head's words whole (where the smallest type
-    // holds them) and, of what is left, the same to each column of text
-    // that lacks its widest word, but no more than it lacks: those that lack
-    // little get their widest word, the others the same part of the rest.
-    const int columns = table->columns();
     const QVector<ColumnNeed>& need = needs.need;
+    const int columns = need.size();
     QVector<double> lower = needs.values;
     const auto asMuchAsHeld = [&](const QVector<double>& wanted, bool textOnly) {
         if (sum(wanted) <= width) {
@@ -609,32 +605,67 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
     };
     asMuchAsHeld(needs.heads, false);
     asMuchAsHeld(needs.words, true);
-    // Then a column of values wants no more than it needs; a column of text
-    // wants its share, and every word whole. Each column gets what it must
-    // have and the same part of what it wants beyond that.
     QVector<double> target(columns);
     for (int c = 0; c < columns; ++c)
         target[c] = text(need.at(c)) ? std::max(need.at(c).share * width, needs.words.at(c)) : lower.at(c);
     const double must = sum(lower);
     const double beyond = sum(target) - must;
     QVector<double> widths(columns);
-    QVector<QTextLength> constraints = room.constraints;
     for (int c = 0; c < columns; ++c) {
         widths[c] = beyond > 0 ? lower.at(c) + (width - must) * (target.at(c) - lower.at(c)) / beyond
-                               : lower.at(c) * width / must;
-        constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * widths.at(c) / width);
+                               : must > 0 ? lower.at(c) * width / must : width / columns;
     }
-    QTextTableFormat format = table->format();
-    format.setColumnWidthConstraints(constraints);
-    table->setFormat(format);
+    return widths;
+}
 
-    // The words no width holds may end a line inside, where a line ends:
-    // else the layout would let every word of the table end a line anywhere.
-    if (sum(needs.words) <= width)
-        return readable;
-    QVector<QPair<QTextBlock, double>> tooNarrow;  // and the room of their lines
-    const QVector<int> starts = TableGrid::cellStarts(table);
-    int index = -1;  // of the cell in reading order
+// The lines a paragraph takes on lines of that room, in the fonts the
+// metrics give: broken where a line may end, a part wider than a line over
+// as many lines as it fills.
+int linesOf(const QTextBlock& block, double room, Metrics& metrics)
+{
+    const QString text = block.text();
+    if (text.isEmpty() || room <= 0)
+        return 1;
+    const QVector<const QFontMetricsF*> fonts = characterFonts(block, metrics);
+    const auto widthOf = [&](int from, int to) { return widthInRuns(text, fonts, from, to); };
+    int lines = 1;
+    double line = 0;
+    int partStart = 0;
+    for (int partEnd : lineBreaks(text)) {
+        int shown = partEnd;
+        while (shown > partStart && text.at(shown - 1).isSpace())
+            --shown;
+        const double part = widthOf(partStart, shown);
+        if (line > 0 && line + part > room) {
+            ++lines;
+            line = 0;
+        }
+        if (part > room) {
+            const int filled = int(std::ceil(part / room));
+            lines += filled - 1;
+            line = part - (filled - 1) * room;
+        } else {
+            line += part;
+        }
+        line += widthOf(shown, partEnd);
+        if (partEnd < text.size() && text.at(partEnd - 1) == QChar(QChar::LineSeparator)) {
+            ++lines;
+            line = 0;
+        }
+        partStart = partEnd;
+    }
+    return lines;
+}
+
+// Visits the cells of the table in reading order, each with its row, its
+// place in reading order and the room of its lines in columns of those
+// widths: the columns it spans less its padding.
+template<typename Visit>
+void forEachCellRoom(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
+                     Visit visit)
+{
+    const int columns = table->columns();
+    int index = -1;
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
@@ -645,22 +676,132 @@ bool fit(QTextTable* table, double frameWidth, double smallest)
             double lineRoom = (span - 1) * room.between - needs.paddings.value(cell.tableCellFormatIndex());
             for (int s = c; s < c + span; ++s)
                 lineRoom += widths.at(s);
-            // Less a unit: the layout rounds the columns' widths.
-            lineRoom -= 1;
-            TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
-                if (!block.isValid() || oneLineParagraph(block))
-                    return true;
-                double lineWidth = 0;
-                double widestWord = 0;
-                measure(block, false, metrics, lineWidth, widestWord);
-                const QTextBlockFormat blockFormat = block.blockFormat();
-                const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
-                if (widestWord > lineRoom)
-                    tooNarrow.append({block, lineRoom - margins});
-                return true;
-            });
+            visit(r, cell, index, lineRoom);
         }
     }
+}
+
+// The lines the table's rows take in columns of those widths, in the fonts
+// the metrics give: of each row, those of its cell of the most lines (a
+// cell over several rows counts in its first).
+int rowLines(const QTextTable* table, const Room& room, const Needs& needs, const QVector<double>& widths,
+             Metrics& metrics)
+{
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    QVector<int> most(table->rows(), 1);
+    forEachCellRoom(table, room, needs, widths, [&](int r, const QTextTableCell& cell, int index, double lineRoom) {
+        int cellLines = 0;
+        TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+            if (!block.isValid())
+                return true;
+            const QTextBlockFormat format = block.blockFormat();
+            const double margins = format.leftMargin() + format.rightMargin() + format.textIndent();
+            cellLines += oneLineParagraph(block) ? 1 : linesOf(block, lineRoom - margins, metrics);
+            return true;
+        });
+        most[r] = std::max(most.at(r), cellLines);
+    });
+    return std::accumulate(most.cbegin(), most.cend(), 0);
+}
+
+// The property of a table's format that marks a table whose rows keep on a
+// narrower page the lines they take at the reference width.
+const int rowLinesKept = QTextFormat::UserProperty + 1;
+
+// How far the text of a table that keeps its rows' lines is set smaller on
+// a page narrower than the reference: not at all where its rows take no
+// more lines there than at the reference width, in the type the fitting
+// gives the table there; else as little as makes them take no more, and
+// where not even the smallest type allowed does, that type.
+double linesKeptBy(const QTextTable* table, const Room& room, const Needs& needs, double referenceWidth,
+                   double smallest)
+{
+    Room reference;
+    if (!roomOf(table, referenceWidth, reference) || needs.largest <= smallest)
+        return 1;
+    const auto linesAt = [&](const Room& on, double factor) {
+        Metrics metrics(factor, smallest);
+        const Needs at = measureNeeds(table, on, metrics);
+        return rowLines(table, on, at, widthsHolding(at, on.width), metrics);
+    };
+    Metrics asWritten;
+    const double referenceFactor = smallerBy(table, reference, measureNeeds(table, reference, asWritten), smallest);
+    const int most = linesAt(reference, referenceFactor);
+    if (linesAt(room, 1) <= most)
+        return 1;
+    const double least = smallest / needs.largest;
+    if (linesAt(room, least) > most)
+        return least;
+    // The largest factor that keeps them, to a hundredth of the type.
+    double kept = least;
+    double tooLarge = 1;
+    while (tooLarge - kept > 0.01) {
+        const double middle = (kept + tooLarge) / 2;
+        (linesAt(room, middle) <= most ? kept : tooLarge) = middle;
+    }
+    return kept;
+}
+
+// Fits one table in a frame of that content width; its text may be set
+// smaller down to the smallest type allowed (in the document's points). A
+// table that keeps its rows' lines is fitted whatever its room, and on a
+// frame narrower than the reference width set smaller so that they do.
+// False when not even that type holds the values and the heads' words
+// whole and a few letters of each text column a line.
+bool fit(QTextTable* table, double frameWidth, double smallest, double referenceWidth)
+{
+    Room room;
+    if (!roomOf(table, frameWidth, room))
+        return true;
+    Metrics metrics;
+    Needs needs = measureNeeds(table, room, metrics);
+    const bool keepsLines = table->format().boolProperty(rowLinesKept);
+    if (!keepsLines && !shortOfRoom(needs, room))
+        return true;  // the layout's own way holds it
+    double factor = smallerBy(table, room, needs, smallest);
+    if (keepsLines && referenceWidth > frameWidth)
+        factor = std::min(factor, linesKeptBy(table, room, needs, referenceWidth, smallest));
+    if (factor < 1) {
+        setSmaller(table, factor, smallest);
+        metrics = Metrics();
+        needs = measureNeeds(table, room, metrics);
+    }
+    const double width = room.width;
+    const bool readable = sum(needs.heads) <= width;
+    if (sum(needs.values) >= width)
+        return readable;  // nothing holds
+
+    const int columns = table->columns();
+    const QVector<double> widths = widthsHolding(needs, width);
+    QVector<QTextLength> constraints = room.constraints;
+    for (int c = 0; c < columns; ++c)
+        constraints[c] = QTextLength(QTextLength::PercentageLength, 100 * widths.at(c) / width);
+    QTextTableFormat format = table->format();
+    format.setColumnWidthConstraints(constraints);
+    table->setFormat(format);
+
+    // The words no width holds may end a line inside, where a line ends:
+    // else the layout would let every word of the table end a line anywhere.
+    if (sum(needs.words) <= width)
+        return readable;
+    QVector<QPair<QTextBlock, double>> tooNarrow;  // and the room of their lines
+    const QVector<int> starts = TableGrid::cellStarts(table);
+    forEachCellRoom(table, room, needs, widths, [&](int, const QTextTableCell& cell, int index, double lineRoom) {
+        // Less a unit: the layout rounds the columns' widths.
+        lineRoom -= 1;
+        TableGrid::forEachParagraph(table->document(), cell, starts, index, [&](const QTextBlock& block) {
+            if (!block.isValid() || oneLineParagraph(block))
+                return true;
+            double lineWidth = 0;
+            double widestWord = 0;
+            measure(block, false, metrics, lineWidth, widestWord);
+            const QTextBlockFormat blockFormat = block.blockFormat();
+            const double margins = blockFormat.leftMargin() + blockFormat.rightMargin() + blockFormat.textIndent();
+            if (widestWord > lineRoom)
+                tooNarrow.append({block, lineRoom - margins});
+            return true;
+        });
+    });
     for (const auto& block : qAsConst(tooNarrow))
         breakInside(block.first, block.second, metrics);
     return readable;
@@ -725,18 +866,33 @@ int headRows(const QTextTable* table)
     return rows;
 }
 
-bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints)
+void keepRowLines(QTextDocument* document)
+{
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setProperty(rowLinesKept, true);
+            table->setFormat(format);
+        }
+    }
+    edit.endEditBlock();
+}
+
+bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints, double referenceWidth)
 {
     if (pageWidth <= 0)
         return true;
     const double contents = contentWidth(document, pageWidth);
+    const double reference = referenceWidth > 0 ? contentWidth(document, referenceWidth) : 0;
     bool allReadable = true;
     // One edit: the layout, when there is one, runs once for all tables.
     QTextCursor edit(document);
     edit.beginEditBlock();
     for (QTextFrame* frame : document->rootFrame()->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(frame))
-            allReadable = fit(table, contents, smallestPoints) && allReadable;
+            allReadable = fit(table, contents, smallestPoints, reference) && allReadable;
     }
     edit.endEditBlock();
     return allReadable;

@@ -48,17 +48,28 @@ class QTextTable;
 namespace TableColumns {
 
 // The rows that head a table: those it repeats on every page, and the rows
-// at its top whose text is all bold, as the lists set their column heads
-// where they do not repeat them (a list with a column of disciplines).
+// at its top whose text is all bold, as a table sets column heads it does
+// not repeat.
 int headRows(const QTextTable* table);
+
+// Marks the document's tables as tables whose rows keep on a page narrower
+// than the reference (A4) the lines they take there: a table of long texts
+// beside a few values, whose rows would otherwise grow taller with every
+// smaller paper. Such a table is always fitted, its columns shared by what
+// their cells hold, and on a narrower page its text is set smaller, as
+// little as makes its rows take no more lines than at the reference width
+// and no smaller than the smallest type allowed.
+void keepRowLines(QTextDocument* document);
 
 // Fits the tables of the document, to be laid out at that page width, by
 // their column width constraints; best before the page size is set, which
 // lays the document out. It may set the text of a table smaller, down to
 // the smallest size allowed (in the document's points; a text smaller than
 // that already keeps its size), and put zero-width spaces into words no
-// column holds. False when a table is not set readably.
-bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints);
+// column holds. The reference width is the page's width on A4 (0: none),
+// for the tables that keep their rows' lines. False when a table is not
+// set readably.
+bool fitToPage(QTextDocument* document, double pageWidth, double smallestPoints, double referenceWidth = 0);
 
 // The whole document's text set smaller by the factor, no smaller than the
 // smallest size allowed, its pictures by the factor too (a page header on a

@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "documents/paperscale.h"
+#include "documents/tablecolumns.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
@@ -193,10 +194,14 @@ void StartgeldCreator::create()
         body.setHtml(noStartersHtml());
         return;
     }
-    if (overview)
+    if (overview) {
+        // Long names beside two values: on a smaller paper the type is set
+        // smaller rather than the rows taller.
         body.setHtml(html);
-    else
+        TableColumns::keepRowLines(&body);
+    } else {
         body.clear();
+    }
 }
 
 QString StartgeldCreator::overviewHtml()

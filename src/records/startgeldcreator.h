@@ -2,7 +2,9 @@
 // current competition is charged to its club, or to its start community of
 // several clubs, at the fee of its discipline and age class from the office
 // settings. The document is either an overview table of all fees with a
-// column for ticking off payments, or the receipts, drawn two to a page with
+// column for ticking off payments (its names given the room the amounts
+// leave, and on a paper smaller than A4 set smaller rather than its rows
+// taller), or the receipts, drawn two to a page with
 // a cutting line between them, laid out for A4 and drawn on a smaller paper
 // at its scale (PaperScale); the competition line and the discipline lines
 // take as many lines as they need, and the club or the clubs of a start

@@ -15,6 +15,13 @@ namespace {
 // Shares of the content height: header, exercise table, summary.
 const double headerShare = 0.176;
 const double exercisesShare = 0.634;
+// The header's rows in units of its height: a title row of one and a half,
+// a caption row and six rows of one; the club row is the third of these six.
+const double headerUnits = 8.5;
+const int clubRow = 2;
+// The columns of the club field in the jury column set.
+const int clubColumn = 7;
+const int clubColumns = 9;
 
 // The four fault counts of a row share one box: a bottom line under each
 // and a right line after the last.
@@ -43,13 +50,35 @@ void ACCompetitorSheet::prepare(PrintTable& table) const
     table.recordNeeds(neededRoom);
 }
 
+double ACCompetitorSheet::clubLinesRow(QPainter* painter, double width, double headerHeight)
+{
+    const QVector<double>& columns = juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow;
+    double fieldWidth = 0;
+    for (int c = clubColumn; c < clubColumn + clubColumns && c < columns.size(); ++c)
+        fieldWidth += width * columns.at(c) / 100.0;
+    const double u = headerHeight / headerUnits;
+    ACSheetHeader header;
+    getHeader(header);
+    const SheetFonts fonts(painter, typeScale);
+    const TeamClubs clubs(blankBefore(QString()), header.clubList);
+    painter->save();
+    painter->setFont(fonts.normal);
+    double row = 0;
+    if (!clubs.heldBy(painter, QRectF(0, 0, fieldWidth, u), alignLeft)) {
+        // Half a line of the floor's type above and below the lines.
+        row = qMax(u, clubs.linesHeight(painter, fonts, fieldWidth, alignLeft) + lineHeight(painter, fonts.atFloor()));
+    }
+    painter->restore();
+    return row;
+}
+
 void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
 {
     const double x = content.x();
     const double w = content.width();
     const double h = content.height();
-    const double headerHeight = h * headerShare;
-    const double exercisesHeight = h * exercisesShare;
+    double headerHeight = h * headerShare;
+    double exercisesHeight = h * exercisesShare;
     const auto blocks = [&] {
         printPortraitHeader(painter, QRectF(x, content.y(), w, headerHeight));
         printExercises(painter, QRectF(x, content.y() + headerHeight, w, exercisesHeight), false);
@@ -66,10 +95,17 @@ void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
     painter->restore();
     neededRoom = nullptr;
     juryColumnsNow = columnsHolding(juryColumnSet(), w, needs);
+    // A club row higher than the others takes its room from the exercise
+    // table and the summary by their shares.
+    clubRowNow = clubLinesRow(painter, w, headerHeight);
+    const double grown = clubRowNow > 0 ? clubRowNow - headerHeight / headerUnits : 0;
+    headerHeight += grown;
+    exercisesHeight -= grown * exercisesShare / (1 - headerShare);
 
     painter->drawRect(content);
     blocks();
     juryColumnsNow.clear();
+    clubRowNow = 0;
     if (!judgements.isEmpty())
         judgements.removeFirst();
 }
@@ -83,7 +119,10 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
     JorvDBList<ExpandedAthlete> athletes;
     getAthletes(athletes, 0, false);
 
-    const double u = block.height() / 8.5;
+    // The club row as high as its lines take, the others sharing the rest.
+    const bool clubLines = clubRowNow > 0;
+    const double clubHeight = clubLines ? clubRowNow : block.height() / headerUnits;
+    const double u = (block.height() - clubHeight) / (headerUnits - 1);
     const CellFrame box(lw, lw, lw, lw);
     PrintTable table(painter, block, juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow, CellFrame(0, lw, 0, 0));
     prepare(table);
@@ -105,8 +144,9 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
 
     const Competition& competition = header.competition;
     const int labels[6] = { 6, 10, 11, 12, 13, 14 };
+    const TeamClubs clubs(blankBefore(QString()), header.clubList);
     for (int row = 0; row < 6; ++row) {
-        table.newRow(u);
+        table.newRow(row == clubRow ? clubHeight : u);
         const bool last = row == 5;
         painter->setFont(fonts.normal);
         const ExpandedAthlete* athlete = row < athletes.size() ? &athletes.at(row) : nullptr;
@@ -133,10 +173,23 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
                        alignLeft, 5);
             table.cell(QString(), 0, 4, 1, noLines);
             break;
-        case 2:
-            table.cell(FieldText::list(blankBefore(QString()), header.clubList, QStringLiteral(" / ")), alignLeft,
-                       9, 1, toRightEdge);
+        case clubRow: {
+            // In the field, or on lines of their own in the higher row,
+            // their block in its middle.
+            if (!clubLines) {
+                table.cell(clubs.inField(), alignLeft, clubColumns, 1, toRightEdge);
+                break;
+            }
+            QRectF field;
+            table.cell(QString(), alignLeft, clubColumns, 1, toRightEdge, QBrush(), &field);
+            if (!field.isNull() && !neededRoom) {
+                const double lines = clubs.linesHeight(painter, fonts, field.width(), alignLeft);
+                clubs.drawLines(painter, fonts,
+                                QRectF(field.x(), field.y() + (field.height() - lines) / 2, field.width(), lines),
+                                alignLeft);
+            }
             break;
+        }
         case 3:
             table.cell(FieldText::data(blankBefore(competition.Name)), alignLeft, 9, 1, toRightEdge);
             break;

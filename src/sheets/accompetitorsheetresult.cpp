@@ -86,8 +86,8 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     // home. Only where not even those lines (no higher than the title)
     // hold them are the last ones counted.
     painter->setFont(fonts.normal);
-    const FieldText clubs = FieldText::list(QString(), header.clubList, QStringLiteral(" / "));
-    const bool clubsInField = holdsWhole(painter, QRectF(x + 0.73 * w, y, 0.23 * w, th / 2.0), alignLeftTop, clubs);
+    const TeamClubs clubs(QString(), header.clubList);
+    const bool clubsInField = clubs.heldBy(painter, QRectF(x + 0.73 * w, y, 0.23 * w, th / 2.0), alignLeftTop);
     PrintTable title(painter, QRectF(x, y, w, th), QVector<double>{ 23, 27, 23, 23, 4 }, noLines);
     title.setFitting(true);
     title.newRow(th / 2.0);
@@ -96,7 +96,7 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     painter->setFont(fonts.normal);
     title.cell(header.disciplineTitle, alignLeftTop);
     title.cell(header.sheetName, alignLeftTop);
-    title.cell(clubsInField ? clubs : FieldText(), alignLeftTop);
+    title.cell(clubsInField ? clubs.inField() : FieldText(), alignLeftTop);
     painter->setFont(fonts.large);
     title.cell(QString::number(competitor.StartNr), alignRight, 1, 2);
     painter->setFont(fonts.normal);
@@ -107,13 +107,8 @@ void ACCompetitorSheet::printResult(QPainter* painter, const QRectF& content)
     title.cell(dateText(competition.date) + QStringLiteral(" / ") + competition.Ort, alignLeftTop);
     title.cell(competition.Veranstalter, alignLeftTop);
 
-    double clubLines = 0;
-    if (!clubsInField) {
-        QFont atFloor = fonts.normal;
-        atFloor.setPointSizeF(fonts.floor);
-        painter->setFont(atFloor);
-        clubLines = drawFittedLines(painter, QRectF(x + 0.23 * w, y + th, 0.73 * w, th), alignLeft, clubs);
-    }
+    const double clubLines =
+        clubsInField ? 0 : clubs.drawLines(painter, fonts, QRectF(x + 0.23 * w, y + th, 0.73 * w, th), alignLeft);
 
     // Marks.
     const double markTop = y + 1.2 * th + clubLines;

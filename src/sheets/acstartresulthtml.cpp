@@ -180,17 +180,19 @@ private:
     // Points with the decimal separator read once for the whole list.
     QString points(int hundredths) const { return QString::fromLatin1(formatPoints(hundredths, mark)); }
 
+    // The table's head is its header row, which a printed table repeats on
+    // every page: the group head (not in one table for all disciplines) and
+    // the column heads.
     void openTable(const ACStartResult& first)
     {
         out += tableStart + QLatin1Char('\n');
-        if (disciplineColumn) {
-            if (flags & ACStartResultlist::ColumnHead)
-                columnHead();
-        } else if (flags & (ACStartResultlist::GroupHead | ACStartResultlist::ColumnHead)) {
+        const bool group = !disciplineColumn && (flags & ACStartResultlist::GroupHead);
+        const bool columns = flags & ACStartResultlist::ColumnHead;
+        if (group || columns) {
             out += QLatin1String("<thead>");
-            if (flags & ACStartResultlist::GroupHead)
+            if (group)
                 groupHead(first);
-            if (flags & ACStartResultlist::ColumnHead)
+            if (columns)
                 columnHead();
             out += QLatin1String("</thead>");
         }

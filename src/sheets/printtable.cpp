@@ -191,7 +191,14 @@ QString onLines(const QString& text, const QString& separator, const QFontMetric
         }
         pieces << text.mid(from);
     }
-    const auto fitsLine = [&](const QString& line) { return metrics.horizontalAdvance(line.trimmed()) <= width; };
+    // A line fits where its box and its ink do, as the fitting measures
+    // them, with the blanks it starts with; the painter lays a line out in
+    // whole units.
+    const auto fitsLine = [&](const QString& line) {
+        const QString drawn = text.left(lead) + line.trimmed();
+        const QRectF ink = metrics.tightBoundingRect(drawn);
+        return std::ceil(qMax(metrics.horizontalAdvance(drawn), ink.right()) - qMin(qreal(0), ink.left())) <= width;
+    };
     QStringList lines;
     QString line;
     for (const QString& piece : qAsConst(pieces)) {
@@ -593,6 +600,20 @@ qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, cons
     painter->setFont(font);
     drawSetting(painter, rect, fromTop, setting);
     return height;
+}
+
+qreal fittedLinesHeight(QPainter* painter, qreal width, int alignment, const FieldText& text)
+{
+    const QFont font = painter->font();
+    const QFontMetricsF metrics(font, painter->device());
+    const QRectF rect(0, 0, width, 1);
+    const QString lines =
+        onLines(text.text(), text.itemSeparator(), metrics, roomIn(rect, metrics.horizontalAdvance(QLatin1Char(' '))));
+    const int fromTop = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    // The ink of the lines may reach a little past their boxes.
+    const Setting setting = measure(painter, font, rect, fromTop, lines);
+    painter->setFont(font);
+    return std::ceil(setting.extent.bottom() - qMin(rect.top(), setting.extent.top()));
 }
 
 PrintTable::PrintTable(QPainter* painter, const QRectF& area, const CellFrame& defaultFrame)

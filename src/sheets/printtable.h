@@ -126,6 +126,10 @@ bool holdsWhole(QPainter* painter, const QRectF& rect, int alignment, const Fiel
 // ellipsis. The painter's font is kept. The height the lines took.
 qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
 
+// The height drawFittedLines takes to set the whole text, in the painter's
+// font, on as many lines as it takes at the width.
+qreal fittedLinesHeight(QPainter* painter, qreal width, int alignment, const FieldText& text);
+
 // The floor for fitted type on the painter's paper, in the units of the
 // size of the painter's font (points, or pixels for a font sized so).
 qreal fittedTypeFloor(const QPainter* painter);

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace sheetpaint {
@@ -56,12 +57,61 @@ struct SheetFonts
         font.setBold(bold);
         return font;
     }
+    // The normal font in the paper's floor type.
+    QFont atFloor() const
+    {
+        QFont font(normal);
+        font.setPointSizeF(floor);
+        return font;
+    }
     qreal floor;
     QFont small;
     QFont normal;
     QFont large;
     QFont smallBold;
     QFont normalBold;
+};
+
+// A team's clubs, as every page of the sheet names them: in their field
+// where it holds them whole (on a line or two, in the field's font or
+// smaller down to the paper's floor); else every one of them on lines of
+// their own in the floor's type, as many lines as they take at the width
+// the page gives them.
+class TeamClubs
+{
+public:
+    TeamClubs(const QString& lead, const QStringList& clubs) : text(FieldText::list(lead, clubs, QStringLiteral(" / ")))
+    {
+    }
+    const FieldText& inField() const { return text; }
+    // Whether the field holds them whole, in the painter's font.
+    bool heldBy(QPainter* painter, const QRectF& field, int alignment) const
+    {
+        return holdsWhole(painter, field, alignment, text);
+    }
+    // The height of their lines at the width.
+    qreal linesHeight(QPainter* painter, const SheetFonts& fonts, qreal width, int alignment) const
+    {
+        const QFont font = painter->font();
+        painter->setFont(fonts.atFloor());
+        const qreal height = fittedLinesHeight(painter, width, alignment, text);
+        painter->setFont(font);
+        return height;
+    }
+    // Draws their lines from the top of the rectangle; a rectangle lower than
+    // they take keeps the first clubs whole and counts the others. The
+    // height they took.
+    qreal drawLines(QPainter* painter, const SheetFonts& fonts, const QRectF& rect, int alignment) const
+    {
+        const QFont font = painter->font();
+        painter->setFont(fonts.atFloor());
+        const qreal height = drawFittedLines(painter, rect, alignment, text);
+        painter->setFont(font);
+        return height;
+    }
+
+private:
+    FieldText text;
 };
 
 // The line height of the font on the painter's device; every height of a

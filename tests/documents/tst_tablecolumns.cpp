@@ -240,8 +240,11 @@ void layOutFor(QTextDocument& document, QPageSize::PageSizeId paper, QPageLayout
         page.transpose();
     const QSizeF content = (page - QSizeF(2 * 28.35, 2 * 28.35)) / 72 * 96;
     const QSizeF paperMm = QPageSize(paper).size(QPageSize::Millimeter);
+    // The same page on A4, for the tables whose rows keep their lines there.
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const qreal a4Width = ((orientation == QPageLayout::Landscape ? a4.height() : a4.width()) - 2 * 28.35) / 72 * 96;
     TableColumns::fitToPage(&document, content.width(),
-                            TypeFloor::printedPoints(std::min(paperMm.width(), paperMm.height())));
+                            TypeFloor::printedPoints(std::min(paperMm.width(), paperMm.height())), a4Width);
     document.setPageSize(content);
 }
 
@@ -364,6 +367,8 @@ private slots:
     void unmarkedRoundsOnPaper_data();
     void unmarkedRoundsOnPaper();
     void thousandStartersOnA5();
+    void rowsKeepTheirLines_data();
+    void rowsKeepTheirLines();
 };
 
 void TestTableColumns::officeLists_data()
@@ -787,6 +792,100 @@ void TestTableColumns::unmarkedRoundsOnPaper()
     if (!pieces.isEmpty())
         QVERIFY2(qAbs(typeRange(laidOut).most - smallestType(QPageSize::PageSizeId(paper))) < 0.01,
                  qPrintable(pieces.join(QStringLiteral(", "))));
+}
+
+void TestTableColumns::rowsKeepTheirLines_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("smaller");  // whether its type is set smaller on the paper
+    const QStringList kinds = {"Radsportverein", "Rad- und Kraftfahrerverein", "Kunstrad- und Einradsportgemeinschaft",
+                               "Radfahrerverein Wanderlust"};
+    const QStringList towns = {"Oberschleißheim-Lustheim", "Sankt Georgen im Schwarzwald", "Bischofswerda-Großdrebnitz",
+                               "Kirchheim unter Teck", "Groß-Umstadt"};
+    QStringList shortNames;
+    QStringList longNames;
+    QStringList communities;
+    for (int i = 0; i < 30; ++i) {
+        shortNames << QStringLiteral("RV %1").arg(i + 1);
+        longNames << QStringLiteral("%1 %2 %3").arg(kinds.at(i % 4), towns.at(i % 5)).arg(1900 + i);
+    }
+    for (int i = 0; i < 30; ++i)
+        communities << QStringList(longNames.mid(i % 24, 1 + i % 6)).join(QStringLiteral(" / "));
+    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = {{"A5", QPageSize::A5}, {"A6", QPageSize::A6}};
+    for (const auto& paper : papers) {
+        QTest::addRow("short names, %s", paper.first) << shortNames << int(paper.second) << false;
+        QTest::addRow("long names, %s", paper.first) << longNames << int(paper.second) << true;
+        QTest::addRow("communities, %s", paper.first) << communities << int(paper.second) << true;
+    }
+}
+
+// A table of names beside an amount and a blank to tick off, as the fee
+// overview writes it (a last row of a blank alone under the blanks), in
+// twelve points, marked to keep its rows' lines: laid out on A4 and on A5
+// or A6, its name column takes what the two columns of values leave, and on
+// the smaller paper its rows take no more lines than on A4, the type set
+// smaller only where they would take more, never below the paper's
+// smallest.
+void TestTableColumns::rowsKeepTheirLines()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, paper);
+    QFETCH(bool, smaller);
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"7\">\n<thead><tr><th>Verein:</th>"
+                                  "<th align=\"right\">Nenngeld</th><th align=\"right\">gezahlt</th></tr></thead>\n");
+    for (int i = 0; i < names.size(); ++i)
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2.00 EUR</td>"
+                               "<td align=\"right\">&nbsp;_______&nbsp;</td></tr>\n")
+                    .arg(names.at(i).toHtmlEscaped())
+                    .arg(5 * (i + 1));
+    html += QStringLiteral("<tr><td align=\"right\"><b>Gesamt:</b></td><td align=\"right\"><b>999.00 EUR</b></td>"
+                           "<td>&nbsp;</td></tr>\n</table>");
+    const auto laidOut = [&html](QTextDocument& document, QPageSize::PageSizeId on) {
+        QFont font = document.defaultFont();
+        font.setPointSize(12);
+        document.setDefaultFont(font);
+        document.setHtml(html);
+        TableColumns::keepRowLines(&document);
+        layOutFor(document, on, QPageLayout::Portrait);
+        document.size();
+    };
+    // The lines of the rows, each as many as its cell of the most.
+    const auto rowLines = [](QTextDocument& document) {
+        auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+        int lines = 0;
+        for (int r = 0; table && r < table->rows(); ++r) {
+            int most = 0;
+            for (int c = 0; c < table->columns(); ++c)
+                most = std::max(most, document.findBlock(table->cellAt(r, c).firstPosition()).layout()->lineCount());
+            lines += most;
+        }
+        return lines;
+    };
+
+    QTextDocument onA4;
+    laidOut(onA4, QPageSize::A4);
+    QTextDocument onPaper;
+    laidOut(onPaper, QPageSize::PageSizeId(paper));
+    // The blanks to tick off narrower than the amounts; long names wider
+    // than both together.
+    for (QTextDocument* document : {&onA4, &onPaper}) {
+        const QVector<QTextLength> widths = widthsOf(*document);
+        QCOMPARE(widths.size(), 3);
+        const QString shares = QStringLiteral("%1 %2 %3")
+                                   .arg(widths.at(0).rawValue())
+                                   .arg(widths.at(1).rawValue())
+                                   .arg(widths.at(2).rawValue());
+        QVERIFY2(widths.at(2).rawValue() < widths.at(1).rawValue(), qPrintable(shares));
+        QVERIFY2(!smaller || widths.at(0).rawValue() > widths.at(1).rawValue() + widths.at(2).rawValue(),
+                 qPrintable(shares));
+    }
+    QVERIFY2(rowLines(onPaper) <= rowLines(onA4),
+             qPrintable(QStringLiteral("%1 lines against %2 on A4").arg(rowLines(onPaper)).arg(rowLines(onA4))));
+    const TypeRange type = typeRange(onPaper);
+    QVERIFY2(type.least >= smallestType(QPageSize::PageSizeId(paper)) - 0.01, qPrintable(QString::number(type.least)));
+    QCOMPARE(type.most < 12, smaller);
+    QCOMPARE(typeRange(onA4).most, 12.0);
 }
 
 JORV_TEST_MAIN(TestTableColumns)

@@ -201,6 +201,39 @@ int pdfPages(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The fee overview of the bed printed on the paper, as a reader takes it:
+// asked nothing, as every paper holds its table; every row whole on one
+// page, its name, its amount and the line to tick it off; every number and
+// head word whole and a blank apart; no type below the paper's floor. The
+// pages printed, -1 where the print falls short.
+int overviewPrintedWhole(FeeBed& f, QPageSize::PageSizeId paper)
+{
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(paper));
+    f.creator->create();
+    static_cast<DocCreator&>(*f.creator).print(&printed);
+    const QString on = QPageSize(paper).name() + QStringLiteral(": ");
+    [&] {
+        QVERIFY(f.prompts.prompts.isEmpty());
+        const QStringList faults = unreadableTables(f.creator->bodyDocument(), printed);
+        QVERIFY2(faults.isEmpty(), qPrintable(on + faults.mid(0, 12).join(QStringLiteral(", "))));
+        const QStringList small = printed.belowTypeFloor();
+        QVERIFY2(small.isEmpty(), qPrintable(on + small.mid(0, 12).join(QStringLiteral(", "))));
+        QStringList pages;
+        for (int page = 0; page < printed.pages.size(); ++page)
+            pages << asRead(printed.texts(page).join(QLatin1Char(' ')));
+        for (const StartgeldCreator::Record& record : f.creator->feeRecords()) {
+            // The row after the head or the line of the row before.
+            const QString row = asRead(record.name) + QString::asprintf(" %.2f EUR _", record.total);
+            const auto whole = [&](const QString& page) {
+                return page.contains(QStringLiteral("gezahlt ") + row) || page.contains(QStringLiteral("_ ") + row);
+            };
+            QVERIFY2(std::count_if(pages.cbegin(), pages.cend(), whole) == 1, qPrintable(on + record.name));
+        }
+    }();
+    return QTest::currentTestFailed() ? -1 : printed.pages.size();
+}
+
 } // namespace
 
 class TestStartgeldCreator : public QObject
@@ -223,6 +256,8 @@ private slots:
     void communityReceiptsOnPaper();
     void overviewOnPaper_data();
     void overviewOnPaper();
+    void overviewPagesOnPaper_data();
+    void overviewPagesOnPaper();
 };
 
 void TestStartgeldCreator::charges_data()
@@ -640,11 +675,8 @@ void TestStartgeldCreator::overviewOnPaper_data()
 }
 
 // The fee overview of 101 starters, singles of twenty clubs of long names
-// and start communities of two to six of them, printed on each paper: it
-// asks nothing, as every paper holds its table; each row is printed whole
-// on one page, every word of its clubs whole, its amount and the line to
-// tick it off, every number and head word whole and a blank apart; no type
-// below the paper's floor.
+// and start communities of two to six of them, printed on each paper whole
+// as a reader takes it (overviewPrintedWhole), pages of several rows each.
 void TestStartgeldCreator::overviewOnPaper()
 {
     QFETCH(int, paper);
@@ -662,30 +694,71 @@ void TestStartgeldCreator::overviewOnPaper()
     }
     f.options(false, StartgeldCreator::Overview);
 
-    PageRecorder printed;
-    printed.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-    f.creator->create();
-    static_cast<DocCreator&>(*f.creator).print(&printed);
-    QVERIFY(f.prompts.prompts.isEmpty());
-    const QStringList faults = unreadableTables(f.creator->bodyDocument(), printed);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(QStringLiteral(", "))));
-    const QStringList small = printed.belowTypeFloor();
-    QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 12).join(QStringLiteral(", "))));
-
-    QStringList pages;
-    for (int page = 0; page < printed.pages.size(); ++page)
-        pages << asRead(printed.texts(page).join(QLatin1Char(' ')));
-    for (const StartgeldCreator::Record& record : f.creator->feeRecords()) {
-        // The row after the head or the line of the row before.
-        const QString row = asRead(record.name) + QString::asprintf(" %.2f EUR _", record.total);
-        const auto whole = [&](const QString& page) {
-            return page.contains(QStringLiteral("gezahlt ") + row) || page.contains(QStringLiteral("_ ") + row);
-        };
-        QVERIFY2(std::count_if(pages.cbegin(), pages.cend(), whole) == 1, qPrintable(record.name));
-    }
+    const int pages = overviewPrintedWhole(f, QPageSize::PageSizeId(paper));
+    if (QTest::currentTestFailed())
+        return;
     // Pages of several rows each, not a row or two to a page.
-    QVERIFY2(printed.pages.size() * 2 <= f.creator->feeRecords().size(),
-             qPrintable(QStringLiteral("%1 pages").arg(printed.pages.size())));
+    QVERIFY2(pages * 2 <= f.creator->feeRecords().size(), qPrintable(QStringLiteral("%1 pages").arg(pages)));
+}
+
+// The kinds of fee overviews: clubs of short names, of long names, start
+// communities of one to six clubs of long names, and all of them mixed.
+enum class Overview { ShortNames, LongNames, Communities, Mixed };
+
+void TestStartgeldCreator::overviewPagesOnPaper_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("most");  // times the pages of A4
+    const QList<QPair<const char*, Overview>> kinds = { { "short names", Overview::ShortNames },
+                                                        { "long names", Overview::LongNames },
+                                                        { "communities of 1-6 clubs", Overview::Communities },
+                                                        { "mixed", Overview::Mixed } };
+    for (const auto& kind : kinds) {
+        QTest::addRow("%s, A5", kind.first) << int(kind.second) << int(QPageSize::A5) << 2;
+        QTest::addRow("%s, A6", kind.first) << int(kind.second) << int(QPageSize::A6) << 4;
+    }
+}
+
+// Fee overviews of some hundred rows, printed on A4 and on A5 or A6, each
+// whole as a reader takes it (overviewPrintedWhole), and the smaller paper
+// needs no more than about twice (A5) or four times (A6) the pages of A4,
+// as a table set smaller before its rows take many lines.
+void TestStartgeldCreator::overviewPagesOnPaper()
+{
+    QFETCH(int, kind);
+    QFETCH(int, paper);
+    QFETCH(int, most);
+    FeeBed f;
+    QVERIFY(f.open());
+    int number = 101;
+    const Overview overview = Overview(kind);
+    if (overview == Overview::ShortNames || overview == Overview::Mixed) {
+        for (int i = 0; i < (overview == Overview::Mixed ? 40 : 120); ++i)
+            f.community({ f.bed.office.club(QStringLiteral("RV %1").arg(i + 1), QStringLiteral("Hessen")) }, number++);
+    }
+    const QList<int> clubs = f.longNamedClubs(overview == Overview::LongNames ? 90 : 30);
+    if (overview == Overview::LongNames || overview == Overview::Mixed) {
+        for (int i = 0; i < (overview == Overview::Mixed ? 30 : 90); ++i)
+            f.community({ clubs.at(i) }, number++);
+    }
+    if (overview == Overview::Communities || overview == Overview::Mixed) {
+        // Each community of its own clubs, so that none is charged with another.
+        for (int i = 0; i < (overview == Overview::Mixed ? 30 : 60); ++i) {
+            QList<int> community;
+            for (int c = 0; c <= i % 6; ++c)
+                community << clubs.at((i + 7 * c) % 30);
+            f.community(community, number++);
+        }
+    }
+    f.options(false, StartgeldCreator::Overview);
+
+    const int onA4 = overviewPrintedWhole(f, QPageSize::A4);
+    const int onPaper = overviewPrintedWhole(f, QPageSize::PageSizeId(paper));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(onA4 >= 2, qPrintable(QString::number(onA4)));
+    QVERIFY2(onPaper <= most * onA4, qPrintable(QStringLiteral("%1 pages against %2 on A4").arg(onPaper).arg(onA4)));
 }
 
 JORV_TEST_MAIN(TestStartgeldCreator)

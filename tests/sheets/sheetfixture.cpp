@@ -84,6 +84,36 @@ SheetFixture::~SheetFixture()
     delete db;
 }
 
+ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names)
+{
+    static const QStringList longNames = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
+                                           "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.",
+                                           "TSV Jahn Hausen",
+                                           "Radsportgemeinschaft Einigkeit Brandenburg an der Havel",
+                                           "TuS Ems",
+                                           "Kunstradfahrerverein Germania Obersulm-Willsbach",
+                                           "RV Adler Tübingen",
+                                           "Jugendradsportverein Oberkirchberg" };
+    *names = longNames.mid(0, count);
+    QList<int> clubIds;
+    for (const QString& name : qAsConst(*names)) {
+        Club club = newClub(name);
+        clubIds << db->insertVerein(club);
+        if (clubIds.last() <= 0) {
+            names->clear();
+            return ACCompetitorData();
+        }
+    }
+    QList<int> athletes;
+    for (int i = 0; i < 8; ++i)
+        athletes << athlete(QStringLiteral("Vorname%1").arg(i), QStringLiteral("Nachname%1").arg(i), 25, 1,
+                            clubIds.at(i % count));
+    ACCompetitorData entry = sheetEntry(6, athletes.mid(0, 6), { "1001a", "1002b" });
+    entry.team.substitutes = athletes.mid(6);
+    entry.StartNr = 101;
+    return entry;
+}
+
 int SheetFixture::athlete(const QString& first, const QString& last, int age, int gender, int club,
                           const QDate& day)
 {

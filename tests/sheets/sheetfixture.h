@@ -50,6 +50,12 @@ public:
     int athlete(const QString& first, const QString& last, int age, int gender, int club,
                 const QDate& day = competitionDay);
 
+    // A team entry of six regulars and two substitutes of the first count
+    // (1 to 8) of the clubs of long names, the first clubs over again where
+    // there are fewer, started as 101; its clubs, in order, in names (none
+    // where a club could not be stored).
+    ACCompetitorData teamOfClubs(int count, QStringList* names);
+
     MeldeListeDB* db;
     int clubA = 0; // "RV Adler", federation "BDR"
     int clubB = 0; // "RSV Blitz", federation "SRB"

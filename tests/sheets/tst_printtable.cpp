@@ -51,6 +51,8 @@ private slots:
     void brushFillsBeforeText();
     void fittedTexts_data();
     void fittedTexts();
+    void linesOfAList_data();
+    void linesOfAList();
 };
 
 // Each constructor, and setColumns after the plain one, give the same grid;
@@ -479,6 +481,51 @@ void TestPrintTable::fittedTexts()
     } else {
         QCOMPARE(faults, QStringList{ "page 1: 167,33 cut by its field" });
     }
+}
+
+// A list of clubs set on the lines it takes at a width that holds its
+// longest word, in the paper's smallest type, in a rectangle as high as
+// they are said to take, with and without a blank before each line: every
+// club whole, none counted, every line's ink inside the rectangle, nothing
+// cut or crowded.
+void TestPrintTable::linesOfAList_data()
+{
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<qreal>("width");
+    for (const char* lead : { "", " " }) {
+        // Some of them a line whose text fills it to its last letter.
+        for (const qreal width : { 1600.0, 1800.0, 1956.0, 2030.0, 2108.0, 2398.0, 2666.0, 3100.0 })
+            QTest::addRow("%s%g", *lead ? "a blank before, " : "", width) << QString::fromLatin1(lead) << width;
+    }
+}
+
+void TestPrintTable::linesOfAList()
+{
+    QFETCH(QString, lead);
+    QFETCH(qreal, width);
+    const QStringList clubs = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim", "TuS Ems",
+                                "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.", "RV Adler Tübingen",
+                                "Radsportgemeinschaft Einigkeit Brandenburg an der Havel", "TSV Jahn Hausen" };
+    const FieldText list = FieldText::list(lead, clubs, QStringLiteral(" / "));
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::A4));
+    QRectF rect(500, 500, width, 0);
+    {
+        QPainter painter(&printed);
+        QFont font = painter.font();
+        font.setPointSizeF(TypeFloor::printedPoints(210));
+        painter.setFont(font);
+        rect.setHeight(fittedLinesHeight(&painter, width, Qt::AlignLeft, list));
+        QCOMPARE(painter.font(), font);
+        QCOMPARE(drawFittedLines(&painter, rect, Qt::AlignLeft, list), rect.height());
+    }
+    const QString drawn = printed.texts(0).join(QLatin1Char(' ')).simplified().replace(QStringLiteral("- "),
+                                                                                        QStringLiteral("-"));
+    QCOMPARE(drawn, clubs.join(QStringLiteral(" / ")).replace(QStringLiteral("- "), QStringLiteral("-")));
+    for (const TextInk& ink : textInk(printed, 0))
+        QVERIFY2(rect.contains(ink.ink), qPrintable(ink.text));
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
 JORV_TEST_MAIN(TestPrintTable)

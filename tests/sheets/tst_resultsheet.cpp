@@ -600,11 +600,10 @@ void TestResultSheet::wholeOnEveryPaper()
 // The clubs of a team of athletes from one to eight clubs, long names and
 // short, on the result page and in the score sheet's line, on A4, A5 and A6
 // as printed: no text of either page is set below the paper's smallest type
-// or cut by its field or over another. The result page, which the team
-// takes home, names every club whole: in its title field, or on lines below
-// the title. The score sheet's line shows the clubs whole, or its first
-// clubs whole and the others counted ("RV Adler + 3"), or the first one's
-// beginning with an ellipsis and the others counted.
+// or cut by its field or over another. Both name every club whole: the
+// result page, which the team takes home, in its title field or on lines
+// below the title; the score sheet in its club field or on lines in its
+// club row.
 void TestResultSheet::teamClubs_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -628,29 +627,9 @@ void TestResultSheet::teamClubs()
 {
     QFETCH(QPageSize::PageSizeId, paper);
     QFETCH(int, clubs);
-    const QStringList names = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
-                                "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.",
-                                "TSV Jahn Hausen",
-                                "Radsportgemeinschaft Einigkeit Brandenburg an der Havel",
-                                "TuS Ems",
-                                "Kunstradfahrerverein Germania Obersulm-Willsbach",
-                                "RV Adler Tübingen",
-                                "Jugendradsportverein Oberkirchberg" };
-    // Six regulars and two substitutes, the first clubs over again where
-    // there are fewer clubs.
-    QList<int> clubIds;
-    for (int i = 0; i < clubs; ++i) {
-        Club club = newClub(names.at(i));
-        clubIds << bed.fixture->db->insertVerein(club);
-        QVERIFY(clubIds.last() > 0);
-    }
-    QList<int> athletes;
-    for (int i = 0; i < 8; ++i)
-        athletes << bed.fixture->athlete(QStringLiteral("Vorname%1").arg(i), QStringLiteral("Nachname%1").arg(i), 25, 1,
-                                         clubIds.at(i % clubs));
-    ACCompetitorData entry = sheetEntry(6, athletes.mid(0, 6), { "1001a", "1002b" });
-    entry.team.substitutes = athletes.mid(6);
-    entry.StartNr = 101;
+    QStringList names;
+    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names);
+    QCOMPARE(names.size(), clubs);
     QList<ACJudgementData> judgements;
     for (int jury = 1; jury <= 3; ++jury)
         judgements << busyJudgement(jury, false);
@@ -677,37 +656,7 @@ void TestResultSheet::teamClubs()
         int shown = 0;
         while (shown < clubs && drawn.contains(asRead(names.at(shown))))
             ++shown;
-        if (form == 3) {
-            QVERIFY2(shown == clubs, qPrintable(page + drawn));
-            continue;
-        }
-        for (int i = shown; i < clubs; ++i)
-            QVERIFY2(!drawn.contains(asRead(names.at(i))),
-                     qPrintable(page + names.at(i) + QStringLiteral(" shown, not all before")));
-        if (shown == clubs)
-            continue;
-        // Shortened: the clubs not shown counted, and where not even the
-        // first is shown whole, its beginning and an ellipsis.
-        const QChar ellipsis(0x2026);
-        const QRegularExpression counted(clubs > 1 ? QStringLiteral("^(.*) \\+ (\\d+)$") : QStringLiteral("^(.*)$"));
-        QStringList shortened;
-        for (const QString& text : qAsConst(texts)) {
-            const QRegularExpressionMatch match = counted.match(text);
-            // A single club: a text that begins it and ends in an ellipsis.
-            const bool begins = text.endsWith(ellipsis) && text.size() > 3
-                                && names.first().startsWith(text.left(text.size() - 1));
-            if (!match.hasMatch() || (clubs == 1 && !begins))
-                continue;
-            shortened << text;
-            if (clubs > 1)
-                QCOMPARE(match.captured(2).toInt(), clubs - qMax(1, shown));
-            if (shown == 0) {
-                const QString begun = match.captured(1);
-                QVERIFY2(begun.endsWith(ellipsis) && names.first().startsWith(begun.left(begun.size() - 1)),
-                         qPrintable(page + text));
-            }
-        }
-        QVERIFY2(shortened.size() == 1, qPrintable(page + drawn));
+        QVERIFY2(shown == clubs, qPrintable(page + drawn));
     }
 }
 

@@ -72,6 +72,38 @@ QList<ACJudgementData> longNamedJudgements(const Juries& juries)
     return judgements;
 }
 
+// The words of the form itself, its captions, labels and the jury's
+// arithmetic, each on a line: of the score sheet (form 1) or the training
+// sheet (form 2), blank or with the juries' judgements.
+QStringList formWords(int form, const Juries& juries)
+{
+    QStringList words;
+    if (form == 1) {
+        words << baseText(0).toUpper();
+        for (int n : { 3, 4, 5, 61, 15, 16, 6, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, juries.isEmpty() ? 23 : 24,
+                       25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42 })
+            words << baseText(n);
+        words << QStringLiteral("X x 0,2 =") << QStringLiteral("~ x 0,5 =") << QStringLiteral("| x 1,0 =")
+              << QStringLiteral("O x 2,0 =");
+    } else {
+        words << baseText(1).toUpper();
+        for (int n : { 17, 18, 19, 20, 37, 38, 39 })
+            words << baseText(n);
+        if (juries.isEmpty())
+            words << baseText(22) << baseText(23);
+    }
+    for (QString& word : words)
+        word.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return words;
+}
+
+// A text as a reader takes it from lines: a word that ends a line after a
+// hyphen goes on with the next line.
+QString asRead(QString text)
+{
+    return text.simplified().replace(QStringLiteral("- "), QStringLiteral("-"));
+}
+
 // Prints the sheet's form on the paper: one page, no type below the
 // paper's floor, no text cut by its field or over another.
 void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
@@ -112,6 +144,8 @@ private slots:
     void longNamesWhole();
     void formWordsWhole_data();
     void formWordsWhole();
+    void teamClubsNamed_data();
+    void teamClubsNamed();
 
     void mailAddresses_data();
     void mailAddresses();
@@ -325,25 +359,8 @@ void TestSheetPrinting::formWordsWhole()
     for (const PageRecorder::Text& text : printed.pages.first())
         drawn << text.text.trimmed();
     const QString page = drawn.join(QLatin1Char(' ')).simplified();
-    QStringList words;
-    if (form == 1) {
-        words << baseText(0).toUpper();
-        for (int n : { 3, 4, 5, 61, 15, 16, 6, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, juries.isEmpty() ? 23 : 24,
-                       25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42 })
-            words << baseText(n);
-        words << QStringLiteral("X x 0,2 =") << QStringLiteral("~ x 0,5 =") << QStringLiteral("| x 1,0 =")
-              << QStringLiteral("O x 2,0 =");
-    } else {
-        words << baseText(1).toUpper();
-        for (int n : { 17, 18, 19, 20, 37, 38, 39 })
-            words << baseText(n);
-        if (juries.isEmpty())
-            words << baseText(22) << baseText(23);
-    }
-    for (QString word : qAsConst(words)) {
-        word.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const QString& word : formWords(form, juries))
         QVERIFY2(page.contains(word), qPrintable(word + QStringLiteral(" in: ") + page));
-    }
     if (form == 2 && juries.isEmpty())
         QCOMPARE(drawn.count(baseText(22)), 4);
 
@@ -365,6 +382,91 @@ void TestSheetPrinting::formWordsWhole()
         });
         QVERIFY2(ofData, qPrintable(text));
     }
+}
+
+// The score sheet of a team of one to eight clubs of long names (six
+// regulars and two substitutes), blank and filled, on A4, A5 and A6: every
+// club is named whole, none counted; the clubs stand in their row, right of
+// their label, below the federation's row and above the competition's;
+// nothing else of the sheet is moved over or under them: every word of the
+// form, every exercise row, no text cut or over another, none below the
+// paper's floor.
+void TestSheetPrinting::teamClubsNamed_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<int>("clubs");
+    QTest::addColumn<Juries>("juries");
+    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
+                                                                      { "A5", QPageSize::A5 },
+                                                                      { "A6", QPageSize::A6 } };
+    // Under the sanitizers, which look for memory faults in the same layout
+    // and take some times as long, the larger papers with the fewest and the
+    // most clubs only; A6, where the field holds least, with all.
+    for (const auto& paper : papers) {
+        for (int clubs = 1; clubs <= 8; ++clubs) {
+            if (sanitizedBuild && paper.second != QPageSize::A6 && clubs != 1 && clubs != 8)
+                continue;
+            QTest::addRow("%s, %d, blank", paper.first, clubs) << paper.second << clubs << Juries();
+            QTest::addRow("%s, %d, filled", paper.first, clubs) << paper.second << clubs << Juries{ 1 };
+        }
+    }
+}
+
+void TestSheetPrinting::teamClubsNamed()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(int, clubs);
+    QFETCH(Juries, juries);
+    QStringList names;
+    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names);
+    QCOMPARE(names.size(), clubs);
+    ACCompetitorSheet& sheet = *bed.sheet(entry, longNamedJudgements(juries));
+    sheet.setWettkampf(longNamedCompetition(QStringLiteral("Radsportbezirk Mittelfranken")));
+    PageRecorder printed;
+    printWhole(sheet, 1, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
+
+    QStringList drawn;
+    for (const PageRecorder::Text& text : printed.pages.first())
+        drawn << text.text.trimmed();
+    const QString page = asRead(drawn.join(QLatin1Char(' ')));
+    const QString allClubs = asRead(names.join(QStringLiteral(" / ")));
+    QVERIFY2(page.contains(allClubs), qPrintable(page));
+    static const QRegularExpression counted(QStringLiteral(" \\+ \\d+$"));
+    for (const QString& text : qAsConst(drawn))
+        QVERIFY2(!counted.match(text).hasMatch(), qPrintable(text));
+
+    // The clubs' lines in their row: every text of them right of the label
+    // and between the labels of the rows above and below.
+    const QList<TextInk> inks = textInk(printed, 0);
+    const auto inkOf = [&inks](const QString& text) {
+        for (const TextInk& ink : inks) {
+            if (ink.text.trimmed() == text)
+                return ink.ink;
+        }
+        return QRectF();
+    };
+    const QRectF federation = inkOf(baseText(10));
+    const QRectF label = inkOf(baseText(11));
+    const QRectF competition = inkOf(baseText(12));
+    QVERIFY(!federation.isNull() && !label.isNull() && !competition.isNull());
+    int clubLines = 0;
+    for (const TextInk& ink : inks) {
+        const QString text = asRead(ink.text);
+        if (text.size() < 4 || !allClubs.contains(text) || ink.ink.isNull())
+            continue;
+        ++clubLines;
+        QVERIFY2(ink.ink.left() > label.right() && ink.ink.top() > federation.bottom()
+                     && ink.ink.bottom() < competition.top(),
+                 qPrintable(text));
+    }
+    QVERIFY(clubLines >= 1);
+
+    for (const QString& word : formWords(1, juries))
+        QVERIFY2(page.contains(asRead(word)), qPrintable(word + QStringLiteral(" in: ") + page));
+    for (int n = 1; n <= 30; ++n)
+        QVERIFY2(drawn.contains(QString::number(n)), qPrintable(QString::number(n)));
 }
 
 void TestSheetPrinting::print_data()
