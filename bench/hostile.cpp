@@ -761,7 +761,7 @@ public:
         // import ends at the first new one.
         const bool editors = kind.startsWith(QLatin1String("editors:"));
         const ImportedClubEditor clubs =
-            setImportedClubEditor([editors](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
+            setImportedClubEditor([editors](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
             if (editors)
                 club->ID = db->insertVerein(*club);
             return nullptr;

@@ -253,8 +253,9 @@ class RealEditors
 public:
     RealEditors()
     {
-        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-            return VereinEdit::openImported(db, club, stored);
+        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored,
+                                 const RecordAnswers* answers) -> QDialog* {
+            return VereinEdit::openImported(db, club, stored, answers);
         });
         setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                    const RecordAnswers* answers) {
@@ -441,6 +442,8 @@ private slots:
     void teamsStoredThroughTheEditors();
     void questionsAskedOncePerRecord_data();
     void questionsAskedOncePerRecord();
+    void clubQuestionAskedOnce_data();
+    void clubQuestionAskedOnce();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -455,7 +458,7 @@ void TestMeldeImportDialog::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     JorvProps::setDB(files->db);
-    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
+    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
         return new ClubEditorStub(db, club);
     });
 }
@@ -1255,8 +1258,9 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
     const int n = 3;
     const QString path = tempFilePath(QStringLiteral("new.xml"));
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-clubs"), n, 0, 8).file));
-    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-        return VereinEdit::openImported(db, club, stored);
+    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored,
+                             const RecordAnswers* answers) -> QDialog* {
+        return VereinEdit::openImported(db, club, stored, answers);
     });
     setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                const RecordAnswers* answers) {
@@ -2350,6 +2354,70 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
     QCOMPARE(got, asked);
     QCOMPARE(rowsElsewhere(files->db->fileName, "sportler").size(), persons);
     QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), imported ? file.count("<Starter>") : 0);
+}
+
+// The club of the file is similar to stored clubs: the look-up asks about
+// each pair once, and the club editor opened for a club the user said
+// "Nein" to does not ask again, neither when it opens nor when it saves.
+void TestMeldeImportDialog::clubQuestionAskedOnce_data()
+{
+    QTest::addColumn<QStringList>("storedClubs");
+    QTest::addColumn<QList<int>>("answers");  // to the look-up's questions, in order
+    QTest::addColumn<int>("questions");       // every similarity question of the import
+    QTest::addColumn<int>("clubs");           // clubs of the file afterwards
+    QTest::addColumn<bool>("clubEditor");
+
+    const int no = QMessageBox::No;
+    const int yes = QMessageBox::Yes;
+    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true;
+    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false;
+    QTest::newRow("similar to two, Nein to both")
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true;
+    QTest::newRow("similar to two, Nein then Ja")
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false;
+}
+
+void TestMeldeImportDialog::clubQuestionAskedOnce()
+{
+    QFETCH(QStringList, storedClubs);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, questions);
+    QFETCH(int, clubs);
+    QFETCH(bool, clubEditor);
+    for (const QString& name : storedClubs) {
+        Club club = sourceClub(name);
+        QVERIFY(files->db->insertVerein(club) > 0);
+    }
+    const QString path = tempFilePath(QStringLiteral("club.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Adlershof e.V.", "Erna", "Neu"))));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    QList<int> queued = answers;
+    QStringList asked;
+    UserPromptHandler recorded = setUserPromptHandler([&](const UserPrompt& prompt) {
+        UserAnswer answer = recorded(prompt);
+        if (prompt.title == QLatin1String("findSimilar")) {
+            asked << prompt.text;
+            answer.button = queued.isEmpty() ? int(QMessageBox::No) : queued.takeFirst();
+        }
+        return answer;
+    });
+    for (int i = 0; i < 4; ++i)
+        recorder.queueDialog(saveEditor);
+    MeldeImportDialog dialog(true);
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    setUserPromptHandler(recorded);
+    QVERIFY2(imported, qPrintable(dialog.errorText));
+
+    QCOMPARE(asked.size(), questions);
+    QVERIFY2(asked.removeDuplicates() == 0, qPrintable(asked.join(QLatin1Char('\n'))));
+    QStringList editors;
+    for (const RecordedDialog& editor : qAsConst(recorder.dialogs))
+        editors << editor.className;
+    QCOMPARE(editors.contains(QStringLiteral("VereinEdit")), clubEditor);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "vereine").size(), clubs);
+    QCOMPARE(entriesElsewhere(files->db->fileName), QStringList{"Erna Neu: Erna Neu"});
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()
