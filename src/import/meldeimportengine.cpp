@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "core/recordtable.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
@@ -337,22 +338,25 @@ QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const ACCompet
         if (!(snapshot && snapshot->find(id)))
             unread << id;
     }
+    // Read as every entry's check reads them: through statements the file
+    // keeps prepared.
     QHash<int, Athlete> read;
-    QHash<int, Club> clubs;
+    QSet<int> clubs;
     if (!unread.isEmpty()) {
         QList<int> clubIds;
-        if (!Athlete::getByIds(db, unread, read))
+        if (!Athlete::getEachById(db, unread, read))
             return personsUnreadText(db);
         for (const Athlete& person : qAsConst(read))
             clubIds << person.Verein;
-        if (!Club::getByIds(db, clubIds, clubs, false))
+        if (!RecordTable::storedIds(db, "vereine", clubIds, clubs))
             return tr("Die gespeicherten Vereine können nicht gelesen werden:<br>%1")
                 .arg(db->lastError.toHtmlEscaped());
     }
     QStringList gone;
     for (int position : qAsConst(positions)) {
         const Athlete& mapped = mappedPersons.at(position);
-        const QString name = isolatedNameHtml(mapped.displayName());
+        // Named only when something is wrong with it.
+        const auto name = [&mapped] { return isolatedNameHtml(mapped.displayName()); };
         const Athlete* now = snapshot ? snapshot->find(mapped.ID) : nullptr;
         const bool clubThere = now || clubs.contains(read.value(mapped.ID).Verein);
         if (!now) {
@@ -360,16 +364,16 @@ QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const ACCompet
             now = found == read.constEnd() ? nullptr : &found.value();
         }
         if (!now) {
-            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank.").arg(name);
+            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank.").arg(name());
         } else if (!mappedPersons.stillMeant(position, *now)) {
             gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank: seine Nummer trägt jetzt <b>%2</b>.")
-                        .arg(name, isolatedNameHtml(now->displayName()));
+                        .arg(name(), isolatedNameHtml(now->displayName()));
         } else if (now->Verein <= 0) {
-            gone << tr("Der Sportler <b>%1</b> gehört keinem Verein mehr an.").arg(name);
+            gone << tr("Der Sportler <b>%1</b> gehört keinem Verein mehr an.").arg(name());
         } else if (!clubThere) {
             const QString club = clubNames.value(now->Verein);
             gone << tr("Der Verein <b>%1</b> des Sportlers <b>%2</b> ist nicht mehr in der Datenbank.")
-                        .arg(club.isEmpty() ? tr("Nummer %1").arg(now->Verein) : isolatedNameHtml(club), name);
+                        .arg(club.isEmpty() ? tr("Nummer %1").arg(now->Verein) : isolatedNameHtml(club), name());
         }
     }
     return gone.join(QStringLiteral("<br>"));
