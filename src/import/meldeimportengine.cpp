@@ -226,17 +226,19 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             if (!sheet.testAll(false)) {
                 // The checks' lines, before an editor checks again.
                 const QString failed = checkLines(sheet.errorText);
-                QString refused;
+                EditedEntry edited;
                 {
                     // An editor opened for it stores it as every entry.
-                    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, refused));
+                    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, edited));
                     invalidSheet(&sheet);
                 }
                 entry = sheet.competitor;
-                if (entry.ID > 0)
+                if (entry.ID > 0) {
                     importedIds.append(entry.ID);
-                else
-                    reasons[i] = refused.isEmpty() ? failed : refused;
+                    countTeam(plan, edited.team);
+                } else {
+                    reasons[i] = edited.refused.isEmpty() ? failed : edited.refused;
+                }
                 continue;
             }
             if (!askStartNumbers) {
@@ -258,7 +260,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 editEntry(sheet, i, plan, refusal);
             } else {
                 ACCompetitorData stored = sheet.competitor;
-                if (storeEntry(db, stored, i, &plan, refusal)) {
+                TeamWritten team;
+                if (storeEntry(db, stored, i, &plan, refusal, &team)) {
+                    countTeam(plan, team);
                     sheet.competitor = stored;
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
@@ -432,10 +436,46 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return true;
 }
 
+bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
+                                  TeamWritten& written)
+{
+    if (plan && plan->storeNew) {
+        written.added = writeTeam(db, entry, *plan, refusal);
+        return written.added;
+    }
+    if (entry.team.ID <= 0)
+        return true;
+    QSet<int> stored;
+    if (!RecordTable::storedIds(db, "Teams", {entry.team.ID}, stored)) {
+        refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
+        return false;
+    }
+    if (stored.contains(entry.team.ID)) {
+        if (!plan || !plan->update || plan->team.ID != entry.team.ID)
+            return true;
+        written.updated = writeTeam(db, entry, *plan, refusal);
+        return written.updated;
+    }
+    qDebug("MeldeImportEngine::entryTeam(): team %d of %s is gone", entry.team.ID, qPrintable(entry.WbName));
+    written.gone = true;
+    if (entry.team.Email.isEmpty() && entry.team.substitutes.isEmpty()) {
+        entry.team.ID = 0;
+        return true;
+    }
+    TeamPlan anew;
+    anew.storeNew = true;
+    anew.team = entry.team;
+    anew.team.ID = 0;
+    written.added = writeTeam(db, entry, anew, refusal);
+    return written.added;
+}
+
 bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan,
-                                   QString& refusal)
+                                   QString& refusal, TeamWritten* written)
 {
     refusal.clear();
+    if (written)
+        *written = TeamWritten();
     ACCompetitorData stored = entry;
     const bool update = stored.ID > 0;
     if (!update)
@@ -448,14 +488,15 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(stored.WbName));
         return false;
     }
-    const bool withTeam = plan && (plan->storeNew || plan->update);
+    TeamWritten team;
     const bool ok = transaction->store("import_entry", [&] {
         // Read where no other program can change them until the entry is
         // stored.
+        team = TeamWritten();
         refusal = athletesGone(db, index, stored, nullptr);
         if (!refusal.isEmpty())
             return false;
-        if (withTeam && !writeTeam(db, stored, *plan, refusal))
+        if (!entryTeam(db, stored, plan, refusal, team))
             return false;
         if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
             return true;
@@ -468,11 +509,20 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         return false;
     }
     entry = stored;
-    if (withTeam && plan->storeNew)
-        ++teamsAdded;
-    else if (withTeam)
-        ++teamsUpdated;
+    if (written)
+        *written = team;
     return true;
+}
+
+void MeldeImportEngine::countTeam(const TeamPlan& plan, const TeamWritten& written)
+{
+    if (written.added)
+        ++teamsAdded;
+    if (written.updated)
+        ++teamsUpdated;
+    // A team counted as found is one no more.
+    if (written.gone && plan.identical)
+        --teamsIdentical;
 }
 
 bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
@@ -488,14 +538,40 @@ bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return false;
 }
 
-MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, QString& refused)
+MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, EditedEntry& edited)
 {
-    return [this, db, index, &refused](ACCompetitorData& entry, QString& why) {
-        const bool stored = storeEntry(db, entry, index, nullptr, why);
-        refused = stored ? QString() : why;
-        // The editor stays open: the file is not held while it waits.
-        transaction->commit();
-        return stored;
+    return [this, db, index, &edited](ACCompetitorData& entry, QString& why) {
+        // What the import stored before is committed first: a commit the
+        // file refuses below undoes this entry alone.
+        if (!transaction->commit()) {
+            why = transaction->lostText();
+            edited.refused = why;
+            return false;
+        }
+        ACCompetitorData stored = entry;
+        TeamWritten team;
+        bool ok = storeEntry(db, stored, index, &edited.plan, why, &team);
+        // Committed now: the editor stays open, and the file is not held
+        // while it waits. It is told what reached the file.
+        QString notCommitted;
+        if (!transaction->commitRecord(notCommitted) && ok) {
+            ok = false;
+            why = notCommitted;
+        }
+        // What the file said, with the entry it refused.
+        if (!ok && !Qt::mightBeRichText(why))
+            why = tr("Der Wertungsbogen <b>%1</b> wurde nicht gespeichert:<br>%2")
+                      .arg(isolatedNameHtml(stored.WbName), why.toHtmlEscaped());
+        edited.refused = ok ? QString() : why;
+        if (!ok)
+            return false;
+        entry = stored;
+        // Done once: the next save stores the entry as it is now.
+        edited.plan.update = false;
+        edited.team.added = edited.team.added || team.added;
+        edited.team.updated = edited.team.updated || team.updated;
+        edited.team.gone = edited.team.gone || team.gone;
+        return true;
     };
 }
 
@@ -511,9 +587,11 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
         sheet.setCompetitor(entry);
     }
     // The editor stores the entry as the import stores every entry; its
-    // team is stored already.
-    QString refused;
-    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, refused));
+    // new team is stored already.
+    EditedEntry edited;
+    edited.plan = plan;
+    edited.plan.storeNew = false;
+    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, edited));
     editSheet(&sheet);
     if (sheet.competitor.ID <= 0) {
         // Closed without saving: the team made for the entry goes again.
@@ -521,16 +599,15 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
             transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
         // Why: its last save refused, or its athletes gone meanwhile (which
         // the editor's own checks refuse first).
-        refusal = refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : refused;
+        refusal = edited.refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : edited.refused;
         if (refusal.isEmpty())
             refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
         sheet.competitor.team.ID = 0;
         return;
     }
-    if (newTeam > 0)
-        ++teamsAdded;
-    else if (plan.update && storeTeam(db, sheet.competitor, plan, refusal))
-        ++teamsUpdated;
+    // The team made for it counts once, also when it was stored anew.
+    edited.team.added = edited.team.added || newTeam > 0;
+    countTeam(plan, edited.team);
 }
 
 void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
@@ -607,6 +684,7 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
             entry.team.BestDatum = found->BestDatum;
             entry.team.BestOrt = found->BestOrt;
             entry.team.Best = found->Best;
+            plan.identical = true;
             ++teamsIdentical;
         }
         teamPlans.append(plan);
