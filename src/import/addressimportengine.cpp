@@ -447,7 +447,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         if (++of.done == of.positions.size()) {
             stored.release(club);
         } else {
-            if (!stored.narrowed(club))
+            // A club that holds no stored person has nothing to narrow.
+            if (!stored.narrowed(club) && persons->heldRead() > 0)
                 stored.narrow(club, toCome(club), !quiet || interactive);
             // What the persons to come find is more than the bound: the
             // other clubs are read again when needed.
