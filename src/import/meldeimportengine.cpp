@@ -445,12 +445,15 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     }
     if (entry.team.ID <= 0)
         return true;
-    QSet<int> stored;
-    if (!RecordTable::storedIds(db, "Teams", {entry.team.ID}, stored)) {
+    ACTeamData now;
+    bool stored = false;
+    if (!ACTeamData::readStored(*db, entry.team.ID, now, stored)) {
         refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
         return false;
     }
-    if (stored.contains(entry.team.ID)) {
+    // The team found is the one meant while it holds the athletes it held.
+    const bool found = plan && plan->found.ID == entry.team.ID;
+    if (stored && (!found || now.sameAthletes(plan->found))) {
         if (!plan || !plan->update || plan->team.ID != entry.team.ID)
             return true;
         written.updated = writeTeam(db, entry, *plan, refusal);
@@ -579,18 +582,21 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
 {
     MeldeListeDB* db = sheet.meldeDB;
     int newTeam = 0;
+    EditedEntry edited;
+    edited.plan = plan;
     if (plan.storeNew) {
         ACCompetitorData entry = sheet.competitor;
         if (!storeTeam(db, entry, plan, refusal))
             return;
         newTeam = entry.team.ID;
         sheet.setCompetitor(entry);
+        // Stored: the editor's store finds it as any stored team.
+        edited.plan.storeNew = false;
+        edited.plan.found = plan.team;
+        edited.plan.found.ID = newTeam;
     }
     // The editor stores the entry as the import stores every entry; its
     // new team is stored already.
-    EditedEntry edited;
-    edited.plan = plan;
-    edited.plan.storeNew = false;
     const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, edited));
     editSheet(&sheet);
     if (sheet.competitor.ID <= 0) {
@@ -672,6 +678,7 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         }
         entry.team.ID = found->ID;
         entry.team.Name = found->Name;
+        plan.found = *found;
         if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
             plan.update = true;
             plan.team = *found;

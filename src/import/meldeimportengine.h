@@ -103,14 +103,16 @@ protected:
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
-    // result up to date; team is that team as it is to be written.
-    // identical: the look-up found the stored team as it is (counted so).
+    // result up to date; team is that team as it is to be written. found:
+    // the stored team the look-up matched the entry to, as it read it (ID
+    // 0: none); identical: it is taken as it is (counted so).
     struct TeamPlan
     {
         bool storeNew = false;
         bool update = false;
         bool identical = false;
         ACTeamData team;
+        ACTeamData found;
     };
     // What storing an entry did with its team: stored it anew, brought it
     // up to date, or found the stored team it names gone.
@@ -177,9 +179,10 @@ private:
     // refusal).
     bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
     // The entry's team as its savepoint stores it: the plan's new team is
-    // written; a stored team the entry names is looked up in the file
-    // first. Gone (another program deleted it), it is handled as the
-    // look-up handles a team it finds none for: stored anew from the
+    // written; a stored team the entry names is read from the file first.
+    // Gone (another program deleted it, or gave its number to another team:
+    // the team the plan found holds other athletes now), it is handled as
+    // the look-up handles a team it finds none for: stored anew from the
     // entry's team when that holds an e-mail address or substitutes, else
     // the entry names no stored team. There, it is brought up to date when
     // the plan says so. False, with why in refusal, when a step failed.

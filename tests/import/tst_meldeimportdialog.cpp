@@ -2526,32 +2526,38 @@ void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
 }
 
 // Lukas's entry is matched to his stored team, and another program deletes
-// that team before the entry is stored: while the import asks whether to
-// import his entry beside a stored one of his under another name (after
-// the team was looked up), while his score-sheet editor is open, or while
-// the veto hook asks. The entry is stored as if the team had been gone at
-// the look-up: with a team anew when its team has an e-mail address (as a
-// new team of the file is stored), else without a team; no entry names a
-// team that is gone, and the summary counts what was stored.
+// that team before the entry is stored (or gives its number to a team of
+// its own): while the import asks whether to import his entry beside a
+// stored one of his under another name (after the team was looked up),
+// while his score-sheet editor is open, or while the veto hook asks. The
+// entry is stored as if the team had been gone at the look-up: with a team
+// anew when its team has an e-mail address (as a new team of the file is
+// stored), else without a team; no entry names a team that is gone or
+// another's, and the summary counts what was stored.
 void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere_data()
 {
     QTest::addColumn<bool>("editors");
     QTest::addColumn<QString>("moment");  // "look-up", "editor" or "hook"
     QTest::addColumn<bool>("mail");       // the file gives the team an e-mail address
     QTest::addColumn<bool>("newerBest");  // the file's best result is newer than the stored team's
+    QTest::addColumn<bool>("numberTaken");  // another team stored under the number
 
     for (const bool editors : {true, false}) {
+        const QByteArray way = editors ? "editors, " : "without editors, ";
         for (const QString& moment : {QStringLiteral("look-up"), QStringLiteral("editor"), QStringLiteral("hook")}) {
             if (moment == QLatin1String("editor") && !editors)
                 continue;
             for (const bool mail : {true, false}) {
-                const QByteArray row = QByteArray(editors ? "editors, " : "without editors, ") + moment.toUtf8()
-                                       + (mail ? ", team with e-mail" : ", team without e-mail");
-                QTest::newRow(row.constData()) << editors << moment << mail << false;
+                const QByteArray row = way + moment.toUtf8() + (mail ? ", team with e-mail" : ", team without e-mail");
+                QTest::newRow(row.constData()) << editors << moment << mail << false << false;
             }
         }
-        QTest::newRow(editors ? "editors, hook, newer best" : "without editors, hook, newer best")
-            << editors << QStringLiteral("hook") << true << true;
+        QTest::newRow(way + "hook, newer best") << editors << QStringLiteral("hook") << true << true << false;
+        for (const bool mail : {true, false}) {
+            const QByteArray row = way + "hook, its number given to another team"
+                                   + (mail ? ", team with e-mail" : ", team without e-mail");
+            QTest::newRow(row.constData()) << editors << QStringLiteral("hook") << mail << false << true;
+        }
     }
 }
 
@@ -2561,6 +2567,7 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
     QFETCH(QString, moment);
     QFETCH(bool, mail);
     QFETCH(bool, newerBest);
+    QFETCH(bool, numberTaken);
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
     ACTeamData team;
@@ -2595,9 +2602,12 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
 
     bool deleted = false;
     const auto deleteNow = [&] {
+        // The number of the last team is the next one SQLite gives.
+        QByteArray change = "DELETE FROM Teams WHERE ID = " + QByteArray::number(teamId) + ";";
+        if (numberTaken)
+            change += "INSERT INTO Teams (s0, Diszi, Name, Email) VALUES (999, 1, 'Fremd', 'fremd@example.org');";
         if (!deleted)
-            deleted = execElsewhere(files->db->fileName, "DELETE FROM Teams WHERE ID = " + QByteArray::number(teamId)
-                                                             + ";");
+            deleted = execElsewhere(files->db->fileName, change);
     };
     const RealEditors real;
     PromptRecorder recorder;
@@ -2632,7 +2642,14 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
     // The number the row holds, not what a read joined to the teams makes
     // of it.
     const int teamNumber = teamNumberElsewhere(files->db->fileName, stored.ID);
-    const QStringList teams = rowsElsewhere(files->db->fileName, "Teams");
+    QStringList teams = rowsElsewhere(files->db->fileName, "Teams");
+    if (numberTaken) {
+        // The other program's team stays as it stored it, under the number.
+        QCOMPARE(teams.filter(QStringLiteral("|Fremd|")).size(), 1);
+        QVERIFY(teams.first().startsWith(QStringLiteral("%1|999|").arg(teamId)));
+        QVERIFY(teamNumber != teamId);
+        teams.removeFirst();
+    }
     if (mail) {
         // A team anew (under the number that was free): his, with the
         // file's e-mail address and best result.
