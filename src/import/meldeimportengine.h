@@ -11,10 +11,10 @@
 // meant (another program may have deleted them, given their IDs to others,
 // or deleted their clubs; what the import itself changed of them is known),
 // and an entry refused for it is named with what changed; the stored team
-// it names is looked up there as well (one deleted meanwhile is stored
-// anew with the entry, as the look-up stores a team it finds none for). The summary of
-// the import is shown at the end unless the import is quiet or the reader
-// wants none; it names every entry that was not stored, with why.
+// it names is read there as well (one gone meanwhile is handled as the
+// look-up handles a team it finds none for). The summary of the import is
+// shown at the end unless the import is quiet or the reader wants none; it
+// names every entry that was not stored, with why.
 //
 // Each club, person and entry is stored in a savepoint of its own inside the
 // import's write transaction, committed every few hundred records and before

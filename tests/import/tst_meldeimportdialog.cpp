@@ -270,10 +270,10 @@ class RealEditors
 public:
     RealEditors()
     {
-        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored,
-                                 const RecordAnswers* answers) -> QDialog* {
-            return VereinEdit::openImported(db, club, stored, answers);
-        });
+        clubs = setImportedClubEditor(
+            [](AddressDB* db, Club* club, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+                return VereinEdit::openImported(db, club, stored, answers);
+            });
         setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                    const RecordAnswers* answers) {
             return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
@@ -479,9 +479,10 @@ void TestMeldeImportDialog::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     JorvProps::setDB(files->db);
-    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
-        return new ClubEditorStub(db, club);
-    });
+    previousClubEditor =
+        setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
+            return new ClubEditorStub(db, club);
+        });
 }
 
 void TestMeldeImportDialog::cleanup()
@@ -1279,10 +1280,10 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
     const int n = 3;
     const QString path = tempFilePath(QStringLiteral("new.xml"));
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-clubs"), n, 0, 8).file));
-    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored,
-                             const RecordAnswers* answers) -> QDialog* {
-        return VereinEdit::openImported(db, club, stored, answers);
-    });
+    setImportedClubEditor(
+        [](AddressDB* db, Club* club, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+            return VereinEdit::openImported(db, club, stored, answers);
+        });
     setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                const RecordAnswers* answers) {
         return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);

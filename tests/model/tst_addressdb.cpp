@@ -673,7 +673,8 @@ void TestAddressDB::eachByIdAsByIds()
                               .arg(pick(1000))
                               .arg(pick(2) ? QStringLiteral("w") : QStringLiteral("m"));
         }
-        statements << QStringLiteral("DELETE FROM sportler WHERE ID % 7 = %1;").arg(pick(7)) << QStringLiteral("COMMIT;");
+        statements << QStringLiteral("DELETE FROM sportler WHERE ID % 7 = %1;").arg(pick(7))
+                   << QStringLiteral("COMMIT;");
         QVERIFY(file.exec(statements.join(QString())));
 
         for (int list = 0; list < 100; ++list, ++lists) {
@@ -709,7 +710,8 @@ void TestAddressDB::eachByIdAsByIds()
     }
     QCOMPARE(lists, 300);
     // Not a comparison of nothing.
-    QVERIFY2(personsRead > 1000 && clubsRead > 500, qPrintable(QStringLiteral("%1 %2").arg(personsRead).arg(clubsRead)));
+    QVERIFY2(personsRead > 1000 && clubsRead > 500,
+             qPrintable(QStringLiteral("%1 %2").arg(personsRead).arg(clubsRead)));
 }
 
 void TestAddressDB::clubContactAsPerson()
