@@ -2244,13 +2244,7 @@ void TestMeldeImportDialog::teamsStoredThroughTheEditors()
 {
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
-    ACTeamData older;
-    older.discipline = 1;
-    older.regulars = {lukas};
-    older.setName(QStringLiteral("Lukas Zimmermann"));
-    older.BestDatum = QDate(2020, 5, 1);
-    older.Best = 5000;
-    const int olderId = files->db->insertTeam(older);
+    const int olderId = storeSingleTeam(files->db, lukas, QStringLiteral("Lukas Zimmermann"), QDate(2020, 5, 1), 5000);
     QVERIFY(olderId > 0);
     QByteArray lukasEntry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
     lukasEntry.replace("<WBName>", "<Bestleistung><Punkte>60,00</Punkte><Datum>1.6.2023</Datum><Ort>Xdorf</Ort>"
@@ -2571,13 +2565,7 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
     QFETCH(bool, numberTaken);
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
-    ACTeamData team;
-    team.discipline = 1;
-    team.regulars = {lukas};
-    team.setName(QStringLiteral("Lukas Zimmermann"));
-    team.BestDatum = QDate(2022, 5, 1);
-    team.Best = 5000;
-    const int teamId = files->db->insertTeam(team);
+    const int teamId = storeSingleTeam(files->db, lukas, QStringLiteral("Lukas Zimmermann"), QDate(2022, 5, 1), 5000);
     QVERIFY(teamId > 0);
     // His entry of the same exercises stored under another name, without a
     // team: the import asks whether to import the file's one as well.
