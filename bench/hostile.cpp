@@ -760,12 +760,12 @@ public:
         // it on "Speichern"; without, as in a program without windows, the
         // import ends at the first new one.
         const bool editors = kind.startsWith(QLatin1String("editors:"));
-        const ImportedClubEditor clubs =
-            setImportedClubEditor([editors](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
-            if (editors)
-                club->ID = db->insertVerein(*club);
-            return nullptr;
-        });
+        const ImportedClubEditor clubs = setImportedClubEditor(
+            [editors](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
+                if (editors)
+                    club->ID = db->insertVerein(*club);
+                return nullptr;
+            });
         const ImportedPersonEditor persons =
             setImportedPersonEditor([editors](AddressDB* db, Athlete* person, StoredSearch<Athlete>*, QDialog*,
                                               const RecordAnswers*) -> QDialog* {

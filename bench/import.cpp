@@ -605,9 +605,10 @@ int runImport(const QString& way, const QString& shape, const QString& path, con
         dialog.done(QDialog::Accepted);
         return int(QDialog::Accepted);
     });
-    setImportedClubEditor([](AddressDB* db, Club* imported, StoredSearch<Club>* stored) -> QDialog* {
-        return VereinEdit::openImported(db, imported, stored);
-    });
+    setImportedClubEditor(
+        [](AddressDB* db, Club* imported, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+            return VereinEdit::openImported(db, imported, stored, answers);
+        });
     setImportedPersonEditor(
         [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused,
            const RecordAnswers* answers) -> QDialog* {

@@ -92,10 +92,8 @@ bool refuse(JorvDB* db, const QString& refused)
     return true;
 }
 
-QStringList idConditions(const QList<int>& ids, const char* column)
+QList<int> distinctIds(const QList<int>& ids)
 {
-    // Keeps each statement short whatever the number of IDs.
-    const int idsPerCondition = 500;
     QList<int> sorted;
     for (int id : ids) {
         if (id > 0)
@@ -103,6 +101,33 @@ QStringList idConditions(const QList<int>& ids, const char* column)
     }
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+}
+
+bool storedIds(JorvDB* db, const char* table, const QList<int>& ids, QSet<int>& out)
+{
+    out.clear();
+    if (!db)
+        return false;
+    const QByteArray sql = QByteArray("SELECT ID FROM ") + table + " WHERE ID = ?1;";
+    JorvDB::QueryBatch batch(db);
+    for (int id : distinctIds(ids)) {
+        int rows = 0;
+        if (!batch.queryKept(sql.constData(), {id}, [&rows](const JorvDBRow&) { ++rows; })) {
+            out.clear();
+            return false;
+        }
+        if (rows == 1)
+            out.insert(id);
+    }
+    return true;
+}
+
+QStringList idConditions(const QList<int>& ids, const char* column)
+{
+    // Keeps each statement short whatever the number of IDs.
+    const int idsPerCondition = 500;
+    const QList<int> sorted = distinctIds(ids);
     QStringList conditions;
     for (int first = 0; first < sorted.size(); first += idsPerCondition) {
         QString text = QLatin1String(column) + QStringLiteral(" IN (");

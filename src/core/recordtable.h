@@ -118,6 +118,15 @@ bool readById(int id, Record& out, const Record& filter, Read read)
 // above 0 of ids, in ascending order, a few hundred IDs in each.
 QStringList idConditions(const QList<int>& ids, const char* column = "ID");
 
+// The distinct IDs above 0 of ids, ascending (as idConditions() names them).
+QList<int> distinctIds(const QList<int>& ids);
+
+// The IDs among ids that name exactly one row of table, as readByIds()
+// keeps them, each looked up through one statement the file keeps prepared:
+// for a check that looks up a few rows very often. False, with out empty,
+// when a look-up failed.
+bool storedIds(JorvDB* db, const char* table, const QList<int>& ids, QSet<int>& out);
+
 // Reads the rows of many IDs through read(condition, list), one read per
 // text of idConditions(), and keeps in out every record whose ID came back
 // in exactly one row, as readById() reads it. False, with out empty, when a

@@ -27,11 +27,14 @@ VereinEdit* VereinEdit::open(AddressDB* db, ReglementDB* reglement, int id, bool
     return editor;
 }
 
-VereinEdit* VereinEdit::openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored)
+VereinEdit* VereinEdit::openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored,
+                                     const RecordAnswers* answers)
 {
     VereinEdit* editor = open(db, nullptr, 0, false);
     editor->imported = imported;
     editor->stored = stored;
+    if (answers)
+        editor->answers = *answers;
     if (imported) {
         editor->edited = *imported;
         editor->refresh();
@@ -142,16 +145,18 @@ bool VereinEdit::save()
 
     if (!edited.isSameName(unchanged)) {
         // The logos play no part in the search. A search that cannot read
-        // the stored clubs decides nothing.
+        // the stored clubs decides nothing. What was told and answered of
+        // a club being imported holds.
+        RecordAnswers* asked = imported ? &answers : nullptr;
         JorvDBList<Club> clubs;
         const Club* found = nullptr;
-        const bool read = stored ? stored->find(edited, found) : db->getVereineWithoutLogo(clubs, nullptr, 0);
+        const bool read = stored ? stored->find(edited, found, asked) : db->getVereineWithoutLogo(clubs, nullptr, 0);
         if (!read) {
             showEditorBox(this, db->lastError, QMessageBox::Critical);
             return false;
         }
         if (!stored)
-            found = findSameOrSimilar(clubs, edited);
+            found = findSameOrSimilar(clubs, edited, asked);
         if (found) {
             const Club existing = *found;
             return merge(&existing);

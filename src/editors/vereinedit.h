@@ -33,8 +33,11 @@ public:
     // successful save is written back into *imported, which the caller
     // keeps alive while the editor lives. With stored (the import's own
     // look-up of the stored clubs, kept alive as long), saving checks the
-    // club there instead of reading every club.
-    static VereinEdit* openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored = nullptr);
+    // club there instead of reading every club. answers: what the import's
+    // look-up of the club told the user and was answered, which the
+    // editor's checks do not tell or ask again.
+    static VereinEdit* openImported(AddressDB* db, Club* imported, StoredSearch<Club>* stored = nullptr,
+                                    const RecordAnswers* answers = nullptr);
 
     VereinEdit(AddressDB* db, ReglementDB* reglement, int id, bool copy);
     ~VereinEdit() override;
@@ -66,6 +69,8 @@ private:
     Club unchanged;
     Club* imported = nullptr;
     StoredSearch<Club>* stored = nullptr;
+    // What was told and answered of the imported club.
+    RecordAnswers answers;
     VereinView* vereinView;
     AnsprechpartnerView* contactView;
 };

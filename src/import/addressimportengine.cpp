@@ -126,6 +126,11 @@ const RecordAnswers* AddressImportEngine::lookUpAnswers() const
     return personAnswers;
 }
 
+const RecordAnswers* AddressImportEngine::clubLookUpAnswers() const
+{
+    return clubAnswers;
+}
+
 void AddressImportEngine::takeAsRead(AddressImport* importer, bool result)
 {
     readImporter = importer;
@@ -235,9 +240,6 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     }
     const QScopedValueRollback<StoredClubs*> searching(clubSearch, &stored);
     SameRecords<Club>& same = stored.same();
-    // The stored clubs prepared for the questions of clubs not found as the
-    // same.
-    const auto findSimilar = [&stored](const Club& club) { return stored.similar().findSimilar(club, true); };
 
     // A person's club is mapped once: a database ID equal to the temporary
     // ID of a later club must not be mapped again. The persons of each
@@ -252,6 +254,14 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     for (Club& club : vereine) {
         if (club.Name.isEmpty())
             continue;
+        // The stored clubs prepared for the questions of clubs not found as
+        // the same; what the user answers is the club's, which its editor
+        // does not ask again.
+        RecordAnswers answers;
+        const QScopedValueRollback<const RecordAnswers*> answered(clubAnswers, &answers);
+        const auto findSimilar = [&stored, &answers](const Club& imported) {
+            return stored.similar().findSimilar(imported, true, &answers);
+        };
         int temporaryId = 0;
         const Club* found = findStored(same, findSimilar, club, quiet, &temporaryId);
         int newId = 0;
@@ -437,7 +447,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         if (++of.done == of.positions.size()) {
             stored.release(club);
         } else {
-            if (!stored.narrowed(club))
+            // A club that holds no stored person has nothing to narrow.
+            if (!stored.narrowed(club) && persons->heldRead() > 0)
                 stored.narrow(club, toCome(club), !quiet || interactive);
             // What the persons to come find is more than the bound: the
             // other clubs are read again when needed.

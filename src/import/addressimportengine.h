@@ -162,6 +162,8 @@ protected:
     // answered (its editor asks none of it again); null outside the
     // import's persons.
     const RecordAnswers* lookUpAnswers() const;
+    // The same of the club being imported; null outside the import's clubs.
+    const RecordAnswers* clubLookUpAnswers() const;
 
 private:
     bool importAddressRecords(AddressImport* importer, bool read, AddressDB* db);
@@ -180,4 +182,5 @@ private:
     StoredClubs* clubSearch = nullptr;
     StoredPersons* personSearch = nullptr;
     const RecordAnswers* personAnswers = nullptr;
+    const RecordAnswers* clubAnswers = nullptr;
 };

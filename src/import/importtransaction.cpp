@@ -68,6 +68,26 @@ bool ImportTransaction::commit()
     return true;
 }
 
+bool ImportTransaction::commitRecord(QString& why)
+{
+    why.clear();
+    if (lostRecords)
+        return false;
+    if (storing || !db->inWrite())
+        return true;
+    // A refused commit rolled back what it held: the record alone.
+    const bool ok = db->commitWrite();
+    uncommitted = 0;
+    if (!ok) {
+        why = db->lastError;
+        qDebug("%s", qPrintable(QStringLiteral("import record not committed: ") + why));
+        return false;
+    }
+    if (committed)
+        committed();
+    return true;
+}
+
 void ImportTransaction::markLost()
 {
     reason = db->lastError;

@@ -10,7 +10,9 @@
 // A commit the file refuses, or a failure after which SQLite ended the
 // transaction by itself, loses the records stored since the last commit:
 // lost() tells, every later store() is refused, and the import ends with
-// lostText(). GUI thread only.
+// lostText(). A record an editor saves is committed on its own
+// (commitRecord()): a refused commit undoes it alone, and its editor says
+// why. GUI thread only.
 #pragma once
 
 #include "core/jorvdb.h"
@@ -44,6 +46,10 @@ public:
     // Commits what was stored since the last commit; false when that was
     // lost. Inside a record's savepoint nothing is committed.
     bool commit();
+    // The same for a record stored alone after a commit (an editor's save):
+    // a commit the file refuses undoes that record only, and the import goes
+    // on; false then, with the file's reason in why.
+    bool commitRecord(QString& why);
     bool lost() const { return lostRecords; }
     // The message of a lost transaction for the user.
     QString lostText() const;

@@ -395,7 +395,7 @@ void MeldeImportDialog::runEditor(QDialog* editor, bool maximized, bool keep)
 
 void MeldeImportDialog::editVerein(AddressDB* db, Club* club)
 {
-    QDialog* editor = clubEditor() ? clubEditor()(db, club, storedClubs()) : nullptr;
+    QDialog* editor = clubEditor() ? clubEditor()(db, club, storedClubs(), clubLookUpAnswers()) : nullptr;
     if (!editor) {
         qDebug() << "MeldeImportDialog::editVerein: no club editor for" << club->Name;
         return;

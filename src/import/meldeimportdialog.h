@@ -36,16 +36,17 @@ class QMdiArea;
 // record with its new ID back into the record when the user saves; the
 // dialog runs it modally and deletes it afterwards. The editor checks the
 // record against stored (the import's own look-up of the stored records,
-// valid while the editor runs). Without an installed editor (null result)
-// the record keeps ID 0 and the import treats it as not saved.
+// valid while the editor runs), and is given what the import's look-up of
+// the record told the user and was answered (answers), which the editor
+// does not ask again. Without an installed editor (null result) the record
+// keeps ID 0 and the import treats it as not saved.
 //
 // The person editor is given the one it made for the import's person
 // before (reused, closed since; null for the first): a SportlerEdit it
 // returns is kept for the next person, told to let the person go after each
-// run, and deleted when the import ends. It is also given what the import's
-// look-up of the person told the user and was answered (answers), which
-// the editor does not ask again.
-using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported, StoredSearch<Club>* stored)>;
+// run, and deleted when the import ends.
+using ImportedClubEditor = std::function<QDialog*(AddressDB* db, Club* imported, StoredSearch<Club>* stored,
+                                                  const RecordAnswers* answers)>;
 using ImportedPersonEditor = std::function<QDialog*(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
                                                     QDialog* reused, const RecordAnswers* answers)>;
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvprops.h"
+#include "core/recordtable.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
@@ -225,17 +226,19 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             if (!sheet.testAll(false)) {
                 // The checks' lines, before an editor checks again.
                 const QString failed = checkLines(sheet.errorText);
-                QString refused;
+                EditedEntry edited;
                 {
                     // An editor opened for it stores it as every entry.
-                    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, refused));
+                    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, edited));
                     invalidSheet(&sheet);
                 }
                 entry = sheet.competitor;
-                if (entry.ID > 0)
+                if (entry.ID > 0) {
                     importedIds.append(entry.ID);
-                else
-                    reasons[i] = refused.isEmpty() ? failed : refused;
+                    countTeam(plan, edited.team);
+                } else {
+                    reasons[i] = edited.refused.isEmpty() ? failed : edited.refused;
+                }
                 continue;
             }
             if (!askStartNumbers) {
@@ -257,7 +260,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 editEntry(sheet, i, plan, refusal);
             } else {
                 ACCompetitorData stored = sheet.competitor;
-                if (storeEntry(db, stored, i, &plan, refusal)) {
+                TeamWritten team;
+                if (storeEntry(db, stored, i, &plan, refusal, &team)) {
+                    countTeam(plan, team);
                     sheet.competitor = stored;
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
@@ -337,22 +342,25 @@ QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const ACCompet
         if (!(snapshot && snapshot->find(id)))
             unread << id;
     }
+    // Read as every entry's check reads them: through statements the file
+    // keeps prepared.
     QHash<int, Athlete> read;
-    QHash<int, Club> clubs;
+    QSet<int> clubs;
     if (!unread.isEmpty()) {
         QList<int> clubIds;
-        if (!Athlete::getByIds(db, unread, read))
+        if (!Athlete::getEachById(db, unread, read))
             return personsUnreadText(db);
         for (const Athlete& person : qAsConst(read))
             clubIds << person.Verein;
-        if (!Club::getByIds(db, clubIds, clubs, false))
+        if (!RecordTable::storedIds(db, "vereine", clubIds, clubs))
             return tr("Die gespeicherten Vereine können nicht gelesen werden:<br>%1")
                 .arg(db->lastError.toHtmlEscaped());
     }
     QStringList gone;
     for (int position : qAsConst(positions)) {
         const Athlete& mapped = mappedPersons.at(position);
-        const QString name = isolatedNameHtml(mapped.displayName());
+        // Named only when something is wrong with it.
+        const auto name = [&mapped] { return isolatedNameHtml(mapped.displayName()); };
         const Athlete* now = snapshot ? snapshot->find(mapped.ID) : nullptr;
         const bool clubThere = now || clubs.contains(read.value(mapped.ID).Verein);
         if (!now) {
@@ -360,16 +368,16 @@ QString MeldeImportEngine::athletesGone(AddressDB* db, int index, const ACCompet
             now = found == read.constEnd() ? nullptr : &found.value();
         }
         if (!now) {
-            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank.").arg(name);
+            gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank.").arg(name());
         } else if (!mappedPersons.stillMeant(position, *now)) {
             gone << tr("Der Sportler <b>%1</b> ist nicht mehr in der Datenbank: seine Nummer trägt jetzt <b>%2</b>.")
-                        .arg(name, isolatedNameHtml(now->displayName()));
+                        .arg(name(), isolatedNameHtml(now->displayName()));
         } else if (now->Verein <= 0) {
-            gone << tr("Der Sportler <b>%1</b> gehört keinem Verein mehr an.").arg(name);
+            gone << tr("Der Sportler <b>%1</b> gehört keinem Verein mehr an.").arg(name());
         } else if (!clubThere) {
             const QString club = clubNames.value(now->Verein);
             gone << tr("Der Verein <b>%1</b> des Sportlers <b>%2</b> ist nicht mehr in der Datenbank.")
-                        .arg(club.isEmpty() ? tr("Nummer %1").arg(now->Verein) : isolatedNameHtml(club), name);
+                        .arg(club.isEmpty() ? tr("Nummer %1").arg(now->Verein) : isolatedNameHtml(club), name());
         }
     }
     return gone.join(QStringLiteral("<br>"));
@@ -428,10 +436,49 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return true;
 }
 
+bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
+                                  TeamWritten& written)
+{
+    if (plan && plan->storeNew) {
+        written.added = writeTeam(db, entry, *plan, refusal);
+        return written.added;
+    }
+    if (entry.team.ID <= 0)
+        return true;
+    ACTeamData now;
+    bool stored = false;
+    if (!ACTeamData::readStored(*db, entry.team.ID, now, stored)) {
+        refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
+        return false;
+    }
+    // The team found is the one meant while it holds the athletes it held.
+    const bool found = plan && plan->found.ID == entry.team.ID;
+    if (stored && (!found || now.sameAthletes(plan->found))) {
+        if (!plan || !plan->update || plan->team.ID != entry.team.ID)
+            return true;
+        written.updated = writeTeam(db, entry, *plan, refusal);
+        return written.updated;
+    }
+    qDebug("MeldeImportEngine::entryTeam(): team %d of %s is gone", entry.team.ID, qPrintable(entry.WbName));
+    written.gone = true;
+    if (entry.team.Email.isEmpty() && entry.team.substitutes.isEmpty()) {
+        entry.team.ID = 0;
+        return true;
+    }
+    TeamPlan anew;
+    anew.storeNew = true;
+    anew.team = entry.team;
+    anew.team.ID = 0;
+    written.added = writeTeam(db, entry, anew, refusal);
+    return written.added;
+}
+
 bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan,
-                                   QString& refusal)
+                                   QString& refusal, TeamWritten* written)
 {
     refusal.clear();
+    if (written)
+        *written = TeamWritten();
     ACCompetitorData stored = entry;
     const bool update = stored.ID > 0;
     if (!update)
@@ -444,14 +491,15 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         refusal = tr("Der Starter <b>%1</b> wurde nicht importiert.").arg(isolatedNameHtml(stored.WbName));
         return false;
     }
-    const bool withTeam = plan && (plan->storeNew || plan->update);
+    TeamWritten team;
     const bool ok = transaction->store("import_entry", [&] {
         // Read where no other program can change them until the entry is
         // stored.
+        team = TeamWritten();
         refusal = athletesGone(db, index, stored, nullptr);
         if (!refusal.isEmpty())
             return false;
-        if (withTeam && !writeTeam(db, stored, *plan, refusal))
+        if (!entryTeam(db, stored, plan, refusal, team))
             return false;
         if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
             return true;
@@ -464,11 +512,20 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         return false;
     }
     entry = stored;
-    if (withTeam && plan->storeNew)
-        ++teamsAdded;
-    else if (withTeam)
-        ++teamsUpdated;
+    if (written)
+        *written = team;
     return true;
+}
+
+void MeldeImportEngine::countTeam(const TeamPlan& plan, const TeamWritten& written)
+{
+    if (written.added)
+        ++teamsAdded;
+    if (written.updated)
+        ++teamsUpdated;
+    // A team counted as found is one no more.
+    if (written.gone && plan.identical)
+        --teamsIdentical;
 }
 
 bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
@@ -484,14 +541,40 @@ bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     return false;
 }
 
-MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, QString& refused)
+MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, EditedEntry& edited)
 {
-    return [this, db, index, &refused](ACCompetitorData& entry, QString& why) {
-        const bool stored = storeEntry(db, entry, index, nullptr, why);
-        refused = stored ? QString() : why;
-        // The editor stays open: the file is not held while it waits.
-        transaction->commit();
-        return stored;
+    return [this, db, index, &edited](ACCompetitorData& entry, QString& why) {
+        // What the import stored before is committed first: a commit the
+        // file refuses below undoes this entry alone.
+        if (!transaction->commit()) {
+            why = transaction->lostText();
+            edited.refused = why;
+            return false;
+        }
+        ACCompetitorData stored = entry;
+        TeamWritten team;
+        bool ok = storeEntry(db, stored, index, &edited.plan, why, &team);
+        // Committed now: the editor stays open, and the file is not held
+        // while it waits. It is told what reached the file.
+        QString notCommitted;
+        if (!transaction->commitRecord(notCommitted) && ok) {
+            ok = false;
+            why = notCommitted;
+        }
+        // What the file said, with the entry it refused.
+        if (!ok && !Qt::mightBeRichText(why))
+            why = tr("Der Wertungsbogen <b>%1</b> wurde nicht gespeichert:<br>%2")
+                      .arg(isolatedNameHtml(stored.WbName), why.toHtmlEscaped());
+        edited.refused = ok ? QString() : why;
+        if (!ok)
+            return false;
+        entry = stored;
+        // Done once: the next save stores the entry as it is now.
+        edited.plan.update = false;
+        edited.team.added = edited.team.added || team.added;
+        edited.team.updated = edited.team.updated || team.updated;
+        edited.team.gone = edited.team.gone || team.gone;
+        return true;
     };
 }
 
@@ -499,17 +582,22 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
 {
     MeldeListeDB* db = sheet.meldeDB;
     int newTeam = 0;
+    EditedEntry edited;
+    edited.plan = plan;
     if (plan.storeNew) {
         ACCompetitorData entry = sheet.competitor;
         if (!storeTeam(db, entry, plan, refusal))
             return;
         newTeam = entry.team.ID;
         sheet.setCompetitor(entry);
+        // Stored: the editor's store finds it as any stored team.
+        edited.plan.storeNew = false;
+        edited.plan.found = plan.team;
+        edited.plan.found.ID = newTeam;
     }
     // The editor stores the entry as the import stores every entry; its
-    // team is stored already.
-    QString refused;
-    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, refused));
+    // new team is stored already.
+    const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, edited));
     editSheet(&sheet);
     if (sheet.competitor.ID <= 0) {
         // Closed without saving: the team made for the entry goes again.
@@ -517,16 +605,15 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
             transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
         // Why: its last save refused, or its athletes gone meanwhile (which
         // the editor's own checks refuse first).
-        refusal = refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : refused;
+        refusal = edited.refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : edited.refused;
         if (refusal.isEmpty())
             refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
         sheet.competitor.team.ID = 0;
         return;
     }
-    if (newTeam > 0)
-        ++teamsAdded;
-    else if (plan.update && storeTeam(db, sheet.competitor, plan, refusal))
-        ++teamsUpdated;
+    // The team made for it counts once, also when it was stored anew.
+    edited.team.added = edited.team.added || newTeam > 0;
+    countTeam(plan, edited.team);
 }
 
 void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
@@ -591,6 +678,7 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         }
         entry.team.ID = found->ID;
         entry.team.Name = found->Name;
+        plan.found = *found;
         if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
             plan.update = true;
             plan.team = *found;
@@ -603,6 +691,7 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
             entry.team.BestDatum = found->BestDatum;
             entry.team.BestOrt = found->BestOrt;
             entry.team.Best = found->Best;
+            plan.identical = true;
             ++teamsIdentical;
         }
         teamPlans.append(plan);

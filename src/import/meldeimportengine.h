@@ -10,9 +10,11 @@
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,
 // or deleted their clubs; what the import itself changed of them is known),
-// and an entry refused for it is named with what changed. The summary of
-// the import is shown at the end unless the import is quiet or the reader
-// wants none; it names every entry that was not stored, with why.
+// and an entry refused for it is named with what changed; the stored team
+// it names is read there as well (one gone meanwhile is handled as the
+// look-up handles a team it finds none for). The summary of the import is
+// shown at the end unless the import is quiet or the reader wants none; it
+// names every entry that was not stored, with why.
 //
 // Each club, person and entry is stored in a savepoint of its own inside the
 // import's write transaction, committed every few hundred records and before
@@ -101,28 +103,55 @@ protected:
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
-    // result up to date; team is that team as it is to be written.
+    // result up to date; team is that team as it is to be written. found:
+    // the stored team the look-up matched the entry to, as it read it (ID
+    // 0: none); identical: it is taken as it is (counted so).
     struct TeamPlan
     {
         bool storeNew = false;
         bool update = false;
+        bool identical = false;
         ACTeamData team;
+        ACTeamData found;
+    };
+    // What storing an entry did with its team: stored it anew, brought it
+    // up to date, or found the stored team it names gone.
+    struct TeamWritten
+    {
+        bool added = false;
+        bool updated = false;
+        bool gone = false;
     };
     // Stores the entry at position index of the engine's as every way of
     // the import stores one: the veto hook, then in one savepoint the check
-    // of its athletes (athletesGone()), the team its plan (if any) makes or
-    // updates, and the entry, inserted or (with an ID) updated. False, with
-    // the message for the user in refusal, when anything was refused; the
-    // entry becomes the one stored.
-    bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal);
+    // of its athletes (athletesGone()), its team (entryTeam()), and the
+    // entry, inserted or (with an ID) updated. False, with the message for
+    // the user in refusal, when anything was refused; the entry becomes the
+    // one stored, and written (when given) tells what became of its team.
+    bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal,
+                    TeamWritten* written = nullptr);
+    // Counts what storing an entry of that plan did with its team.
+    void countTeam(const TeamPlan& plan, const TeamWritten& written);
     // While an entry's editor runs: how the editor stores that entry
     // (storeEntry()); empty otherwise.
     using EntryStore = std::function<bool(ACCompetitorData& entry, QString& refusal)>;
     EntryStore editedEntryStore;
-    // How an editor stores the entry at position index: storeEntry() without
-    // a team (stored before, if any), the file committed after it; refused:
-    // why its last store was refused (empty once one succeeded).
-    EntryStore entryStore(MeldeListeDB* db, int index, QString& refused);
+    // What the saves of an entry's editor did: the plan of its team still
+    // to be carried out (a stored team's best result, once), why its last
+    // save was refused (empty once one succeeded), and what became of its
+    // team.
+    struct EditedEntry
+    {
+        TeamPlan plan;
+        QString refused;
+        TeamWritten team;
+    };
+    // How an editor stores the entry at position index: what was stored
+    // before is committed, then storeEntry() with the plan of edited, and
+    // the entry committed on its own. The editor is told what reached the
+    // file: a commit the file refuses undoes the entry alone and refuses
+    // the save, saying why, and the user may save again.
+    EntryStore entryStore(MeldeListeDB* db, int index, EditedEntry& edited);
     QList<TeamPlan> teamPlans;
     // Per entry (same positions as the engine's entries): the positions in
     // sportler of the persons its athletes were mapped from.
@@ -136,9 +165,10 @@ protected:
 private:
     // An interactive import: the plan's new team is stored before the
     // editor opens (the editor stores the entry with it, through
-    // editedEntryStore) and removed again when the entry was not stored;
-    // refusal: why it was not, as rich text (why its last save was refused,
-    // when one was).
+    // editedEntryStore, which brings a stored team's best result up to
+    // date) and removed again when the entry was not stored; refusal: why
+    // it was not, as rich text (why its last save was refused, when one
+    // was).
     void editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
     // gives them: from the index while the import keeps one.
@@ -148,6 +178,16 @@ private:
     // The same as a record of its own; a refusal is shown (and left in
     // refusal).
     bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // The entry's team as its savepoint stores it: the plan's new team is
+    // written; a stored team the entry names is read from the file first.
+    // Gone (another program deleted it, or gave its number to another team:
+    // the team the plan found holds other athletes now), it is handled as
+    // the look-up handles a team it finds none for: stored anew from the
+    // entry's team when that holds an e-mail address or substitutes, else
+    // the entry names no stored team. There, it is brought up to date when
+    // the plan says so. False, with why in refusal, when a step failed.
+    bool entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
+                   TeamWritten& written);
     // Why entry, the entry at position index, cannot be stored with its
     // athletes, as rich text: for each of them mapped from the source (not
     // one an editor put in its place), that its person is gone, that its ID

@@ -22,6 +22,27 @@ QString column(const QStringList& row, int index)
     return index < row.size() ? row.at(index) : QString();
 }
 
+// The team of a row of "SELECT *" of the table.
+ACTeamData teamOfRow(const QStringList& row)
+{
+    ACTeamData team;
+    team.ID = intFromText(column(row, 0));
+    for (int i = 1; i <= 6; ++i)
+        team.addRegular(intFromText(column(row, i)));
+    team.discipline = intFromText(column(row, 7));
+    team.Name = column(row, 8);
+    team.UCIName = column(row, 9);
+    team.BestDatum = storedDate(column(row, 10));
+    team.BestOrt = column(row, 11);
+    team.Best = quint16(intFromText(column(row, 12)));
+    team.gender = sexFromText(column(row, 13));
+    team.ageClass = akFromText(column(row, 14));
+    team.makeSubstitute(intFromText(column(row, 15)));
+    team.makeSubstitute(intFromText(column(row, 16)));
+    team.Email = column(row, 17);
+    return team;
+}
+
 } // namespace
 
 ACTeamData::ACTeamData()
@@ -239,24 +260,8 @@ bool ACTeamData::readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, const ACTe
     QueryResult result;
     if (!db.query(s, result))
         return false;
-    for (const QStringList& row : result.rows) {
-        ACTeamData team;
-        team.ID = intFromText(column(row, 0));
-        for (int i = 1; i <= 6; ++i)
-            team.addRegular(intFromText(column(row, i)));
-        team.discipline = intFromText(column(row, 7));
-        team.Name = column(row, 8);
-        team.UCIName = column(row, 9);
-        team.BestDatum = storedDate(column(row, 10));
-        team.BestOrt = column(row, 11);
-        team.Best = quint16(intFromText(column(row, 12)));
-        team.gender = sexFromText(column(row, 13));
-        team.ageClass = akFromText(column(row, 14));
-        team.makeSubstitute(intFromText(column(row, 15)));
-        team.makeSubstitute(intFromText(column(row, 16)));
-        team.Email = column(row, 17);
-        list.append(team);
-    }
+    for (const QStringList& row : result.rows)
+        list.append(teamOfRow(row));
     return true;
 }
 
@@ -283,6 +288,32 @@ bool ACTeamData::getById(JorvDB& db, ACTeamData& out, int id)
     }
     out.clear();
     return false;
+}
+
+bool ACTeamData::readStored(JorvDB& db, int id, ACTeamData& out, bool& stored)
+{
+    stored = false;
+    out.clear();
+    if (id <= 0)
+        return true;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + teamsTable + " WHERE ID = ?1;";
+    int rows = 0;
+    ACTeamData read;
+    JorvDB::QueryBatch batch(&db);
+    const bool ok = batch.queryKept(sql.constData(), {id}, [&rows, &read](const JorvDBRow& row) {
+        if (++rows > 1)
+            return;
+        QStringList values;
+        for (int i = 0; i < row.count(); ++i)
+            values << row.text(i);
+        read = teamOfRow(values);
+    });
+    if (!ok)
+        return false;
+    stored = rows == 1;
+    if (stored)
+        out = read;
+    return true;
 }
 
 bool ACTeamData::deleteFromDB(JorvDB& db, int id)

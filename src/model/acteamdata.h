@@ -52,6 +52,10 @@ public:
     static bool readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, const ACTeamData* filter);
     static bool readFromDB(JorvDB& db, JorvDBList<ACTeamData>& list, int discipline);
     static bool getById(JorvDB& db, ACTeamData& out, int id);
+    // The team of that ID as getById() reads it (stored: exactly one row
+    // holds it), through a statement the file keeps prepared, for a check
+    // run once per record of an import. False only when the read failed.
+    static bool readStored(JorvDB& db, int id, ACTeamData& out, bool& stored);
     static bool deleteFromDB(JorvDB& db, int id);
     static bool deleteAll(JorvDB& db);
 

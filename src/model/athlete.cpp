@@ -34,38 +34,42 @@ void tellAboutRoles()
     askUser(prompt);
 }
 
+// The person of a row of "SELECT *" of the table.
+Athlete athleteOfRow(const JorvDBRow& row)
+{
+    Athlete a;
+    a.Verein = intFromText(row.value(0));
+    a.ID = intFromText(row.value(1));
+    // Jahrgang holds seconds at noon; older rows hold a bare year, which
+    // gives the year alone.
+    a.birthDate = storedDate(row.value(2), true);
+    const qint64 stored = int64FromText(row.value(2));
+    if (stored != 0 && stored >= -2999 && stored <= 2999)
+        a.birthDateParts = DateParts::Year;
+    a.uciId = row.value(3);
+    a.setVorname(row.value(4));
+    a.setNachname(row.value(5));
+    a.gender = sexFromText(row.value(6));
+    a.setPLZ(row.value(7));
+    a.setOrt(row.value(8));
+    a.setStr(row.value(9));
+    a.setTel(row.value(10));
+    a.setEmail(row.value(11));
+    a.setNation(row.value(12));
+    a.setLanguage(row.value(13));
+    a.setPOC(row.value(14));
+    a.setEmergencyPhone(row.value(15));
+    a.setAttributes(row.value(16));
+    return a;
+}
+
 // Appends the persons of a "SELECT *" statement of the table; nothing when
 // the statement failed.
 bool readAthletes(JorvDB* db, const QString& statement, JorvDBList<Athlete>& list)
 {
     JorvDBList<Athlete> read;
     const QByteArray sql = statement.toUtf8();
-    const bool ok = db->queryRows(sql.constData(), [&read](const JorvDBRow& row) {
-        Athlete a;
-        a.Verein = intFromText(row.value(0));
-        a.ID = intFromText(row.value(1));
-        // Jahrgang holds seconds at noon; older rows hold a bare year, which
-        // gives the year alone.
-        a.birthDate = storedDate(row.value(2), true);
-        const qint64 stored = int64FromText(row.value(2));
-        if (stored != 0 && stored >= -2999 && stored <= 2999)
-            a.birthDateParts = DateParts::Year;
-        a.uciId = row.value(3);
-        a.setVorname(row.value(4));
-        a.setNachname(row.value(5));
-        a.gender = sexFromText(row.value(6));
-        a.setPLZ(row.value(7));
-        a.setOrt(row.value(8));
-        a.setStr(row.value(9));
-        a.setTel(row.value(10));
-        a.setEmail(row.value(11));
-        a.setNation(row.value(12));
-        a.setLanguage(row.value(13));
-        a.setPOC(row.value(14));
-        a.setEmergencyPhone(row.value(15));
-        a.setAttributes(row.value(16));
-        read.append(a);
-    });
+    const bool ok = db->queryRows(sql.constData(), [&read](const JorvDBRow& row) { read.append(athleteOfRow(row)); });
     if (ok)
         list.append(read);
     return ok;
@@ -433,6 +437,30 @@ bool Athlete::getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& o
         return db && readAthletes(db, QString::asprintf("SELECT * FROM %s WHERE ", table) + condition + QLatin1Char(';'),
                                   list);
     });
+}
+
+bool Athlete::getEachById(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out)
+{
+    out.clear();
+    if (!db)
+        return false;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE ID = ?1;";
+    JorvDB::QueryBatch batch(db);
+    for (int id : RecordTable::distinctIds(ids)) {
+        int rows = 0;
+        Athlete read;
+        const bool ok = batch.queryKept(sql.constData(), {id}, [&rows, &read](const JorvDBRow& row) {
+            if (++rows == 1)
+                read = athleteOfRow(row);
+        });
+        if (!ok) {
+            out.clear();
+            return false;
+        }
+        if (rows == 1)
+            out.insert(read.ID, read);
+    }
+    return true;
 }
 
 bool Athlete::getById(JorvDB* db, Athlete& out, int id)

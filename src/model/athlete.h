@@ -104,6 +104,9 @@ public:
     // The persons of many IDs in a statement per few hundred of them, each
     // under its ID as getById() finds it (an ID stored twice gives none).
     static bool getByIds(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out);
+    // The same, each person read by its ID through one statement the file
+    // keeps prepared: for a check that reads a few persons very often.
+    static bool getEachById(JorvDB* db, const QList<int>& ids, QHash<int, Athlete>& out);
 
     int Verein = 0;
     int lastError = 0;

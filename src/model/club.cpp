@@ -197,12 +197,12 @@ QStringList SimilarClubs::keysOf(const JorvDBList<Club>& list)
 // key names, in list order, are each decided as the walk of the list
 // decides them, from what the index counted, and asked as the walk asks.
 // Only a key that the count names as possibly held or holding is searched.
-const Club* SimilarClubs::findSimilar(const Club& club, bool ask)
+const Club* SimilarClubs::findSimilar(const Club& club, bool ask, RecordAnswers* answers)
 {
     if (list.size() != prepared)
-        return list.findSimilar(club, ask);
+        return list.findSimilar(club, ask, answers);
     for (const int i : similarPositions(club)) {
-        if (!ask || JorvDBList<Club>::askIfSame(club, list.at(i)))
+        if (!ask || JorvDBList<Club>::askIfSame(club, list.at(i), answers))
             return &list.at(i);
     }
     return nullptr;

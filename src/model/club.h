@@ -142,9 +142,9 @@ public:
     SimilarClubs(const SimilarClubs&) = delete;
     SimilarClubs& operator=(const SimilarClubs&) = delete;
 
-    // What list.findSimilar(club, ask) finds, after the same questions in
-    // the same order.
-    const Club* findSimilar(const Club& club, bool ask);
+    // What list.findSimilar(club, ask, answers) finds, after the same
+    // questions in the same order.
+    const Club* findSimilar(const Club& club, bool ask, RecordAnswers* answers = nullptr);
     // The positions of the listed clubs that list.findSimilar() would ask
     // about (similar, of another ID), ascending. The last club looked up
     // is answered again without a count.

@@ -58,9 +58,10 @@ void installOfficeServices()
     // The interactive entries import edits the clubs and persons it could
     // not match in the real editors (the import library lies above the
     // editors, so the office wires them).
-    setImportedClubEditor([](AddressDB* db, Club* imported, StoredSearch<Club>* stored) -> QDialog* {
-        return VereinEdit::openImported(db, imported, stored);
-    });
+    setImportedClubEditor(
+        [](AddressDB* db, Club* imported, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+            return VereinEdit::openImported(db, imported, stored, answers);
+        });
     setImportedPersonEditor(
         [](AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored, QDialog* reused,
            const RecordAnswers* answers) -> QDialog* {

@@ -113,6 +113,17 @@ bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QS
     return db->commitWrite();
 }
 
+int storeSingleTeam(MeldeListeDB* db, int athlete, const QString& name, const QDate& day, int best)
+{
+    ACTeamData team;
+    team.discipline = 1;
+    team.regulars = {athlete};
+    team.setName(name);
+    team.BestDatum = day;
+    team.Best = quint16(best);
+    return db->insertTeam(team);
+}
+
 void namesWithoutLettersRows()
 {
     QTest::addColumn<bool>("clubs");

@@ -53,6 +53,11 @@ QStringList promptTexts(const PromptRecorder& recorder, const QString& title);
 // all in one transaction, as an entries file holds them before an import.
 bool storeAddresses(MeldeListeDB* db, const QStringList& clubs, const QVector<QStringList>& athletes);
 
+// Stores the team of a single of the athlete under the name, with a best
+// result of best (hundredths of a point) on that day; its ID, -1 when the
+// store refused it.
+int storeSingleTeam(MeldeListeDB* db, int athlete, const QString& name, const QDate& day, int best);
+
 // Clubs or athletes whose name keys hold nothing (names of only digits,
 // blanks and punctuation) imported into stored ones, as the columns and
 // rows of a test's table: clubs (else athletes, all of one club "RV

@@ -16,6 +16,7 @@
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
 #include "importfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "model/storedaddresses.h"
 #include "sqltrace.h"
@@ -209,6 +210,22 @@ QStringList entriesElsewhere(const QString& path)
     return entries;
 }
 
+// The team number the entry of that ID holds in its row, as another
+// connection reads it; -1 when there is no such entry.
+int teamNumberElsewhere(const QString& path, int entry)
+{
+    sqlite3* other = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int team = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other, "SELECT teamID FROM starter WHERE ID = ?1;", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_bind_int(stmt, 1, entry) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        team = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return team;
+}
+
 // The birth date of the person of that ID as another connection reads its
 // row (Jahrgang in seconds at noon); null when there is none.
 QDate birthDateElsewhere(const QString& path, int id)
@@ -253,9 +270,10 @@ class RealEditors
 public:
     RealEditors()
     {
-        clubs = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-            return VereinEdit::openImported(db, club, stored);
-        });
+        clubs = setImportedClubEditor(
+            [](AddressDB* db, Club* club, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+                return VereinEdit::openImported(db, club, stored, answers);
+            });
         setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                    const RecordAnswers* answers) {
             return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
@@ -441,6 +459,12 @@ private slots:
     void teamsStoredThroughTheEditors();
     void questionsAskedOncePerRecord_data();
     void questionsAskedOncePerRecord();
+    void clubQuestionAskedOnce_data();
+    void clubQuestionAskedOnce();
+    void editorSaveWhileTheFileIsUsed_data();
+    void editorSaveWhileTheFileIsUsed();
+    void teamOfAnEntryDeletedElsewhere_data();
+    void teamOfAnEntryDeletedElsewhere();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -455,9 +479,10 @@ void TestMeldeImportDialog::init()
     files = new ImportFiles;
     QVERIFY(files->ok());
     JorvProps::setDB(files->db);
-    previousClubEditor = setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*) -> QDialog* {
-        return new ClubEditorStub(db, club);
-    });
+    previousClubEditor =
+        setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>*, const RecordAnswers*) -> QDialog* {
+            return new ClubEditorStub(db, club);
+        });
 }
 
 void TestMeldeImportDialog::cleanup()
@@ -1255,9 +1280,10 @@ void TestMeldeImportDialog::realEditorsBuiltOnce()
     const int n = 3;
     const QString path = tempFilePath(QStringLiteral("new.xml"));
     QVERIFY(writeTestFile(path, Hostile::questionCase(QStringLiteral("many-new-clubs"), n, 0, 8).file));
-    setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-        return VereinEdit::openImported(db, club, stored);
-    });
+    setImportedClubEditor(
+        [](AddressDB* db, Club* club, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+            return VereinEdit::openImported(db, club, stored, answers);
+        });
     setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                const RecordAnswers* answers) {
         return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);
@@ -2218,13 +2244,7 @@ void TestMeldeImportDialog::teamsStoredThroughTheEditors()
 {
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
-    ACTeamData older;
-    older.discipline = 1;
-    older.regulars = {lukas};
-    older.setName(QStringLiteral("Lukas Zimmermann"));
-    older.BestDatum = QDate(2020, 5, 1);
-    older.Best = 5000;
-    const int olderId = files->db->insertTeam(older);
+    const int olderId = storeSingleTeam(files->db, lukas, QStringLiteral("Lukas Zimmermann"), QDate(2020, 5, 1), 5000);
     QVERIFY(olderId > 0);
     QByteArray lukasEntry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
     lukasEntry.replace("<WBName>", "<Bestleistung><Punkte>60,00</Punkte><Datum>1.6.2023</Datum><Ort>Xdorf</Ort>"
@@ -2350,6 +2370,295 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
     QCOMPARE(got, asked);
     QCOMPARE(rowsElsewhere(files->db->fileName, "sportler").size(), persons);
     QCOMPARE(rowsElsewhere(files->db->fileName, "starter").size(), imported ? file.count("<Starter>") : 0);
+}
+
+// The club of the file is similar to stored clubs: the look-up asks about
+// each pair once, and the club editor opened for a club the user said
+// "Nein" to does not ask again, neither when it opens nor when it saves.
+void TestMeldeImportDialog::clubQuestionAskedOnce_data()
+{
+    QTest::addColumn<QStringList>("storedClubs");
+    QTest::addColumn<QList<int>>("answers");  // to the look-up's questions, in order
+    QTest::addColumn<int>("questions");       // every similarity question of the import
+    QTest::addColumn<int>("clubs");           // clubs of the file afterwards
+    QTest::addColumn<bool>("clubEditor");
+
+    const int no = QMessageBox::No;
+    const int yes = QMessageBox::Yes;
+    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true;
+    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false;
+    QTest::newRow("similar to two, Nein to both")
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true;
+    QTest::newRow("similar to two, Nein then Ja")
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false;
+}
+
+void TestMeldeImportDialog::clubQuestionAskedOnce()
+{
+    QFETCH(QStringList, storedClubs);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, questions);
+    QFETCH(int, clubs);
+    QFETCH(bool, clubEditor);
+    for (const QString& name : storedClubs) {
+        Club club = sourceClub(name);
+        QVERIFY(files->db->insertVerein(club) > 0);
+    }
+    const QString path = tempFilePath(QStringLiteral("club.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(starter("RV Adlershof e.V.", "Erna", "Neu"))));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    QList<int> queued = answers;
+    QStringList asked;
+    UserPromptHandler recorded = setUserPromptHandler([&](const UserPrompt& prompt) {
+        UserAnswer answer = recorded(prompt);
+        if (prompt.title == QLatin1String("findSimilar")) {
+            asked << prompt.text;
+            answer.button = queued.isEmpty() ? int(QMessageBox::No) : queued.takeFirst();
+        }
+        return answer;
+    });
+    for (int i = 0; i < 4; ++i)
+        recorder.queueDialog(saveEditor);
+    MeldeImportDialog dialog(true);
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    setUserPromptHandler(recorded);
+    QVERIFY2(imported, qPrintable(dialog.errorText));
+
+    QCOMPARE(asked.size(), questions);
+    QVERIFY2(asked.removeDuplicates() == 0, qPrintable(asked.join(QLatin1Char('\n'))));
+    QStringList editors;
+    for (const RecordedDialog& editor : qAsConst(recorder.dialogs))
+        editors << editor.className;
+    QCOMPARE(editors.contains(QStringLiteral("VereinEdit")), clubEditor);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "vereine").size(), clubs);
+    QCOMPARE(entriesElsewhere(files->db->fileName), QStringList{"Erna Neu: Erna Neu"});
+}
+
+// The score-sheet editor the import opens for Lukas saves while another
+// program uses the file: free, read (its shared lock refuses the commit
+// that follows the store) or held (its write lock refuses the store). What
+// reached the file decides what the editor is told: refused, it keeps what
+// was typed and says why, the file holds no entry of it, and a save once
+// the file is free stores it; the import goes on with Erna's entry.
+void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed_data()
+{
+    QTest::addColumn<int>("lock");  // -1: none, else the other program's LockHolder::Kind
+    QTest::newRow("file free") << -1;
+    QTest::newRow("read by another program") << int(LockHolder::Shared);
+    QTest::newRow("held by another program") << int(LockHolder::Reserved);
+}
+
+void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
+{
+    QFETCH(int, lock);
+    QVERIFY(storeLukas(files->db) > 0);
+    const QString path = tempFilePath(QStringLiteral("used.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>")
+                                            + starter("RV Adler", "Erna", "Neu"))));
+    const QString lukas = QStringLiteral("Lukas Zimmermann");
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    bool reached = false;
+    bool firstSaved = false;
+    QStringList told;
+    QStringList heldMeanwhile;
+    ACCompetitorData shown;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            auto* sheet = qobject_cast<ACSheetEdit*>(&editor);
+            if (reached || !sheet || sheet->editedRecord().WbName != lukas)
+                return saveEditor(editor);
+            reached = true;
+            {
+                std::unique_ptr<LockHolder> other;
+                if (lock >= 0)
+                    other = std::make_unique<LockHolder>(files->db->fileName, LockHolder::Kind(lock));
+                const int before = recorder.prompts.size();
+                firstSaved = sheet->save();
+                for (int p = before; p < recorder.prompts.size(); ++p)
+                    told << recorder.prompts.at(p).text;
+                heldMeanwhile = entriesElsewhere(files->db->fileName);
+                shown = sheet->editedRecord();
+            }
+            // The other program is done: the user saves again.
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(reached);
+
+    const bool used = lock >= 0;
+    QCOMPARE(firstSaved, !used);
+    if (used) {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde nicht "
+                                                         "gespeichert:<br>Die Datei wird gerade von einem anderen "
+                                                         "Programm benutzt.")
+                                              .arg(lukas)),
+                 qPrintable(told.first()));
+        QVERIFY(heldMeanwhile.isEmpty());
+        // What was typed is still there, not stored, in the editor that
+        // saves it again.
+        QCOMPARE(shown.WbName, lukas);
+        QCOMPARE(shown.ID, 0);
+    } else {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(heldMeanwhile, QStringList{"Lukas Zimmermann: Lukas Zimmermann"});
+    }
+    QCOMPARE(entriesElsewhere(files->db->fileName),
+             (QStringList{"Lukas Zimmermann: Lukas Zimmermann", "Erna Neu: Erna Neu"}));
+    QVERIFY(dialog.notStored.isEmpty());
+    QCOMPARE(dialog.importedIds.size(), 2);
+    QCOMPARE(recorder.prompts.last().title, QStringLiteral("Kavo - Qt"));
+    QVERIFY2(recorder.prompts.last().text.contains(QStringLiteral("<b>2 neue</b> Wertungsbögen übernommen")),
+             qPrintable(recorder.prompts.last().text));
+}
+
+// Lukas's entry is matched to his stored team, and another program deletes
+// that team before the entry is stored (or gives its number to a team of
+// its own): while the import asks whether to import his entry beside a
+// stored one of his under another name (after the team was looked up),
+// while his score-sheet editor is open, or while the veto hook asks. The
+// entry is stored as if the team had been gone at the look-up: with a team
+// anew when its team has an e-mail address (as a new team of the file is
+// stored), else without a team; no entry names a team that is gone or
+// another's, and the summary counts what was stored.
+void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere_data()
+{
+    QTest::addColumn<bool>("editors");
+    QTest::addColumn<QString>("moment");  // "look-up", "editor" or "hook"
+    QTest::addColumn<bool>("mail");       // the file gives the team an e-mail address
+    QTest::addColumn<bool>("newerBest");  // the file's best result is newer than the stored team's
+    QTest::addColumn<bool>("numberTaken");  // another team stored under the number
+
+    for (const bool editors : {true, false}) {
+        const QByteArray way = editors ? "editors, " : "without editors, ";
+        for (const QString& moment : {QStringLiteral("look-up"), QStringLiteral("editor"), QStringLiteral("hook")}) {
+            if (moment == QLatin1String("editor") && !editors)
+                continue;
+            for (const bool mail : {true, false}) {
+                const QByteArray row = way + moment.toUtf8() + (mail ? ", team with e-mail" : ", team without e-mail");
+                QTest::newRow(row.constData()) << editors << moment << mail << false << false;
+            }
+        }
+        QTest::newRow(way + "hook, newer best") << editors << QStringLiteral("hook") << true << true << false;
+        for (const bool mail : {true, false}) {
+            const QByteArray row = way + "hook, its number given to another team"
+                                   + (mail ? ", team with e-mail" : ", team without e-mail");
+            QTest::newRow(row.constData()) << editors << QStringLiteral("hook") << mail << false << true;
+        }
+    }
+}
+
+void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
+{
+    QFETCH(bool, editors);
+    QFETCH(QString, moment);
+    QFETCH(bool, mail);
+    QFETCH(bool, newerBest);
+    QFETCH(bool, numberTaken);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    const int teamId = storeSingleTeam(files->db, lukas, QStringLiteral("Lukas Zimmermann"), QDate(2022, 5, 1), 5000);
+    QVERIFY(teamId > 0);
+    // His entry of the same exercises stored under another name, without a
+    // team: the import asks whether to import the file's one as well.
+    ACCompetitorData earlier;
+    earlier.team.discipline = 1;
+    earlier.team.ageClass = 7;
+    earlier.team.gender = 1;
+    earlier.team.regulars = {lukas};
+    earlier.Verein = 1;
+    earlier.setName(QStringLiteral("L. Zimmermann"));
+    earlier.setFigure(0, QStringLiteral("1001a"));
+    earlier.setFigure(1, QStringLiteral("1002b"));
+    QVERIFY(files->db->insertStarter(earlier) > 0);
+
+    QByteArray entry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
+    QByteArray extra = "<Bestleistung><Punkte>40,00</Punkte><Datum>"
+                       + QByteArray(newerBest ? "1.6.2023" : "1.6.2021") + "</Datum><Ort>Xdorf</Ort></Bestleistung>";
+    if (mail)
+        extra += "<TeamMail>lukas@example.org</TeamMail>";
+    entry.replace("<WBName>", extra + "<WBName>");
+    const QString path = tempFilePath(QStringLiteral("team.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(entry)));
+
+    bool deleted = false;
+    const auto deleteNow = [&] {
+        // The number of the last team is the next one SQLite gives.
+        QByteArray change = "DELETE FROM Teams WHERE ID = " + QByteArray::number(teamId) + ";";
+        if (numberTaken)
+            change += "INSERT INTO Teams (s0, Diszi, Name, Email) VALUES (999, 1, 'Fremd', 'fremd@example.org');";
+        if (!deleted)
+            deleted = execElsewhere(files->db->fileName, change);
+    };
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}}, [&] {
+        if (moment == QLatin1String("look-up"))
+            deleteNow();
+    });
+    for (int i = 0; i < 2; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (moment == QLatin1String("editor") && qobject_cast<ACSheetEdit*>(&editor))
+                deleteNow();
+            return saveEditor(editor);
+        });
+    }
+    QObject hookWindow;
+    QObject::connect(files->db, &MeldeListeDB::competitorHook, &hookWindow, [&](ACCompetitorData&, bool&) {
+        if (moment != QLatin1String("hook") || deleted)
+            return;
+        askYesNo(QStringLiteral("Startnummer"), QStringLiteral("Startnummer vergeben?"), QMessageBox::Question, true);
+        deleteNow();
+    });
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(deleted);
+    QVERIFY(dialog.notStored.isEmpty());
+    QCOMPARE(dialog.importedIds.size(), 1);
+
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, dialog.importedIds.first()));
+    QCOMPARE(stored.team.regulars, QList<int>{lukas});
+    // The number the row holds, not what a read joined to the teams makes
+    // of it.
+    const int teamNumber = teamNumberElsewhere(files->db->fileName, stored.ID);
+    QStringList teams = rowsElsewhere(files->db->fileName, "Teams");
+    if (numberTaken) {
+        // The other program's team stays as it stored it, under the number.
+        QCOMPARE(teams.filter(QStringLiteral("|Fremd|")).size(), 1);
+        QVERIFY(teams.first().startsWith(QStringLiteral("%1|999|").arg(teamId)));
+        QVERIFY(teamNumber != teamId);
+        teams.removeFirst();
+    }
+    if (mail) {
+        // A team anew (under the number that was free): his, with the
+        // file's e-mail address and best result.
+        QCOMPARE(teams.size(), 1);
+        QVERIFY(teamNumber > 0);
+        QCOMPARE(stored.team.ID, teamNumber);
+        ACTeamData anew;
+        QVERIFY(files->db->getTeamById(anew, teamNumber));
+        QCOMPARE(anew.regulars, QList<int>{lukas});
+        QCOMPARE(anew.Email, QStringLiteral("lukas@example.org"));
+        QCOMPARE(anew.BestDatum, newerBest ? QDate(2023, 6, 1) : QDate(2022, 5, 1));
+    } else {
+        QVERIFY(teams.isEmpty());
+        QCOMPARE(teamNumber, 0);
+    }
+    const QString summary = recorder.prompts.last().text;
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>aktualisiert"
+                                             "</b><br><b>0 identische</b> Teams ignoriert")
+                                  .arg(mail ? 1 : 0)),
+             qPrintable(summary));
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

@@ -812,20 +812,8 @@ void TestMeldeImportEngine::teams()
     const int carlaId = files->db->insertSportler(carla);
     Athlete dora = sourceAthlete(QStringLiteral("Dora"), QStringLiteral("Dach"), clubId);
     const int doraId = files->db->insertSportler(dora);
-    ACTeamData older;
-    older.discipline = 1;
-    older.regulars = {carlaId};
-    older.setName(QStringLiteral("Carlas Team"));
-    older.BestDatum = QDate(2020, 5, 1);
-    older.Best = 5000;
-    const int olderId = files->db->insertTeam(older);
-    ACTeamData newer;
-    newer.discipline = 1;
-    newer.regulars = {doraId};
-    newer.setName(QStringLiteral("Doras Team"));
-    newer.BestDatum = QDate(2024, 5, 1);
-    newer.Best = 7000;
-    const int newerId = files->db->insertTeam(newer);
+    const int olderId = storeSingleTeam(files->db, carlaId, QStringLiteral("Carlas Team"), QDate(2020, 5, 1), 5000);
+    const int newerId = storeSingleTeam(files->db, doraId, QStringLiteral("Doras Team"), QDate(2024, 5, 1), 7000);
     QVERIFY(olderId > 0 && newerId > 0);
 
     SourceReader reader;

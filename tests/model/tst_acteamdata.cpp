@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <random>
 #include "testmain.h"
 
 namespace tst_acteamdata {
@@ -59,6 +60,7 @@ private slots:
     void bestKeepsLow16Bits();
     void filterQuery();
     void getById();
+    void readStoredAsGetById();
     void updateWithoutIdIsRefused();
     void deleteOneAndAll();
     void textsAreStoredSqlSafe();
@@ -483,6 +485,62 @@ void TestACTeamData::getById()
     QVERIFY(!ACTeamData::getById(*db, out, id + 1));
     QVERIFY(ACTeamData::getById(*db, out, id));
     QCOMPARE(out.Name, QStringLiteral("Only"));
+}
+
+// The read of one team through a kept statement against getById(), on
+// generated tables (teams of one to six athletes with substitutes, texts
+// and numbers where other programs may write them, rows deleted between)
+// and hundreds of IDs (missing, zero and below): the same team, whole, and
+// a team that is not there never taken for one, nor a failed read.
+void TestACTeamData::readStoredAsGetById()
+{
+    QVERIFY(ACTeamData::createTable(*db));
+    int compared = 0;
+    int found = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        QVERIFY(db->exec("DELETE FROM Teams;"));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        QStringList statements{QStringLiteral("BEGIN;")};
+        const int teams = 80 + pick(40);
+        for (int id = 1; id <= teams; ++id) {
+            QStringList athletes;
+            const int regulars = 1 + pick(6);
+            for (int i = 0; i < 6; ++i)
+                athletes << (i < regulars ? QString::number(1 + pick(500)) : QStringLiteral("0"));
+            const QStringList odd = {QStringLiteral("NULL"), QStringLiteral("'12x'"), QStringLiteral("''"),
+                                     QString::number(1 + pick(1000000000))};
+            statements << QStringLiteral("INSERT INTO Teams VALUES (%1, %2, '%3', 'T%4 ', 'U', %5, 'Ort', %6, '%7', "
+                                         "'%8', %9, %10, 'mail%4@example.org');")
+                              .arg(id)
+                              .arg(athletes.join(QStringLiteral(", ")))
+                              .arg(1 + pick(7))
+                              .arg(pick(100))
+                              .arg(odd.at(pick(odd.size())))
+                              .arg(pick(70000))
+                              .arg(QStringLiteral("mw?").at(pick(3)))
+                              .arg(pick(9))
+                              .arg(pick(3) == 0 ? QString::number(1 + pick(500)) : QStringLiteral("0"))
+                              .arg(pick(4) == 0 ? QString::number(1 + pick(500)) : QStringLiteral("NULL"));
+        }
+        statements << QStringLiteral("DELETE FROM Teams WHERE ID % 5 = %1;").arg(pick(5)) << QStringLiteral("COMMIT;");
+        QVERIFY(db->exec(statements.join(QString())));
+        for (int i = 0; i < 100; ++i, ++compared) {
+            const int id = pick(8) == 0 ? -pick(3) : 1 + pick(teams + 5);
+            ACTeamData slow;
+            ACTeamData kept = makeTeam(2, {7, 8});
+            const bool there = ACTeamData::getById(*db, slow, id);
+            bool stored = !there;
+            QVERIFY(ACTeamData::readStored(*db, id, kept, stored));
+            QCOMPARE(stored, there);
+            QCOMPARE(kept, slow);
+            QCOMPARE(kept.Email, slow.Email);
+            found += there ? 1 : 0;
+        }
+    }
+    QCOMPARE(compared, 300);
+    // Not a comparison of nothing.
+    QVERIFY2(found > 150, qPrintable(QString::number(found)));
 }
 
 void TestACTeamData::updateWithoutIdIsRefused()

@@ -1,5 +1,6 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
+#include "core/recordtable.h"
 #include "model/addressdb.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -9,6 +10,7 @@
 #include "testmain.h"
 
 #include <limits>
+#include <random>
 
 namespace tst_addressdb {
 
@@ -90,6 +92,7 @@ private slots:
     void expandedAthlete();
     void batchReadsAsSingleReads_data();
     void batchReadsAsSingleReads();
+    void eachByIdAsByIds();
     void clubContactAsPerson();
     void portablePerson();
     void nameIcons();
@@ -626,6 +629,89 @@ void TestAddressDB::batchReadsAsSingleReads()
             batch.insert(it.key(), clubText(it.value()));
         QCOMPARE(batch, clubs[withLogo]);
     }
+}
+
+// The reads by ID through kept statements against the reads of many IDs in
+// a statement, on generated files (persons whose club value is a stored
+// club, a missing one, none, NULL, a text, a number beyond an int; IDs
+// deleted between) and hundreds of generated lists of IDs (repeated,
+// missing, zero and below): the same persons, each whole, and the same
+// stored clubs.
+void TestAddressDB::eachByIdAsByIds()
+{
+    int lists = 0;
+    int personsRead = 0;
+    int clubsRead = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        AddressDB file;
+        QVERIFY(file.open(tempFilePath(QStringLiteral("each-%1.ldb").arg(seed)), false));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        QList<int> clubs;
+        for (int i = 0; i < 8; ++i) {
+            Club club = makeClub(QStringLiteral("Club %1").arg(i));
+            QVERIFY(file.insertVerein(club) > 0);
+            clubs << club.ID;
+        }
+        QVERIFY(file.exec(QStringLiteral("DELETE FROM vereine WHERE ID = %1;").arg(clubs.takeAt(3))));
+        const QStringList oddClubs = {QStringLiteral("NULL"), QStringLiteral("'%1x'").arg(clubs.first()),
+                                      QStringLiteral("1099511627776"), QStringLiteral("0"), QStringLiteral("4"),
+                                      QStringLiteral("-7")};
+        QStringList statements{QStringLiteral("BEGIN;")};
+        const int persons = 150 + pick(100);
+        for (int id = 1; id <= persons; ++id) {
+            const QString club = pick(4) == 0 ? oddClubs.at(pick(oddClubs.size()))
+                                              : QString::number(clubs.at(pick(clubs.size())));
+            // Seconds at noon, or a bare year as older files hold.
+            const QString born = pick(5) == 0 ? QString::number(1950 + pick(60))
+                                              : QString::number(qint64(pick(1500000000)));
+            statements << QStringLiteral("INSERT INTO sportler (Verein, ID, Jahrgang, Vorname, Nachname, m_w, "
+                                         "Nation, Attributes) VALUES (%1, %2, %3, ' V%2  x', 'N%4', '%5', 'GER', 'A');")
+                              .arg(club)
+                              .arg(id)
+                              .arg(born)
+                              .arg(pick(1000))
+                              .arg(pick(2) ? QStringLiteral("w") : QStringLiteral("m"));
+        }
+        statements << QStringLiteral("DELETE FROM sportler WHERE ID % 7 = %1;").arg(pick(7))
+                   << QStringLiteral("COMMIT;");
+        QVERIFY(file.exec(statements.join(QString())));
+
+        for (int list = 0; list < 100; ++list, ++lists) {
+            QList<int> ids;
+            const int size = pick(13);
+            for (int i = 0; i < size; ++i)
+                ids << (pick(6) == 0 ? -pick(3) : 1 + pick(persons + 5));
+            if (size > 0 && pick(3) == 0)
+                ids << ids.at(pick(size));
+            QHash<int, Athlete> many;
+            QHash<int, Athlete> each;
+            QVERIFY(Athlete::getByIds(&file, ids, many));
+            QVERIFY(Athlete::getEachById(&file, ids, each));
+            QCOMPARE(each.keys().size(), many.keys().size());
+            QList<int> clubIds = ids;
+            for (auto it = many.cbegin(); it != many.cend(); ++it) {
+                QVERIFY(each.contains(it.key()));
+                QCOMPARE(personText(each.value(it.key())), personText(it.value()));
+                clubIds << it.value().Verein;
+                ++personsRead;
+            }
+            QHash<int, Club> read;
+            QSet<int> stored;
+            QVERIFY(Club::getByIds(&file, clubIds, read, false));
+            QVERIFY(RecordTable::storedIds(&file, "vereine", clubIds, stored));
+            clubsRead += read.size();
+            QList<int> readKeys = read.keys();
+            QList<int> storedKeys = stored.values();
+            std::sort(readKeys.begin(), readKeys.end());
+            std::sort(storedKeys.begin(), storedKeys.end());
+            QCOMPARE(storedKeys, readKeys);
+        }
+    }
+    QCOMPARE(lists, 300);
+    // Not a comparison of nothing.
+    QVERIFY2(personsRead > 1000 && clubsRead > 500,
+             qPrintable(QStringLiteral("%1 %2").arg(personsRead).arg(clubsRead)));
 }
 
 void TestAddressDB::clubContactAsPerson()

@@ -106,9 +106,10 @@ void TestHelpEntriesFile::importsAsPrinted()
     QVERIFY(db.open(file, false));
     JorvProps::setDB(&db);
     const ImportedClubEditor clubs =
-        setImportedClubEditor([](AddressDB* db, Club* club, StoredSearch<Club>* stored) -> QDialog* {
-            return VereinEdit::openImported(db, club, stored);
-        });
+        setImportedClubEditor(
+            [](AddressDB* db, Club* club, StoredSearch<Club>* stored, const RecordAnswers* answers) -> QDialog* {
+                return VereinEdit::openImported(db, club, stored, answers);
+            });
     setImportedPersonEditor([](AddressDB* db, Athlete* person, StoredSearch<Athlete>* stored, QDialog* reused,
                                const RecordAnswers* answers) {
         return SportlerEdit::openImported(db, person, stored, qobject_cast<SportlerEdit*>(reused), answers);

@@ -108,7 +108,7 @@ void TestInstallOfficeServices::adaptationAndImportEditors()
     PromptRecorder prompts;
     Club club2;
     const ImportedClubEditor clubs = setImportedClubEditor(ImportedClubEditor());
-    std::unique_ptr<QDialog> clubEditor(clubs(&store->office.db, &club2, nullptr));
+    std::unique_ptr<QDialog> clubEditor(clubs(&store->office.db, &club2, nullptr, nullptr));
     QVERIFY(qobject_cast<VereinEdit*>(clubEditor.get()));
     Athlete person;
     const ImportedPersonEditor persons = setImportedPersonEditor(ImportedPersonEditor());
