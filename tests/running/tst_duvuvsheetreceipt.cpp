@@ -339,16 +339,17 @@ private:
     // results takes its place.
     bool rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted, const QList<QPair<int, int>>& results);
 
-    // The sheets 101 to 109 of area 1 (Anna's, Berta's and seven more),
-    // their sheet IDs in order; and copy k of them (1 to 9) as the Chief
-    // sends it, its one jury's execution deduction given.
-    QList<int> nineSheets();
+    // Copy k (1 to 9) of the sheets 101 to 109 of area 1 (Anna's, Berta's
+    // and seven more) as the Chief sends it, its one jury's execution
+    // deduction given.
     static FakeChief::Sheet nineSheet(int k, int execution);
-    // The Chief's run before it starts again: packets up to id last - 9 to
-    // the office or to a display of area 1 none is there to take, then
-    // sheets 101 to 109 (execution 300 + k) under ids last - 8 to last, each
-    // stored and acknowledged.
-    void earlierRun(FakeChief& chief, const QList<int>& wbIds, int last, bool toOffice);
+    // The sheets 101 to 109 made, and the Chief's run before it starts
+    // again: packets up to id last - 9 to the office (of a long run, its
+    // last hundred) or to a display of area 1 none is there to take, then
+    // the sheets (execution 300 + k) under ids last - 8 to last, each stored
+    // and acknowledged. The sheet IDs in order; empty when anything of that
+    // failed.
+    QList<int> earlierRun(FakeChief& chief, int last, bool toOffice);
     // The Chief starts again without a shutdown, with its start ping or
     // without, and sends first a sheet, the names of its juries ("names") or
     // a packet for a display ("display"), then sheets 101 to 109 again
@@ -1581,40 +1582,48 @@ void TestDuvuvSheetReceipt::declinedThenRestartedChief()
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
 }
 
-QList<int> TestDuvuvSheetReceipt::nineSheets()
-{
-    QList<int> wbIds{anna, berta};
-    for (int k = 3; k <= 9; ++k)
-        wbIds << fx->sheet(100 + k, QString::fromLatin1(nineSheet(k, 0).name), 1, annaCodes);
-    return wbIds;
-}
-
 FakeChief::Sheet TestDuvuvSheetReceipt::nineSheet(int k, int execution)
 {
     const QByteArray name = k == 1 ? "Anna Berg" : k == 2 ? "Berta Kunz" : "Rider" + QByteArray::number(k) + " Test";
     return sheetOf(100 + k, name, {execution});
 }
 
-void TestDuvuvSheetReceipt::earlierRun(FakeChief& chief, const QList<int>& wbIds, int last, bool toOffice)
+QList<int> TestDuvuvSheetReceipt::earlierRun(FakeChief& chief, int last, bool toOffice)
 {
+    QList<int> wbIds{anna, berta};
+    for (int k = 3; k <= 9; ++k) {
+        wbIds << fx->sheet(100 + k, QString::fromLatin1(nineSheet(k, 0).name), 1, annaCodes);
+        if (wbIds.last() <= 0)
+            return QList<int>();
+    }
+    if (!fx->meet(chief))
+        return QList<int>();
     const VeltoAddress display(AppAnzeige, 1, 0);
     for (int id = 1; id <= last - 9; ++id) {
-        if (toOffice) {
-            QCOMPARE(chief.sendJury("Ober", {{"Ansa", "Schreib"}}), id);
-        } else {
-            QCOMPARE(chief.send(QByteArray("\x02\x03\x00\x00\x01", 5), display), id);
-            if (id % 50 == 0)
-                QTest::qWait(2);   // no socket buffer overflows
-        }
+        const bool office = toOffice && id >= last - 100;
+        const int sent = office ? chief.sendJury("Ober", {{"Ansa", "Schreib"}})
+                                : chief.send(QByteArray("\x02\x03\x00\x00\x01", 5), display);
+        if (sent != id)
+            return QList<int>();
+        if (!office && id % 50 == 0)
+            QTest::qWait(2);   // no socket buffer overflows
     }
-    for (int k = 1; k <= 9; ++k)
-        QCOMPARE(chief.sendSheet(nineSheet(k, 300 + k)), last - 9 + k);
-    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 60000);
-    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
-        QCOMPARE(outcome.success, toOffice || outcome.packetId > last - 9);
+    for (int k = 1; k <= 9; ++k) {
+        if (chief.sendSheet(nineSheet(k, 300 + k)) != last - 9 + k)
+            return QList<int>();
+    }
+    if (!QTest::qWaitFor([&] { return chief.isIdle(); }, 60000))
+        return QList<int>();
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes)) {
+        if (outcome.success != ((toOffice && outcome.packetId >= last - 100) || outcome.packetId > last - 9))
+            return QList<int>();
+    }
     const SecondConnection reader(fx->office.db.fileName);
-    for (int k = 1; k <= 9; ++k)
-        QCOMPARE(reader.executions(wbIds.at(k - 1)), QList<int>{300 + k});
+    for (int k = 1; k <= 9; ++k) {
+        if (reader.executions(wbIds.at(k - 1)) != QList<int>{300 + k})
+            return QList<int>();
+    }
+    return wbIds;
 }
 
 QList<int> TestDuvuvSheetReceipt::newRun(FakeChief& chief, const QList<int>& wbIds, bool ping, const QString& first)
@@ -1686,13 +1695,9 @@ void TestDuvuvSheetReceipt::chiefStartedAgain()
     QFETCH(bool, ping);
     QFETCH(QString, first);
 
-    const QList<int> wbIds = nineSheets();
-    QVERIFY(!wbIds.contains(-1));
     FakeChief chief(1);
-    QVERIFY(fx->meet(chief));
-    earlierRun(chief, wbIds, earlierLast, toOffice);
-    if (QTest::currentTestFailed())
-        return;
+    const QList<int> wbIds = earlierRun(chief, earlierLast, toOffice);
+    QCOMPARE(wbIds.size(), 9);
 
     const QList<int> ids = newRun(chief, wbIds, ping, first);
     QCOMPARE(ids.size(), 9);
@@ -1733,13 +1738,9 @@ void TestDuvuvSheetReceipt::earlierRunsCopyArrivesLate()
     QFETCH(int, newLast);
     QFETCH(int, behind);
 
-    const QList<int> wbIds = nineSheets();
-    QVERIFY(!wbIds.contains(-1));
     FakeChief chief(1);
-    QVERIFY(fx->meet(chief));
-    earlierRun(chief, wbIds, earlierLast, true);
-    if (QTest::currentTestFailed())
-        return;
+    const QList<int> wbIds = earlierRun(chief, earlierLast, true);
+    QCOMPARE(wbIds.size(), 9);
     QByteArray earlierCopy;
     for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData)) {
         if (int(written.header().packetId) == earlierLast - 6)
@@ -1748,9 +1749,12 @@ void TestDuvuvSheetReceipt::earlierRunsCopyArrivesLate()
     QCOMPARE(sheetInPacket(chief, earlierLast - 6), 103);
 
     QCOMPARE(newRun(chief, wbIds, ping, QStringLiteral("sheet")).size(), 9);
+    const int outcomesBefore = chief.outcomes.size();
     for (int id = 10; id <= newLast; ++id)
         QCOMPARE(chief.sendJury("Ober", {{"Ansa", "Schreib"}}), id);
-    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    for (const FakePeer::Outcome& outcome : chief.outcomes.mid(outcomesBefore))
+        QVERIFY(outcome.success);
 
     const SecondConnection reader(fx->office.db.fileName);
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
@@ -1763,7 +1767,9 @@ void TestDuvuvSheetReceipt::earlierRunsCopyArrivesLate()
     // Another sheet of the new run after it: the Chief's run goes on.
     const int next = chief.sendSheet(nineSheet(5, 505));
     QCOMPARE(next, newLast + 1);
-    QVERIFY(fx->delivered(chief, next));
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QCOMPARE(chief.outcomes.last().packetId, next);
+    QVERIFY(chief.outcomes.last().success);
 
     QCOMPARE(reader.executions(wbIds.at(2)), QList<int>{403});
     QCOMPARE(reader.executions(wbIds.at(4)), QList<int>{505});
