@@ -12,19 +12,20 @@
 // whatever station) starts a new run when
 // - its id is 1: a run's first packet;
 // - or the sender's start ping came before it (the ping a station sends
-//   when it starts, later than the last one heard from it), or a packet of
-//   id 1 behind the last id did, even a copy the table knows: the new run's
-//   first packet may be the same as its earlier run's, or its id 1 went to
-//   another station. Such an announcement ends with the next packet ahead
-//   of the last id heard: the run went on (a ping without a new start, or a
-//   copy of id 1 held back on the way). While it lasts, a known copy of id 1
-//   is the new run's first packet too.
+//   when it starts, stamped later than the last one heard from it), or a
+//   packet of id 1 behind the last id did, even a copy the table knows: the
+//   new run's first packet may be the same as its earlier run's, or its id
+//   1 went to another station. Such an announcement ends with the next
+//   packet ahead of the last id heard: the run went on (a ping without a
+//   new start, or a copy of id 1 held back on the way). While it lasts, a
+//   known copy of id 1 is the new run's first packet too.
 // A data packet for this station also starts a new run when it comes at or
 // ahead of the last id heard under an id the current run delivered with
-// another message (one run sends one message under an id), or as an unknown
-// packet up to nine ids below the last one heard while its id is among the
-// first ids of a run (an earlier run that sent ten packets or fewer, the new
-// run's first ones unheard).
+// another message (one run sends one message under an id), as an unknown
+// packet under the last id heard (which went to another station), or as an
+// unknown packet up to nine ids below the last one heard while its id is
+// among the first ids of a run (an earlier run that sent ten packets or
+// fewer, the new run's first ones unheard).
 //
 // Else a packet behind the last id heard is judged as one of the current
 // run: up to nine ids behind it is old, also when the current run delivered
@@ -42,7 +43,8 @@
 //
 // Ids alone cannot tell a packet its sender gave up (none of its
 // transmissions arrived, and a copy of it comes late over a slower path)
-// from one of the current run sent after it. The message can: its receiver
+// from a new one: among a run's first ids it looks like a new run's, and
+// more than nine ids behind it goes on as new. The message can: its receiver
 // may give a data packet a key (a non-zero number naming what the message is
 // about, such as the score sheet it carries), and the table keeps the key of
 // each packet delivered or declined. A packet of the current run behind the
