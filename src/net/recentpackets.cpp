@@ -60,9 +60,12 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
             // under the same id is the new run's own.
             declined = declined || (same && !entry.earlierRun);
         } else if (same) {
-            return i == last ? Repeat : Outdated;
+            if (i == last)
+                return Repeat;
+            // A new run announced whose first packet is the same as its
+            // earlier run's first: the sender sends it now.
+            return id == 1 && behind > 0 && announced ? NewRun : Outdated;
         } else if (!entry.earlierRun) {
-            // Another message under an id of an earlier run is only this run's.
             collides = true;
         }
     }
@@ -70,8 +73,16 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
     // sends the next one.
     if (declined)
         return id == lastId ? New : Outdated;
-    if (collides)
+    if (startsRun(id, lastId))
         return NewRun;
+    if (collides) {
+        // Another message under an id the current run used: ahead of the
+        // last id heard, or at it, only a new run sends it; behind it, a
+        // copy held back on the way that the run's ids have passed.
+        if (behind == 0)
+            return NewRun;
+        return behind <= collidingIds ? Outdated : New;
+    }
     // Its sender gave it up before it sent the later packet about the same.
     if (laterWithKey && !heldInRun)
         return Outdated;
@@ -82,6 +93,26 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
             return id <= quint32(collidingIds) ? NewRun : Outdated;
     }
     return New;
+}
+
+bool RecentPackets::startsRun(quint32 id, quint32 lastId) const
+{
+    const Distance d = distance(id, lastId);
+    return lastId != 0 && d.behind() && d.backward > 0 && (id == 1 || announced);
+}
+
+void RecentPackets::announceRun()
+{
+    announced = true;
+}
+
+void RecentPackets::heard(quint32 id, quint32 lastId)
+{
+    const Distance d = distance(id, lastId);
+    if (lastId == 0 || (d.forward > 0 && !d.behind()))
+        announced = false;
+    else if (id == 1 && d.backward > 0)
+        announced = true;
 }
 
 void RecentPackets::delivered(quint32 id, quint64 digest, quint32 key)
@@ -110,6 +141,7 @@ void RecentPackets::startRun()
     for (Entry& entry : entries)
         entry.earlierRun = true;
     last = -1;
+    announced = false;
 }
 
 void RecentPackets::forget(quint32 id, quint64 digest)

@@ -6,15 +6,33 @@
 // comes, and a sender that started again, whose ids count from 1 once more,
 // loses none of its packets to the ids of its earlier run.
 //
-// The sender's packets come in runs. A packet whose id the run delivered
-// with another message is the packet of a new run of the sender. So is an
-// unknown packet up to nine ids below the last one heard from the sender, but
-// only while its id is among the first ids of a run (a sender's ids count
-// from 1 after every start, as when its earlier run sent ten packets or
-// fewer): further up, such a packet is one its sender gave up before it sent
-// the later ones (it sends one packet at a time), and it is dropped. The
-// packets of an earlier run stay in the table: a late copy of one of them is
-// still a copy.
+// The sender's packets come in runs, each counting its ids from 1. Which run
+// a packet belongs to is told by what shows a run's start, never by the ids
+// of another run. A packet behind the last id heard from the sender (for
+// whatever station) starts a new run when
+// - its id is 1: a run's first packet;
+// - or the sender's start ping came before it (the ping a station sends
+//   when it starts, stamped later than the last one heard from it), or a
+//   packet of id 1 behind the last id did, even a copy the table knows: the
+//   new run's first packet may be the same as its earlier run's, or its id
+//   1 went to another station. Such an announcement ends with the next
+//   packet ahead of the last id heard: the run went on (a ping without a
+//   new start, or a copy of id 1 held back on the way). While it lasts, a
+//   known copy of id 1 is the new run's first packet too.
+// A data packet for this station also starts a new run when it comes at or
+// ahead of the last id heard under an id the current run delivered with
+// another message (one run sends one message under an id), as an unknown
+// packet under the last id heard (which went to another station), or as an
+// unknown packet up to nine ids below the last one heard while its id is
+// among the first ids of a run (an earlier run that sent ten packets or
+// fewer, the new run's first ones unheard).
+//
+// Else a packet behind the last id heard is judged as one of the current
+// run: up to nine ids behind it is old, also when the current run delivered
+// another message under its id (a copy of an earlier run held back on the
+// way, which the current run's ids have passed); further behind it goes on
+// as new. The packets of an earlier run stay in the table: a late copy of
+// one of them is still a copy.
 //
 // A packet its receiver did not take keeps its entry: its next transmission
 // takes the entry again, however often it is declined, and once its sender
@@ -25,30 +43,25 @@
 //
 // Ids alone cannot tell a packet its sender gave up (none of its
 // transmissions arrived, and a copy of it comes late over a slower path)
-// from the packet of a new run whose start went unheard. The message can:
-// its receiver may give a data packet a key (a non-zero number naming what
-// the message is about, such as the score sheet it carries), and the table
-// keeps the key of each packet delivered or declined. A packet behind the
-// last id heard that the current run holds no entry for under its id, whose
-// key is the key of a packet the current run delivered or declined under a
-// later id (up to the last one heard), is one its sender gave up before it
-// sent that later packet: it is dropped, whatever its id, so that an older
-// message never replaces a newer one about the same thing. A packet without
-// a key, or with an id the current run holds, is judged by its id as above.
+// from a new one: among a run's first ids it looks like a new run's, and
+// more than nine ids behind it goes on as new. The message can: its receiver
+// may give a data packet a key (a non-zero number naming what the message is
+// about, such as the score sheet it carries), and the table keeps the key of
+// each packet delivered or declined. A packet of the current run behind the
+// last id heard that the run holds no entry for under its id, whose key is
+// the key of a packet the run delivered or declined under a later id (up to
+// the last one heard), is one its sender gave up before it sent that later
+// packet: it is dropped, whatever its id, so that an older message never
+// replaces a newer one about the same thing. A packet that starts a run is
+// never judged by the keys of the run before it.
 //
-// What this costs a sender that started again while its start went unheard:
-// a packet of its new run is dropped when it lies behind the last id heard
-// from the earlier run, the table holds nothing of the current run under its
-// id (the earlier run's packet of that id went to another station, or has
-// left the table) and it carries the key of a packet the earlier run
-// delivered under a later id. For an office: a Chief's score sheet of its
-// new run, before the office took any other packet of that run, about a
-// starter whose sheet its earlier run sent under a later id. Its sender
-// hears no acknowledgement and gives the packet up after its transmissions,
-// as after a lost packet. The first packet of the new run that is delivered
-// (one whose id the earlier run delivered starts the new run; any other
-// moves the last id heard below the earlier run's later ids) ends that: the
-// sheet sent again is delivered.
+// What ids cannot tell stays the receiver's to judge by the message: a
+// packet delivered behind the last id heard, or as a new run's, may be a
+// copy held back on the way longer than nine ids, or of an earlier run.
+// What it costs a sender started again whose start ping and first packet
+// both went unheard: its packets are judged as the earlier run's (old up to
+// nine ids behind, or by that run's keys) until one comes at or ahead of the
+// earlier run's last id; its sender gives those up as after lost packets.
 //
 // The table holds a fixed number of packets; judging a packet costs the same
 // whatever the table holds.
@@ -63,8 +76,7 @@ class RecentPackets
 public:
     static constexpr int capacity = 64;
     // A packet up to this many ids below the last one heard collides with
-    // the run's packets: a new run's packet when its id is one of the first
-    // this many of a run, else an old one.
+    // the run's packets: old, unless it starts a run.
     static constexpr qint64 collidingIds = 9;
 
     enum Verdict {
@@ -93,10 +105,24 @@ public:
     // receiver gave it (0: none); lastId is the last packet id heard from
     // the sender, whoever it was meant for (0: none).
     Verdict judge(quint32 id, quint64 digest, quint32 key, quint32 lastId) const;
+    // A packet of the sender under this id, for whatever station, starts a
+    // new run of it: it lies behind the last id heard, and its id is 1 or
+    // the run was announced.
+    bool startsRun(quint32 id, quint32 lastId) const;
+    // The sender's start ping was heard: its next packet that does not lie
+    // ahead of the last id heard starts its new run; so does id 1 again,
+    // though the table knows it from the earlier run.
+    void announceRun();
+    // A packet of the sender under this id, for whatever station, was
+    // judged (before the last id heard is moved): one ahead of the last id
+    // heard shows the run going on and ends an announcement; id 1 behind it,
+    // a copy the table knows included, announces a new run.
+    void heard(quint32 id, quint32 lastId);
     // The packet with this key (0: none) was delivered in the current run; a
     // packet declined before takes its entry again.
     void delivered(quint32 id, quint64 digest, quint32 key);
-    // The sender started again: what was delivered belongs to its earlier run.
+    // The sender started again: what was delivered belongs to its earlier
+    // run, and an announced run has begun.
     void startRun();
     // The receiver did not take the packet of the current run: it no longer
     // counts as delivered, and its next transmission is new as long as the
@@ -120,4 +146,5 @@ private:
     std::array<Entry, capacity> entries{};
     int next = 0;    // the entry the next delivered packet takes
     int last = -1;   // the current run's last delivered packet; -1: none
+    bool announced = false;   // a start ping or id 1 came, the new run's packets not yet
 };

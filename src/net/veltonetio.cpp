@@ -590,6 +590,8 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
         if (header.length >= PingPayload::size)
             answerPing(payload, from);
         stationHeard(candidate, true);
+        if (header.length >= PingPayload::size)
+            receivePing(candidate, payload);
         break;
     case PacketPong:
         if (header.length >= PongPayload::size)
@@ -628,6 +630,23 @@ void VeltoNetIo::answerPing(const uchar* ping, const QHostAddress& from)
     std::memcpy(scratch + VeltoNet::headerSize, ping, PingPayload::size);
     qToLittleEndian<quint32>(ipv4, scratch + VeltoNet::headerSize + PingPayload::size);
     sendPongPayload(scratch);
+}
+
+void VeltoNetIo::receivePing(const AppLocation& candidate, const uchar* ping)
+{
+    const int index = findStation(candidate);
+    if (index < 0)
+        return;
+    // A station pings when it starts: a ping of a later time than the last
+    // one heard from it (not a copy of that one over another path) announces
+    // a new run of its packets.
+    const PingPayload payload = PingPayload::fromWire(ping);
+    const quint64 sent = quint64(payload.seconds) * 1000 + payload.milliseconds;
+    AppLocation& stored = stations[index];
+    if (sent <= stored.pingMs)
+        return;
+    stored.pingMs = sent;
+    stored.recent.announceRun();
 }
 
 void VeltoNetIo::receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from)
@@ -849,10 +868,15 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     const bool displayData = own.type == AppInfoTerm && header.destAddress().type == AppAnzeige;
     if (!addressed && !displayData) {
         // The record follows the sender's packets for other stations too,
-        // except those a little behind its last one.
-        if (!inOrder && distance.behind() && distance.backward <= oldPacketDistance) {
+        // except those a little behind its last one; the first packet of its
+        // new run starts the run here too.
+        if (known && stations.at(index).recent.startsRun(id, storedId)) {
+            startedAgain(index, id, storedId);
+        } else if (!inOrder && distance.behind() && distance.backward <= oldPacketDistance) {
             qDebug("got old packet - %ld counts.\n", long(distance.backward));
             return;
+        } else if (known) {
+            stations[index].recent.heard(id, storedId);
         }
         updateStation(candidate);
         return;
@@ -861,8 +885,15 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     // A packet is a repeat only by what it repeats: its id and its message.
     const quint64 digest = RecentPackets::digest(payload, header.length);
     const quint32 key = messageKey ? messageKey(header, payload) : 0;
-    const RecentPackets::Verdict verdict =
-        known ? stations.at(index).recent.judge(id, digest, key, storedId) : RecentPackets::New;
+    RecentPackets::Verdict verdict = RecentPackets::New;
+    if (known) {
+        verdict = stations.at(index).recent.judge(id, digest, key, storedId);
+        stations[index].recent.heard(id, storedId);
+    }
+    // Behind the last id heard, or under it as a new run's: the receiver may
+    // know it for an older copy.
+    const bool outOfOrder =
+        known && (verdict == RecentPackets::NewRun || (storedId != 0 && distance.behind()));
     switch (verdict) {
     case RecentPackets::Outdated:
         // A late copy of a packet delivered before a later one, or of one
@@ -884,16 +915,9 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
         }
         statistics->countDuplicate(sender.stationCode());
         return;
-    case RecentPackets::NewRun: {
-        // Its ids count from the start again: no acknowledgement held for
-        // its earlier run may answer one of this run's packets.
-        AppLocation& stored = stations[index];
-        qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (data #%d after #%d)",
-               qPrintable(stored.addr.typeName()), qPrintable(stored.hostNameText()), int(id), int(storedId));
-        stored.instance = ++lastInstance;
-        stored.recent.startRun();
+    case RecentPackets::NewRun:
+        startedAgain(index, id, storedId);
         break;
-    }
     case RecentPackets::New:
         if (!inOrder)
             qDebug("%ld packets lost!!!!!", long(distance.forward));
@@ -904,6 +928,7 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     Delivery delivery;
     delivery.header = header;
     delivery.digest = digest;
+    delivery.outOfOrder = outOfOrder;
     delivery.outer = delivering;
     if (ackHold && ackHold(header, payload)) {
         delivery.token = ++lastDeliveryToken;
@@ -942,6 +967,17 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     }
 }
 
+void VeltoNetIo::startedAgain(int index, quint32 id, quint32 lastId)
+{
+    // Its ids count from the start again: no acknowledgement held for its
+    // earlier run may answer one of this run's packets.
+    AppLocation& stored = stations[index];
+    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (data #%d after #%d)", qPrintable(stored.addr.typeName()),
+           qPrintable(stored.hostNameText()), int(id), int(lastId));
+    stored.instance = ++lastInstance;
+    stored.recent.startRun();
+}
+
 void VeltoNetIo::sendAck(const NetHeader& data)
 {
     uchar buffer[VeltoNet::headerSize] = {};
@@ -963,6 +999,11 @@ void VeltoNetIo::setAckHold(AckHold hold)
 void VeltoNetIo::setMessageKey(MessageKey key)
 {
     messageKey = std::move(key);
+}
+
+bool VeltoNetIo::deliveredOutOfOrder() const
+{
+    return delivering && delivering->outOfOrder;
 }
 
 quint64 VeltoNetIo::heldAcknowledgement() const

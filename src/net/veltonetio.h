@@ -134,6 +134,12 @@ public:
     // While dataReceived is emitted: the token of the delivery under way when
     // its acknowledgement is still held, else 0.
     quint64 heldAcknowledgement() const;
+    // While dataReceived is emitted: the packet came behind the last id
+    // heard from its sender, or as the first packet of a new run of it. It
+    // may be a copy held back on the way rather than the sender's latest
+    // message: what it is about tells the receiver whether it is older than
+    // what it took before.
+    bool deliveredOutOfOrder() const;
     // Sends the held acknowledgement of the delivery with this token now;
     // nothing once it has left or the delivery has ended.
     void acknowledgeDelivery(quint64 token);
@@ -243,15 +249,21 @@ private:
     void receiveCopy(const QByteArray& bytes, const QHostAddress& from);
     void dispatch(const NetHeader& header, const uchar* payload, const QHostAddress& from);
     void answerPing(const uchar* ping, const QHostAddress& from);
+    // A ping of a station in the table: a ping of its start announces a new
+    // run of its packets.
+    void receivePing(const AppLocation& candidate, const uchar* ping);
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
     // A data packet: delivered unless it is a copy of one delivered before
     // (its sender's table of recent packets decides; a datagram's counter
-    // never does). A packet whose id collides with the delivered ones but
-    // whose message differs starts a new run of its sender, with a new
-    // instance number.
+    // never does). A packet that starts a new run of its sender (the table
+    // tells which, for the sender's packets for other stations too) gives
+    // the sender a new instance number.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
+    // The station of the table at index started again: a new instance
+    // number, its delivered packets its earlier run's.
+    void startedAgain(int index, quint32 id, quint32 lastId);
     void sendAck(const NetHeader& data);
     // A delivery under way of this run of the sender with this packet id
     // whose acknowledgement is still held.
@@ -318,6 +330,7 @@ private:
         quint64 digest = 0;           // of its message
         AppLocation sender;           // the record's instance: the run that sent it
         bool acknowledged = false;    // or declined: nothing more leaves
+        bool outOfOrder = false;      // deliveredOutOfOrder()
         Delivery* outer = nullptr;
     };
     // The delivery under way with this token, or null.

@@ -20,6 +20,9 @@ struct ChiefSheet
     Starter_t starter;
     QList<Wertung_t> wertungen;
     int area = 0;   // of the Chief that sent it
+    // It came behind the Chief's last packet, or as the first packet of a
+    // new run of it (VeltoNetIo::deliveredOutOfOrder).
+    bool outOfOrder = false;
 
     // The copy held for the question, as its Chief sent it.
     static ChiefSheet of(const HeldCopy& copy);

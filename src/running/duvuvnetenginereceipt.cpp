@@ -74,6 +74,7 @@ void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertun
             sheet.wertungen.append(*w);
     }
     sheet.area = from.area;
+    sheet.outOfOrder = transport->deliveredOutOfOrder();
     receipt->receive(sheet, [this, token](bool inFile) {
         if (inFile)
             transport->acknowledgeDelivery(token);

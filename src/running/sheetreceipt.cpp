@@ -58,6 +58,14 @@ void SheetReceipt::receive(const Sheet& sheet, const std::function<void(bool)>& 
         acknowledge(true);
         return;
     }
+    if (order.isOlder(sheet)) {
+        // Its Chief sent it before a copy the office took: it was held back
+        // on the way, or comes from an earlier run of the Chief.
+        qDebug("wholeWertungReceived: sheet %d of Chief %d dropped, older than the copy taken", startNr,
+               sheet.area);
+        acknowledge(false);
+        return;
+    }
     const LinkState link = engine.chiefLink(sheet.area);
     if (fileHeld() && link != LinkIdle && link != LinkUnusable
         && db->writeAccess(JorvDB::Look::Now).state == WriteAccess::Held) {
@@ -91,11 +99,13 @@ void SheetReceipt::tell(const Sheet& sheet, const ChiefSheetStore::Step& step)
         break;
     }
     case Step::Identical:
+        order.taken(sheet);
         questions.settled(startNr);
         refusals.taken(sheet);
         engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 identisch zum Chief").arg(startNr));
         break;
     case Step::Stored:
+        order.taken(sheet);
         questions.settled(startNr);
         refusals.taken(sheet);
         engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr));
@@ -103,6 +113,7 @@ void SheetReceipt::tell(const Sheet& sheet, const ChiefSheetStore::Step& step)
         break;
     case Step::Held:
     case Step::Kept:
+        order.taken(sheet);
         refusals.taken(sheet);
         if (step.othersStored) {
             engine.tellStatus(DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr));

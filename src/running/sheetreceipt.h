@@ -7,20 +7,23 @@
 //   office decided, and hands the answers back to be stored;
 // - StoreRefusals keeps the sheets the file refused, asks their Chiefs for
 //   them again and tells the user why, with the notice while another
-//   program holds the file.
-// The receipt hands a sheet to the store, acknowledges it to its Chief as
-// the store step says (only what is in the file is acknowledged: a sheet
-// stored, identical to the stored one, rejected with a warning, or held for
-// a question; a sheet the file refused is not), and then tells the units
-// and the engine what became of it. While another program is known to hold
-// the file, a sheet is not tried (nor are its settings read) until the file
-// takes writes again, which the receipt's time, and each sheet as it
+//   program holds the file;
+// - ChiefCopyOrder says whether a copy is older than the one the office
+//   took: such a copy is dropped before anything else, unacknowledged.
+// The receipt hands every other sheet to the store, acknowledges it to its
+// Chief as the store step says (only what is in the file is acknowledged: a
+// sheet stored, identical to the stored one, rejected with a warning, or
+// held for a question; a sheet the file refused is not), and then tells the
+// units and the engine what became of it. While another program is known to
+// hold the file, a sheet is not tried (nor are its settings read) until the
+// file takes writes again, which the receipt's time, and each sheet as it
 // arrives, looks at without waiting.
 //
 // Boxes go through the engine's queue, one at a time, each titled with its
 // start number and Chief. GUI thread only.
 #pragma once
 
+#include "chiefcopyorder.h"
 #include "chiefsheetstore.h"
 #include "correctionquestions.h"
 #include "receiptengine.h"
@@ -92,6 +95,7 @@ private:
     RorezarivIvezeDB* const db;
     Engine& engine;
     ChiefSheetStore store;
+    ChiefCopyOrder order;
     StoreRefusals refusals;
     CorrectionQuestions questions;
     QTimer ticker;

@@ -143,6 +143,8 @@ private slots:
     void givenUpPacketArrivesLate();
     void givenUpSheetArrivesLate_data();
     void givenUpSheetArrivesLate();
+    void outOfOrderDelivery_data();
+    void outOfOrderDelivery();
     void lossyNetworkBothWays();
     void strayDataPacketIsLogged();
     void queueLockTrace();
@@ -925,6 +927,57 @@ void TestNetIoDelivery::givenUpSheetArrivesLate()
 
     QCOMPARE(payloads(events.received), delivered);
     QVERIFY(withId(FakePeer::select(peer.read, officeHost, PacketAck), quint32(givenUp)).isEmpty());
+}
+
+void TestNetIoDelivery::outOfOrderDelivery_data()
+{
+    QTest::addColumn<int>("earlier");    // packets the peer sent first, ids 1 to earlier
+    QTest::addColumn<QString>("start");  // then: "" it goes on, "ping" or "no ping" it starts again so
+    QTest::addColumn<int>("lastSet");    // the id its last packet follows (-1: the next one)
+    QTest::addColumn<bool>("outOfOrder");
+
+    QTest::newRow("the next id") << 5 << "" << -1 << false;
+    QTest::newRow("ids lost in between") << 5 << "" << 20 << false;
+    QTest::newRow("12 behind the last id") << 20 << "" << 7 << true;
+    QTest::newRow("a new run's first packet, its start ping lost") << 20 << "no ping" << -1 << true;
+    QTest::newRow("a new run's first packet after its start ping") << 20 << "ping" << -1 << true;
+}
+
+// What the transport tells the receiver of each packet it delivers: whether
+// it came behind the last id heard from its sender, or as a new run's, so
+// that it may be a copy older than what the receiver took before.
+void TestNetIoDelivery::outOfOrderDelivery()
+{
+    QFETCH(int, earlier);
+    QFETCH(QString, start);
+    QFETCH(int, lastSet);
+    QFETCH(bool, outOfOrder);
+
+    auto io = makeOffice();
+    QVERIFY(io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+    QList<bool> told;
+    connect(io.get(), &VeltoNetIo::dataReceived, this,
+            [&](const void*, int, VeltoAddress&) { told.append(io->deliveredOutOfOrder()); });
+    for (int i = 0; i < earlier; ++i)
+        peer.send("earlier " + QByteArray::number(i), office);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), earlier, 10000);
+
+    if (!start.isEmpty()) {
+        peer.restart(start == QLatin1String("ping"));
+        io->ping();
+        QVERIFY(QTest::qWaitFor([&] { return peer.knows(office); }));
+    }
+    if (lastSet >= 0)
+        peer.setLastPacketId(quint32(lastSet));
+    peer.send("last", office);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), earlier + 1, 10000);
+    QVERIFY(peer.outcomes.last().success);
+    QList<bool> expected;
+    for (int i = 0; i < earlier; ++i)
+        expected << false;
+    QCOMPARE(told, expected << outOfOrder);
 }
 
 // Loss, duplication, reordering, corrupt and cut datagrams in both

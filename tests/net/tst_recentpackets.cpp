@@ -16,14 +16,24 @@ quint64 digestOf(const QByteArray& message)
 }
 
 // Plays the history of a row: "+id message" delivered, "-id message" not
-// taken by its receiver, "run" the sender started again; "+from..to message"
-// delivers every id of the range; "+id message key" delivers a packet with
-// the key its receiver gave it.
+// taken by its receiver, "run" the sender started again, "ping" its start
+// ping heard, "heard id lastId" a packet of it taken as one of its current
+// run; "+from..to message" delivers every id of the range; "+id message key"
+// delivers a packet with the key its receiver gave it.
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
         if (step == QLatin1String("run")) {
             table.startRun();
+            continue;
+        }
+        if (step == QLatin1String("ping")) {
+            table.announceRun();
+            continue;
+        }
+        if (step.startsWith(QLatin1String("heard "))) {
+            const QStringList ids = step.split(QLatin1Char(' '));
+            table.heard(ids.at(1).toUInt(), ids.at(2).toUInt());
             continue;
         }
         const QStringList parts = step.mid(1).split(QLatin1Char(' '));
@@ -60,6 +70,8 @@ class TestRecentPackets : public QObject
 private slots:
     void verdict_data();
     void verdict();
+    void startsRun_data();
+    void startsRun();
     void givenUpPacket_data();
     void givenUpPacket();
     void givenUpKeyedPacket_data();
@@ -92,11 +104,22 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("an earlier one again") << QStringList{"+5 a", "+6 a"} << 5 << QByteArray("a") << 6 << outdated;
     QTest::newRow("63 deliveries back") << QStringList{"+1..64 a"} << 1 << QByteArray("a") << 64 << outdated;
     QTest::newRow("64 deliveries back: out of the table, judged by its id")
-        << QStringList{"+1..65 a"} << 1 << QByteArray("a") << 65 << fresh;
+        << QStringList{"+1..66 a"} << 2 << QByteArray("a") << 66 << fresh;
+    // Id 1 far behind: a run's first packet, whatever the table forgot.
+    QTest::newRow("id 1, 64 deliveries back: out of the table, a run's first id")
+        << QStringList{"+1..65 a"} << 1 << QByteArray("a") << 65 << newRun;
 
     QTest::newRow("the last id, another message") << QStringList{"+5 a"} << 5 << QByteArray("b") << 5 << newRun;
+    // Another message under an id the run used, behind the last id heard: a
+    // copy held back on the way, old up to 9 ids behind, else new.
     QTest::newRow("an id delivered 15 below, another message")
-        << QStringList{"+5 a", "+20 a"} << 5 << QByteArray("b") << 20 << newRun;
+        << QStringList{"+5 a", "+20 a"} << 5 << QByteArray("b") << 20 << fresh;
+    QTest::newRow("an id delivered 9 below, another message")
+        << QStringList{"+11 a", "+20 a"} << 11 << QByteArray("b") << 20 << outdated;
+    QTest::newRow("an id delivered 1 below, another message, among the first ids")
+        << QStringList{"+2 a", "+3 a"} << 2 << QByteArray("b") << 3 << outdated;
+    QTest::newRow("id 1 delivered 1 below, another message: a run's first id")
+        << QStringList{"+1 a", "+2 a"} << 1 << QByteArray("b") << 2 << newRun;
     QTest::newRow("1 below, never delivered") << QStringList{"+5 a"} << 4 << QByteArray("b") << 5 << newRun;
     QTest::newRow("9 below, among the first ids of a run") << QStringList{"+10 a"} << 1 << QByteArray("b") << 10
                                                            << newRun;
@@ -145,7 +168,7 @@ void TestRecentPackets::verdict_data()
         << outdated;
     QTest::newRow("... that one taken and one more: 64 packets held, the first out")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 1
-        << QByteArray("a") << 65 << fresh;
+        << QByteArray("a") << 65 << newRun;
     QTest::newRow("... that one taken and one more: the second still known")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 2
         << QByteArray("a") << 65 << outdated;
@@ -184,10 +207,13 @@ void TestRecentPackets::verdict_data()
                                               << repeat;
 
     // A sender that started again, its start unheard, sends under ids of its
-    // earlier run: one the current run holds with another message starts the
-    // new run, whatever its key.
+    // earlier run: its first one starts the new run, whatever its key; a
+    // later one the current run holds with another message is taken for a
+    // copy held back, which the run's ids have passed.
+    QTest::newRow("new run unheard: its first id, which its earlier run delivered")
+        << QStringList{"+1 a", "+2 b", "+3 s 101"} << 1 << QByteArray("n 101") << 3 << newRun;
     QTest::newRow("new run unheard: an id its earlier run delivered")
-        << QStringList{"+1 a", "+2 b", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << newRun;
+        << QStringList{"+1 a", "+2 b", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << outdated;
     QTest::newRow("new run unheard: an id its earlier run declined")
         << QStringList{"+1 a", "+2 b", "-2 b", "+3 s 101"} << 2 << QByteArray("n 101") << 3 << newRun;
     // What the keys cost it: an id its earlier run sent to another station,
@@ -199,6 +225,45 @@ void TestRecentPackets::verdict_data()
         << QStringList{"+1 a", "+3 s 101"} << 2 << QByteArray("n 102") << 3 << newRun;
     QTest::newRow("new run unheard: 10 below, a later packet's key")
         << QStringList{"+1 a", "+12 s 101"} << 2 << QByteArray("n 101") << 12 << outdated;
+    // A sender started again sends its sheets anew under its first ids: the
+    // keys of its earlier run, which sent the same sheets under later ids,
+    // say nothing of them, whatever the table still holds of that run.
+    QTest::newRow("new run unheard: its first id 17 below, the earlier run's later packet's key")
+        << QStringList{"+10 s 101", "+11..18 b 102"} << 1 << QByteArray("n 101") << 18 << newRun;
+    QTest::newRow("new run unheard: its first id 99 below, the earlier run's later packet's key")
+        << QStringList{"+37..91 a", "+92 s 101", "+93..100 b 102"} << 1 << QByteArray("n 101") << 100 << newRun;
+    QTest::newRow("new run announced: an id 88 below, the earlier run's later packet's key")
+        << QStringList{"+92 s 101", "+93..100 b 102", "ping"} << 12 << QByteArray("n 101") << 100 << newRun;
+    QTest::newRow("new run announced: an id 3 below, never delivered, past the first ids")
+        << QStringList{"+20 a", "ping"} << 17 << QByteArray("b") << 20 << newRun;
+    QTest::newRow("new run announced: a copy of an earlier packet is still a copy")
+        << QStringList{"+5 a", "+6 b", "ping"} << 5 << QByteArray("a") << 6 << outdated;
+    QTest::newRow("new run announced: the last one again") << QStringList{"+5 a", "ping"} << 5 << QByteArray("a")
+                                                           << 5 << repeat;
+    QTest::newRow("a ping, then a packet ahead") << QStringList{"+5 a", "ping"} << 6 << QByteArray("b") << 5
+                                                 << fresh;
+    // A new run's first packet may be its earlier run's first once more.
+    QTest::newRow("id 1 once more, unannounced: a copy") << QStringList{"+1 a", "+2..18 b"} << 1 << QByteArray("a")
+                                                         << 18 << outdated;
+    QTest::newRow("new run announced: its first packet the same as its earlier run's")
+        << QStringList{"+1 a", "+2..18 b", "ping"} << 1 << QByteArray("a") << 18 << newRun;
+    QTest::newRow("id 1 once more, then its next transmission")
+        << QStringList{"+1 a", "+2..18 b", "heard 1 18"} << 1 << QByteArray("a") << 18 << newRun;
+    QTest::newRow("id 1 once more, then id 2 under another message")
+        << QStringList{"+1 a", "+2..9 b", "heard 1 9"} << 2 << QByteArray("n") << 9 << newRun;
+    QTest::newRow("id 1 once more, then the run went on: a copy of id 2")
+        << QStringList{"+1 a", "+2..9 b", "heard 1 9", "heard 10 9", "+10 b"} << 2 << QByteArray("n") << 10
+        << outdated;
+    QTest::newRow("a ping, then the run went on: a packet 3 below past the first ids is old")
+        << QStringList{"+20 a", "ping", "heard 21 20", "+21 a"} << 18 << QByteArray("b") << 21 << outdated;
+    // The earlier run's copies held back on the way, arriving after the new
+    // run's first packets: behind the new run's last id, under ids it used.
+    QTest::newRow("new run's ids 1 to 9, the earlier run's copy under id 3")
+        << QStringList{"+492 s 104", "+493..500 b 105", "run", "+1..9 n"} << 3 << QByteArray("old 104") << 9
+        << outdated;
+    QTest::newRow("new run's ids 1 to 9, the earlier run's copy under id 8")
+        << QStringList{"+492 s 104", "+493..500 b 105", "run", "+1..9 n"} << 8 << QByteArray("old 104") << 9
+        << outdated;
     // Once a packet of the new run was delivered, the earlier run's later
     // ids lie ahead of the last one heard.
     QTest::newRow("new run unheard, one of its packets delivered: the earlier run's keys ahead")
@@ -217,6 +282,51 @@ void TestRecentPackets::verdict()
     play(table, history);
     const QList<QByteArray> parts = message.split(' ');
     QCOMPARE(int(table.judge(quint32(id), digestOf(parts.at(0)), parts.value(1).toUInt(), quint32(lastId))), verdict);
+}
+
+void TestRecentPackets::startsRun_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("lastId");   // the last id heard from the sender
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("id 1 behind") << QStringList() << 1 << 18 << true;
+    QTest::newRow("id 1, 499 behind") << QStringList{"+500 a"} << 1 << 500 << true;
+    QTest::newRow("id 1 at the last id heard") << QStringList() << 1 << 1 << false;
+    QTest::newRow("id 1, nothing heard before") << QStringList() << 1 << 0 << false;
+    QTest::newRow("id 1 after the ids' wrap") << QStringList() << 1 << 2147483646 << false;
+    QTest::newRow("id 2 behind") << QStringList() << 2 << 18 << false;
+    QTest::newRow("a start ping, id 7 behind") << QStringList{"ping"} << 7 << 18 << true;
+    QTest::newRow("a start ping, id 17 behind") << QStringList{"ping"} << 483 << 500 << true;
+    QTest::newRow("a start ping, the next id") << QStringList{"ping"} << 19 << 18 << false;
+    QTest::newRow("a start ping, then a packet ahead: its run went on")
+        << QStringList{"ping", "heard 19 18"} << 7 << 19 << false;
+    QTest::newRow("a start ping, then the last id again: still announced")
+        << QStringList{"ping", "heard 18 18"} << 7 << 18 << true;
+    QTest::newRow("a start ping, then a packet behind: still announced")
+        << QStringList{"ping", "heard 5 18"} << 7 << 18 << true;
+    QTest::newRow("a start ping, then its run started") << QStringList{"ping", "run"} << 7 << 18 << false;
+    QTest::newRow("id 1 heard behind, then id 7 behind") << QStringList{"heard 1 18"} << 7 << 18 << true;
+    QTest::newRow("id 1 heard behind, then the run went on")
+        << QStringList{"heard 1 18", "heard 19 18"} << 7 << 19 << false;
+    QTest::newRow("a start ping, nothing heard before, then the first packet")
+        << QStringList{"ping", "heard 1 0"} << 7 << 18 << false;
+}
+
+// What starts a run of the sender, for a packet to whatever station: its
+// first id behind the last one heard, or any packet behind it that comes
+// first after its start ping.
+void TestRecentPackets::startsRun()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(int, lastId);
+    QFETCH(bool, starts);
+
+    RecentPackets table;
+    play(table, history);
+    QCOMPARE(table.startsRun(quint32(id), quint32(lastId)), starts);
 }
 
 void TestRecentPackets::givenUpPacket_data()

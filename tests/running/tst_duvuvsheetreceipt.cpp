@@ -301,6 +301,10 @@ private slots:
     void restartedChiefWithoutItsStartPing_data();
     void restartedChiefWithoutItsStartPing();
     void declinedThenRestartedChief();
+    void chiefStartedAgain_data();
+    void chiefStartedAgain();
+    void earlierRunsCopyArrivesLate_data();
+    void earlierRunsCopyArrivesLate();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
     void givenUpVersionArrivesLate_data();
@@ -335,6 +339,24 @@ private:
     // starts again, or the Chief shuts down and a new one with these
     // results takes its place.
     bool rebuildLink(std::unique_ptr<FakeChief>& chief, bool officeRestarted, const QList<QPair<int, int>>& results);
+
+    // Copy k (1 to 9) of the sheets 101 to 109 of area 1 (Anna's, Berta's
+    // and seven more) as the Chief sends it, its one jury's execution
+    // deduction given.
+    static FakeChief::Sheet nineSheet(int k, int execution);
+    // The sheets 101 to 109 made, and the Chief's run before it starts
+    // again: packets up to id last - 9 to the office (of a long run, its
+    // last hundred) or to a display of area 1 none is there to take, then
+    // the sheets (execution 300 + k) under ids last - 8 to last, each stored
+    // and acknowledged. The sheet IDs in order; empty when anything of that
+    // failed.
+    QList<int> earlierRun(FakeChief& chief, int last, bool toOffice);
+    // The Chief starts again without a shutdown, with its start ping or
+    // without, and sends first a sheet, the names of its juries ("names") or
+    // a packet for a display ("display"), then sheets 101 to 109 again
+    // (execution 400 + k): each is stored, seen by another program reading
+    // the file, and acknowledged. The ids of the new run's sheets.
+    QList<int> newRun(FakeChief& chief, const QList<int>& wbIds, bool ping, const QString& first);
 
     // From now on every acknowledgement to the Chief of area 1 is noted in
     // atAcks with what was to be seen at that moment.
@@ -1558,6 +1580,203 @@ void TestDuvuvSheetReceipt::declinedThenRestartedChief()
     QVERIFY(outcomes.at(1).success);
     QVERIFY(storedAs(fx->office.db, emma, {312}));
     QVERIFY(storedAs(fx->office.db, berta, {311}));
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+}
+
+FakeChief::Sheet TestDuvuvSheetReceipt::nineSheet(int k, int execution)
+{
+    const QByteArray name = k == 1 ? "Anna Berg" : k == 2 ? "Berta Kunz" : "Rider" + QByteArray::number(k) + " Test";
+    return sheetOf(100 + k, name, {execution});
+}
+
+QList<int> TestDuvuvSheetReceipt::earlierRun(FakeChief& chief, int last, bool toOffice)
+{
+    QList<int> wbIds{anna, berta};
+    for (int k = 3; k <= 9; ++k) {
+        wbIds << fx->sheet(100 + k, QString::fromLatin1(nineSheet(k, 0).name), 1, annaCodes);
+        if (wbIds.last() <= 0)
+            return QList<int>();
+    }
+    if (!fx->meet(chief))
+        return QList<int>();
+    const VeltoAddress display(AppAnzeige, 1, 0);
+    for (int id = 1; id <= last - 9; ++id) {
+        const bool office = toOffice && id >= last - 100;
+        const int sent = office ? chief.sendJury("Ober", {{"Ansa", "Schreib"}})
+                                : chief.send(QByteArray("\x02\x03\x00\x00\x01", 5), display);
+        if (sent != id)
+            return QList<int>();
+        if (!office && id % 50 == 0)
+            QTest::qWait(2);   // no socket buffer overflows
+    }
+    for (int k = 1; k <= 9; ++k) {
+        if (chief.sendSheet(nineSheet(k, 300 + k)) != last - 9 + k)
+            return QList<int>();
+    }
+    if (!QTest::qWaitFor([&] { return chief.isIdle(); }, 60000))
+        return QList<int>();
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes)) {
+        if (outcome.success != ((toOffice && outcome.packetId >= last - 100) || outcome.packetId > last - 9))
+            return QList<int>();
+    }
+    const SecondConnection reader(fx->office.db.fileName);
+    for (int k = 1; k <= 9; ++k) {
+        if (reader.executions(wbIds.at(k - 1)) != QList<int>{300 + k})
+            return QList<int>();
+    }
+    return wbIds;
+}
+
+QList<int> TestDuvuvSheetReceipt::newRun(FakeChief& chief, const QList<int>& wbIds, bool ping, const QString& first)
+{
+    QList<int> ids;
+    const int outcomesBefore = chief.outcomes.size();
+    chief.restart(ping);
+    // The office's heartbeat, which the new run hears without a word.
+    fx->engine->netIo()->sendPong();
+    if (!QTest::qWaitFor([&] { return chief.knowsOffice(); }, 10000))
+        return ids;
+    if (first == QLatin1String("names"))
+        chief.sendJury("Ober", {{"Ansa", "Schreib"}});
+    else if (first == QLatin1String("display"))
+        chief.send(QByteArray("\x02\x03\x00\x00\x01", 5), VeltoAddress(AppAnzeige, 1, 0));
+    for (int k = 1; k <= 9; ++k)
+        ids << chief.sendSheet(nineSheet(k, 400 + k));
+    if (!QTest::qWaitFor([&] { return chief.isIdle(); }, 30000))
+        return QList<int>();
+    // Every sheet of the new run was taken; a packet for a display that is
+    // not there is given up.
+    const QList<FakePeer::Outcome> outcomes = chief.outcomes.mid(outcomesBefore);
+    for (const FakePeer::Outcome& outcome : outcomes) {
+        if (outcome.success != (first != QLatin1String("display") || outcome.packetId != 1))
+            return QList<int>();
+    }
+    const SecondConnection reader(fx->office.db.fileName);
+    for (int k = 1; k <= 9; ++k) {
+        if (reader.executions(wbIds.at(k - 1)) != QList<int>{400 + k})
+            return QList<int>();
+    }
+    return outcomes.size() == ids.size() + (first == QLatin1String("sheet") ? 0 : 1) ? ids : QList<int>();
+}
+
+void TestDuvuvSheetReceipt::chiefStartedAgain_data()
+{
+    QTest::addColumn<int>("earlierLast");   // the earlier run's last packet id
+    QTest::addColumn<bool>("toOffice");     // its packets before its sheets went to the office, else to a display
+    QTest::addColumn<bool>("ping");         // the new run's start ping reaches the office
+    QTest::addColumn<QString>("first");     // the new run's first packet: "sheet", "names", "display"
+
+    for (const int last : {9, 18, 30, 100, 500}) {
+        for (const bool toOffice : {true, false}) {
+            if (last == 9 && !toOffice)
+                continue;   // it sent nothing before its sheets
+            for (const bool ping : {false, true}) {
+                for (const char* first : {"sheet", "names", "display"}) {
+                    QTest::addRow("earlier run up to %d, %s, ping %s, first %s", last,
+                                  toOffice ? "all to the office" : "others to a display", ping ? "sent" : "lost",
+                                  first)
+                        << last << toOffice << ping << QString::fromLatin1(first);
+                }
+            }
+        }
+    }
+}
+
+// A Chief sent sheets 101 to 109 as its last packets, the office stored
+// them, and the Chief dies and starts again at once, without a shutdown: its
+// ids count from 1 again, the same sheets changed come under ids its
+// earlier run sent them under later, and the office's table of the earlier
+// run's packets holds them or no longer does. Every new sheet is stored, read
+// so by another program, and acknowledged, whether the start ping comes or
+// not and whatever the new run sends first.
+void TestDuvuvSheetReceipt::chiefStartedAgain()
+{
+    QFETCH(int, earlierLast);
+    QFETCH(bool, toOffice);
+    QFETCH(bool, ping);
+    QFETCH(QString, first);
+
+    FakeChief chief(1);
+    const QList<int> wbIds = earlierRun(chief, earlierLast, toOffice);
+    QCOMPARE(wbIds.size(), 9);
+
+    const QList<int> ids = newRun(chief, wbIds, ping, first);
+    QCOMPARE(ids.size(), 9);
+    QCOMPARE(ids.first(), first == QLatin1String("sheet") ? 1 : 2);
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+    QVERIFY(fx->prompts->prompts.isEmpty());
+}
+
+void TestDuvuvSheetReceipt::earlierRunsCopyArrivesLate_data()
+{
+    QTest::addColumn<int>("earlierLast");   // the earlier run's last packet id
+    QTest::addColumn<bool>("ping");         // the new run's start ping reaches the office
+    QTest::addColumn<int>("newLast");       // the new run's last id when the copy comes
+    QTest::addColumn<int>("behind");        // ids between the copy's and the new run's last
+
+    for (const int last : {18, 500}) {
+        for (const bool ping : {false, true}) {
+            QTest::addRow("earlier run up to %d, ping %s, 1 behind", last, ping ? "sent" : "lost")
+                << last << ping << 9 << 1;
+            QTest::addRow("earlier run up to %d, ping %s, 6 behind", last, ping ? "sent" : "lost")
+                << last << ping << 9 << 6;
+            QTest::addRow("earlier run up to %d, ping %s, 64 behind", last, ping ? "sent" : "lost")
+                << last << ping << 70 << 64;
+        }
+    }
+}
+
+// After the restart of the Chief and its new run's sheets, a datagram of
+// the earlier run held back on the way arrives: sheet 103 as the earlier run
+// sent it (and the office stored it then), under an id behind the new run's
+// last one. It is neither stored over the new run's copy, read so by
+// another program, nor acknowledged, and the Chief's next sheet is stored
+// and acknowledged as ever.
+void TestDuvuvSheetReceipt::earlierRunsCopyArrivesLate()
+{
+    QFETCH(int, earlierLast);
+    QFETCH(bool, ping);
+    QFETCH(int, newLast);
+    QFETCH(int, behind);
+
+    FakeChief chief(1);
+    const QList<int> wbIds = earlierRun(chief, earlierLast, true);
+    QCOMPARE(wbIds.size(), 9);
+    QByteArray earlierCopy;
+    for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData)) {
+        if (int(written.header().packetId) == earlierLast - 6)
+            earlierCopy = written.bytes;
+    }
+    QCOMPARE(sheetInPacket(chief, earlierLast - 6), 103);
+
+    QCOMPARE(newRun(chief, wbIds, ping, QStringLiteral("sheet")).size(), 9);
+    const int outcomesBefore = chief.outcomes.size();
+    for (int id = 10; id <= newLast; ++id)
+        QCOMPARE(chief.sendJury("Ober", {{"Ansa", "Schreib"}}), id);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    for (const FakePeer::Outcome& outcome : chief.outcomes.mid(outcomesBefore))
+        QVERIFY(outcome.success);
+
+    const SecondConnection reader(fx->office.db.fileName);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+    TestHeader late = TestDatagram::readHeader(earlierCopy);
+    late.packetId = quint32(newLast - behind);
+    late.checksumGiven = false;
+    RawStation wire;
+    QVERIFY(wire.send(TestDatagram::write(late, TestDatagram::payload(earlierCopy))));
+    // Another sheet of the new run after it: the Chief's run goes on.
+    const int next = chief.sendSheet(nineSheet(5, 505));
+    QCOMPARE(next, newLast + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QCOMPARE(chief.outcomes.last().packetId, next);
+    QVERIFY(chief.outcomes.last().success);
+
+    QCOMPARE(reader.executions(wbIds.at(2)), QList<int>{403});
+    QCOMPARE(reader.executions(wbIds.at(4)), QList<int>{505});
+    QVERIFY(acksOf(newLast - behind).isEmpty());
+    QCOMPARE(acksOf(next).size(), 1);
+    QCOMPARE(present.count(), 1);
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
 }
 
